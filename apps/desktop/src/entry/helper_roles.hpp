@@ -1,0 +1,23 @@
+#pragma once
+// The three helper roles: copies of the program started by the program itself.
+
+#include <optional>
+#include <string>
+
+namespace tervane::desktop {
+
+// Exit codes of the elevated helper.
+inline constexpr int kElevatedSucceeded = 0;
+inline constexpr int kElevatedFailed = 1;
+inline constexpr int kElevatedUnreadable = 2;
+// Exit codes of the shell helper.
+inline constexpr int kShellHelperSucceeded = 0;
+inline constexpr int kShellHelperFailed = 1;
+// Exit code of the hotkey daemon when it cannot hold the shortcut.
+inline constexpr int kHotkeyDaemonFailed = 1;
+
+int run_elevated_helper(const std::optional<std::string>& specification_path);
+int run_shell_helper(const std::string& request_path, const std::string& response_path);
+int run_hotkey_daemon();
+
+}  // namespace tervane::desktop

@@ -1,0 +1,51 @@
+#include "entry/process_entry.hpp"
+
+#include <algorithm>
+
+#include "entry/helper_roles.hpp"
+#include "startup/run_app.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+// The index of the first argument equal to the switch, or nullopt.
+std::optional<std::size_t> find_switch(const std::vector<std::string>& arguments, std::string_view name) {
+    auto it = std::find(arguments.begin(), arguments.end(), name);
+    if (it == arguments.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - arguments.begin());
+}
+
+std::optional<std::string> operand(const std::vector<std::string>& arguments, std::size_t index) {
+    if (index < arguments.size()) return arguments[index];
+    return std::nullopt;
+}
+
+}  // namespace
+
+ProcessRole choose_process_role(const std::vector<std::string>& arguments) {
+    ProcessRole role;
+    if (auto at = find_switch(arguments, "--elevated-helper")) {
+        role.kind = ProcessRole::Kind::elevated_helper;
+        role.specification_path = operand(arguments, *at + 1);
+    } else if (auto at = find_switch(arguments, "--shell-helper")) {
+        role.kind = ProcessRole::Kind::shell_helper;
+        role.request_path = operand(arguments, *at + 1).value_or("");
+        role.response_path = operand(arguments, *at + 2).value_or("");
+    } else if (find_switch(arguments, "--hotkey-daemon")) {
+        role.kind = ProcessRole::Kind::hotkey_daemon;
+    }
+    return role;
+}
+
+int run_process(const std::vector<std::string>& arguments) {
+    const ProcessRole role = choose_process_role(arguments);
+    switch (role.kind) {
+    case ProcessRole::Kind::elevated_helper: return run_elevated_helper(role.specification_path);
+    case ProcessRole::Kind::shell_helper: return run_shell_helper(role.request_path, role.response_path);
+    case ProcessRole::Kind::hotkey_daemon: return run_hotkey_daemon();
+    case ProcessRole::Kind::normal: break;
+    }
+    return run_app(arguments);
+}
+
+}  // namespace tervane::desktop

@@ -1,0 +1,27 @@
+# One static library per folder: sources under src/, public headers under include/,
+# tests beside them under tests/ (one test executable per library, cases discovered by CTest).
+set(TERVANE_WARNINGS -Wall -Wextra -Wpedantic -Wno-gnu-zero-variadic-macro-arguments)
+
+function(tervane_add_tests target)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    add_executable(${target}_tests ${tests})
+    target_link_libraries(${target}_tests PRIVATE ${target} GTest::gmock_main)
+    target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_compile_options(${target}_tests PRIVATE ${TERVANE_WARNINGS})
+    gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "TERVANE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  endif()
+endfunction()
+
+# tervane_add_library(<target> [DEPS public...] [PRIVATE_DEPS private...])
+function(tervane_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_options(${target} PRIVATE ${TERVANE_WARNINGS})
+  tervane_add_tests(${target})
+endfunction()

@@ -1,0 +1,51 @@
+#pragma once
+// The JSON document tree and its reader. Objects keep their members in ascending byte
+// order of the key (std::map), which is the order in which records are read.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "tervane/core/expected.hpp"
+
+namespace tervane::core::json {
+
+using Value = nlohmann::json;
+
+inline constexpr std::size_t kDefaultMaxDepth = 128;
+
+struct ParseOptions {
+    // A leading UTF-8 byte-order mark is refused unless allowed; when allowed it is skipped.
+    bool allow_byte_order_mark = false;
+    // By default a repeated key keeps its last value; refusing makes it an error.
+    bool refuse_duplicate_keys = false;
+    // Nesting deeper than this many arrays and objects is refused; nullopt for no limit.
+    std::optional<std::size_t> max_depth = kDefaultMaxDepth;
+    // By default only white space may follow the value.
+    bool allow_trailing_data = false;
+};
+
+struct ParseError {
+    std::string message;
+    std::size_t line = 1;    // 1-based
+    std::size_t column = 0;  // 1-based byte column; 0 before the first byte of a line
+
+    // "<message> at line L column C"
+    std::string text() const;
+    bool operator==(const ParseError&) const = default;
+};
+
+Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& options = {});
+
+// How a read error names the value it found: null, boolean `true`, integer `-1`,
+// floating point `260.5`, string "yes", sequence, map.
+std::string describe_value(const Value& value);
+
+// Shortest decimal that reads back to the same value, always with a fraction or an exponent.
+std::string format_f32(float value);
+std::string format_f64(double value);
+
+}  // namespace tervane::core::json

@@ -1,0 +1,355 @@
+#pragma once
+// Typed reading and writing of JSON. Each record declares one field table (Fields<T>) that
+// drives its reader, its compact writer, its pretty writer and its document-tree form, so a
+// record's key names, order, defaults and omissions are written once.
+//
+// Reading follows one convention everywhere: keys match exactly and unknown keys are skipped;
+// an array is read by position in key order; the first failure ends the read with one text
+// that names no key ("invalid type: …, expected …", "missing field `x`", …).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "tervane/core/expected.hpp"
+#include "tervane/core/json.hpp"
+#include "tervane/core/json_writer.hpp"
+
+namespace tervane::core::json {
+
+using ReadError = std::string;
+template <class T>
+using ReadResult = Expected<T, ReadError>;
+
+// The texts of a failed read.
+std::string invalid_type(const Value& found, std::string_view expected);
+std::string invalid_value(const Value& found, std::string_view expected);
+std::string invalid_value_text(std::string_view found, std::string_view expected);
+std::string invalid_length(std::size_t length, std::string_view expected);
+std::string missing_field(std::string_view name);
+// "unknown variant `x`, expected one of `a`, `b`" (one name: "expected `a`"; two: "`a` or `b`").
+std::string unknown_variant(std::string_view name, std::span<const std::string_view> names);
+
+inline constexpr std::string_view kFewerElements = "fewer elements in array";
+
+template <class T, class Enable = void>
+struct Codec;
+
+// ---- enums of plain names -------------------------------------------------------------
+// Specialise with `static constexpr std::array<std::string_view, N> names` in value order.
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+
+template <NamedEnum E>
+constexpr std::string_view enum_name(E value) {
+    return EnumNames<E>::names[static_cast<std::size_t>(value)];
+}
+
+template <NamedEnum E>
+constexpr std::optional<E> parse_enum(std::string_view name) {
+    const auto& names = EnumNames<E>::names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<E>(i);
+    return std::nullopt;
+}
+
+// Reads an enum from a string or from an object with one member whose value is null.
+ReadResult<std::size_t> read_variant_index(const Value& value, std::span<const std::string_view> names);
+
+template <NamedEnum E>
+struct Codec<E> {
+    static ReadResult<E> read(const Value& value) {
+        TRY(auto index, read_variant_index(value, EnumNames<E>::names));
+        return static_cast<E>(index);
+    }
+    static void write(Writer& writer, E value) { writer.string(enum_name(value)); }
+};
+
+// ---- records -----------------------------------------------------------------------------
+enum FieldFlag : unsigned {
+    optional_field = 0,
+    // Missing from an object (or beyond the end of an array) fails the read.
+    required = 1u << 0,
+    // Left out by the writers when the value is empty (an absent optional, "", []).
+    omit_empty = 1u << 1,
+};
+
+template <class T, class M>
+struct FieldDesc {
+    using record_type = T;
+    using member_type = M;
+    std::string_view name;
+    M T::*member;
+    unsigned flags;
+};
+
+template <class T, class M>
+constexpr FieldDesc<T, M> field(std::string_view name, M T::*member, unsigned flags = optional_field) {
+    return {name, member, flags};
+}
+
+// Specialise with `static constexpr std::string_view name` (the record name of the
+// "struct <name>" texts) and `static constexpr auto list = std::tuple{field(...), ...}`.
+// Missing members take their value from `static T defaults()` when given, else from T{}.
+template <class T>
+struct Fields;
+
+template <class T>
+concept Record = requires {
+    Fields<T>::name;
+    Fields<T>::list;
+};
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+template <class T>
+bool is_empty_value(const T& value) {
+    if constexpr (is_optional<T>::value)
+        return !value.has_value();
+    else if constexpr (requires { value.empty(); })
+        return value.empty();
+    else
+        return false;
+}
+
+template <Record T>
+T record_defaults() {
+    if constexpr (requires { Fields<T>::defaults(); })
+        return Fields<T>::defaults();
+    else
+        return T{};
+}
+
+template <Record T>
+struct Codec<T> {
+    static constexpr auto& fields = Fields<T>::list;
+    static constexpr std::size_t count = std::tuple_size_v<std::decay_t<decltype(Fields<T>::list)>>;
+
+    static std::string expecting() { return "struct " + std::string(Fields<T>::name); }
+
+    static ReadResult<T> read(const Value& value) {
+        T out = record_defaults<T>();
+        if (value.is_object()) {
+            std::array<bool, count> seen{};
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                std::optional<std::string> error;
+                for_each_field([&](std::size_t index, const auto& f) {
+                    if (error || seen[index] || f.name != it.key()) return;
+                    seen[index] = true;
+                    error = read_member(out, f, it.value());
+                });
+                if (error) return unexpected(std::move(*error));
+            }
+            std::optional<std::string> missing;
+            for_each_field([&](std::size_t index, const auto& f) {
+                if (!missing && (f.flags & required) && !seen[index]) missing = missing_field(f.name);
+            });
+            if (missing) return unexpected(std::move(*missing));
+            return out;
+        }
+        if (value.is_array()) {
+            const std::size_t length = value.size();
+            std::optional<std::string> error;
+            for_each_field([&](std::size_t index, const auto& f) {
+                if (error) return;
+                if (index < length)
+                    error = read_member(out, f, value[index]);
+                else if (f.flags & required)
+                    error = invalid_length(length, expecting() + " with " + std::to_string(count) + " elements");
+            });
+            if (error) return unexpected(std::move(*error));
+            if (length > count) return unexpected(invalid_length(length, kFewerElements));
+            return out;
+        }
+        return unexpected(invalid_type(value, expecting()));
+    }
+
+    static void write(Writer& writer, const T& value) {
+        writer.begin_object();
+        for_each_field([&](std::size_t, const auto& f) {
+            const auto& member = value.*(f.member);
+            if ((f.flags & omit_empty) && is_empty_value(member)) return;
+            writer.key(f.name);
+            Codec<std::decay_t<decltype(member)>>::write(writer, member);
+        });
+        writer.end_object();
+    }
+
+private:
+    template <class F>
+    static void for_each_field(F&& visit) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (visit(I, std::get<I>(fields)), ...);
+        }(std::make_index_sequence<count>{});
+    }
+
+    template <class Desc>
+    static std::optional<std::string> read_member(T& out, const Desc& f, const Value& v) {
+        using M = typename Desc::member_type;
+        auto read = Codec<M>::read(v);
+        if (!read) return std::move(read).error();
+        out.*(f.member) = std::move(read).value();
+        return std::nullopt;
+    }
+};
+
+// ---- scalars -------------------------------------------------------------------------------
+template <>
+struct Codec<bool> {
+    static ReadResult<bool> read(const Value& value);
+    static void write(Writer& writer, bool value) { writer.boolean(value); }
+};
+
+template <class T>
+constexpr std::string_view integer_expecting() {
+    if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
+    else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
+    else if constexpr (std::is_same_v<T, std::uint64_t>) return "usize";
+    else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
+    else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
+    else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
+    else if constexpr (std::is_unsigned_v<T>) return "u64";
+    else return "i64";
+}
+
+// Reads an integer in [min, max]; numbers written with a fraction or exponent are not integers.
+ReadResult<std::int64_t> read_signed(const Value& value, std::int64_t min, std::int64_t max,
+                                     std::string_view expecting);
+ReadResult<std::uint64_t> read_unsigned(const Value& value, std::uint64_t max, std::string_view expecting);
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static ReadResult<T> read(const Value& value) {
+        if constexpr (std::is_unsigned_v<T>) {
+            TRY(auto v, read_unsigned(value, std::numeric_limits<T>::max(), integer_expecting<T>()));
+            return static_cast<T>(v);
+        } else {
+            TRY(auto v, read_signed(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
+                                    integer_expecting<T>()));
+            return static_cast<T>(v);
+        }
+    }
+    static void write(Writer& writer, T value) {
+        if constexpr (std::is_unsigned_v<T>)
+            writer.unsigned_integer(value);
+        else
+            writer.integer(value);
+    }
+};
+
+template <>
+struct Codec<float> {
+    static ReadResult<float> read(const Value& value);
+    static void write(Writer& writer, float value) { writer.number_f32(value); }
+};
+
+template <>
+struct Codec<double> {
+    static ReadResult<double> read(const Value& value);
+    static void write(Writer& writer, double value) { writer.number_f64(value); }
+};
+
+template <>
+struct Codec<std::string> {
+    static ReadResult<std::string> read(const Value& value);
+    static void write(Writer& writer, const std::string& value) { writer.string(value); }
+};
+
+template <>
+struct Codec<Value> {
+    static ReadResult<Value> read(const Value& value) { return value; }
+    static void write(Writer& writer, const Value& value) { write_value(writer, value); }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+    static ReadResult<std::optional<T>> read(const Value& value) {
+        if (value.is_null()) return std::optional<T>{};
+        TRY(auto inner, Codec<T>::read(value));
+        return std::optional<T>{std::move(inner)};
+    }
+    static void write(Writer& writer, const std::optional<T>& value) {
+        if (value)
+            Codec<T>::write(writer, *value);
+        else
+            writer.null();
+    }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static ReadResult<std::vector<T>> read(const Value& value) {
+        if (!value.is_array()) return unexpected(invalid_type(value, "a sequence"));
+        std::vector<T> out;
+        out.reserve(value.size());
+        for (const auto& element : value) {
+            TRY(auto item, Codec<T>::read(element));
+            out.push_back(std::move(item));
+        }
+        return out;
+    }
+    static void write(Writer& writer, const std::vector<T>& value) {
+        writer.begin_array();
+        for (const auto& item : value) Codec<T>::write(writer, item);
+        writer.end_array();
+    }
+};
+
+// ---- entry points --------------------------------------------------------------------------
+template <class T>
+ReadResult<T> read(const Value& value) {
+    return Codec<T>::read(value);
+}
+
+template <class T>
+void write(Writer& writer, const T& value) {
+    Codec<T>::write(writer, value);
+}
+
+template <class T>
+std::string to_compact(const T& value) {
+    TextWriter writer(TextStyle::compact);
+    Codec<T>::write(writer, value);
+    return writer.take();
+}
+
+// Two-space pretty text without a final line feed (files add their own).
+template <class T>
+std::string to_pretty(const T& value) {
+    TextWriter writer(TextStyle::pretty);
+    Codec<T>::write(writer, value);
+    return writer.take();
+}
+
+template <class T>
+Value to_value(const T& value) {
+    TreeWriter writer;
+    Codec<T>::write(writer, value);
+    return writer.take();
+}
+
+// Parses a text and reads a T from it; a parse failure reads as its "… at line L column C" text.
+template <class T>
+ReadResult<T> read_text(std::string_view text, const ParseOptions& options = {}) {
+    auto tree = parse(text, options);
+    if (!tree) return unexpected(tree.error().text());
+    return Codec<T>::read(*tree);
+}
+
+}  // namespace tervane::core::json

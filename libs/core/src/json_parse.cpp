@@ -1,0 +1,138 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tervane/core/json.hpp"
+#include "tervane/core/json_writer.hpp"
+
+namespace tervane::core::json {
+namespace {
+
+// Tracks how many bytes the parser has taken, so errors found while building the tree
+// (repeated keys, nesting too deep) can name their position too.
+class CountingIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator(const char* at, std::size_t* consumed) : at_(at), consumed_(consumed) {}
+    reference operator*() const { return *at_; }
+    CountingIterator& operator++() {
+        ++at_;
+        ++*consumed_;
+        return *this;
+    }
+    bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
+    bool operator!=(const CountingIterator& other) const { return at_ != other.at_; }
+
+private:
+    const char* at_;
+    std::size_t* consumed_;
+};
+
+// Builds the tree through a TreeWriter, adding the checks that the options ask for.
+class TreeBuilder final : public nlohmann::json_sax<Value> {
+public:
+    TreeBuilder(const ParseOptions& options, const std::size_t* consumed)
+        : options_(options), consumed_(consumed) {}
+
+    bool null() override { return tree_.null(), true; }
+    bool boolean(bool v) override { return tree_.boolean(v), true; }
+    bool number_integer(number_integer_t v) override { return tree_.integer(v), true; }
+    bool number_unsigned(number_unsigned_t v) override { return tree_.unsigned_integer(v), true; }
+    bool number_float(number_float_t v, const string_t&) override { return tree_.number_f64(v), true; }
+    bool string(string_t& v) override { return tree_.string(v), true; }
+    bool binary(binary_t&) override { return tree_.null(), true; }
+
+    bool start_object(std::size_t) override { return deeper() && (tree_.begin_object(), true); }
+    bool start_array(std::size_t) override { return deeper() && (tree_.begin_array(), true); }
+    bool end_object() override { return tree_.end_object(), true; }
+    bool end_array() override { return tree_.end_array(), true; }
+
+    bool key(string_t& name) override {
+        if (options_.refuse_duplicate_keys && tree_.open_container()->contains(name))
+            return fail("duplicate key `" + name + "`");
+        tree_.key(name);
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+        // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 2: <what>".
+        std::string what = ex.what();
+        if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        error_message_ = std::move(what);
+        error_offset_ = position > 0 ? position - 1 : 0;
+        return false;
+    }
+
+    Value take_root() { return tree_.take(); }
+    bool failed() const { return error_message_.has_value(); }
+    const std::string& error_message() const { return *error_message_; }
+    std::size_t error_offset() const { return error_offset_; }
+
+private:
+    bool deeper() {
+        if (options_.max_depth && tree_.depth() >= *options_.max_depth) return fail("recursion limit exceeded");
+        return true;
+    }
+
+    bool fail(std::string message) {
+        error_message_ = std::move(message);
+        error_offset_ = *consumed_ > 0 ? *consumed_ - 1 : 0;
+        return false;
+    }
+
+    const ParseOptions& options_;
+    const std::size_t* consumed_;
+    TreeWriter tree_;
+    std::optional<std::string> error_message_;
+    std::size_t error_offset_ = 0;
+};
+
+ParseError error_at(std::string_view text, std::size_t offset, std::string message) {
+    offset = std::min(offset, text.size());
+    ParseError error{std::move(message), 1, 0};
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 0;
+        } else {
+            ++error.column;
+        }
+    }
+    if (offset < text.size() && text[offset] != '\n') ++error.column;
+    return error;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string ParseError::text() const {
+    return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& options) {
+    std::size_t skipped = 0;
+    if (text.starts_with(kByteOrderMark)) {
+        if (!options.allow_byte_order_mark) return unexpected(error_at(text, 0, "byte-order mark is not allowed"));
+        skipped = kByteOrderMark.size();
+    }
+    std::string_view body = text.substr(skipped);
+    std::size_t consumed = 0;
+    TreeBuilder builder(options, &consumed);
+    CountingIterator first(body.data(), &consumed);
+    CountingIterator last(body.data() + body.size(), &consumed);
+    const bool ok = Value::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json,
+                                     !options.allow_trailing_data, /*ignore_comments=*/false);
+    if (!ok || builder.failed()) {
+        const std::string message = builder.failed() ? builder.error_message() : "invalid JSON";
+        return unexpected(error_at(text, skipped + builder.error_offset(), message));
+    }
+    return builder.take_root();
+}
+
+}  // namespace tervane::core::json

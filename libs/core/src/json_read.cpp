@@ -1,0 +1,164 @@
+#include <string>
+
+#include "tervane/core/json_codec.hpp"
+
+namespace tervane::core::json {
+namespace {
+
+constexpr char kGrave = '`';
+
+std::string graved(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += kGrave;
+    out += text;
+    out += kGrave;
+    return out;
+}
+
+// A string found, quoted with its quotes, backslashes and control characters escaped.
+std::string debug_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\0': out += "\\0"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out += "\\u{";
+                if (c >= 0x10) out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+                out += '}';
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+std::string describe_value(const Value& value) {
+    switch (value.type()) {
+    case Value::value_t::null: return "null";
+    case Value::value_t::boolean: return "boolean " + graved(value.get<bool>() ? "true" : "false");
+    case Value::value_t::number_integer: return "integer " + graved(std::to_string(value.get<std::int64_t>()));
+    case Value::value_t::number_unsigned: return "integer " + graved(std::to_string(value.get<std::uint64_t>()));
+    case Value::value_t::number_float: return "floating point " + graved(format_f64(value.get<double>()));
+    case Value::value_t::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
+    case Value::value_t::array: return "sequence";
+    case Value::value_t::object: return "map";
+    case Value::value_t::binary: return "byte array";
+    case Value::value_t::discarded: break;
+    }
+    return "null";
+}
+
+std::string invalid_type(const Value& found, std::string_view expected) {
+    return "invalid type: " + describe_value(found) + ", expected " + std::string(expected);
+}
+
+std::string invalid_value(const Value& found, std::string_view expected) {
+    return invalid_value_text(describe_value(found), expected);
+}
+
+std::string invalid_value_text(std::string_view found, std::string_view expected) {
+    return "invalid value: " + std::string(found) + ", expected " + std::string(expected);
+}
+
+std::string invalid_length(std::size_t length, std::string_view expected) {
+    return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
+}
+
+std::string missing_field(std::string_view name) { return "missing field " + graved(name); }
+
+std::string unknown_variant(std::string_view name, std::span<const std::string_view> names) {
+    std::string out = "unknown variant " + graved(name) + ", expected ";
+    switch (names.size()) {
+    case 0: return out + "nothing";
+    case 1: return out + graved(names[0]);
+    case 2: return out + graved(names[0]) + " or " + graved(names[1]);
+    default:
+        out += "one of ";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += graved(names[i]);
+        }
+        return out;
+    }
+}
+
+ReadResult<std::size_t> read_variant_index(const Value& value, std::span<const std::string_view> names) {
+    const std::string* name = nullptr;
+    const Value* payload = nullptr;
+    if (value.is_string()) {
+        name = &value.get_ref<const std::string&>();
+    } else if (value.is_object()) {
+        if (value.size() != 1) return unexpected(invalid_value_text("map", "map with a single key"));
+        name = &value.begin().key();
+        payload = &value.begin().value();
+    } else {
+        return unexpected(invalid_type(value, "string or map"));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != *name) continue;
+        // A plain name carries no payload: the one member's value must be null.
+        if (payload && !payload->is_null()) return unexpected(invalid_type(*payload, "unit"));
+        return i;
+    }
+    return unexpected(unknown_variant(*name, names));
+}
+
+ReadResult<std::int64_t> read_signed(const Value& value, std::int64_t min, std::int64_t max,
+                                     std::string_view expecting) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(max)) return unexpected(invalid_value(value, expecting));
+        return static_cast<std::int64_t>(v);
+    }
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        if (v < min || v > max) return unexpected(invalid_value(value, expecting));
+        return v;
+    }
+    return unexpected(invalid_type(value, expecting));
+}
+
+ReadResult<std::uint64_t> read_unsigned(const Value& value, std::uint64_t max, std::string_view expecting) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > max) return unexpected(invalid_value(value, expecting));
+        return v;
+    }
+    if (value.is_number_integer()) return unexpected(invalid_value(value, expecting));
+    return unexpected(invalid_type(value, expecting));
+}
+
+ReadResult<bool> Codec<bool>::read(const Value& value) {
+    if (!value.is_boolean()) return unexpected(invalid_type(value, "a boolean"));
+    return value.get<bool>();
+}
+
+ReadResult<float> Codec<float>::read(const Value& value) {
+    if (!value.is_number()) return unexpected(invalid_type(value, "f32"));
+    return static_cast<float>(value.get<double>());
+}
+
+ReadResult<double> Codec<double>::read(const Value& value) {
+    if (!value.is_number()) return unexpected(invalid_type(value, "f64"));
+    return value.get<double>();
+}
+
+ReadResult<std::string> Codec<std::string>::read(const Value& value) {
+    if (!value.is_string()) return unexpected(invalid_type(value, "a string"));
+    return value.get<std::string>();
+}
+
+}  // namespace tervane::core::json
