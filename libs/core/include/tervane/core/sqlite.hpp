@@ -1,0 +1,172 @@
+#pragma once
+// A thin owner of SQLite connections, statements and transactions. Every value reaches SQL
+// through a bound parameter; statement texts are constants of the program, never built from
+// input. Errors keep SQLite's result code so callers can tell a damaged file from a busy one.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tervane/core/error.hpp"
+#include "tervane/core/expected.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tervane::core::sqlite {
+
+struct Error {
+    int code = 0;           // the primary result code (SQLITE_BUSY, SQLITE_CORRUPT, ...)
+    int extended_code = 0;  // the extended result code (SQLITE_IOERR_READ, ...)
+    std::string text;       // SQLite's own message
+
+    // The file is damaged or is not a database at all.
+    bool is_corruption() const;
+    // Another connection holds a lock that did not clear within the busy timeout.
+    bool is_busy() const;
+    bool operator==(const Error&) const = default;
+};
+
+template <class T>
+using Result = Expected<T, Error>;
+
+// How long a statement waits for another connection's lock before it fails as busy.
+inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
+
+struct OpenOptions {
+    std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout;
+    // Create the file when it does not exist.
+    bool create = true;
+};
+
+// A NULL parameter.
+struct Null {};
+inline constexpr Null null{};
+
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters are numbered from 1, as ?1, ?2, ... in the statement text.
+    Result<void> bind(int index, std::int64_t value);
+    Result<void> bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+    Result<void> bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+    Result<void> bind(int index, double value);
+    Result<void> bind(int index, std::string_view value);
+    Result<void> bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+    Result<void> bind(int index, const char* value) { return bind(index, std::string_view(value)); }
+    Result<void> bind(int index, Null);
+    template <class T>
+    Result<void> bind(int index, const std::optional<T>& value) {
+        return value ? bind(index, *value) : bind(index, null);
+    }
+
+    // Binds the arguments to ?1, ?2, ... in order.
+    template <class... Args>
+    Result<void> bind_all(const Args&... args) {
+        int index = 0;
+        Result<void> result;
+        ((result = result ? bind(++index, args) : result), ...);
+        return result;
+    }
+
+    // True when a row is ready to be read, false when the statement has finished.
+    Result<bool> step();
+    // Steps to the end, ignoring rows.
+    Result<void> run();
+    // Makes the statement ready to run again; bindings stay.
+    void reset();
+
+    int column_count() const;
+    bool column_is_null(int column) const;
+    std::int64_t column_int64(int column) const;
+    double column_double(int column) const;
+    // The column as text ("" for NULL).
+    std::string column_text(int column) const;
+    std::optional<std::string> column_optional_text(int column) const;
+
+private:
+    friend class Database;
+    Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    Error error_of(int code) const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+class Database {
+public:
+    static Result<Database> open(const std::filesystem::path& path, const OpenOptions& options = {});
+    // A private database that lives in memory until the connection closes.
+    static Result<Database> open_memory();
+
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // Runs several semicolon-separated statements that take no parameters.
+    Result<void> execute(std::string_view script);
+    Result<Statement> prepare(std::string_view sql);
+
+    // Prepares, binds and runs a statement that returns no rows.
+    template <class... Args>
+    Result<void> run(std::string_view sql, const Args&... args) {
+        TRY(auto statement, prepare(sql));
+        TRY_VOID(statement.bind_all(args...));
+        return statement.run();
+    }
+
+    // The first column of the first row as text, or nullopt when there is no row.
+    template <class... Args>
+    Result<std::optional<std::string>> query_text(std::string_view sql, const Args&... args) {
+        TRY(auto statement, prepare(sql));
+        TRY_VOID(statement.bind_all(args...));
+        TRY(bool has_row, statement.step());
+        if (!has_row) return std::optional<std::string>{};
+        return std::optional<std::string>{statement.column_text(0)};
+    }
+
+    std::int64_t changes() const;
+    bool is_memory() const { return memory_; }
+    sqlite3* handle() const { return db_; }
+
+private:
+    Database(sqlite3* db, bool memory) : db_(db), memory_(memory) {}
+    Error error_of(int code) const;
+
+    sqlite3* db_ = nullptr;
+    bool memory_ = false;
+};
+
+enum class TransactionMode { deferred, immediate };
+
+// Rolls back on destruction unless committed.
+class Transaction {
+public:
+    static Result<Transaction> begin(Database& db, TransactionMode mode = TransactionMode::immediate);
+    Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+    Transaction& operator=(Transaction&&) = delete;
+    Transaction(const Transaction&) = delete;
+    ~Transaction();
+
+    Result<void> commit();
+
+private:
+    explicit Transaction(Database& db) : db_(&db) {}
+    Database* db_;
+};
+
+// An INTERNAL error record with the given user message and SQLite's text as its detail.
+TervaneError internal_error(std::string_view message, const Error& error);
+
+}  // namespace tervane::core::sqlite

@@ -1,0 +1,118 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "tervane/core/sqlite.hpp"
+
+namespace tervane::core::sqlite {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SqliteFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tervane-sqlite-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path path(const char* name) const { return dir_ / name; }
+
+    fs::path dir_;
+};
+
+TEST(Sqlite, BoundValuesRoundTripVerbatim) {
+    auto db = Database::open_memory().value();
+    ASSERT_TRUE(db.execute("CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT)"));
+    // A value that would break a spliced statement is stored as it is.
+    const std::string hostile = "x'); DROP TABLE t; --";
+    ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1, ?2, ?3, ?4)", hostile, std::int64_t{-7}, 2.5, null));
+    ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1, ?2, ?3, ?4)", "second", true, 0.0, std::optional<std::string>("d")));
+
+    auto select = db.prepare("SELECT a, b, c, d FROM t ORDER BY rowid").value();
+    ASSERT_TRUE(select.step().value());
+    EXPECT_EQ(select.column_text(0), hostile);
+    EXPECT_EQ(select.column_int64(1), -7);
+    EXPECT_EQ(select.column_double(2), 2.5);
+    EXPECT_TRUE(select.column_is_null(3));
+    EXPECT_EQ(select.column_optional_text(3), std::nullopt);
+    ASSERT_TRUE(select.step().value());
+    EXPECT_EQ(select.column_int64(1), 1);
+    EXPECT_EQ(select.column_optional_text(3), "d");
+    EXPECT_FALSE(select.step().value());
+
+    EXPECT_EQ(db.query_text("SELECT a FROM t WHERE b = ?1", 1).value(), "second");
+    EXPECT_EQ(db.query_text("SELECT a FROM t WHERE b = ?1", 99).value(), std::nullopt);
+}
+
+TEST(Sqlite, ErrorsKeepTheResultCode) {
+    auto db = Database::open_memory().value();
+    auto bad = db.prepare("SELEKT 1");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().code, 1);  // SQLITE_ERROR
+    EXPECT_NE(bad.error().text.find("syntax error"), std::string::npos);
+    EXPECT_FALSE(bad.error().is_corruption());
+
+    ASSERT_TRUE(db.execute("CREATE TABLE u (k TEXT PRIMARY KEY)"));
+    ASSERT_TRUE(db.run("INSERT INTO u VALUES (?1)", "a"));
+    auto duplicate = db.run("INSERT INTO u VALUES (?1)", "a");
+    ASSERT_FALSE(duplicate);
+    EXPECT_EQ(duplicate.error().code, 19);  // SQLITE_CONSTRAINT
+
+    const auto record = internal_error("Store error.", duplicate.error());
+    EXPECT_EQ(record.code, ErrorCode::Internal);
+    EXPECT_EQ(record.message, "Store error.");
+    EXPECT_EQ(record.detail, duplicate.error().text);
+}
+
+TEST(Sqlite, TransactionRollsBackUnlessCommitted) {
+    auto db = Database::open_memory().value();
+    ASSERT_TRUE(db.execute("CREATE TABLE t (v INTEGER)"));
+    {
+        auto tx = Transaction::begin(db).value();
+        ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1)", 1));
+    }
+    EXPECT_EQ(db.query_text("SELECT COUNT(*) FROM t").value(), "0");
+    {
+        auto tx = Transaction::begin(db).value();
+        ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1)", 2));
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(db.query_text("SELECT COUNT(*) FROM t").value(), "1");
+}
+
+TEST_F(SqliteFiles, GarbageFileReadsAsCorruption) {
+    std::ofstream(path("junk.db"), std::ios::binary) << std::string(4096, '\x5a');
+    auto db = Database::open(path("junk.db")).value();  // SQLite reads the header lazily
+    auto check = db.query_text("PRAGMA quick_check(1)");
+    ASSERT_FALSE(check);
+    EXPECT_TRUE(check.error().is_corruption());
+    EXPECT_FALSE(check.error().is_busy());
+}
+
+TEST_F(SqliteFiles, LockHeldByAnotherConnectionReadsAsBusy) {
+    auto holder = Database::open(path("shared.db")).value();
+    ASSERT_TRUE(holder.execute("CREATE TABLE t (v INTEGER); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);"));
+
+    auto other = Database::open(path("shared.db"), OpenOptions{.busy_timeout = std::chrono::milliseconds(20)}).value();
+    auto read = other.query_text("SELECT COUNT(*) FROM t");
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().is_busy());
+    EXPECT_FALSE(read.error().is_corruption());
+
+    ASSERT_TRUE(holder.execute("COMMIT"));
+    EXPECT_EQ(other.query_text("SELECT COUNT(*) FROM t").value(), "1");
+}
+
+TEST_F(SqliteFiles, OpenWithoutCreateFailsOnMissingFile) {
+    auto db = Database::open(path("absent.db"), OpenOptions{.create = false});
+    ASSERT_FALSE(db);
+    EXPECT_EQ(db.error().code, 14);  // SQLITE_CANTOPEN
+    EXPECT_FALSE(fs::exists(path("absent.db")));
+}
+
+}  // namespace
+}  // namespace tervane::core::sqlite
