@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "tervane/core/error.hpp"
@@ -168,5 +169,15 @@ private:
 
 // An INTERNAL error record with the given user message and SQLite's text as its detail.
 TervaneError internal_error(std::string_view message, const Error& error);
+
+// The same result with a SQLite failure turned into internal_error(message, ...).
+template <class T>
+core::Result<T> as_internal(Result<T> result, std::string_view message) {
+    if (!result) return unexpected(internal_error(message, result.error()));
+    if constexpr (std::is_void_v<T>)
+        return {};
+    else
+        return std::move(result).value();
+}
 
 }  // namespace tervane::core::sqlite

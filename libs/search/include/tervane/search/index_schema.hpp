@@ -1,0 +1,99 @@
+#pragma once
+// The tables of index.db, as every start creates them when they are missing.
+
+#include <string_view>
+
+namespace tervane::search {
+
+inline constexpr std::string_view kIndexSchemaVersion = "1";
+inline constexpr std::string_view kSchemaVersionKey = "schema_version";
+inline constexpr std::string_view kLocationsInitializedKey = "locations_initialized";
+
+// Created before the other tables; a trigram tokenizer lets any substring of three or more
+// characters match.
+inline constexpr std::string_view kCreateFullTextTable =
+    "CREATE VIRTUAL TABLE IF NOT EXISTS files_fts USING fts5("
+    "name, folder, tags, comment, content, tokenize='trigram')";
+
+// Answers only when the full-text table really works, not merely exists.
+inline constexpr std::string_view kFullTextProbe =
+    "SELECT COUNT(*) FROM files_fts WHERE files_fts MATCH '\"probe\"'";
+
+// Stands in for the full-text table when FTS5 cannot be used.
+inline constexpr std::string_view kCreateFullTextFallback =
+    "CREATE TABLE IF NOT EXISTS files_fts_fallback (file_id INTEGER PRIMARY KEY)";
+
+inline constexpr std::string_view kIndexSchema = R"sql(
+CREATE TABLE IF NOT EXISTS meta (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS locations (
+    path_key TEXT PRIMARY KEY,
+    path TEXT NOT NULL,
+    label TEXT NOT NULL,
+    enabled INTEGER NOT NULL DEFAULT 1,
+    added_at INTEGER NOT NULL,
+    last_indexed_at INTEGER,
+    last_error TEXT
+);
+CREATE TABLE IF NOT EXISTS files (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    location_key TEXT NOT NULL DEFAULT '',
+    identity_key TEXT NOT NULL,
+    path TEXT NOT NULL,
+    path_key TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    folder TEXT NOT NULL,
+    folder_key TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    extension TEXT NOT NULL DEFAULT '',
+    size INTEGER NOT NULL DEFAULT 0,
+    created_ms INTEGER,
+    modified_ms INTEGER,
+    metadata_json TEXT NOT NULL DEFAULT '{}',
+    tags_json TEXT NOT NULL DEFAULT '[]',
+    comment TEXT NOT NULL DEFAULT '',
+    hidden INTEGER NOT NULL DEFAULT 0,
+    system INTEGER NOT NULL DEFAULT 0,
+    indexed_at INTEGER NOT NULL,
+    content_indexed INTEGER NOT NULL DEFAULT 0,
+    content_truncated INTEGER NOT NULL DEFAULT 0,
+    content_text TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_files_location ON files(location_key);
+CREATE INDEX IF NOT EXISTS idx_files_folder_key ON files(folder_key);
+CREATE INDEX IF NOT EXISTS idx_files_identity ON files(identity_key);
+CREATE INDEX IF NOT EXISTS idx_files_kind ON files(kind);
+CREATE TABLE IF NOT EXISTS smart_folders (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    icon TEXT,
+    color TEXT,
+    query TEXT NOT NULL,
+    scopes_json TEXT NOT NULL DEFAULT '[]',
+    match_mode TEXT NOT NULL DEFAULT 'all',
+    view_mode TEXT,
+    sort_key TEXT,
+    sort_dir TEXT,
+    group_by TEXT,
+    pinned INTEGER NOT NULL DEFAULT 0,
+    sort_order INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS recent_searches (
+    query_key TEXT PRIMARY KEY,
+    query TEXT NOT NULL,
+    searched_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS gallery_sources (
+    path_key TEXT PRIMARY KEY,
+    path TEXT NOT NULL,
+    label TEXT NOT NULL,
+    is_default INTEGER NOT NULL DEFAULT 0,
+    added_at INTEGER NOT NULL
+);
+)sql";
+
+}  // namespace tervane::search

@@ -1,0 +1,79 @@
+#pragma once
+// The search index database (index.db): opened once per run with a health check, set aside
+// and rebuilt only when it is damaged, and kept in memory for the run when it cannot be used.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "tervane/core/clock.hpp"
+#include "tervane/core/error.hpp"
+#include "tervane/core/sqlite.hpp"
+
+namespace tervane::search {
+
+inline constexpr std::string_view kIndexDatabaseName = "index.db";
+
+struct IndexOpenOptions {
+    std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;
+    std::shared_ptr<const core::Clock> clock = core::system_clock();
+};
+
+// The connection of an IndexStore, held under the store's mutex while in scope.
+class LockedIndex {
+public:
+    core::sqlite::Database& db() { return *db_; }
+
+private:
+    friend class IndexStore;
+    LockedIndex(std::mutex& mutex, core::sqlite::Database& db) : lock_(mutex), db_(&db) {}
+    std::unique_lock<std::mutex> lock_;
+    core::sqlite::Database* db_;
+};
+
+class IndexStore {
+public:
+    IndexStore(core::sqlite::Database db, std::filesystem::path path, bool rebuilt, bool fts_available,
+               std::optional<core::TervaneError> unavailable)
+        : db_(std::move(db)),
+          path_(std::move(path)),
+          rebuilt_(rebuilt),
+          fts_available_(fts_available),
+          unavailable_(std::move(unavailable)) {}
+
+    LockedIndex lock() { return LockedIndex(mutex_, db_); }
+    const std::filesystem::path& path() const { return path_; }
+    // This start set a damaged file aside and began a new index.
+    bool rebuilt() const { return rebuilt_; }
+    // The full-text table answers queries.
+    bool fts_available() const { return fts_available_; }
+    // Why this run keeps the index in memory when the file could not be used (busy, locked,
+    // read-only, an I/O error); the file itself is left as it is.
+    const std::optional<core::TervaneError>& unavailable() const { return unavailable_; }
+
+private:
+    std::mutex mutex_;
+    core::sqlite::Database db_;
+    std::filesystem::path path_;
+    bool rebuilt_;
+    bool fts_available_;
+    std::optional<core::TervaneError> unavailable_;
+};
+
+inline constexpr std::string_view kIndexMemoryFailure = "in-memory index database must open";
+
+// Opens index.db with its schema. A damaged file is set aside and a new one made; a file that
+// cannot be used for another reason leaves the index in memory for this run. Fails (with
+// kIndexMemoryFailure, which the caller treats as fatal) only when not even an in-memory
+// database opens.
+core::Result<std::shared_ptr<IndexStore>> open_index_store(const std::filesystem::path& index_path,
+                                             const IndexOpenOptions& options = {});
+
+// Renames a damaged index.db to "{stem}.corrupt-{ms}.db" beside it and removes its "-wal" and
+// "-shm" companions. Returns the new path, or nullopt when the file is absent or the rename fails.
+std::optional<std::filesystem::path> quarantine_corrupt_index_db(const std::filesystem::path& index_path,
+                                                                 const core::Clock& clock);
+
+}  // namespace tervane::search

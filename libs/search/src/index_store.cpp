@@ -1,0 +1,123 @@
+#include "tervane/search/index_store.hpp"
+
+#include "tervane/search/index_schema.hpp"
+
+namespace tervane::search {
+namespace {
+
+namespace fs = std::filesystem;
+using core::sqlite::Database;
+
+constexpr std::string_view kWalPragmas = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
+constexpr std::string_view kForeignKeys = "PRAGMA foreign_keys = ON;";
+constexpr std::string_view kUnavailableMessage = "Search index database error.";
+constexpr std::string_view kNotSetAside = "the damaged index database could not be set aside";
+
+bool is_ok_text(std::string_view text) {
+    return text.size() == 2 && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'k' || text[1] == 'K');
+}
+
+enum class Health { healthy, damaged, unusable };
+
+struct HealthReport {
+    Health health = Health::healthy;
+    std::optional<core::sqlite::Error> error;
+};
+
+Health classify(const core::sqlite::Error& error) {
+    return error.is_corruption() ? Health::damaged : Health::unusable;
+}
+
+// Damage means the check says so or SQLite reports a corrupt file; a lock, a read-only file or
+// an I/O error only means the file cannot be used right now.
+HealthReport check_health(Database& db) {
+    auto check = db.query_text("PRAGMA quick_check(1)");
+    if (!check) return {classify(check.error()), check.error()};
+    if (!check->has_value() || !is_ok_text(**check)) return {Health::damaged, std::nullopt};
+    auto wal = db.execute(kWalPragmas);
+    if (!wal) return {classify(wal.error()), wal.error()};
+    return {};
+}
+
+core::Result<Database> open_memory() {
+    auto db = Database::open_memory();
+    if (!db) return core::unexpected(core::sqlite::internal_error(kIndexMemoryFailure, db.error()));
+    return std::move(db).value();
+}
+
+// Runs the schema on a connection; every statement's failure is ignored so the store is used
+// in whatever state the statements left it.
+bool prepare_schema(Database& db) {
+    bool fts_available = false;
+    if (db.execute(kCreateFullTextTable)) {
+        auto probe = db.prepare(kFullTextProbe);
+        fts_available = probe && probe->step();
+    }
+    (void)db.execute(kForeignKeys);
+    (void)db.execute(kIndexSchema);
+    if (!fts_available) (void)db.execute(kCreateFullTextFallback);
+    (void)db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)", kSchemaVersionKey, kIndexSchemaVersion);
+    return fts_available;
+}
+
+// The choice of connection for this run, with what it had to do on the way.
+class IndexOpening {
+public:
+    IndexOpening(const fs::path& path, const IndexOpenOptions& options)
+        : path_(path), options_(options), sqlite_options_{.busy_timeout = options.busy_timeout} {}
+
+    core::Result<Database> open() {
+        auto opened = Database::open(path_, sqlite_options_);
+        if (!opened) return opened.error().is_corruption() ? set_aside_and_reopen() : keep_in_memory(opened.error());
+        const auto report = check_health(*opened);
+        if (report.health == Health::healthy) return std::move(opened).value();
+        // The file must be closed before it is renamed or left alone.
+        { Database closing = std::move(opened).value(); }
+        return report.health == Health::damaged ? set_aside_and_reopen() : keep_in_memory(*report.error);
+    }
+
+    bool rebuilt() const { return rebuilt_; }
+    std::optional<core::TervaneError> take_unavailable() { return std::move(unavailable_); }
+
+private:
+    core::Result<Database> set_aside_and_reopen() {
+        if (!quarantine_corrupt_index_db(path_, *options_.clock)) {
+            // Reopening would hand the same damaged file back; leave it untouched instead.
+            auto error = core::new_tervane_error(core::ErrorCode::Internal, kUnavailableMessage);
+            error.detail = std::string(kNotSetAside);
+            unavailable_ = std::move(error);
+            return open_memory();
+        }
+        rebuilt_ = true;
+        auto fresh = Database::open(path_, sqlite_options_);
+        if (!fresh) return open_memory();
+        (void)fresh->execute(kWalPragmas);
+        return std::move(fresh).value();
+    }
+
+    core::Result<Database> keep_in_memory(const core::sqlite::Error& error) {
+        unavailable_ = core::sqlite::internal_error(kUnavailableMessage, error);
+        return open_memory();
+    }
+
+    const fs::path& path_;
+    const IndexOpenOptions& options_;
+    core::sqlite::OpenOptions sqlite_options_;
+    bool rebuilt_ = false;
+    std::optional<core::TervaneError> unavailable_;
+};
+
+}  // namespace
+
+core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index_path, const IndexOpenOptions& options) {
+    std::error_code ignored;
+    fs::create_directories(index_path.parent_path(), ignored);
+
+    IndexOpening opening(index_path, options);
+    TRY(auto connection, opening.open());
+    const bool fts_available = prepare_schema(connection);
+    return std::make_shared<IndexStore>(std::move(connection), index_path, opening.rebuilt(), fts_available,
+                                        opening.take_unavailable());
+}
+
+}  // namespace tervane::search

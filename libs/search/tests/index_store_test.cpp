@@ -1,0 +1,185 @@
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tervane/search/index_schema.hpp"
+#include "tervane/search/index_store.hpp"
+
+namespace tervane::search {
+namespace {
+
+namespace fs = std::filesystem;
+using core::sqlite::Database;
+
+constexpr std::int64_t kNow = 1'700'000'000'123;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::set<std::string> table_names(Database& db) {
+    std::set<std::string> names;
+    auto select = db.prepare("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')").value();
+    while (select.step().value()) names.insert(select.column_text(0));
+    return names;
+}
+
+class IndexStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tervane-index-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+        options_.clock = clock_;
+        options_.busy_timeout = std::chrono::milliseconds(20);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path index_path() const { return dir_ / "data" / "index.db"; }
+    fs::path quarantined() const { return dir_ / "data" / ("index.corrupt-" + std::to_string(kNow) + ".db"); }
+    std::shared_ptr<IndexStore> open() { return open_index_store(index_path(), options_).value(); }
+    void write_index_file(const std::string& bytes) {
+        fs::create_directories(index_path().parent_path());
+        std::ofstream(index_path(), std::ios::binary) << bytes;
+    }
+
+    fs::path dir_;
+    std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(kNow);
+    IndexOpenOptions options_;
+};
+
+TEST_F(IndexStoreTest, FreshFolderGetsTheWholeSchema) {
+    auto store = open();
+    EXPECT_FALSE(store->rebuilt());
+    EXPECT_TRUE(store->fts_available());
+    EXPECT_FALSE(store->unavailable());
+    EXPECT_TRUE(fs::exists(index_path()));
+
+    auto locked = store->lock();
+    auto& db = locked.db();
+    const auto names = table_names(db);
+    for (const char* name : {"meta", "locations", "files", "smart_folders", "recent_searches", "gallery_sources",
+                             "files_fts", "idx_files_location", "idx_files_folder_key", "idx_files_identity",
+                             "idx_files_kind"})
+        EXPECT_TRUE(names.contains(name)) << name;
+    EXPECT_FALSE(names.contains("files_fts_fallback"));
+    EXPECT_EQ(db.query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
+    EXPECT_EQ(db.query_text("PRAGMA journal_mode").value(), "wal");
+    EXPECT_EQ(db.query_text("PRAGMA foreign_keys").value(), "1");
+    // The trigram table finds any three-character substring.
+    ASSERT_TRUE(db.run("INSERT INTO files_fts (name, folder, tags, comment, content) VALUES (?1, '', '', '', '')",
+                       "holiday-report.pdf"));
+    EXPECT_EQ(db.query_text("SELECT COUNT(*) FROM files_fts WHERE files_fts MATCH ?1", "\"rep\"").value(), "1");
+}
+
+TEST_F(IndexStoreTest, SecondOpenKeepsTheRows) {
+    {
+        auto store = open();
+        auto locked = store->lock();
+        ASSERT_TRUE(locked.db().run("INSERT INTO recent_searches VALUES (?1, ?2, ?3)", "k", "query", 1));
+    }
+    auto store = open();
+    EXPECT_FALSE(store->rebuilt());
+    auto locked = store->lock();
+    EXPECT_EQ(locked.db().query_text("SELECT query FROM recent_searches").value(), "query");
+}
+
+TEST_F(IndexStoreTest, GarbageFileIsSetAsideAndRebuilt) {
+    const std::string garbage(8192, '\x5a');
+    write_index_file(garbage);
+    std::ofstream(index_path().string() + "-wal") << "stale";
+    std::ofstream(index_path().string() + "-shm") << "stale";
+
+    auto store = open();
+    EXPECT_TRUE(store->rebuilt());
+    EXPECT_FALSE(store->unavailable());
+    EXPECT_EQ(read_file(quarantined()), garbage);
+    // The stale companions were removed, not replayed into the new database.
+    EXPECT_NE(read_file(index_path().string() + "-wal"), "stale");
+    EXPECT_NE(read_file(index_path().string() + "-shm"), "stale");
+
+    auto locked = store->lock();
+    EXPECT_EQ(locked.db().query_text("PRAGMA quick_check(1)").value(), "ok");
+    EXPECT_EQ(locked.db().query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
+    EXPECT_FALSE(locked.db().is_memory());
+}
+
+TEST_F(IndexStoreTest, DamagedPageFoundByTheCheckIsSetAside) {
+    fs::create_directories(index_path().parent_path());
+    {
+        auto db = Database::open(index_path().parent_path() / "seed.db").value();
+        ASSERT_TRUE(db.execute("CREATE TABLE t (v TEXT); CREATE INDEX t_v ON t(v);"));
+        for (int i = 0; i < 400; ++i) ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1)", std::string(40, 'a' + i % 26)));
+    }
+    fs::rename(index_path().parent_path() / "seed.db", index_path());
+    // Overwrite the middle of the file: the header stays valid, the b-tree pages do not.
+    std::string bytes = read_file(index_path());
+    ASSERT_GT(bytes.size(), 12288u);
+    std::fill(bytes.begin() + 4096 + 8, bytes.begin() + 12288, '\xff');
+    write_index_file(bytes);
+
+    auto store = open();
+    EXPECT_TRUE(store->rebuilt());
+    EXPECT_TRUE(fs::exists(quarantined()));
+}
+
+TEST_F(IndexStoreTest, LockedFileIsLeftAloneAndTheRunUsesMemory) {
+    write_index_file("");
+    auto holder = Database::open(index_path()).value();
+    ASSERT_TRUE(holder.execute("CREATE TABLE smart_folders (id TEXT); BEGIN EXCLUSIVE; "
+                               "INSERT INTO smart_folders VALUES ('mine');"));
+
+    auto store = open();
+    EXPECT_FALSE(store->rebuilt());
+    ASSERT_TRUE(store->unavailable());
+    EXPECT_EQ(store->unavailable()->message, "Search index database error.");
+    EXPECT_EQ(store->unavailable()->detail, "database is locked");
+    EXPECT_FALSE(fs::exists(quarantined()));
+
+    {
+        auto locked = store->lock();
+        EXPECT_TRUE(locked.db().is_memory());
+        EXPECT_TRUE(table_names(locked.db()).contains("files"));
+    }
+    ASSERT_TRUE(holder.execute("COMMIT"));
+    EXPECT_EQ(holder.query_text("SELECT id FROM smart_folders").value(), "mine");
+}
+
+TEST_F(IndexStoreTest, BrokenFullTextTableSelectsTheFallbackByProbe) {
+    {
+        fs::create_directories(index_path().parent_path());
+        auto db = Database::open(index_path()).value();
+        // A plain table of that name exists, so creating the virtual table is a no-op but
+        // MATCH cannot work on it.
+        ASSERT_TRUE(db.execute("CREATE TABLE files_fts (name TEXT)"));
+    }
+    auto store = open();
+    EXPECT_FALSE(store->fts_available());
+    auto locked = store->lock();
+    EXPECT_TRUE(table_names(locked.db()).contains("files_fts_fallback"));
+}
+
+TEST_F(IndexStoreTest, QuarantineAnswers) {
+    EXPECT_EQ(quarantine_corrupt_index_db(index_path(), *clock_), std::nullopt);  // no file
+
+    write_index_file("first");
+    EXPECT_EQ(quarantine_corrupt_index_db(index_path(), *clock_), quarantined());
+    // Same millisecond again: the earlier copy is never replaced.
+    write_index_file("second");
+    EXPECT_EQ(quarantine_corrupt_index_db(index_path(), *clock_), std::nullopt);
+    EXPECT_EQ(read_file(quarantined()), "first");
+    EXPECT_EQ(read_file(index_path()), "second");
+
+    const auto bare = dir_ / "data" / "store";
+    std::ofstream(bare) << "x";
+    EXPECT_EQ(quarantine_corrupt_index_db(bare, *clock_), dir_ / "data" / ("store.corrupt-" + std::to_string(kNow) + ".db"));
+}
+
+}  // namespace
+}  // namespace tervane::search
