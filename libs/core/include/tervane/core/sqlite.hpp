@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +148,30 @@ private:
 
     sqlite3* db_ = nullptr;
     bool memory_ = false;
+};
+
+// A connection shared between threads: each use holds the mutex for the statements it runs
+// and releases it before any slow work.
+class GuardedDatabase {
+public:
+    class Lock {
+    public:
+        Database& db() { return *db_; }
+        Database* operator->() { return db_; }
+
+    private:
+        friend class GuardedDatabase;
+        Lock(std::mutex& mutex, Database& db) : lock_(mutex), db_(&db) {}
+        std::unique_lock<std::mutex> lock_;
+        Database* db_;
+    };
+
+    explicit GuardedDatabase(Database db) : db_(std::move(db)) {}
+    Lock lock() { return Lock(mutex_, db_); }
+
+private:
+    std::mutex mutex_;
+    Database db_;
 };
 
 enum class TransactionMode { deferred, immediate };

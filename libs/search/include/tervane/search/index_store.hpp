@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "tervane/core/clock.hpp"
@@ -21,29 +20,18 @@ struct IndexOpenOptions {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
 };
 
-// The connection of an IndexStore, held under the store's mutex while in scope.
-class LockedIndex {
-public:
-    core::sqlite::Database& db() { return *db_; }
-
-private:
-    friend class IndexStore;
-    LockedIndex(std::mutex& mutex, core::sqlite::Database& db) : lock_(mutex), db_(&db) {}
-    std::unique_lock<std::mutex> lock_;
-    core::sqlite::Database* db_;
-};
-
 class IndexStore {
 public:
     IndexStore(core::sqlite::Database db, std::filesystem::path path, bool rebuilt, bool fts_available,
                std::optional<core::TervaneError> unavailable)
-        : db_(std::move(db)),
+        : connection_(std::move(db)),
           path_(std::move(path)),
           rebuilt_(rebuilt),
           fts_available_(fts_available),
           unavailable_(std::move(unavailable)) {}
 
-    LockedIndex lock() { return LockedIndex(mutex_, db_); }
+    // The connection, held under the store's mutex while the lock lives.
+    core::sqlite::GuardedDatabase::Lock lock() { return connection_.lock(); }
     const std::filesystem::path& path() const { return path_; }
     // This start set a damaged file aside and began a new index.
     bool rebuilt() const { return rebuilt_; }
@@ -54,8 +42,7 @@ public:
     const std::optional<core::TervaneError>& unavailable() const { return unavailable_; }
 
 private:
-    std::mutex mutex_;
-    core::sqlite::Database db_;
+    core::sqlite::GuardedDatabase connection_;
     std::filesystem::path path_;
     bool rebuilt_;
     bool fts_available_;
