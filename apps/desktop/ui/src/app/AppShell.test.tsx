@@ -1,0 +1,156 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it } from "vitest";
+import { MockHost } from "../bridge/mockHost";
+import type { AppInfo, Settings } from "../ipc/types";
+import { useNotificationStore } from "../stores/notificationStore";
+import { usePlatformStore } from "../stores/platformStore";
+import { useSettingsStore } from "../stores/settingsStore";
+import { AppShell } from "./AppShell";
+import { readWindowLabel } from "./windowLabel";
+
+const appInfo: AppInfo = {
+  name: "Tervane",
+  version: "1.3.2",
+  bundleId: "app.tervane.desktop",
+  os: "linux",
+  arch: "x86_64",
+  schemaVersion: 3,
+  settingsRecovery: null,
+};
+
+const settings: Settings = {
+  appearance: { theme: "dark", accent: "os", density: "compact", fontScale: 1, reducedMotion: "allow" },
+  advanced: { debugOverlay: true },
+};
+
+function backend(): MockHost {
+  return new MockHost("win-2")
+    .install()
+    .on("get_app_info", () => appInfo)
+    .on("get_settings", () => settings)
+    .on("get_platform_capabilities", () => ({ supportsWsl: false }))
+    .on("get_system_appearance", () => ({ dark: false, highContrast: false, accentColor: "#ff0000" }))
+    .on("list_terminals", () => [])
+    .on("list_editors", () => [])
+    .on("sync_window_theme", () => null)
+    .on("log_frontend_error", () => null);
+}
+
+beforeEach(() => {
+  useSettingsStore.setState({ settings: null, appInfo: null, status: "idle", saving: false, loadError: null });
+  usePlatformStore.setState({ capabilities: null, appearance: null, terminals: [], editors: [], wsl: null, loaded: false });
+  useNotificationStore.getState().clear();
+});
+
+describe("window start", () => {
+  it("boots through loading into the shell and applies the appearance", async () => {
+    const host = backend();
+    render(<AppShell />);
+    expect(screen.getByText("Loading…")).toBeTruthy();
+    expect(await screen.findByTestId("app-shell")).toBeTruthy();
+    const root = document.documentElement;
+    expect(root.dataset.theme).toBe("dark");
+    expect(root.dataset.density).toBe("compact");
+    expect(root.dataset.focusDebug).toBe("true");
+    expect(root.style.getPropertyValue("--accent-user")).toBe("#ff0000");
+    expect(screen.getByText(/^v1\.3\.2 · linux\/x86_64 · theme dark · compact · schema 3 · \d+×\d+$/)).toBeTruthy();
+    expect(host.callsOf("sync_window_theme").at(-1)?.args).toEqual({ dark: true, highContrast: false });
+    expect(host.listenerCount("tervane://close-requested")).toBe(1);
+  });
+
+  it("shows the load failure with its detail and recovers on Retry", async () => {
+    const host = backend().fail("get_settings", {
+      code: "INTERNAL",
+      message: "Settings could not be read.",
+      detail: "disk on fire",
+      retryable: false,
+    });
+    render(<AppShell />);
+    expect(await screen.findByText("Settings could not be read. — disk on fire")).toBeTruthy();
+    expect(screen.getAllByText("Something went wrong").length).toBeGreaterThan(0);
+    expect(useNotificationStore.getState().notifications).toHaveLength(1);
+
+    host.on("get_settings", () => settings);
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByTestId("app-shell")).toBeTruthy();
+    expect(host.callsOf("get_app_info")).toHaveLength(2);
+  });
+
+  it("shows the recovery notice until it is dismissed", async () => {
+    backend().on("get_app_info", () => ({
+      ...appInfo,
+      settingsRecovery: { recoveredFromBackup: true, corruptFilePreservedAs: "/c/settings.corrupt.json", reason: "bad JSON", usedDefaults: false },
+    }));
+    render(<AppShell />);
+    expect(await screen.findByText("bad JSON (corrupt copy preserved at /c/settings.corrupt.json)")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByText(/bad JSON/)).toBeNull();
+  });
+
+  it("toggles full screen with F11 and closes through the back end on a close request", async () => {
+    let fullscreen = false;
+    const host = backend()
+      .on("plugin:window|is_fullscreen", () => fullscreen)
+      .on("plugin:window|set_fullscreen", (args) => ((fullscreen = args.value as boolean), null))
+      .fail("close_window_session", "not yet")
+      .on("plugin:window|destroy", () => null);
+    render(<AppShell />);
+    await screen.findByTestId("app-shell");
+    for (const expected of [true, false]) {
+      await act(async () => {
+        fireEvent.keyDown(window, { key: "F11" });
+      });
+      await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      expect(fullscreen).toBe(expected);
+    }
+    await act(async () => host.emit("tervane://close-requested", null));
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(host.callsOf("plugin:window|destroy")).toHaveLength(1);
+  });
+});
+
+describe("platform store", () => {
+  it("marks itself loaded without reading anything else when capabilities fail", async () => {
+    const host = backend().fail("get_platform_capabilities", "no capabilities");
+    await usePlatformStore.getState().load();
+    expect(usePlatformStore.getState()).toMatchObject({ loaded: true, capabilities: null });
+    expect(host.callsOf("list_terminals")).toHaveLength(0);
+  });
+
+  it("reads WSL when supported and records its failure", async () => {
+    backend()
+      .on("get_platform_capabilities", () => ({ supportsWsl: true }))
+      .fail("get_wsl_distros", { code: "PROVIDER_UNSUPPORTED", message: "No WSL here.", retryable: false });
+    await usePlatformStore.getState().load();
+    expect(usePlatformStore.getState().wsl).toEqual({ available: false, message: "No WSL here.", source: "unavailable" });
+  });
+});
+
+describe("settings update", () => {
+  it("puts the previous record back when the back end refuses the new one", async () => {
+    const host = backend();
+    await useSettingsStore.getState().load();
+    host.fail("update_settings", { code: "INVALID_INPUT", message: "shell.sidebarWidth must be within 180..=520", retryable: false });
+    const ok = await useSettingsStore.getState().mutate((draft) => {
+      draft.appearance.theme = "light";
+    });
+    expect(ok).toBe(false);
+    expect(useSettingsStore.getState()).toMatchObject({ settings, saving: false });
+    expect(document.documentElement.dataset.theme).toBe("dark");
+    expect(useNotificationStore.getState().notifications[0].description).toBe(
+      "shell.sidebarWidth must be within 180..=520 (INVALID_INPUT)",
+    );
+  });
+});
+
+describe("window label", () => {
+  it("comes from the host, else the address's window parameter, else main", () => {
+    new MockHost("win-9").install();
+    expect(readWindowLabel()).toBe("win-9");
+    MockHost.uninstall();
+    window.history.replaceState(null, "", "/?window=win-2");
+    expect(readWindowLabel()).toBe("win-2");
+    window.history.replaceState(null, "", "/");
+    expect(readWindowLabel()).toBe("main");
+  });
+});

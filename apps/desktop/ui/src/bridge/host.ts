@@ -1,0 +1,65 @@
+// The seam between the page and whichever desktop host shows it (the GTK window or the
+// loopback test host). The host provides `__TERVANE_HOST__` before the page's scripts run;
+// the page provides `__TERVANE_PAGE__`, through which the host hands over events and
+// channel messages.
+
+export interface TervaneHost {
+  /** The label of the window that shows this page: "main" or "win-…". */
+  readonly windowLabel: string;
+  /**
+   * Sends one call. Resolves with the command's JSON result; rejects with the back end's
+   * answer (an error record, or a plain text when the call never reached a handler).
+   */
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+}
+
+export interface TervanePageReceiver {
+  /** Hands one payload to the callback registered under `callbackId`; unknown ids are ignored. */
+  deliver(callbackId: number, payload: unknown): void;
+}
+
+declare global {
+  interface Window {
+    __TERVANE_HOST__?: TervaneHost;
+    __TERVANE_PAGE__?: TervanePageReceiver;
+  }
+}
+
+/** The host, looked up at every call: the page can be opened outside the shell. */
+export function currentHost(): TervaneHost | undefined {
+  return typeof window === "undefined" ? undefined : window.__TERVANE_HOST__;
+}
+
+export function isInsideShell(): boolean {
+  return currentHost() !== undefined;
+}
+
+type Callback = (payload: unknown) => void;
+
+const callbacks = new Map<number, Callback>();
+let nextCallbackId = 1;
+
+export function registerCallback(callback: Callback): number {
+  installPageReceiver();
+  const id = nextCallbackId++;
+  callbacks.set(id, callback);
+  return id;
+}
+
+export function unregisterCallback(id: number): void {
+  callbacks.delete(id);
+}
+
+export function hasCallback(id: number): boolean {
+  return callbacks.has(id);
+}
+
+function deliver(callbackId: number, payload: unknown): void {
+  callbacks.get(callbackId)?.(payload);
+}
+
+export function installPageReceiver(): void {
+  if (typeof window !== "undefined" && window.__TERVANE_PAGE__?.deliver !== deliver) {
+    window.__TERVANE_PAGE__ = { deliver };
+  }
+}

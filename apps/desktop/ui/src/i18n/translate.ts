@@ -1,0 +1,28 @@
+// Message lookup: the current locale's table, then English, then the key itself; {name}
+// placeholders are filled from the values given.
+
+import { en } from "./en";
+
+type MessageTree = { [name: string]: string | MessageTree };
+
+const tables: Record<string, MessageTree> = { en };
+const FALLBACK_LOCALE = "en";
+export const currentLocale = "en";
+
+function lookup(table: MessageTree | undefined, key: string): string | undefined {
+  let node: string | MessageTree | undefined = table;
+  for (const name of key.split(".")) {
+    if (typeof node !== "object" || !Object.hasOwn(node, name)) return undefined;
+    node = node[name];
+  }
+  return typeof node === "string" ? node : undefined;
+}
+
+export function translate(key: string, values?: Record<string, unknown>): string {
+  const text = lookup(tables[currentLocale], key) ?? lookup(tables[FALLBACK_LOCALE], key) ?? key;
+  if (!values) return text;
+  // One pass over the original text, so that a value holding a placeholder stays as it is.
+  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) =>
+    Object.hasOwn(values, name) ? String(values[name]) : whole,
+  );
+}

@@ -1,0 +1,59 @@
+// The API object: one method per command, named as the command in camelCase. Methods pack
+// their positional parameters under the command's argument keys; a parameter left out is sent
+// as null, never omitted.
+
+import { isInsideShell } from "../bridge/host";
+import { IpcError } from "./errors";
+import { invokeCommand, invokeUnreported } from "./invoke";
+import { listDirectoryStream } from "./listing";
+import type { FrontendErrorReport } from "./reporting";
+import type {
+  AppInfo,
+  DiagnosticsExport,
+  EditorInfo,
+  PlatformCapabilities,
+  Settings,
+  SystemAppearance,
+  TerminalInfo,
+  WslStatus,
+} from "./types";
+
+export const api = {
+  // Settings, application information, diagnostics, links, logs and the error log.
+  getSettings: () => invokeCommand<Settings>("get_settings"),
+  updateSettings: (settings: Settings) => invokeCommand<Settings>("update_settings", { settings }),
+  resetSettings: (section?: string | null) => invokeCommand<Settings>("reset_settings", { section: section ?? null }),
+  getAppInfo: () => invokeCommand<AppInfo>("get_app_info"),
+  exportDiagnostics: () => invokeCommand<DiagnosticsExport>("export_diagnostics_command"),
+  openExternalUrl: (url: string) => invokeCommand<null>("open_external_url", { url }),
+  openLogsFolder: () => invokeCommand<null>("open_logs_folder"),
+  logFrontendError: (report: FrontendErrorReport) => invokeCommand<null>("log_frontend_error", { report }),
+
+  // Windows.
+  closeWindowSession: () => invokeCommand<null>("close_window_session"),
+  syncWindowTheme: (dark: boolean, highContrast: boolean) =>
+    invokeCommand<null>("sync_window_theme", { dark, highContrast }),
+
+  // Browsing: streams and watching.
+  listDirectoryStream,
+  cancelStream: (requestId: string) => invokeUnreported<boolean>("cancel_stream", { requestId }),
+  setWatchedPaths: async (windowLabel: string, paths: string[]): Promise<void> => {
+    if (!isInsideShell()) return;
+    try {
+      await invokeUnreported<null>("set_watched_paths", { windowLabel, paths });
+    } catch (error) {
+      console.error("set_watched_paths failed", error instanceof IpcError ? error.envelope : error);
+    }
+  },
+
+  // Platform.
+  getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),
+  getSystemAppearance: () => invokeCommand<SystemAppearance>("get_system_appearance"),
+  listTerminals: () => invokeCommand<TerminalInfo[]>("list_terminals"),
+  listEditors: () => invokeCommand<EditorInfo[]>("list_editors"),
+
+  // Drives, network, cloud and WSL.
+  getWslDistros: () => invokeCommand<WslStatus>("get_wsl_distros"),
+};
+
+export type Api = typeof api;

@@ -1,0 +1,75 @@
+// What the page knows of the platform: capability flags, system appearance, terminals,
+// editors and WSL. Every part may fail alone and leaves its empty value.
+
+import { create } from "zustand";
+import { api } from "../ipc/api";
+import { normalizeError } from "../ipc/errors";
+import type { EditorInfo, PlatformCapabilities, SystemAppearance, TerminalInfo, WslStatus } from "../ipc/types";
+import { setSystemAccent } from "../theme/appearance";
+
+interface PlatformState {
+  capabilities: PlatformCapabilities | null;
+  appearance: SystemAppearance | null;
+  terminals: TerminalInfo[];
+  editors: EditorInfo[];
+  wsl: WslStatus | null;
+  wslLoading: boolean;
+  loaded: boolean;
+  load: () => Promise<void>;
+  refreshAppearance: () => Promise<void>;
+  refreshTerminals: () => Promise<void>;
+  refreshEditors: () => Promise<void>;
+  refreshWsl: () => Promise<void>;
+}
+
+export const usePlatformStore = create<PlatformState>((set, get) => ({
+  capabilities: null,
+  appearance: null,
+  terminals: [],
+  editors: [],
+  wsl: null,
+  wslLoading: false,
+  loaded: false,
+  load: async () => {
+    let capabilities: PlatformCapabilities;
+    try {
+      capabilities = await api.getPlatformCapabilities();
+    } catch {
+      set({ loaded: true });
+      return;
+    }
+    const { refreshAppearance, refreshTerminals, refreshEditors, refreshWsl } = get();
+    await Promise.allSettled([
+      refreshAppearance(),
+      refreshTerminals(),
+      refreshEditors(),
+      capabilities.supportsWsl ? refreshWsl() : Promise.resolve(),
+    ]);
+    set({ capabilities, loaded: true });
+  },
+  refreshAppearance: async () => {
+    try {
+      const appearance = await api.getSystemAppearance();
+      setSystemAccent(appearance.accentColor);
+      set({ appearance });
+    } catch (error) {
+      console.warn("Could not read system appearance", normalizeError(error).message);
+    }
+  },
+  refreshTerminals: async () => {
+    set({ terminals: await api.listTerminals().catch(() => []) });
+  },
+  refreshEditors: async () => {
+    set({ editors: await api.listEditors().catch(() => []) });
+  },
+  refreshWsl: async () => {
+    set({ wslLoading: true });
+    try {
+      set({ wsl: await api.getWslDistros() });
+    } catch (error) {
+      set({ wsl: { available: false, message: normalizeError(error).message, source: "unavailable" } });
+    } finally {
+      set({ wslLoading: false });
+    }
+  },
+}));

@@ -1,0 +1,50 @@
+// Turns the appearance settings and the system appearance into the root element's attributes,
+// which select the design tokens of the style sheet.
+
+import type { Settings } from "../ipc/types";
+
+export type EffectiveTheme = "light" | "dark";
+
+const ACCENT_COLOR = /^#[0-9a-fA-F]{6}$/;
+
+let systemAccent: string | undefined;
+
+/** Remembers the system accent for the accent setting "os"; only "#rrggbb" counts. */
+export function setSystemAccent(color: string | null | undefined): void {
+  systemAccent = typeof color === "string" && ACCENT_COLOR.test(color) ? color : undefined;
+}
+
+function mediaMatches(query: string): boolean {
+  return typeof window.matchMedia === "function" && window.matchMedia(query).matches;
+}
+
+export function systemPrefersDark(): boolean {
+  return mediaMatches("(prefers-color-scheme: dark)");
+}
+
+export function effectiveTheme(settings: Settings, systemDark: boolean): EffectiveTheme {
+  const theme = settings.appearance.theme;
+  if (theme === "system") return systemDark ? "dark" : "light";
+  return theme;
+}
+
+export function applyAppearance(settings: Settings, systemDark?: boolean, systemHighContrast?: boolean): EffectiveTheme {
+  const root = document.documentElement;
+  const appearance = settings.appearance;
+  const theme = effectiveTheme(settings, systemDark ?? systemPrefersDark());
+  root.dataset.theme = theme;
+  root.style.setProperty("color-scheme", theme);
+  root.dataset.density = appearance.density;
+  if (systemHighContrast !== undefined) root.dataset.highContrast = String(systemHighContrast);
+
+  const motion = appearance.reducedMotion;
+  root.dataset.reducedMotion =
+    motion === "system" ? (mediaMatches("(prefers-reduced-motion: reduce)") ? "reduce" : "allow") : motion;
+
+  root.style.setProperty("--font-scale", String(appearance.fontScale));
+
+  const accent = appearance.accent === "os" ? systemAccent : appearance.accent;
+  if (accent) root.style.setProperty("--accent-user", accent);
+  else root.style.removeProperty("--accent-user");
+  return theme;
+}
