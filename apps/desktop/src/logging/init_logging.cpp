@@ -1,0 +1,46 @@
+#include "logging/init_logging.hpp"
+
+#include <system_error>
+
+#include "logging/daily_log_file.hpp"
+#include "logging/file_log_sink.hpp"
+#include "logging/log_level_filter.hpp"
+
+namespace tervane::desktop {
+
+LogGuard& LogGuard::operator=(LogGuard&& other) noexcept {
+    if (this != &other) {
+        release();
+        writer_ = std::move(other.writer_);
+        sink_ = std::move(other.sink_);
+    }
+    return *this;
+}
+
+void LogGuard::release() {
+    if (sink_) core::remove_log_sink(sink_.get());
+    if (writer_) writer_->stop();
+    sink_.reset();
+    writer_.reset();
+}
+
+core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::string_view level_text,
+                                    bool redact_paths, std::shared_ptr<const core::Clock> clock) {
+    // A folder that cannot be made shows up as the day's file failing to open.
+    std::error_code ignored;
+    std::filesystem::create_directories(logs_dir, ignored);
+
+    TRY(auto file, DailyLogFile::open(logs_dir, clock->now_epoch_ms()));
+    TRY(std::shared_ptr<BackgroundLogWriter> writer, BackgroundLogWriter::start(std::move(file)));
+
+    auto sink = std::make_shared<FileLogSink>(LogLevelFilter::from_setting(level_text),
+                                              LogLineStyle{redact_paths}, std::move(clock), writer);
+    if (!core::install_log_sink_if_none(sink)) {
+        // Another sink came first: this one is released at once and file logging stays off.
+        writer->stop();
+        return LogGuard();
+    }
+    return LogGuard(std::move(writer), std::move(sink));
+}
+
+}  // namespace tervane::desktop

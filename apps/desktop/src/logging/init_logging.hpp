@@ -1,0 +1,42 @@
+#pragma once
+// Opens the daily log of a normal start and installs it as the process's log sink.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "logging/background_log_writer.hpp"
+#include "tervane/core/clock.hpp"
+#include "tervane/core/error.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop {
+
+// Keeps the log writer running. Releasing it (destruction or release()) writes out the lines
+// still queued, stops the writer and takes the sink out of service.
+class LogGuard {
+public:
+    LogGuard() = default;
+    LogGuard(std::shared_ptr<BackgroundLogWriter> writer, std::shared_ptr<core::LogSink> sink)
+        : writer_(std::move(writer)), sink_(std::move(sink)) {}
+    LogGuard(LogGuard&&) = default;
+    LogGuard& operator=(LogGuard&& other) noexcept;
+    ~LogGuard() { release(); }
+
+    void release();
+    // False when another sink was installed first and file logging is off for the process.
+    bool active() const { return writer_ != nullptr; }
+
+private:
+    std::shared_ptr<BackgroundLogWriter> writer_;
+    std::shared_ptr<core::LogSink> sink_;
+};
+
+// `level_text` is the setting advanced.logLevel (a text that is no list of directives gives
+// "info"); `redact_paths` is advanced.redactPaths. Fails when the day's file cannot be opened
+// or the writer thread cannot be started: the normal start cannot go on without its log.
+core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::string_view level_text,
+                                    bool redact_paths,
+                                    std::shared_ptr<const core::Clock> clock = core::system_clock());
+
+}  // namespace tervane::desktop

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "logging/daily_log_file.hpp"
+#include "logging/init_logging.hpp"
+#include "tervane/core/clock.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t k20261220At235959_900 = 1797811199900;
+constexpr std::int64_t k20261221At000000_100 = 1797811200100;
+
+class LoggingFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tervane-logging-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        logs_ = root_ / "state" / "logs";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path root_;
+    fs::path logs_;
+    std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(k20261220At235959_900);
+};
+
+TEST_F(LoggingFile, FirstLineAfterUtcMidnightGoesToTheNewDaysFile) {
+    fs::create_directories(logs_);
+    std::ofstream(logs_ / "tervane.log.2026-12-20") << "from an earlier start\n";
+
+    auto guard = init_logging(logs_, "info", false, clock_);
+    ASSERT_TRUE(guard);
+    core::log_info("tervane_desktop_lib", "before midnight");
+    clock_->set(k20261221At000000_100);
+    core::log_info("tervane_desktop_lib", "after midnight");
+    guard->release();
+
+    EXPECT_EQ(read(logs_ / "tervane.log.2026-12-20"),
+              "from an earlier start\n"
+              "2026-12-20T23:59:59.900000Z  INFO tervane_desktop_lib: before midnight\n");
+    EXPECT_EQ(read(logs_ / "tervane.log.2026-12-21"),
+              "2026-12-21T00:00:00.100000Z  INFO tervane_desktop_lib: after midnight\n");
+}
+
+TEST_F(LoggingFile, LevelSettingDecidesWhatIsWritten) {
+    struct Case {
+        std::string_view level;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"error", "E\n"},
+        {"info", "E\nW\nI\n"},
+        {"debug", "E\nW\nI\nD\n"},
+        {"no such level", "E\nW\nI\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(logs_);
+        auto guard = init_logging(logs_, c.level, false, clock_);
+        ASSERT_TRUE(guard) << c.level;
+        core::log_error("a", "E");
+        core::log_warn("a::b", "W");
+        core::log_info("other", "I");
+        core::log_debug("a", "D");
+        core::log_trace("a", "T");
+        guard->release();
+        std::string messages;
+        std::istringstream lines(read(logs_ / "tervane.log.2026-12-20"));
+        for (std::string line; std::getline(lines, line);) messages += line.substr(line.rfind(' ') + 1) + "\n";
+        EXPECT_EQ(messages, c.expected) << c.level;
+    }
+}
+
+TEST_F(LoggingFile, ReleasedGuardWritesOutQueuedLinesAndStopsLogging) {
+    auto guard = init_logging(logs_, "info", false, clock_);
+    ASSERT_TRUE(guard);
+    for (int i = 0; i < 1000; ++i) core::log_info("t", "line", {core::log_number("i", i)});
+    guard->release();
+    core::log_info("t", "after release");
+    const std::string text = read(logs_ / "tervane.log.2026-12-20");
+    EXPECT_NE(text.find("line i=999\n"), std::string::npos);
+    EXPECT_EQ(text.find("after release"), std::string::npos);
+    EXPECT_EQ(core::log_sink(), nullptr);
+}
+
+TEST_F(LoggingFile, AnInstalledSinkKeepsFileLoggingOff) {
+    class Other final : public core::LogSink {
+        bool enabled(core::LogLevel) const override { return true; }
+        void write(core::LogEvent) override {}
+    };
+    auto other = std::make_shared<Other>();
+    core::set_log_sink(other);
+    auto guard = init_logging(logs_, "info", false, clock_);
+    ASSERT_TRUE(guard);
+    EXPECT_FALSE(guard->active());
+    EXPECT_EQ(core::log_sink(), other);
+    core::log_info("t", "goes elsewhere");
+    guard->release();
+    EXPECT_EQ(core::log_sink(), other);
+    core::set_log_sink(nullptr);
+    EXPECT_EQ(read(logs_ / "tervane.log.2026-12-20"), "");
+}
+
+TEST_F(LoggingFile, UnopenableDailyFileFailsTheSetUp) {
+    fs::create_directories(root_);
+    std::ofstream(root_ / "a file") << "x";
+    auto guard = init_logging(root_ / "a file" / "logs", "info", false, clock_);
+    ASSERT_FALSE(guard);
+    EXPECT_EQ(core::log_sink(), nullptr);
+}
+
+TEST_F(LoggingFile, DailyFileWritesBackwardsClockLinesToTheCurrentDay) {
+    fs::create_directories(logs_);
+    auto file = DailyLogFile::open(logs_, k20261221At000000_100);
+    ASSERT_TRUE(file);
+    const QueuedLine lines[] = {{k20261221At000000_100, "a\n"}, {k20261220At235959_900, "b\n"}};
+    (*file)->write_lines(lines);
+    file->reset();
+    EXPECT_EQ(read(logs_ / "tervane.log.2026-12-21"), "a\nb\n");
+    EXPECT_FALSE(fs::exists(logs_ / "tervane.log.2026-12-20"));
+}
+
+}  // namespace
+}  // namespace tervane::desktop

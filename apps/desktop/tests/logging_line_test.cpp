@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "logging/log_level_filter.hpp"
+#include "logging/log_line.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+using core::LogLevel;
+
+constexpr std::int64_t k20261220At131026_123 = 1797772226123;
+
+core::LogEvent event(LogLevel level, std::string target, std::string message, std::vector<core::LogField> fields = {},
+                     std::source_location source = std::source_location::current()) {
+    return {level, std::move(target), std::move(message), std::move(fields), source};
+}
+
+TEST(LoggingLine, GoldenFormats) {
+    struct Case {
+        core::LogEvent event;
+        bool redact;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {event(LogLevel::info, "tervane_desktop_lib", "Tervane starting",
+               {core::log_field("version", "1.3.2"), core::log_field("os", "linux"), core::log_field("arch", "x86_64"),
+                core::log_flag("portable", false), core::log_path("config_dir", "/home/me/.config/Tervane")}),
+         false,
+         "2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: Tervane starting version=\"1.3.2\" os=\"linux\" "
+         "arch=\"x86_64\" portable=false config_dir=/home/me/.config/Tervane\n"},
+        {event(LogLevel::error, "t", "m"), false, "2026-12-20T13:10:26.123000Z ERROR t: m\n"},
+        {event(LogLevel::warn, "t", "m"), false, "2026-12-20T13:10:26.123000Z  WARN t: m\n"},
+        {event(LogLevel::debug, "t", "m"), false, "2026-12-20T13:10:26.123000Z DEBUG t: m\n"},
+        {event(LogLevel::trace, "t", "m", {core::log_number("n", -42)}), false,
+         "2026-12-20T13:10:26.123000Z TRACE t: m n=-42\n"},
+        // Text values get the usual escapes; display values keep their text but cannot break the line.
+        {event(LogLevel::warn, "t::store", "m", {core::log_field("reason", "a \"b\" \\ c\nd")}), false,
+         "2026-12-20T13:10:26.123000Z  WARN t::store: m reason=\"a \\\"b\\\" \\\\ c\\nd\"\n"},
+        {event(LogLevel::error, "t", "bad\nline", {core::log_display("err", "cannot read /x/a\nb: gone")}), false,
+         "2026-12-20T13:10:26.123000Z ERROR t: bad\\nline err=cannot read /x/a\\nb: gone\n"},
+        {event(LogLevel::info, "t", "", {core::log_flag("ok", true)}), false,
+         "2026-12-20T13:10:26.123000Z  INFO t: ok=true\n"},
+        // Redaction: the source file after the target, and paths cut to their last name.
+        {event(LogLevel::info, "tervane_desktop_lib", "Tervane starting",
+               {core::log_flag("portable", true), core::log_path("config_dir", "/home/ann/.config/Tervane"),
+                core::log_field("label", "/home/ann/not-a-path-field")}),
+         true,
+         "2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: apps/desktop/tests/logging_line_test.cpp: "
+         "Tervane starting portable=true config_dir=Tervane label=\"/home/ann/not-a-path-field\"\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_log_line(c.event, k20261220At131026_123, LogLineStyle{c.redact}), c.expected);
+}
+
+TEST(LoggingLine, UtcTimesAndDates) {
+    EXPECT_EQ(utc_timestamp_text(0), "1970-01-01T00:00:00.000000Z");
+    EXPECT_EQ(utc_timestamp_text(-1), "1969-12-31T23:59:59.999000Z");
+    EXPECT_EQ(utc_timestamp_text(951782400000), "2000-02-29T00:00:00.000000Z");
+    EXPECT_EQ(utc_date_text(1797811199999), "2026-12-20");
+    EXPECT_EQ(utc_date_text(1797811200000), "2026-12-21");
+    EXPECT_EQ(utc_day_number(1797811200000) - utc_day_number(1797811199999), 1);
+    EXPECT_EQ(utc_day_number(-1), -1);
+}
+
+TEST(LoggingLine, RedactedPathKeepsItsLastName) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"/home/ann/Documents/tax 2026.pdf", "tax 2026.pdf"},
+        {"/home/ann/Projects/", "Projects"},
+        {"relative/name", "name"},
+        {"name", "name"},
+        {"/", "/"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(redact_path_text(path), expected) << path;
+}
+
+TEST(LoggingLevelFilter, DirectivesByLevelAndTarget) {
+    struct Case {
+        std::string_view directives;
+        LogLevel level;
+        std::string_view target;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"error", LogLevel::error, "tervane_desktop_lib", true},
+        {"error", LogLevel::warn, "tervane_desktop_lib", false},
+        {"info", LogLevel::warn, "x", true},
+        {"info", LogLevel::info, "x", true},
+        {"info", LogLevel::debug, "x", false},
+        {"debug", LogLevel::debug, "anything::below", true},
+        {"debug", LogLevel::trace, "x", false},
+        {"INFO", LogLevel::info, "x", true},
+        {"off", LogLevel::error, "x", false},
+        {"error,tervane_desktop_lib::settings_store=debug", LogLevel::debug, "tervane_desktop_lib::settings_store", true},
+        {"error,tervane_desktop_lib::settings_store=debug", LogLevel::debug, "tervane_desktop_lib::settings_store::io",
+         true},
+        {"error,tervane_desktop_lib::settings_store=debug", LogLevel::info, "tervane_desktop_lib", false},
+        {"error,tervane_desktop_lib::settings=debug", LogLevel::info, "tervane_desktop_lib::settings_store", false},
+        {"tervane_desktop_lib=warn", LogLevel::warn, "other", false},
+        {"tervane_desktop_lib=debug,tervane_desktop_lib::x=off", LogLevel::error, "tervane_desktop_lib::x", false},
+        {" info , a=trace ", LogLevel::trace, "a", true},
+    };
+    for (const auto& c : cases) {
+        auto filter = LogLevelFilter::parse(c.directives);
+        ASSERT_TRUE(filter) << c.directives;
+        EXPECT_EQ(filter->enabled(c.level, c.target), c.enabled) << c.directives << " " << c.target;
+    }
+}
+
+TEST(LoggingLevelFilter, UnparsableTextFallsBackToInfo) {
+    for (std::string_view text : {"", " , ", "loud", "=debug", "a=loud", "info,verbose"}) {
+        EXPECT_FALSE(LogLevelFilter::parse(text)) << text;
+        const auto filter = LogLevelFilter::from_setting(text);
+        EXPECT_TRUE(filter.enabled(LogLevel::info, "x")) << text;
+        EXPECT_FALSE(filter.enabled(LogLevel::debug, "x")) << text;
+    }
+}
+
+TEST(LoggingLevelFilter, CheapCheckPassesWhatSomeTargetPasses) {
+    const auto filter = *LogLevelFilter::parse("error,a=debug");
+    EXPECT_TRUE(filter.may_enable(LogLevel::debug));
+    EXPECT_FALSE(filter.may_enable(LogLevel::trace));
+}
+
+}  // namespace
+}  // namespace tervane::desktop
