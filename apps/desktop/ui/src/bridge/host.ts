@@ -2,6 +2,23 @@
 // loopback test host). The host provides `__TERVANE_HOST__` before the page's scripts run;
 // the page provides `__TERVANE_PAGE__`, through which the host hands over events and
 // channel messages.
+//
+// What a host implements:
+// - `invoke(command, args)`: args is plain JSON. Application commands go to the dispatcher;
+//   names of the form "plugin:<service>|<operation>" are the host's own:
+//     plugin:event|listen {event, target: label | null, handler: callbackId} -> eventId
+//     plugin:event|unlisten {event, eventId} -> null
+//     plugin:window|<operation> acts on the calling window (is_fullscreen, set_fullscreen
+//       {value}, destroy, and the title bar's minimize, toggle_maximize, is_maximized,
+//       start_dragging, close, set_title {title}).
+// - Events: for every listener of an emitted event (target null, or the window's label),
+//   `__TERVANE_PAGE__.deliver(handler, {event, id: eventId, payload})`.
+// - Channels: an argument "__CHANNEL__:<callbackId>" is a channel; message n (from 0) goes as
+//   `deliver(callbackId, {index: n, message})`, and after the last one
+//   `deliver(callbackId, {index: count, end: true})`. Order across deliveries is free.
+// - Close requests: while the page listens to "tervane://close-requested", the host emits it
+//   instead of closing; the page then closes through close_window_session or
+//   plugin:window|destroy.
 
 export interface TervaneHost {
   /** The label of the window that shows this page: "main" or "win-…". */

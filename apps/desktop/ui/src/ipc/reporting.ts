@@ -46,7 +46,7 @@ function limited(text: string, limit: number): string {
   return cut === undefined ? text : cut + TRUNCATION_MARK;
 }
 
-export function cutText(text: string, limit: number): string {
+function cutText(text: string, limit: number): string {
   return firstChars(text, limit) ?? text;
 }
 
