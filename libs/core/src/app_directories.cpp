@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "tervane/core/path_rules.hpp"
+
 namespace tervane::core {
 namespace {
 
@@ -33,17 +35,12 @@ constexpr XdgBase kXdgData{"XDG_DATA_HOME", ".local/share"};
 constexpr XdgBase kXdgCache{"XDG_CACHE_HOME", ".cache"};
 constexpr XdgBase kXdgState{"XDG_STATE_HOME", ".local/state"};
 
-std::optional<std::string> nonempty(const Environment& environment, std::string_view name) {
-    auto value = environment.get(name);
-    if (!value || value->empty()) return std::nullopt;
-    return value;
-}
-
 // An unset, empty or relative value means the default (relative values are invalid for XDG);
 // without a home folder the defaults fall back to the working directory.
 fs::path xdg_base(const Environment& environment, const XdgBase& base) {
-    if (auto value = nonempty(environment, base.variable); value && fs::path(*value).is_absolute()) return *value;
-    const fs::path home = nonempty(environment, "HOME").value_or(".");
+    if (auto value = nonempty_env_var(base.variable, environment); value && fs::path(*value).is_absolute())
+        return *value;
+    const fs::path home = home_folder(environment, PathDialect::posix).value_or(".");
     return home / base.default_under_home;
 }
 

@@ -1,0 +1,166 @@
+#include "tervane/core/path_rules.hpp"
+
+#include <algorithm>
+
+#include "tervane/core/unicode_text.hpp"
+
+namespace tervane::core {
+namespace {
+
+constexpr std::string_view kUncStart = "\\\\";
+constexpr std::string_view kVerbatimStart = "\\\\?\\";
+constexpr std::string_view kVerbatimUncStart = "\\\\?\\UNC\\";
+constexpr std::string_view kDeviceStart = "\\\\.\\";
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool has_drive_letter(std::string_view text) { return text.size() >= 2 && is_ascii_letter(text[0]) && text[1] == ':'; }
+
+bool is_drive_root(std::string_view text) { return text.size() == 3 && text[1] == ':' && text[2] == '\\'; }
+
+// Drops leading separators and keeps one of every run.
+void append_collapsed(std::string& out, std::string_view remainder, char separator, bool drop_leading) {
+    bool seen_name = !drop_leading;
+    for (char c : remainder) {
+        if (c == separator) {
+            if (!seen_name || (!out.empty() && out.back() == separator)) continue;
+        } else {
+            seen_name = true;
+        }
+        out.push_back(c);
+    }
+}
+
+std::string normalize_windows(std::string_view input) {
+    std::string text(input);
+    std::ranges::replace(text, '/', '\\');
+    if (text.starts_with(kVerbatimUncStart)) {
+        text.replace(0, kVerbatimUncStart.size(), kUncStart);
+    } else if (text.starts_with(kVerbatimStart) && text.size() >= kVerbatimStart.size() + 2 &&
+               text[kVerbatimStart.size() + 1] == ':') {
+        text.erase(0, kVerbatimStart.size());
+    }
+    if (has_drive_letter(text) && text[0] >= 'a') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+
+    const std::string_view prefix = std::string_view(text).starts_with(kUncStart) ? kUncStart : std::string_view();
+    std::string out(prefix);
+    // The prefix itself is two separators, so the remainder's run check must not see them.
+    std::string remainder;
+    append_collapsed(remainder, std::string_view(text).substr(prefix.size()), '\\', true);
+    out += remainder;
+    if (is_drive_root(out)) return out;
+    if (!out.empty() && out.back() == '\\') out.pop_back();
+    return out;
+}
+
+std::string normalize_posix(std::string_view input) {
+    std::string out;
+    append_collapsed(out, input, '/', false);
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// A normalised path split into its lead (drive, share or device prefix and the root
+// separator) and the position of its last component.
+struct PathShape {
+    std::size_t lead_end = 0;        // the components start here
+    bool has_root = false;           // lead ends with a root separator
+    std::size_t last_start = 0;      // start of the last component
+    bool has_components = false;
+};
+
+std::size_t end_of_segment(std::string_view text, std::size_t from, char separator) {
+    const std::size_t next = text.find(separator, from);
+    return next == std::string_view::npos ? text.size() : next;
+}
+
+std::size_t windows_prefix_end(std::string_view text) {
+    if (text.starts_with(kVerbatimStart) || text.starts_with(kDeviceStart))
+        return end_of_segment(text, kVerbatimStart.size(), '\\');
+    if (text.starts_with(kUncStart)) {
+        const std::size_t server_end = end_of_segment(text, kUncStart.size(), '\\');
+        if (server_end == text.size()) return server_end;
+        return end_of_segment(text, server_end + 1, '\\');
+    }
+    return has_drive_letter(text) ? 2 : 0;
+}
+
+PathShape shape_of(std::string_view text, PathDialect dialect) {
+    const char separator = path_separator(dialect);
+    PathShape shape;
+    const std::size_t prefix_end = dialect == PathDialect::windows ? windows_prefix_end(text) : 0;
+    shape.has_root = prefix_end < text.size() && text[prefix_end] == separator;
+    shape.lead_end = prefix_end + (shape.has_root ? 1 : 0);
+    std::size_t position = shape.lead_end;
+    while (position < text.size()) {
+        const std::size_t end = end_of_segment(text, position, separator);
+        if (end > position) {
+            shape.last_start = position;
+            shape.has_components = true;
+        }
+        position = end + 1;
+    }
+    return shape;
+}
+
+bool is_name_component(std::string_view component) { return component != "." && component != ".."; }
+
+}  // namespace
+
+char path_separator(PathDialect dialect) { return dialect == PathDialect::windows ? '\\' : '/'; }
+
+std::string normalize_path_text(std::string_view text, PathDialect dialect) {
+    return dialect == PathDialect::windows ? normalize_windows(text) : normalize_posix(text);
+}
+
+std::optional<std::string> parent_path_text(std::string_view text, PathDialect dialect) {
+    const std::string normalized = normalize_path_text(text, dialect);
+    const PathShape shape = shape_of(normalized, dialect);
+    if (!shape.has_components) return std::nullopt;
+    std::string parent = normalized.substr(0, shape.last_start);
+    // The separator before the last name goes, unless it is the root itself.
+    if (shape.last_start > shape.lead_end && !parent.empty() && parent.back() == path_separator(dialect))
+        parent.pop_back();
+    if (parent.empty() || parent == normalized || parent == kUncStart) return std::nullopt;
+    return parent;
+}
+
+std::string path_leaf_name(std::string_view text, PathDialect dialect) {
+    const std::string normalized = normalize_path_text(text, dialect);
+    const PathShape shape = shape_of(normalized, dialect);
+    if (shape.has_components) {
+        const std::string_view last = std::string_view(normalized).substr(shape.last_start);
+        if (is_name_component(last)) return std::string(last);
+    }
+    if (dialect == PathDialect::windows && normalized.size() >= 2 && !is_drive_root(normalized) &&
+        normalized.starts_with(kUncStart)) {
+        std::string share = normalized;
+        while (!share.empty() && share.back() == '\\') share.pop_back();
+        return share;
+    }
+    return normalized;
+}
+
+std::string path_compare_key(std::string_view text, PathDialect dialect) {
+    std::string key;
+    const std::string_view trimmed = trim_blanks(text);
+    if (dialect == PathDialect::windows) {
+        key.assign(trimmed);
+        std::ranges::replace(key, '\\', '/');
+    } else {
+        append_collapsed(key, trimmed, '/', false);
+    }
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return dialect == PathDialect::windows ? to_lower_full(key) : key;
+}
+
+bool path_is_within(std::string_view path, std::string_view root, PathDialect dialect) {
+    const std::string root_key = path_compare_key(root, dialect);
+    if (root_key.empty()) return false;
+    const std::string path_key = path_compare_key(path, dialect);
+    if (path_key == root_key) return true;
+    if (root_key.back() == '/') return path_key.starts_with(root_key);
+    return path_key.size() > root_key.size() && path_key.starts_with(root_key) && path_key[root_key.size()] == '/';
+}
+
+}  // namespace tervane::core

@@ -1,0 +1,136 @@
+#include "tervane/core/unicode_text.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace tervane::core {
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Reads the code point at `index` and moves past it; an ill-formed sequence reads as -1.
+UChar32 next_code_point(std::string_view text, std::size_t& index) {
+    const auto length = static_cast<std::int32_t>(text.size());
+    auto position = static_cast<std::int32_t>(index);
+    UChar32 code_point = 0;
+    U8_NEXT(text.data(), position, length, code_point);
+    index = static_cast<std::size_t>(position);
+    return code_point;
+}
+
+// The start of the code point that ends just before `end`, or `end` itself when the bytes
+// before it are not a well-formed code point.
+std::size_t previous_code_point_start(std::string_view text, std::size_t end, UChar32& code_point) {
+    auto position = static_cast<std::int32_t>(end);
+    U8_PREV(text.data(), 0, position, code_point);
+    return static_cast<std::size_t>(position);
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct CaseMapCloser {
+    void operator()(UCaseMap* map) const { ucasemap_close(map); }
+};
+
+}  // namespace
+
+bool is_unicode_white_space(char32_t code_point) { return u_isUWhiteSpace(static_cast<UChar32>(code_point)); }
+
+std::string_view trim_blanks(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        const UChar32 c = next_code_point(text, next);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        begin = next;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        UChar32 c = 0;
+        const std::size_t start = previous_code_point_start(text, end, c);
+        if (c < 0 || start < begin || !u_isUWhiteSpace(c)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool contains_unicode_white_space(std::string_view text) {
+    for (std::size_t index = 0; index < text.size();) {
+        const UChar32 c = next_code_point(text, index);
+        if (c >= 0 && u_isUWhiteSpace(c)) return true;
+    }
+    return false;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t index = 0; index < bytes.size();)
+        if (next_code_point(bytes, index) < 0) return false;
+    return true;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+    if (is_valid_utf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (std::size_t index = 0; index < bytes.size();) {
+        const std::size_t start = index;
+        const UChar32 c = next_code_point(bytes, index);
+        if (c >= 0) {
+            out.append(bytes.substr(start, index - start));
+        } else {
+            char encoded[U8_MAX_LENGTH];
+            std::int32_t length = 0;
+            U8_APPEND_UNSAFE(encoded, length, static_cast<UChar32>(kReplacementCharacter));
+            out.append(encoded, static_cast<std::size_t>(length));
+        }
+    }
+    return out;
+}
+
+std::u32string code_points(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t index = 0; index < text.size();) {
+        const UChar32 c = next_code_point(text, index);
+        out.push_back(c < 0 ? kReplacementCharacter : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+std::string to_lower_full(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    // The root locale: no Turkish or Lithuanian special rules.
+    std::unique_ptr<UCaseMap, CaseMapCloser> map(ucasemap_open("", 0, &status));
+    if (U_FAILURE(status)) return std::string(text);
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::string out(text.size() + 16, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        status = U_ZERO_ERROR;
+        const std::int32_t written = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<std::int32_t>(out.size()),
+                                                          text.data(), length, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.assign(static_cast<std::size_t>(written), '\0');
+            continue;
+        }
+        if (U_FAILURE(status)) return std::string(text);
+        out.resize(static_cast<std::size_t>(written));
+        return out;
+    }
+    return std::string(text);
+}
+
+bool equals_ascii_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+bool starts_with_ascii_ignore_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equals_ascii_ignore_case(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace tervane::core
