@@ -12,7 +12,6 @@ constexpr std::string_view kHomeUnresolved = "The home folder could not be resol
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kLocalhostStart = "localhost/";
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // What follows "file://", as a path text. A host other than localhost stays in front of the
 // path, so it reads as a relative path rather than as a share.

@@ -12,7 +12,6 @@ constexpr std::string_view kVerbatimStart = "\\\\?\\";
 constexpr std::string_view kVerbatimUncStart = "\\\\?\\UNC\\";
 constexpr std::string_view kDeviceStart = "\\\\.\\";
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool has_drive_letter(std::string_view text) { return text.size() >= 2 && is_ascii_letter(text[0]) && text[1] == ':'; }
 

@@ -27,6 +27,9 @@ std::u32string code_points(std::string_view text);
 // gives ς); bytes that are not valid UTF-8 are kept as they are.
 std::string to_lower_full(std::string_view text);
 
+bool is_ascii_letter(char c);
+bool is_ascii_digit(char c);
+
 // ASCII letters compared without regard to case; every other byte compared exactly.
 bool equals_ascii_ignore_case(std::string_view a, std::string_view b);
 bool starts_with_ascii_ignore_case(std::string_view text, std::string_view prefix);
