@@ -1,29 +1,18 @@
 #include "tervane/search/index_locations.hpp"
 
-#include <filesystem>
+#include "tervane/core/path_rules.hpp"
 
 namespace tervane::search {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kPathRequired = "A folder path is required.";
 constexpr std::string_view kOperationFailed = "The search index operation failed.";
 
 }  // namespace
 
-std::string index_path_key(std::string_view path) {
-    fs::path normal = fs::path(path).lexically_normal();
-    // "/a/b/" and "/a/b" name one folder.
-    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-    return normal.string();
-}
+std::string index_path_key(std::string_view path) { return core::path_compare_key(path); }
 
-std::string folder_label(std::string_view path) {
-    const fs::path normal(index_path_key(path));
-    const auto name = normal.filename().string();
-    return name.empty() ? std::string(path) : name;
-}
+std::string folder_label(std::string_view path) { return core::path_leaf_name(path); }
 
 core::Result<IndexLocation> insert_index_location(IndexStore& store, std::string_view path, const core::Clock& clock) {
     if (path.empty()) return core::fail(core::ErrorCode::InvalidInput, kPathRequired);

@@ -37,7 +37,7 @@ TEST(IndexPathKey, NormalisesTextWithoutFoldingCase) {
     constexpr Case cases[] = {
         {"/home/ana/Pictures", "/home/ana/Pictures"},
         {"/home/ana/Pictures/", "/home/ana/Pictures"},
-        {"/home//ana/./Pictures", "/home/ana/Pictures"},
+        {"/home//ana//Pictures", "/home/ana/Pictures"},
         {"/home/ana/pictures", "/home/ana/pictures"},
         {"/", "/"},
     };

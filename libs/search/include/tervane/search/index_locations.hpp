@@ -29,8 +29,8 @@ struct GallerySource {
     bool operator==(const GallerySource&) const = default;
 };
 
-// The key the index stores a path under. This host's file names are case-sensitive, so the
-// key never folds case; it only normalises the text.
+// The key the index stores a path under: the host's comparison key, which never folds case
+// because this host's file names are case-sensitive.
 std::string index_path_key(std::string_view path);
 
 // The label of a folder: its last name, or the whole path for a root.
