@@ -1,0 +1,95 @@
+#include "archive/archive_session.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "tervane/core/io_error.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr mode_t kLockFileMode = 0600;
+
+std::optional<std::int64_t> modified_ms_of(const fs::path& entry) {
+    struct stat info {};
+    if (::lstat(entry.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+}
+
+bool is_real_folder(const fs::path& entry) {
+    std::error_code ec;
+    return fs::symlink_status(entry, ec).type() == fs::file_type::directory;
+}
+
+// Removes a stale folder unless another instance holds its lock; the lock is held during the
+// removal so that no instance can take the folder up meanwhile.
+void remove_unless_held(const fs::path& folder) {
+    const int fd = ::open((folder / kSessionLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;  // held by a running instance, or the lock cannot be judged: keep it
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+core::Result<SessionLock> SessionLock::acquire(const fs::path& session_folder) {
+    const auto path = session_folder / kSessionLockName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
+    if (fd < 0) return core::unexpected(core::error_from_errno(errno, path.string()));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return core::unexpected(core::error_from_errno(error, path.string()));
+    }
+    return SessionLock(fd);
+}
+
+SessionLock::SessionLock(SessionLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+SessionLock& SessionLock::operator=(SessionLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+SessionLock::~SessionLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+fs::path archive_session_folder(const fs::path& cache_dir, std::int64_t pid, std::int64_t now_ms) {
+    return cache_dir / kArchiveTempFolder / ("session-" + std::to_string(pid) + "-" + std::to_string(now_ms));
+}
+
+void clean_archive_temp(const fs::path& cache_dir, const core::Clock& clock) {
+    std::error_code ec;
+    fs::directory_iterator entries(cache_dir / kArchiveTempFolder, ec);
+    if (ec) return;
+    const std::int64_t now = clock.now_epoch_ms();
+    for (const auto& entry : entries) {
+        const auto modified = modified_ms_of(entry.path());
+        // A time in the future is not old.
+        if (!modified || now - *modified < kArchiveTempMaxAgeMs) continue;
+        if (is_real_folder(entry.path()))
+            remove_unless_held(entry.path());
+        else
+            fs::remove(entry.path(), ec);
+    }
+}
+
+}  // namespace tervane::desktop

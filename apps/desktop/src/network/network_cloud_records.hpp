@@ -1,0 +1,84 @@
+#pragma once
+// The contents of network.json (remembered servers) and cloud.json (cloud-root preferences).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tervane/core/json_codec.hpp"
+
+namespace tervane::desktop {
+
+struct RecentServer {
+    std::string uri;
+    std::string label;
+    std::int64_t last_used_ms = 0;
+
+    bool operator==(const RecentServer&) const = default;
+};
+
+struct SavedServers {
+    std::vector<RecentServer> servers;
+
+    bool operator==(const SavedServers&) const = default;
+};
+
+// A sync folder the user added by hand.
+struct CustomCloudRoot {
+    std::string id;
+    std::string label;
+    std::string path;
+
+    bool operator==(const CustomCloudRoot&) const = default;
+};
+
+struct CloudPreferences {
+    std::vector<std::string> hidden_ids;  // ids of cloud roots the user hid
+    std::vector<CustomCloudRoot> custom_roots;
+
+    bool operator==(const CloudPreferences&) const = default;
+};
+
+}  // namespace tervane::desktop
+
+namespace tervane::core::json {
+
+template <>
+struct Fields<desktop::RecentServer> {
+    using T = desktop::RecentServer;
+    static constexpr std::string_view name = "RecentServer";
+    static constexpr auto list = std::tuple{
+        field("uri", &T::uri, required),
+        field("label", &T::label, required),
+        field("lastUsedMs", &T::last_used_ms, required),
+    };
+};
+
+template <>
+struct Fields<desktop::SavedServers> {
+    static constexpr std::string_view name = "SavedServers";
+    static constexpr auto list = std::tuple{field("servers", &desktop::SavedServers::servers)};
+};
+
+template <>
+struct Fields<desktop::CustomCloudRoot> {
+    using T = desktop::CustomCloudRoot;
+    static constexpr std::string_view name = "CustomCloudRoot";
+    static constexpr auto list = std::tuple{
+        field("id", &T::id, required),
+        field("label", &T::label, required),
+        field("path", &T::path, required),
+    };
+};
+
+template <>
+struct Fields<desktop::CloudPreferences> {
+    using T = desktop::CloudPreferences;
+    static constexpr std::string_view name = "CloudPreferences";
+    static constexpr auto list = std::tuple{
+        field("hiddenIds", &T::hidden_ids),
+        field("customRoots", &T::custom_roots),
+    };
+};
+
+}  // namespace tervane::core::json
