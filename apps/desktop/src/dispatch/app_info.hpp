@@ -1,0 +1,93 @@
+#pragma once
+// `get_app_info`: what the interface is told about the running program.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dispatch/command_context.hpp"
+#include "tervane/core/app_directories.hpp"
+#include "tervane/core/json_codec.hpp"
+
+namespace tervane::desktop {
+
+// The application directories as text.
+struct AppPaths {
+    std::string config_dir;
+    std::string data_dir;
+    std::string cache_dir;
+    std::string log_dir;
+    bool portable = false;
+
+    bool operator==(const AppPaths&) const = default;
+};
+
+// Members in the order the interface receives them; every member is always written.
+struct AppInfo {
+    std::string name;
+    std::string version;
+    std::string bundle_id;
+    std::string os;
+    std::string arch;
+    bool portable = false;
+    AppPaths paths;
+    std::string developer;
+    std::string portfolio_url;
+    std::string website_url;
+    std::string global_shortcut;
+    std::string license;
+    bool packaged = false;
+    std::optional<std::string> build_sha;  // never known: always null
+
+    bool operator==(const AppInfo&) const = default;
+};
+
+// Whether an executable path lies in a Store package folder: "\windowsapps\" in the path
+// with "/" read as "\" and ASCII letters in lower case.
+bool is_store_package_path(std::string_view executable_path);
+
+AppInfo collect_app_info(const core::AppDirectories& directories, std::optional<std::string_view> executable_path);
+
+// The command: synchronous, no arguments, never fails.
+AppInfo get_app_info(CommandContext& context);
+
+}  // namespace tervane::desktop
+
+namespace tervane::core::json {
+
+template <>
+struct Fields<desktop::AppPaths> {
+    using T = desktop::AppPaths;
+    static constexpr std::string_view name = "AppPaths";
+    static constexpr auto list = std::tuple{
+        field("configDir", &T::config_dir),
+        field("dataDir", &T::data_dir),
+        field("cacheDir", &T::cache_dir),
+        field("logDir", &T::log_dir),
+        field("portable", &T::portable),
+    };
+};
+
+template <>
+struct Fields<desktop::AppInfo> {
+    using T = desktop::AppInfo;
+    static constexpr std::string_view name = "AppInfo";
+    static constexpr auto list = std::tuple{
+        field("name", &T::name),
+        field("version", &T::version),
+        field("bundleId", &T::bundle_id),
+        field("os", &T::os),
+        field("arch", &T::arch),
+        field("portable", &T::portable),
+        field("paths", &T::paths),
+        field("developer", &T::developer),
+        field("portfolioUrl", &T::portfolio_url),
+        field("websiteUrl", &T::website_url),
+        field("globalShortcut", &T::global_shortcut),
+        field("license", &T::license),
+        field("packaged", &T::packaged),
+        field("buildSha", &T::build_sha),
+    };
+};
+
+}  // namespace tervane::core::json

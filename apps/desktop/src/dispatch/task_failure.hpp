@@ -1,0 +1,19 @@
+#pragma once
+// How a command fails when its blocking work does not complete (it threw, or the runtime
+// dropped it): INTERNAL "<label> task failed.", with the runtime's text as detail for a fixed
+// set of commands and without it for every other.
+
+#include <string_view>
+
+#include "tervane/core/error.hpp"
+
+namespace tervane::desktop {
+
+core::TervaneError task_failed_error(std::string_view label, std::string_view failure);
+// The same message without detail.
+core::TervaneError blocking_task_failed_error(std::string_view label);
+
+// Whether the command reports the runtime's text in the detail of a task failure.
+bool keeps_task_failure_detail(std::string_view command);
+
+}  // namespace tervane::desktop

@@ -1,0 +1,121 @@
+// Runs the tervane-invoke tool as a process, with a fresh TERVANE_HOME, as the project's
+// integration tests do.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dispatch/app_identity.hpp"
+#include "tervane/core/json.hpp"
+
+extern char** environ;
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = core::json;
+
+fs::path invoke_tool() {
+    const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
+    return fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke";
+}
+
+struct InvokeRun {
+    int exit_code = -1;
+    std::vector<std::string> lines;
+};
+
+// Runs the tool with `input` on standard input and the environment plus TERVANE_HOME.
+InvokeRun run_invoke(const fs::path& home, const std::string& input, const std::vector<std::string>& arguments = {}) {
+    const fs::path in = home / "invoke-in.jsonl", out = home / "invoke-out.jsonl";
+    std::ofstream(in) << input;
+
+    std::vector<std::string> env_text{"TERVANE_HOME=" + (home / "home").string()};
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("TERVANE_HOME=")) env_text.emplace_back(*e);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+
+    std::vector<std::string> argv_text{invoke_tool().string()};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    InvokeRun run;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream output(out);
+    for (std::string line; std::getline(output, line);) run.lines.push_back(line);
+    return run;
+}
+
+class InvokeTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::temp_directory_path() / ("tervane-invoke-test-" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+    }
+    void TearDown() override { fs::remove_all(home_); }
+    fs::path home_;
+};
+
+TEST_F(InvokeTool, AnswersEachLineInOrderAndExitsAtEndOfInput) {
+    const InvokeRun run = run_invoke(home_,
+                               "{\"command\":\"get_app_info\"}\n"
+                               "\n"
+                               "{\"command\":\"get_app_info \",\"args\":{}}\n"
+                               "{\"command\":\"no_such_command\",\"args\":{\"x\":1},\"window\":\"win-1\"}\n"
+                               "not json\n"
+                               "{\"command\":\"get_app_info\",\"args\":{\"extra\":true},\"window\":\"main\"}\n");
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_EQ(run.lines.size(), 5u);
+
+    const auto first = json::parse(run.lines[0]).value();
+    ASSERT_TRUE(first.contains("resolve")) << run.lines[0];
+    EXPECT_EQ(first["resolve"]["name"], "Tervane");
+    EXPECT_EQ(first["resolve"]["bundleId"], "app.tervane.desktop");
+    EXPECT_EQ(first["resolve"]["version"], std::string(program_version()));
+    EXPECT_TRUE(run.lines[0].starts_with(R"({"resolve":{"name":"Tervane","version":)")) << "key order kept";
+    // The folders come from TERVANE_HOME and exist.
+    const fs::path root = home_ / "home";
+    const auto& paths = first["resolve"]["paths"];
+    EXPECT_EQ(paths["configDir"], (root / "config").string());
+    EXPECT_EQ(paths["logDir"], (root / "logs").string());
+    for (const char* dir : {"config", "data", "cache", "logs"}) EXPECT_TRUE(fs::is_directory(root / dir)) << dir;
+
+    EXPECT_EQ(run.lines[1], R"({"reject":"Command get_app_info  not found"})");
+    EXPECT_EQ(run.lines[2], R"({"reject":"Command no_such_command not found"})");
+    EXPECT_TRUE(run.lines[3].starts_with(R"({"reject":"invalid request line: )")) << run.lines[3];
+    EXPECT_EQ(run.lines[4], run.lines[0]);
+}
+
+TEST_F(InvokeTool, TakesTheLaunchCommandLineAfterADoubleDash) {
+    EXPECT_EQ(run_invoke(home_, "", {"--", "/home/u", "--new-tab"}).exit_code, 0);
+    EXPECT_EQ(run_invoke(home_, "", {"--unknown"}).exit_code, 2);
+}
+
+}  // namespace
+}  // namespace tervane::desktop

@@ -1,0 +1,85 @@
+// tervane-invoke: answers command calls read from standard input, one JSON object per line,
+// as the program's windows would have them answered, and prints every answer, channel
+// message and event as one JSON object per line. Usage: tervane-invoke [-- ARGUMENTS...]
+// where ARGUMENTS are the program's own command line for its launch request.
+
+#include <cstdio>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dispatch/caught_exception.hpp"
+#include "headless_app.hpp"
+#include "output_lines.hpp"
+#include "request_line.hpp"
+
+namespace tervane::desktop::invoke {
+namespace {
+
+constexpr int kUsageExitCode = 2;
+constexpr int kFailureExitCode = 101;
+
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// Calls one command and waits for its answer, so calls run one after another.
+void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared_ptr<ChannelSink>& channels,
+                   RequestLine request) {
+    auto answered = std::make_shared<std::promise<void>>();
+    auto done = answered->get_future();
+    dispatcher.dispatch(CommandCall{
+        .name = std::move(request.command),
+        .arguments = std::move(request.args),
+        .window = WindowRecord{std::move(request.window)},
+        .channels = channels,
+        .respond =
+            [&lines, answered](Answer answer) {
+                lines.answer(answer);
+                answered->set_value();
+            },
+    });
+    done.wait();
+}
+
+int run(int argc, char** argv) {
+    StartOptions options;
+    if (argc > 1) {
+        if (std::string_view(argv[1]) != "--") {
+            std::fprintf(stderr, "usage: tervane-invoke [-- ARGUMENTS...]\n");
+            return kUsageExitCode;
+        }
+        options.launch_arguments.assign(argv + 2, argv + argc);
+    }
+
+    OutputLines lines(stdout);
+    HeadlessApp app(options);
+    app.events().subscribe([&lines](const Event& event) { lines.event(event); });
+    const std::shared_ptr<ChannelSink> channels = std::make_shared<PrintedChannels>(lines);
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (is_blank(line)) continue;
+        auto request = parse_request_line(line);
+        if (!request) {
+            lines.answer(reject_with_text(request.error()));
+            continue;
+        }
+        call_and_wait(app.dispatcher(), lines, channels, std::move(request).value());
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace tervane::desktop::invoke
+
+int main(int argc, char** argv) {
+    try {
+        return tervane::desktop::invoke::run(argc, argv);
+    } catch (...) {
+        const auto error = std::current_exception();
+        tervane::desktop::report_caught_exception("tervane-invoke", error);
+        std::fprintf(stderr, "tervane-invoke: %s\n", tervane::desktop::exception_text(error).c_str());
+        return tervane::desktop::invoke::kFailureExitCode;
+    }
+}

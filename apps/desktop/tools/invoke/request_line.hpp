@@ -1,0 +1,21 @@
+#pragma once
+// One input line of tervane-invoke: {"command": NAME, "args": OBJECT, "window": LABEL}.
+
+#include <string>
+#include <string_view>
+
+#include "tervane/core/expected.hpp"
+#include "tervane/core/json.hpp"
+
+namespace tervane::desktop::invoke {
+
+struct RequestLine {
+    std::string command;
+    core::json::Value args;  // null when the line has none: the call then has no arguments object
+    std::string window;
+};
+
+// The request, or the text that rejects the line.
+core::Expected<RequestLine, std::string> parse_request_line(std::string_view line);
+
+}  // namespace tervane::desktop::invoke
