@@ -1,0 +1,38 @@
+#pragma once
+// What a host's page-side script sends for one call, and what it gets back: the call as
+// {"command": name, "args": arguments}, the answer as {"ok": bool, "value": result or
+// rejection}, so the script can resolve or reject the page's promise with the value.
+
+#include <string>
+#include <string_view>
+
+#include "dispatch/answer.hpp"
+#include "tervane/core/json.hpp"
+#include "tervane/core/json_codec.hpp"
+
+namespace tervane::desktop {
+
+struct PageMessage {
+    std::string command;
+    core::json::Value args;  // null when the call has no arguments object
+};
+
+// A message that cannot be read is refused by the host with this text before any handler.
+core::json::ReadResult<PageMessage> read_page_message(std::string_view text);
+
+std::string answer_envelope(const Answer& answer);
+
+}  // namespace tervane::desktop
+
+namespace tervane::core::json {
+
+template <>
+struct Fields<desktop::PageMessage> {
+    static constexpr std::string_view name = "PageMessage";
+    static constexpr auto list = std::tuple{
+        field("command", &desktop::PageMessage::command, required),
+        field("args", &desktop::PageMessage::args),
+    };
+};
+
+}  // namespace tervane::core::json

@@ -1,0 +1,29 @@
+#pragma once
+// The window operations that a page may ask of its own window, implemented by each host.
+// Called on the thread that delivers the page's calls.
+
+#include <string_view>
+
+#include "tervane/core/error.hpp"
+
+namespace tervane::desktop {
+
+class WindowOperations {
+public:
+    virtual ~WindowOperations() = default;
+
+    virtual core::Result<bool> is_fullscreen(std::string_view label) = 0;
+    virtual core::Result<void> set_fullscreen(std::string_view label, bool fullscreen) = 0;
+    virtual core::Result<bool> is_maximized(std::string_view label) = 0;
+    virtual core::Result<void> minimize(std::string_view label) = 0;
+    virtual core::Result<void> toggle_maximize(std::string_view label) = 0;
+    // Lets the user move the window with the pointer button that is down now.
+    virtual core::Result<void> start_dragging(std::string_view label) = 0;
+    virtual core::Result<void> set_title(std::string_view label, std::string_view title) = 0;
+    // Closes as the window's own close button would: the page gets its close request first.
+    virtual core::Result<void> close(std::string_view label) = 0;
+    // Removes the window without another close request.
+    virtual core::Result<void> destroy(std::string_view label) = 0;
+};
+
+}  // namespace tervane::desktop

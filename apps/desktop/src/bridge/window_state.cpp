@@ -1,0 +1,47 @@
+#include "bridge/window_state.hpp"
+
+#include "tervane/core/atomic_file.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace json = core::json;
+
+constexpr std::string_view kLogTarget = "tervane_desktop_lib::window_state";
+
+}  // namespace
+
+WindowStates read_window_states(const std::filesystem::path& file) {
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return {};
+    auto text = core::read_regular_file(file);
+    if (!text) return {};
+    auto tree = json::parse(*text);
+    if (!tree || !tree->is_object()) {
+        core::log_warn(kLogTarget, "window-state file is not a JSON object; ignoring it",
+                       {core::log_path("path", file.string())});
+        return {};
+    }
+    WindowStates states;
+    for (const auto& [label, value] : tree->items()) {
+        auto geometry = json::read<WindowGeometry>(value);
+        if (geometry && geometry->width > 0 && geometry->height > 0) states.emplace(label, *geometry);
+    }
+    return states;
+}
+
+core::Result<void> write_window_states(const std::filesystem::path& file, const WindowStates& states) {
+    json::TextWriter writer(json::TextStyle::pretty);
+    writer.begin_object();
+    for (const auto& [label, geometry] : states) {
+        writer.key(label);
+        json::write(writer, geometry);
+    }
+    writer.end_object();
+    std::string text = writer.take();
+    text += '\n';
+    return core::write_file_atomically(file, text);
+}
+
+}  // namespace tervane::desktop

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bridge/window_state.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowStateFile : public ::testing::Test {
+protected:
+    WindowStateFile() { fs::create_directories(folder); }
+    ~WindowStateFile() override { fs::remove_all(folder); }
+
+    void write(std::string_view text) { std::ofstream(file) << text; }
+
+    fs::path folder = fs::temp_directory_path() / ("tervane-window-state-" + std::to_string(::getpid()));
+    fs::path file = folder / kWindowStateFileName;
+};
+
+TEST_F(WindowStateFile, WritesAtomicallyAndReadsBack) {
+    const WindowStates states = {
+        {"main", {10, 20, 1280, 800, false, true, false, false}},
+        {"win-1700000000000-1", {-5, 0, 900, 600, true, true, false, true}},
+    };
+    ASSERT_TRUE(write_window_states(file, states));
+    EXPECT_EQ(read_window_states(file), states);
+    EXPECT_FALSE(fs::exists(folder / ".window-state.json.tmp"));
+
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(text.starts_with("{\n  \"main\": {\n    \"x\": 10,\n")) << text;
+}
+
+TEST_F(WindowStateFile, DamagedContentLosesOnlyWhatCannotBeRead) {
+    EXPECT_TRUE(read_window_states(file).empty()) << "no file yet";
+
+    write("{not json");
+    EXPECT_TRUE(read_window_states(file).empty());
+    write("[1,2]");
+    EXPECT_TRUE(read_window_states(file).empty());
+
+    write(
+        R"({"main":{"x":1,"y":2,"width":800,"height":600},"win-a":{"x":"left"},"win-b":{"x":0,"y":0,"width":0,"height":5}})");
+    const WindowStates expected = {{"main", {1, 2, 800, 600}}};
+    EXPECT_EQ(read_window_states(file), expected);
+}
+
+}  // namespace
+}  // namespace tervane::desktop
