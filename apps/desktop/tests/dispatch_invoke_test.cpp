@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/app_identity.hpp"
+#include "invoke/output_lines.hpp"
+#include "invoke/request_line.hpp"
 #include "tervane/core/json.hpp"
 
 extern char** environ;
@@ -110,6 +112,52 @@ TEST_F(InvokeTool, AnswersEachLineInOrderAndExitsAtEndOfInput) {
     EXPECT_EQ(run.lines[2], R"({"reject":"Command no_such_command not found"})");
     EXPECT_TRUE(run.lines[3].starts_with(R"({"reject":"invalid request line: )")) << run.lines[3];
     EXPECT_EQ(run.lines[4], run.lines[0]);
+}
+
+TEST(InvokeLines, ChannelMessagesAnswersAndEventsEachMakeOneLine) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    ASSERT_NE(out, nullptr);
+    {
+        invoke::OutputLines lines(out);
+        invoke::PrintedChannels channels(lines);
+        channels.deliver({4, 0, R"({"requestId":"r","isFinal":false})"});
+        channels.deliver({4, 1, std::nullopt});
+        lines.answer(resolve_json(R"({"items":0})"));
+        lines.answer(reject_with_text("Command x not found"));
+        lines.event({"directory-changed", std::string("win-\"1"), R"(["/a"])"});
+        lines.event({"operation-updated", std::nullopt, "{}"});
+    }
+    std::fclose(out);
+    const std::string text(buffer, size);
+    std::free(buffer);
+    EXPECT_EQ(text,
+              "{\"channel\":\"4\",\"index\":0,\"message\":{\"requestId\":\"r\",\"isFinal\":false}}\n"
+              "{\"channel\":\"4\",\"index\":1,\"end\":true}\n"
+              "{\"resolve\":{\"items\":0}}\n"
+              "{\"reject\":\"Command x not found\"}\n"
+              "{\"event\":\"directory-changed\",\"target\":\"win-\\\"1\",\"payload\":[\"/a\"]}\n"
+              "{\"event\":\"operation-updated\",\"target\":null,\"payload\":{}}\n");
+}
+
+TEST(InvokeLines, RequestLinesDefaultToTheMainWindowAndNoArguments) {
+    auto plain = invoke::parse_request_line(R"({"command":"get_settings"})").value();
+    EXPECT_EQ(plain.command, "get_settings");
+    EXPECT_TRUE(plain.args.is_null());
+    EXPECT_EQ(plain.window, "main");
+
+    auto full = invoke::parse_request_line(R"({"window":"win-2","args":{"a":[1]},"command":"x"})").value();
+    EXPECT_EQ(full.args, json::parse(R"({"a":[1]})").value());
+    EXPECT_EQ(full.window, "win-2");
+
+    const std::pair<std::string_view, std::string_view> bad[] = {
+        {"[]", "invalid request line: expected a JSON object"},
+        {R"({"args":{}})", "invalid request line: \"command\" must be a string"},
+        {R"({"command":1})", "invalid request line: \"command\" must be a string"},
+        {R"({"command":"x","window":null})", "invalid request line: \"window\" must be a string"},
+    };
+    for (const auto& [line, error] : bad) EXPECT_EQ(invoke::parse_request_line(line).error(), error) << line;
 }
 
 TEST_F(InvokeTool, TakesTheLaunchCommandLineAfterADoubleDash) {

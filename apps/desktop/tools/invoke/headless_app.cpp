@@ -1,4 +1,4 @@
-#include "headless_app.hpp"
+#include "invoke/headless_app.hpp"
 
 #include <cstdio>
 

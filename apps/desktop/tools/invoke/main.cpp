@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "dispatch/caught_exception.hpp"
-#include "headless_app.hpp"
-#include "output_lines.hpp"
-#include "request_line.hpp"
+#include "invoke/headless_app.hpp"
+#include "invoke/output_lines.hpp"
+#include "invoke/request_line.hpp"
 
 namespace tervane::desktop::invoke {
 namespace {

@@ -1,4 +1,4 @@
-#include "output_lines.hpp"
+#include "invoke/output_lines.hpp"
 
 #include "tervane/core/json_writer.hpp"
 

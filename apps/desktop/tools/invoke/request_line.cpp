@@ -1,4 +1,4 @@
-#include "request_line.hpp"
+#include "invoke/request_line.hpp"
 
 #include "dispatch/window_record.hpp"
 
