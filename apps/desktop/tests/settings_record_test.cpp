@@ -127,14 +127,11 @@ TEST(SettingsRecord, ReadErrorsNameTheValueAndTheExpectedKind) {
          "unknown variant `Local`, expected one of `local`, `network`, `trash`, `search`, `smart-folder`, "
          "`archive`, `shell`, `wsl`, `gallery`, `home`, `recents`, `computer`"},
         {R"({"extras":{"bookmarks":[{"location":[{"wsl":1},"",""]}]}})", "invalid type: integer `1`, expected unit"},
-        {R"({"extras":{"bookmarks":[{"location":[{},"",""]}]}})",
-         "invalid value: map, expected map with a single key"},
-        {R"({"extras":{"bookmarks":[{"location":[3,"",""]}]}})",
-         "invalid type: integer `3`, expected string or map"},
+        {R"({"extras":{"bookmarks":[{"location":[{},"",""]}]}})", "invalid value: map, expected map with a single key"},
+        {R"({"extras":{"bookmarks":[{"location":[3,"",""]}]}})", "invalid type: integer `3`, expected string or map"},
         // the first bad member in ascending key order wins, at every level
         {R"({"updates":{"channel":1},"advanced":{"logLevel":2}})", "invalid type: integer `2`, expected a string"},
-        {R"({"general":{"confirmTrash":1},"appearance":{"theme":2}})",
-         "invalid type: integer `2`, expected a string"},
+        {R"({"general":{"confirmTrash":1},"appearance":{"theme":2}})", "invalid type: integer `2`, expected a string"},
         {R"({"shell":{"sidebarWidth":-1,"activeView":3}})", "invalid type: integer `3`, expected a string"},
     };
     for (const auto& c : cases) EXPECT_EQ(read_error(c.text), c.error) << c.text;
@@ -167,12 +164,13 @@ TEST(SettingsRecord, LenientReadsTakeDefaultsAndSkipUnknownKeys) {
 }
 
 TEST(SettingsRecord, ListItemsTakeTheirMissingValues) {
-    auto extras = read(R"({"extras":{
+    auto record = read(R"({"extras":{
         "workspaces":[{},{"id":"w","tabs":[{},{"location":["local","/srv","srv"],"viewMode":""}],"activeIndex":7}],
         "bookmarks":[["a","b"],{"location":[{"wsl":null},"/","Ubuntu"]}],
         "viewPresets":[{"id":"vp-1","name":"Mine"}],
         "keybindings":[{}]},
-      "actions":{"customActions":[{"id":"x","icon":""}]}})").value().extras;
+      "actions":{"customActions":[{"id":"x","icon":""}]}})");
+    const ExtrasSettings extras = record.value().extras;
     EXPECT_EQ(extras.workspaces[0], WorkspaceDefinition{});
     const auto& tabs = extras.workspaces[1].tabs;
     EXPECT_EQ(tabs[0], default_workspace_tab());
@@ -250,7 +248,8 @@ TEST(SettingsRecord, ChangedRecordRoundTripsThroughEveryForm) {
     EXPECT_EQ(json::read<Settings>(settings_to_value(s)).value(), s);
     EXPECT_EQ(without_layout(pretty), write_settings_json(s));
 
-    EXPECT_NE(pretty.find(R"("theme": "tab\there \"q\" back\\slash \u0001 / )" "\xc3\xa9\""), std::string::npos);
+    const std::string escaped_theme = R"("theme": "tab\there \"q\" back\\slash \u0001 / )" "\xc3\xa9\"";
+    EXPECT_NE(pretty.find(escaped_theme), std::string::npos);
     EXPECT_NE(pretty.find("\"toolbarItems\": []"), std::string::npos);
     EXPECT_NE(pretty.find("\"lastCheckedMs\": 1700000000123\n"), std::string::npos);
     EXPECT_NE(pretty.find("        \"display\": \"\"\n"), std::string::npos);  // a bookmark's location, 8 deep

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -129,6 +131,18 @@ Result<void> write_file_atomically(const std::filesystem::path& target, std::str
         return replaced;
     }
     return {};
+}
+
+std::mutex& file_write_mutex(const std::filesystem::path& file) {
+    static std::mutex registry_lock;
+    static std::map<std::filesystem::path, std::unique_ptr<std::mutex>> registry;
+    std::error_code ec;
+    auto key = std::filesystem::absolute(file, ec);
+    key = (ec ? file : key).lexically_normal();
+    std::lock_guard guard(registry_lock);
+    auto& slot = registry[key];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    return *slot;
 }
 
 Result<std::string> read_regular_file(const std::filesystem::path& file) {

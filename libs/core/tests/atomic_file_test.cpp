@@ -124,5 +124,11 @@ TEST_F(AtomicFile, CopyCreatesOrEmptiesTheCopy) {
     EXPECT_EQ(missing.error().location, (dir_ / "none").string());
 }
 
+TEST_F(AtomicFile, OneWriteLockPerFile) {
+    const auto file = dir_ / "a.json";
+    EXPECT_EQ(&file_write_mutex(file), &file_write_mutex(dir_ / "sub" / ".." / "a.json"));
+    EXPECT_NE(&file_write_mutex(file), &file_write_mutex(dir_ / "b.json"));
+}
+
 }  // namespace
 }  // namespace tervane::core

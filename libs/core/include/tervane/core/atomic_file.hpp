@@ -5,6 +5,7 @@
 // The replaced file's permission bits carry over to its successor.
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,11 @@ FileWriter& local_file_writer();
 // file when writing it failed and at the target when the rename failed.
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view content,
                                    Flush flush = Flush::to_disk, FileWriter& writer = local_file_writer());
+
+// The one lock of a file's writers, kept for the life of the process. Writers of the same file
+// that hold it never share a temporary file, and the file ends as the last write made it.
+// Paths are compared after being made absolute and lexically normal.
+std::mutex& file_write_mutex(const std::filesystem::path& file);
 
 // Reads a whole regular file. Anything else (a folder, a FIFO, a device) is refused without being
 // read, with INVALID_INPUT; other failures are the mapped I/O error located at the file.

@@ -1,0 +1,80 @@
+#include "settings/external_links.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "settings/settings_file.hpp"
+#include "settings/text_rules.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+constexpr std::string_view kHttpsScheme = "https://";
+constexpr std::string_view kHttpsPort = "443";
+
+// The code host of the repository and the public sites the interface links to. No product site,
+// maker page or contact address is published, so none is listed.
+constexpr std::array<std::string_view, 9> kExternalLinkHosts = {
+    "github.com",          "www.github.com", "7-zip.org",      "www.7-zip.org",         "libreoffice.org",
+    "www.libreoffice.org", "ffmpeg.org",     "www.ffmpeg.org", "code.visualstudio.com",
+};
+
+core::Unexpected<core::TervaneError> refuse(std::string_view message) {
+    return core::fail(core::ErrorCode::InvalidInput, message);
+}
+
+// Controls, the space and every other white space character, anywhere in the link.
+bool has_link_space(std::string_view url) { return has_control_char(url) || has_white_space(url); }
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+core::Result<void> check_external_link(std::string_view url) {
+    constexpr std::string_view kNotValid = "The link is not valid.";
+    // White space at either end is refused with the rest of the white space.
+    if (url.size() > kExternalLinkMaxBytes || !is_valid_utf8(url) || has_link_space(url)) return refuse(kNotValid);
+    if (!url.starts_with(kHttpsScheme)) return refuse("Only HTTPS links can be opened.");
+
+    const std::string_view rest = url.substr(kHttpsScheme.size());
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty() || authority.find('@') != std::string_view::npos) return refuse(kNotValid);
+
+    std::string_view host = authority;
+    if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+        if (authority.substr(colon + 1) != kHttpsPort)
+            return refuse("External links must use the standard HTTPS port.");
+        host = authority.substr(0, colon);
+    }
+    const std::string lowered = ascii_lower(host);
+    if (std::find(kExternalLinkHosts.begin(), kExternalLinkHosts.end(), lowered) == kExternalLinkHosts.end())
+        return core::fail(core::with_code(
+            core::new_tervane_error(core::ErrorCode::InvalidInput, "This link host is not on the allowed list."),
+            "host=" + lowered));
+    return {};
+}
+
+core::Result<void> open_external_url(ExternalOpener& opener, std::string_view url) {
+    TRY_VOID(check_external_link(url));
+    if (auto opened = opener.open_url(url); !opened) {
+        core::log_warn(kSettingsLogTarget, "could not open external link",
+                       {core::log_field("error", core::error_debug_text(opened.error())),
+                        core::log_field("url", std::string(url))});
+        return opened;
+    }
+    return {};
+}
+
+core::Result<void> open_logs_folder(ExternalOpener& opener, const std::filesystem::path& logs_dir,
+                                    core::FileWriter& writer) {
+    TRY_VOID(writer.create_directories(logs_dir));
+    return opener.open_with_default_app(logs_dir);
+}
+
+}  // namespace tervane::desktop

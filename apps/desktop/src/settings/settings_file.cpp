@@ -1,0 +1,174 @@
+#include "settings/settings_file.hpp"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "settings/settings_store.hpp"
+#include "settings/settings_validation.hpp"
+#include "settings/text_rules.hpp"
+#include "tervane/core/io_error.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = core::json;
+
+// The release sources that earlier builds configured by default; a file still naming one is
+// moved to the current default, so no build keeps polling a source it never chose.
+constexpr std::array<std::string_view, 2> kRetiredRepositoryDefaults = {"tervane/tervane", "tervane/tervane-desktop"};
+
+constexpr std::string_view kLegacyVersionKey = "schema_version";
+constexpr std::string_view kVersionKey = "schemaVersion";
+constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
+
+std::optional<std::uint64_t> non_negative_integer(const json::Value& root, std::string_view key) {
+    const auto it = root.find(key);
+    if (it == root.end()) return std::nullopt;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    if (it->is_number_integer() && it->get<std::int64_t>() >= 0)
+        return static_cast<std::uint64_t>(it->get<std::int64_t>());
+    return std::nullopt;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// New-tab and new-window start folders came after the default location: fill them from it.
+void migrate_start_locations(json::Value& root) {
+    auto general = root.find("general");
+    if (general == root.end() || !general->is_object()) return;
+    auto location = general->find("defaultLocation");
+    if (location == general->end() || !location->is_string()) return;
+    const json::Value value = *location;
+    for (const char* key : {"newTabLocation", "newWindowLocation"})
+        if (!general->contains(key)) (*general)[key] = value;
+}
+
+void migrate_retired_repository(json::Value& root) {
+    auto updates = root.find("updates");
+    if (updates == root.end() || !updates->is_object()) return;
+    auto repository = updates->find("repository");
+    if (repository == updates->end() || !repository->is_string()) return;
+    const auto& text = repository->get_ref<const std::string&>();
+    const bool retired = std::any_of(kRetiredRepositoryDefaults.begin(), kRetiredRepositoryDefaults.end(),
+                                     [&](std::string_view old) { return equals_ignoring_ascii_case(text, old); });
+    if (retired) *repository = UpdateSettings{}.repository;
+}
+
+}  // namespace
+
+bool probe_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+fs::path settings_file_path(const fs::path& config_dir) { return config_dir / kSettingsFileName; }
+fs::path settings_backup_path(const fs::path& config_dir) { return config_dir / kSettingsBackupFileName; }
+
+fs::path corrupt_settings_path(const fs::path& config_dir, std::int64_t epoch_ms) {
+    return config_dir / fmt::format("settings.corrupt-{}.json", std::max<std::int64_t>(epoch_ms, 0));
+}
+
+core::Expected<Settings, std::string> load_settings_text(std::string_view text) {
+    auto parsed = json::parse(text);
+    if (!parsed) return core::unexpected("invalid JSON: " + parsed.error().text());
+    json::Value root = std::move(parsed).value();
+    if (!root.is_object()) return core::unexpected(std::string("settings root must be a JSON object"));
+
+    auto version = non_negative_integer(root, kVersionKey);
+    if (!version) version = non_negative_integer(root, kLegacyVersionKey);
+    const std::uint64_t stored = version.value_or(0);
+    if (stored > kSettingsSchemaVersion)
+        return core::unexpected(fmt::format("settings schema version {} is newer than supported version {}", stored,
+                                            kSettingsSchemaVersion));
+    if (stored == 0) {
+        root[std::string(kVersionKey)] = kSettingsSchemaVersion;
+        root.erase(std::string(kLegacyVersionKey));
+    }
+    migrate_start_locations(root);
+    migrate_retired_repository(root);
+
+    auto settings = deserialize_settings(root);
+    if (!settings) return core::unexpected("invalid settings: " + settings.error());
+    if (auto failures = validate_settings(*settings)) return core::unexpected(std::move(*failures));
+    return std::move(settings).value();
+}
+
+core::Result<std::string> read_text_file(const fs::path& file) {
+    TRY(std::string text, core::read_regular_file(file));
+    if (!is_valid_utf8(text))
+        return core::fail(
+            core::error_from_io(core::io_error_custom(core::IoCategory::invalid_data, kNotUtf8), file.string()));
+    return text;
+}
+
+SettingsFileRead read_settings_file(const fs::path& file) {
+    auto text = read_text_file(file);
+    if (!text) {
+        if (text.error().code == core::ErrorCode::NotFound) return SettingsFileMissing{};
+        return SettingsFileInvalid{fmt::format("cannot read {}: {}", file.string(), text.error().detail.value_or(""))};
+    }
+    auto loaded = load_settings_text(*text);
+    if (!loaded) return SettingsFileInvalid{std::move(loaded).error()};
+    return std::move(loaded).value();
+}
+
+SettingsLoad load_settings_with_recovery(const fs::path& config_dir, const core::Clock& clock,
+                                         core::FileWriter& writer) {
+    const fs::path file = settings_file_path(config_dir);
+    const fs::path backup = settings_backup_path(config_dir);
+    SettingsLoad load;
+    load.first_run = !probe_exists(file) && !probe_exists(backup);
+    // An unusable settings.json that stays in place must not be copied over a good backup.
+    BackupRefresh refresh = BackupRefresh::from_current_file;
+
+    SettingsFileRead read = read_settings_file(file);
+    if (auto* settings = std::get_if<Settings>(&read)) {
+        load.settings = std::move(*settings);
+    } else if (std::holds_alternative<SettingsFileMissing>(read)) {
+        SettingsFileRead from_backup = read_settings_file(backup);
+        if (auto* restored = std::get_if<Settings>(&from_backup)) {
+            load.settings = std::move(*restored);
+            load.report = SettingsLoadReport{true, std::nullopt, std::string(kMissingRestoredReason), false};
+        }
+    } else {
+        const std::string reason = std::get<SettingsFileInvalid>(read).reason;
+        core::log_warn(kSettingsLogTarget, "settings file is unreadable or invalid; attempting recovery",
+                       {core::log_field("reason", reason)});
+        SettingsLoadReport report{false, std::nullopt, reason, true};
+        if (probe_exists(file)) {
+            const fs::path preserved = corrupt_settings_path(config_dir, clock.now_epoch_ms());
+            if (writer.replace_file(file, preserved)) report.corrupt_file_preserved_as = preserved.string();
+        }
+        if (!report.corrupt_file_preserved_as && probe_exists(file)) refresh = BackupRefresh::keep_backup;
+        SettingsFileRead from_backup = read_settings_file(backup);
+        if (auto* restored = std::get_if<Settings>(&from_backup)) {
+            load.settings = std::move(*restored);
+            report.recovered_from_backup = true;
+            report.used_defaults = false;
+        }
+        load.report = std::move(report);
+    }
+
+    if (auto written = persist_settings(config_dir, load.settings, writer, refresh); !written)
+        core::log_error(kSettingsLogTarget, "failed to persist initial settings",
+                        {core::log_field("err", core::error_debug_text(written.error()))});
+    return load;
+}
+
+void log_settings_recovered(const SettingsLoadReport& report) {
+    core::log_warn("tervane_desktop_lib", "settings were recovered after a load problem",
+                   {core::log_field("recovered_from_backup", report.recovered_from_backup ? "true" : "false"),
+                    core::log_field("used_defaults", report.used_defaults ? "true" : "false"),
+                    core::log_field("reason", report.reason)});
+}
+
+}  // namespace tervane::desktop

@@ -1,0 +1,118 @@
+#pragma once
+// Shared by the settings tests: a temporary config folder, a file writer that fails chosen steps
+// (tests run as root, where permission bits refuse nothing), and a log sink that records events.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane/core/atomic_file.hpp"
+#include "tervane/core/io_error.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop::settings_testing {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void put(const fs::path& file, std::string_view text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Fails the steps that name one of the chosen paths with ACCESS_DENIED at that path.
+class FaultyWriter final : public core::FileWriter {
+public:
+    std::set<fs::path> refuse_write, refuse_copy_to, refuse_replace_to;
+
+    core::Result<void> create_directories(const fs::path& folder) override { return real_.create_directories(folder); }
+    core::Result<void> write_file(const fs::path& file, std::string_view content, core::Flush flush) override {
+        if (refuse_write.count(file)) return denied(file);
+        return real_.write_file(file, content, flush);
+    }
+    core::Result<void> copy_file(const fs::path& from, const fs::path& to) override {
+        if (refuse_copy_to.count(to)) return denied(to);
+        return real_.copy_file(from, to);
+    }
+    core::Result<void> replace_file(const fs::path& from, const fs::path& to) override {
+        if (refuse_replace_to.count(to)) return denied(to);
+        return real_.replace_file(from, to);
+    }
+    void remove_file(const fs::path& file) noexcept override { real_.remove_file(file); }
+
+private:
+    static core::Unexpected<core::TervaneError> denied(const fs::path& file) {
+        return core::fail(core::error_from_errno(EACCES, file.string()));
+    }
+    core::LocalFileWriter real_;
+};
+
+class RecordingSink final : public core::LogSink {
+public:
+    bool enabled(core::LogLevel) const override { return true; }
+    void write(core::LogEvent event) override {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+    std::vector<std::string> messages(core::LogLevel level) const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (const auto& e : events_)
+            if (e.level == level) out.push_back(e.message);
+        return out;
+    }
+    // The value of a field of the first event with this message.
+    std::string field(std::string_view message, std::string_view name) const {
+        std::lock_guard lock(mutex_);
+        for (const auto& e : events_)
+            if (e.message == message)
+                for (const auto& f : e.fields)
+                    if (f.name == name) return f.value;
+        return "<absent>";
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<core::LogEvent> events_;
+};
+
+// A fresh config folder under the temporary folder, removed afterwards, and a recording log.
+class SettingsFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("tervane-settings-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        config_ = root_ / "config";
+        log_ = std::make_shared<RecordingSink>();
+        core::set_log_sink(log_);
+    }
+    void TearDown() override {
+        core::set_log_sink(nullptr);
+        fs::remove_all(root_);
+    }
+
+    fs::path settings_json() const { return config_ / "settings.json"; }
+    fs::path backup_json() const { return config_ / "settings.backup.json"; }
+
+    fs::path root_;
+    fs::path config_;
+    std::shared_ptr<RecordingSink> log_;
+};
+
+}  // namespace tervane::desktop::settings_testing
