@@ -1,7 +1,8 @@
 #pragma once
 // A value with its own lock. Each store of the application state keeps its members in these so
 // that no lock covers more than one member; callers hold the lock only while they copy or change
-// the value, never while they do slow work.
+// the value, never while they do slow work. Moving one takes the value under the source's lock,
+// for the hand-over of a store while it is being built.
 
 #include <mutex>
 #include <shared_mutex>
@@ -15,6 +16,11 @@ class Guarded {
 public:
     Guarded() = default;
     explicit Guarded(T value) : value_(std::move(value)) {}
+    Guarded(Guarded&& other) noexcept : value_(std::move(other).take()) {}
+    Guarded& operator=(Guarded&& other) noexcept {
+        if (this != &other) replace(std::move(other).take());
+        return *this;
+    }
 
     T snapshot() const {
         std::lock_guard lock(mutex_);
@@ -31,6 +37,11 @@ public:
     }
 
 private:
+    T take() && {
+        std::lock_guard lock(mutex_);
+        return std::move(value_);
+    }
+
     mutable std::mutex mutex_;
     T value_{};
 };
@@ -41,6 +52,11 @@ class SharedGuarded {
 public:
     SharedGuarded() = default;
     explicit SharedGuarded(T value) : value_(std::move(value)) {}
+    SharedGuarded(SharedGuarded&& other) noexcept : value_(std::move(other).take()) {}
+    SharedGuarded& operator=(SharedGuarded&& other) noexcept {
+        if (this != &other) replace(std::move(other).take());
+        return *this;
+    }
 
     T snapshot() const {
         std::shared_lock lock(mutex_);
@@ -62,6 +78,11 @@ public:
     }
 
 private:
+    T take() && {
+        std::unique_lock lock(mutex_);
+        return std::move(value_);
+    }
+
     mutable std::shared_mutex mutex_;
     T value_{};
 };

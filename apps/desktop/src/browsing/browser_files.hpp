@@ -1,0 +1,79 @@
+#pragma once
+// The file forms of favorites.json, recents.json and session.json: one JSON object each, whose
+// missing member gives an empty list or map and whose other members are ignored.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browsing/browser_items.hpp"
+#include "records/window_session.hpp"
+#include "tervane/core/json_codec.hpp"
+
+namespace tervane::desktop {
+
+using WindowSessionMap = std::map<std::string, WindowSession>;
+
+struct FavoritesFile {
+    std::vector<FavoriteItem> items;
+};
+
+struct RecentsFile {
+    std::vector<RecentItem> items;
+};
+
+struct SessionFile {
+    WindowSessionMap windows;
+};
+
+// Each reads a whole file text: one JSON value with nothing but white space after it.
+core::json::ReadResult<std::vector<FavoriteItem>> parse_favorites_file(std::string_view text);
+core::json::ReadResult<std::vector<RecentItem>> parse_recents_file(std::string_view text);
+core::json::ReadResult<WindowSessionMap> parse_window_session_map(std::string_view text);
+
+}  // namespace tervane::desktop
+
+namespace tervane::core::json {
+
+// A window label to its session; labels keep the map's byte order.
+template <>
+struct Codec<desktop::WindowSessionMap> {
+    static ReadResult<desktop::WindowSessionMap> read(const Value& value) {
+        if (!value.is_object()) return unexpected(invalid_type(value, "a map"));
+        desktop::WindowSessionMap out;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            TRY(auto session, Codec<desktop::WindowSession>::read(it.value()));
+            out.emplace(it.key(), std::move(session));
+        }
+        return out;
+    }
+    static void write(Writer& writer, const desktop::WindowSessionMap& value) {
+        writer.begin_object();
+        for (const auto& [label, session] : value) {
+            writer.key(label);
+            Codec<desktop::WindowSession>::write(writer, session);
+        }
+        writer.end_object();
+    }
+};
+
+template <>
+struct Fields<desktop::FavoritesFile> {
+    static constexpr std::string_view name = "FavoritesFile";
+    static constexpr auto list = std::tuple{field("items", &desktop::FavoritesFile::items)};
+};
+
+template <>
+struct Fields<desktop::RecentsFile> {
+    static constexpr std::string_view name = "RecentsFile";
+    static constexpr auto list = std::tuple{field("items", &desktop::RecentsFile::items)};
+};
+
+template <>
+struct Fields<desktop::SessionFile> {
+    static constexpr std::string_view name = "SessionFile";
+    static constexpr auto list = std::tuple{field("windows", &desktop::SessionFile::windows)};
+};
+
+}  // namespace tervane::core::json

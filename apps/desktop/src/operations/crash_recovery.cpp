@@ -1,0 +1,186 @@
+#include "operations/crash_recovery.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "operations/journal_db.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using core::sqlite::Database;
+
+// How the notice names each kind of operation, by kind value.
+constexpr std::array<std::string_view, 13> kKindLabels = {
+    "copy",    "move",   "move to Trash", "permanent delete",      "restore from Trash", "delete from Trash",
+    "empty Trash", "create", "rename", "duplicate", "new folder with items", "extract", "compress",
+};
+
+constexpr bool deletes_permanently(OperationKind kind) {
+    return kind == OperationKind::delete_items || kind == OperationKind::delete_from_trash ||
+           kind == OperationKind::empty_trash;
+}
+
+struct TempFileRow {
+    std::string job_id;
+    std::string path;
+};
+
+struct Found {
+    std::vector<core::json::Value> payloads;
+    std::vector<JournalledJob> jobs;
+};
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& part : parts) {
+        if (!out.empty()) out += ", ";
+        out += part;
+    }
+    return out;
+}
+
+std::optional<Found> read_unfinished_jobs(Database& db) {
+    auto select = db.prepare("SELECT payload, status FROM operation_jobs");
+    if (!select) return std::nullopt;
+    Found found;
+    while (true) {
+        auto row = select->step();
+        if (!row || !*row) break;
+        auto payload = core::json::parse(select->column_text(0));
+        if (!payload) continue;
+        auto job = core::json::read<JournalledJob>(*payload);
+        if (!job || !is_unfinished(job->status)) continue;
+        found.payloads.push_back(std::move(payload).value());
+        found.jobs.push_back(std::move(job).value());
+    }
+    return found;
+}
+
+std::optional<std::vector<TempFileRow>> read_temp_files(Database& db) {
+    auto select = db.prepare("SELECT job_id, path FROM operation_temp_files");
+    if (!select) return std::nullopt;
+    std::vector<TempFileRow> rows;
+    while (true) {
+        auto row = select->step();
+        if (!row || !*row) break;
+        rows.push_back({select->column_text(0), select->column_text(1)});
+    }
+    return rows;
+}
+
+bool name_starts_with(const fs::path& path, std::string_view prefix) {
+    return path.filename().string().starts_with(prefix);
+}
+
+// The files are judged by their own metadata: a link is a file, never followed.
+std::optional<fs::file_type> own_type(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (ec || status.type() == fs::file_type::not_found) return std::nullopt;
+    return status.type();
+}
+
+bool delete_partial_file(const fs::path& path) {
+    const auto type = own_type(path);
+    if (!type || *type == fs::file_type::directory) return false;
+    std::error_code ec;
+    return fs::remove(path, ec) && !ec;
+}
+
+// The rows of kept originals stay so that the notice can name them again until acknowledged.
+void keep_only_rows(core::sqlite::GuardedDatabase& journal, const std::vector<TempFileRow>& kept) {
+    auto locked = journal.lock();
+    auto tx = core::sqlite::Transaction::begin(locked.db());
+    (void)locked->execute("DELETE FROM operation_temp_files");
+    for (const auto& row : kept)
+        (void)locked->run("INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)", row.job_id,
+                          row.path);
+    if (tx) (void)tx->commit();
+}
+
+}  // namespace
+
+std::string recovery_message(const std::vector<OperationKind>& kinds, std::size_t cleaned_count,
+                             const std::vector<std::string>& kept_originals) {
+    std::string message;
+    if (kinds.empty()) {
+        message = "Tervane found files kept from an unfinished operation of a previous session.";
+    } else {
+        std::vector<std::string> labels;
+        for (auto kind : kinds) labels.emplace_back(kKindLabels[static_cast<std::size_t>(kind)]);
+        message = "Tervane found " + std::to_string(kinds.size()) +
+                  " unfinished operation(s) from a previous session: " + joined(labels) + ".";
+        message += std::any_of(kinds.begin(), kinds.end(), deletes_permanently)
+                       ? " A permanent deletion was interrupted, so some of its files may already be deleted."
+                       : " No files were permanently deleted.";
+    }
+    if (cleaned_count > 0)
+        message += " " + std::to_string(cleaned_count) + " temporary partial file(s) were cleaned up.";
+    if (!kept_originals.empty())
+        message += " " + std::to_string(kept_originals.size()) +
+                   " original file(s) set aside during a replacement were kept at: " + joined(kept_originals) + ".";
+    return message;
+}
+
+std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabase& journal) {
+    std::optional<Found> found;
+    std::optional<std::vector<TempFileRow>> temp_files;
+    {
+        auto locked = journal.lock();
+        found = read_unfinished_jobs(locked.db());
+        if (!found) return std::nullopt;
+        temp_files = read_temp_files(locked.db());
+    }
+
+    OperationRecovery recovery;
+    std::vector<OperationKind> kinds;
+    for (const auto& job : found->jobs) {
+        kinds.push_back(job.kind);
+        recovery.journal_job_ids.push_back(job.id);
+    }
+    recovery.incomplete_jobs = std::move(found->payloads);
+
+    std::vector<std::string> kept_originals;
+    if (temp_files) {
+        std::vector<TempFileRow> kept_rows;
+        for (const auto& row : *temp_files) {
+            const fs::path path(row.path);
+            if (name_starts_with(path, kPartialFilePrefix)) {
+                if (delete_partial_file(path)) recovery.cleaned_temp_files.push_back(row.path);
+            } else if (name_starts_with(path, kSetAsideOriginalPrefix) && own_type(path)) {
+                kept_originals.push_back(row.path);
+                kept_rows.push_back(row);
+                if (std::find(recovery.journal_job_ids.begin(), recovery.journal_job_ids.end(), row.job_id) ==
+                    recovery.journal_job_ids.end())
+                    recovery.journal_job_ids.push_back(row.job_id);
+            }
+        }
+        keep_only_rows(journal, kept_rows);
+    }
+
+    for (const auto& job : found->jobs)
+        core::log_warn(kJournalTarget, kIncompleteOperationWarning,
+                       {core::log_display("job_id", job.id), core::log_display("kind", std::string(core::json::enum_name(job.kind))),
+                        core::log_display("status", std::string(core::json::enum_name(job.status)))});
+
+    if (found->jobs.empty() && kept_originals.empty()) return std::nullopt;
+    recovery.message = recovery_message(kinds, recovery.cleaned_temp_files.size(), kept_originals);
+    return recovery;
+}
+
+core::Result<void> clear_recovered_rows(core::sqlite::GuardedDatabase& journal, const OperationRecovery& recovery) {
+    auto locked = journal.lock();
+    TRY(auto tx, core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
+    for (const auto& id : recovery.journal_job_ids) {
+        TRY_VOID(core::sqlite::as_internal(locked->run("DELETE FROM operation_jobs WHERE job_id = ?1", id), kJournalDatabaseError));
+        TRY_VOID(core::sqlite::as_internal(locked->run("DELETE FROM operation_temp_files WHERE job_id = ?1", id),
+                                           kJournalDatabaseError));
+    }
+    return core::sqlite::as_internal(tx.commit(), kJournalDatabaseError);
+}
+
+}  // namespace tervane::desktop

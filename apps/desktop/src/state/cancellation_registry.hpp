@@ -1,0 +1,31 @@
+#pragma once
+// Maps a caller-chosen request id to the cancellation flag of that request (listing streams,
+// folder sizes, previews) for the life of the request.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace tervane::desktop {
+
+using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+
+class CancellationRegistry {
+public:
+    // A fresh flag for the id; an earlier request with the same id loses its entry.
+    CancelFlag begin(std::string id);
+    // Sets the id's flag; false when no request has that id.
+    bool cancel(std::string_view id);
+    // Forgets the id when it still belongs to this flag.
+    void finish(std::string_view id, const CancelFlag& flag);
+    std::size_t size() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, CancelFlag, std::less<>> flags_;
+};
+
+}  // namespace tervane::desktop
