@@ -293,13 +293,19 @@ TEST_F(OpeningFolders, AFailedLaunchIsLoggedAndReturned) {
 }
 
 TEST_F(OpeningFolders, TheLogsFolderIsCreatedAgainAndOpened) {
-    const fs::path logs = root_ / "state" / "logs";
+    const core::AppDirectories dirs{config_, root_ / "data", root_ / "cache", root_ / "state" / "logs", false};
     RecordingOpener opener;
-    ASSERT_TRUE(open_logs_folder(opener, logs));
-    EXPECT_TRUE(fs::is_directory(logs));
-    EXPECT_EQ(opener.opened, std::vector<std::string>{logs.string()});
+    ASSERT_TRUE(open_logs_folder(opener, dirs));
+    EXPECT_TRUE(fs::is_directory(dirs.logs));
+    EXPECT_EQ(opener.opened, std::vector<std::string>{dirs.logs.string()});
     opener.fails = true;
-    EXPECT_EQ(open_logs_folder(opener, logs).error().code, core::ErrorCode::NotFound);
+    EXPECT_EQ(open_logs_folder(opener, dirs).error().code, core::ErrorCode::NotFound);
+
+    put(root_ / "blocker", "");
+    const core::AppDirectories blocked{root_ / "blocker" / "config", dirs.data, dirs.cache, dirs.logs, false};
+    auto refused = open_logs_folder(opener, blocked);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().location, dirs.logs.string());
 }
 
 TEST(RepositoryLinks, BuiltFromTheTrimmedRepository) {

@@ -248,7 +248,8 @@ TEST(SettingsRecord, ChangedRecordRoundTripsThroughEveryForm) {
     EXPECT_EQ(json::read<Settings>(settings_to_value(s)).value(), s);
     EXPECT_EQ(without_layout(pretty), write_settings_json(s));
 
-    const std::string escaped_theme = R"("theme": "tab\there \"q\" back\\slash \u0001 / )" "\xc3\xa9\"";
+    const std::string escaped_theme = R"("theme": "tab\there \"q\" back\\slash \u0001 / )"
+                                      "\xc3\xa9\"";
     EXPECT_NE(pretty.find(escaped_theme), std::string::npos);
     EXPECT_NE(pretty.find("\"toolbarItems\": []"), std::string::npos);
     EXPECT_NE(pretty.find("\"lastCheckedMs\": 1700000000123\n"), std::string::npos);

@@ -383,19 +383,11 @@ TEST(UpdateRepositoryRule, EmptyOrOwnerSlashName) {
     for (const auto& c : cases) EXPECT_EQ(is_valid_update_repository(c.text), c.valid) << c.text;
 }
 
-TEST(TextRules, UnicodeWhiteSpaceControlsAndLengths) {
-    EXPECT_EQ(trim_white_space("\xe3\x80\x80 a b\xc2\x85\t"), "a b");
-    EXPECT_EQ(trim_white_space("\xc2\xa0\xe2\x80\x8a"), "");
-    EXPECT_EQ(trim_white_space("\xe2\x80\x8b"
-                               "a"),
-              "\xe2\x80\x8b"
-              "a");  // a zero-width space is no white space
+TEST(TextRules, LengthsControlsAndQuoting) {
     EXPECT_EQ(char_count("\xc3\xa9\xf0\x9f\x98\x80x"), 3u);
     EXPECT_TRUE(has_control_char("a\xc2\x9f"));
+    EXPECT_TRUE(has_control_char(std::string("a\0", 2)));
     EXPECT_FALSE(has_control_char("a\xc2\xa0"));
-    EXPECT_FALSE(is_valid_utf8("\xc0\xaf"));      // overlong
-    EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));  // surrogate
-    EXPECT_TRUE(is_valid_utf8("\xf4\x8f\xbf\xbf"));
     EXPECT_EQ(quoted_value("a\"b\\c\td\x01"), R"("a\"b\\c\td\u{1}")");
 }
 

@@ -12,10 +12,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kPlaceholders = {"path", "paths", "name", "dir"};
 
-bool all_ascii_letters(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
-}
+bool all_ascii_letters(std::string_view text) { return std::all_of(text.begin(), text.end(), core::is_ascii_letter); }
 
 }  // namespace
 
@@ -36,13 +33,13 @@ std::optional<std::string> check_action_placeholders(std::string_view text, std:
 }
 
 std::optional<std::string> validate_custom_action(const CustomActionDefinition& action) {
-    const std::string_view id = trim_white_space(action.id);
+    const std::string_view id = core::trim_blanks(action.id);
     const std::size_t id_chars = char_count(id);
     if (id_chars < 1 || id_chars > kActionIdMaxChars)
         return fmt::format("Action id must be 1..={} characters.", kActionIdMaxChars);
     if (!all_id_chars(id)) return "Action id may only contain letters, digits, '.', '_' and '-'.";
 
-    const std::string_view name = trim_white_space(action.name);
+    const std::string_view name = core::trim_blanks(action.name);
     const std::size_t name_chars = char_count(name);
     if (name_chars < 1 || name_chars > kActionNameMaxChars)
         return fmt::format("Action name must be 1..={} characters.", kActionNameMaxChars);

@@ -25,7 +25,7 @@ core::Unexpected<core::TervaneError> refuse(std::string_view message) {
 }
 
 // Controls, the space and every other white space character, anywhere in the link.
-bool has_link_space(std::string_view url) { return has_control_char(url) || has_white_space(url); }
+bool has_link_space(std::string_view url) { return has_control_char(url) || core::contains_unicode_white_space(url); }
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
@@ -39,7 +39,8 @@ std::string ascii_lower(std::string_view text) {
 core::Result<void> check_external_link(std::string_view url) {
     constexpr std::string_view kNotValid = "The link is not valid.";
     // White space at either end is refused with the rest of the white space.
-    if (url.size() > kExternalLinkMaxBytes || !is_valid_utf8(url) || has_link_space(url)) return refuse(kNotValid);
+    if (url.size() > kExternalLinkMaxBytes || !core::is_valid_utf8(url) || has_link_space(url))
+        return refuse(kNotValid);
     if (!url.starts_with(kHttpsScheme)) return refuse("Only HTTPS links can be opened.");
 
     const std::string_view rest = url.substr(kHttpsScheme.size());
@@ -71,10 +72,10 @@ core::Result<void> open_external_url(ExternalOpener& opener, std::string_view ur
     return {};
 }
 
-core::Result<void> open_logs_folder(ExternalOpener& opener, const std::filesystem::path& logs_dir,
-                                    core::FileWriter& writer) {
-    TRY_VOID(writer.create_directories(logs_dir));
-    return opener.open_with_default_app(logs_dir);
+core::Result<void> open_logs_folder(ExternalOpener& opener, const core::AppDirectories& directories) {
+    if (auto created = core::create_app_directories(directories); !created)
+        return core::fail(core::error_from_io(created.error(), directories.logs.string()));
+    return opener.open_with_default_app(directories.logs);
 }
 
 }  // namespace tervane::desktop

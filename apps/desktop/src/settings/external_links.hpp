@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "tervane/core/atomic_file.hpp"
+#include "tervane/core/app_directories.hpp"
 #include "tervane/core/error.hpp"
 
 namespace tervane::desktop {
@@ -28,8 +28,8 @@ core::Result<void> check_external_link(std::string_view url);
 // Synchronous: opens the link as received once it passes the check.
 core::Result<void> open_external_url(ExternalOpener& opener, std::string_view url);
 
-// Synchronous: creates the logs folder again if it is gone, then opens it.
-core::Result<void> open_logs_folder(ExternalOpener& opener, const std::filesystem::path& logs_dir,
-                                    core::FileWriter& writer = core::local_file_writer());
+// Synchronous: creates the application folders again if they are gone (errors located at the logs
+// folder), then opens the logs folder.
+core::Result<void> open_logs_folder(ExternalOpener& opener, const core::AppDirectories& directories);
 
 }  // namespace tervane::desktop

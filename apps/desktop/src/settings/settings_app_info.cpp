@@ -6,7 +6,7 @@ namespace tervane::desktop {
 
 RepositoryLinks repository_links(std::string_view repository, std::string_view code_host_base_url) {
     RepositoryLinks links;
-    links.github_repo = std::string(trim_white_space(repository));
+    links.github_repo = std::string(core::trim_blanks(repository));
     if (links.github_repo.empty()) return links;
     const std::string base = std::string(code_host_base_url) + "/" + links.github_repo;
     links.repository_url = base;

@@ -53,7 +53,7 @@ core::Result<Settings> reset_settings(SettingsStore& store, SettingsServices& se
 }
 
 fs::path settings_transfer_path(const SettingsStore& store, const std::optional<std::string>& argument) {
-    const std::string_view trimmed = argument ? trim_white_space(*argument) : std::string_view();
+    const std::string_view trimmed = argument ? core::trim_blanks(*argument) : std::string_view();
     if (trimmed.empty()) return store.config_dir() / kSettingsExportFileName;
     return fs::path(std::string(trimmed));
 }

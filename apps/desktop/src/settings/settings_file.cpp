@@ -35,12 +35,6 @@ std::optional<std::uint64_t> non_negative_integer(const json::Value& root, std::
     return std::nullopt;
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // New-tab and new-window start folders came after the default location: fill them from it.
 void migrate_start_locations(json::Value& root) {
     auto general = root.find("general");
@@ -59,7 +53,7 @@ void migrate_retired_repository(json::Value& root) {
     if (repository == updates->end() || !repository->is_string()) return;
     const auto& text = repository->get_ref<const std::string&>();
     const bool retired = std::any_of(kRetiredRepositoryDefaults.begin(), kRetiredRepositoryDefaults.end(),
-                                     [&](std::string_view old) { return equals_ignoring_ascii_case(text, old); });
+                                     [&](std::string_view old) { return core::equals_ascii_ignore_case(text, old); });
     if (retired) *repository = UpdateSettings{}.repository;
 }
 
@@ -104,7 +98,7 @@ core::Expected<Settings, std::string> load_settings_text(std::string_view text) 
 
 core::Result<std::string> read_text_file(const fs::path& file) {
     TRY(std::string text, core::read_regular_file(file));
-    if (!is_valid_utf8(text))
+    if (!core::is_valid_utf8(text))
         return core::fail(
             core::error_from_io(core::io_error_custom(core::IoCategory::invalid_data, kNotUtf8), file.string()));
     return text;

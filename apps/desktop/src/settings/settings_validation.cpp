@@ -159,14 +159,14 @@ void check_keybindings(Checks& checks, const std::vector<KeybindingOverride>& it
     if (items.size() > kKeybindingsMax)
         checks.add(fmt::format("extras.keybindings supports at most {} overrides", kKeybindingsMax));
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string action(trim_white_space(items[i].action));
+        const std::string action(core::trim_blanks(items[i].action));
         if (action.empty() || action.size() > kKeybindingActionMaxBytes || !all_id_chars(action))
             return checks.add("extras.keybindings contains an invalid action id");
         const bool repeated =
             std::any_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&](const auto& earlier) { return trim_white_space(earlier.action) == action; });
+                        [&](const auto& earlier) { return core::trim_blanks(earlier.action) == action; });
         if (repeated) return checks.add("extras.keybindings contains duplicate action " + action);
-        const std::string_view combo = trim_white_space(items[i].combo);
+        const std::string_view combo = core::trim_blanks(items[i].combo);
         if (combo.empty() || combo.size() > kKeybindingComboMaxBytes || has_control_char(combo))
             return checks.add("extras.keybindings combo for " + action + " is invalid");
     }

@@ -12,7 +12,7 @@ bool is_valid_part(std::string_view part) {
 }  // namespace
 
 bool is_valid_update_repository(std::string_view repository) {
-    const std::string_view trimmed = trim_white_space(repository);
+    const std::string_view trimmed = core::trim_blanks(repository);
     if (trimmed.empty()) return true;
     if (trimmed.size() != repository.size() || repository.size() > kRepositoryMaxBytes) return false;
     const std::size_t slash = repository.find('/');
