@@ -1,14 +1,4 @@
 #pragma once
-// The application state: built once at start-up and shared by every command for the life of
-// the process. Each store joins it as it is built; commands reach it only through their
-// context.
+// The application state that every command's context holds is the one the start-up builds.
 
-#include "tervane/core/app_directories.hpp"
-
-namespace tervane::desktop {
-
-struct AppState {
-    core::AppDirectories dirs;  // never changes
-};
-
-}  // namespace tervane::desktop
+#include "state/app_state.hpp"

@@ -1,0 +1,90 @@
+#pragma once
+// The search service as the application state builds it around the index database: copies of
+// the folders, the settings and content stores it reads, and the search settings it last
+// applied. Its index worker, watcher and reconcile thread start later, from the setup step.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/content_store.hpp"
+#include "settings/settings_record.hpp"
+#include "settings/settings_store.hpp"
+#include "state/guarded.hpp"
+#include "tervane/core/app_directories.hpp"
+#include "tervane/core/clock.hpp"
+#include "tervane/core/environment.hpp"
+#include "tervane/search/index_store.hpp"
+
+namespace tervane::desktop {
+
+inline constexpr std::string_view kSearchServiceTarget = "tervane_desktop_lib::search_service";
+inline constexpr std::string_view kIndexRebuiltWarning = "search index database was corrupt and has been rebuilt";
+inline constexpr std::string_view kIndexUnavailableWarning =
+    "search index database unavailable; using in-memory fallback";
+
+// The part of the settings the search service acts on.
+struct SearchSettingsSnapshot {
+    std::vector<std::string> indexed_locations;
+    std::vector<std::string> exclusion_patterns;
+    bool content_indexing = false;
+    bool index_locations_enabled = true;
+    bool battery_aware = false;
+
+    bool operator==(const SearchSettingsSnapshot&) const = default;
+};
+
+SearchSettingsSnapshot search_settings_snapshot(const Settings& settings);
+
+class SearchService {
+public:
+    SearchService(core::AppDirectories dirs, std::shared_ptr<search::IndexStore> index,
+                  std::shared_ptr<SettingsStore> settings, std::shared_ptr<ContentStore> content)
+        : dirs_(std::move(dirs)),
+          index_(std::move(index)),
+          settings_(std::move(settings)),
+          content_(std::move(content)) {}
+
+    const core::AppDirectories& dirs() const { return dirs_; }
+    const std::shared_ptr<search::IndexStore>& index() const { return index_; }
+    const std::shared_ptr<SettingsStore>& settings() const { return settings_; }
+    const std::shared_ptr<ContentStore>& content() const { return content_; }
+
+    // The search settings last applied; none until the first.
+    SharedGuarded<std::optional<SearchSettingsSnapshot>>& applied_settings() { return applied_; }
+    // Set once, by whoever starts the reconcile thread first.
+    std::atomic<bool>& reconcile_started() { return reconcile_started_; }
+
+private:
+    core::AppDirectories dirs_;
+    std::shared_ptr<search::IndexStore> index_;
+    std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<ContentStore> content_;
+    SharedGuarded<std::optional<SearchSettingsSnapshot>> applied_;
+    std::atomic<bool> reconcile_started_{false};
+};
+
+// Logs what opening the index had to do: the rebuild of a damaged file, or the in-memory index of
+// a run that could not use the file.
+void log_index_open_outcome(const search::IndexStore& index);
+
+// The folders that `indexedLocations` names: "home" in any ASCII case stands for the home folder,
+// entries that come out empty are dropped, and only existing folders remain.
+std::vector<std::string> resolve_indexed_folders(const std::vector<std::string>& entries,
+                                                 const core::Environment& environment);
+
+// Makes the index's locations equal to the folders named, by key: others go with their files,
+// missing ones are added.
+void sync_index_locations(SearchService& service, const std::vector<std::string>& entries,
+                          const core::Environment& environment, const core::Clock& clock);
+
+// On the first start fills the locations from the settings (then marks them initialised); on later
+// starts keeps them in step. Adds the pictures folder as the default gallery source when there is
+// none yet.
+void init_index_locations(SearchService& service, const Settings& settings, const core::Environment& environment,
+                          const core::Clock& clock);
+
+}  // namespace tervane::desktop

@@ -1,0 +1,120 @@
+#pragma once
+// The one record that owns every store and long-lived service of the back end. It is built once
+// at start-up, after the folders, the settings and the log, and every command reaches it through
+// the dispatcher's context. No lock covers the whole record: each member has its own, held
+// briefly, and background work takes clones of the shared handles it needs.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "archive/archive_service.hpp"
+#include "browsing/browser_data.hpp"
+#include "browsing/folder_watch.hpp"
+#include "caches/caches.hpp"
+#include "content/content_store.hpp"
+#include "entry/launch_request.hpp"
+#include "nearby/nearby_service.hpp"
+#include "network/network_cloud_store.hpp"
+#include "operations/crash_recovery.hpp"
+#include "operations/operation_engine.hpp"
+#include "operations/operation_journal.hpp"
+#include "search/search_service.hpp"
+#include "settings/settings_file.hpp"
+#include "settings/settings_store.hpp"
+#include "shell_integration/shell_menu_cache.hpp"
+#include "state/cancellation_registry.hpp"
+#include "state/guarded.hpp"
+#include "tervane/core/app_directories.hpp"
+#include "tervane/core/clock.hpp"
+#include "tervane/core/environment.hpp"
+#include "tervane/core/sqlite.hpp"
+#include "updates/pending_update.hpp"
+
+namespace tervane::desktop {
+
+// Members in declaration order, which is also the order in which they are released.
+struct AppState {
+    AppState() = default;
+    // A state with only its folders, every store absent: for tools and tests that serve commands
+    // without opening the stores.
+    explicit AppState(core::AppDirectories directories) : dirs(std::move(directories)) {}
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+    // Removes this run's archive session folder, then releases the members in declaration order
+    // (the operation service joins its worker).
+    ~AppState();
+
+    std::shared_ptr<SettingsStore> settings;
+    core::AppDirectories dirs;
+    SharedGuarded<std::optional<SettingsLoadReport>> settings_report;
+    CancellationRegistry cancellations;
+    BrowserDataStore browser;
+    std::shared_ptr<core::sqlite::GuardedDatabase> view_memory;
+    std::shared_ptr<IconCache> icon_cache;
+    std::shared_ptr<ThumbnailCache> thumbnail_cache;
+    Guarded<WindowWatchers> watchers;
+    Guarded<std::optional<LaunchRequest>> pending_launch;
+    std::shared_ptr<OperationService> operations;
+    // app.db; the engine writes it through `journal_writer`.
+    std::shared_ptr<core::sqlite::GuardedDatabase> journal;
+    std::shared_ptr<SqliteOperationJournal> journal_writer;
+    Guarded<std::optional<OperationRecovery>> operation_recovery;
+    std::shared_ptr<ContentStore> content;
+    std::shared_ptr<PendingUpdateSlot> pending_update;
+    std::shared_ptr<PreviewCache> preview_cache;
+    std::shared_ptr<SearchService> search;
+    std::shared_ptr<ShellMenuCache> shell_menu_cache;
+    std::shared_ptr<NetworkCloudStore> network_cloud;
+    std::shared_ptr<ArchiveService> archive;
+    std::shared_ptr<NearbyService> nearby;
+};
+
+// The construction steps, in the order build_app_state takes them.
+enum class AppStateStep {
+    settings,
+    nearby_listener_state,
+    nearby_device_id,
+    nearby_service,
+    browser_data,
+    view_memory,
+    content_store,
+    search_index,
+    search_service,
+    index_locations,
+    caches,
+    operation_journal,
+    archive_service,
+    operation_service,
+    crash_recovery,
+    network_cloud,
+    empty_members,
+};
+
+std::string_view app_state_step_name(AppStateStep step);
+
+// What construction takes from the process; tests hand in their own.
+struct AppStateOptions {
+    std::shared_ptr<const core::Clock> clock = core::system_clock();
+    const core::Environment* environment = &core::process_environment();
+    std::function<std::optional<std::string>()> host_name = system_host_name;
+    TlsIdentityFactory make_tls = create_nearby_tls_identity;
+    // Empty: a real thread named tervane-ops.
+    WorkerSpawner spawn_worker;
+    std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;
+    std::int64_t process_id = 0;  // 0: this process's id
+    // Called as each step begins.
+    std::function<void(AppStateStep)> on_step;
+};
+
+// Opens and creates every member in its fixed order. Every store either opens or falls back; the
+// failures that cannot be survived (no in-memory database at all, no worker thread) panic.
+std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> settings, const core::AppDirectories& dirs,
+                                          std::optional<SettingsLoadReport> settings_report,
+                                          const AppStateOptions& options = {});
+
+}  // namespace tervane::desktop

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "operations/journal_db.hpp"
+#include "state/app_state.hpp"
+#include "stores_fixture.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using Step = AppStateStep;
+
+constexpr std::int64_t kNow = 1'750'000'000'000;
+constexpr std::int64_t kPid = 4242;
+
+class AppStateTest : public testing::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        dirs_ = {root() / "config", root() / "data", root() / "cache", root() / "logs", false};
+        ASSERT_TRUE(core::create_app_directories(dirs_));
+        fs::create_directories(root() / "home");
+        environment_.set("HOME", (root() / "home").string());
+        options_.clock = clock_;
+        options_.environment = &environment_;
+        options_.host_name = [] { return std::optional<std::string>("test-box"); };
+        options_.process_id = kPid;
+        options_.busy_timeout = std::chrono::milliseconds(20);
+    }
+
+    std::unique_ptr<AppState> build(Settings settings = default_settings()) {
+        auto store = std::make_shared<SettingsStore>(dirs_.config, std::move(settings), true);
+        return build_app_state(store, dirs_, report_, options_);
+    }
+    fs::path session_folder() const {
+        return dirs_.cache / "archive-temp" / ("session-" + std::to_string(kPid) + "-" + std::to_string(kNow));
+    }
+
+    core::AppDirectories dirs_;
+    core::MapEnvironment environment_;
+    std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(kNow);
+    AppStateOptions options_;
+    std::optional<SettingsLoadReport> report_;
+};
+
+TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
+    // At each step, which of the files the steps create already exist: each appears exactly after
+    // the step that makes it.
+    const std::vector<std::pair<std::string, fs::path>> made = {
+        {"device id", dirs_.config / "nearby-device-id"}, {"view memory", dirs_.config / "view_memory.sqlite3"},
+        {"content", dirs_.config / "content.db"},         {"index", dirs_.data / "index.db"},
+        {"thumbnails", dirs_.cache / "thumbnails"},        {"journal", dirs_.config / "app.db"},
+        {"session", session_folder()},
+    };
+    std::vector<std::pair<Step, std::size_t>> seen;
+    options_.on_step = [&](Step step) {
+        std::size_t existing = 0;
+        for (const auto& [name, path] : made) existing += fs::exists(path) ? 1 : 0;
+        seen.emplace_back(step, existing);
+    };
+    auto state = build();
+
+    const std::vector<std::pair<Step, std::size_t>> expected = {
+        {Step::settings, 0},          {Step::nearby_listener_state, 0}, {Step::nearby_device_id, 0},
+        {Step::nearby_service, 1},    {Step::browser_data, 1},          {Step::view_memory, 1},
+        {Step::content_store, 2},     {Step::search_index, 3},          {Step::search_service, 4},
+        {Step::index_locations, 4},   {Step::caches, 4},                {Step::operation_journal, 5},
+        {Step::archive_service, 6},   {Step::operation_service, 7},     {Step::crash_recovery, 7},
+        {Step::network_cloud, 7},     {Step::empty_members, 7},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(app_state_step_name(Step::crash_recovery), "crash recovery");
+}
+
+TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
+    Settings settings = default_settings();
+    settings.search.indexed_locations = {"home"};
+    settings.operations.verify_copy = true;
+    report_ = SettingsLoadReport{true, std::nullopt, "settings.json was missing; restored from backup", false};
+    auto state = build(settings);
+
+    const auto device_id = testing::read_file(dirs_.config / "nearby-device-id");
+    EXPECT_EQ(device_id, state->nearby->device_id() + "\n");
+    EXPECT_TRUE(state->nearby->enabled());
+    EXPECT_EQ(state->nearby->node().value()->device.name, "test-box");
+
+    EXPECT_TRUE(state->browser.favorites.snapshot().empty());
+    EXPECT_TRUE(state->browser.sessions.snapshot().empty());
+    EXPECT_EQ(state->content->lock()->query_text("SELECT COUNT(*) FROM tags WHERE builtin = 1").value(), "7");
+    {
+        auto index = state->search->index()->lock();
+        EXPECT_EQ(index->query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
+        EXPECT_EQ(index->query_text("SELECT path FROM locations").value(), (root() / "home").string());
+        EXPECT_EQ(index->query_text("SELECT path FROM gallery_sources WHERE is_default = 1").value(),
+                  (root() / "home" / "Pictures").string());
+    }
+    EXPECT_TRUE(state->search->index()->fts_available());
+    EXPECT_EQ(state->search->applied_settings().snapshot(), search_settings_snapshot(settings));
+    EXPECT_EQ(state->view_memory->lock()->query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(),
+              "1");
+    EXPECT_EQ(state->journal->lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0");
+
+    for (const char* folder : {"thumbnails", "previews", "rotate-undo"}) EXPECT_TRUE(fs::is_directory(dirs_.cache / folder));
+    EXPECT_EQ(state->icon_cache->capacity, 2048u);
+    EXPECT_EQ(state->thumbnail_cache->capacity, 512u);
+    EXPECT_EQ(state->preview_cache->memory_cap_bytes, 33'554'432u);
+    EXPECT_EQ(state->archive->temp_root(), session_folder());
+    EXPECT_TRUE(fs::is_directory(session_folder()));
+    EXPECT_EQ(state->operations->engine()->copy_defaults(), (CopyDefaults{true, true}));
+
+    EXPECT_EQ(state->operation_recovery.snapshot(), std::nullopt);
+    EXPECT_EQ(state->pending_launch.snapshot(), std::nullopt);
+    EXPECT_EQ(state->pending_update->snapshot().has_value(), false);
+    EXPECT_EQ(state->cancellations.size(), 0u);
+    EXPECT_EQ(state->settings_report.snapshot(), report_);
+    EXPECT_TRUE(log_->warnings().empty()) << log_->warning_messages()[0];
+}
+
+TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {
+    testing::write_file(dirs_.config / "view_memory.sqlite3", std::string(4096, 'V'));
+    fs::create_directories(dirs_.config / "content.db");  // a folder: the database cannot open
+    testing::write_file(dirs_.data / "index.db", std::string(4096, 'I'));
+    testing::write_file(dirs_.config / "app.db", std::string(4096, 'J'));
+    testing::write_file(dirs_.config / "favorites.json", "{");
+    testing::write_file(dirs_.config / "cloud.json", "[1]");
+    options_.make_tls = []() -> core::Result<NearbyTlsIdentity> {
+        return core::fail(core::ErrorCode::Internal, kCertificateFailure);
+    };
+
+    auto state = build();
+
+    EXPECT_EQ(log_->warning_messages(), (std::vector<std::string>{
+                                            "Nearby Transfer TLS identity could not be created; nearby transfer is "
+                                            "disabled for this run",
+                                            "browser data file is corrupt; using defaults",
+                                            "view memory database unavailable; using in-memory fallback",
+                                            "content database unavailable; tags and comments made in this run will "
+                                            "not be kept",
+                                            "search index database was corrupt and has been rebuilt",
+                                            "operation journal database unavailable; using in-memory fallback",
+                                            "phase 10 data file corrupt; using defaults",
+                                        }));
+    EXPECT_FALSE(state->nearby->enabled());
+    EXPECT_TRUE(state->view_memory->lock()->is_memory());
+    EXPECT_TRUE(state->content->lock()->is_memory());
+    EXPECT_TRUE(state->journal->lock()->is_memory());
+    EXPECT_TRUE(fs::exists(dirs_.data / ("index.corrupt-" + std::to_string(kNow) + ".db")));
+    EXPECT_TRUE(state->search->index()->rebuilt());
+    // The damaged files themselves are left where they were.
+    EXPECT_EQ(testing::read_file(dirs_.config / "app.db"), std::string(4096, 'J'));
+    EXPECT_EQ(testing::read_file(dirs_.config / "favorites.json"), "{");
+}
+
+TEST_F(AppStateTest, LockedIndexIsKeptAndTheRunIndexesInMemory) {
+    fs::create_directories(dirs_.data);
+    auto holder = core::sqlite::Database::open(dirs_.data / "index.db").value();
+    ASSERT_TRUE(holder.execute("CREATE TABLE smart_folders (id TEXT); INSERT INTO smart_folders VALUES ('mine');"
+                               "BEGIN EXCLUSIVE; DELETE FROM smart_folders;"));
+
+    auto state = build();
+    EXPECT_EQ(log_->warning_messages(),
+              std::vector<std::string>{"search index database unavailable; using in-memory fallback"});
+    EXPECT_FALSE(state->search->index()->rebuilt());
+    ASSERT_TRUE(holder.execute("ROLLBACK"));
+    EXPECT_EQ(holder.query_text("SELECT id FROM smart_folders").value(), "mine");
+    for (const auto& entry : fs::directory_iterator(dirs_.data))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+}
+
+TEST_F(AppStateTest, StartAfterCrashReportsAndCleansTheUnfinishedCopy) {
+    const auto partial = root() / "home" / ".tervane-part-photo.jpg";
+    testing::write_file(partial, "half");
+    {
+        auto journal = open_operation_journal(dirs_.config).value();
+        SqliteOperationJournal writer(journal);
+        ASSERT_TRUE(writer.save_job("job-9", R"({"id":"job-9","kind":"copy","status":"running"})", "running", 1));
+        ASSERT_TRUE(writer.add_temp_file("job-9", partial.string()));
+    }
+    auto state = build();
+    const auto recovery = state->operation_recovery.snapshot();
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(recovery->message,
+              "Tervane found 1 unfinished operation(s) from a previous session: copy. No files were permanently "
+              "deleted. 1 temporary partial file(s) were cleaned up.");
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_EQ(log_->warning_messages(), std::vector<std::string>{"incomplete operation detected after restart"});
+}
+
+TEST_F(AppStateTest, WorkerThatCannotStartEndsTheStart) {
+    options_.spawn_worker = [](std::function<void()>) -> core::Result<std::thread> {
+        return core::fail(core::ErrorCode::Internal, "no threads");
+    };
+    try {
+        build();
+        FAIL() << "construction went on without its worker";
+    } catch (const core::PanicError& panic) {
+        EXPECT_STREQ(panic.what(), "spawn operation engine worker");
+    }
+}
+
+TEST_F(AppStateTest, DestroyingTheStateRemovesTheSessionFolder) {
+    auto state = build();
+    testing::write_file(session_folder() / "opened.txt", "x");
+    state.reset();
+    EXPECT_FALSE(fs::exists(session_folder()));
+}
+
+}  // namespace
+}  // namespace tervane::desktop
