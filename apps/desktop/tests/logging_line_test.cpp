@@ -62,18 +62,6 @@ TEST(LoggingLine, UtcTimesAndDates) {
     EXPECT_EQ(utc_day_number(-1), -1);
 }
 
-TEST(LoggingLine, RedactedPathKeepsItsLastName) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"/home/ann/Documents/tax 2026.pdf", "tax 2026.pdf"},
-        {"/home/ann/Projects/", "Projects"},
-        {"relative/name", "name"},
-        {"name", "name"},
-        {"/", "/"},
-        {"", ""},
-    };
-    for (const auto& [path, expected] : cases) EXPECT_EQ(redact_path_text(path), expected) << path;
-}
-
 TEST(LoggingLevelFilter, DirectivesByLevelAndTarget) {
     struct Case {
         std::string_view directives;

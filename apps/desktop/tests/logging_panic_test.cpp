@@ -30,7 +30,11 @@ protected:
         root_ = pattern;
         logs_ = root_ / "logs";
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        // Later tests must not write panic blocks into this folder.
+        core::set_panic_handler(core::write_panic_report);
+        fs::remove_all(root_);
+    }
 
     std::string panic_log() const {
         std::ifstream in(logs_ / "panic.log", std::ios::binary);

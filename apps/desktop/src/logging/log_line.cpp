@@ -2,11 +2,11 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 
 #include <fmt/format.h>
 
 #include "tervane/core/json_writer.hpp"
+#include "tervane/core/path_rules.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -34,7 +34,8 @@ void append_escaping_controls(std::string& out, std::string_view text) {
 void append_field(std::string& out, const core::LogField& field, const LogLineStyle& style) {
     out += field.name;
     out += '=';
-    const std::string redacted = field.is_path && style.redact_paths ? redact_path_text(field.value) : std::string();
+    // Redaction keeps the last name only: no user or folder names above it reach the log.
+    const std::string redacted = field.is_path && style.redact_paths ? core::path_leaf_name(field.value) : std::string();
     const std::string_view value = field.is_path && style.redact_paths ? std::string_view(redacted) : field.value;
     if (field.kind == core::LogValueKind::text) core::json::append_json_string(out, value);
     else append_escaping_controls(out, value);
@@ -69,13 +70,6 @@ std::string utc_timestamp_text(std::int64_t epoch_ms) {
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z", static_cast<int>(date.year()),
                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), time.hours().count(),
                        time.minutes().count(), time.seconds().count(), time.subseconds().count() * 1000);
-}
-
-std::string redact_path_text(std::string_view path) {
-    std::filesystem::path p{std::string(path)};
-    while (!p.empty() && !p.has_filename() && p.has_relative_path()) p = p.parent_path();
-    std::string name = p.filename().string();
-    return name.empty() ? std::string(path) : name;
 }
 
 std::string format_log_line(const core::LogEvent& event, std::int64_t epoch_ms, const LogLineStyle& style) {

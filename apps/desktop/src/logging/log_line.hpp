@@ -25,7 +25,4 @@ std::string utc_date_text(std::int64_t epoch_ms);
 // Days since 1970-01-01 in UTC (negative before it).
 std::int64_t utc_day_number(std::int64_t epoch_ms);
 
-// The last name of a path: /home/ann/notes.txt gives notes.txt; a root stays as it is.
-std::string redact_path_text(std::string_view path);
-
 }  // namespace tervane::desktop

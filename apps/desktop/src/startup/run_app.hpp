@@ -3,10 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "startup/start_up.hpp"
+
 namespace tervane::desktop {
 
-// The normal start. Returns only when the desktop shell could not be built or its event
-// loop ended, with the process's exit code.
+// The exit code of a start that could not build its desktop shell: nothing is shown, so the
+// start failed.
+inline constexpr int kShellUnavailableExitCode = 1;
+
+// The normal start. Returns only when the desktop shell could not be built or its event loop
+// ended, with the process's exit code; a panic of the start itself gives kPanicExitCode.
 int run_app(const std::vector<std::string>& arguments);
+
+// run_app on the given inputs.
+int run_app(const StartupInputs& inputs);
 
 }  // namespace tervane::desktop

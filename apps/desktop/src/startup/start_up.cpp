@@ -1,0 +1,74 @@
+#include "startup/start_up.hpp"
+
+#include <ostream>
+
+#include "dispatch/app_identity.hpp"
+#include "logging/panic_log.hpp"
+#include "tervane/core/executable_path.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+// "<where>: <why>", or the user message when the error has no detail.
+std::string failure_text(const core::TervaneError& error) {
+    const std::string why = error.detail.value_or(error.message);
+    return error.location ? *error.location + ": " + why : why;
+}
+
+void log_start_line(const core::AppDirectories& directories) {
+    core::log_info(kAppLogTarget, "Tervane starting",
+                   {core::log_field("version", std::string(program_version())),
+                    core::log_field("os", std::string(kOperatingSystem)),
+                    core::log_field("arch", std::string(kArchitecture)),
+                    core::log_flag("portable", directories.portable),
+                    core::log_path("config_dir", directories.config.string())});
+}
+
+// A bare --new-tab or --new-window asks for nothing the first window would not show anyway.
+std::optional<LaunchRequest> pending_launch_request(const std::vector<std::string>& arguments) {
+    LaunchRequest request = parse_launch_request(arguments);
+    if (request.path || request.action == LaunchAction::settings) return request;
+    return std::nullopt;
+}
+
+}  // namespace
+
+StartupInputs process_startup_inputs(std::vector<std::string> arguments) {
+    StartupInputs inputs;
+    inputs.arguments = std::move(arguments);
+    inputs.executable_folder = core::current_executable_folder();
+    return inputs;
+}
+
+core::Result<Startup> start_up(const StartupInputs& inputs) {
+    std::ostream& errors = *inputs.errors;
+    const core::Environment& environment = *inputs.environment;
+
+    const bool portable = core::portable_mode_requested(inputs.arguments, environment);
+    const core::AppDirectories directories =
+        core::choose_app_directories(environment, inputs.executable_folder, portable);
+    if (auto created = core::create_app_directories(directories); !created)
+        errors << "Tervane: could not create application directories: " << created.error().text << std::endl;
+
+    // Writes the settings in use back to settings.json before it returns.
+    SettingsLoad load = load_settings_with_recovery(directories.config, *inputs.clock);
+    auto store = std::make_shared<SettingsStore>(directories.config, std::move(load.settings), load.first_run);
+    const Settings snapshot = settings_snapshot(*store);
+
+    auto log = init_logging(directories.logs, snapshot.advanced.log_level, snapshot.advanced.redact_paths,
+                            inputs.clock);
+    if (!log) {
+        errors << "initializing rolling file appender failed: " << failure_text(log.error()) << std::endl;
+        return core::fail(std::move(log).error());
+    }
+    install_panic_hook(directories.logs, inputs.clock);
+
+    log_start_line(directories);
+    if (load.report) log_settings_recovered(*load.report);
+
+    return Startup{directories, std::move(store), std::move(load.report), pending_launch_request(inputs.arguments),
+                   std::move(log).value()};
+}
+
+}  // namespace tervane::desktop
