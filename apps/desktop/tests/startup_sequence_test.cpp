@@ -11,6 +11,7 @@
 #include "logging/panic_log.hpp"
 #include "settings/settings_file.hpp"
 #include "startup/run_app.hpp"
+#include "startup/start_app_state.hpp"
 #include "startup/start_up.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
@@ -251,6 +252,21 @@ TEST_F(StartupSequence, KeepsALaunchRequestOnlyForAPathOrTheSettingsPage) {
             EXPECT_EQ(startup->pending_launch->action, c.action);
         }
     }
+}
+
+TEST_F(StartupSequence, TheApplicationStateTakesOverWhatTheStartBuilt) {
+    write(config() / "settings.json", "{ not json");
+    const StartupInputs in = inputs({"--settings"});
+    auto startup = start_up(in);
+    ASSERT_TRUE(startup);
+    const auto state = start_app_state(*startup, in);
+    EXPECT_EQ(state->settings, startup->settings);
+    EXPECT_EQ(state->dirs, startup->directories);
+    EXPECT_EQ(state->settings_report.snapshot(), startup->settings_report);
+    ASSERT_TRUE(state->settings_report.snapshot());
+    const auto pending = state->pending_launch.snapshot();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->action, LaunchAction::settings);
 }
 
 TEST_F(StartupSequence, WithoutADesktopShellTheStartFailsAndSaysWhy) {

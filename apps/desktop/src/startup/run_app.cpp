@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "logging/panic_log.hpp"
+#include "startup/start_app_state.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
@@ -14,8 +15,10 @@ int run_normal_start(const StartupInputs& inputs) {
     auto startup = start_up(inputs);
     if (!startup) return kPanicExitCode;
 
-    // The application state and the desktop shell are built here once they exist; without a
-    // shell there is no window, and the start has failed.
+    const std::unique_ptr<AppState> state = start_app_state(*startup, inputs);
+
+    // The desktop shell is built here once it exists; without it there is no window, and the
+    // start has failed.
     core::log_error(kAppLogTarget, "fatal error while running Tervane",
                     {core::log_display("err", std::string(kShellUnavailable))});
     *inputs.errors << "Tervane failed to start: " << kShellUnavailable << std::endl;

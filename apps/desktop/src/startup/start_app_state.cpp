@@ -1,0 +1,15 @@
+#include "startup/start_app_state.hpp"
+
+namespace tervane::desktop {
+
+std::unique_ptr<AppState> start_app_state(Startup& startup, const StartupInputs& inputs) {
+    AppStateOptions options;
+    options.clock = inputs.clock;
+    options.environment = inputs.environment;
+    auto state = build_app_state(startup.settings, startup.directories, startup.settings_report, options);
+    // The state is not shared yet; the request still goes through its lock like every later access.
+    state->pending_launch.replace(std::move(startup.pending_launch));
+    return state;
+}
+
+}  // namespace tervane::desktop
