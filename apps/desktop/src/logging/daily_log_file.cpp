@@ -38,7 +38,10 @@ std::string daily_log_file_name(std::int64_t epoch_ms) {
 core::Result<std::unique_ptr<DailyLogFile>> DailyLogFile::open(std::filesystem::path logs_dir, std::int64_t now_ms) {
     const auto file = logs_dir / daily_log_file_name(now_ms);
     const int fd = open_for_append(file);
-    if (fd < 0) return core::fail(core::error_from_errno(errno, file.string()));
+    if (fd < 0) {
+        const int error = errno;
+        return core::fail(core::error_from_errno(error, file.string()));
+    }
     return std::unique_ptr<DailyLogFile>(new DailyLogFile(std::move(logs_dir), fd, utc_day_number(now_ms)));
 }
 
