@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <string_view>
@@ -11,9 +14,12 @@
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "settings/settings_commands.hpp"
 
 namespace tervane::desktop {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Every command the interface may call, by the way it runs. The table holds those whose
 // handlers exist; each must be one of these, with its kind.
@@ -91,22 +97,94 @@ TEST(CommandTable, EveryEntryIsAKnownCommandOfItsKindAndNamedOnce) {
     EXPECT_EQ(all.size(), kSynchronous.size() + kAsynchronous.size());
 }
 
-TEST(CommandTable, AppInfoDescribesTheRunningProgramInKeyOrder) {
-    AppState state{{"/cfg", "/data", "/cache", "/logs", true}};
-    EventHub events;
-    TaskPools pools{1, 1};
-    Dispatcher dispatcher(command_table(), state, events, pools);
-    std::promise<Answer> answer;
-    dispatcher.dispatch(CommandCall{"get_app_info", core::json::Value(nullptr), std::nullopt, nullptr,
-                                    [&](Answer a) { answer.set_value(std::move(a)); }});
-    const std::string expected = R"({"name":"Tervane","version":")" + std::string(program_version()) +
-                                 R"(","bundleId":"app.tervane.desktop","os":"linux","arch":"x86_64","portable":true,)"
-                                 R"("paths":{"configDir":"/cfg","dataDir":"/data","cacheDir":"/cache","logDir":"/logs",)"
-                                 R"("portable":true},)"
-                                 R"("developer":"The Tervane developers","portfolioUrl":"","websiteUrl":"",)"
-                                 R"("globalShortcut":"Win+Shift+E","license":"MIT","packaged":false,"buildSha":null})";
-    EXPECT_EQ(answer.get_future().get(), resolve_json(expected));
-    EXPECT_FALSE(program_version().empty());
+// A state with its folders and a settings store in a temporary config folder.
+class TableCommands : public ::testing::Test {
+protected:
+    TableCommands() : root_(fs::temp_directory_path() / ("tervane-table-test-" + std::to_string(::getpid()))) {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "config");
+        state_.settings = std::make_shared<SettingsStore>(root_ / "config", default_settings(), true);
+    }
+    ~TableCommands() override {
+        pools_.shutdown();
+        fs::remove_all(root_);
+    }
+
+    Answer call(std::string name, std::string_view arguments) {
+        std::promise<Answer> answer;
+        auto future = answer.get_future();
+        dispatcher_.dispatch(CommandCall{std::move(name), core::json::parse(arguments).value(), std::nullopt, nullptr,
+                                         [&](Answer a) { answer.set_value(std::move(a)); }});
+        return future.get();
+    }
+    std::string error_message(const Answer& answer) {
+        return core::json::parse(answer.json).value().value("message", std::string("<none>"));
+    }
+
+    fs::path root_;
+    AppState state_{core::AppDirectories{root_ / "config", root_ / "data", root_ / "cache", root_ / "logs", true}};
+    EventHub events_;
+    TaskPools pools_{1, 1};
+    Dispatcher dispatcher_{command_table(), state_, events_, pools_};
+};
+
+TEST_F(TableCommands, AppInfoDescribesTheRunningProgramInKeyOrder) {
+    const std::string root = root_.string();
+    const std::string expected =
+        R"({"name":"Tervane","version":")" + std::string(program_version()) +
+        R"(","bundleId":"app.tervane.desktop","os":"linux","arch":"x86_64","portable":true,"schemaVersion":1,)"
+        R"("paths":{"configDir":")" + root + R"(/config","dataDir":")" + root + R"(/data","cacheDir":")" + root +
+        R"(/cache","logDir":")" + root + R"(/logs","portable":true},"settingsRecovery":null,)"
+        R"("updateChecksEnabled":true,"developer":"The Tervane developers","portfolioUrl":"","websiteUrl":"",)"
+        R"("globalShortcut":"Win+Shift+E","license":"MIT","githubRepo":"","repositoryUrl":null,"releasesUrl":null,)"
+        R"("issuesUrl":null,"packaged":false,"buildSha":null,"firstRun":true})";
+    EXPECT_EQ(call("get_app_info", "null"), resolve_json(expected));
+
+    Settings settings = default_settings();
+    settings.updates.repository = "  tervane/tervane ";
+    settings.updates.update_checks_enabled = false;
+    state_.settings = std::make_shared<SettingsStore>(root_ / "config", settings, false);
+    state_.settings_report.replace(SettingsLoadReport{true, std::nullopt, "settings.json was missing", false});
+    const auto info = core::json::parse(call("get_app_info", "{}").json).value();
+    EXPECT_EQ(info["settingsRecovery"].dump(), R"({"corruptFilePreservedAs":null,"reason":"settings.json was missing",)"
+                                               R"("recoveredFromBackup":true,"usedDefaults":false})");
+    EXPECT_EQ(info["githubRepo"], "tervane/tervane");
+    EXPECT_EQ(info["repositoryUrl"], "https://github.com/tervane/tervane");
+    EXPECT_EQ(info["releasesUrl"], "https://github.com/tervane/tervane/releases");
+    EXPECT_EQ(info["issuesUrl"], "https://github.com/tervane/tervane/issues/new/choose");
+    EXPECT_EQ(info["updateChecksEnabled"], false);
+    EXPECT_EQ(info["firstRun"], false);
+}
+
+TEST_F(TableCommands, SettingsCommandsDecodeTheirArgumentsAndAnswerTheRecord) {
+    const std::string defaults = write_settings_json(default_settings());
+    EXPECT_EQ(call("get_settings", "{}"), resolve_json(defaults));
+    EXPECT_EQ(call("update_settings", R"({"settings":5})"),
+              reject_with_text("invalid args `settings` for command `update_settings`: "
+                               "invalid type: integer `5`, expected struct Settings"));
+    EXPECT_EQ(call("update_settings", "{}"),
+              reject_with_text("invalid args `settings` for command `update_settings`: "
+                               "command update_settings missing required key settings"));
+    EXPECT_EQ(error_message(call("update_settings", R"({"settings":{"appearance":{"theme":"neon"}}})")),
+              "Settings validation failed.");
+    EXPECT_EQ(error_message(call("reset_settings", R"({"section":"Appearance"})")), "Unknown settings section.");
+    EXPECT_EQ(call("get_settings", "{}"), resolve_json(defaults)) << "refused changes change nothing";
+
+    // A change runs the side effects: the cached context menus are dropped.
+    state_.shell_menu_cache = std::make_shared<ShellMenuCache>();
+    state_.shell_menu_cache->replace({{"key", core::json::Value(1)}});
+    Settings changed = default_settings();
+    changed.appearance.theme = "dark";
+    const std::string changed_json = write_settings_json(changed);
+    EXPECT_EQ(call("update_settings", R"({"settings":)" + changed_json + "}"), resolve_json(changed_json));
+    EXPECT_TRUE(state_.shell_menu_cache->snapshot().empty());
+    EXPECT_EQ(call("get_settings", "{}"), resolve_json(changed_json));
+
+    const auto exported = call("export_settings", R"({"path":null})");
+    ASSERT_EQ(exported.kind, Answer::Kind::resolve) << exported.json;
+    EXPECT_TRUE(fs::exists(root_ / "config" / std::string(kSettingsExportFileName)));
+    EXPECT_EQ(call("reset_settings", R"({"section":null})"), resolve_json(defaults));
+    EXPECT_EQ(call("import_settings", "{}"), resolve_json(changed_json));
 }
 
 TEST(CommandTable, StorePackageFolderIsFoundInAnyLetterCaseAndSeparator) {
@@ -120,8 +198,11 @@ TEST(CommandTable, StorePackageFolderIsFoundInAnyLetterCaseAndSeparator) {
         {"", false},
     };
     for (const auto& [path, packaged] : cases) EXPECT_EQ(is_store_package_path(path), packaged) << path;
-    EXPECT_TRUE(collect_app_info({}, "D:/windowsapps/x/tervane.exe").packaged);
-    EXPECT_FALSE(collect_app_info({}, std::nullopt).packaged);
+    const core::AppDirectories dirs;
+    const Settings settings = default_settings();
+    const std::optional<SettingsLoadReport> report;
+    EXPECT_TRUE(collect_app_info({dirs, settings, report, false, "D:/windowsapps/x/tervane.exe"}).packaged);
+    EXPECT_FALSE(collect_app_info({dirs, settings, report, false, std::nullopt}).packaged);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/app_identity.hpp"
+#include "settings/settings_record.hpp"
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
 #include "tervane/core/json.hpp"
@@ -158,6 +159,21 @@ TEST(InvokeLines, RequestLinesDefaultToTheMainWindowAndNoArguments) {
         {R"({"command":"x","window":null})", "invalid request line: \"window\" must be a string"},
     };
     for (const auto& [line, error] : bad) EXPECT_EQ(invoke::parse_request_line(line).error(), error) << line;
+}
+
+TEST_F(InvokeTool, StartsAsTheProgramDoesOnAFreshHome) {
+    const std::string input = "{\"command\":\"get_settings\"}\n{\"command\":\"get_app_info\"}\n";
+    const InvokeRun first = run_invoke(home_, input);
+    EXPECT_EQ(first.exit_code, 0);
+    ASSERT_EQ(first.lines.size(), 2u);
+    EXPECT_EQ(first.lines[0], R"({"resolve":)" + write_settings_json(default_settings()) + "}");
+    EXPECT_EQ(json::parse(first.lines[1]).value()["resolve"]["firstRun"], true);
+    EXPECT_TRUE(fs::exists(home_ / "home" / "config" / "settings.json")) << "settings written back at start";
+
+    const InvokeRun second = run_invoke(home_, input);
+    ASSERT_EQ(second.lines.size(), 2u);
+    EXPECT_EQ(second.lines[0], first.lines[0]);
+    EXPECT_EQ(json::parse(second.lines[1]).value()["resolve"]["firstRun"], false);
 }
 
 TEST_F(InvokeTool, TakesTheLaunchCommandLineAfterADoubleDash) {

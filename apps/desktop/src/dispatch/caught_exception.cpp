@@ -4,10 +4,6 @@
 
 namespace tervane::desktop {
 
-namespace {
-constexpr std::string_view kLogTarget = "tervane_desktop_lib::dispatch";
-}
-
 std::string exception_text(const std::exception_ptr& error) {
     try {
         if (error) std::rethrow_exception(error);
@@ -19,8 +15,7 @@ std::string exception_text(const std::exception_ptr& error) {
 }
 
 void report_caught_exception(std::string_view where, const std::exception_ptr& error) {
-    core::log_error(kLogTarget, "task panicked",
-                    {core::log_field("task", std::string(where)), core::log_field("error", exception_text(error))});
+    core::report_panic(core::panic_info_from(where, error));
 }
 
 }  // namespace tervane::desktop

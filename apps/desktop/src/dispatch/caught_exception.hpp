@@ -1,6 +1,6 @@
 #pragma once
 // Exceptions never cross a thread or task entry: each entry catches everything and reports
-// it here, and the program carries on.
+// it as a panic of that entry (the panic log), and the program carries on.
 
 #include <exception>
 #include <string>
@@ -11,7 +11,7 @@ namespace tervane::desktop {
 // The exception's own text ("unknown exception" when it carries none).
 std::string exception_text(const std::exception_ptr& error);
 
-// Logs an exception caught at a thread or task entry (`where` names the entry).
+// Reports an exception caught at a thread or task entry (`where` names the entry).
 void report_caught_exception(std::string_view where, const std::exception_ptr& error);
 
 }  // namespace tervane::desktop

@@ -4,12 +4,20 @@
 
 #include "dispatch/app_info.hpp"
 #include "dispatch/command_adapter.hpp"
+#include "dispatch/settings_handlers.hpp"
 
 namespace tervane::desktop {
 
 std::span<const CommandEntry> command_table() {
+    using Text = std::optional<std::string>;
     static const std::vector<CommandEntry> table = {
+        // Settings
         {"get_app_info", CommandKind::sync, adapt(get_app_info)},
+        {"get_settings", CommandKind::sync, adapt(get_settings_command)},
+        {"export_settings", CommandKind::sync, adapt(export_settings_command, arg<Text>("path"))},
+        {"update_settings", CommandKind::async, adapt(update_settings_command, arg<Settings>("settings"))},
+        {"reset_settings", CommandKind::async, adapt(reset_settings_command, arg<Text>("section"))},
+        {"import_settings", CommandKind::async, adapt(import_settings_command, arg<Text>("path"))},
     };
     return table;
 }

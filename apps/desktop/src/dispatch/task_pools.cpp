@@ -7,6 +7,8 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
+#include "tervane/core/log.hpp"
+
 namespace tervane::desktop {
 
 namespace {
@@ -42,13 +44,7 @@ void TaskPools::shutdown() {
 TaskPools::~TaskPools() { shutdown(); }
 
 void TaskPools::spawn(std::function<void()> task) {
-    asio::post(pools_->workers, [task = std::move(task)] {
-        try {
-            task();
-        } catch (...) {
-            report_caught_exception("worker task", std::current_exception());
-        }
-    });
+    asio::post(pools_->workers, [task = std::move(task)] { core::run_guarded("worker task", task); });
 }
 
 void TaskPools::post_blocking(std::function<void()> job) { asio::post(pools_->blocking, std::move(job)); }

@@ -1,29 +1,18 @@
 #include "invoke/headless_app.hpp"
 
-#include <cstdio>
-
 #include "dispatch/command_table.hpp"
-#include "tervane/core/executable_path.hpp"
 
 namespace tervane::desktop::invoke {
 
-namespace {
-
-// The program's folders, as the normal start chooses them (TERVANE_HOME first). A folder that
-// cannot be made is reported and the start goes on, as the program's does.
-core::AppDirectories prepare_directories(const StartOptions& options) {
-    const auto& environment = core::process_environment();
-    const bool portable = core::portable_mode_requested(options.launch_arguments, environment);
-    auto directories = core::choose_app_directories(environment, core::current_executable_folder(), portable);
-    if (auto created = core::create_app_directories(directories); !created)
-        std::fprintf(stderr, "tervane-invoke: %s\n", created.error().text.c_str());
-    return directories;
+core::Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(const StartupInputs& inputs) {
+    TRY(Startup startup, start_up(inputs));
+    auto state = build_app_state(startup.settings, startup.directories, std::move(startup.settings_report));
+    state->pending_launch.replace(std::move(startup.pending_launch));
+    return std::unique_ptr<HeadlessApp>(new HeadlessApp(std::move(startup.log), std::move(state)));
 }
 
-}  // namespace
-
-HeadlessApp::HeadlessApp(const StartOptions& options)
-    : state_{prepare_directories(options)}, dispatcher_(command_table(), state_, events_, pools_) {}
+HeadlessApp::HeadlessApp(LogGuard log, std::unique_ptr<AppState> state)
+    : log_(std::move(log)), state_(std::move(state)), dispatcher_(command_table(), *state_, events_, pools_) {}
 
 HeadlessApp::~HeadlessApp() { pools_.shutdown(); }
 

@@ -1,25 +1,23 @@
 #pragma once
-// The program's back end without any window: the application state, the event hub and the
-// command dispatcher over the task pools. It builds what the program's start builds so far.
+// The program's back end without any window: the normal start up to the application state,
+// then the event hub and the command dispatcher over the task pools.
 
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "dispatch/app_state.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/event_hub.hpp"
 #include "dispatch/task_pools.hpp"
+#include "startup/start_up.hpp"
+#include "state/app_state.hpp"
+#include "tervane/core/error.hpp"
 
 namespace tervane::desktop::invoke {
 
-struct StartOptions {
-    // The process's command line for the launch request, as the program's own would be.
-    std::vector<std::string> launch_arguments;
-};
-
 class HeadlessApp {
 public:
-    explicit HeadlessApp(const StartOptions& options);
+    // Fails as the normal start does, having said why on the inputs' error stream.
+    static core::Result<std::unique_ptr<HeadlessApp>> start(const StartupInputs& inputs);
+
     // Running tasks use the state, the hub and the dispatcher: the pools stop first.
     ~HeadlessApp();
 
@@ -27,7 +25,10 @@ public:
     Dispatcher& dispatcher() { return dispatcher_; }
 
 private:
-    AppState state_;
+    HeadlessApp(LogGuard log, std::unique_ptr<AppState> state);
+
+    LogGuard log_;  // released last, after every line of the run is queued
+    std::unique_ptr<AppState> state_;
     EventHub events_;
     TaskPools pools_;
     Dispatcher dispatcher_;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dispatch/caught_exception.hpp"
 #include "invoke/headless_app.hpp"
+#include "logging/panic_log.hpp"
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
 
@@ -19,7 +21,6 @@ namespace tervane::desktop::invoke {
 namespace {
 
 constexpr int kUsageExitCode = 2;
-constexpr int kFailureExitCode = 101;
 
 bool is_blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
@@ -43,17 +44,19 @@ void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared
 }
 
 int run(int argc, char** argv) {
-    StartOptions options;
+    std::vector<std::string> launch_arguments;
     if (argc > 1) {
         if (std::string_view(argv[1]) != "--") {
             std::fprintf(stderr, "usage: tervane-invoke [-- ARGUMENTS...]\n");
             return kUsageExitCode;
         }
-        options.launch_arguments.assign(argv + 2, argv + argc);
+        launch_arguments.assign(argv + 2, argv + argc);
     }
 
     OutputLines lines(stdout);
-    HeadlessApp app(options);
+    auto started = HeadlessApp::start(process_startup_inputs(std::move(launch_arguments)));
+    if (!started) return kPanicExitCode;
+    HeadlessApp& app = **started;
     app.events().subscribe([&lines](const Event& event) { lines.event(event); });
     const std::shared_ptr<ChannelSink> channels = std::make_shared<PrintedChannels>(lines);
 
@@ -80,6 +83,6 @@ int main(int argc, char** argv) {
         const auto error = std::current_exception();
         tervane::desktop::report_caught_exception("tervane-invoke", error);
         std::fprintf(stderr, "tervane-invoke: %s\n", tervane::desktop::exception_text(error).c_str());
-        return tervane::desktop::invoke::kFailureExitCode;
+        return tervane::desktop::kPanicExitCode;
     }
 }
