@@ -136,7 +136,7 @@ SettingsLoad load_settings_with_recovery(const fs::path& config_dir, const core:
     } else {
         const std::string reason = std::get<SettingsFileInvalid>(read).reason;
         core::log_warn(kSettingsLogTarget, "settings file is unreadable or invalid; attempting recovery",
-                       {core::log_field("reason", reason)});
+                       {core::log_display("reason", reason)});
         SettingsLoadReport report{false, std::nullopt, reason, true};
         if (probe_exists(file)) {
             const fs::path preserved = corrupt_settings_path(config_dir, clock.now_epoch_ms());
@@ -154,15 +154,14 @@ SettingsLoad load_settings_with_recovery(const fs::path& config_dir, const core:
 
     if (auto written = persist_settings(config_dir, load.settings, writer, refresh); !written)
         core::log_error(kSettingsLogTarget, "failed to persist initial settings",
-                        {core::log_field("err", core::error_debug_text(written.error()))});
+                        {core::log_display("err", core::error_debug_text(written.error()))});
     return load;
 }
 
 void log_settings_recovered(const SettingsLoadReport& report) {
     core::log_warn("tervane_desktop_lib", "settings were recovered after a load problem",
-                   {core::log_field("recovered_from_backup", report.recovered_from_backup ? "true" : "false"),
-                    core::log_field("used_defaults", report.used_defaults ? "true" : "false"),
-                    core::log_field("reason", report.reason)});
+                   {core::log_flag("recovered_from_backup", report.recovered_from_backup),
+                    core::log_flag("used_defaults", report.used_defaults), core::log_display("reason", report.reason)});
 }
 
 }  // namespace tervane::desktop
