@@ -3,13 +3,13 @@
 // run on the main thread until its last window closes. The executable installs the real
 // shell's builder before the start; a build without one has no shell, and its start fails.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "bridge/application_windows.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/event_hub.hpp"
+#include "tervane/core/app_directories.hpp"
 #include "tervane/core/error.hpp"
 
 namespace tervane::desktop {
@@ -17,8 +17,9 @@ namespace tervane::desktop {
 struct ShellServices {
     Dispatcher& dispatcher;
     EventHub& events;
-    // Where the shell keeps its own files (the window-state file).
-    std::filesystem::path config_folder;
+    // The shell keeps its window-state file in the config folder and the web view's
+    // storage in the data and cache folders.
+    core::AppDirectories directories;
     // Runs once on the event loop when the main window exists and the loop is ready.
     std::function<void(ApplicationWindows&)> on_ready;
 };
@@ -27,7 +28,10 @@ class DesktopShell {
 public:
     virtual ~DesktopShell() = default;
     virtual ApplicationWindows& windows() = 0;
-    // Runs the event loop; returns its exit code once the last window has closed.
+    // Opens the main window and runs the event loop on the calling (main) thread; returns
+    // the loop's exit code once the last window has closed. Worker tasks may still be
+    // running then and may still post to the loop, so the caller ends the process at once
+    // rather than tearing anything down.
     virtual int run() = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "bridge/run_desktop_shell.hpp"
 #include "logging/panic_log.hpp"
 #include "startup/start_app_state.hpp"
 #include "tervane/core/log.hpp"
@@ -9,19 +10,16 @@
 namespace tervane::desktop {
 namespace {
 
-constexpr std::string_view kShellUnavailable = "the desktop shell is not available in this build";
-
 int run_normal_start(const StartupInputs& inputs) {
     auto startup = start_up(inputs);
     if (!startup) return kPanicExitCode;
 
     const std::unique_ptr<AppState> state = start_app_state(*startup, inputs);
 
-    // The desktop shell is built here once it exists; without it there is no window, and the
-    // start has failed.
-    core::log_error(kAppLogTarget, "fatal error while running Tervane",
-                    {core::log_display("err", std::string(kShellUnavailable))});
-    *inputs.errors << "Tervane failed to start: " << kShellUnavailable << std::endl;
+    // Returns only when the desktop shell cannot be built: its event loop ends the process.
+    const core::TervaneError failure = run_desktop_shell(*state);
+    core::log_error(kAppLogTarget, "fatal error while running Tervane", {core::log_display("err", failure.message)});
+    *inputs.errors << "Tervane failed to start: " << failure.message << std::endl;
     startup->log.release();
     return kShellUnavailableExitCode;
 }

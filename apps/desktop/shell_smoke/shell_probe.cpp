@@ -1,0 +1,81 @@
+#include "shell_probe.hpp"
+
+#include <set>
+
+#include "shell/gtk_shell_impl.hpp"
+
+namespace tervane::desktop::shell {
+namespace {
+
+constexpr int kSampleGrid = 16;
+
+core::TervaneError probe_error(std::string_view what, const GError* error) {
+    return core::with_code(core::new_tervane_error(core::ErrorCode::Internal, what),
+                           error != nullptr ? error->message : "");
+}
+
+ShellWindow* window_of(DesktopShell& shell, std::string_view label) {
+    return static_cast<GtkShell&>(shell).find(label);
+}
+
+void script_finished(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* done = static_cast<ScriptDone*>(data);
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value == nullptr) {
+        (*done)(core::fail(probe_error("the page script failed", error)));
+        g_clear_error(&error);
+    } else {
+        char* json = jsc_value_to_json(value, 0);
+        (*done)(std::string(json != nullptr ? json : "null"));
+        g_free(json);
+        g_object_unref(value);
+    }
+    delete done;
+}
+
+}  // namespace
+
+void run_in_page(DesktopShell& shell, std::string_view label, const std::string& body, ScriptDone done) {
+    ShellWindow* window = window_of(shell, label);
+    if (window == nullptr) {
+        done(core::fail(core::ErrorCode::NotFound, "no such window"));
+        return;
+    }
+    webkit_web_view_call_async_javascript_function(window->view(), body.c_str(), static_cast<gssize>(body.size()),
+                                                   nullptr, nullptr, nullptr, nullptr, script_finished,
+                                                   new ScriptDone(std::move(done)));
+}
+
+core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png) {
+    ShellWindow* window = window_of(shell, label);
+    GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window->window())) : nullptr;
+    if (surface == nullptr) return core::fail(core::ErrorCode::NotFound, "the window is not on screen");
+    const int width = gdk_window_get_width(surface);
+    const int height = gdk_window_get_height(surface);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(surface, 0, 0, width, height);
+    if (pixbuf == nullptr) return core::fail(probe_error("the window could not be read", nullptr));
+
+    std::set<std::uint32_t> colours;
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    for (int row = 0; row < kSampleGrid; ++row)
+        for (int column = 0; column < kSampleGrid; ++column) {
+            const guchar* p =
+                pixels + (height * row / kSampleGrid) * stride + (width * column / kSampleGrid) * channels;
+            colours.insert(std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+        }
+
+    GError* error = nullptr;
+    const bool saved = gdk_pixbuf_save(pixbuf, png.c_str(), "png", &error, nullptr);
+    g_object_unref(pixbuf);
+    if (!saved) {
+        auto failure = probe_error("the screenshot could not be saved", error);
+        g_clear_error(&error);
+        return core::fail(std::move(failure));
+    }
+    return static_cast<int>(colours.size());
+}
+
+}  // namespace tervane::desktop::shell

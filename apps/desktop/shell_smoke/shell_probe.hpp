@@ -1,0 +1,24 @@
+#pragma once
+// Test access to a running GTK shell: scripts run in a window's page, and photographs of a
+// window. Main thread only.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bridge/desktop_shell.hpp"
+
+namespace tervane::desktop::shell {
+
+using ScriptDone = std::function<void(core::Result<std::string>)>;
+
+// Runs `body` as the body of an async function in the page; `done` gets the value it returns
+// (awaited) as JSON text, or the script's failure.
+void run_in_page(DesktopShell& shell, std::string_view label, const std::string& body, ScriptDone done);
+
+// Saves the window, as the screen shows it, as a PNG file. Returns the number of distinct
+// colours among a grid of sampled pixels (1 for a blank window).
+core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png);
+
+}  // namespace tervane::desktop::shell

@@ -1,0 +1,213 @@
+// The desktop shell's smoke test: the real GTK window loads the built page from the asset
+// table, a command round-trips through the bridge, an event and a channel batch reach the
+// page in order and before the command's answer, and a screenshot of the window is saved.
+// Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
+
+#include <glib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bridge/window_state.hpp"
+#include "dispatch/app_state.hpp"
+#include "dispatch/command_adapter.hpp"
+#include "dispatch/command_table.hpp"
+#include "settings/settings_record.hpp"
+#include "settings/settings_store.hpp"
+#include "shell/gtk_shell.hpp"
+#include "shell_probe.hpp"
+#include "tervane/core/json.hpp"
+
+namespace tervane::desktop::shell {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = core::json;
+
+constexpr int kExitPassed = 0;
+constexpr int kExitFailed = 1;
+constexpr guint kPollMs = 200;
+constexpr guint kPaintMs = 1000;
+constexpr int kPageLoadPolls = 150;  // 30 s for the first start of the web view under Xvfb
+constexpr std::string_view kSmokeEvent = "smoke-event";
+
+json::Value smoke_echo(CommandContext&, std::string text) { return json::Value{{"echo", text}}; }
+
+// Emits the event, then streams three batches: the page must see them in this order.
+json::Value smoke_stream(CommandContext& context, Channel batches) {
+    emit_event(context.events, kSmokeEvent, std::nullopt, json::Value{{"step", "event"}});
+    for (int batch = 0; batch < 3; ++batch) batches.send(json::Value{{"batch", batch}});
+    return json::Value{{"items", 3}};
+}
+
+std::vector<CommandEntry> smoke_table() {
+    std::vector<CommandEntry> table(command_table().begin(), command_table().end());
+    table.push_back({"smoke_echo", CommandKind::sync, adapt(smoke_echo, arg<std::string>("text"))});
+    table.push_back({"smoke_stream", CommandKind::async, adapt(smoke_stream, channel_arg("onBatch"))});
+    return table;
+}
+
+// Ready once the page's script has drawn something other than its loading status.
+constexpr std::string_view kPageReady = R"JS(
+  const root = document.getElementById("root");
+  return document.readyState === "complete" && !!window.__TERVANE_HOST__ && !!root &&
+    root.childElementCount > 0 && !document.body.innerText.includes("Loading");
+)JS";
+
+// Callback ids far above the page's own, so the page's receiver never mistakes them.
+constexpr std::string_view kBridgeRoundTrip = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const arrived = [];
+  const receiver = window.__TERVANE_PAGE__;
+  window.__TERVANE_PAGE__ = { deliver(id, payload) { if (id >= 900000) arrived.push([id, payload]); else receiver?.deliver(id, payload); } };
+  try {
+    const echo = await host.invoke("smoke_echo", { text: "round trip" });
+    const appInfo = await host.invoke("get_app_info", {});
+    const eventId = await host.invoke("plugin:event|listen", { event: "smoke-event", target: null, handler: 900001 });
+    const summary = await host.invoke("smoke_stream", { onBatch: "__CHANNEL__:900002" });
+    const arrivedBeforeAnswer = arrived.length;
+    let unknown = null;
+    try { await host.invoke("no_such_command", {}); } catch (error) { unknown = error; }
+    let ownOriginFetch = "allowed";
+    try { await fetch("tervane://localhost/index.html"); } catch (error) { ownOriginFetch = "refused"; }
+    return { label: host.windowLabel, echo, appName: appInfo.name, eventId, summary, arrived, arrivedBeforeAnswer,
+             unknown, ownOriginFetch, title: document.title, text: document.body.innerText.slice(0, 300) };
+  } catch (error) {
+    return { failed: error instanceof Error ? String(error) : error };
+  } finally {
+    window.__TERVANE_PAGE__ = receiver;
+  }
+)JS";
+
+class Smoke {
+public:
+    Smoke(DesktopShell& shell, fs::path screenshot, fs::path state_file)
+        : shell_(shell), screenshot_(std::move(screenshot)), state_file_(std::move(state_file)) {}
+
+    void start() { poll_page(kPageLoadPolls); }
+    bool passed() const { return failures_ == 0 && finished_; }
+
+private:
+    void check(bool ok, std::string_view what, const std::string& detail = {}) {
+        std::cout << (ok ? "ok   " : "FAIL ") << what << (detail.empty() ? "" : ": " + detail) << std::endl;
+        if (!ok) ++failures_;
+    }
+
+    void finish() {
+        shell_.windows().destroy_window("main");  // the last window: the loop ends
+    }
+
+    void poll_page(int polls_left) {
+        run_in_page(shell_, "main", std::string(kPageReady), [this, polls_left](core::Result<std::string> ready) {
+            if (ready && *ready == "true") return round_trip();
+            if (polls_left == 0) {
+                check(false, "the page loads and draws", ready ? *ready : ready.error().detail.value_or(""));
+                return finish();
+            }
+            g_timeout_add_once(
+                kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->poll_page_again(); }, this);
+            polls_left_ = polls_left - 1;
+        });
+    }
+    void poll_page_again() { poll_page(polls_left_); }
+
+    void round_trip() {
+        check(true, "the page loads and draws");
+        run_in_page(shell_, "main", std::string(kBridgeRoundTrip), [this](core::Result<std::string> report) {
+            if (!report) {
+                check(false, "the bridge script runs", report.error().detail.value_or(report.error().message));
+                return finish();
+            }
+            check_report(json::parse(*report).value_or(json::Value{}));
+            // Give the web view time to paint what the page drew last.
+            g_timeout_add_once(
+                kPaintMs, [](gpointer self) { static_cast<Smoke*>(self)->screenshot_and_finish(); }, this);
+        });
+    }
+
+    void screenshot_and_finish() {
+        screenshot();
+        finished_ = true;
+        finish();
+    }
+
+    void check_report(const json::Value& report) {
+        std::cout << "page report: " << report.dump() << std::endl;
+        check(report.value("label", "") == "main", "the host names the window");
+        check(report.value("title", "") == "Tervane", "the built page is shown", report.value("title", ""));
+        check(report["echo"] == json::Value{{"echo", "round trip"}}, "a command round-trips");
+        check(report.value("appName", "") == "Tervane", "the real back end answers get_app_info");
+        check(report["unknown"] == "Command no_such_command not found", "an unknown command is refused");
+        check(report.value("ownOriginFetch", "") == "refused", "the policy refuses a fetch to the page's own origin");
+
+        const auto event_id = report.value("eventId", 0);
+        const json::Value expected = json::Value::array({
+            {900001, {{"event", kSmokeEvent}, {"id", event_id}, {"payload", {{"step", "event"}}}}},
+            {900002, {{"index", 0}, {"message", {{"batch", 0}}}}},
+            {900002, {{"index", 1}, {"message", {{"batch", 1}}}}},
+            {900002, {{"index", 2}, {"message", {{"batch", 2}}}}},
+            {900002, {{"index", 3}, {"end", true}}},
+        });
+        check(report["arrived"] == expected, "the event and the channel batch arrive in order",
+              report["arrived"].dump());
+        check(report.value("arrivedBeforeAnswer", 0) == 5, "they arrive before the command's answer");
+        check(report["summary"] == json::Value{{"items", 3}}, "the streaming command answers");
+    }
+
+    void screenshot() {
+        const auto colours = save_window_png(shell_, "main", screenshot_);
+        check(colours.has_value(), "the screenshot is saved", colours ? screenshot_.string() : colours.error().message);
+        if (colours) check(*colours > 1, "the window is not blank", std::to_string(*colours) + " colours sampled");
+    }
+
+    DesktopShell& shell_;
+    fs::path screenshot_;
+    fs::path state_file_;
+    int failures_ = 0;
+    int polls_left_ = 0;
+    bool finished_ = false;
+};
+
+int run(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: tervane_shell_smoke <screenshot.png>\n";
+        return kExitFailed;
+    }
+    const fs::path screenshot = fs::absolute(argv[1]);
+    const fs::path home = fs::temp_directory_path() / ("tervane-shell-smoke-" + std::to_string(::getpid()));
+    const core::AppDirectories directories{home / "config", home / "data", home / "cache", home / "logs", false};
+    fs::create_directories(directories.config);
+
+    AppState state(directories);
+    state.settings = std::make_shared<SettingsStore>(directories.config, default_settings(), true);
+    EventHub events;
+    TaskPools pools(2, 2);
+    const auto table = smoke_table();
+    Dispatcher dispatcher(table, state, events, pools);
+
+    std::unique_ptr<Smoke> smoke;
+    auto shell = build_gtk_shell({dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }});
+    if (!shell) {
+        std::cerr << "the shell could not be built: " << shell.error().message << "\n";
+        return kExitFailed;
+    }
+    smoke = std::make_unique<Smoke>(**shell, screenshot, directories.config / kWindowStateFileName);
+    (*shell)->run();
+
+    const bool state_saved = read_window_states(directories.config / kWindowStateFileName).contains("main");
+    std::cout << (state_saved ? "ok   " : "FAIL ") << "the window-state file keeps the main window" << std::endl;
+    pools.shutdown();
+    fs::remove_all(home);
+    const bool passed = smoke->passed() && state_saved;
+    std::cout << (passed ? "PASSED" : "FAILED") << " screenshot: " << screenshot.string() << std::endl;
+    return passed ? kExitPassed : kExitFailed;
+}
+
+}  // namespace
+}  // namespace tervane::desktop::shell
+
+int main(int argc, char** argv) { return tervane::desktop::shell::run(argc, argv); }

@@ -1,0 +1,29 @@
+#include "bridge/run_desktop_shell.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bridge/desktop_shell.hpp"
+#include "dispatch/command_table.hpp"
+
+namespace tervane::desktop {
+
+core::TervaneError run_desktop_shell(AppState& state, std::function<void(ApplicationWindows&)> on_ready) {
+    const DesktopShellBuilder& build_shell = desktop_shell_builder();
+    if (!build_shell) return core::new_tervane_error(core::ErrorCode::Internal, kShellUnavailable);
+
+    EventHub events;
+    TaskPools pools;
+    Dispatcher dispatcher(command_table(), state, events, pools);
+    auto shell = build_shell({dispatcher, events, state.dirs, std::move(on_ready)});
+    if (!shell) {
+        pools.shutdown();
+        return shell.error();
+    }
+    const int exit_code = (*shell)->run();
+    // Tasks may still be running and holding the state: the process ends here, as it is.
+    std::fflush(nullptr);
+    std::_Exit(exit_code);
+}
+
+}  // namespace tervane::desktop

@@ -1,0 +1,258 @@
+#include "shell/gtk_shell.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "bridge/page_message.hpp"
+#include "dispatch/window_record.hpp"
+#include "shell/gtk_shell_impl.hpp"
+#include "shell/tervane_scheme.hpp"
+#include "tervane/core/log.hpp"
+
+namespace tervane::desktop::shell {
+namespace {
+
+constexpr std::string_view kLogTarget = "tervane_desktop_lib::shell";
+// The web view's own storage (the page's local storage, its caches), beside the program's.
+constexpr std::string_view kWebViewFolder = "webview";
+constexpr int kPrimaryButton = 1;
+
+WebKitWebContext* new_web_context(const core::AppDirectories& directories) {
+    const std::string data = (directories.data / kWebViewFolder).string();
+    const std::string cache = (directories.cache / kWebViewFolder).string();
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    WebKitWebsiteDataManager* storage = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                        "base-cache-directory", cache.c_str(), nullptr);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
+    g_object_unref(storage);
+    register_tervane_scheme(context);
+    return context;
+}
+
+core::TervaneError window_not_open_error(std::string_view label) {
+    return core::with_code(core::new_tervane_error(core::ErrorCode::Internal, "The window is not open."),
+                           std::string(label));
+}
+
+}  // namespace
+
+GtkShell::GtkShell(ShellServices services)
+    : services_(std::move(services)),
+      context_(new_web_context(services_.directories)),
+      reply_context_(jsc_context_new()),
+      bridge_(std::make_unique<Bridge>(services_.dispatcher, services_.events, *this, *this)),
+      state_file_(services_.directories.config / kWindowStateFileName),
+      states_(read_window_states(state_file_)) {}
+
+GtkShell::~GtkShell() {
+    windows_.clear();
+    bridge_.reset();
+    g_object_unref(reply_context_);
+    g_object_unref(context_);
+}
+
+int GtkShell::run() {
+    if (auto created = create_window_here(kMainWindowLabel); !created) {
+        core::log_error(kLogTarget, "could not open the main window",
+                        {core::log_display("err", created.error().message)});
+        return EXIT_FAILURE;
+    }
+    if (services_.on_ready) queue_.post([this] { services_.on_ready(*this); });
+    gtk_main();
+    return EXIT_SUCCESS;
+}
+
+// ---- windows ------------------------------------------------------------------------------
+
+core::Result<void> GtkShell::create_app_window(std::string_view label) {
+    return queue_.run_and_wait([this, label] { return create_window_here(label); });
+}
+
+core::Result<void> GtkShell::create_window_here(std::string_view label) {
+    if (find(label) != nullptr) return core::fail(window_creation_error("a window with this label is already open"));
+    std::optional<WindowGeometry> saved;
+    if (const auto found = states_.find(label); found != states_.end()) saved = found->second;
+    windows_.push_back(std::make_unique<ShellWindow>(*this, context_, std::string(label), saved));
+    return {};
+}
+
+std::vector<std::string> GtkShell::window_labels() {
+    return queue_.run_and_wait([this] {
+        std::vector<std::string> labels;
+        for (const auto& window : windows_) labels.push_back(window->label());
+        return labels;
+    });
+}
+
+void GtkShell::destroy_window(std::string_view label) {
+    queue_.post([this, label = std::string(label)] {
+        if (ShellWindow* window = find(label)) gtk_widget_destroy(GTK_WIDGET(window->window()));
+    });
+}
+
+bool GtkShell::show_window(std::string_view label) {
+    return queue_.run_and_wait([this, label] {
+        ShellWindow* window = find(label);
+        if (window == nullptr) return false;
+        gtk_window_deiconify(window->window());
+        gtk_widget_show(GTK_WIDGET(window->window()));
+        gtk_window_present(window->window());
+        return true;
+    });
+}
+
+ShellWindow* GtkShell::find(std::string_view label) const {
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [label](const auto& window) { return window->label() == label; });
+    return found == windows_.end() ? nullptr : found->get();
+}
+
+core::Result<ShellWindow*> GtkShell::frame(std::string_view label) const {
+    ShellWindow* window = find(label);
+    if (window == nullptr) return core::fail(window_not_open_error(label));
+    return window;
+}
+
+// ---- window operations of the page ---------------------------------------------------------
+
+core::Result<bool> GtkShell::is_fullscreen(std::string_view label) {
+    TRY(auto* window, frame(label));
+    return window->is_fullscreen();
+}
+
+core::Result<void> GtkShell::set_fullscreen(std::string_view label, bool fullscreen) {
+    TRY(auto* window, frame(label));
+    if (fullscreen)
+        gtk_window_fullscreen(window->window());
+    else
+        gtk_window_unfullscreen(window->window());
+    return {};
+}
+
+core::Result<bool> GtkShell::is_maximized(std::string_view label) {
+    TRY(auto* window, frame(label));
+    return window->is_maximized();
+}
+
+core::Result<void> GtkShell::minimize(std::string_view label) {
+    TRY(auto* window, frame(label));
+    gtk_window_iconify(window->window());
+    return {};
+}
+
+core::Result<void> GtkShell::toggle_maximize(std::string_view label) {
+    TRY(auto* window, frame(label));
+    if (window->is_maximized())
+        gtk_window_unmaximize(window->window());
+    else
+        gtk_window_maximize(window->window());
+    return {};
+}
+
+core::Result<void> GtkShell::start_dragging(std::string_view label) {
+    TRY(auto* window, frame(label));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window->window()));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window->window()));
+    if (pointer == nullptr || surface == nullptr) return {};
+    // The call arrives after the press that asked for it; a button already released must not
+    // start a move that nothing ends.
+    GdkModifierType buttons{};
+    gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &buttons);
+    if ((buttons & GDK_BUTTON1_MASK) == 0) return {};
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(window->window(), kPrimaryButton, x, y, GDK_CURRENT_TIME);
+    return {};
+}
+
+core::Result<void> GtkShell::set_title(std::string_view label, std::string_view title) {
+    TRY(auto* window, frame(label));
+    gtk_window_set_title(window->window(), std::string(title).c_str());
+    return {};
+}
+
+core::Result<void> GtkShell::close(std::string_view label) {
+    TRY_VOID(frame(label));
+    // After the answer: the window's web view is still delivering this very call.
+    queue_.post([this, label = std::string(label)] {
+        if (ShellWindow* open = find(label)) gtk_window_close(open->window());
+    });
+    return {};
+}
+
+core::Result<void> GtkShell::destroy(std::string_view label) {
+    TRY_VOID(frame(label));
+    destroy_window(label);
+    return {};
+}
+
+// ---- the bridge ----------------------------------------------------------------------------
+
+void GtkShell::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {
+    queue_.post([this, target, callback_id, payload = std::move(payload_json)] {
+        // Checked again here: the page may have been replaced while this waited.
+        if (!bridge_->pages().is_current(target)) return;
+        ShellWindow* window = find(target.label);
+        if (window == nullptr) return;
+        const std::string script = deliver_script(callback_id, payload);
+        webkit_web_view_evaluate_javascript(window->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+void GtkShell::page_committed(ShellWindow& window) { window.page = bridge_->pages().page_loaded(window.label()); }
+
+void GtkShell::page_message(ShellWindow& window, std::string text, WebKitScriptMessageReply* reply) {
+    auto message = read_page_message(text);
+    if (!message) {
+        this->reply(reply, reject_with_text(message.error()));
+        return;
+    }
+    // Every answer goes through the main queue, behind the channel messages sent before it.
+    bridge_->call(window.page, std::move(message->command), CallArguments{std::move(message->args)},
+                  [this, reply](Answer answer) {
+                      queue_.post([this, reply, answer = std::move(answer)] { this->reply(reply, answer); });
+                  });
+}
+
+void GtkShell::reply(WebKitScriptMessageReply* reply, const Answer& answer) {
+    const std::string envelope = answer_envelope(answer);
+    JSCValue* value = jsc_value_new_string(reply_context_, envelope.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(reply);
+}
+
+bool GtkShell::close_requested(ShellWindow& window) { return bridge_->request_close(window.label()); }
+
+void GtkShell::window_destroyed(ShellWindow& window) {
+    states_[window.label()] = window.geometry();
+    save_window_states();
+    bridge_->pages().window_gone(window.label());
+    const auto found =
+        std::find_if(windows_.begin(), windows_.end(), [&window](const auto& open) { return open.get() == &window; });
+    if (found == windows_.end()) return;
+    // Released once the destroy signal has run its course.
+    queue_.post([closed = std::shared_ptr<ShellWindow>(std::move(*found))] {});
+    windows_.erase(found);
+    if (windows_.empty()) gtk_main_quit();
+}
+
+void GtkShell::save_window_states() {
+    if (auto written = write_window_states(state_file_, states_); !written)
+        core::log_warn(kLogTarget, "could not write the window-state file",
+                       {core::log_display("err", written.error().message)});
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+core::Result<std::unique_ptr<DesktopShell>> build_gtk_shell(ShellServices services) {
+    if (!gtk_init_check(nullptr, nullptr))
+        return core::fail(core::ErrorCode::Internal, "GTK could not be initialised: no display is available");
+    return std::unique_ptr<DesktopShell>(std::make_unique<GtkShell>(std::move(services)));
+}
+
+}  // namespace tervane::desktop::shell

@@ -1,0 +1,14 @@
+#pragma once
+// The desktop shell on GTK 3 and WebKitGTK: windows, the page served from the asset table,
+// and the bridge between the page and the back end.
+
+#include <memory>
+
+#include "bridge/desktop_shell.hpp"
+
+namespace tervane::desktop::shell {
+
+// Fails when GTK cannot start (no display).
+core::Result<std::unique_ptr<DesktopShell>> build_gtk_shell(ShellServices services);
+
+}  // namespace tervane::desktop::shell
