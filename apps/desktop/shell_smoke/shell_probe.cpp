@@ -47,6 +47,10 @@ void run_in_page(DesktopShell& shell, std::string_view label, const std::string&
                                                    new ScriptDone(std::move(done)));
 }
 
+void request_window_close(DesktopShell& shell, std::string_view label) {
+    if (ShellWindow* window = window_of(shell, label)) gtk_window_close(window->window());
+}
+
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png) {
     ShellWindow* window = window_of(shell, label);
     GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window->window())) : nullptr;

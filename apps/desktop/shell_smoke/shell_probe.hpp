@@ -17,6 +17,9 @@ using ScriptDone = std::function<void(core::Result<std::string>)>;
 // (awaited) as JSON text, or the script's failure.
 void run_in_page(DesktopShell& shell, std::string_view label, const std::string& body, ScriptDone done);
 
+// Asks the window to close, as the window manager's close does.
+void request_window_close(DesktopShell& shell, std::string_view label);
+
 // Saves the window, as the screen shows it, as a PNG file. Returns the number of distinct
 // colours among a grid of sampled pixels (1 for a blank window).
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png);

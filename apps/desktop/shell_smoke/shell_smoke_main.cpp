@@ -5,6 +5,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,7 @@ constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr guint kPollMs = 200;
 constexpr guint kPaintMs = 1000;
+constexpr guint kCloseWaitMs = 10000;
 constexpr int kPageLoadPolls = 150;  // 30 s for the first start of the web view under Xvfb
 constexpr std::string_view kSmokeEvent = "smoke-event";
 
@@ -44,10 +47,26 @@ json::Value smoke_stream(CommandContext& context, Channel batches) {
     return json::Value{{"items", 3}};
 }
 
+std::atomic<int> close_session_calls{0};
+
+// The page answers a close request with this command; failing it makes the page remove its
+// window itself (plugin:window|destroy), which ends the loop.
+core::Result<void> refuse_close_window_session(CommandContext&) {
+    ++close_session_calls;
+    return core::fail(core::ErrorCode::Internal, "The smoke test keeps no sessions.");
+}
+
 std::vector<CommandEntry> smoke_table() {
-    std::vector<CommandEntry> table(command_table().begin(), command_table().end());
-    table.push_back({"smoke_echo", CommandKind::sync, adapt(smoke_echo, arg<std::string>("text"))});
-    table.push_back({"smoke_stream", CommandKind::async, adapt(smoke_stream, channel_arg("onBatch"))});
+    std::vector<CommandEntry> table = {
+        {"smoke_echo", CommandKind::sync, adapt(smoke_echo, arg<std::string>("text"))},
+        {"smoke_stream", CommandKind::async, adapt(smoke_stream, channel_arg("onBatch"))},
+        {"close_window_session", CommandKind::sync, adapt(refuse_close_window_session)},
+    };
+    const auto replaced = [&table](const CommandEntry& entry) {
+        return std::any_of(table.begin(), table.end(), [&entry](const auto& own) { return own.name == entry.name; });
+    };
+    for (const auto& entry : command_table())
+        if (!replaced(entry)) table.push_back(entry);
     return table;
 }
 
@@ -97,8 +116,16 @@ private:
         if (!ok) ++failures_;
     }
 
+    // Asks the main window to close as the window manager would: the page listens, is asked,
+    // and removes its window, the last one, which ends the loop.
     void finish() {
-        shell_.windows().destroy_window("main");  // the last window: the loop ends
+        request_window_close(shell_, "main");
+        g_timeout_add_once(
+            kCloseWaitMs, [](gpointer self) { static_cast<Smoke*>(self)->close_timed_out(); }, this);
+    }
+    void close_timed_out() {
+        check(false, "the page closes its window when asked");
+        shell_.windows().destroy_window("main");
     }
 
     void poll_page(int polls_left) {
@@ -200,9 +227,11 @@ int run(int argc, char** argv) {
 
     const bool state_saved = read_window_states(directories.config / kWindowStateFileName).contains("main");
     std::cout << (state_saved ? "ok   " : "FAIL ") << "the window-state file keeps the main window" << std::endl;
+    const bool close_asked = close_session_calls == 1;
+    std::cout << (close_asked ? "ok   " : "FAIL ") << "the page was asked to close its window" << std::endl;
     pools.shutdown();
     fs::remove_all(home);
-    const bool passed = smoke->passed() && state_saved;
+    const bool passed = smoke->passed() && state_saved && close_asked;
     std::cout << (passed ? "PASSED" : "FAILED") << " screenshot: " << screenshot.string() << std::endl;
     return passed ? kExitPassed : kExitFailed;
 }
