@@ -1,0 +1,93 @@
+// Starts the built test host (tervane-test-host) on a fresh TERVANE_HOME and stops it again.
+// The host prints one JSON line once it listens: {"pageUrl": …, "commandOrigin": …}.
+
+import { spawn } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repositoryRoot = resolve(here, "../../../../..");
+// The build folder of scripts/test; TERVANE_TEST_HOST names another build's executable.
+const DEFAULT_TEST_HOST = join(repositoryRoot, "build/default/apps/desktop/tools/test_host/tervane-test-host");
+
+const START_TIMEOUT_MS = 30_000;
+const STOP_TIMEOUT_MS = 5_000;
+
+/** The environment variable, read by the test host alone, that fails its first get_settings calls. */
+export const FAIL_GET_SETTINGS_VARIABLE = "TERVANE_TEST_HOST_FAIL_GET_SETTINGS";
+
+export function testHostExecutable() {
+  return process.env.TERVANE_TEST_HOST ?? DEFAULT_TEST_HOST;
+}
+
+function waitForExit(child, timeoutMs) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(true);
+  return new Promise((resolveExit) => {
+    const timer = setTimeout(() => resolveExit(false), timeoutMs);
+    child.once("exit", () => {
+      clearTimeout(timer);
+      resolveExit(true);
+    });
+  });
+}
+
+function readAddress(child, output) {
+  return new Promise((resolveAddress, rejectAddress) => {
+    const fail = (why) => rejectAddress(new Error(`${why}\n--- test host output ---\n${output.text}`));
+    const timer = setTimeout(() => fail(`the test host did not start within ${START_TIMEOUT_MS} ms`), START_TIMEOUT_MS);
+    const lines = createInterface({ input: child.stdout });
+    lines.once("line", (line) => {
+      clearTimeout(timer);
+      try {
+        resolveAddress(JSON.parse(line));
+      } catch {
+        fail(`the test host's first line is not its address: ${line}`);
+      }
+    });
+    child.once("error", (error) => {
+      clearTimeout(timer);
+      fail(`the test host could not be started (${testHostExecutable()}): ${error.message}`);
+    });
+    child.once("exit", (code, signal) => {
+      clearTimeout(timer);
+      fail(`the test host ended before it listened (exit ${code ?? signal})`);
+    });
+  });
+}
+
+/**
+ * A running test host over its own TERVANE_HOME. `environment` adds variables of the host's
+ * process. stop() ends the host and removes the folder; the host also ends when the suite's
+ * process goes away, since its standard input closes then.
+ */
+export async function startTestHost(environment = {}) {
+  const home = await mkdtemp(join(tmpdir(), "tervane-e2e-"));
+  const child = spawn(testHostExecutable(), [], {
+    env: { ...process.env, ...environment, TERVANE_HOME: home },
+    stdio: ["pipe", "pipe", "pipe"],
+  });
+  // Ending the input of a host that has already gone must not fail the suite.
+  child.stdin.on("error", () => undefined);
+  const output = { text: "" };
+  child.stderr.on("data", (chunk) => (output.text += chunk));
+
+  const stop = async () => {
+    child.stdin.end();
+    if (!(await waitForExit(child, STOP_TIMEOUT_MS))) {
+      child.kill("SIGKILL");
+      await waitForExit(child, STOP_TIMEOUT_MS);
+    }
+    await rm(home, { recursive: true, force: true });
+  };
+
+  try {
+    const address = await readAddress(child, output);
+    return { ...address, home, output, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
