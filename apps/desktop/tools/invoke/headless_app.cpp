@@ -1,13 +1,13 @@
 #include "invoke/headless_app.hpp"
 
 #include "dispatch/command_table.hpp"
+#include "startup/start_app_state.hpp"
 
 namespace tervane::desktop::invoke {
 
 core::Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(const StartupInputs& inputs) {
     TRY(Startup startup, start_up(inputs));
-    auto state = build_app_state(startup.settings, startup.directories, std::move(startup.settings_report));
-    state->pending_launch.replace(std::move(startup.pending_launch));
+    auto state = start_app_state(startup, inputs);
     return std::unique_ptr<HeadlessApp>(new HeadlessApp(std::move(startup.log), std::move(state)));
 }
 
