@@ -3,6 +3,7 @@
 #include "operations/journal_db.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
+#include "tervane/platform/fake_external_opener.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -113,7 +114,14 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
     EXPECT_EQ(state->pending_update->snapshot().has_value(), false);
     EXPECT_EQ(state->cancellations.size(), 0u);
     EXPECT_EQ(state->settings_report.snapshot(), report_);
+    EXPECT_NE(dynamic_cast<platform::GioExternalOpener*>(state->opener.get()), nullptr);
     EXPECT_TRUE(log_->warnings().empty()) << log_->warning_messages()[0];
+}
+
+TEST_F(AppStateTest, TestsPutInTheirOwnOpener) {
+    auto opener = std::make_shared<platform::FakeExternalOpener>();
+    options_.opener = opener;
+    EXPECT_EQ(build()->opener, opener);
 }
 
 TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {

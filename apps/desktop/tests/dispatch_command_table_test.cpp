@@ -15,6 +15,9 @@
 #include "dispatch/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "settings/settings_commands.hpp"
+#include "tervane/core/file_uri.hpp"
+#include "tervane/platform/fake_external_opener.hpp"
+#include "tervane/platform/gio_external_opener.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -185,6 +188,35 @@ TEST_F(TableCommands, SettingsCommandsDecodeTheirArgumentsAndAnswerTheRecord) {
     EXPECT_TRUE(fs::exists(root_ / "config" / std::string(kSettingsExportFileName)));
     EXPECT_EQ(call("reset_settings", R"({"section":null})"), resolve_json(defaults));
     EXPECT_EQ(call("import_settings", "{}"), resolve_json(changed_json));
+}
+
+TEST_F(TableCommands, LinksAndTheLogsFolderReachOnlyTheStateOpener) {
+    auto opener = std::make_shared<platform::FakeExternalOpener>();
+    state_.opener = opener;
+    EXPECT_EQ(call("open_external_url", R"({"url":"https://GitHub.com:443/a?b#c"})"), resolve_null());
+    EXPECT_EQ(call("open_external_url", R"({"url":"https://github.com.evil.net/"})"),
+              reject_with_error(core::with_code(core::new_tervane_error(core::ErrorCode::InvalidInput,
+                                                                        "This link host is not on the allowed list."),
+                                                "host=github.com.evil.net")));
+    EXPECT_EQ(error_message(call("open_external_url", R"({"url":"http://github.com/"})")),
+              "Only HTTPS links can be opened.");
+    EXPECT_EQ(call("open_external_url", "{}"),
+              reject_with_text("invalid args `url` for command `open_external_url`: "
+                               "command open_external_url missing required key url"));
+    EXPECT_EQ(opener->urls, std::vector<std::string>{"https://GitHub.com:443/a?b#c"}) << "the link as received";
+
+    // A logs folder deleted while the program runs is made again, then handed over.
+    state_.dirs.logs = root_ / "state" / "Tervane logs";
+    EXPECT_EQ(call("open_logs_folder", "null"), resolve_null());
+    EXPECT_TRUE(fs::is_directory(state_.dirs.logs));
+    ASSERT_EQ(opener->items, std::vector<fs::path>{state_.dirs.logs});
+    EXPECT_EQ(platform::item_launch_uri(opener->items.front()),
+              core::path_to_file_uri(root_.string()) + "/state/Tervane%20logs");
+
+    opener->failure = core::with_location(
+        core::new_tervane_error(core::ErrorCode::NotFound, "The item could not be found."), state_.dirs.logs.string());
+    EXPECT_EQ(call("open_logs_folder", "{}"), reject_with_error(*opener->failure)) << "passed on as it is";
+    EXPECT_EQ(opener->urls.size() + opener->items.size(), 2u);
 }
 
 TEST(CommandTable, StorePackageFolderIsFoundInAnyLetterCaseAndSeparator) {

@@ -5,6 +5,7 @@
 #include "settings/settings_commands.hpp"
 #include "settings/settings_file.hpp"
 #include "settings_test_support.hpp"
+#include "tervane/platform/fake_external_opener.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -213,21 +214,7 @@ TEST_F(SettingsCommands, ImportValidatesAndLocatesItsFailuresAtTheFile) {
     EXPECT_TRUE(services_.calls.empty());
 }
 
-class RecordingOpener final : public ExternalOpener {
-public:
-    std::vector<std::string> opened;
-    bool fails = false;
-    core::Result<void> open_url(std::string_view url) override {
-        if (fails) return core::fail(core::ErrorCode::Internal, "The link could not be opened.");
-        opened.emplace_back(url);
-        return {};
-    }
-    core::Result<void> open_with_default_app(const fs::path& path) override {
-        if (fails) return core::fail(core::ErrorCode::NotFound, "The item could not be found.");
-        opened.push_back(path.string());
-        return {};
-    }
-};
+using platform::FakeExternalOpener;
 
 TEST(ExternalLinks, OnlyAllowedHttpsHostsAreOpened) {
     struct Case {
@@ -263,28 +250,28 @@ TEST(ExternalLinks, OnlyAllowedHttpsHostsAreOpened) {
         {"https://[::1]:443/", host, "host=[::1]"},
     };
     for (const auto& c : cases) {
-        RecordingOpener opener;
+        FakeExternalOpener opener;
         auto result = open_external_url(opener, c.url);
         if (c.error.empty()) {
             EXPECT_TRUE(result) << c.url;
-            EXPECT_EQ(opener.opened, std::vector<std::string>{c.url});
+            EXPECT_EQ(opener.urls, std::vector<std::string>{c.url});
             continue;
         }
         ASSERT_FALSE(result) << c.url;
         EXPECT_EQ(result.error().code, core::ErrorCode::InvalidInput) << c.url;
         EXPECT_EQ(result.error().message, c.error) << c.url;
         EXPECT_EQ(result.error().detail.value_or(""), c.detail) << c.url;
-        EXPECT_TRUE(opener.opened.empty()) << c.url;
+        EXPECT_TRUE(opener.urls.empty()) << c.url;
     }
     EXPECT_TRUE(
-        open_external_url(*std::make_unique<RecordingOpener>(), "https://github.com/" + std::string(2048 - 19, 'a')));
+        open_external_url(*std::make_unique<FakeExternalOpener>(), "https://github.com/" + std::string(2048 - 19, 'a')));
 }
 
 class OpeningFolders : public SettingsFolderTest {};
 
 TEST_F(OpeningFolders, AFailedLaunchIsLoggedAndReturned) {
-    RecordingOpener opener;
-    opener.fails = true;
+    FakeExternalOpener opener;
+    opener.failure = core::new_tervane_error(core::ErrorCode::Internal, "The link could not be opened.");
     auto failed = open_external_url(opener, "https://github.com/x");
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message, "The link could not be opened.");
@@ -294,11 +281,11 @@ TEST_F(OpeningFolders, AFailedLaunchIsLoggedAndReturned) {
 
 TEST_F(OpeningFolders, TheLogsFolderIsCreatedAgainAndOpened) {
     const core::AppDirectories dirs{config_, root_ / "data", root_ / "cache", root_ / "state" / "logs", false};
-    RecordingOpener opener;
+    FakeExternalOpener opener;
     ASSERT_TRUE(open_logs_folder(opener, dirs));
     EXPECT_TRUE(fs::is_directory(dirs.logs));
-    EXPECT_EQ(opener.opened, std::vector<std::string>{dirs.logs.string()});
-    opener.fails = true;
+    EXPECT_EQ(opener.items, std::vector<fs::path>{dirs.logs});
+    opener.failure = core::new_tervane_error(core::ErrorCode::NotFound, "The item could not be found.");
     EXPECT_EQ(open_logs_folder(opener, dirs).error().code, core::ErrorCode::NotFound);
 
     put(root_ / "blocker", "");

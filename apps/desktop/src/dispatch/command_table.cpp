@@ -15,6 +15,8 @@ std::span<const CommandEntry> command_table() {
         {"get_app_info", CommandKind::sync, adapt(get_app_info)},
         {"get_settings", CommandKind::sync, adapt(get_settings_command)},
         {"export_settings", CommandKind::sync, adapt(export_settings_command, arg<Text>("path"))},
+        {"open_external_url", CommandKind::sync, adapt(open_external_url_command, arg<std::string>("url"))},
+        {"open_logs_folder", CommandKind::sync, adapt(open_logs_folder_command)},
         {"update_settings", CommandKind::async, adapt(update_settings_command, arg<Settings>("settings"))},
         {"reset_settings", CommandKind::async, adapt(reset_settings_command, arg<Text>("section"))},
         {"import_settings", CommandKind::async, adapt(import_settings_command, arg<Text>("path"))},

@@ -1,6 +1,7 @@
 #include "dispatch/settings_handlers.hpp"
 
 #include "dispatch/app_state.hpp"
+#include "settings/external_links.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
@@ -52,6 +53,14 @@ core::Result<SettingsExport> export_settings_command(CommandContext& context, st
 core::Result<Settings> import_settings_command(CommandContext& context, std::optional<std::string> path) {
     StateSettingsServices services(context.state);
     return import_settings(settings_store(context), services, path);
+}
+
+core::Result<void> open_external_url_command(CommandContext& context, const std::string& url) {
+    return open_external_url(*context.state.opener, url);
+}
+
+core::Result<void> open_logs_folder_command(CommandContext& context) {
+    return open_logs_folder(*context.state.opener, context.state.dirs);
 }
 
 }  // namespace tervane::desktop

@@ -18,5 +18,8 @@ core::Result<Settings> update_settings_command(CommandContext& context, Settings
 core::Result<Settings> reset_settings_command(CommandContext& context, std::optional<std::string> section);
 core::Result<SettingsExport> export_settings_command(CommandContext& context, std::optional<std::string> path);
 core::Result<Settings> import_settings_command(CommandContext& context, std::optional<std::string> path);
+// Through the state's opener.
+core::Result<void> open_external_url_command(CommandContext& context, const std::string& url);
+core::Result<void> open_logs_folder_command(CommandContext& context);
 
 }  // namespace tervane::desktop

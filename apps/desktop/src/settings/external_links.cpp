@@ -61,7 +61,7 @@ core::Result<void> check_external_link(std::string_view url) {
     return {};
 }
 
-core::Result<void> open_external_url(ExternalOpener& opener, std::string_view url) {
+core::Result<void> open_external_url(platform::ExternalOpener& opener, std::string_view url) {
     TRY_VOID(check_external_link(url));
     if (auto opened = opener.open_url(url); !opened) {
         core::log_warn(kSettingsLogTarget, "could not open external link",
@@ -72,7 +72,7 @@ core::Result<void> open_external_url(ExternalOpener& opener, std::string_view ur
     return {};
 }
 
-core::Result<void> open_logs_folder(ExternalOpener& opener, const core::AppDirectories& directories) {
+core::Result<void> open_logs_folder(platform::ExternalOpener& opener, const core::AppDirectories& directories) {
     if (auto created = core::create_app_directories(directories); !created)
         return core::fail(core::error_from_io(created.error(), directories.logs.string()));
     return opener.open_with_default_app(directories.logs);

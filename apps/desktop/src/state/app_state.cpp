@@ -134,6 +134,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->pending_update = std::make_shared<PendingUpdateSlot>();
     state->shell_menu_cache = std::make_shared<ShellMenuCache>();
     state->settings_report.replace(std::move(settings_report));
+    if (options.opener) state->opener = options.opener;
     return state;
 }
 

@@ -33,6 +33,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/sqlite.hpp"
+#include "tervane/platform/gio_external_opener.hpp"
 #include "updates/pending_update.hpp"
 
 namespace tervane::desktop {
@@ -72,6 +73,8 @@ struct AppState {
     std::shared_ptr<NetworkCloudStore> network_cloud;
     std::shared_ptr<ArchiveService> archive;
     std::shared_ptr<NearbyService> nearby;
+    // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
+    std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();
 };
 
 // The construction steps, in the order build_app_state takes them.
@@ -109,6 +112,8 @@ struct AppStateOptions {
     std::int64_t process_id = 0;  // 0: this process's id
     // Called as each step begins.
     std::function<void(AppStateStep)> on_step;
+    // Empty: the desktop's own handlers.
+    std::shared_ptr<platform::ExternalOpener> opener;
 };
 
 // Opens and creates every member in its fixed order. Every store either opens or falls back; the
