@@ -1,6 +1,7 @@
 // The desktop shell's smoke test: the real GTK window loads the built page from the asset
 // table, a command round-trips through the bridge, an event and a channel batch reach the
-// page in order and before the command's answer, and a screenshot of the window is saved.
+// page in order and before the command's answer, a command opens a second real window, and a
+// screenshot of the first window is saved.
 // Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
 
 #include <glib.h>
@@ -102,6 +103,15 @@ constexpr std::string_view kBridgeRoundTrip = R"JS(
   }
 )JS";
 
+constexpr std::string_view kOpenSecondWindow = R"JS(
+  const host = window.__TERVANE_HOST__;
+  try {
+    return { label: await host.invoke("create_tervane_window", {}), flashed: await host.invoke("flash_taskbar", {}) };
+  } catch (error) {
+    return { failed: error instanceof Error ? String(error) : error };
+  }
+)JS";
+
 class Smoke {
 public:
     Smoke(DesktopShell& shell, fs::path screenshot, fs::path state_file)
@@ -119,6 +129,7 @@ private:
     // Asks the main window to close as the window manager would: the page listens, is asked,
     // and removes its window, the last one, which ends the loop.
     void finish() {
+        if (!new_window_.empty()) shell_.windows().destroy_window(new_window_);
         request_window_close(shell_, "main");
         g_timeout_add_once(
             kCloseWaitMs, [](gpointer self) { static_cast<Smoke*>(self)->close_timed_out(); }, this);
@@ -158,8 +169,23 @@ private:
 
     void screenshot_and_finish() {
         screenshot();
-        finished_ = true;
-        finish();
+        open_second_window();
+    }
+
+    // After the screenshot: the new window opens over the first one.
+    void open_second_window() {
+        run_in_page(shell_, "main", std::string(kOpenSecondWindow), [this](core::Result<std::string> report) {
+            // The script always returns an object; an empty one stands for a failed run.
+            const json::Value answers =
+                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            new_window_ = answers.value("label", "");
+            const auto labels = shell_.windows().window_labels();
+            check(new_window_.starts_with("win-") && std::ranges::find(labels, new_window_) != labels.end(),
+                  "create_tervane_window opens a second window", report ? *report : report.error().message);
+            check(answers.contains("flashed") && answers.at("flashed").is_boolean(), "flash_taskbar answers a boolean");
+            finished_ = true;
+            finish();
+        });
     }
 
     void check_report(const json::Value& report) {
@@ -194,6 +220,7 @@ private:
     DesktopShell& shell_;
     fs::path screenshot_;
     fs::path state_file_;
+    std::string new_window_;
     int failures_ = 0;
     int polls_left_ = 0;
     bool finished_ = false;
@@ -211,6 +238,7 @@ int run(int argc, char** argv) {
 
     AppState state(directories);
     state.settings = std::make_shared<SettingsStore>(directories.config, default_settings(), true);
+    state.browser = load_browser_data(directories.config);
     EventHub events;
     TaskPools pools(2, 2);
     const auto table = smoke_table();
@@ -222,6 +250,7 @@ int run(int argc, char** argv) {
         std::cerr << "the shell could not be built: " << shell.error().message << "\n";
         return kExitFailed;
     }
+    state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
     smoke = std::make_unique<Smoke>(**shell, screenshot, directories.config / kWindowStateFileName);
     (*shell)->run();
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bridge/application_windows.hpp"
+#include "bridge/window_operations.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/event_hub.hpp"
 #include "tervane/core/app_directories.hpp"
@@ -28,6 +29,7 @@ class DesktopShell {
 public:
     virtual ~DesktopShell() = default;
     virtual ApplicationWindows& windows() = 0;
+    virtual WindowOperations& window_operations() = 0;
     // Opens the main window and runs the event loop on the calling (main) thread; returns
     // the loop's exit code once the last window has closed. Worker tasks may still be
     // running then and may still post to the loop, so the caller ends the process at once

@@ -20,6 +20,7 @@ core::TervaneError run_desktop_shell(AppState& state, std::function<void(Applica
         pools.shutdown();
         return shell.error();
     }
+    state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
     const int exit_code = (*shell)->run();
     // Tasks may still be running and holding the state: the process ends here, as it is.
     std::fflush(nullptr);

@@ -24,6 +24,10 @@ public:
     virtual core::Result<void> close(std::string_view label) = 0;
     // Removes the window without another close request.
     virtual core::Result<void> destroy(std::string_view label) = 0;
+    // Asks for the user's attention when the window is not the active one, until it becomes
+    // active. True when it was already active. A host without native frames has no active
+    // window, nor any way to ask: false.
+    virtual bool request_attention(std::string_view /*label*/) { return false; }
 };
 
 }  // namespace tervane::desktop

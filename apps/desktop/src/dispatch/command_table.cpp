@@ -5,12 +5,19 @@
 #include "dispatch/app_info.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/settings_handlers.hpp"
+#include "windows/window_commands.hpp"
 
 namespace tervane::desktop {
 
 std::span<const CommandEntry> command_table() {
     using Text = std::optional<std::string>;
     static const std::vector<CommandEntry> table = {
+        // Windows
+        {"create_tervane_window", CommandKind::async,
+         adapt(create_tervane_window, arg<std::optional<core::LocationRef>>("location"))},
+        {"sync_window_theme", CommandKind::sync,
+         adapt(sync_window_theme, calling_window, arg<bool>("dark"), arg<bool>("highContrast"))},
+        {"flash_taskbar", CommandKind::sync, adapt(flash_taskbar, calling_window)},
         // Settings
         {"get_app_info", CommandKind::sync, adapt(get_app_info)},
         {"get_settings", CommandKind::sync, adapt(get_settings_command)},

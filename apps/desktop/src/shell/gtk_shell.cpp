@@ -189,6 +189,11 @@ core::Result<void> GtkShell::destroy(std::string_view label) {
     return {};
 }
 
+bool GtkShell::request_attention(std::string_view label) {
+    ShellWindow* window = find(label);
+    return window != nullptr && window->request_attention();
+}
+
 // ---- the bridge ----------------------------------------------------------------------------
 
 void GtkShell::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {

@@ -30,6 +30,7 @@ public:
 
     // DesktopShell
     ApplicationWindows& windows() override { return *this; }
+    WindowOperations& window_operations() override { return *this; }
     int run() override;
 
     // ApplicationWindows (any thread)
@@ -48,6 +49,7 @@ public:
     core::Result<void> set_title(std::string_view label, std::string_view title) override;
     core::Result<void> close(std::string_view label) override;
     core::Result<void> destroy(std::string_view label) override;
+    bool request_attention(std::string_view label) override;
 
     // PageDelivery (any thread)
     void deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) override;

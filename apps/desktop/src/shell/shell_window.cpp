@@ -102,6 +102,7 @@ void ShellWindow::connect_signals() {
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active_changed), this);
 }
 
 void ShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -183,6 +184,16 @@ gboolean ShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gp
     window.geometry_.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     window.geometry_.fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     return FALSE;
+}
+
+bool ShellWindow::request_attention() {
+    if (gtk_window_is_active(GTK_WINDOW(window_))) return true;
+    gtk_window_set_urgency_hint(GTK_WINDOW(window_), TRUE);
+    return false;
+}
+
+void ShellWindow::on_active_changed(GObject* window, GParamSpec*, gpointer) {
+    if (gtk_window_is_active(GTK_WINDOW(window))) gtk_window_set_urgency_hint(GTK_WINDOW(window), FALSE);
 }
 
 }  // namespace tervane::desktop::shell

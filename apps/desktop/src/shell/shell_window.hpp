@@ -52,6 +52,9 @@ public:
     bool is_fullscreen() const { return geometry_.fullscreen; }
     // The last size and position outside the maximised and full-screen states, with the flags.
     const WindowGeometry& geometry() const { return geometry_; }
+    // Marks the window urgent unless it is the active one; the mark goes once it becomes
+    // active. True when it was active.
+    bool request_attention();
 
 private:
     void apply(const std::optional<WindowGeometry>& saved);
@@ -67,6 +70,7 @@ private:
     static void on_destroy(GtkWidget* widget, gpointer self);
     static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+    static void on_active_changed(GObject* window, GParamSpec* property, gpointer self);
 
     WindowHost& host_;
     std::string label_;

@@ -65,6 +65,8 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     step(AppStateStep::settings);
     state->settings = std::move(settings);
     state->dirs = dirs;
+    state->clock = options.clock;
+    state->environment = options.environment;
     Settings snapshot = state->settings->snapshot();
 
     step(AppStateStep::nearby_listener_state);

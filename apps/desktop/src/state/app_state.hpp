@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "archive/archive_service.hpp"
+#include "bridge/shell_windows.hpp"
 #include "browsing/browser_data.hpp"
 #include "browsing/folder_watch.hpp"
 #include "caches/caches.hpp"
@@ -52,6 +53,12 @@ struct AppState {
 
     std::shared_ptr<SettingsStore> settings;
     core::AppDirectories dirs;
+    // What the state was built with; commands read the time and the standard folders through
+    // these, so tests can set both.
+    std::shared_ptr<const core::Clock> clock = core::system_clock();
+    const core::Environment* environment = &core::process_environment();
+    // The running desktop shell's windows.
+    ShellWindowsSlot shell_windows;
     SharedGuarded<std::optional<SettingsLoadReport>> settings_report;
     CancellationRegistry cancellations;
     BrowserDataStore browser;

@@ -1,0 +1,34 @@
+#pragma once
+// The application's windows as commands open and touch them: a new window at a location, and
+// the two commands on the calling window's native frame.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dispatch/command_context.hpp"
+#include "dispatch/window_record.hpp"
+#include "tervane/core/error.hpp"
+#include "tervane/core/location.hpp"
+
+namespace tervane::desktop {
+
+inline constexpr std::string_view kNoDesktopShell = "no desktop shell is running";
+
+// Builds and shows a window through the running shell. INTERNAL "Unable to create a new
+// window." with the shell's text as detail, or kNoDesktopShell when there is no shell.
+core::Result<void> create_app_window(AppState& state, std::string_view label);
+
+// Saves a one-tab session at the location (or at general.newWindowLocation) under a new label,
+// then opens the window; answers the label. A refused save opens nothing; a window that fails
+// to open leaves its session saved, to be restored at the next start.
+core::Result<std::string> create_tervane_window(CommandContext& context, std::optional<core::LocationRef> location);
+
+// The page draws the whole frame here: there is no native theme attribute to set.
+void sync_window_theme(CommandContext& context, const WindowRecord& window, bool dark, bool high_contrast);
+
+// Asks for attention unless the window is active; true when it was already active, false
+// for a window the shell does not have.
+bool flash_taskbar(CommandContext& context, const WindowRecord& window);
+
+}  // namespace tervane::desktop
