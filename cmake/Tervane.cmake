@@ -6,7 +6,7 @@ function(tervane_add_tests target)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
     add_executable(${target}_tests ${tests})
-    target_link_libraries(${target}_tests PRIVATE ${target} GTest::gmock_main)
+    target_link_libraries(${target}_tests PRIVATE ${target} tervane_testing GTest::gmock_main)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_compile_options(${target}_tests PRIVATE ${TERVANE_WARNINGS})
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tervane/testing/temp_dir.hpp"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -22,12 +24,8 @@ constexpr std::int64_t k20261221At000000_100 = 1797811200100;
 class LoggingFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tervane-logging-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         logs_ = root_ / "state" / "logs";
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     static std::string read(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -36,7 +34,8 @@ protected:
         return text.str();
     }
 
-    fs::path root_;
+    tervane::test_support::TempDir temp_{"tervane-logging"};
+    fs::path root_ = temp_.path();
     fs::path logs_;
     std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(k20261220At235959_900);
 };

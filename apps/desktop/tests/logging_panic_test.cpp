@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tervane/testing/temp_dir.hpp"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -25,15 +27,11 @@ constexpr std::int64_t kPanicTime = 1797772226123;
 class LoggingPanic : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tervane-panic-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         logs_ = root_ / "logs";
     }
     void TearDown() override {
         // Later tests must not write panic blocks into this folder.
         core::set_panic_handler(core::write_panic_report);
-        fs::remove_all(root_);
     }
 
     std::string panic_log() const {
@@ -53,7 +51,8 @@ protected:
         return found;
     }
 
-    fs::path root_;
+    tervane::test_support::TempDir temp_{"tervane-panic"};
+    fs::path root_ = temp_.path();
     fs::path logs_;
 };
 

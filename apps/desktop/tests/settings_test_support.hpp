@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/recording_log_sink.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/log.hpp"
@@ -62,55 +65,25 @@ private:
     core::LocalFileWriter real_;
 };
 
-class RecordingSink final : public core::LogSink {
-public:
-    bool enabled(core::LogLevel) const override { return true; }
-    void write(core::LogEvent event) override {
-        std::lock_guard lock(mutex_);
-        events_.push_back(std::move(event));
-    }
-    std::vector<std::string> messages(core::LogLevel level) const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const auto& e : events_)
-            if (e.level == level) out.push_back(e.message);
-        return out;
-    }
-    // The value of a field of the first event with this message.
-    std::string field(std::string_view message, std::string_view name) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& e : events_)
-            if (e.message == message)
-                for (const auto& f : e.fields)
-                    if (f.name == name) return f.value;
-        return "<absent>";
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<core::LogEvent> events_;
-};
+using RecordingSink = tervane::test_support::RecordingLogSink;
 
 // A fresh config folder under the temporary folder, removed afterwards, and a recording log.
 class SettingsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tervane-settings-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         config_ = root_ / "config";
         log_ = std::make_shared<RecordingSink>();
         core::set_log_sink(log_);
     }
     void TearDown() override {
         core::set_log_sink(nullptr);
-        fs::remove_all(root_);
     }
 
     fs::path settings_json() const { return config_ / "settings.json"; }
     fs::path backup_json() const { return config_ / "settings.backup.json"; }
 
-    fs::path root_;
+    tervane::test_support::TempDir dir_{"tervane-settings"};
+    fs::path root_ = dir_.path();
     fs::path config_;
     std::shared_ptr<RecordingSink> log_;
 };

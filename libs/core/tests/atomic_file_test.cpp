@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/temp_dir.hpp"
+
 #include "tervane/core/atomic_file.hpp"
 
 namespace tervane::core {
@@ -15,13 +17,6 @@ namespace fs = std::filesystem;
 
 class AtomicFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tervane-atomic-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     static std::string slurp(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -30,7 +25,8 @@ protected:
         return out.str();
     }
 
-    fs::path dir_;
+    tervane::test_support::TempDir temp_{"tervane-atomic"};
+    fs::path dir_ = temp_.path();
 };
 
 // Fails one chosen step, as a full disk or a refused rename would.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/temp_dir.hpp"
+
 #include "tervane/core/file_names.hpp"
 
 namespace tervane::core {
@@ -29,15 +31,9 @@ TEST(FileNames, SplitNameExtension) {
 
 class UniqueChildPath : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tervane-unique-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
     void touch(std::string_view name) { std::ofstream(root_ / std::string(name)) << "x"; }
-    fs::path root_;
+    tervane::test_support::TempDir temp_{"tervane-unique"};
+    fs::path root_ = temp_.path();
 };
 
 TEST_F(UniqueChildPath, SkipsTakenNamesAndNumbersBeforeTheExtension) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/temp_dir.hpp"
+
 #include "tervane/core/sqlite.hpp"
 
 namespace tervane::core::sqlite {
@@ -14,14 +16,10 @@ namespace fs = std::filesystem;
 
 class SqliteFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tervane-sqlite-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path path(const char* name) const { return dir_ / name; }
+    fs::path path(const char* name) const { return temp_ / name; }
 
-    fs::path dir_;
+    tervane::test_support::TempDir temp_{"tervane-sqlite"};
+    fs::path dir_ = temp_.path();
 };
 
 TEST(Sqlite, BoundValuesRoundTripVerbatim) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/temp_dir.hpp"
+
 #include "tervane/search/index_locations.hpp"
 
 namespace tervane::search {
@@ -13,19 +15,18 @@ namespace fs = std::filesystem;
 class IndexLocationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tervane-locations-" + std::to_string(std::random_device{}()));
         store_ = open_index_store(dir_ / "index.db", {.clock = clock_}).value();
     }
     void TearDown() override {
         store_.reset();
-        fs::remove_all(dir_);
     }
     std::string location_count() {
         auto locked = store_->lock();
         return locked.db().query_text("SELECT COUNT(*) FROM locations").value().value_or("");
     }
 
-    fs::path dir_;
+    tervane::test_support::TempDir temp_{"tervane-locations"};
+    fs::path dir_ = temp_.path();
     std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(5000);
     std::shared_ptr<IndexStore> store_;
 };

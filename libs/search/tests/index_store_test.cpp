@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/temp_dir.hpp"
+
 #include "tervane/search/index_schema.hpp"
 #include "tervane/search/index_store.hpp"
 
@@ -34,12 +36,9 @@ std::set<std::string> table_names(Database& db) {
 class IndexStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tervane-index-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         options_.clock = clock_;
         options_.busy_timeout = std::chrono::milliseconds(20);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path index_path() const { return dir_ / "data" / "index.db"; }
     fs::path quarantined() const { return dir_ / "data" / ("index.corrupt-" + std::to_string(kNow) + ".db"); }
@@ -49,7 +48,8 @@ protected:
         std::ofstream(index_path(), std::ios::binary) << bytes;
     }
 
-    fs::path dir_;
+    tervane::test_support::TempDir temp_{"tervane-index"};
+    fs::path dir_ = temp_.path();
     std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(kNow);
     IndexOpenOptions options_;
 };
