@@ -10,6 +10,7 @@
 #include "bridge/window_operations.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/event_hub.hpp"
+#include "startup/single_instance.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/error.hpp"
 
@@ -23,6 +24,11 @@ struct ShellServices {
     core::AppDirectories directories;
     // Runs once on the event loop when the main window exists and the loop is ready.
     std::function<void(ApplicationWindows&)> on_ready;
+    // The single-instance listener when this process is the running instance, else null. The
+    // shell starts it once the main window exists and hands each later start to
+    // `on_second_instance` on the event loop.
+    InstanceListener* second_starts = nullptr;
+    std::function<void(ApplicationWindows&, const SecondStart&)> on_second_instance = {};
 };
 
 class DesktopShell {

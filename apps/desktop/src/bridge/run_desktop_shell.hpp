@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bridge/application_windows.hpp"
+#include "startup/single_instance.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/error.hpp"
 
@@ -17,7 +18,9 @@ inline constexpr std::string_view kShellUnavailable = "the desktop shell is not 
 // Builds the shell over `state` and runs its loop; when the loop ends (its last window
 // closed) the process ends at once with the loop's exit code, without tearing the state down.
 // Returns only when the shell cannot be built, with the reason (kShellUnavailable when this
-// build has none).
-core::TervaneError run_desktop_shell(AppState& state, std::function<void(ApplicationWindows&)> on_ready = {});
+// build has none). With `second_starts` (this process is the single instance), each later start
+// that it receives goes to on_second_instance on the event loop.
+core::TervaneError run_desktop_shell(AppState& state, std::function<void(ApplicationWindows&)> on_ready = {},
+                                     InstanceListener* second_starts = nullptr);
 
 }  // namespace tervane::desktop

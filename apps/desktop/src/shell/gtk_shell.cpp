@@ -60,6 +60,11 @@ int GtkShell::run() {
         return EXIT_FAILURE;
     }
     if (services_.on_ready) queue_.post([this] { services_.on_ready(*this); });
+    // Later starts reach the loop behind the setup step, once the main window exists.
+    if (services_.second_starts)
+        services_.second_starts->start([this](SecondStart start) {
+            queue_.post([this, start = std::move(start)] { services_.on_second_instance(*this, start); });
+        });
     gtk_main();
     return EXIT_SUCCESS;
 }

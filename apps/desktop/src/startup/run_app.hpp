@@ -10,6 +10,8 @@ namespace tervane::desktop {
 // The exit code of a start that could not build its desktop shell: nothing is shown, so the
 // start failed.
 inline constexpr int kShellUnavailableExitCode = 1;
+// The exit code of a start that handed its command line over to the running instance.
+inline constexpr int kHandedOverExitCode = 0;
 
 // The normal start. Returns only when the desktop shell could not be built or its event loop
 // ended, with the process's exit code; a panic of the start itself gives kPanicExitCode.
