@@ -65,6 +65,8 @@ struct PathShape {
     std::size_t lead_end = 0;        // the components start here
     bool has_root = false;           // lead ends with a root separator
     std::size_t last_start = 0;      // start of the last component
+    std::size_t last_end = 0;        // just past the last component
+    std::size_t parent_end = 0;      // the text that stays when the last component goes
     bool has_components = false;
 };
 
@@ -90,11 +92,19 @@ PathShape shape_of(std::string_view text, PathDialect dialect) {
     const std::size_t prefix_end = dialect == PathDialect::windows ? windows_prefix_end(text) : 0;
     shape.has_root = prefix_end < text.size() && text[prefix_end] == separator;
     shape.lead_end = prefix_end + (shape.has_root ? 1 : 0);
+    // A "." names the folder it stands in, so it is no component of its own: "/a/." is "/a".
+    // It counts only at the start of a rootless path, and a "\\?\" path is taken literally.
+    const bool literal = dialect == PathDialect::windows && text.starts_with(kVerbatimStart);
+    shape.parent_end = shape.lead_end;
     std::size_t position = shape.lead_end;
     while (position < text.size()) {
         const std::size_t end = end_of_segment(text, position, separator);
-        if (end > position) {
+        const bool current_folder = text.substr(position, end - position) == "." && !literal &&
+                                    (shape.has_root || position > shape.lead_end);
+        if (end > position && !current_folder) {
+            if (shape.has_components) shape.parent_end = shape.last_end;
             shape.last_start = position;
+            shape.last_end = end;
             shape.has_components = true;
         }
         position = end + 1;
@@ -116,10 +126,7 @@ std::optional<std::string> parent_path_text(std::string_view text, PathDialect d
     const std::string normalized = normalize_path_text(text, dialect);
     const PathShape shape = shape_of(normalized, dialect);
     if (!shape.has_components) return std::nullopt;
-    std::string parent = normalized.substr(0, shape.last_start);
-    // The separator before the last name goes, unless it is the root itself.
-    if (shape.last_start > shape.lead_end && !parent.empty() && parent.back() == path_separator(dialect))
-        parent.pop_back();
+    std::string parent = normalized.substr(0, shape.parent_end);
     if (parent.empty() || parent == normalized || parent == kUncStart) return std::nullopt;
     return parent;
 }
@@ -128,7 +135,8 @@ std::string path_leaf_name(std::string_view text, PathDialect dialect) {
     const std::string normalized = normalize_path_text(text, dialect);
     const PathShape shape = shape_of(normalized, dialect);
     if (shape.has_components) {
-        const std::string_view last = std::string_view(normalized).substr(shape.last_start);
+        const std::string_view last =
+            std::string_view(normalized).substr(shape.last_start, shape.last_end - shape.last_start);
         if (is_name_component(last)) return std::string(last);
     }
     if (dialect == PathDialect::windows && normalized.size() >= 2 && !is_drive_root(normalized) &&

@@ -240,6 +240,12 @@ TEST(PathRules, ParentPathText) {
         {R"(a\b)", "a"},
         {"", std::nullopt},
         {R"(\\?\C:\Windows\System32)", R"(C:\Windows)"},
+        {R"(C:\a\.)", R"(C:\)"},
+        {R"(C:\.)", std::nullopt},
+        {R"(a\.\b)", "a"},
+        {R"(.\a)", "."},
+        {R"(C:.\a)", "C:."},
+        {R"(\\?\Volume{x}\a\.)", R"(\\?\Volume{x}\a)"},
     };
     for (const auto& c : windows_cases) EXPECT_EQ(parent_path_text(c.input, windows), c.expected) << c.input;
 
@@ -253,6 +259,12 @@ TEST(PathRules, ParentPathText) {
         {"a/b/", "a"},
         {"", std::nullopt},
         {R"(/home/u\x)", "/home"},
+        {"/home/u/.", "/home"},
+        {"/.", std::nullopt},
+        {"a/./b", "a"},
+        {"./a", "."},
+        {".", std::nullopt},
+        {"/a/..", "/a"},
     };
     for (const auto& c : posix_cases) EXPECT_EQ(parent_path_text(c.input, posix), c.expected) << c.input;
 }
@@ -267,11 +279,15 @@ TEST(PathRules, PathLeafName) {
         {"", ""},
         {"x", "x"},
         {R"(C:\a\..)", R"(C:\a\..)"},
+        {R"(C:\a\.)", "a"},
+        {R"(C:\.)", R"(C:\.)"},
+        {R"(\\?\Volume{x}\a\.)", R"(\\?\Volume{x}\a\.)"},
     };
     for (const auto& c : windows_cases) EXPECT_EQ(path_leaf_name(c.input, windows), c.expected) << c.input;
 
     const TextCase posix_cases[] = {
         {"/", "/"}, {"///", "/"}, {"/home/u/", "u"}, {"a", "a"}, {"", ""}, {R"(/a\b)", R"(a\b)"}, {"/a/..", "/a/.."},
+        {"/home/u/.", "u"}, {".", "."}, {"./a", "a"},
     };
     for (const auto& c : posix_cases) EXPECT_EQ(path_leaf_name(c.input, posix), c.expected) << c.input;
 }
