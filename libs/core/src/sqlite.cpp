@@ -52,7 +52,9 @@ Result<void> Statement::bind(int index, double value) {
 }
 
 Result<void> Statement::bind(int index, std::string_view value) {
-    const int rc = sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // SQLite binds a null pointer as NULL; an empty view (whose data may be null) is the empty text.
+    const char* text = value.data() ? value.data() : "";
+    const int rc = sqlite3_bind_text64(statement_, index, text, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK) return unexpected(error_of(rc));
     return {};
 }

@@ -46,6 +46,14 @@ TEST(Sqlite, BoundValuesRoundTripVerbatim) {
     EXPECT_EQ(db.query_text("SELECT a FROM t WHERE b = ?1", 99).value(), std::nullopt);
 }
 
+TEST(Sqlite, EmptyViewBindsTheEmptyTextNotNull) {
+    auto db = Database::open_memory().value();
+    ASSERT_TRUE(db.execute("CREATE TABLE t (v TEXT NOT NULL)"));
+    // A default-constructed view carries no data pointer, which SQLite would read as NULL.
+    ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1)", std::string_view{}));
+    EXPECT_EQ(db.query_text("SELECT typeof(v) || ':' || length(v) FROM t").value(), "text:0");
+}
+
 TEST(Sqlite, ErrorsKeepTheResultCode) {
     auto db = Database::open_memory().value();
     auto bad = db.prepare("SELEKT 1");

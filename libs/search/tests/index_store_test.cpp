@@ -71,6 +71,7 @@ TEST_F(IndexStoreTest, FreshFolderGetsTheWholeSchema) {
     EXPECT_FALSE(names.contains("files_fts_fallback"));
     EXPECT_EQ(db.query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
     EXPECT_EQ(db.query_text("PRAGMA journal_mode").value(), "wal");
+    EXPECT_EQ(db.query_text("PRAGMA synchronous").value(), "1");  // NORMAL
     EXPECT_EQ(db.query_text("PRAGMA foreign_keys").value(), "1");
     // The trigram table finds any three-character substring.
     ASSERT_TRUE(db.run("INSERT INTO files_fts (name, folder, tags, comment, content) VALUES (?1, '', '', '', '')",
@@ -106,6 +107,10 @@ TEST_F(IndexStoreTest, GarbageFileIsSetAsideAndRebuilt) {
 
     auto locked = store->lock();
     EXPECT_EQ(locked.db().query_text("PRAGMA quick_check(1)").value(), "ok");
+    // The new file gets the same pragmas as a healthy one.
+    EXPECT_EQ(locked.db().query_text("PRAGMA journal_mode").value(), "wal");
+    EXPECT_EQ(locked.db().query_text("PRAGMA synchronous").value(), "1");
+    EXPECT_EQ(locked.db().query_text("PRAGMA foreign_keys").value(), "1");
     EXPECT_EQ(locked.db().query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
     EXPECT_FALSE(locked.db().is_memory());
 }

@@ -77,18 +77,22 @@ fs::path archive_session_folder(const fs::path& cache_dir, std::int64_t pid, std
 }
 
 void clean_archive_temp(const fs::path& cache_dir, const core::Clock& clock) {
-    std::error_code ec;
-    fs::directory_iterator entries(cache_dir / kArchiveTempFolder, ec);
-    if (ec) return;
     const std::int64_t now = clock.now_epoch_ms();
-    for (const auto& entry : entries) {
-        const auto modified = modified_ms_of(entry.path());
+    // Advanced with an error code: a listing that fails part-way ends the tidy-up instead of
+    // throwing out of the start-up.
+    std::error_code listing;
+    for (fs::directory_iterator it(cache_dir / kArchiveTempFolder, listing), end; !listing && it != end;
+         it.increment(listing)) {
+        const auto& entry = it->path();
+        const auto modified = modified_ms_of(entry);
         // A time in the future is not old.
         if (!modified || now - *modified < kArchiveTempMaxAgeMs) continue;
-        if (is_real_folder(entry.path()))
-            remove_unless_held(entry.path());
-        else
-            fs::remove(entry.path(), ec);
+        if (is_real_folder(entry)) {
+            remove_unless_held(entry);
+        } else {
+            std::error_code ignored;
+            fs::remove(entry, ignored);
+        }
     }
 }
 
