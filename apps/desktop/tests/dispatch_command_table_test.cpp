@@ -14,6 +14,7 @@
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/rejection_texts.hpp"
 #include "settings/settings_commands.hpp"
 #include "tervane/core/file_uri.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
@@ -82,6 +83,15 @@ constexpr std::array<std::string_view, 94> kAsynchronous = {
     "discover_nearby_devices", "start_nearby_send", "check_for_update", "download_update",
 };
 
+// The commands that act on the window of the calling web view.
+constexpr std::array<std::string_view, 13> kWindowBound = {
+    "close_window_session",      "sync_window_theme",       "flash_taskbar",
+    "start_drag_out",            "spike_start_drag_out",    "open_native_properties",
+    "connect_network",           "run_drive_tool",          "open_default_apps_settings",
+    "open_windows_shell_verb",   "share_items",             "invoke_shell_context_menu",
+    "get_shell_context_menu",
+};
+
 bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::ranges::find(names, name) != names.end();
 }
@@ -131,6 +141,16 @@ protected:
     Dispatcher dispatcher_{command_table(), state_, events_, pools_};
 };
 
+TEST_F(TableCommands, WindowBoundCommandsRefuseACallerOutsideAnApplicationWindow) {
+    for (const auto name : kWindowBound)
+        EXPECT_TRUE(contains(kSynchronous, name) || contains(kAsynchronous, name)) << name;
+    // The window is decoded before any JSON argument, so the refusal comes first.
+    for (const auto& entry : command_table()) {
+        if (!contains(kWindowBound, entry.name)) continue;
+        EXPECT_EQ(call(entry.name, R"({"dark":"yes"})"), reject_with_text(kNotAWebviewWindow)) << entry.name;
+    }
+}
+
 TEST_F(TableCommands, AppInfoDescribesTheRunningProgramInKeyOrder) {
     const std::string root = root_.string();
     const std::string expected =
@@ -148,9 +168,12 @@ TEST_F(TableCommands, AppInfoDescribesTheRunningProgramInKeyOrder) {
     settings.updates.update_checks_enabled = false;
     state_.settings = std::make_shared<SettingsStore>(root_ / "config", settings, false);
     state_.settings_report.replace(SettingsLoadReport{true, std::nullopt, "settings.json was missing", false});
-    const auto info = core::json::parse(call("get_app_info", "{}").json).value();
-    EXPECT_EQ(info["settingsRecovery"].dump(), R"({"corruptFilePreservedAs":null,"reason":"settings.json was missing",)"
-                                               R"("recoveredFromBackup":true,"usedDefaults":false})");
+    const std::string text = call("get_app_info", "{}").json;
+    EXPECT_NE(text.find(R"("settingsRecovery":{"recoveredFromBackup":true,"corruptFilePreservedAs":null,)"
+                        R"("reason":"settings.json was missing","usedDefaults":false},)"),
+              std::string::npos)
+        << text;
+    const auto info = core::json::parse(text).value();
     EXPECT_EQ(info["githubRepo"], "tervane/tervane");
     EXPECT_EQ(info["repositoryUrl"], "https://github.com/tervane/tervane");
     EXPECT_EQ(info["releasesUrl"], "https://github.com/tervane/tervane/releases");

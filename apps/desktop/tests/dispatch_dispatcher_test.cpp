@@ -4,7 +4,10 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,8 +47,29 @@ json::Value stream(CommandContext&, std::string request_id, Channel batches) {
     return json::Value{{"items", 2}};
 }
 
-Result<int> eject(CommandContext& ctx) {
-    return ctx.run_blocking("Eject", []() -> int { throw std::runtime_error("device vanished"); });
+// The commands whose task failures keep the runtime's text, with the labels their messages name.
+constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] = {
+    {"open_system_file_manager", "System file manager"},
+    {"get_cloud_actions", "Cloud actions"},
+    {"get_cloud_file_status", "Cloud file status"},
+    {"add_custom_cloud_root", "Cloud folder"},
+    {"remove_custom_cloud_root", "Cloud folder"},
+    {"hide_cloud_root", "Cloud root preference"},
+    {"get_cloud_roots", "Cloud roots"},
+    {"connect_network", "Network connection"},
+    {"disconnect_network", "Disconnect network"},
+    {"mount_disk_image", "Mount image"},
+    {"run_drive_tool", "Drive tool"},
+    {"eject_drive", "Eject"},
+    {"unmount_drive", "Unmount"},
+    {"mount_drive", "Mount"},
+    {"get_drive_info", "Drive info"},
+    {"get_computer_overview", "Computer overview"},
+};
+
+// The label a handler passes gives way to the fixed one of the commands above.
+Result<int> vanishing_device(CommandContext& ctx) {
+    return ctx.run_blocking("Device", []() -> int { throw std::runtime_error("device vanished"); });
 }
 
 Result<void> list_trash(CommandContext& ctx) {
@@ -81,8 +105,8 @@ bool rendezvous(CommandContext&) {
     return rendezvous_arrived.wait_for(lock, std::chrono::seconds(5), [] { return rendezvous_count >= 2; });
 }
 
-const std::vector<CommandEntry>& test_table() {
-    static const std::vector<CommandEntry> table = {
+std::vector<CommandEntry> make_test_table() {
+    std::vector<CommandEntry> table = {
         {"merge_all_windows", CommandKind::sync, adapt(keep_label, arg<std::string>("keepLabel"))},
         {"sync_window_theme", CommandKind::sync,
          adapt(sync_theme, calling_window, arg<bool>("dark"), arg<bool>("highContrast"))},
@@ -90,7 +114,6 @@ const std::vector<CommandEntry>& test_table() {
          adapt(new_window, arg<std::optional<LocationRef>>("location"))},
         {"list_directory_stream", CommandKind::async,
          adapt(stream, arg<std::string>("requestId"), channel_arg("onBatch"))},
-        {"eject_drive", CommandKind::async, adapt(eject)},
         {"list_trash", CommandKind::async, adapt(list_trash)},
         {"blocking_sum", CommandKind::async, adapt(blocking_sum, arg<int>("a"), arg<int>("b"))},
         {"blocking_failure", CommandKind::async, adapt(blocking_failure)},
@@ -100,6 +123,13 @@ const std::vector<CommandEntry>& test_table() {
         {"async_thread", CommandKind::async, adapt(on_caller_thread)},
         {"rendezvous", CommandKind::async, adapt(rendezvous)},
     };
+    for (const auto& [command, label] : kDetailedTaskFailures)
+        table.push_back({std::string(command), CommandKind::async, adapt(vanishing_device)});
+    return table;
+}
+
+const std::vector<CommandEntry>& test_table() {
+    static const std::vector<CommandEntry> table = make_test_table();
     return table;
 }
 
@@ -265,6 +295,20 @@ TEST_F(Dispatch, BlockingWorkThatDoesNotCompleteFailsInTheCommandsForm) {
               (Answer{Answer::Kind::reject, R"({"code":"INTERNAL","message":"Trash listing task failed.",)"
                                             R"("retryable":false})"}));
     EXPECT_EQ(call_text("blocking_sum", R"({"a":40,"b":2})"), resolved("42"));
+}
+
+TEST_F(Dispatch, TaskFailuresKeepTheRuntimesTextUnderEachCommandsOwnLabel) {
+    for (const auto& [command, label] : kDetailedTaskFailures) {
+        const auto answer = call_text(std::string(command), "{}");
+        ASSERT_EQ(answer.kind, Answer::Kind::reject) << command;
+        const auto error = json::parse(answer.json).value();
+        EXPECT_EQ(error["code"], "INTERNAL") << command;
+        EXPECT_EQ(error["message"], std::string(label) + " task failed.") << command;
+        EXPECT_EQ(error["retryable"], false) << command;
+        EXPECT_FALSE(error.contains("location")) << command;
+        ASSERT_TRUE(error.contains("detail")) << command;
+        EXPECT_NE(error["detail"].get<std::string>().find("device vanished"), std::string::npos) << command;
+    }
 }
 
 TEST_F(Dispatch, SynchronousCommandsAnswerInlineAsynchronousOnesOnTheWorkerPool) {

@@ -31,15 +31,18 @@ struct CommandContext {
 
     // Runs work that can block on the blocking pool and waits for it. `work` returns a value
     // or a Result; when it does not complete, the command fails with INTERNAL
-    // "<label> task failed.".
+    // "<label> task failed." (for the commands that keep the runtime's text, with their own
+    // fixed label in place of `label`).
     template <class F>
     core::Result<typename ResultValue<std::invoke_result_t<F&>>::type> run_blocking(std::string_view label,
                                                                                     F&& work) {
         using R = std::invoke_result_t<F&>;
         auto outcome = pools.run_blocking(std::forward<F>(work));
-        if (!outcome)
-            return core::fail(keeps_task_failure_detail(command) ? task_failed_error(label, outcome.error())
-                                                                 : blocking_task_failed_error(label));
+        if (!outcome) {
+            const auto detailed_label = detailed_task_failure_label(command);
+            return core::fail(detailed_label ? task_failed_error(*detailed_label, outcome.error())
+                                             : blocking_task_failed_error(label));
+        }
         if constexpr (std::is_void_v<R>)
             return {};
         else

@@ -3,6 +3,7 @@
 // dropped it): INTERNAL "<label> task failed.", with the runtime's text as detail for a fixed
 // set of commands and without it for every other.
 
+#include <optional>
 #include <string_view>
 
 #include "tervane/core/error.hpp"
@@ -13,7 +14,8 @@ core::TervaneError task_failed_error(std::string_view label, std::string_view fa
 // The same message without detail.
 core::TervaneError blocking_task_failed_error(std::string_view label);
 
-// Whether the command reports the runtime's text in the detail of a task failure.
-bool keeps_task_failure_detail(std::string_view command);
+// For the commands that report the runtime's text in the detail of a task failure, the label
+// their message names; nothing for every other command.
+std::optional<std::string_view> detailed_task_failure_label(std::string_view command);
 
 }  // namespace tervane::desktop
