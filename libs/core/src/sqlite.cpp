@@ -111,7 +111,10 @@ Result<Database> Database::open(const std::filesystem::path& path, const OpenOpt
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE;
     if (options.create) flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    // An absolute name, so that a relative "file:…" or ":memory:" is never read as a URI or as memory.
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    const int rc = sqlite3_open_v2((absolute.empty() ? path : absolute).c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         auto error = error_from(db, rc);
         sqlite3_close_v2(db);

@@ -120,5 +120,16 @@ TEST_F(SqliteFiles, OpenWithoutCreateFailsOnMissingFile) {
     EXPECT_FALSE(fs::exists(path("absent.db")));
 }
 
+TEST_F(SqliteFiles, RelativeNamesAreFilesEvenWhenTheyLookLikeUrisOrMemory) {
+    const auto previous = fs::current_path();
+    fs::current_path(dir_);
+    for (const char* name : {"file:x.db", ":memory:"}) {
+        auto db = Database::open(name).value();
+        ASSERT_TRUE(db.execute("CREATE TABLE t (v INTEGER)"));
+        EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+    }
+    fs::current_path(previous);
+}
+
 }  // namespace
 }  // namespace tervane::core::sqlite
