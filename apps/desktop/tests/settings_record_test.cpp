@@ -192,10 +192,10 @@ TEST(SettingsRecord, ListItemsTakeTheirMissingValues) {
                  actions[0].shell_mode);
 }
 
-TEST(SettingsRecord, ListItemsWriteEveryKeyButTheEmptyIcon) {
+TEST(SettingsRecord, ListItemsWriteEveryKeyButTheEmptyIconAndAnAbsentViewMode) {
     WorkspaceTab tab;
-    EXPECT_EQ(json::to_compact(tab),
-              R"({"location":{"provider":"home","path":"","display":"Home"},"title":"Home","viewMode":null})");
+    EXPECT_EQ(json::to_compact(tab), R"({"location":{"provider":"home","path":"","display":"Home"},"title":"Home"})");
+    EXPECT_EQ(json::read<WorkspaceTab>(json::parse(R"({"viewMode":null})").value()).value().view_mode, std::nullopt);
     tab.view_mode = "";
     EXPECT_TRUE(json::to_compact(tab).ends_with(R"(,"title":"Home","viewMode":""})"));
 

@@ -97,8 +97,8 @@ struct Fields<desktop::WorkspaceTab> {
     static constexpr auto list = std::tuple{
         field("location", &T::location),
         field("title", &T::title),
-        // An absent view mode is written as null, like every absent optional of the record.
-        field("viewMode", &T::view_mode),
+        // One of the two members the settings leave out: an absent view mode is not written.
+        field("viewMode", &T::view_mode, omit_empty),
     };
 };
 
