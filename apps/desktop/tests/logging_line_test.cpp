@@ -8,7 +8,8 @@ namespace {
 
 using core::LogLevel;
 
-constexpr std::int64_t k20261220At131026_123 = 1797772226123;
+// 2026-12-20T13:10:26.123456Z in microseconds.
+constexpr std::int64_t k20261220At131026_123456 = 1797772226123456;
 
 core::LogEvent event(LogLevel level, std::string target, std::string message, std::vector<core::LogField> fields = {},
                      std::source_location source = std::source_location::current()) {
@@ -26,36 +27,40 @@ TEST(LoggingLine, GoldenFormats) {
                {core::log_field("version", "1.3.2"), core::log_field("os", "linux"), core::log_field("arch", "x86_64"),
                 core::log_flag("portable", false), core::log_path("config_dir", "/home/me/.config/Tervane")}),
          false,
-         "2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: Tervane starting version=\"1.3.2\" os=\"linux\" "
+         "2026-12-20T13:10:26.123456Z  INFO tervane_desktop_lib: Tervane starting version=\"1.3.2\" os=\"linux\" "
          "arch=\"x86_64\" portable=false config_dir=/home/me/.config/Tervane\n"},
-        {event(LogLevel::error, "t", "m"), false, "2026-12-20T13:10:26.123000Z ERROR t: m\n"},
-        {event(LogLevel::warn, "t", "m"), false, "2026-12-20T13:10:26.123000Z  WARN t: m\n"},
-        {event(LogLevel::debug, "t", "m"), false, "2026-12-20T13:10:26.123000Z DEBUG t: m\n"},
+        {event(LogLevel::error, "t", "m"), false, "2026-12-20T13:10:26.123456Z ERROR t: m\n"},
+        {event(LogLevel::warn, "t", "m"), false, "2026-12-20T13:10:26.123456Z  WARN t: m\n"},
+        {event(LogLevel::debug, "t", "m"), false, "2026-12-20T13:10:26.123456Z DEBUG t: m\n"},
         {event(LogLevel::trace, "t", "m", {core::log_number("n", -42)}), false,
-         "2026-12-20T13:10:26.123000Z TRACE t: m n=-42\n"},
+         "2026-12-20T13:10:26.123456Z TRACE t: m n=-42\n"},
         // Text values get the usual escapes; display values keep their text but cannot break the line.
         {event(LogLevel::warn, "t::store", "m", {core::log_field("reason", "a \"b\" \\ c\nd")}), false,
-         "2026-12-20T13:10:26.123000Z  WARN t::store: m reason=\"a \\\"b\\\" \\\\ c\\nd\"\n"},
+         "2026-12-20T13:10:26.123456Z  WARN t::store: m reason=\"a \\\"b\\\" \\\\ c\\nd\"\n"},
         {event(LogLevel::error, "t", "bad\nline", {core::log_display("err", "cannot read /x/a\nb: gone")}), false,
-         "2026-12-20T13:10:26.123000Z ERROR t: bad\\nline err=cannot read /x/a\\nb: gone\n"},
+         "2026-12-20T13:10:26.123456Z ERROR t: bad\\nline err=cannot read /x/a\\nb: gone\n"},
+        // The log is UTF-8: a file name that is not keeps its valid part and gets replacement characters.
+        {event(LogLevel::warn, "t", "m\xff",
+               {core::log_path("path", "/x/caf\xe9"), core::log_field("name", "\xe9t\xe9")}),
+         false, "2026-12-20T13:10:26.123456Z  WARN t: m\uFFFD path=/x/caf\uFFFD name=\"\uFFFDt\uFFFD\"\n"},
         {event(LogLevel::info, "t", "", {core::log_flag("ok", true)}), false,
-         "2026-12-20T13:10:26.123000Z  INFO t: ok=true\n"},
+         "2026-12-20T13:10:26.123456Z  INFO t: ok=true\n"},
         // Redaction: the source file after the target, and paths cut to their last name.
         {event(LogLevel::info, "tervane_desktop_lib", "Tervane starting",
                {core::log_flag("portable", true), core::log_path("config_dir", "/home/ann/.config/Tervane"),
                 core::log_field("label", "/home/ann/not-a-path-field")}),
          true,
-         "2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: apps/desktop/tests/logging_line_test.cpp: "
+         "2026-12-20T13:10:26.123456Z  INFO tervane_desktop_lib: apps/desktop/tests/logging_line_test.cpp: "
          "Tervane starting portable=true config_dir=Tervane label=\"/home/ann/not-a-path-field\"\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(format_log_line(c.event, k20261220At131026_123, LogLineStyle{c.redact}), c.expected);
+        EXPECT_EQ(format_log_line(c.event, k20261220At131026_123456, LogLineStyle{c.redact}), c.expected);
 }
 
 TEST(LoggingLine, UtcTimesAndDates) {
     EXPECT_EQ(utc_timestamp_text(0), "1970-01-01T00:00:00.000000Z");
-    EXPECT_EQ(utc_timestamp_text(-1), "1969-12-31T23:59:59.999000Z");
-    EXPECT_EQ(utc_timestamp_text(951782400000), "2000-02-29T00:00:00.000000Z");
+    EXPECT_EQ(utc_timestamp_text(-1), "1969-12-31T23:59:59.999999Z");
+    EXPECT_EQ(utc_timestamp_text(951782400000001), "2000-02-29T00:00:00.000001Z");
     EXPECT_EQ(utc_date_text(1797811199999), "2026-12-20");
     EXPECT_EQ(utc_date_text(1797811200000), "2026-12-21");
     EXPECT_EQ(utc_day_number(1797811200000) - utc_day_number(1797811199999), 1);

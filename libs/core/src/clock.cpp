@@ -9,6 +9,11 @@ std::int64_t SystemClock::now_epoch_ms() const {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t SystemClock::now_epoch_us() const {
+    using namespace std::chrono;
+    return floor<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 std::chrono::steady_clock::time_point SystemClock::monotonic_now() const { return std::chrono::steady_clock::now(); }
 
 std::int32_t SystemClock::utc_offset_seconds(std::int64_t epoch_ms) const {

@@ -7,6 +7,7 @@
 
 #include "tervane/core/json_writer.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -19,9 +20,10 @@ constexpr std::array<std::string_view, 5> kLevelColumns = {"ERROR", " WARN", " I
 std::string_view level_column(LogLevel level) { return kLevelColumns[static_cast<std::size_t>(level)]; }
 
 // A message or display value must not break the one-event-per-line form: a file name holding
-// a line feed would otherwise forge a line of its own.
+// a line feed would otherwise forge a line of its own. The log is UTF-8 text, so a file name
+// that is not valid UTF-8 is written with replacement characters.
 void append_escaping_controls(std::string& out, std::string_view text) {
-    for (const char c : text) {
+    for (const char c : core::utf8_lossy(text)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
@@ -41,15 +43,17 @@ void append_field(std::string& out, const core::LogField& field, const LogLineSt
     else append_escaping_controls(out, value);
 }
 
+template <class Duration>
 struct UtcParts {
     chr::year_month_day date;
-    chr::hh_mm_ss<chr::milliseconds> time;
+    chr::hh_mm_ss<Duration> time;
 };
 
-UtcParts utc_parts(std::int64_t epoch_ms) {
-    const auto instant = chr::sys_time<chr::milliseconds>(chr::milliseconds(epoch_ms));
+template <class Duration>
+UtcParts<Duration> utc_parts(std::int64_t since_epoch) {
+    const auto instant = chr::sys_time<Duration>(Duration(since_epoch));
     const auto day = chr::floor<chr::days>(instant);
-    return {chr::year_month_day(day), chr::hh_mm_ss<chr::milliseconds>(instant - day)};
+    return {chr::year_month_day(day), chr::hh_mm_ss<Duration>(instant - day)};
 }
 
 }  // namespace
@@ -60,20 +64,20 @@ std::int64_t utc_day_number(std::int64_t epoch_ms) {
 }
 
 std::string utc_date_text(std::int64_t epoch_ms) {
-    const auto date = utc_parts(epoch_ms).date;
+    const auto date = utc_parts<chr::milliseconds>(epoch_ms).date;
     return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                        static_cast<unsigned>(date.day()));
 }
 
-std::string utc_timestamp_text(std::int64_t epoch_ms) {
-    const auto [date, time] = utc_parts(epoch_ms);
+std::string utc_timestamp_text(std::int64_t epoch_us) {
+    const auto [date, time] = utc_parts<chr::microseconds>(epoch_us);
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z", static_cast<int>(date.year()),
                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), time.hours().count(),
-                       time.minutes().count(), time.seconds().count(), time.subseconds().count() * 1000);
+                       time.minutes().count(), time.seconds().count(), time.subseconds().count());
 }
 
-std::string format_log_line(const core::LogEvent& event, std::int64_t epoch_ms, const LogLineStyle& style) {
-    std::string line = utc_timestamp_text(epoch_ms);
+std::string format_log_line(const core::LogEvent& event, std::int64_t epoch_us, const LogLineStyle& style) {
+    std::string line = utc_timestamp_text(epoch_us);
     line += ' ';
     line += level_column(event.level);
     line += ' ';

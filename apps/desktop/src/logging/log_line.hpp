@@ -1,6 +1,6 @@
 #pragma once
 // The text of one log line:
-// 2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: Tervane starting version="1.3.2" portable=false
+// 2026-12-20T13:10:26.123456Z  INFO tervane_desktop_lib: Tervane starting version="1.3.2" portable=false
 
 #include <cstdint>
 #include <string>
@@ -15,11 +15,12 @@ struct LogLineStyle {
     bool redact_paths = false;
 };
 
-// The whole line, ended by a line feed. No colour codes.
-std::string format_log_line(const core::LogEvent& event, std::int64_t epoch_ms, const LogLineStyle& style);
+// The whole line, ended by a line feed. No colour codes. `epoch_us` is the time of the event in
+// microseconds since the Unix epoch.
+std::string format_log_line(const core::LogEvent& event, std::int64_t epoch_us, const LogLineStyle& style);
 
-// 2026-12-20T13:10:26.123000Z (the clock reads whole milliseconds).
-std::string utc_timestamp_text(std::int64_t epoch_ms);
+// 2026-12-20T13:10:26.123456Z
+std::string utc_timestamp_text(std::int64_t epoch_us);
 // 2026-12-20
 std::string utc_date_text(std::int64_t epoch_ms);
 // Days since 1970-01-01 in UTC (negative before it).

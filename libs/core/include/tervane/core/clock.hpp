@@ -12,6 +12,11 @@ public:
     virtual ~Clock() = default;
     // Whole milliseconds since the Unix epoch.
     virtual std::int64_t now_epoch_ms() const = 0;
+    // Whole microseconds since the Unix epoch, for timestamps finer than a millisecond; a clock
+    // that reads milliseconds only gives its reading in microseconds.
+    virtual std::int64_t now_epoch_us() const {
+        return std::chrono::microseconds(std::chrono::milliseconds(now_epoch_ms())).count();
+    }
     // A monotonic reading for durations and deadlines.
     virtual std::chrono::steady_clock::time_point monotonic_now() const = 0;
     // The local offset from UTC, in seconds east of Greenwich, at the given epoch time.
@@ -21,6 +26,7 @@ public:
 class SystemClock final : public Clock {
 public:
     std::int64_t now_epoch_ms() const override;
+    std::int64_t now_epoch_us() const override;
     std::chrono::steady_clock::time_point monotonic_now() const override;
     std::int32_t utc_offset_seconds(std::int64_t epoch_ms) const override;
 };
