@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -60,6 +61,22 @@ TEST_F(LoggingPanic, BlockFormat) {
     EXPECT_EQ(format_panic_block(kPanicTime, "<unknown>", "boom", "   0: a\n   1: b"),
               "=== PANIC 1797772226123 ===\nlocation: <unknown>\nmessage: boom\nbacktrace:\n   0: a\n   1: b\n\n");
     EXPECT_EQ(format_panic_block(-5, "f.cpp:1:2", "m", "x").substr(0, 16), "=== PANIC 0 ===\n");
+}
+
+// Each level adds a frame; the work after the call keeps the compiler from folding the calls.
+[[gnu::noinline]] std::size_t frames_below(int depth) {
+    if (depth == 0) {
+        const std::string trace = capture_backtrace();
+        return static_cast<std::size_t>(std::count(trace.begin(), trace.end(), '\n')) + 1;
+    }
+    volatile int after = depth;
+    const std::size_t frames = frames_below(depth - 1);
+    return frames + static_cast<std::size_t>(after - after);
+}
+
+TEST_F(LoggingPanic, BacktraceHoldsTheWholeStack) {
+    constexpr int kDepth = 300;
+    EXPECT_GT(frames_below(kDepth), static_cast<std::size_t>(kDepth));
 }
 
 TEST_F(LoggingPanic, WorkerThreadExceptionWritesOneBlockAndTheProcessGoesOn) {

@@ -11,13 +11,14 @@
 #include <cstdlib>
 #include <exception>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
 namespace tervane::desktop {
 namespace {
 
-constexpr int kMaxBacktraceFrames = 128;
+constexpr std::size_t kInitialBacktraceFrames = 128;
 constexpr std::string_view kUnknownLocation = "<unknown>";
 constexpr std::string_view kNonStringPayload = "<non-string panic payload>";
 constexpr std::size_t kThreadNameCapacity = 64;
@@ -82,8 +83,15 @@ std::string format_panic_block(std::int64_t epoch_ms, std::string_view location,
 }
 
 std::string capture_backtrace() {
-    std::array<void*, kMaxBacktraceFrames> frames{};
-    const int count = ::backtrace(frames.data(), kMaxBacktraceFrames);
+    // The whole stack, however deep: a buffer that filled up may have cut it short, so a
+    // larger one is tried until the stack fits.
+    std::vector<void*> frames(kInitialBacktraceFrames);
+    int count = 0;
+    while (true) {
+        count = ::backtrace(frames.data(), static_cast<int>(frames.size()));
+        if (static_cast<std::size_t>(count) < frames.size()) break;
+        frames.resize(frames.size() * 2);
+    }
     char** symbols = ::backtrace_symbols(frames.data(), count);
     std::string text;
     for (int i = 0; i < count; ++i) {

@@ -27,7 +27,7 @@ inline constexpr int kPanicExitCode = 101;
 std::string format_panic_block(std::int64_t epoch_ms, std::string_view location, std::string_view message,
                                std::string_view backtrace);
 
-// The calling thread's stack, one frame per line.
+// The calling thread's whole stack, however deep, one frame per line.
 std::string capture_backtrace();
 
 // Appends the block of this panic to panic.log, creating the folder and the file when missing.
