@@ -7,7 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "dispatch/app_identity.hpp"
+#include <fmt/format.h>
+
 #include "logging/panic_log.hpp"
 #include "settings/settings_file.hpp"
 #include "startup/run_app.hpp"
@@ -189,18 +190,26 @@ TEST_F(StartupSequence, SettingsRecoveryLeavesTheFilesAndWritesTheSettingsBack) 
         if (c.corrupt_kept) {
             EXPECT_EQ(read(config() / corrupt_name), kBroken) << c.label;
         }
-        // The recovery is what the log records of the load.
-        EXPECT_EQ(daily_log().find(" WARN tervane_desktop_lib: settings were recovered after a load problem ") !=
-                      std::string::npos,
-                  c.report.has_value())
-            << c.label << "\n" << daily_log();
+        // The recovery is what the log records of the load, right after the start line.
+        const std::string recovery_line = "\n2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib: settings were "
+                                          "recovered after a load problem ";
+        const std::string log = daily_log();
+        const auto at = log.find(recovery_line);
+        ASSERT_EQ(at != std::string::npos, c.report.has_value()) << c.label << "\n" << log;
+        if (c.report) {
+            const SettingsLoadReport& got = *startup->settings_report;
+            EXPECT_EQ(log.substr(at + recovery_line.size()),
+                      fmt::format("recovered_from_backup={} used_defaults={} reason={}\n", got.recovered_from_backup,
+                                  got.used_defaults, got.reason))
+                << c.label;
+        }
     }
 }
 
 TEST_F(StartupSequence, StartLineFollowsTheLogSettings) {
-    const std::string start_line = "2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: Tervane starting version=\"" +
-                                   std::string(program_version()) +
-                                   "\" os=\"linux\" arch=\"x86_64\" portable=false config_dir=";
+    const std::string start_line =
+        "2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: Tervane starting version=\"1.3.2\" os=\"linux\" "
+        "arch=\"x86_64\" portable=false config_dir=";
     struct Case {
         std::string level;
         bool redact;
@@ -212,8 +221,7 @@ TEST_F(StartupSequence, StartLineFollowsTheLogSettings) {
         {"error", false, std::nullopt},
         {"info", true,
          "2026-12-20T13:10:26.123000Z  INFO tervane_desktop_lib: apps/desktop/src/startup/start_up.cpp: "
-         "Tervane starting version=\"" +
-             std::string(program_version()) + "\" os=\"linux\" arch=\"x86_64\" portable=false config_dir=config\n"},
+         "Tervane starting version=\"1.3.2\" os=\"linux\" arch=\"x86_64\" portable=false config_dir=config\n"},
     };
     for (const auto& c : cases) {
         fs::remove_all(home());
