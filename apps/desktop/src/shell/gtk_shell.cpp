@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "bridge/page_message.hpp"
+#include "dispatch/app_identity.hpp"
 #include "dispatch/window_record.hpp"
+#include "shell/glib_log_bridge.hpp"
 #include "shell/gtk_shell_impl.hpp"
 #include "shell/tervane_scheme.hpp"
 #include "tervane/core/log.hpp"
@@ -260,6 +262,11 @@ void GtkShell::save_window_states() {
 // ---- building ------------------------------------------------------------------------------
 
 core::Result<std::unique_ptr<DesktopShell>> build_gtk_shell(ShellServices services) {
+    route_glib_log_to_program_log();
+    // The program name is the window class, by which desktops match windows to the
+    // app.tervane.desktop entry (the application's identity on this platform).
+    g_set_prgname(std::string(kBundleId).c_str());
+    g_set_application_name(std::string(kProductName).c_str());
     if (!gtk_init_check(nullptr, nullptr))
         return core::fail(core::ErrorCode::Internal, "GTK could not be initialised: no display is available");
     return std::unique_ptr<DesktopShell>(std::make_unique<GtkShell>(std::move(services)));
