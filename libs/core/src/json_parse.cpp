@@ -60,9 +60,15 @@ public:
     }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
-        // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 2: <what>".
+        // nlohmann's texts read "[json.exception.parse_error.101] parse error at line 1, column 2: <what>"
+        // or, for a number too large for a double, "[json.exception.out_of_range.406] <what>".
         std::string what = ex.what();
-        if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        if (what.starts_with('[')) {
+            if (auto end = what.find("] "); end != std::string::npos) what.erase(0, end + 2);
+        }
+        if (what.starts_with("parse error")) {
+            if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+        }
         error_message_ = std::move(what);
         error_offset_ = position > 0 ? position - 1 : 0;
         return false;

@@ -16,10 +16,22 @@ std::string graved(std::string_view text) {
     return out;
 }
 
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_unicode_escape(std::string& out, unsigned char code) {
+    out += "\\u{";
+    if (code >= 0x10) out += kHex[code >> 4];
+    out += kHex[code & 0xF];
+    out += '}';
+}
+
 // A string found, quoted with its quotes, backslashes and control characters escaped.
 std::string debug_quoted(std::string_view text) {
+    // U+0080..U+009F are control characters too; in UTF-8 each is 0xC2 and a byte 0x80..0x9F.
+    constexpr unsigned char kC1Lead = 0xC2, kC1First = 0x80, kC1Last = 0x9F;
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -29,11 +41,11 @@ std::string debug_quoted(std::string_view text) {
         case '\0': out += "\\0"; break;
         default:
             if (c < 0x20 || c == 0x7F) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out += "\\u{";
-                if (c >= 0x10) out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-                out += '}';
+                append_unicode_escape(out, c);
+            } else if (c == kC1Lead && i + 1 < text.size() &&
+                       static_cast<unsigned char>(text[i + 1]) >= kC1First &&
+                       static_cast<unsigned char>(text[i + 1]) <= kC1Last) {
+                append_unicode_escape(out, static_cast<unsigned char>(text[++i]));
             } else {
                 out += static_cast<char>(c);
             }
@@ -137,7 +149,12 @@ ReadResult<std::uint64_t> read_unsigned(const Value& value, std::uint64_t max, s
         if (v > max) return unexpected(invalid_value(value, expecting));
         return v;
     }
-    if (value.is_number_integer()) return unexpected(invalid_value(value, expecting));
+    if (value.is_number_integer()) {
+        // A signed integer that is not negative: "-0" in a text, or a tree built from a signed value.
+        const auto v = value.get<std::int64_t>();
+        if (v < 0 || static_cast<std::uint64_t>(v) > max) return unexpected(invalid_value(value, expecting));
+        return static_cast<std::uint64_t>(v);
+    }
     return unexpected(invalid_type(value, expecting));
 }
 

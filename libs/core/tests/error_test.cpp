@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,23 @@ TEST(ErrorRecord, JsonLeavesOutAbsentOptionals) {
     EXPECT_EQ(json::read<TervaneError>(json::to_value(full)).value(), full);
 }
 
+TEST(ErrorRecord, PlatformUnsupportedAnswers) {
+    struct Case {
+        TervaneError error;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {eject_volume_unsupported_error(), "Ejecting volumes is not supported on this platform."},
+        {mount_volume_unsupported_error(), "Mounting volumes is not supported on this platform."},
+        {unmount_volume_unsupported_error(), "Unmounting volumes is not supported on this platform."},
+        {secret_service_unsupported_error(), "Secret Service keyring is not supported on this platform."},
+        {desktop_launcher_unsupported_error(), "Desktop launcher installation is not supported on this platform."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.error, new_tervane_error(ErrorCode::ProviderUnsupported, c.message)) << c.message;
+    EXPECT_EQ(network_error_with_detail("Offline.", "no route").detail, "no route");
+}
+
 TEST(ErrorRecord, DebugText) {
     const auto error = with_code(new_tervane_error(ErrorCode::NotFound, "Gone."), "why");
     EXPECT_EQ(error_debug_text(error),
@@ -53,25 +71,37 @@ TEST(ErrorRecord, DebugText) {
 
 TEST(ErrorFromIo, WindowsNumbers) {
     struct Case {
-        int number;
         ErrorCode code;
+        std::string_view message;
+        std::vector<int> numbers;
     };
-    const Case cases[] = {
-        {2, ErrorCode::NotFound},         {3, ErrorCode::NotFound},          {53, ErrorCode::NotFound},
-        {67, ErrorCode::NotFound},        {5, ErrorCode::AccessDenied},      {10013, ErrorCode::AccessDenied},
-        {86, ErrorCode::AccessDenied},    {1326, ErrorCode::AccessDenied},   {80, ErrorCode::AlreadyExists},
-        {183, ErrorCode::AlreadyExists},  {32, ErrorCode::FileInUse},        {33, ErrorCode::FileInUse},
-        {39, ErrorCode::DiskFull},        {112, ErrorCode::DiskFull},        {123, ErrorCode::NameInvalid},
-        {206, ErrorCode::NameInvalid},    {87, ErrorCode::InvalidInput},     {10022, ErrorCode::InvalidInput},
-        {51, ErrorCode::NetworkUnavailable}, {1203, ErrorCode::NetworkUnavailable},
-        {1232, ErrorCode::NetworkUnavailable}, {10061, ErrorCode::NetworkUnavailable},
-        {995, ErrorCode::NetworkUnavailable}, {10060, ErrorCode::NetworkUnavailable},
-        {15403, ErrorCode::NetworkUnavailable}, {1314, ErrorCode::Internal}, {0, ErrorCode::Internal},
+    // The whole mapping by number: through the categories and through the number table.
+    const Case groups[] = {
+        {ErrorCode::NotFound, "The item or folder could not be found.", {2, 3, 15, 53, 67}},
+        {ErrorCode::AccessDenied,
+         "You do not have permission to access this item.",
+         {5, 10013, 86, 1208, 1219, 1326}},
+        {ErrorCode::AlreadyExists, "An item with that name already exists.", {80, 183}},
+        {ErrorCode::FileInUse, "The file is open in another program.", {32, 33}},
+        {ErrorCode::DiskFull, "There is not enough space on the destination drive.", {39, 112}},
+        {ErrorCode::NameInvalid, "The name is not valid.", {123, 206}},
+        {ErrorCode::InvalidInput, "The input is not valid.", {87, 10022}},
+        {ErrorCode::NetworkUnavailable,
+         "The network location is unavailable.",
+         {51, 59, 64, 1203, 1231, 1232, 10050, 10051, 10053, 10054, 10057, 10061, 10065,
+          // the timeout numbers
+          121, 258, 594, 995, 1053, 1121, 1460, 5910, 7012, 7040, 8014, 8226, 9705, 10060, 13805, 15402, 15403}},
+        {ErrorCode::Internal, "An unexpected error occurred.", {0, 1, 1314, 10052, 99999}},
     };
-    for (const auto& c : cases) {
-        const auto error = error_from_io(io_error_from_windows(c.number, "System text.\r\n"));
-        EXPECT_EQ(error.code, c.code) << c.number;
-        EXPECT_EQ(error.detail, "System text. (os error " + std::to_string(c.number) + ")");
+    for (const auto& group : groups) {
+        for (int number : group.numbers) {
+            const auto error = error_from_io(io_error_from_windows(number, "System text.\r\n"));
+            EXPECT_EQ(error.code, group.code) << number;
+            EXPECT_EQ(error.message, group.message) << number;
+            EXPECT_EQ(error.retryable, is_retryable_code(group.code)) << number;
+            EXPECT_EQ(error.detail, "System text. (os error " + std::to_string(number) + ")");
+            EXPECT_EQ(error.location, std::nullopt);
+        }
     }
 
     const auto sharing = error_from_io(io_error_from_windows(32, "In use."), R"(C:\a.txt)");

@@ -26,6 +26,9 @@ TEST(JsonRead, WrongKindTextsForEveryValueKind) {
         {"1e3", "invalid type: floating point `1000.0`, expected a boolean"},
         {R"("yes")", "invalid type: string \"yes\", expected a boolean"},
         {R"("a\"b\\c\nd\u0001")", R"(invalid type: string "a\"b\\c\nd\u{1}", expected a boolean)"},
+        // U+0080..U+009F are control characters too; U+00A0 and U+00E9 are not.
+        {R"("\u007f\u0080\u009f\u00a0\u00e9")",
+         "invalid type: string \"\\u{7f}\\u{80}\\u{9f}\xc2\xa0\xc3\xa9\", expected a boolean"},
         {"[]", "invalid type: sequence, expected a boolean"},
         {"{}", "invalid type: map, expected a boolean"},
     };
@@ -46,6 +49,18 @@ TEST(JsonRead, IntegerRanges) {
     EXPECT_EQ(read_error<std::uint32_t>("600.0"), "invalid type: floating point `600.0`, expected u32");
     EXPECT_EQ(read_text<std::uint64_t>("18446744073709551615").value(), std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(read_error<std::uint64_t>("-5"), "invalid value: integer `-5`, expected usize");
+    // The tree holds an integer beyond 64 bits as a double, so it is refused as one.
+    EXPECT_EQ(read_error<std::uint64_t>("18446744073709551616"),
+              "invalid type: floating point `1.8446744073709552e19`, expected usize");
+    EXPECT_EQ(read_error<std::int64_t>("-9223372036854775809"),
+              "invalid type: floating point `-9.223372036854776e18`, expected i64");
+    // "-0" is the integer 0, and so is a non-negative integer that a tree holds as signed.
+    EXPECT_EQ(read_text<std::uint32_t>("-0").value(), 0u);
+    EXPECT_EQ(read<std::uint32_t>(Value(std::int64_t{7})).value(), 7u);
+    EXPECT_EQ(read<std::uint64_t>(Value(std::numeric_limits<std::int64_t>::max())).value(),
+              static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    EXPECT_EQ(read<std::uint32_t>(Value(std::int64_t{4294967296})).error(),
+              "invalid value: integer `4294967296`, expected u32");
     EXPECT_EQ(read_text<std::int64_t>("-9223372036854775808").value(), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(read_error<std::int64_t>("9223372036854775808"),
               "invalid value: integer `9223372036854775808`, expected i64");
@@ -213,6 +228,10 @@ TEST(JsonWrite, FloatsShortestWithFraction) {
         {1.0f, "1.0"},     {1.1f, "1.1"},     {1.25f, "1.25"},  {0.75f, "0.75"},   {-2.0f, "-2.0"},
         {0.0f, "0.0"},     {100.0f, "100.0"}, {0.001f, "0.001"}, {1e20f, "1e20"},  {1.5e-7f, "1.5e-7"},
         {123456.7f, "123456.7"},
+        // The edges of the plain window and of the type.
+        {1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {1e-6f, "0.000001"}, {1e-7f, "1e-7"},
+        {1e-45f, "1e-45"}, {-1e-45f, "-1e-45"}, {std::numeric_limits<float>::min(), "1.1754944e-38"},
+        {std::numeric_limits<float>::max(), "3.4028235e38"}, {-0.0f, "-0.0"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_f32(c.value), c.text) << c.text;
     EXPECT_EQ(format_f32(std::numeric_limits<float>::infinity()), "null");
@@ -220,6 +239,12 @@ TEST(JsonWrite, FloatsShortestWithFraction) {
     EXPECT_EQ(format_f64(0.1), "0.1");
     EXPECT_EQ(format_f64(1e16), "1e16");
     EXPECT_EQ(format_f64(123.0), "123.0");
+    EXPECT_EQ(format_f64(1e15), "1000000000000000.0");
+    EXPECT_EQ(format_f64(1e-5), "0.00001");
+    EXPECT_EQ(format_f64(1e-6), "1e-6");
+    EXPECT_EQ(format_f64(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(format_f64(5e-324), "5e-324");
+    EXPECT_EQ(format_f64(std::numeric_limits<double>::max()), "1.7976931348623157e308");
 }
 
 TEST(JsonParse, OptionsAndErrors) {
@@ -252,7 +277,16 @@ TEST(JsonParse, OptionsAndErrors) {
     EXPECT_EQ(bad.error().line, 2u);
     EXPECT_FALSE(parse(""));
     EXPECT_FALSE(parse("\"\xff\""));
-    EXPECT_FALSE(parse(R"("\ud800")"));
+    for (std::string_view refused : {R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", "\"\xc0\x80\"",
+                                     "\"\xed\xa0\x80\"", "\"\xe2\x82\"", "[1,]", "NaN", "01"})
+        EXPECT_FALSE(parse(refused)) << refused;
+
+    // A number beyond a double's range is refused, not read as infinity.
+    auto huge = parse(R"({"a":1e400})");
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().text(), "number overflow parsing '1e400' at line 1 column 10");
+    EXPECT_EQ(parse("-1e400").error().message, "number overflow parsing '-1e400'");
+    EXPECT_EQ(parse("1e-400").value(), 0.0);
 }
 
 TEST(JsonParse, MembersInByteOrder) {
