@@ -46,6 +46,11 @@ const cases: Array<{ name: string; failure: unknown; expected: ErrorRecord }> = 
     expected: { code: "INTERNAL", message: "An unexpected error occurred.", detail: "17", retryable: false },
   },
   {
+    name: "an object without a text form of its own",
+    failure: Object.create(null),
+    expected: { code: "INTERNAL", message: "An unexpected error occurred.", detail: "[object Object]", retryable: false },
+  },
+  {
     name: "null",
     failure: null,
     expected: { code: "INTERNAL", message: "An unexpected error occurred.", detail: "null", retryable: false },

@@ -47,6 +47,18 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null;
 }
 
+/**
+ * The text form of any value. String() throws for an object without a usable toString (one
+ * made with a null prototype, say); normalising a failure must never raise a second error.
+ */
+export function textForm(value: unknown): string {
+  try {
+    return String(value);
+  } catch {
+    return Object.prototype.toString.call(value);
+  }
+}
+
 function internalError(detail: string): ErrorRecord {
   return { code: "INTERNAL", message: UNEXPECTED_ERROR_MESSAGE, detail, retryable: false };
 }
@@ -61,5 +73,5 @@ export function normalizeError(failure: unknown): ErrorRecord {
     return record;
   }
   if (isObject(failure) && typeof failure.message === "string") return internalError(failure.message);
-  return internalError(typeof failure === "string" ? failure : String(failure));
+  return internalError(typeof failure === "string" ? failure : textForm(failure));
 }

@@ -82,13 +82,17 @@ describe("reporting failed calls", () => {
     const cyclic: Record<string, unknown> = {};
     cyclic.self = cyclic;
     reportUiError("d", cyclic);
-    const [error, text, object, unwritable] = reports(host);
+    const bare: Record<string, unknown> = Object.create(null);
+    bare.self = bare;
+    reportUiError("e", bare);
+    const [error, text, object, unwritable, bareUnwritable] = reports(host);
     expect(error).toMatchObject({ source: "a", message: "too far", context: "ctx" });
     expect(error.stack).toContain("RangeError");
     expect(error.componentStack).toBe("x".repeat(8000));
     expect(text).toEqual({ source: "b", message: "plain text" });
     expect(object).toEqual({ source: "c", message: "Non-Error value thrown", detail: '{"answer":42}' });
     expect(unwritable).toEqual({ source: "d", message: "[object Object]" });
+    expect(bareUnwritable).toEqual({ source: "e", message: "[object Object]" });
     expect(console.error).toHaveBeenCalledWith("[Tervane]", "[b] plain text", "plain text");
   });
 });

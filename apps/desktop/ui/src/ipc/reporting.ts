@@ -3,7 +3,7 @@
 // and can never raise a second error.
 
 import { sendToBackend } from "../bridge/transport";
-import type { ErrorRecord } from "./errors";
+import { textForm, type ErrorRecord } from "./errors";
 
 export interface FrontendErrorReport {
   source: string;
@@ -122,7 +122,7 @@ function summarizeThrown(thrown: unknown): ThrownSummary {
   } catch {
     // Falls through to the text form.
   }
-  return { message: String(thrown) };
+  return { message: textForm(thrown) };
 }
 
 export function reportUiError(source: string, thrown: unknown, context?: string, componentStack?: string): void {
