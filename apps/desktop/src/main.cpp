@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -6,7 +7,11 @@
 #include "shell/gtk_shell.hpp"
 
 int main(int argc, char** argv) {
-    tervane::desktop::install_desktop_shell_builder(tervane::desktop::shell::build_gtk_shell);
+    using namespace tervane::desktop;
+    install_desktop_shell_builder(shell::build_gtk_shell);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return tervane::desktop::run_process(arguments);
+    const int code = run_process(arguments);
+    // A helper role ends the moment its work returns: no exit handlers, flushes or teardown.
+    if (choose_process_role(arguments).kind != ProcessRole::Kind::normal) std::_Exit(code);
+    return code;
 }
