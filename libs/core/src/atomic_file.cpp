@@ -1,5 +1,7 @@
 #include "tervane/core/atomic_file.hpp"
 
+#include "tervane/core/file_descriptor.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,43 +23,15 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 TervaneError errno_error(const std::filesystem::path& path) { return error_from_errno(errno, path.string()); }
 
-// Owns a descriptor; close() reports the delayed write errors that a plain close would drop.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // O_NONBLOCK keeps a FIFO from blocking the open before it can be refused.
-Result<Descriptor> open_regular_for_reading(const std::filesystem::path& file) {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+Result<UniqueFd> open_regular_for_reading(const std::filesystem::path& file) {
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return fail(errno_error(file));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return fail(errno_error(file));
     if (!S_ISREG(info.st_mode))
         return fail(error_from_io(io_error_custom(IoCategory::invalid_input, "not a regular file"), file.string()));
-    return Descriptor(std::move(fd));
+    return UniqueFd(std::move(fd));
 }
 
 Result<std::string> read_all(int fd, const std::filesystem::path& file) {
@@ -90,7 +64,7 @@ Result<void> LocalFileWriter::create_directories(const std::filesystem::path& fo
 }
 
 Result<void> LocalFileWriter::write_file(const std::filesystem::path& file, std::string_view content, Flush flush) {
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
     if (fd.get() < 0) return fail(errno_error(file));
     if (!write_all(fd.get(), content)) return fail(errno_error(file));
     if (flush == Flush::to_disk && ::fsync(fd.get()) != 0) return fail(errno_error(file));

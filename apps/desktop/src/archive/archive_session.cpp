@@ -34,42 +34,21 @@ bool is_real_folder(const fs::path& entry) {
 // Removes a stale folder unless another instance holds its lock; the lock is held during the
 // removal so that no instance can take the folder up meanwhile.
 void remove_unless_held(const fs::path& folder) {
-    const int fd = ::open((folder / kSessionLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return;  // held by a running instance, or the lock cannot be judged: keep it
-    }
+    const core::UniqueFd lock = core::open_retrying(folder / kSessionLockName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Held by a running instance, or the lock cannot be judged: keep it.
+    if (lock.valid() && ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace
 
 core::Result<SessionLock> SessionLock::acquire(const fs::path& session_folder) {
     const auto path = session_folder / kSessionLockName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
-    if (fd < 0) return core::unexpected(core::error_from_errno(errno, path.string()));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return core::unexpected(core::error_from_errno(error, path.string()));
-    }
-    return SessionLock(fd);
-}
-
-SessionLock::SessionLock(SessionLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-SessionLock& SessionLock::operator=(SessionLock&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-SessionLock::~SessionLock() {
-    if (fd_ >= 0) ::close(fd_);
+    core::UniqueFd fd = core::open_retrying(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
+    if (!fd.valid()) return core::unexpected(core::error_from_errno(errno, path.string()));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return core::unexpected(core::error_from_errno(errno, path.string()));
+    return SessionLock(std::move(fd));
 }
 
 fs::path archive_session_folder(const fs::path& cache_dir, std::int64_t pid, std::int64_t now_ms) {

@@ -9,6 +9,7 @@
 
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/core/file_descriptor.hpp"
 
 namespace tervane::desktop {
 
@@ -21,15 +22,10 @@ inline constexpr std::int64_t kArchiveTempMaxAgeMs = 86'400'000;
 class SessionLock {
 public:
     static core::Result<SessionLock> acquire(const std::filesystem::path& session_folder);
-    SessionLock(SessionLock&& other) noexcept;
-    SessionLock& operator=(SessionLock&& other) noexcept;
-    SessionLock(const SessionLock&) = delete;
-    SessionLock& operator=(const SessionLock&) = delete;
-    ~SessionLock();
 
 private:
-    explicit SessionLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit SessionLock(core::UniqueFd fd) : fd_(std::move(fd)) {}
+    core::UniqueFd fd_;
 };
 
 // cache/archive-temp/session-{pid}-{ms}.

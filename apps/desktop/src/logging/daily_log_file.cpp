@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "logging/log_line.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/io_error.hpp"
 
 namespace tervane::desktop {
@@ -13,20 +14,8 @@ namespace {
 
 constexpr mode_t kLogFileMode = 0644;
 
-int open_for_append(const std::filesystem::path& file) {
-    int fd;
-    do fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // a write error loses the lines; logging carries on
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+core::UniqueFd open_for_append(const std::filesystem::path& file) {
+    return core::open_retrying(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode);
 }
 
 }  // namespace
@@ -37,18 +26,15 @@ std::string daily_log_file_name(std::int64_t epoch_ms) {
 
 core::Result<std::unique_ptr<DailyLogFile>> DailyLogFile::open(std::filesystem::path logs_dir, std::int64_t now_ms) {
     const auto file = logs_dir / daily_log_file_name(now_ms);
-    const int fd = open_for_append(file);
-    if (fd < 0) {
+    core::UniqueFd fd = open_for_append(file);
+    if (!fd.valid()) {
         const int error = errno;
         return core::fail(core::error_from_errno(error, file.string()));
     }
-    return std::unique_ptr<DailyLogFile>(new DailyLogFile(std::move(logs_dir), fd, utc_day_number(now_ms)));
+    return std::unique_ptr<DailyLogFile>(new DailyLogFile(std::move(logs_dir), std::move(fd), utc_day_number(now_ms)));
 }
 
-DailyLogFile::~DailyLogFile() {
-    flush();
-    ::close(fd_);
-}
+DailyLogFile::~DailyLogFile() { flush(); }
 
 void DailyLogFile::write_lines(std::span<const QueuedLine> lines) {
     for (const auto& line : lines) {
@@ -57,11 +43,10 @@ void DailyLogFile::write_lines(std::span<const QueuedLine> lines) {
         if (day > day_) {
             // When the new day's file cannot be opened the line stays in the current one and
             // the switch is tried again with the next line.
-            const int next = open_for_append(dir_ / daily_log_file_name(line.epoch_ms));
-            if (next >= 0) {
+            core::UniqueFd next = open_for_append(dir_ / daily_log_file_name(line.epoch_ms));
+            if (next.valid()) {
                 flush();
-                ::close(fd_);
-                fd_ = next;
+                fd_ = std::move(next);
                 day_ = day;
             }
         }
@@ -71,7 +56,8 @@ void DailyLogFile::write_lines(std::span<const QueuedLine> lines) {
 }
 
 void DailyLogFile::flush() {
-    write_all(fd_, pending_);
+    // A write error loses the lines; logging carries on.
+    core::write_all(fd_.get(), pending_);
     pending_.clear();
 }
 

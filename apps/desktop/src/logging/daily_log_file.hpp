@@ -9,6 +9,7 @@
 
 #include "logging/log_line_writer.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/core/file_descriptor.hpp"
 
 namespace tervane::desktop {
 
@@ -29,11 +30,12 @@ public:
     void write_lines(std::span<const QueuedLine> lines) override;
 
 private:
-    DailyLogFile(std::filesystem::path logs_dir, int fd, std::int64_t day) : dir_(std::move(logs_dir)), fd_(fd), day_(day) {}
+    DailyLogFile(std::filesystem::path logs_dir, core::UniqueFd fd, std::int64_t day)
+        : dir_(std::move(logs_dir)), fd_(std::move(fd)), day_(day) {}
     void flush();
 
     std::filesystem::path dir_;
-    int fd_;
+    core::UniqueFd fd_;
     std::int64_t day_;
     std::string pending_;
 };

@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include "tervane/core/file_descriptor.hpp"
+
 namespace tervane::desktop {
 namespace {
 
@@ -55,18 +57,9 @@ void write_block(const std::filesystem::path& logs_dir, std::string_view block) 
     std::error_code ignored;
     std::filesystem::create_directories(logs_dir, ignored);
     const auto file = logs_dir / kPanicLogName;
-    int fd;
-    do fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
+    const core::UniqueFd fd = core::open_retrying(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     // One write call per block keeps two simultaneous panics from interleaving their lines.
-    while (!block.empty()) {
-        const ssize_t written = ::write(fd, block.data(), block.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        block.remove_prefix(static_cast<std::size_t>(written));
-    }
-    ::close(fd);
+    if (fd.valid()) core::write_all(fd.get(), block);
 }
 
 [[noreturn]] void on_terminate() {

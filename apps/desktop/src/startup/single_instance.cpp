@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "dispatch/app_identity.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/log.hpp"
 
@@ -37,22 +38,6 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kPrivateFileMode = 0600;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 core::Unexpected<core::TervaneError> fail_errno(const fs::path& path) {
     return core::fail(core::error_from_errno(errno, path.string()));
 }
@@ -68,7 +53,7 @@ core::Result<void> prepare_private_folder(const fs::path& folder) {
     std::error_code ignored;
     fs::create_directories(folder.parent_path(), ignored);  // the cache folder may not exist yet
     if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return fail_errno(folder);
-    const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const core::UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.valid()) return fail_errno(folder);
     struct stat info {};
     if (::fstat(opened.get(), &info) != 0) return fail_errno(folder);
@@ -90,8 +75,8 @@ core::Result<sockaddr_un> socket_address(const fs::path& path) {
 
 const sockaddr* as_socket_address(const sockaddr_un& address) { return reinterpret_cast<const sockaddr*>(&address); }
 
-core::Result<Descriptor> new_stream_socket(const fs::path& path) {
-    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+core::Result<core::UniqueFd> new_stream_socket(const fs::path& path) {
+    core::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid()) return fail_errno(path);
     return socket;
 }
@@ -159,9 +144,9 @@ core::Result<void> hand_over(int fd, const SingleInstanceOptions& options, const
 }
 
 // Held for the claim: released when the descriptor closes, also when the process dies.
-core::Result<Descriptor> lock_claim(const fs::path& folder) {
+core::Result<core::UniqueFd> lock_claim(const fs::path& folder) {
     const fs::path path = folder / kLockName;
-    Descriptor lock(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
+    core::UniqueFd lock(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
     if (!lock.valid()) return fail_errno(path);
     while (::flock(lock.get(), LOCK_EX) != 0)
         if (errno != EINTR) return fail_errno(path);
@@ -197,9 +182,9 @@ core::Result<InstanceClaim> claim_single_instance(const SingleInstanceOptions& o
     TRY_VOID(prepare_private_folder(options.folder));
     const fs::path socket_path = options.folder / kInstanceSocketName;
     TRY(const sockaddr_un address, socket_address(socket_path));
-    TRY(const Descriptor lock, lock_claim(options.folder));
+    TRY(const core::UniqueFd lock, lock_claim(options.folder));
 
-    TRY(const Descriptor connection, new_stream_socket(socket_path));
+    TRY(const core::UniqueFd connection, new_stream_socket(socket_path));
     // A connect waits while the listener's backlog is full: the send timeout bounds that too.
     TRY_VOID(set_timeout(connection.get(), SO_SNDTIMEO));
     if (::connect(connection.get(), as_socket_address(address), sizeof address) == 0) {
@@ -210,10 +195,10 @@ core::Result<InstanceClaim> claim_single_instance(const SingleInstanceOptions& o
     if (errno != ECONNREFUSED && errno != ENOENT) return fail_errno(socket_path);
     if (::unlink(socket_path.c_str()) != 0 && errno != ENOENT) return fail_errno(socket_path);
 
-    TRY(Descriptor listening, new_stream_socket(socket_path));
+    TRY(core::UniqueFd listening, new_stream_socket(socket_path));
     if (::bind(listening.get(), as_socket_address(address), sizeof address) != 0) return fail_errno(socket_path);
     if (::listen(listening.get(), SOMAXCONN) != 0) return fail_errno(socket_path);
-    Descriptor wake(::eventfd(0, EFD_CLOEXEC));
+    core::UniqueFd wake(::eventfd(0, EFD_CLOEXEC));
     if (!wake.valid()) return fail_errno(socket_path);
     auto listener = std::unique_ptr<InstanceListener>(
         new InstanceListener(listening.release(), wake.release(), socket_path, options.allow_peer));
@@ -260,7 +245,7 @@ void InstanceListener::serve(const Receiver& receive) {
         }
         if (watched[1].revents != 0) return;
         if (watched[0].revents == 0) continue;
-        const Descriptor connection(::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC));
+        const core::UniqueFd connection(::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection.valid()) {
             // The peer gave up before it was taken, or the process is short of descriptors.
             if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(kAcceptRetryDelay);
