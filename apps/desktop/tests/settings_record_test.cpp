@@ -15,7 +15,7 @@ using core::LocationProvider;
 using core::LocationRef;
 
 std::string golden(std::string_view name) {
-    const auto file = std::filesystem::path(__FILE__).parent_path() / "data" / "settings" / name;
+    const auto file = std::filesystem::path(TERVANE_DESKTOP_TEST_DATA) / "data" / "settings" / name;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
