@@ -22,6 +22,7 @@
 #include "startup/single_instance.hpp"
 #include "startup/single_instance_start.hpp"
 #include "tervane/core/executable_path.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/testing/recording_log_sink.hpp"
 #include "tervane/testing/temp_dir.hpp"
@@ -45,9 +46,9 @@ public:
         };
     }
     // Once `count` have come, or the time is up.
-    std::vector<SecondStart> wait_for(std::size_t count) {
+    std::vector<SecondStart> wait_for(std::size_t count, std::chrono::milliseconds limit = kDeliveryTimeout) {
         std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, kDeliveryTimeout, [&] { return starts_.size() >= count; });
+        arrived_.wait_for(lock, limit, [&] { return starts_.size() >= count; });
         return starts_;
     }
 
@@ -86,16 +87,20 @@ std::string framed(std::string_view text) {
     return bytes + std::string(text);
 }
 
-// Sends raw bytes to the socket, as a program other than a later start might.
-void send_raw(const fs::path& socket_path, std::string_view bytes) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
+// A connection to the socket that has sent nothing yet, as a program other than a later start
+// might hold it.
+core::UniqueFd connect_to(const fs::path& socket_path) {
+    core::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, socket_path.c_str());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
+    EXPECT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+void send_raw(const fs::path& socket_path, std::string_view bytes) {
+    const core::UniqueFd fd = connect_to(socket_path);
+    ASSERT_EQ(::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
 }
 
 class SingleInstanceService : public ::testing::Test {
@@ -218,6 +223,53 @@ TEST_F(SingleInstanceService, AMalformedMessageIsIgnored) {
     for (const auto& message : messages) send_raw(socket_path(), message);
     EXPECT_TRUE(handed_over(claim(options(), start_of("valid"))));
     EXPECT_EQ(inbox.wait_for(1), std::vector<SecondStart>{start_of("valid")});
+}
+
+TEST_F(SingleInstanceService, IdlePeersDoNotHoldUpAHandOver) {
+    Inbox inbox;
+    auto listener = running(claim(options(), start_of("first")), inbox);
+    ASSERT_TRUE(listener);
+    std::vector<core::UniqueFd> idle;
+    for (int i = 0; i < 12; ++i) idle.push_back(connect_to(socket_path()));
+    send_raw(socket_path(), encode_hand_over(start_of("cut")).substr(0, 6));  // and one that stalls mid-message
+    // Read one after another, each idle peer would hold it up for its whole deadline.
+    EXPECT_TRUE(handed_over(claim(options(), start_of("prompt"))));
+    EXPECT_EQ(inbox.wait_for(1), std::vector<SecondStart>{start_of("prompt")});
+}
+
+TEST_F(SingleInstanceService, APeerSilentPastItsDeadlineIsDropped) {
+    test_support::RecordingLogSink log;
+    auto sink = std::shared_ptr<core::LogSink>(&log, [](core::LogSink*) {});
+    core::set_log_sink(sink);
+    SingleInstanceOptions quick = options();
+    quick.peer_deadline = std::chrono::milliseconds(100);
+    Inbox inbox;
+    auto listener = running(claim(quick, start_of("first")), inbox);
+    ASSERT_TRUE(listener);
+
+    const core::UniqueFd silent = connect_to(socket_path());
+    const timeval limit{std::chrono::duration_cast<std::chrono::seconds>(kDeliveryTimeout).count(), 0};
+    ASSERT_EQ(::setsockopt(silent.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit), 0);
+    char byte = 0;
+    EXPECT_EQ(::recv(silent.get(), &byte, 1, 0), 0) << "the listener did not hang up";
+    listener.reset();
+    core::set_log_sink(nullptr);
+    EXPECT_EQ(log.warning_messages(), std::vector<std::string>{"ignored a malformed hand-over"});
+}
+
+TEST_F(SingleInstanceService, AtTheCapALaterPeerWaitsForAFreeSlot) {
+    SingleInstanceOptions one_at_a_time = options();
+    one_at_a_time.max_open_peers = 1;
+    one_at_a_time.peer_deadline = std::chrono::minutes(1);
+    Inbox inbox;
+    auto listener = running(claim(one_at_a_time, start_of("first")), inbox);
+    ASSERT_TRUE(listener);
+
+    core::UniqueFd holding = connect_to(socket_path());
+    EXPECT_TRUE(handed_over(claim(options(), start_of("waiting"))));
+    EXPECT_TRUE(inbox.wait_for(1, std::chrono::milliseconds(300)).empty());
+    holding.close();  // the slot frees: the waiting start is read, not lost
+    EXPECT_EQ(inbox.wait_for(1), std::vector<SecondStart>{start_of("waiting")});
 }
 
 TEST_F(SingleInstanceService, AFolderThatIsNotPrivateIsNarrowedOrRefused) {

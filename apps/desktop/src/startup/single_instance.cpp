@@ -9,10 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "dispatch/app_identity.hpp"
 #include "tervane/core/file_descriptor.hpp"
@@ -30,11 +34,12 @@ constexpr std::size_t kLengthBytes = 4;
 // A command line is at most a few MiB (the kernel's argument limit); a longer message is no
 // start of ours.
 constexpr std::size_t kMaxMessageBytes = 16 * 1024 * 1024;
-// Bounds every connect, send and receive, so that a peer that stalls holds up neither a later
-// start nor the hand-overs behind it.
+// Bounds a later start's connect and send, so that a running instance that stalls does not hold
+// the start up for good.
 constexpr int kIoTimeoutSeconds = 5;
 // After an accept that failed for want of resources, before the next try.
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kPrivateFileMode = 0600;
 
@@ -75,8 +80,8 @@ core::Result<sockaddr_un> socket_address(const fs::path& path) {
 
 const sockaddr* as_socket_address(const sockaddr_un& address) { return reinterpret_cast<const sockaddr*>(&address); }
 
-core::Result<core::UniqueFd> new_stream_socket(const fs::path& path) {
-    core::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+core::Result<core::UniqueFd> new_stream_socket(const fs::path& path, int flags = 0) {
+    core::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
     if (!socket.valid()) return fail_errno(path);
     return socket;
 }
@@ -108,29 +113,113 @@ core::Result<void> send_all(int fd, std::string_view bytes) {
     return {};
 }
 
-// Fails with a reason text when the peer ends, stalls or breaks before `size` bytes came.
-core::Expected<std::string, std::string> receive_exactly(int fd, std::size_t size) {
-    std::string bytes(size, '\0');
-    std::size_t received = 0;
-    while (received < size) {
-        const ssize_t got = ::recv(fd, bytes.data() + received, size - received, 0);
+using Clock = std::chrono::steady_clock;
+
+// A connection being read: its length prefix, then its text, as far as they have come.
+struct Peer {
+    core::UniqueFd connection;
+    Clock::time_point deadline;
+    std::string received;
+};
+
+std::size_t declared_length(std::string_view prefix) {
+    std::size_t length = 0;
+    for (const char byte : prefix.substr(0, kLengthBytes)) length = (length << 8) | static_cast<unsigned char>(byte);
+    return length;
+}
+
+// The bytes still missing from the message; never more, so nothing after it is read.
+std::size_t bytes_wanted(const std::string& received) {
+    if (received.size() < kLengthBytes) return kLengthBytes - received.size();
+    return kLengthBytes + declared_length(received) - received.size();
+}
+
+// Reads what the peer has sent so far without waiting: the hand-over once it is whole, nothing
+// while more is to come, or a reason text when the peer ended or broke early or sent no start.
+core::Expected<std::optional<SecondStart>, std::string> read_available(Peer& peer) {
+    char chunk[kReadChunkBytes];
+    for (std::size_t wanted = bytes_wanted(peer.received); wanted > 0; wanted = bytes_wanted(peer.received)) {
+        const ssize_t got = ::recv(peer.connection.get(), chunk, std::min(wanted, sizeof chunk), 0);
         if (got == 0) return core::unexpected(std::string("the message ended early"));
         if (got < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
             return core::unexpected(core::io_error_from_errno(errno).text);
         }
-        received += static_cast<std::size_t>(got);
+        peer.received.append(chunk, static_cast<std::size_t>(got));
+        if (peer.received.size() == kLengthBytes && declared_length(peer.received) > kMaxMessageBytes)
+            return core::unexpected(std::string("the message is too long"));
     }
-    return bytes;
+    TRY(SecondStart start, core::json::read_text<SecondStart>(std::string_view(peer.received).substr(kLengthBytes)));
+    return start;
 }
 
-core::Expected<SecondStart, std::string> receive_hand_over(int fd) {
-    TRY(const std::string prefix, receive_exactly(fd, kLengthBytes));
-    std::size_t length = 0;
-    for (const char byte : prefix) length = (length << 8) | static_cast<unsigned char>(byte);
-    if (length > kMaxMessageBytes) return core::unexpected(std::string("the message is too long"));
-    TRY(const std::string text, receive_exactly(fd, length));
-    return core::json::read_text<SecondStart>(text);
+void log_malformed(std::string_view reason) {
+    core::log_warn(kSingleInstanceLogTarget, "ignored a malformed hand-over",
+                   {core::log_display("reason", std::string(reason))});
+}
+
+// Until the earliest of the deadlines, or for good when there is none.
+int poll_timeout_ms(std::optional<Clock::time_point> wake_at, Clock::time_point now) {
+    if (!wake_at) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake_at - now);
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Reads the peers that `states` (one per peer) find ready, hands over each message made whole and
+// drops the peers that are done, broke, or are past their deadline. In the order the peers came,
+// so that starts made one after another arrive in that order.
+void serve_ready_peers(std::vector<Peer>& peers, std::span<const pollfd> states,
+                       const InstanceListener::Receiver& receive) {
+    const Clock::time_point now = Clock::now();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        Peer& peer = peers[i];
+        if (states[i].revents != 0) {
+            auto read = read_available(peer);
+            if (!read) {
+                log_malformed(read.error());
+                continue;
+            }
+            if (*read) {
+                receive(std::move(**read));
+                continue;
+            }
+        }
+        if (now >= peer.deadline) {
+            log_malformed("no whole message came in time");
+            continue;
+        }
+        if (kept != i) peers[kept] = std::move(peer);
+        ++kept;
+    }
+    peers.resize(kept);
+}
+
+struct PeerRules {
+    std::size_t max_open;
+    std::chrono::milliseconds deadline;
+    const PeerCheck& allow;
+};
+
+// Takes the waiting connections while there is room for them. False when an accept failed for
+// want of descriptors or memory: the backlog keeps those peers until a later try.
+bool accept_peers(int listening, const PeerRules& rules, std::vector<Peer>& peers) {
+    while (peers.size() < rules.max_open) {
+        core::UniqueFd connection(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!connection.valid()) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;  // the peer gave up before it was taken
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        auto peer = peer_credentials(connection.get());
+        if (!peer || !rules.allow(*peer)) {
+            core::log_warn(kSingleInstanceLogTarget, "refused a hand-over from another user",
+                           {core::log_number("uid", peer ? static_cast<std::int64_t>(peer->uid) : -1)});
+            continue;
+        }
+        peers.push_back({std::move(connection), Clock::now() + rules.deadline, {}});
+    }
+    return true;
 }
 
 core::Result<void> hand_over(int fd, const SingleInstanceOptions& options, const SecondStart& start) {
@@ -195,18 +284,24 @@ core::Result<InstanceClaim> claim_single_instance(const SingleInstanceOptions& o
     if (errno != ECONNREFUSED && errno != ENOENT) return fail_errno(socket_path);
     if (::unlink(socket_path.c_str()) != 0 && errno != ENOENT) return fail_errno(socket_path);
 
-    TRY(core::UniqueFd listening, new_stream_socket(socket_path));
+    TRY(core::UniqueFd listening, new_stream_socket(socket_path, SOCK_NONBLOCK));
     if (::bind(listening.get(), as_socket_address(address), sizeof address) != 0) return fail_errno(socket_path);
     if (::listen(listening.get(), SOMAXCONN) != 0) return fail_errno(socket_path);
     core::UniqueFd wake(::eventfd(0, EFD_CLOEXEC));
     if (!wake.valid()) return fail_errno(socket_path);
     auto listener = std::unique_ptr<InstanceListener>(
-        new InstanceListener(listening.release(), wake.release(), socket_path, options.allow_peer));
+        new InstanceListener(std::move(listening), std::move(wake), socket_path, options));
     return InstanceClaim{std::move(listener)};
 }
 
-InstanceListener::InstanceListener(int listening, int wake, fs::path socket_path, PeerCheck allow_peer)
-    : listening_(listening), wake_(wake), socket_path_(std::move(socket_path)), allow_peer_(std::move(allow_peer)) {
+InstanceListener::InstanceListener(core::UniqueFd listening, core::UniqueFd wake, fs::path socket_path,
+                                   const SingleInstanceOptions& options)
+    : listening_(std::move(listening)),
+      wake_(std::move(wake)),
+      socket_path_(std::move(socket_path)),
+      allow_peer_(options.allow_peer),
+      peer_deadline_(options.peer_deadline),
+      max_open_peers_(options.max_open_peers) {
     struct stat info {};
     if (::stat(socket_path_.c_str(), &info) == 0) {
         socket_device_ = info.st_dev;
@@ -217,11 +312,10 @@ InstanceListener::InstanceListener(int listening, int wake, fs::path socket_path
 InstanceListener::~InstanceListener() {
     if (thread_.joinable()) {
         const std::uint64_t stop = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake_, &stop, sizeof stop);
+        [[maybe_unused]] const ssize_t written = ::write(wake_.get(), &stop, sizeof stop);
         thread_.join();
     }
-    ::close(listening_);
-    ::close(wake_);
+    listening_ = core::UniqueFd();  // no one may connect to a socket about to go
     // A later instance may have replaced a socket it found without a listener: that one stays.
     struct stat info {};
     if (::stat(socket_path_.c_str(), &info) == 0 && info.st_dev == socket_device_ && info.st_ino == socket_inode_)
@@ -235,41 +329,32 @@ void InstanceListener::start(Receiver receive) {
 }
 
 void InstanceListener::serve(const Receiver& receive) {
-    pollfd watched[] = {{listening_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    std::vector<Peer> peers;
+    Clock::time_point accept_again{};  // after an accept that failed for want of resources
+    std::vector<pollfd> watched;
     for (;;) {
-        if (::poll(watched, 2, -1) < 0) {
+        const Clock::time_point now = Clock::now();
+        const bool room = peers.size() < max_open_peers_;
+        const bool accepting = room && now >= accept_again;
+        watched.assign({{wake_.get(), POLLIN, 0}, {listening_.get(), static_cast<short>(accepting ? POLLIN : 0), 0}});
+        std::optional<Clock::time_point> wake_at;
+        if (room && !accepting) wake_at = accept_again;
+        for (const Peer& peer : peers) {
+            watched.push_back({peer.connection.get(), POLLIN, 0});
+            wake_at = std::min(wake_at.value_or(peer.deadline), peer.deadline);
+        }
+        if (::poll(watched.data(), watched.size(), poll_timeout_ms(wake_at, now)) < 0) {
             if (errno == EINTR) continue;
             core::log_warn(kSingleInstanceLogTarget, "the single-instance listener stopped",
                            {core::log_display("err", core::io_error_from_errno(errno).text)});
             return;
         }
-        if (watched[1].revents != 0) return;
-        if (watched[0].revents == 0) continue;
-        const core::UniqueFd connection(::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection.valid()) {
-            // The peer gave up before it was taken, or the process is short of descriptors.
-            if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(kAcceptRetryDelay);
-            continue;
-        }
-        receive_one(connection.get(), receive);
+        if (watched[0].revents != 0) return;
+        serve_ready_peers(peers, std::span(watched).subspan(2), receive);
+        if ((watched[1].revents & POLLIN) != 0 &&
+            !accept_peers(listening_.get(), {max_open_peers_, peer_deadline_, allow_peer_}, peers))
+            accept_again = Clock::now() + kAcceptRetryDelay;
     }
-}
-
-void InstanceListener::receive_one(int connection, const Receiver& receive) {
-    auto peer = peer_credentials(connection);
-    if (!peer || !allow_peer_(*peer)) {
-        core::log_warn(kSingleInstanceLogTarget, "refused a hand-over from another user",
-                       {core::log_number("uid", peer ? static_cast<std::int64_t>(peer->uid) : -1)});
-        return;
-    }
-    if (auto timed = set_timeout(connection, SO_RCVTIMEO); !timed) return;
-    auto start = receive_hand_over(connection);
-    if (!start) {
-        core::log_warn(kSingleInstanceLogTarget, "ignored a malformed hand-over",
-                       {core::log_display("reason", start.error())});
-        return;
-    }
-    receive(std::move(*start));
 }
 
 }  // namespace tervane::desktop

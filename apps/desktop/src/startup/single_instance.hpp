@@ -1,10 +1,12 @@
 #pragma once
 // The single-instance service: one running Tervane per user. A later start connects to the
 // running one's Unix domain socket, hands over its command line and working directory, and
-// ends; the running one's listener receives each hand-over on a thread of its own. The socket
+// ends; the running one's listener reads its peers side by side on a thread of its own. The socket
 // lies in a folder only its user may enter, and each end checks the user of the other. A socket
 // left by an instance that ended (nothing listens on it) is replaced.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,12 +20,21 @@
 
 #include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {
 
 inline constexpr std::string_view kSingleInstanceLogTarget = "tervane_desktop_lib::single_instance";
 inline constexpr std::string_view kInstanceSocketName = "instance.sock";
+// How long a connected peer may take over its whole hand-over; one that has not sent it by then
+// is dropped, so that a silent peer holds a slot for no longer than this.
+inline constexpr std::chrono::milliseconds kPeerDeadline = std::chrono::seconds(5);
+// Peers read at once. Beyond it, later connections wait in the socket's backlog until a slot
+// frees (within one deadline) rather than being closed: a start whose connection was accepted
+// and closed would have sent its bytes into the buffer, believe it handed over, and end with
+// its command line lost.
+inline constexpr std::size_t kMaxOpenPeers = 32;
 
 // What a later start hands over.
 struct SecondStart {
@@ -47,6 +58,8 @@ struct SingleInstanceOptions {
     // Made (or narrowed) to be private to its user; holds the socket and the claim's lock file.
     std::filesystem::path folder;
     PeerCheck allow_peer = is_same_user;
+    std::chrono::milliseconds peer_deadline = kPeerDeadline;
+    std::size_t max_open_peers = kMaxOpenPeers;
 };
 
 // $XDG_RUNTIME_DIR/app.tervane.desktop, or the same name in the user's cache folder
@@ -77,24 +90,27 @@ public:
     // Stops receiving and removes the socket, unless another instance has replaced it since.
     ~InstanceListener();
 
-    // Receives on a thread of its own from now on, one connection after another; the hand-overs
-    // made since the claim are waiting. A connection from a refused user, or whose message
-    // cannot be read, is dropped. Called once.
+    // Receives on a thread of its own from now on; the hand-overs made since the claim are
+    // waiting. Up to the options' cap of peers are read at once, and `receive` is called on that
+    // thread, one hand-over at a time, as each message completes. A connection from a refused
+    // user, whose message cannot be read, or that has not sent it by the peer deadline, is
+    // dropped. Called once.
     void start(Receiver receive);
 
 private:
     friend core::Result<InstanceClaim> claim_single_instance(const SingleInstanceOptions&, const SecondStart&);
-    // Takes over both descriptors.
-    InstanceListener(int listening, int wake, std::filesystem::path socket_path, PeerCheck allow_peer);
+    InstanceListener(core::UniqueFd listening, core::UniqueFd wake, std::filesystem::path socket_path,
+                     const SingleInstanceOptions& options);
     void serve(const Receiver& receive);
-    void receive_one(int connection, const Receiver& receive);
 
-    int listening_;
-    int wake_;  // written to stop the thread
+    core::UniqueFd listening_;  // non-blocking
+    core::UniqueFd wake_;       // written to stop the thread
     std::filesystem::path socket_path_;
     std::uint64_t socket_device_ = 0;
     std::uint64_t socket_inode_ = 0;
     PeerCheck allow_peer_;
+    std::chrono::milliseconds peer_deadline_;
+    std::size_t max_open_peers_;
     std::thread thread_;
 };
 

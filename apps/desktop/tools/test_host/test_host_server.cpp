@@ -32,6 +32,42 @@ void respond(SoupServerMessage* message, guint status, std::string_view content_
                                      body.size());
 }
 
+// For a refused request: what came of its body is dropped, and the rest, which the server still
+// reads to keep the connection in step, is not kept.
+void drop_request_body(SoupServerMessage* message) {
+    SoupMessageBody* body = soup_server_message_get_request_body(message);
+    soup_message_body_set_accumulate(body, FALSE);
+    soup_message_body_truncate(body);
+}
+
+void refuse_large_body(SoupServerMessage* message) {
+    drop_request_body(message);
+    respond(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE, kTextType, "the request body is too large");
+}
+
+// At the headers: a body declared too large is refused at once (a client that waits to be told
+// to go on never sends it); one of no declared length is refused once what came passes the limit.
+void limit_request_body(SoupServerMessage* message) {
+    SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+    switch (soup_message_headers_get_encoding(headers)) {
+    case SOUP_ENCODING_NONE:
+        return;
+    case SOUP_ENCODING_CONTENT_LENGTH:
+        if (soup_message_headers_get_content_length(headers) > static_cast<goffset>(kMaxRequestBodyBytes))
+            refuse_large_body(message);
+        return;
+    default:
+        // Emitted once each piece is in the body.
+        g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* message, GBytes*, gpointer) {
+                             SoupMessageBody* body = soup_server_message_get_request_body(message);
+                             if (soup_message_body_get_accumulate(body) &&
+                                 body->length > static_cast<goffset>(kMaxRequestBodyBytes))
+                                 refuse_large_body(message);
+                         }),
+                         nullptr);
+    }
+}
+
 bool is_get(SoupServerMessage* message) {
     const std::string_view method = soup_server_message_get_method(message);
     return method == SOUP_METHOD_GET || method == SOUP_METHOD_HEAD;
@@ -142,7 +178,10 @@ core::Result<void> TestHostServer::listen() {
 }
 
 void TestHostServer::on_headers(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer self) {
-    static_cast<TestHostServer*>(self)->refuse_stranger(message);
+    if (static_cast<TestHostServer*>(self)->refuse_stranger(message))
+        drop_request_body(message);
+    else
+        limit_request_body(message);
 }
 
 void TestHostServer::on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,

@@ -3,8 +3,9 @@
 // (with the page's policy and the host script); on the command origin it takes one POST per
 // call and holds one WebSocket per page for events and channel messages. A request whose Host
 // does not carry the run's token is refused before anything else, and the command origin
-// answers the page's origin alone.
+// answers the page's origin alone. Request bodies are held up to a limit only.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ namespace tervane::desktop::test_host {
 
 // Every page of the test host is shown by the main window.
 inline constexpr std::string_view kPageWindowLabel = "main";
+// A larger request body is refused with 413 and never held whole: far above any call the page
+// makes, and it bounds what one request can make the host hold.
+inline constexpr std::size_t kMaxRequestBodyBytes = 16 * 1024 * 1024;
 
 class TestHostServer {
 public:

@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -9,6 +14,7 @@
 #include "dispatch/command_adapter.hpp"
 #include "test_host/page_documents.hpp"
 #include "test_host/test_host_server.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/json.hpp"
 
 namespace tervane::desktop::test_host {
@@ -118,6 +124,40 @@ protected:
     Reply call(std::uint64_t page, std::string_view page_message) {
         return request("POST", address().command_origin() + "/pages/" + std::to_string(page) + "/invoke",
                        address().page_origin().c_str(), page_message);
+    }
+
+    // Sends `head` and then `body` over a plain connection that closes after the answer, and
+    // gives everything that came back: what a client library would not send (a body with a
+    // false length, or one of any size in chunks). The body goes out while the loop turns, and
+    // no further once the answer has begun.
+    std::string raw_exchange(std::string_view head, std::string_view body) {
+        core::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        sockaddr_in loopback{};
+        loopback.sin_family = AF_INET;
+        loopback.sin_port = htons(address().port);
+        loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback);  // in progress
+        std::string out = std::string(head) + "\r\n" + std::string(body);
+        std::string_view unsent = out;
+        std::string answer;
+        bool ended = false;
+        turn_until([&] {
+            if (answer.empty() && !unsent.empty()) {
+                const ssize_t sent = ::send(fd.get(), unsent.data(), unsent.size(), MSG_NOSIGNAL);
+                if (sent > 0) unsent.remove_prefix(static_cast<std::size_t>(sent));
+            }
+            char chunk[4096];
+            const ssize_t got = ::recv(fd.get(), chunk, sizeof chunk, 0);
+            if (got > 0) answer.append(chunk, static_cast<std::size_t>(got));
+            ended = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+            return ended;
+        });
+        return answer;
+    }
+
+    std::string call_head(std::string_view framing) const {
+        return "POST /pages/1/invoke HTTP/1.1\r\nHost: " + address().command_host() +
+               "\r\nOrigin: " + address().page_origin() + "\r\nConnection: close\r\n" + std::string(framing);
     }
 
     // Opens the page's socket; its messages collect in socket_messages_.
@@ -232,6 +272,49 @@ TEST_F(TestHostServerTest, UnreadableCallsAndUnknownCommandsAreRejectedWithText)
     EXPECT_EQ(request("POST", address().command_origin() + "/pages/x/invoke", address().page_origin().c_str(), "{}")
                   .status,
               404U);
+}
+
+// `text` as one chunk after another of `chunk_size` bytes, then the last chunk.
+std::string chunked(std::string_view text, std::size_t chunk_size) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); at += chunk_size) {
+        const std::string_view piece = text.substr(at, chunk_size);
+        char size[32];
+        out += std::string(size, static_cast<std::size_t>(std::snprintf(size, sizeof size, "%zx\r\n", piece.size())));
+        out += std::string(piece) + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+TEST_F(TestHostServerTest, ARequestBodyPastTheLimitIsRefused) {
+    start();
+    const std::string call = R"({"command":"get_settings","args":{}})";
+    std::string padded = call;
+    padded.resize(kMaxRequestBodyBytes, ' ');  // trailing white space is still one JSON text
+    struct Case {
+        std::string label;
+        std::string framing;
+        std::string body;
+        std::string_view status_line;
+    };
+    const std::string too_large = "Content-Length: " + std::to_string(kMaxRequestBodyBytes + 1) + "\r\n";
+    const Case cases[] = {
+        // Nothing of the body is sent: the answer comes from the headers alone.
+        {"declared too large, waiting to go on", too_large + "Expect: 100-continue\r\n", "", "HTTP/1.1 413"},
+        {"declared too large", too_large, padded + " ", "HTTP/1.1 413"},
+        {"chunks past the limit", "Transfer-Encoding: chunked\r\n", chunked(padded + " ", 1 << 20),
+         "HTTP/1.1 413"},
+        {"chunks at the limit", "Transfer-Encoding: chunked\r\n", chunked(padded, 1 << 20), "HTTP/1.1 200"},
+        {"declared at the limit", "Content-Length: " + std::to_string(padded.size()) + "\r\n", padded,
+         "HTTP/1.1 200"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = raw_exchange(call_head(c.framing), c.body);
+        EXPECT_TRUE(answer.starts_with(c.status_line)) << c.label << ": " << answer.substr(0, answer.find('\r'));
+        if (c.status_line.ends_with("200")) {
+            EXPECT_TRUE(answer.ends_with(R"({"ok":true,"value":{"schemaVersion":1}})")) << c.label;
+        }
+    }
 }
 
 TEST_F(TestHostServerTest, TheInjectedFailureAnswersTheFirstGetSettingsCalls) {
