@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "tervane/core/io_error.hpp"
+#include "tervane/core/regular_file.hpp"
 
 namespace tervane::core {
 namespace {
@@ -22,17 +23,6 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 TervaneError errno_error(const std::filesystem::path& path) { return error_from_errno(errno, path.string()); }
-
-// O_NONBLOCK keeps a FIFO from blocking the open before it can be refused.
-Result<UniqueFd> open_regular_for_reading(const std::filesystem::path& file) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return fail(errno_error(file));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return fail(errno_error(file));
-    if (!S_ISREG(info.st_mode))
-        return fail(error_from_io(io_error_custom(IoCategory::invalid_input, "not a regular file"), file.string()));
-    return UniqueFd(std::move(fd));
-}
 
 Result<std::string> read_all(int fd, const std::filesystem::path& file) {
     std::string out;
@@ -73,7 +63,7 @@ Result<void> LocalFileWriter::write_file(const std::filesystem::path& file, std:
 }
 
 Result<void> LocalFileWriter::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    TRY(auto source, open_regular_for_reading(from));
+    TRY(auto source, open_regular_file(from, O_RDONLY));
     TRY(auto content, read_all(source.get(), from));
     return write_file(to, content, Flush::none);
 }
@@ -120,7 +110,7 @@ std::mutex& file_write_mutex(const std::filesystem::path& file) {
 }
 
 Result<std::string> read_regular_file(const std::filesystem::path& file) {
-    TRY(auto fd, open_regular_for_reading(file));
+    TRY(auto fd, open_regular_file(file, O_RDONLY));
     return read_all(fd.get(), file);
 }
 
