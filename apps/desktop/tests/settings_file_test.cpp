@@ -236,7 +236,7 @@ TEST_F(SettingsRecovery, AnInvalidFileThatCannotBeSetAsideNeverReplacesTheBackup
 TEST_F(SettingsRecovery, AFailedWriteBackIsLoggedAndTheLoadGoesOn) {
     put(settings_json(), file_text);
     FaultyWriter writer;
-    writer.refuse_write.insert(core::tmp_sibling_path(settings_json()));
+    writer.refuse_write.insert(settings_json());
     const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs), writer);
     EXPECT_EQ(load.settings, themed("dark"));
     EXPECT_FALSE(load.report);
