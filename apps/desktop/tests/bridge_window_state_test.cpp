@@ -28,7 +28,7 @@ TEST_F(WindowStateFile, WritesAtomicallyAndReadsBack) {
     };
     ASSERT_TRUE(write_window_states(file, states));
     EXPECT_EQ(read_window_states(file), states);
-    EXPECT_FALSE(fs::exists(folder / ".window-state.json.tmp"));
+    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), {});

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "tervane/testing/hang_guard.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "logging/daily_log_file.hpp"
@@ -116,12 +119,45 @@ TEST_F(LoggingFile, AnInstalledSinkKeepsFileLoggingOff) {
     EXPECT_EQ(read(logs_ / "tervane.log.2026-12-20"), "");
 }
 
-TEST_F(LoggingFile, UnopenableDailyFileFailsTheSetUp) {
-    fs::create_directories(root_);
-    std::ofstream(root_ / "a file") << "x";
-    auto guard = init_logging(root_ / "a file" / "logs", "info", false, clock_);
-    ASSERT_FALSE(guard);
-    EXPECT_EQ(core::log_sink(), nullptr);
+TEST_F(LoggingFile, UnopenableDailyFileFailsTheSetUpAtOnce) {
+    struct Case {
+        std::string name;
+        fs::path logs;
+        std::function<void(const fs::path& logs)> arrange;
+    };
+    const Case cases[] = {
+        {"folder under a file", root_ / "a file" / "logs",
+         [this](const fs::path&) { std::ofstream(root_ / "a file") << "x"; }},
+        // Opening a FIFO for writing waits for a reader that never comes.
+        {"fifo at the day's file", root_ / "fifo" / "logs",
+         [](const fs::path& logs) {
+             fs::create_directories(logs);
+             ASSERT_EQ(::mkfifo((logs / "tervane.log.2026-12-20").c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(c.logs);
+        auto guard = test_support::returns_within(
+            [logs = c.logs, clock = clock_] { return init_logging(logs, "info", false, clock); });
+        ASSERT_TRUE(guard) << "hangs";
+        ASSERT_FALSE(*guard);
+        EXPECT_EQ(core::log_sink(), nullptr);
+    }
+}
+
+TEST_F(LoggingFile, ANextDayFileThatIsNotRegularKeepsLinesInTheCurrentOne) {
+    fs::create_directories(logs_);
+    ASSERT_EQ(::mkfifo((logs_ / "tervane.log.2026-12-21").c_str(), 0600), 0);
+    auto file = DailyLogFile::open(logs_, k20261220At235959_900);
+    ASSERT_TRUE(file);
+    auto written = test_support::returns_within([file = std::shared_ptr<DailyLogFile>(std::move(*file))] {
+        const QueuedLine lines[] = {{k20261220At235959_900, "a\n"}, {k20261221At000000_100, "b\n"}};
+        file->write_lines(lines);
+        return true;
+    });
+    ASSERT_TRUE(written) << "hangs";
+    EXPECT_EQ(read(logs_ / "tervane.log.2026-12-20"), "a\nb\n");
 }
 
 TEST_F(LoggingFile, DailyFileWritesBackwardsClockLinesToTheCurrentDay) {

@@ -80,12 +80,12 @@ TEST_F(SettingsCommands, ARefusedUpdateChangesNothingAndRunsNoSideEffect) {
     EXPECT_EQ(refused.error().message, "Settings validation failed.");
     EXPECT_EQ(refused.error().detail, "schemaVersion must be 1 (got 0)");
 
-    writer_.refuse_write.insert(core::tmp_sibling_path(settings_json()));
+    writer_.refuse_write.insert(settings_json());
     Settings good = default_settings();
     good.appearance.theme = "dark";
     auto unwritten = update_settings(*store_, services_, good);
     ASSERT_FALSE(unwritten);
-    EXPECT_EQ(unwritten.error().location, core::tmp_sibling_path(settings_json()).string());
+    EXPECT_EQ(unwritten.error().location, refused_temporary(settings_json()).string());
 
     EXPECT_EQ(get_settings(*store_), default_settings());
     EXPECT_EQ(slurp(settings_json()), before);
@@ -160,16 +160,16 @@ TEST_F(SettingsCommands, ExportCreatesItsFolderAndLeavesNoTemporaryFileOnFailure
     ASSERT_TRUE(exported);
     EXPECT_EQ(exported->path, nested.string());
 
-    writer_.refuse_write.insert(core::tmp_sibling_path(nested));
+    writer_.refuse_write.insert(nested);
     auto refused = export_settings(*store_, nested.string());
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().location, core::tmp_sibling_path(nested).string());
+    EXPECT_EQ(refused.error().location, refused_temporary(nested).string());
     writer_ = FaultyWriter{};
     writer_.refuse_replace_to.insert(nested);
     refused = export_settings(*store_, nested.string());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().location, nested.string());
-    EXPECT_FALSE(fs::exists(core::tmp_sibling_path(nested)));
+    EXPECT_TRUE(temporaries_in(nested.parent_path()).empty());
 }
 
 TEST_F(SettingsCommands, ImportValidatesAndLocatesItsFailuresAtTheFile) {

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "tervane/testing/hang_guard.hpp"
 
 #include "settings/settings_file.hpp"
 #include "settings_test_support.hpp"
@@ -166,6 +170,37 @@ TEST_F(SettingsRecovery, Matrix) {
     EXPECT_EQ(log_->field("settings file is unreadable or invalid; attempting recovery", "reason"), invalid_reason);
 }
 
+TEST_F(SettingsRecovery, AFifoIsNeverReadNorWaitedFor) {
+    struct Case {
+        std::string name;
+        fs::path fifo;
+        Settings expected;
+    };
+    const Case cases[] = {
+        {"settings.json", settings_json(), themed("light")},
+        {"settings.backup.json", backup_json(), Settings{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config_);
+        fs::create_directories(config_);
+        if (c.fifo != backup_json()) put(backup_json(), backup_text);
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+
+        auto load = test_support::returns_within(
+            [config = config_] { return load_settings_with_recovery(config, core::ManualClock(kNowMs)); });
+        ASSERT_TRUE(load) << "hangs";
+        EXPECT_EQ(load->settings, c.expected);
+        EXPECT_EQ(slurp(settings_json()), write_settings_pretty(c.expected));
+        if (c.fifo == settings_json()) {
+            ASSERT_TRUE(load->report);
+            EXPECT_EQ(load->report->reason, "cannot read " + settings_json().string() + ": not a regular file");
+            EXPECT_EQ(load->report->corrupt_file_preserved_as, corrupt_path().string());
+            EXPECT_TRUE(fs::is_fifo(corrupt_path()));
+        }
+    }
+}
+
 TEST_F(SettingsRecovery, StartUpRewritesAnOlderFileInTheCurrentForm) {
     const std::string legacy = R"({"schema_version":1,"general":{"defaultLocation":"documents"},"zzz":1})";
     put(settings_json(), legacy);
@@ -201,7 +236,7 @@ TEST_F(SettingsRecovery, AnInvalidFileThatCannotBeSetAsideNeverReplacesTheBackup
 TEST_F(SettingsRecovery, AFailedWriteBackIsLoggedAndTheLoadGoesOn) {
     put(settings_json(), file_text);
     FaultyWriter writer;
-    writer.refuse_write.insert(core::tmp_sibling_path(settings_json()));
+    writer.refuse_write.insert(settings_json());
     const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs), writer);
     EXPECT_EQ(load.settings, themed("dark"));
     EXPECT_FALSE(load.report);

@@ -42,8 +42,29 @@ TEST_F(SettingsStoreTest, TheBackupHoldsThePreviousWrite) {
     struct stat info {};
     ASSERT_EQ(::stat(settings_json().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_FALSE(fs::exists(core::tmp_sibling_path(settings_json())));
+    EXPECT_TRUE(temporaries_in(config_).empty());
     EXPECT_EQ(log_->messages(core::LogLevel::info), std::vector<std::string>(2, "settings updated and persisted"));
+}
+
+TEST_F(SettingsStoreTest, ALinkedSettingsFileStaysALinkAndItsFileGetsTheContent) {
+    const fs::path shared = root_ / "dotfiles" / "tervane-settings.json";
+    fs::create_directories(shared.parent_path());
+    fs::create_directories(config_);
+    put(shared, write_settings_pretty(with_width(250)));
+    const fs::path named = fs::path("..") / "dotfiles" / "tervane-settings.json";
+    fs::create_symlink(named, settings_json());
+
+    SettingsStore store(config_, with_width(250), false);
+    ASSERT_TRUE(apply_settings_update(store, with_width(300)));
+    ASSERT_TRUE(apply_settings_update(store, with_width(310)));
+
+    ASSERT_TRUE(fs::is_symlink(settings_json()));
+    EXPECT_EQ(fs::read_symlink(settings_json()), named);
+    EXPECT_EQ(slurp(shared), write_settings_pretty(with_width(310)));
+    EXPECT_FALSE(fs::is_symlink(backup_json()));
+    EXPECT_EQ(slurp(backup_json()), write_settings_pretty(with_width(300)));
+    EXPECT_TRUE(temporaries_in(config_).empty());
+    EXPECT_TRUE(temporaries_in(shared.parent_path()).empty());
 }
 
 TEST_F(SettingsStoreTest, ARefusedWriteLeavesStoreAndFilesAsTheyWere) {
@@ -52,9 +73,9 @@ TEST_F(SettingsStoreTest, ARefusedWriteLeavesStoreAndFilesAsTheyWere) {
         std::function<void(FaultyWriter&)> arrange;
         fs::path location;
     };
-    const fs::path tmp = core::tmp_sibling_path(settings_json());
     const Case cases[] = {
-        {"temporary file", [&](FaultyWriter& w) { w.refuse_write.insert(tmp); }, tmp},
+        {"temporary file", [&](FaultyWriter& w) { w.refuse_write.insert(settings_json()); },
+         refused_temporary(settings_json())},
         {"final rename", [&](FaultyWriter& w) { w.refuse_replace_to.insert(settings_json()); }, settings_json()},
     };
     for (const auto& c : cases) {
@@ -74,6 +95,7 @@ TEST_F(SettingsStoreTest, ARefusedWriteLeavesStoreAndFilesAsTheyWere) {
         EXPECT_EQ(refused.error().location, c.location.string());
         EXPECT_EQ(store.snapshot(), with_width(310));
         EXPECT_EQ(slurp(settings_json()), file_before);
+        EXPECT_TRUE(temporaries_in(config_).empty());
     }
 }
 
@@ -96,14 +118,13 @@ TEST_F(SettingsStoreTest, AFailedBackupRefreshIsOnlyAWarning) {
     SettingsStore store(config_, default_settings(), false, writer);
     ASSERT_TRUE(apply_settings_update(store, with_width(300)));
     ASSERT_TRUE(apply_settings_update(store, with_width(310)));
-    for (auto refuse : {&FaultyWriter::refuse_copy_to, &FaultyWriter::refuse_replace_to}) {
+    for (auto refuse : {&FaultyWriter::refuse_write, &FaultyWriter::refuse_replace_to}) {
         writer = FaultyWriter{};
-        (writer.*refuse)
-            .insert(refuse == &FaultyWriter::refuse_copy_to ? core::tmp_sibling_path(backup_json()) : backup_json());
+        (writer.*refuse).insert(backup_json());
         ASSERT_TRUE(apply_settings_update(store, with_width(320)));
         EXPECT_EQ(slurp(settings_json()), write_settings_pretty(with_width(320)));
         EXPECT_EQ(slurp(backup_json()), write_settings_pretty(with_width(300)));
-        EXPECT_FALSE(fs::exists(core::tmp_sibling_path(backup_json())));
+        EXPECT_TRUE(temporaries_in(config_).empty());
     }
     EXPECT_EQ(log_->messages(core::LogLevel::warn),
               std::vector<std::string>(2, "could not refresh settings backup copy"));

@@ -38,19 +38,33 @@ inline void put(const fs::path& file, std::string_view text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// Fails the steps that name one of the chosen paths with ACCESS_DENIED at that path.
+// The temporary files left in a folder.
+inline std::vector<std::string> temporaries_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".tmp") names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Where a refused write of a target's temporary file is located.
+inline fs::path refused_temporary(const fs::path& target) {
+    fs::path file = target;
+    file += ".refused.tmp";
+    return file;
+}
+
+// Fails the steps for one of the chosen paths with ACCESS_DENIED: the write of a temporary file
+// for a target in `refuse_write` (located at refused_temporary), a rename onto a path in
+// `refuse_replace_to` (located there).
 class FaultyWriter final : public core::FileWriter {
 public:
-    std::set<fs::path> refuse_write, refuse_copy_to, refuse_replace_to;
+    std::set<fs::path> refuse_write, refuse_replace_to;
 
     core::Result<void> create_directories(const fs::path& folder) override { return real_.create_directories(folder); }
-    core::Result<void> write_file(const fs::path& file, std::string_view content, core::Flush flush) override {
-        if (refuse_write.count(file)) return denied(file);
-        return real_.write_file(file, content, flush);
-    }
-    core::Result<void> copy_file(const fs::path& from, const fs::path& to) override {
-        if (refuse_copy_to.count(to)) return denied(to);
-        return real_.copy_file(from, to);
+    core::Result<fs::path> write_temporary(const fs::path& target, std::string_view content,
+                                           core::Flush flush) override {
+        if (refuse_write.count(target)) return denied(refused_temporary(target));
+        return real_.write_temporary(target, content, flush);
     }
     core::Result<void> replace_file(const fs::path& from, const fs::path& to) override {
         if (refuse_replace_to.count(to)) return denied(to);

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "tervane/testing/hang_guard.hpp"
 
 #include "browsing/view_memory_db.hpp"
 #include "operations/journal_db.hpp"
@@ -76,6 +80,13 @@ TEST_F(StartupDatabases, UnusableFileFallsBackToMemoryWithOneWarning) {
         {"garbage",
          [](const fs::path& config, std::string_view file) { testing::write_file(config / file, std::string(4096, 'G')); },
          false},
+        // SQLite would open it and block on the first read for good.
+        {"fifo",
+         [](const fs::path& config, std::string_view file) {
+             fs::create_directories(config);
+             ASSERT_EQ(::mkfifo((config / file).c_str(), 0600), 0);
+         },
+         false},
     };
     for (const auto& c : kDatabases) {
         for (const auto& fault : faults) {
@@ -83,7 +94,10 @@ TEST_F(StartupDatabases, UnusableFileFallsBackToMemoryWithOneWarning) {
             fault.make(config, c.file_name);
             const auto before = log_->warnings().size();
 
-            auto connection = c.open(config, std::chrono::milliseconds(50)).value();
+            auto opened = tervane::test_support::returns_within(
+                [open = c.open, config] { return open(config, std::chrono::milliseconds(50)); });
+            ASSERT_TRUE(opened) << c.name << " " << fault.name << " hangs";
+            auto connection = std::move(*opened).value();
             EXPECT_TRUE(connection->lock()->is_memory()) << c.name << " " << fault.name;
             EXPECT_EQ(tables(*connection), c.tables) << c.name << " " << fault.name;
 

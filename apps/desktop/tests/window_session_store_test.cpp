@@ -47,7 +47,8 @@ TEST_F(WindowSessionStoreTest, StoresTheSessionAndWritesTheFileFromTheMap) {
     const std::string text = testing::read_file(store.session_path);
     EXPECT_TRUE(text.starts_with("{\n  \"windows\": {\n    \" spaced \": {\n")) << text;
     EXPECT_TRUE(text.ends_with("}\n"));
-    EXPECT_FALSE(fs::exists(core::tmp_sibling_path(store.session_path)));
+    for (const auto& entry : fs::directory_iterator(store.session_path.parent_path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(WindowSessionStoreTest, TabLimitRefusesOnlyPastOneHundred) {

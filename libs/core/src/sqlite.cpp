@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "tervane/core/regular_file.hpp"
+
 namespace tervane::core::sqlite {
 namespace {
 
@@ -114,7 +116,11 @@ Result<Database> Database::open(const std::filesystem::path& path, const OpenOpt
     // An absolute name, so that a relative "file:…" or ":memory:" is never read as a URI or as memory.
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    const int rc = sqlite3_open_v2((absolute.empty() ? path : absolute).c_str(), &db, flags, nullptr);
+    const std::filesystem::path& name = absolute.empty() ? path : absolute;
+    // SQLite would open a FIFO or a device and block on its first read: such a store cannot be opened.
+    if (auto regular = refuse_non_regular_file(name); !regular)
+        return unexpected(Error{SQLITE_CANTOPEN, SQLITE_CANTOPEN, regular.error().detail.value_or("")});
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         auto error = error_from(db, rc);
         sqlite3_close_v2(db);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -5,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/hang_guard.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 #include "tervane/core/sqlite.hpp"
@@ -118,6 +121,21 @@ TEST_F(SqliteFiles, OpenWithoutCreateFailsOnMissingFile) {
     ASSERT_FALSE(db);
     EXPECT_EQ(db.error().code, 14);  // SQLITE_CANTOPEN
     EXPECT_FALSE(fs::exists(path("absent.db")));
+}
+
+TEST_F(SqliteFiles, WhatIsNotARegularFileCannotBeOpened) {
+    ASSERT_EQ(::mkfifo(path("pipe.db").c_str(), 0600), 0);
+    for (const fs::path& file : {path("pipe.db"), dir_}) {
+        // A FIFO opens at once and blocks the first read for good.
+        auto used = test_support::returns_within([file]() -> Result<std::optional<std::string>> {
+            TRY(auto db, Database::open(file));
+            return db.query_text("PRAGMA user_version");
+        });
+        ASSERT_TRUE(used) << file << " hangs";
+        ASSERT_FALSE(*used) << file;
+        EXPECT_EQ(used->error().code, 14) << file;  // SQLITE_CANTOPEN
+        EXPECT_EQ(used->error().text, "not a regular file");
+    }
 }
 
 TEST_F(SqliteFiles, RelativeNamesAreFilesEvenWhenTheyLookLikeUrisOrMemory) {

@@ -15,7 +15,7 @@ namespace tervane::desktop {
 inline constexpr std::size_t kMaxTabsPerWindowSession = 100;
 inline constexpr std::size_t kMaxSavedWindows = 12;
 
-// Writes {"windows": …} as pretty JSON through session.json.tmp, which then replaces the file.
+// Writes {"windows": …} as pretty JSON through a temporary file, which then replaces the file.
 // Callers hold core::file_write_mutex(session_path) from their change of the map to the end of
 // the write, so that writes reach the file in the order the map changed.
 core::Result<void> write_session_file(const std::filesystem::path& session_path, WindowSessionMap windows);

@@ -1,21 +1,18 @@
 #include "logging/daily_log_file.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "logging/log_line.hpp"
-#include "tervane/core/file_descriptor.hpp"
-#include "tervane/core/io_error.hpp"
+#include "tervane/core/regular_file.hpp"
 
 namespace tervane::desktop {
 namespace {
 
 constexpr mode_t kLogFileMode = 0644;
 
-core::UniqueFd open_for_append(const std::filesystem::path& file) {
-    return core::open_retrying(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode);
+// Only a regular file: a FIFO at the log path would block the open, and with it the start, for good.
+core::Result<core::UniqueFd> open_for_append(const std::filesystem::path& file) {
+    return core::open_regular_file(file, O_WRONLY | O_APPEND | O_CREAT, kLogFileMode);
 }
 
 }  // namespace
@@ -26,11 +23,7 @@ std::string daily_log_file_name(std::int64_t epoch_ms) {
 
 core::Result<std::unique_ptr<DailyLogFile>> DailyLogFile::open(std::filesystem::path logs_dir, std::int64_t now_ms) {
     const auto file = logs_dir / daily_log_file_name(now_ms);
-    core::UniqueFd fd = open_for_append(file);
-    if (!fd.valid()) {
-        const int error = errno;
-        return core::fail(core::error_from_errno(error, file.string()));
-    }
+    TRY(core::UniqueFd fd, open_for_append(file));
     return std::unique_ptr<DailyLogFile>(new DailyLogFile(std::move(logs_dir), std::move(fd), utc_day_number(now_ms)));
 }
 
@@ -43,10 +36,10 @@ void DailyLogFile::write_lines(std::span<const QueuedLine> lines) {
         if (day > day_) {
             // When the new day's file cannot be opened the line stays in the current one and
             // the switch is tried again with the next line.
-            core::UniqueFd next = open_for_append(dir_ / daily_log_file_name(line.epoch_ms));
-            if (next.valid()) {
+            auto next = open_for_append(dir_ / daily_log_file_name(line.epoch_ms));
+            if (next) {
                 flush();
-                fd_ = std::move(next);
+                fd_ = std::move(next).value();
                 day_ = day;
             }
         }

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "tervane/core/file_descriptor.hpp"
+#include "tervane/core/regular_file.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -57,9 +58,9 @@ void write_block(const std::filesystem::path& logs_dir, std::string_view block) 
     std::error_code ignored;
     std::filesystem::create_directories(logs_dir, ignored);
     const auto file = logs_dir / kPanicLogName;
-    const core::UniqueFd fd = core::open_retrying(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const auto fd = core::open_regular_file(file, O_WRONLY | O_APPEND | O_CREAT, 0644);
     // One write call per block keeps two simultaneous panics from interleaving their lines.
-    if (fd.valid()) core::write_all(fd.get(), block);
+    if (fd) core::write_all(fd->get(), block);
 }
 
 [[noreturn]] void on_terminate() {

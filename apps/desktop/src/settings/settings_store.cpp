@@ -11,33 +11,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// settings.backup.json receives the settings.json about to be replaced.
+core::Result<void> refresh_backup(const fs::path& config_dir, core::FileWriter& writer) {
+    TRY(std::string current, core::read_regular_file(settings_file_path(config_dir)));
+    return core::write_file_atomically(settings_backup_path(config_dir), current, core::Flush::none, writer);
+}
+
 // The write itself; the caller holds the write lock of settings.json.
 core::Result<void> persist_locked(const fs::path& config_dir, const Settings& settings, core::FileWriter& writer,
                                   BackupRefresh backup) {
     TRY_VOID(writer.create_directories(config_dir));
     const fs::path target = settings_file_path(config_dir);
-    const fs::path backup_path = settings_backup_path(config_dir);
-    const fs::path tmp = core::tmp_sibling_path(target);
-
-    // A failed write leaves the temporary file for the next write to overwrite.
-    TRY_VOID(writer.write_file(tmp, write_settings_pretty(settings), core::Flush::to_disk));
+    TRY(core::StagedFile staged, core::stage_file(target, write_settings_pretty(settings), core::Flush::to_disk, writer));
 
     if (backup == BackupRefresh::from_current_file && probe_exists(target)) {
-        const fs::path backup_tmp = core::tmp_sibling_path(backup_path);
-        auto refreshed = writer.copy_file(target, backup_tmp);
-        if (refreshed) refreshed = writer.replace_file(backup_tmp, backup_path);
-        if (!refreshed) {
-            writer.remove_file(backup_tmp);
+        if (auto refreshed = refresh_backup(config_dir, writer); !refreshed)
             core::log_warn(kSettingsLogTarget, "could not refresh settings backup copy",
                            {core::log_field("e", core::error_debug_text(refreshed.error()))});
-        }
     }
-
-    if (auto replaced = writer.replace_file(tmp, target); !replaced) {
-        writer.remove_file(tmp);
-        return replaced;
-    }
-    return {};
+    return std::move(staged).commit();
 }
 
 }  // namespace

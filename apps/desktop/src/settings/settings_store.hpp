@@ -2,8 +2,7 @@
 // The settings in use while the program runs. Readers take a copy (the snapshot); writers hand in
 // a whole new record, which is written to settings.json first and only then made current, so the
 // store is never ahead of the file. Writes of settings.json are serialised by the file's one
-// write lock: overlapping updates never share settings.json.tmp, and the file always ends as the
-// record that was made current last.
+// write lock, so the file always ends as the record that was made current last.
 
 #include <filesystem>
 #include <functional>
@@ -22,8 +21,8 @@ enum class BackupRefresh {
     keep_backup,
 };
 
-// Writes the record to settings.json through settings.json.tmp (flushed), first copying the file it
-// replaces to settings.backup.json. A failed backup refresh is logged and is no failure. Errors are
+// Writes the record to settings.json through a temporary file of its own (flushed), first copying
+// the file it replaces to settings.backup.json. A failed backup refresh is logged and is no failure. Errors are
 // the mapped I/O errors located at the config folder, the temporary file or settings.json.
 core::Result<void> persist_settings(const std::filesystem::path& config_dir, const Settings& settings,
                                     core::FileWriter& writer = core::local_file_writer(),

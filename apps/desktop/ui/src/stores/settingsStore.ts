@@ -1,6 +1,7 @@
 // The settings record and the application information as the back end last returned them.
 // Updates are optimistic: the new record shows at once and is put back when the back end
-// refuses it.
+// refuses it. Answers may arrive in any order: an older request's answer that arrives after a
+// newer request was sent never overwrites what the newer one shows.
 
 import { create } from "zustand";
 import { translate } from "../i18n/translate";
@@ -33,6 +34,48 @@ export function applySettingsAppearance(settings: Settings): void {
   applyAppearance(settings, system?.dark, system?.highContrast);
 }
 
+interface PendingRequest {
+  write: boolean;
+  // The record an update shows until it is answered.
+  shows: Settings | null;
+}
+
+// Requests that answer with a settings record, by ticket (tickets grow with every request), and
+// the answer of the highest ticket answered so far: what the back end holds.
+const pending = new Map<number, PendingRequest>();
+let latestTicket = 0;
+let confirmed: { ticket: number; settings: Settings } | null = null;
+
+function send(request: PendingRequest): number {
+  latestTicket += 1;
+  pending.set(latestTicket, request);
+  return latestTicket;
+}
+
+function settle(ticket: number, answer: Settings | null): void {
+  pending.delete(ticket);
+  if (answer && (!confirmed || ticket > confirmed.ticket)) confirmed = { ticket, settings: answer };
+}
+
+/** The newest unanswered update that is newer than the last answer, else the last answer. */
+function shownRecord(fallback: Settings | null): Settings | null {
+  let newest = confirmed?.ticket ?? 0;
+  let shows: Settings | null = null;
+  for (const [ticket, request] of pending) {
+    if (request.shows && ticket > newest) {
+      newest = ticket;
+      shows = request.shows;
+    }
+  }
+  return shows ?? confirmed?.settings ?? fallback;
+}
+
+function shownState(fallback: Settings | null): { settings: Settings | null; saving: boolean } {
+  const settings = shownRecord(fallback);
+  if (settings) applySettingsAppearance(settings);
+  return { settings, saving: [...pending.values()].some((request) => request.write) };
+}
+
 function notifyError(error: unknown, title?: string): void {
   useNotificationStore.getState().pushError(normalizeError(error), title);
 }
@@ -44,38 +87,42 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
   saving: false,
   loadError: null,
   load: async () => {
+    const ticket = send({ write: false, shows: null });
     set({ status: "loading", loadError: null });
     try {
       const [appInfo, settings] = await Promise.all([api.getAppInfo(), api.getSettings()]);
-      applySettingsAppearance(settings);
-      set({ appInfo, settings, status: "ready" });
+      settle(ticket, settings);
+      set({ appInfo, ...shownState(get().settings), status: "ready" });
     } catch (error) {
+      settle(ticket, null);
       const record = normalizeError(error);
       set({ status: "error", loadError: record });
       notifyError(record, translate("toasts.errorTitle"));
     }
   },
   refresh: async () => {
+    const ticket = send({ write: false, shows: null });
+    let settings: Settings | null = null;
     try {
-      const settings = await api.getSettings();
-      applySettingsAppearance(settings);
-      set({ settings });
+      settings = await api.getSettings();
     } catch {
       // A failed refresh keeps what is shown.
     }
+    settle(ticket, settings);
+    set(shownState(get().settings));
   },
   update: async (next) => {
     const previous = get().settings;
-    set({ settings: next, saving: true });
-    applySettingsAppearance(next);
+    const ticket = send({ write: true, shows: next });
+    set(shownState(previous));
     try {
       const stored = await api.updateSettings(next);
-      applySettingsAppearance(stored);
-      set({ settings: stored, saving: false });
+      settle(ticket, stored);
+      set(shownState(previous));
       return true;
     } catch (error) {
-      set({ settings: previous, saving: false });
-      if (previous) applySettingsAppearance(previous);
+      settle(ticket, null);
+      set(shownState(previous));
       notifyError(error);
       return false;
     }
@@ -88,18 +135,20 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     return get().update(draft);
   },
   resetSection: async (section) => {
+    const ticket = send({ write: true, shows: null });
     set({ saving: true });
     try {
       const settings = await api.resetSettings(section ?? null);
-      applySettingsAppearance(settings);
-      set({ settings, saving: false });
+      settle(ticket, settings);
+      set(shownState(get().settings));
       useNotificationStore.getState().push({
         title: translate(section ? "toasts.resetSection" : "toasts.resetAll"),
         tone: "success",
       });
       return true;
     } catch (error) {
-      set({ saving: false });
+      settle(ticket, null);
+      set(shownState(get().settings));
       notifyError(error);
       return false;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// Whole files: read in one piece, and replaced atomically. A new content goes to a temporary
-// sibling that is written (and flushed) first and then renamed over the target, so a reader sees
-// the old file or the new one, never a mix, and a failed write leaves the old file as it was.
-// The replaced file's permission bits carry over to its successor.
+// Whole files: read in one piece, and replaced atomically. A new content goes to a temporary file
+// of its own beside the target (created exclusively, so no two writers, in this process or
+// another, ever share one), which is written and flushed first and then renamed over the target:
+// a reader sees the old file or the new one, never a mix, and a failed write leaves the old file
+// as it was. A target that is a symbolic link is written through to the file it names, and the
+// link stays. The replaced file's permission bits carry over to its successor.
 
 #include <filesystem>
 #include <mutex>
@@ -13,11 +15,8 @@
 
 namespace tervane::core {
 
-// The target's full path with ".tmp" appended to its file name ("settings.json.tmp").
-std::filesystem::path tmp_sibling_path(const std::filesystem::path& target);
-
 enum class Flush {
-    // The data is on disk before the write returns.
+    // The data, and the folder entry that names it, are on disk before the write returns.
     to_disk,
     // The data may still sit in the page cache.
     none,
@@ -30,16 +29,15 @@ public:
     virtual ~FileWriter() = default;
     // Creates the folder with its missing parents. Errors are located at the folder.
     virtual Result<void> create_directories(const std::filesystem::path& folder) = 0;
-    // Creates the file or empties it, then writes the whole content. Errors are located at the file.
-    virtual Result<void> write_file(const std::filesystem::path& file, std::string_view content, Flush flush) = 0;
-    // Copies the bytes of a regular file; the copy is created or emptied. Errors are located at
-    // the file that failed.
-    virtual Result<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Creates a new file beside `target` under a name no other file has, writes the whole content
+    // into it and answers its path. A failure leaves no file behind; errors are located at the
+    // new file.
+    virtual Result<std::filesystem::path> write_temporary(const std::filesystem::path& target,
+                                                          std::string_view content, Flush flush) = 0;
     // Renames `from` over `to`. When `to` exists, `from` first takes its permission bits.
     // Errors are located at `to`.
     virtual Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-    // Removes a file if it is there; the outcome is ignored (a leftover temporary file is
-    // overwritten by the next write).
+    // Removes a file if it is there; the outcome is ignored.
     virtual void remove_file(const std::filesystem::path& file) noexcept = 0;
 };
 
@@ -47,23 +45,54 @@ public:
 class LocalFileWriter final : public FileWriter {
 public:
     Result<void> create_directories(const std::filesystem::path& folder) override;
-    Result<void> write_file(const std::filesystem::path& file, std::string_view content, Flush flush) override;
-    Result<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Result<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::string_view content,
+                                                  Flush flush) override;
     Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void remove_file(const std::filesystem::path& file) noexcept override;
 };
 
 FileWriter& local_file_writer();
 
-// Writes `content` to tmp_sibling_path(target), then renames it over `target`. On failure the
-// temporary file is removed and the target is unchanged; the error is located at the temporary
-// file when writing it failed and at the target when the rename failed.
+// A new content written beside its target and not yet in place, for writers that must do
+// something between the two steps. Dropped without commit, it removes its temporary file.
+class StagedFile {
+public:
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&&) = delete;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Renames the temporary file over the target (and, when flushed to disk, syncs the folder).
+    // On failure the temporary file is removed and the target is unchanged; the error is located
+    // at the target.
+    Result<void> commit() &&;
+
+private:
+    friend Result<StagedFile> stage_file(const std::filesystem::path&, std::string_view, Flush, FileWriter&);
+    StagedFile(FileWriter& writer, std::filesystem::path temporary, std::filesystem::path target, Flush flush)
+        : writer_(&writer), temporary_(std::move(temporary)), target_(std::move(target)), flush_(flush) {}
+
+    FileWriter* writer_;
+    std::filesystem::path temporary_;  // empty once committed or moved from
+    std::filesystem::path target_;  // the links followed
+    Flush flush_;
+};
+
+// Writes `content` to a new temporary file beside the file `target` names (links followed; that
+// file may not exist yet). Errors: a link loop or a link that cannot be read (located at
+// `target`), or the failure to write the temporary file (located at it).
+Result<StagedFile> stage_file(const std::filesystem::path& target, std::string_view content,
+                              Flush flush = Flush::to_disk, FileWriter& writer = local_file_writer());
+
+// stage_file, then commit. On failure the target is unchanged and no temporary file is left.
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view content,
                                    Flush flush = Flush::to_disk, FileWriter& writer = local_file_writer());
 
-// The one lock of a file's writers, kept for the life of the process. Writers of the same file
-// that hold it never share a temporary file, and the file ends as the last write made it.
-// Paths are compared after being made absolute and lexically normal.
+// The one lock of a file's writers in this process, kept for the life of the process. Writers
+// that hold it from reading the old state to the end of their write never lose one another's
+// changes, and the file ends as the last of them made it. Paths are compared after being made
+// absolute and lexically normal.
 std::mutex& file_write_mutex(const std::filesystem::path& file);
 
 // Reads a whole regular file. Anything else (a folder, a FIFO, a device) is refused without being
