@@ -77,7 +77,8 @@ TEST(LoggingLine, EscapesEveryCharacterThatCouldForgeOrHideALine) {
          "\"\\u202a\\u202b\\u202c\\u202d\\u202e\""},
         {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069", "\"\\u2066\\u2067\\u2068\\u2069\""},
         // Their neighbours are ordinary text.
-        {"\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600", "\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600",
+        {"\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600",
+         "\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600",
          "\"\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600\""},
     };
     for (const auto& c : cases) {

@@ -264,8 +264,9 @@ TEST_F(StartupSequence, EventsBeforeALogThatNeverOpensGoToStandardError) {
     auto startup = start_up(inputs());
     ASSERT_FALSE(startup);
     const std::string errors = errors_.str();
-    const auto warning = errors.find("\n2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib::settings_store: "
-                                     "settings file is unreadable or invalid; attempting recovery reason=invalid JSON: ");
+    const auto warning = errors.find(
+        "\n2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib::settings_store: settings file is unreadable or "
+        "invalid; attempting recovery reason=invalid JSON: ");
     ASSERT_NE(warning, std::string::npos) << errors;
     EXPECT_GT(errors.find("\ninitializing rolling file appender failed: "), warning) << errors;
     EXPECT_EQ(core::log_sink(), nullptr);
