@@ -110,5 +110,23 @@ TEST_F(ContentStoreTest, UnopenableFileFallsBackToMemoryAndWarns) {
     EXPECT_NE(testing::field_value(warnings[0], "error"), "<absent>");
 }
 
+TEST_F(ContentStoreTest, FileLockedByAnotherConnectionFallsBackToMemoryAtOnce) {
+    prepare_file("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);");
+    auto holder = Database::open(config() / kContentFileName).value();
+    ASSERT_TRUE(holder.execute("BEGIN EXCLUSIVE"));
+
+    // The usual busy timeout: a wait per statement would stall the start for many times it.
+    const auto started = std::chrono::steady_clock::now();
+    auto store = open_content_store(config(), {.clock = clock_}).value();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, core::sqlite::kDefaultBusyTimeout);
+
+    EXPECT_TRUE(store->lock()->is_memory());
+    EXPECT_EQ(tag_rows(*store).size(), 7u);
+    const auto warnings = log_->warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, kContentFallbackWarning);
+    EXPECT_EQ(testing::field_value(warnings[0], "error"), "database is locked");
+}
+
 }  // namespace
 }  // namespace tervane::desktop

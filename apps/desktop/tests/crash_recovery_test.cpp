@@ -154,6 +154,24 @@ TEST_F(CrashRecoveryTest, SkipsUnreadableRowsAndKeepsJournalOrder) {
     EXPECT_EQ(log_->warnings().size(), 2u);
 }
 
+TEST_F(CrashRecoveryTest, RowWhoseTextHidesANulDeletesNothing) {
+    add_job("job-1", "copy", "running");
+    const auto victim = existing_file("victim.txt");
+    const auto partial = existing_file(".tervane-part-a");
+    // The system call would see only the text before the NUL: the victim, or a partial file
+    // that the row does not name.
+    const std::string rows[] = {victim.string() + std::string("\0/.tervane-part-x", 17),
+                                partial.string() + std::string("\0b", 2)};
+    for (const auto& row : rows) ASSERT_TRUE(journal_->add_temp_file("job-1", row));
+
+    const auto recovery = recover_operations(*connection_).value();
+
+    EXPECT_TRUE(recovery.cleaned_temp_files.empty());
+    EXPECT_EQ(testing::read_file(victim), "data");
+    EXPECT_EQ(testing::read_file(partial), "data");
+    EXPECT_TRUE(temp_rows().empty());
+}
+
 TEST_F(CrashRecoveryTest, AcknowledgingLeavesJobsOfThisRunAlone) {
     add_job("old", "copy", "running");
     const auto recovery = recover_operations(*connection_).value();

@@ -2,6 +2,7 @@
 
 #include "logging/log_level_filter.hpp"
 #include "logging/log_line.hpp"
+#include "logging/log_redaction.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -45,16 +46,67 @@ TEST(LoggingLine, GoldenFormats) {
          false, "2026-12-20T13:10:26.123456Z  WARN t: m\uFFFD path=/x/caf\uFFFD name=\"\uFFFDt\uFFFD\"\n"},
         {event(LogLevel::info, "t", "", {core::log_flag("ok", true)}), false,
          "2026-12-20T13:10:26.123456Z  INFO t: ok=true\n"},
-        // Redaction: the source file after the target, and paths cut to their last name.
+        // Redaction: the source file after the target, and paths cut to their last name, also
+        // inside other values: an error record's location and the paths in a reason.
         {event(LogLevel::info, "tervane_desktop_lib", "Tervane starting",
                {core::log_flag("portable", true), core::log_path("config_dir", "/home/ann/.config/Tervane"),
-                core::log_field("label", "/home/ann/not-a-path-field")}),
+                core::log_field("label", "/home/ann/in-a-text-field"),
+                core::log_display("error", "TervaneError { code: NotFound, message: \"Not found.\", location: "
+                                           "Some(\"/home/ann/a b.txt\") }"),
+                core::log_display("reason", "cannot read /home/ann/.config/Tervane/settings.json: gone")}),
          true,
          "2026-12-20T13:10:26.123456Z  INFO tervane_desktop_lib: apps/desktop/tests/logging_line_test.cpp: "
-         "Tervane starting portable=true config_dir=Tervane label=\"/home/ann/not-a-path-field\"\n"},
+         "Tervane starting portable=true config_dir=Tervane label=\"in-a-text-field\" error=TervaneError { code: "
+         "NotFound, message: \"Not found.\", location: Some(\"a b.txt\") } reason=cannot read settings.json: gone\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format_log_line(c.event, k20261220At131026_123456, LogLineStyle{c.redact}), c.expected);
+}
+
+TEST(LoggingLine, EscapesEveryCharacterThatCouldForgeOrHideALine) {
+    struct Case {
+        std::string_view value, display, text;
+    };
+    const Case cases[] = {
+        {"a\x01" "b", "a\\u0001b", "\"a\\u0001b\""},
+        {"\x7f", "\\u007f", "\"\\u007f\""},
+        {"\xc2\x80|\xc2\x85|\xc2\x9b[2J|\xc2\x9f", "\\u0080|\\u0085|\\u009b[2J|\\u009f",
+         "\"\\u0080|\\u0085|\\u009b[2J|\\u009f\""},
+        {"a\u2028" "b\u2029", "a\\u2028b\\u2029", "\"a\\u2028b\\u2029\""},
+        {"\u202a\u202b\u202c\u202d\u202e", "\\u202a\\u202b\\u202c\\u202d\\u202e",
+         "\"\\u202a\\u202b\\u202c\\u202d\\u202e\""},
+        {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069", "\"\\u2066\\u2067\\u2068\\u2069\""},
+        // Their neighbours are ordinary text.
+        {"\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600",
+         "\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600",
+         "\"\xc2\xa0\u2027\u202f\u2065\u206a caf\u00e9 \U0001f600\""},
+    };
+    for (const auto& c : cases) {
+        const std::string value(c.value);
+        const std::string line = format_log_line(
+            event(LogLevel::info, "t", value, {core::log_display("d", value), core::log_field("t", value)}), 0, {});
+        EXPECT_EQ(line, "1970-01-01T00:00:00.000000Z  INFO t: " + std::string(c.display) + " d=" +
+                            std::string(c.display) + " t=" + std::string(c.text) + "\n")
+            << c.display;
+    }
+}
+
+TEST(LoggingLine, RedactionCutsEveryPathInAValueToItsLastName) {
+    struct Case {
+        std::string_view text, redacted;
+    };
+    const Case cases[] = {
+        {"/home/ann/x.txt", "x.txt"},
+        {"cannot read /home/ann/.config/settings.json: No such file", "cannot read settings.json: No such file"},
+        {"Some(\"/home/ann/My Files/a.txt\")", "Some(\"My Files/a.txt\")"},
+        {"from '/srv/a/b' to (/srv/c/d), [/e/f]; x=/g/h", "from 'b' to (d), [f]; x=h"},
+        {"/home/ann/dir/", "dir"},
+        {"/", "/"},
+        // Not absolute paths: a ratio, a relative path, a URL.
+        {"3/4 done in a/b, see https://example.org/a", "3/4 done in a/b, see https://example.org/a"},
+        {"/a:b/c:d", "c:d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(redact_paths_in_text(c.text), c.redacted) << c.text;
 }
 
 TEST(LoggingLine, UtcTimesAndDates) {

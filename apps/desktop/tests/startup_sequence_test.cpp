@@ -236,6 +236,42 @@ TEST_F(StartupSequence, StartLineFollowsTheLogSettings) {
     }
 }
 
+TEST_F(StartupSequence, EventsBeforeTheLogOpensAreWrittenOnceItDoesAndARedactedLogNamesNoFolder) {
+    Settings settings = default_settings();
+    settings.advanced.redact_paths = true;
+    write(config() / "settings.backup.json", write_settings_pretty(settings));
+    write(config() / "settings.json", "\xff not UTF-8");
+
+    auto startup = start_up(inputs());
+    ASSERT_TRUE(startup);
+    startup->log.release();
+
+    const std::string log = daily_log();
+    const std::string early_warning =
+        "2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib::settings_store: apps/desktop/src/settings/"
+        "settings_file.cpp: settings file is unreadable or invalid; attempting recovery reason=cannot read "
+        "settings.json: ";
+    EXPECT_TRUE(log.starts_with(early_warning)) << log;
+    EXPECT_NE(log.find("Tervane starting"), std::string::npos) << log;
+    EXPECT_NE(log.find("settings were recovered after a load problem"), std::string::npos) << log;
+    EXPECT_EQ(log.find(root_.string()), std::string::npos) << log;
+}
+
+TEST_F(StartupSequence, EventsBeforeALogThatNeverOpensGoToStandardError) {
+    write(config() / "settings.json", "{ not json");
+    write(logs(), "a file where the logs folder belongs");
+
+    auto startup = start_up(inputs());
+    ASSERT_FALSE(startup);
+    const std::string errors = errors_.str();
+    const auto warning = errors.find(
+        "\n2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib::settings_store: settings file is unreadable or "
+        "invalid; attempting recovery reason=invalid JSON: ");
+    ASSERT_NE(warning, std::string::npos) << errors;
+    EXPECT_GT(errors.find("\ninitializing rolling file appender failed: "), warning) << errors;
+    EXPECT_EQ(core::log_sink(), nullptr);
+}
+
 TEST_F(StartupSequence, KeepsALaunchRequestOnlyForAPathOrTheSettingsPage) {
     struct Case {
         std::vector<std::string> arguments;

@@ -53,12 +53,15 @@ bool install_log_sink_if_none(std::shared_ptr<LogSink> sink) {
     return std::atomic_compare_exchange_strong(&installed_sink(), &none, std::move(sink));
 }
 
-void remove_log_sink(const LogSink* sink) {
-    auto current = log_sink();
-    while (current && current.get() == sink) {
-        if (std::atomic_compare_exchange_strong(&installed_sink(), &current, std::shared_ptr<LogSink>())) return;
+bool replace_log_sink(const LogSink* current, std::shared_ptr<LogSink> next) {
+    auto installed = log_sink();
+    while (installed && installed.get() == current) {
+        if (std::atomic_compare_exchange_strong(&installed_sink(), &installed, next)) return true;
     }
+    return false;
 }
+
+void remove_log_sink(const LogSink* sink) { (void)replace_log_sink(sink, nullptr); }
 
 std::string_view log_source_file(const LogEvent& event) { return file_in_tree(event.source.file_name()); }
 

@@ -84,8 +84,9 @@ std::optional<std::string> first_existing_resolved_path(std::span<const std::str
                                                         const Environment& environment, PathDialect dialect) {
     for (const std::string& entry : entries) {
         std::string resolved = resolve_home_alias(entry, environment, dialect);
+        const auto folder = to_system_path(resolved);
         std::error_code error;
-        if (!resolved.empty() && fs::is_directory(resolved, error)) return resolved;
+        if (!resolved.empty() && folder && fs::is_directory(*folder, error)) return resolved;
     }
     return std::nullopt;
 }

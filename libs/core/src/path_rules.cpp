@@ -122,6 +122,11 @@ std::string normalize_path_text(std::string_view text, PathDialect dialect) {
     return dialect == PathDialect::windows ? normalize_windows(text) : normalize_posix(text);
 }
 
+Result<std::filesystem::path> to_system_path(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return fail(ErrorCode::InvalidInput, kPathNulMessage);
+    return std::filesystem::path(std::string(text));
+}
+
 std::optional<std::string> parent_path_text(std::string_view text, PathDialect dialect) {
     const std::string normalized = normalize_path_text(text, dialect);
     const PathShape shape = shape_of(normalized, dialect);

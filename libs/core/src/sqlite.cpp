@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "tervane/core/regular_file.hpp"
 
 namespace tervane::core::sqlite {
@@ -127,8 +129,14 @@ Result<Database> Database::open(const std::filesystem::path& path, const OpenOpt
         return unexpected(std::move(error));
     }
     sqlite3_extended_result_codes(db, 1);
+    Database database(db, false);
+    // SQLite opens lazily; reading the schema takes the shared lock that every statement needs.
+    // Other failures (a damaged file) are left for the statements, which report them as such.
+    sqlite3_busy_timeout(db, static_cast<int>(std::min(options.busy_timeout, kOpenBusyProbeTimeout).count()));
+    if (auto probe = database.query_text("SELECT count(*) FROM sqlite_master"); !probe && probe.error().is_busy())
+        return unexpected(std::move(probe).error());
     sqlite3_busy_timeout(db, static_cast<int>(options.busy_timeout.count()));
-    return Database(db, false);
+    return database;
 }
 
 Result<Database> Database::open_memory() {

@@ -353,13 +353,27 @@ protected:
     fs::path root_;
 };
 
+TEST(PathRules, SystemPathRefusesHiddenNul) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"/tmp/victim\0/.tervane-part-x"s, "\0"s, "a\0"s}) {
+        auto refused = to_system_path(text);
+        ASSERT_FALSE(refused) << text.size();
+        EXPECT_EQ(refused.error().code, ErrorCode::InvalidInput);
+        EXPECT_EQ(refused.error().message, "A path cannot contain NUL characters.");
+    }
+    EXPECT_EQ(to_system_path("/tmp/a b/.tervane-part-x").value(), fs::path("/tmp/a b/.tervane-part-x"));
+    EXPECT_EQ(to_system_path("").value(), fs::path());
+}
+
 TEST_F(PathRulesOnDisk, FirstExistingResolvedPathFollowsLinks) {
     fs::create_directory(root_ / "real");
     std::ofstream(root_ / "file") << "x";
     fs::create_directory_symlink(root_ / "real", root_ / "link");
     const MapEnvironment environment(Vars{{"HOME", (root_ / "missing").string()}});
-    const std::vector<std::string> list = {"home", (root_ / "file").string(), (root_ / "link").string(),
-                                           (root_ / "real").string()};
+    // The text before the NUL is a folder, but the entry names something else.
+    const std::vector<std::string> list = {"home", (root_ / "file").string(),
+                                           (root_ / "real").string() + std::string("\0/x", 3),
+                                           (root_ / "link").string(), (root_ / "real").string()};
     EXPECT_EQ(first_existing_resolved_path(list, environment, posix), (root_ / "link").string());
     EXPECT_EQ(first_existing_resolved_path(std::vector<std::string>{"home"}, environment, posix), std::nullopt);
 }

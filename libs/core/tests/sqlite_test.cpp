@@ -103,17 +103,24 @@ TEST_F(SqliteFiles, GarbageFileReadsAsCorruption) {
 }
 
 TEST_F(SqliteFiles, LockHeldByAnotherConnectionReadsAsBusy) {
+    constexpr OpenOptions kShortWait{.busy_timeout = std::chrono::milliseconds(20)};
     auto holder = Database::open(path("shared.db")).value();
-    ASSERT_TRUE(holder.execute("CREATE TABLE t (v INTEGER); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);"));
+    ASSERT_TRUE(holder.execute("CREATE TABLE t (v INTEGER)"));
+    auto other = Database::open(path("shared.db"), kShortWait).value();
+    ASSERT_TRUE(holder.execute("BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);"));
 
-    auto other = Database::open(path("shared.db"), OpenOptions{.busy_timeout = std::chrono::milliseconds(20)}).value();
     auto read = other.query_text("SELECT COUNT(*) FROM t");
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.error().is_busy());
     EXPECT_FALSE(read.error().is_corruption());
+    // An open while the lock is held is refused at once rather than at every later statement.
+    auto opened = Database::open(path("shared.db"), kShortWait);
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().is_busy());
 
     ASSERT_TRUE(holder.execute("COMMIT"));
     EXPECT_EQ(other.query_text("SELECT COUNT(*) FROM t").value(), "1");
+    EXPECT_TRUE(Database::open(path("shared.db"), kShortWait));
 }
 
 TEST_F(SqliteFiles, OpenWithoutCreateFailsOnMissingFile) {

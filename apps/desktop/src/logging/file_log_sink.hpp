@@ -2,6 +2,7 @@
 // The process's log sink: filters and formats each event on the thread that raises it, then
 // hands the finished line to the background writer.
 
+#include <cstdint>
 #include <memory>
 
 #include "logging/background_log_writer.hpp"
@@ -20,6 +21,8 @@ public:
 
     bool enabled(core::LogLevel level) const override { return filter_.may_enable(level); }
     void write(core::LogEvent event) override;
+    // An event raised earlier, at `epoch_us`, that waited for the log to open.
+    void write_at(core::LogEvent event, std::int64_t epoch_us);
 
 private:
     LogLevelFilter filter_;

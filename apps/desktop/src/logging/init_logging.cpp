@@ -25,7 +25,8 @@ void LogGuard::release() {
 }
 
 core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::string_view level_text,
-                                    bool redact_paths, std::shared_ptr<const core::Clock> clock) {
+                                    bool redact_paths, std::shared_ptr<const core::Clock> clock,
+                                    EarlyLogBuffer* early) {
     // A folder that cannot be made shows up as the day's file failing to open.
     std::error_code ignored;
     std::filesystem::create_directories(logs_dir, ignored);
@@ -35,11 +36,15 @@ core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::
 
     auto sink = std::make_shared<FileLogSink>(LogLevelFilter::from_setting(level_text),
                                               LogLineStyle{redact_paths}, std::move(clock), writer);
-    if (!core::install_log_sink_if_none(sink)) {
+    const bool replaced_early = early && core::replace_log_sink(early, sink);
+    if (!replaced_early && !core::install_log_sink_if_none(sink)) {
         // Another sink came first: this one is released at once and file logging stays off.
         writer->stop();
         return LogGuard();
     }
+    if (replaced_early)
+        early->hand_over(
+            [&sink](core::LogEvent event, std::int64_t epoch_us) { sink->write_at(std::move(event), epoch_us); }, sink);
     return LogGuard(std::move(writer), std::move(sink));
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "logging/background_log_writer.hpp"
+#include "logging/early_log_buffer.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/log.hpp"
@@ -35,8 +36,10 @@ private:
 // `level_text` is the setting advanced.logLevel (a text that is no list of directives gives
 // "info"); `redact_paths` is advanced.redactPaths. Fails when the day's file cannot be opened
 // or the writer thread cannot be started: the normal start cannot go on without its log.
+// `early`, when it is the installed sink, is replaced by the log and its events written first.
 core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::string_view level_text,
                                     bool redact_paths,
-                                    std::shared_ptr<const core::Clock> clock = core::system_clock());
+                                    std::shared_ptr<const core::Clock> clock = core::system_clock(),
+                                    EarlyLogBuffer* early = nullptr);
 
 }  // namespace tervane::desktop

@@ -1,11 +1,12 @@
 #include "logging/log_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
 #include <fmt/format.h>
 
-#include "tervane/core/json_writer.hpp"
+#include "logging/log_redaction.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
 
@@ -19,28 +20,64 @@ constexpr std::array<std::string_view, 5> kLevelColumns = {"ERROR", " WARN", " I
 
 std::string_view level_column(LogLevel level) { return kLevelColumns[static_cast<std::size_t>(level)]; }
 
-// A message or display value must not break the one-event-per-line form: a file name holding
-// a line feed would otherwise forge a line of its own. The log is UTF-8 text, so a file name
-// that is not valid UTF-8 is written with replacement characters.
-void append_escaping_controls(std::string& out, std::string_view text) {
-    for (const char c : core::utf8_lossy(text)) {
-        const auto byte = static_cast<unsigned char>(c);
+// Code points that end a line, or turn or hide the text around them, in an editor or a terminal:
+// C0 and C1 controls, DEL, the line and paragraph separators and the direction embeddings,
+// overrides and isolates. Written escaped, no value can forge a line or disguise one.
+constexpr bool breaks_or_hides_line(char32_t code_point) {
+    return code_point < 0x20 || (code_point >= 0x7f && code_point <= 0x9f) || code_point == 0x2028 ||
+           code_point == 0x2029 || (code_point >= 0x202a && code_point <= 0x202e) ||
+           (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4; }
+
+// Only called on valid UTF-8.
+char32_t decode_utf8(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
+    switch (sequence.size()) {
+    case 1: return byte(0);
+    case 2: return ((byte(0) & 0x1f) << 6) | (byte(1) & 0x3f);
+    case 3: return ((byte(0) & 0x0f) << 12) | ((byte(1) & 0x3f) << 6) | (byte(2) & 0x3f);
+    default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3f) << 12) | ((byte(2) & 0x3f) << 6) | (byte(3) & 0x3f);
+    }
+}
+
+enum class Quoting { none, quoted };
+
+// Text values are quoted with the usual escapes; messages and display values keep their text but
+// cannot break the one-event-per-line form. The log is UTF-8 text, so a file name that is not
+// valid UTF-8 is written with replacement characters.
+void append_escaped(std::string& out, std::string_view text, Quoting quoting) {
+    const std::string valid = core::utf8_lossy(text);
+    if (quoting == Quoting::quoted) out += '"';
+    for (std::size_t i = 0; i < valid.size();) {
+        const std::string_view sequence(valid.data() + i,
+                                        std::min(utf8_sequence_length(static_cast<unsigned char>(valid[i])),
+                                                 valid.size() - i));
+        i += sequence.size();
+        const char32_t c = decode_utf8(sequence);
         if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
         else if (c == '\t') out += "\\t";
-        else if (byte < 0x20 || byte == 0x7f) out += fmt::format("\\u{:04x}", byte);
-        else out += c;
+        else if (quoting == Quoting::quoted && (c == '"' || c == '\\')) (out += '\\') += static_cast<char>(c);
+        else if (breaks_or_hides_line(c)) out += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(c));
+        else out += sequence;
     }
+    if (quoting == Quoting::quoted) out += '"';
+}
+
+void append_value(std::string& out, std::string_view value, Quoting quoting, const LogLineStyle& style) {
+    if (style.redact_paths) append_escaped(out, redact_paths_in_text(value), quoting);
+    else append_escaped(out, value, quoting);
 }
 
 void append_field(std::string& out, const core::LogField& field, const LogLineStyle& style) {
     out += field.name;
     out += '=';
+    const Quoting quoting = field.kind == core::LogValueKind::text ? Quoting::quoted : Quoting::none;
     // Redaction keeps the last name only: no user or folder names above it reach the log.
-    const std::string redacted = field.is_path && style.redact_paths ? core::path_leaf_name(field.value) : std::string();
-    const std::string_view value = field.is_path && style.redact_paths ? std::string_view(redacted) : field.value;
-    if (field.kind == core::LogValueKind::text) core::json::append_json_string(out, value);
-    else append_escaping_controls(out, value);
+    if (field.is_path && style.redact_paths) append_escaped(out, core::path_leaf_name(field.value), quoting);
+    else append_value(out, field.value, quoting, style);
 }
 
 template <class Duration>
@@ -90,7 +127,7 @@ std::string format_log_line(const core::LogEvent& event, std::int64_t epoch_us, 
     }
     if (!event.message.empty()) {
         line += ' ';
-        append_escaping_controls(line, event.message);
+        append_value(line, event.message, Quoting::none, style);
     }
     for (const auto& field : event.fields) {
         line += ' ';

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "operations/journal_db.hpp"
+#include "tervane/core/path_rules.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
@@ -72,6 +73,7 @@ std::optional<std::vector<TempFileRow>> read_temp_files(Database& db) {
     return rows;
 }
 
+// Judged on the path the system calls are given, so the name checked is the name they act on.
 bool name_starts_with(const fs::path& path, std::string_view prefix) {
     return path.filename().string().starts_with(prefix);
 }
@@ -148,7 +150,10 @@ std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabas
     if (temp_files) {
         std::vector<TempFileRow> kept_rows;
         for (const auto& row : *temp_files) {
-            const fs::path path(row.path);
+            // A row whose text hides a NUL names another file at the system call: it is left alone.
+            const auto system_path = core::to_system_path(row.path);
+            if (!system_path) continue;
+            const fs::path& path = *system_path;
             if (name_starts_with(path, kPartialFilePrefix)) {
                 if (delete_partial_file(path)) recovery.cleaned_temp_files.push_back(row.path);
             } else if (name_starts_with(path, kSetAsideOriginalPrefix) && own_type(path)) {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "dispatch/app_identity.hpp"
+#include "logging/early_log_buffer.hpp"
 #include "logging/panic_log.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/log.hpp"
@@ -44,6 +45,9 @@ StartupInputs process_startup_inputs(std::vector<std::string> arguments) {
 core::Result<Startup> start_up(const StartupInputs& inputs) {
     std::ostream& errors = *inputs.errors;
     const core::Environment& environment = *inputs.environment;
+    // The settings load logs before the log can open; its events wait for it here.
+    auto early = std::make_shared<EarlyLogBuffer>(inputs.clock);
+    if (!core::install_log_sink_if_none(early)) early.reset();
 
     const bool portable = core::portable_mode_requested(inputs.arguments, environment);
     const core::AppDirectories directories =
@@ -57,7 +61,9 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
     const Settings snapshot = settings_snapshot(*store);
 
     auto log = init_logging(directories.logs, snapshot.advanced.log_level, snapshot.advanced.redact_paths,
-                            inputs.clock);
+                            inputs.clock, early.get());
+    if (early && (!log || !log->active()))
+        write_early_log_to(*early, errors, snapshot.advanced.log_level, snapshot.advanced.redact_paths);
     if (!log) {
         errors << "initializing rolling file appender failed: " << failure_text(log.error()) << std::endl;
         return core::fail(std::move(log).error());

@@ -1,7 +1,7 @@
 #pragma once
 // Structured log events: a level, a target (the module raising it), a message and named
-// fields. Events go to the installed sink; before one is installed they are lost, as events
-// raised during start-up before the log opens are.
+// fields. Events go to the installed sink; while none is installed they are lost (the start-up
+// installs a buffer for the events raised before its log opens).
 
 #include <cstdint>
 #include <exception>
@@ -56,6 +56,8 @@ void set_log_sink(std::shared_ptr<LogSink> sink);
 std::shared_ptr<LogSink> log_sink();
 // Installs the sink only when none is installed; false when another one already is.
 bool install_log_sink_if_none(std::shared_ptr<LogSink> sink);
+// Installs `next` in place of `current` when `current` is the installed sink; false otherwise.
+bool replace_log_sink(const LogSink* current, std::shared_ptr<LogSink> next);
 // Removes the installed sink when it is this one (a released log stops receiving events).
 void remove_log_sink(const LogSink* sink);
 

@@ -28,6 +28,14 @@ inline constexpr PathDialect kHostPathDialect = PathDialect::posix;
 // "\" for windows, "/" for posix.
 char path_separator(PathDialect dialect = kHostPathDialect);
 
+// The error message for a path text that holds a NUL character.
+inline constexpr std::string_view kPathNulMessage = "A path cannot contain NUL characters.";
+
+// A path text as the system calls take it. A NUL ends the text a system call sees, so the call
+// would work on another file than the one named: such a text fails with INVALID_INPUT
+// (kPathNulMessage). Every text that becomes a file-system argument passes through here.
+Result<std::filesystem::path> to_system_path(std::string_view text);
+
 // The canonical text of a path. windows: "/" becomes "\", "\\?\C:\…" loses its prefix,
 // "\\?\UNC\…" becomes "\\…", the drive letter is upper case, runs of "\" collapse, leading "\"
 // after an optional "\\" are dropped, and one trailing "\" goes except from a drive root.

@@ -39,6 +39,11 @@ using Result = Expected<T, Error>;
 // How long a statement waits for another connection's lock before it fails as busy.
 inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
 
+// How long the open waits for another connection's lock before it gives up on the file. One
+// probe at open replaces the busy wait of every later statement, so a file held by another
+// process is reported at once instead of stalling each statement for the busy timeout.
+inline constexpr std::chrono::milliseconds kOpenBusyProbeTimeout{1000};
+
 struct OpenOptions {
     std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout;
     // Create the file when it does not exist.
@@ -106,6 +111,8 @@ private:
 
 class Database {
 public:
+    // Fails as busy when another connection's lock keeps the file from being read (waiting at
+    // most kOpenBusyProbeTimeout, or the busy timeout when that is shorter).
     static Result<Database> open(const std::filesystem::path& path, const OpenOptions& options = {});
     // A private database that lives in memory until the connection closes.
     static Result<Database> open_memory();
