@@ -1,7 +1,8 @@
 // The desktop shell's smoke test: the real GTK window loads the built page from the asset
 // table, a command round-trips through the bridge, an event and a channel batch reach the
-// page in order and before the command's answer, a command opens a second real window, and a
-// screenshot of the first window is saved.
+// page in order and before the command's answer, a flood of channel messages arrives in order
+// in few page tasks, no frame but the page's top frame can make calls, a command opens a
+// second real window, and a screenshot of the first window is saved.
 // Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
 
 #include <glib.h>
@@ -48,6 +49,17 @@ json::Value smoke_stream(CommandContext& context, Channel batches) {
     return json::Value{{"items", 3}};
 }
 
+constexpr int kFloodMessages = 10000;
+
+json::Value smoke_flood(CommandContext&, Channel messages) {
+    for (int index = 0; index < kFloodMessages; ++index) messages.send(json::Value(index));
+    return json::Value{{"items", kFloodMessages}};
+}
+
+std::atomic<int> count_calls{0};
+
+int smoke_count(CommandContext&) { return ++count_calls; }
+
 std::atomic<int> close_session_calls{0};
 
 // The page answers a close request with this command; failing it makes the page remove its
@@ -61,6 +73,8 @@ std::vector<CommandEntry> smoke_table() {
     std::vector<CommandEntry> table = {
         {"smoke_echo", CommandKind::sync, adapt(smoke_echo, arg<std::string>("text"))},
         {"smoke_stream", CommandKind::async, adapt(smoke_stream, channel_arg("onBatch"))},
+        {"smoke_flood", CommandKind::async, adapt(smoke_flood, channel_arg("onBatch"))},
+        {"smoke_count", CommandKind::sync, adapt(smoke_count)},
         {"close_window_session", CommandKind::sync, adapt(refuse_close_window_session)},
     };
     const auto replaced = [&table](const CommandEntry& entry) {
@@ -101,6 +115,49 @@ constexpr std::string_view kBridgeRoundTrip = R"JS(
   } finally {
     window.__TERVANE_PAGE__ = receiver;
   }
+)JS";
+
+// Counts the page tasks in which the messages arrive: one batch is one task.
+constexpr std::string_view kFlood = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const receiver = window.__TERVANE_PAGE__;
+  const indices = [];
+  let tasks = 0;
+  let inTask = false;
+  window.__TERVANE_PAGE__ = { deliver(id, payload) {
+    if (id !== 900003) return receiver?.deliver(id, payload);
+    if (!inTask) { inTask = true; tasks++; queueMicrotask(() => { inTask = false; }); }
+    indices.push(payload.end ? "end" : payload.message);
+  } };
+  try {
+    const summary = await host.invoke("smoke_flood", { onBatch: "__CHANNEL__:900003" });
+    const inOrder = indices.every((value, i) => value === (i === indices.length - 1 ? "end" : i));
+    return { summary, received: indices.length, inOrder, tasks };
+  } catch (error) {
+    return { failed: error instanceof Error ? String(error) : error };
+  } finally {
+    window.__TERVANE_PAGE__ = receiver;
+  }
+)JS";
+
+// A frame inside the page raises the call event on its own window: no call may come of it.
+// The top frame's own call is the only one counted; calls reach the host in the order made.
+constexpr std::string_view kFrames = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  const inner = frame.contentWindow;
+  const report = {
+    frame: inner !== null,
+    handlerInPage: window.webkit?.messageHandlers?.tervane !== undefined,
+    handlerInFrame: inner?.webkit?.messageHandlers?.tervane !== undefined,
+    hostInFrame: inner?.__TERVANE_HOST__ !== undefined,
+  };
+  const detail = JSON.stringify({ id: 1, command: "smoke_count", args: {} });
+  inner?.dispatchEvent(new inner.CustomEvent("tervane-host-call", { detail }));
+  report.calls = await host.invoke("smoke_count", {});
+  frame.remove();
+  return report;
 )JS";
 
 constexpr std::string_view kOpenSecondWindow = R"JS(
@@ -161,6 +218,32 @@ private:
                 return finish();
             }
             check_report(json::parse(*report).value_or(json::Value{}));
+            flood();
+        });
+    }
+
+    void flood() {
+        run_in_page(shell_, "main", std::string(kFlood), [this](core::Result<std::string> report) {
+            const json::Value answers =
+                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const std::string text = report ? *report : report.error().message;
+            check(answers.value("received", 0) == kFloodMessages + 1 && answers.value("inOrder", false),
+                  "a flood of channel messages reaches the page in order", text);
+            const int tasks = answers.value("tasks", 0);
+            check(tasks > 0 && tasks * 100 <= kFloodMessages, "in far fewer page tasks than messages", text);
+            frames();
+        });
+    }
+
+    void frames() {
+        run_in_page(shell_, "main", std::string(kFrames), [this](core::Result<std::string> report) {
+            const json::Value answers =
+                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const std::string text = report ? *report : report.error().message;
+            check(answers.value("frame", false) && !answers.value("handlerInPage", true) &&
+                      !answers.value("handlerInFrame", true) && !answers.value("hostInFrame", true),
+                  "page scripts and inner frames cannot reach the message handler", text);
+            check(answers.value("calls", 0) == 1, "a call raised in an inner frame reaches no command", text);
             // Give the web view time to paint what the page drew last.
             g_timeout_add_once(
                 kPaintMs, [](gpointer self) { static_cast<Smoke*>(self)->screenshot_and_finish(); }, this);

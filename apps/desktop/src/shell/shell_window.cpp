@@ -27,6 +27,18 @@ bool position_is_visible(GtkWidget* window, int x, int y) {
     return false;
 }
 
+// Runs at the start of every document of the top frame; a null world is the page's own.
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source, const char* world) {
+    WebKitUserScript* script =
+        world == nullptr
+            ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+            : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
 }  // namespace
 
 ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::string label,
@@ -46,14 +58,12 @@ ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::strin
     gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &minimum, GDK_HINT_MIN_SIZE);
 
     content_ = webkit_user_content_manager_new();
-    const std::string script = host_script(label_);
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, user_script);
-    webkit_user_script_unref(user_script);
+    const std::string relay_world(kRelayWorldName);
+    add_top_frame_script(content_, host_script(label_), nullptr);
+    add_top_frame_script(content_, relay_script(), relay_world.c_str());
     const std::string handler(kMessageHandlerName);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, handler.c_str(),
+                                                                         relay_world.c_str());
 
     view_ = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_, nullptr));
@@ -96,7 +106,7 @@ void ShellWindow::connect_signals() {
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-    const std::string signal = "script-message-with-reply-received::" + std::string(kMessageHandlerName);
+    const std::string signal = "script-message-received::" + std::string(kMessageHandlerName);
     g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -140,19 +150,18 @@ void ShellWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProces
     webkit_web_view_load_uri(view, std::string(kPageUri).c_str());
 }
 
-gboolean ShellWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                 gpointer self) {
+void ShellWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
     auto& window = *static_cast<ShellWindow*>(self);
+    JSCValue* value = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_string(value) || !is_page_uri(webkit_web_view_get_uri(window.view_))) {
-        webkit_script_message_reply_return_error_message(reply, "calls are accepted only from the application's page");
-        return TRUE;
+        core::log_warn(kLogTarget, "a call from outside the application's page was ignored",
+                       {core::log_field("window", window.label_)});
+        return;
     }
     char* text = jsc_value_to_string(value);
-    std::string message(text);
+    std::string call(text);
     g_free(text);
-    webkit_script_message_reply_ref(reply);
-    window.host_.page_message(window, std::move(message), reply);
-    return TRUE;
+    window.host_.page_message(window, std::move(call));
 }
 
 gboolean ShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
