@@ -2,7 +2,8 @@
 // table, a command round-trips through the bridge, an event and a channel batch reach the
 // page in order and before the command's answer, a flood of channel messages arrives in order
 // in few page tasks, no frame but the page's top frame can make calls, a command opens a
-// second real window, and a screenshot of the first window is saved.
+// second real window, whose web process is then ended until the window gives up and closes,
+// and a screenshot of the first window is saved.
 // Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
 
 #include <glib.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/page_restarts.hpp"
 #include "bridge/window_state.hpp"
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
@@ -266,9 +268,38 @@ private:
             check(new_window_.starts_with("win-") && std::ranges::find(labels, new_window_) != labels.end(),
                   "create_tervane_window opens a second window", report ? *report : report.error().message);
             check(answers.contains("flashed") && answers.at("flashed").is_boolean(), "flash_taskbar answers a boolean");
-            finished_ = true;
-            finish();
+            end_second_window_process();
         });
+    }
+
+    // Ends the second window's web process each time its page has loaded again, until the
+    // window gives up and closes.
+    void end_second_window_process() {
+        const auto page = page_number(shell_, new_window_);
+        if (!page) {
+            check(processes_ended_ == kMaxPageReloadsInARow + 1,
+                  "a window whose web process keeps ending closes after its reloads in a row",
+                  std::to_string(processes_ended_) + " processes ended");
+            finished_ = true;
+            return finish();
+        }
+        if (*page > ended_page_) {
+            if (processes_ended_ > kMaxPageReloadsInARow) {
+                check(false, "a window whose web process keeps ending closes", "it reloaded once more");
+                finished_ = true;
+                return finish();
+            }
+            ended_page_ = *page;
+            ++processes_ended_;
+            end_web_process(shell_, new_window_);
+        }
+        if (++reload_polls_ > kPageLoadPolls) {
+            check(false, "the second window reloads its page", std::to_string(processes_ended_) + " processes ended");
+            finished_ = true;
+            return finish();
+        }
+        g_timeout_add_once(
+            kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->end_second_window_process(); }, this);
     }
 
     void check_report(const json::Value& report) {
@@ -304,6 +335,9 @@ private:
     fs::path screenshot_;
     fs::path state_file_;
     std::string new_window_;
+    std::uint64_t ended_page_ = 0;
+    int processes_ended_ = 0;
+    int reload_polls_ = 0;
     int failures_ = 0;
     int polls_left_ = 0;
     bool finished_ = false;

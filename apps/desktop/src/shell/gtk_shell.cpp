@@ -261,6 +261,8 @@ void GtkShell::page_message(ShellWindow& window, std::string text) {
                   });
 }
 
+void GtkShell::page_lost(ShellWindow& window) { destroy_window(window.label()); }
+
 bool GtkShell::close_requested(ShellWindow& window) { return bridge_->request_close(window.label()); }
 
 void GtkShell::window_destroyed(ShellWindow& window) {

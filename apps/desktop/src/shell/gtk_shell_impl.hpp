@@ -54,6 +54,7 @@ public:
     // WindowHost (main thread)
     void page_committed(ShellWindow& window) override;
     void page_message(ShellWindow& window, std::string text) override;
+    void page_lost(ShellWindow& window) override;
     bool close_requested(ShellWindow& window) override;
     void window_destroyed(ShellWindow& window) override;
 

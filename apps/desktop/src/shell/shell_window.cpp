@@ -1,5 +1,6 @@
 #include "shell/shell_window.hpp"
 
+#include <chrono>
 #include <utility>
 
 #include "bridge/application_windows.hpp"
@@ -43,7 +44,7 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
 
 ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::string label,
                          const std::optional<WindowGeometry>& saved)
-    : host_(host), label_(std::move(label)) {
+    : host_(host), label_(std::move(label)), restarts_(std::chrono::steady_clock::now()) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window_);
     gtk_window_set_title(GTK_WINDOW(window_), std::string(kWindowTitle).c_str());
@@ -145,9 +146,17 @@ gboolean ShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
 void ShellWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                             gpointer self) {
     auto& window = *static_cast<ShellWindow*>(self);
-    core::log_warn(kLogTarget, "the web view's process ended; reloading the page",
-                   {core::log_field("window", window.label_), core::log_number("reason", reason)});
-    webkit_web_view_load_uri(view, std::string(kPageUri).c_str());
+    if (window.restarts_.process_ended(std::chrono::steady_clock::now())) {
+        core::log_warn(kLogTarget, "the web view's process ended; reloading the page",
+                       {core::log_field("window", window.label_), core::log_number("reason", reason)});
+        webkit_web_view_load_uri(view, std::string(kPageUri).c_str());
+        return;
+    }
+    // Without its page the window has no title bar and no close button: it goes.
+    core::log_error(kLogTarget, "the web view's process keeps ending; closing the window",
+                    {core::log_field("window", window.label_), core::log_number("reason", reason),
+                     core::log_number("reloads", kMaxPageReloadsInARow)});
+    window.host_.page_lost(window);
 }
 
 void ShellWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bridge/page_delivery.hpp"
+#include "bridge/page_restarts.hpp"
 #include "bridge/window_state.hpp"
 
 namespace tervane::desktop::shell {
@@ -24,6 +25,8 @@ public:
     virtual void page_committed(ShellWindow& window) = 0;
     // One call posted by the page's top frame; the host answers it through the page's delivery.
     virtual void page_message(ShellWindow& window, std::string text) = 0;
+    // The window's web process has ended too often in a row to load the page again.
+    virtual void page_lost(ShellWindow& window) = 0;
     // True keeps the window open (the page was asked instead).
     virtual bool close_requested(ShellWindow& window) = 0;
     // The window is being destroyed; the host drops it after this.
@@ -76,6 +79,7 @@ private:
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     WindowGeometry geometry_;
+    PageRestarts restarts_;
     bool destroyed_ = false;
 };
 
