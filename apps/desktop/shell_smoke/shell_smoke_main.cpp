@@ -3,7 +3,8 @@
 // page in order and before the command's answer, a flood of channel messages arrives in order
 // in few page tasks, no frame but the page's top frame can make calls, a command opens a
 // second real window, whose web process is then ended until the window gives up and closes,
-// and a screenshot of the first window is saved.
+// the window-state file keeps only windows that can come back, and a screenshot of the first
+// window is saved.
 // Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
 
 #include <glib.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bridge/page_restarts.hpp"
+#include "bridge/reopenable_windows.hpp"
 #include "bridge/window_state.hpp"
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
@@ -352,6 +354,10 @@ int run(int argc, char** argv) {
     const fs::path home = fs::temp_directory_path() / ("tervane-shell-smoke-" + std::to_string(::getpid()));
     const core::AppDirectories directories{home / "config", home / "data", home / "cache", home / "logs", false};
     fs::create_directories(directories.config);
+    const fs::path state_file = directories.config / kWindowStateFileName;
+    // Windows that cannot come back: one closed for good, one the program never opens.
+    const WindowStates stale = {{"win-1-1", {0, 0, 900, 600}}, {"tool", {0, 0, 900, 600}}};
+    if (!write_window_states(state_file, stale)) return kExitFailed;
 
     AppState state(directories);
     state.settings = std::make_shared<SettingsStore>(directories.config, default_settings(), true);
@@ -362,17 +368,24 @@ int run(int argc, char** argv) {
     Dispatcher dispatcher(table, state, events, pools);
 
     std::unique_ptr<Smoke> smoke;
-    auto shell = build_gtk_shell({dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }});
+    ShellServices services{dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }};
+    services.can_reopen_window = saved_session_windows(state.browser);
+    auto shell = build_gtk_shell(std::move(services));
     if (!shell) {
         std::cerr << "the shell could not be built: " << shell.error().message << "\n";
         return kExitFailed;
     }
     state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
-    smoke = std::make_unique<Smoke>(**shell, screenshot, directories.config / kWindowStateFileName);
+    smoke = std::make_unique<Smoke>(**shell, screenshot, state_file);
     (*shell)->run();
 
-    const bool state_saved = read_window_states(directories.config / kWindowStateFileName).contains("main");
-    std::cout << (state_saved ? "ok   " : "FAIL ") << "the window-state file keeps the main window" << std::endl;
+    // The second window's session is saved, so it can come back too.
+    const WindowStates saved = read_window_states(state_file);
+    const auto second = std::ranges::find_if(saved, [](const auto& entry) { return entry.first.starts_with("win-"); });
+    const bool state_saved = saved.contains("main") && second != saved.end() &&
+                             !saved.contains("tool") && !saved.contains("win-1-1");
+    std::cout << (state_saved ? "ok   " : "FAIL ")
+              << "the window-state file keeps the main window and the reopenable one, and only those" << std::endl;
     const bool close_asked = close_session_calls == 1;
     std::cout << (close_asked ? "ok   " : "FAIL ") << "the page was asked to close its window" << std::endl;
     pools.shutdown();

@@ -49,7 +49,7 @@ GtkShell::GtkShell(ShellServices services)
           [this] { g_idle_add_full(kPageDeliveryPriority, &GtkShell::drain_outbox, this, nullptr); })),
       bridge_(std::make_unique<Bridge>(services_.dispatcher, services_.events, *this, *outbox_)),
       state_file_(services_.directories.config / kWindowStateFileName),
-      states_(read_window_states(state_file_)) {}
+      states_(reopenable_window_states(read_window_states(state_file_), services_.can_reopen_window)) {}
 
 GtkShell::~GtkShell() {
     windows_.clear();
@@ -279,6 +279,7 @@ void GtkShell::window_destroyed(ShellWindow& window) {
 }
 
 void GtkShell::save_window_states() {
+    states_ = reopenable_window_states(std::move(states_), services_.can_reopen_window);
     if (auto written = write_window_states(state_file_, states_); !written)
         core::log_warn(kLogTarget, "could not write the window-state file",
                        {core::log_display("err", written.error().message)});
