@@ -22,6 +22,18 @@ constexpr int kPrimaryButton = 1;
 // Payloads reach the pages below drawing, so a flood of them never stops the windows painting.
 constexpr int kPageDeliveryPriority = GDK_PRIORITY_REDRAW + 10;
 
+// The page's web process runs in WebKit's sandbox, which is built on bubblewrap; where that is
+// not installed the sandbox cannot run, so it stays off and the log says so.
+void enable_web_process_sandbox(WebKitWebContext* context) {
+    gchar* bubblewrap = g_find_program_in_path("bwrap");
+    if (bubblewrap == nullptr) {
+        core::log_warn(kLogTarget, "bubblewrap is not installed; the web view runs without its sandbox");
+        return;
+    }
+    g_free(bubblewrap);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+}
+
 WebKitWebContext* new_web_context(const core::AppDirectories& directories) {
     const std::string data = (directories.data / kWebViewFolder).string();
     const std::string cache = (directories.cache / kWebViewFolder).string();
@@ -31,6 +43,7 @@ WebKitWebContext* new_web_context(const core::AppDirectories& directories) {
     G_GNUC_END_IGNORE_DEPRECATIONS
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
     g_object_unref(storage);
+    enable_web_process_sandbox(context);
     register_tervane_scheme(context);
     return context;
 }
