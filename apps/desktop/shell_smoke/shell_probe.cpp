@@ -51,6 +51,19 @@ void request_window_close(DesktopShell& shell, std::string_view label) {
     if (ShellWindow* window = window_of(shell, label)) gtk_window_close(window->window());
 }
 
+std::optional<std::uint64_t> page_number(DesktopShell& shell, std::string_view label) {
+    ShellWindow* window = window_of(shell, label);
+    if (window == nullptr) return std::nullopt;
+    return window->page.page;
+}
+
+bool end_web_process(DesktopShell& shell, std::string_view label) {
+    ShellWindow* window = window_of(shell, label);
+    if (window == nullptr) return false;
+    webkit_web_view_terminate_web_process(window->view());
+    return true;
+}
+
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png) {
     ShellWindow* window = window_of(shell, label);
     GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window->window())) : nullptr;

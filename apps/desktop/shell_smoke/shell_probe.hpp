@@ -3,7 +3,9 @@
 // window. Main thread only.
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,13 @@ void run_in_page(DesktopShell& shell, std::string_view label, const std::string&
 
 // Asks the window to close, as the window manager's close does.
 void request_window_close(DesktopShell& shell, std::string_view label);
+
+// The number of the page the window shows now (it grows with every load); absent when the
+// window is not open.
+std::optional<std::uint64_t> page_number(DesktopShell& shell, std::string_view label);
+
+// Ends the window's web process, as a crash would; false when the window is not open.
+bool end_web_process(DesktopShell& shell, std::string_view label);
 
 // Saves the window, as the screen shows it, as a PNG file. Returns the number of distinct
 // colours among a grid of sampled pixels (1 for a blank window).

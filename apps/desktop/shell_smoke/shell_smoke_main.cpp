@@ -1,7 +1,10 @@
 // The desktop shell's smoke test: the real GTK window loads the built page from the asset
 // table, a command round-trips through the bridge, an event and a channel batch reach the
-// page in order and before the command's answer, a command opens a second real window, and a
-// screenshot of the first window is saved.
+// page in order and before the command's answer, a flood of channel messages arrives in order
+// in few page tasks, no frame but the page's top frame can make calls, a command opens a
+// second real window, whose web process is then ended until the window gives up and closes,
+// the window-state file keeps only windows that can come back, and a screenshot of the first
+// window is saved.
 // Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
 
 #include <glib.h>
@@ -15,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/page_restarts.hpp"
+#include "bridge/reopenable_windows.hpp"
 #include "bridge/window_state.hpp"
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
@@ -48,6 +53,17 @@ json::Value smoke_stream(CommandContext& context, Channel batches) {
     return json::Value{{"items", 3}};
 }
 
+constexpr int kFloodMessages = 10000;
+
+json::Value smoke_flood(CommandContext&, Channel messages) {
+    for (int index = 0; index < kFloodMessages; ++index) messages.send(json::Value(index));
+    return json::Value{{"items", kFloodMessages}};
+}
+
+std::atomic<int> count_calls{0};
+
+int smoke_count(CommandContext&) { return ++count_calls; }
+
 std::atomic<int> close_session_calls{0};
 
 // The page answers a close request with this command; failing it makes the page remove its
@@ -61,6 +77,8 @@ std::vector<CommandEntry> smoke_table() {
     std::vector<CommandEntry> table = {
         {"smoke_echo", CommandKind::sync, adapt(smoke_echo, arg<std::string>("text"))},
         {"smoke_stream", CommandKind::async, adapt(smoke_stream, channel_arg("onBatch"))},
+        {"smoke_flood", CommandKind::async, adapt(smoke_flood, channel_arg("onBatch"))},
+        {"smoke_count", CommandKind::sync, adapt(smoke_count)},
         {"close_window_session", CommandKind::sync, adapt(refuse_close_window_session)},
     };
     const auto replaced = [&table](const CommandEntry& entry) {
@@ -101,6 +119,49 @@ constexpr std::string_view kBridgeRoundTrip = R"JS(
   } finally {
     window.__TERVANE_PAGE__ = receiver;
   }
+)JS";
+
+// Counts the page tasks in which the messages arrive: one batch is one task.
+constexpr std::string_view kFlood = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const receiver = window.__TERVANE_PAGE__;
+  const indices = [];
+  let tasks = 0;
+  let inTask = false;
+  window.__TERVANE_PAGE__ = { deliver(id, payload) {
+    if (id !== 900003) return receiver?.deliver(id, payload);
+    if (!inTask) { inTask = true; tasks++; queueMicrotask(() => { inTask = false; }); }
+    indices.push(payload.end ? "end" : payload.message);
+  } };
+  try {
+    const summary = await host.invoke("smoke_flood", { onBatch: "__CHANNEL__:900003" });
+    const inOrder = indices.every((value, i) => value === (i === indices.length - 1 ? "end" : i));
+    return { summary, received: indices.length, inOrder, tasks };
+  } catch (error) {
+    return { failed: error instanceof Error ? String(error) : error };
+  } finally {
+    window.__TERVANE_PAGE__ = receiver;
+  }
+)JS";
+
+// A frame inside the page raises the call event on its own window: no call may come of it.
+// The top frame's own call is the only one counted; calls reach the host in the order made.
+constexpr std::string_view kFrames = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  const inner = frame.contentWindow;
+  const report = {
+    frame: inner !== null,
+    handlerInPage: window.webkit?.messageHandlers?.tervane !== undefined,
+    handlerInFrame: inner?.webkit?.messageHandlers?.tervane !== undefined,
+    hostInFrame: inner?.__TERVANE_HOST__ !== undefined,
+  };
+  const detail = JSON.stringify({ id: 1, command: "smoke_count", args: {} });
+  inner?.dispatchEvent(new inner.CustomEvent("tervane-host-call", { detail }));
+  report.calls = await host.invoke("smoke_count", {});
+  frame.remove();
+  return report;
 )JS";
 
 constexpr std::string_view kOpenSecondWindow = R"JS(
@@ -161,6 +222,32 @@ private:
                 return finish();
             }
             check_report(json::parse(*report).value_or(json::Value{}));
+            flood();
+        });
+    }
+
+    void flood() {
+        run_in_page(shell_, "main", std::string(kFlood), [this](core::Result<std::string> report) {
+            const json::Value answers =
+                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const std::string text = report ? *report : report.error().message;
+            check(answers.value("received", 0) == kFloodMessages + 1 && answers.value("inOrder", false),
+                  "a flood of channel messages reaches the page in order", text);
+            const int tasks = answers.value("tasks", 0);
+            check(tasks > 0 && tasks * 100 <= kFloodMessages, "in far fewer page tasks than messages", text);
+            frames();
+        });
+    }
+
+    void frames() {
+        run_in_page(shell_, "main", std::string(kFrames), [this](core::Result<std::string> report) {
+            const json::Value answers =
+                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const std::string text = report ? *report : report.error().message;
+            check(answers.value("frame", false) && !answers.value("handlerInPage", true) &&
+                      !answers.value("handlerInFrame", true) && !answers.value("hostInFrame", true),
+                  "page scripts and inner frames cannot reach the message handler", text);
+            check(answers.value("calls", 0) == 1, "a call raised in an inner frame reaches no command", text);
             // Give the web view time to paint what the page drew last.
             g_timeout_add_once(
                 kPaintMs, [](gpointer self) { static_cast<Smoke*>(self)->screenshot_and_finish(); }, this);
@@ -183,9 +270,38 @@ private:
             check(new_window_.starts_with("win-") && std::ranges::find(labels, new_window_) != labels.end(),
                   "create_tervane_window opens a second window", report ? *report : report.error().message);
             check(answers.contains("flashed") && answers.at("flashed").is_boolean(), "flash_taskbar answers a boolean");
-            finished_ = true;
-            finish();
+            end_second_window_process();
         });
+    }
+
+    // Ends the second window's web process each time its page has loaded again, until the
+    // window gives up and closes.
+    void end_second_window_process() {
+        const auto page = page_number(shell_, new_window_);
+        if (!page) {
+            check(processes_ended_ == kMaxPageReloadsInARow + 1,
+                  "a window whose web process keeps ending closes after its reloads in a row",
+                  std::to_string(processes_ended_) + " processes ended");
+            finished_ = true;
+            return finish();
+        }
+        if (*page > ended_page_) {
+            if (processes_ended_ > kMaxPageReloadsInARow) {
+                check(false, "a window whose web process keeps ending closes", "it reloaded once more");
+                finished_ = true;
+                return finish();
+            }
+            ended_page_ = *page;
+            ++processes_ended_;
+            end_web_process(shell_, new_window_);
+        }
+        if (++reload_polls_ > kPageLoadPolls) {
+            check(false, "the second window reloads its page", std::to_string(processes_ended_) + " processes ended");
+            finished_ = true;
+            return finish();
+        }
+        g_timeout_add_once(
+            kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->end_second_window_process(); }, this);
     }
 
     void check_report(const json::Value& report) {
@@ -221,6 +337,9 @@ private:
     fs::path screenshot_;
     fs::path state_file_;
     std::string new_window_;
+    std::uint64_t ended_page_ = 0;
+    int processes_ended_ = 0;
+    int reload_polls_ = 0;
     int failures_ = 0;
     int polls_left_ = 0;
     bool finished_ = false;
@@ -235,6 +354,10 @@ int run(int argc, char** argv) {
     const fs::path home = fs::temp_directory_path() / ("tervane-shell-smoke-" + std::to_string(::getpid()));
     const core::AppDirectories directories{home / "config", home / "data", home / "cache", home / "logs", false};
     fs::create_directories(directories.config);
+    const fs::path state_file = directories.config / kWindowStateFileName;
+    // Windows that cannot come back: one closed for good, one the program never opens.
+    const WindowStates stale = {{"win-1-1", {0, 0, 900, 600}}, {"tool", {0, 0, 900, 600}}};
+    if (!write_window_states(state_file, stale)) return kExitFailed;
 
     AppState state(directories);
     state.settings = std::make_shared<SettingsStore>(directories.config, default_settings(), true);
@@ -245,17 +368,24 @@ int run(int argc, char** argv) {
     Dispatcher dispatcher(table, state, events, pools);
 
     std::unique_ptr<Smoke> smoke;
-    auto shell = build_gtk_shell({dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }});
+    ShellServices services{dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }};
+    services.can_reopen_window = saved_session_windows(state.browser);
+    auto shell = build_gtk_shell(std::move(services));
     if (!shell) {
         std::cerr << "the shell could not be built: " << shell.error().message << "\n";
         return kExitFailed;
     }
     state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
-    smoke = std::make_unique<Smoke>(**shell, screenshot, directories.config / kWindowStateFileName);
+    smoke = std::make_unique<Smoke>(**shell, screenshot, state_file);
     (*shell)->run();
 
-    const bool state_saved = read_window_states(directories.config / kWindowStateFileName).contains("main");
-    std::cout << (state_saved ? "ok   " : "FAIL ") << "the window-state file keeps the main window" << std::endl;
+    // The second window's session is saved, so it can come back too.
+    const WindowStates saved = read_window_states(state_file);
+    const auto second = std::ranges::find_if(saved, [](const auto& entry) { return entry.first.starts_with("win-"); });
+    const bool state_saved = saved.contains("main") && second != saved.end() &&
+                             !saved.contains("tool") && !saved.contains("win-1-1");
+    std::cout << (state_saved ? "ok   " : "FAIL ")
+              << "the window-state file keeps the main window and the reopenable one, and only those" << std::endl;
     const bool close_asked = close_session_calls == 1;
     std::cout << (close_asked ? "ok   " : "FAIL ") << "the page was asked to close its window" << std::endl;
     pools.shutdown();

@@ -10,6 +10,7 @@
 #include "bridge/bridge.hpp"
 #include "bridge/host_calls.hpp"
 #include "bridge/page_message.hpp"
+#include "bridge/page_outbox.hpp"
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 
@@ -259,8 +260,10 @@ TEST_F(BridgeCore, AWindowWithACloseListenerIsAskedInsteadOfClosed) {
 }
 
 TEST(BridgeTexts, ScriptsEnvelopesAndPageMessages) {
-    EXPECT_EQ(deliver_script(3, R"({"index":0,"message":"a"})"),
-              R"(window.__TERVANE_PAGE__?.deliver(3,{"index":0,"message":"a"});)");
+    EXPECT_EQ(page_batch_script({delivery_entry(3, R"({"index":0,"message":"a"})"),
+                                 answer_entry(9, reject_with_text("no"))}),
+              R"(window.__TERVANE_HOST_RECEIVE__?.([{"callback":3,"payload":{"index":0,"message":"a"}},)"
+              R"({"reply":9,"answer":{"ok":false,"value":"no"}}]);)");
     EXPECT_EQ(answer_envelope(resolve_json(R"({"a":1})")), R"({"ok":true,"value":{"a":1}})");
     EXPECT_EQ(answer_envelope(reject_with_text("Command x not found")),
               R"({"ok":false,"value":"Command x not found"})");
@@ -272,6 +275,39 @@ TEST(BridgeTexts, ScriptsEnvelopesAndPageMessages) {
     EXPECT_TRUE(read_page_message(R"({"command":"get_settings"})")->args.is_null());
     EXPECT_EQ(read_page_message(R"({"args":{}})").error(), "invalid page message: missing field `command`");
     EXPECT_FALSE(read_page_message("not json"));
+}
+
+TEST(BridgeTexts, NumberedPageMessages) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::uint64_t> id;  // absent: the call cannot be answered
+        std::string_view command;         // empty: answered with the reading error
+    };
+    const Case cases[] = {
+        {R"({"id":7,"command":"get_settings","args":{}})", 7, "get_settings"},
+        {R"({"id":9007199254740991,"command":"x"})", 9007199254740991, "x"},
+        {R"({"id":3,"args":{}})", 3, ""},
+        {R"({"id":4,"command":12})", 4, ""},
+        {R"({"command":"get_settings"})", std::nullopt, ""},
+        {R"({"id":-1,"command":"x"})", std::nullopt, ""},
+        {R"({"id":1.5,"command":"x"})", std::nullopt, ""},
+        {R"({"id":9007199254740992,"command":"x"})", std::nullopt, ""},
+        {R"([1,"x"])", std::nullopt, ""},
+        {"not json", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const auto read = read_numbered_page_message(c.text);
+        ASSERT_EQ(read.has_value(), c.id.has_value()) << c.text;
+        if (!read) continue;
+        EXPECT_EQ(read->id, *c.id) << c.text;
+        if (c.command.empty()) {
+            ASSERT_FALSE(read->message) << c.text;
+            EXPECT_TRUE(read->message.error().starts_with("invalid page message: ")) << read->message.error();
+        } else {
+            ASSERT_TRUE(read->message) << c.text;
+            EXPECT_EQ(read->message->command, c.command);
+        }
+    }
 }
 
 }  // namespace

@@ -49,5 +49,23 @@ TEST_F(WindowStateFile, DamagedContentLosesOnlyWhatCannotBeRead) {
     EXPECT_EQ(read_window_states(file), expected);
 }
 
+TEST(WindowStates, OnlyWindowsThatCanComeBackKeepTheirEntry) {
+    const WindowStates states = {
+        {"main", {1, 2, 800, 600}},
+        {"win-1700000000000-1", {0, 0, 900, 600}},  // its session is saved
+        {"win-1700000000000-2", {0, 0, 900, 600}},  // closed for good
+        {"tool", {0, 0, 900, 600}},
+    };
+    const auto saved = [](std::string_view label) { return label == "win-1700000000000-1" || label == "tool"; };
+    const WindowStates expected = {
+        {"main", {1, 2, 800, 600}},
+        {"win-1700000000000-1", {0, 0, 900, 600}},
+        {"tool", {0, 0, 900, 600}},
+    };
+    EXPECT_EQ(reopenable_window_states(states, saved), expected);
+    EXPECT_EQ(reopenable_window_states(states, {}), (WindowStates{{"main", {1, 2, 800, 600}}}));
+    EXPECT_TRUE(reopenable_window_states({{"win-1-1", {0, 0, 900, 600}}}, {}).empty()) << "no main entry is made up";
+}
+
 }  // namespace
 }  // namespace tervane::desktop

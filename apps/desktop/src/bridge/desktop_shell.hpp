@@ -8,6 +8,7 @@
 
 #include "bridge/application_windows.hpp"
 #include "bridge/window_operations.hpp"
+#include "bridge/window_state.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/event_hub.hpp"
 #include "startup/single_instance.hpp"
@@ -29,6 +30,8 @@ struct ShellServices {
     // `on_second_instance` on the event loop.
     InstanceListener* second_starts = nullptr;
     std::function<void(ApplicationWindows&, const SecondStart&)> on_second_instance = {};
+    // Which windows a later run can open again; the window-state file keeps only those.
+    CanReopenWindow can_reopen_window = {};
 };
 
 class DesktopShell {

@@ -6,16 +6,6 @@ namespace tervane::desktop {
 
 namespace json = core::json;
 
-std::string deliver_script(std::uint32_t callback_id, std::string_view payload_json) {
-    // JSON is a JavaScript expression, so the payload is written into the script as it is.
-    std::string script = "window.__TERVANE_PAGE__?.deliver(";
-    script += std::to_string(callback_id);
-    script += ',';
-    script += payload_json;
-    script += ");";
-    return script;
-}
-
 std::string event_payload(std::string_view event, std::uint32_t listener_id, std::string_view payload_json) {
     std::string payload = "{\"event\":" + json::quote_json_string(event);
     payload += ",\"id\":" + std::to_string(listener_id);

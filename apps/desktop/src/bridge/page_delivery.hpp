@@ -1,7 +1,7 @@
 #pragma once
 // How a host hands payloads to a page: `__TERVANE_PAGE__.deliver(callbackId, payload)`.
-// A host that can run script in the page sends deliver_script(); one that talks to the page
-// over a socket sends the id and payload and lets its page-side script call deliver.
+// A host that can run script in the page batches them through PageOutbox; one that talks to
+// the page over a socket sends the id and payload and lets its page-side script call deliver.
 
 #include <cstdint>
 #include <string>
@@ -27,10 +27,6 @@ public:
     // `payload_json` is compact JSON.
     virtual void deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) = 0;
 };
-
-// The script that hands `payload_json` to the page's callback; a page without its receiver
-// ignores it.
-std::string deliver_script(std::uint32_t callback_id, std::string_view payload_json);
 
 // {"event":<name>,"id":<listener id>,"payload":<payload>}
 std::string event_payload(std::string_view event, std::uint32_t listener_id, std::string_view payload_json);

@@ -1,11 +1,30 @@
 #include "bridge/page_message.hpp"
 
 namespace tervane::desktop {
+namespace {
 
-core::json::ReadResult<PageMessage> read_page_message(std::string_view text) {
-    auto message = core::json::read_text<PageMessage>(text);
-    if (!message) return core::unexpected("invalid page message: " + message.error());
+namespace json = core::json;
+
+// The largest integer a page script holds exactly.
+constexpr std::uint64_t kMaxScriptInteger = (std::uint64_t{1} << 53) - 1;
+constexpr std::string_view kInvalidMessage = "invalid page message: ";
+
+}  // namespace
+
+json::ReadResult<PageMessage> read_page_message(std::string_view text) {
+    auto message = json::read_text<PageMessage>(text);
+    if (!message) return core::unexpected(std::string(kInvalidMessage) + message.error());
     return message;
+}
+
+std::optional<NumberedPageMessage> read_numbered_page_message(std::string_view text) {
+    auto tree = json::parse(text);
+    if (!tree || !tree->is_object() || !tree->contains("id")) return std::nullopt;
+    auto id = json::read_unsigned(tree->at("id"), kMaxScriptInteger, "a call number");
+    if (!id) return std::nullopt;
+    auto message = json::read<PageMessage>(*tree);
+    if (!message) return NumberedPageMessage{*id, core::unexpected(std::string(kInvalidMessage) + message.error())};
+    return NumberedPageMessage{*id, std::move(message)};
 }
 
 std::string answer_envelope(const Answer& answer) {

@@ -3,6 +3,8 @@
 // {"command": name, "args": arguments}, the answer as {"ok": bool, "value": result or
 // rejection}, so the script can resolve or reject the page's promise with the value.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,16 @@ struct PageMessage {
 
 // A message that cannot be read is refused by the host with this text before any handler.
 core::json::ReadResult<PageMessage> read_page_message(std::string_view text);
+
+// A call that carries the number under which its answer goes back: {"id": n, "command": …,
+// "args": …}, for a host that answers through the page's delivery rather than per message.
+struct NumberedPageMessage {
+    std::uint64_t id = 0;
+    core::json::ReadResult<PageMessage> message;
+};
+// Absent when the text has no id that a page script can hold (a whole number up to 2^53 - 1):
+// such a call cannot be answered.
+std::optional<NumberedPageMessage> read_numbered_page_message(std::string_view text);
 
 std::string answer_envelope(const Answer& answer);
 

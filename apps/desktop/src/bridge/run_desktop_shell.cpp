@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bridge/desktop_shell.hpp"
+#include "bridge/reopenable_windows.hpp"
 #include "dispatch/command_table.hpp"
 #include "windows/second_instance.hpp"
 
@@ -22,6 +23,7 @@ core::TervaneError run_desktop_shell(AppState& state, std::function<void(Applica
     services.on_second_instance = [&events](ApplicationWindows& windows, const SecondStart& start) {
         on_second_instance(events, windows, start.arguments, start.working_directory);
     };
+    services.can_reopen_window = saved_session_windows(state.browser);
     auto shell = build_shell(std::move(services));
     if (!shell) {
         pools.shutdown();

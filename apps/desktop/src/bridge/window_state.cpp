@@ -1,5 +1,6 @@
 #include "bridge/window_state.hpp"
 
+#include "dispatch/window_record.hpp"
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/log.hpp"
 
@@ -42,6 +43,14 @@ core::Result<void> write_window_states(const std::filesystem::path& file, const 
     std::string text = writer.take();
     text += '\n';
     return core::write_file_atomically(file, text);
+}
+
+WindowStates reopenable_window_states(WindowStates states, const CanReopenWindow& can_reopen) {
+    std::erase_if(states, [&can_reopen](const auto& entry) {
+        const std::string& label = entry.first;
+        return label != kMainWindowLabel && !(can_reopen && can_reopen(label));
+    });
+    return states;
 }
 
 }  // namespace tervane::desktop

@@ -5,6 +5,7 @@
 // the process ends without a save at exit.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ using WindowStates = std::map<std::string, WindowGeometry, std::less<>>;
 // as a geometry is skipped, the others kept.
 WindowStates read_window_states(const std::filesystem::path& file);
 core::Result<void> write_window_states(const std::filesystem::path& file, const WindowStates& states);
+
+// Whether a window of this label can be opened again in a later run (a saved session names it).
+using CanReopenWindow = std::function<bool(std::string_view label)>;
+// Only windows that can come back keep their entry: the main window, and the labels that
+// `can_reopen` accepts (none when it is empty). Every other label is unique to a window that
+// is gone for good, and would otherwise stay in the file for ever.
+WindowStates reopenable_window_states(WindowStates states, const CanReopenWindow& can_reopen);
 
 }  // namespace tervane::desktop
 

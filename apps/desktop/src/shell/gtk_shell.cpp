@@ -19,6 +19,20 @@ constexpr std::string_view kLogTarget = "tervane_desktop_lib::shell";
 // The web view's own storage (the page's local storage, its caches), beside the program's.
 constexpr std::string_view kWebViewFolder = "webview";
 constexpr int kPrimaryButton = 1;
+// Payloads reach the pages below drawing, so a flood of them never stops the windows painting.
+constexpr int kPageDeliveryPriority = GDK_PRIORITY_REDRAW + 10;
+
+// The page's web process runs in WebKit's sandbox, which is built on bubblewrap; where that is
+// not installed the sandbox cannot run, so it stays off and the log says so.
+void enable_web_process_sandbox(WebKitWebContext* context) {
+    gchar* bubblewrap = g_find_program_in_path("bwrap");
+    if (bubblewrap == nullptr) {
+        core::log_warn(kLogTarget, "bubblewrap is not installed; the web view runs without its sandbox");
+        return;
+    }
+    g_free(bubblewrap);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+}
 
 WebKitWebContext* new_web_context(const core::AppDirectories& directories) {
     const std::string data = (directories.data / kWebViewFolder).string();
@@ -29,6 +43,7 @@ WebKitWebContext* new_web_context(const core::AppDirectories& directories) {
     G_GNUC_END_IGNORE_DEPRECATIONS
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
     g_object_unref(storage);
+    enable_web_process_sandbox(context);
     register_tervane_scheme(context);
     return context;
 }
@@ -43,15 +58,15 @@ core::TervaneError window_not_open_error(std::string_view label) {
 GtkShell::GtkShell(ShellServices services)
     : services_(std::move(services)),
       context_(new_web_context(services_.directories)),
-      reply_context_(jsc_context_new()),
-      bridge_(std::make_unique<Bridge>(services_.dispatcher, services_.events, *this, *this)),
+      outbox_(std::make_shared<PageOutbox>(
+          [this] { g_idle_add_full(kPageDeliveryPriority, &GtkShell::drain_outbox, this, nullptr); })),
+      bridge_(std::make_unique<Bridge>(services_.dispatcher, services_.events, *this, *outbox_)),
       state_file_(services_.directories.config / kWindowStateFileName),
-      states_(read_window_states(state_file_)) {}
+      states_(reopenable_window_states(read_window_states(state_file_), services_.can_reopen_window)) {}
 
 GtkShell::~GtkShell() {
     windows_.clear();
     bridge_.reset();
-    g_object_unref(reply_context_);
     g_object_unref(context_);
 }
 
@@ -203,40 +218,63 @@ bool GtkShell::request_attention(std::string_view label) {
 
 // ---- the bridge ----------------------------------------------------------------------------
 
-void GtkShell::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {
-    queue_.post([this, target, callback_id, payload = std::move(payload_json)] {
-        // Checked again here: the page may have been replaced while this waited.
-        if (!bridge_->pages().is_current(target)) return;
-        ShellWindow* window = find(target.label);
-        if (window == nullptr) return;
-        const std::string script = deliver_script(callback_id, payload);
-        webkit_web_view_evaluate_javascript(window->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
-    });
+namespace {
+
+// What a page script in flight needs when it has run: the outbox may have gone by then.
+struct PageScript {
+    std::weak_ptr<PageOutbox> outbox;
+    PageTarget page;
+};
+
+}  // namespace
+
+gboolean GtkShell::drain_outbox(gpointer self) {
+    auto& shell = *static_cast<GtkShell*>(self);
+    const bool more = shell.outbox_->drain(
+        [&shell](const PageTarget& page) { return shell.bridge_->pages().is_current(page); },
+        [&shell](const PageTarget& page, std::string script) {
+            ShellWindow* window = shell.find(page.label);
+            if (window == nullptr) return false;
+            webkit_web_view_evaluate_javascript(window->view(), script.c_str(), static_cast<gssize>(script.size()),
+                                                nullptr, nullptr, nullptr, &GtkShell::page_script_finished,
+                                                new PageScript{shell.outbox_, page});
+            return true;
+        });
+    return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+void GtkShell::page_script_finished(GObject* view, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<PageScript> script(static_cast<PageScript*>(data));
+    GError* error = nullptr;
+    // The value is not used; a page script that throws has still run.
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+        g_object_unref(value);
+    g_clear_error(&error);
+    if (auto outbox = script->outbox.lock()) outbox->evaluated(script->page);
 }
 
 void GtkShell::page_committed(ShellWindow& window) { window.page = bridge_->pages().page_loaded(window.label()); }
 
-void GtkShell::page_message(ShellWindow& window, std::string text, WebKitScriptMessageReply* reply) {
-    auto message = read_page_message(text);
-    if (!message) {
-        this->reply(reply, reject_with_text(message.error()));
+void GtkShell::page_message(ShellWindow& window, std::string text) {
+    auto numbered = read_numbered_page_message(text);
+    if (!numbered) {
+        core::log_warn(kLogTarget, "a page call without a call number was ignored",
+                       {core::log_field("window", window.label())});
         return;
     }
-    // Every answer goes through the main queue, behind the channel messages sent before it.
-    bridge_->call(window.page, std::move(message->command), CallArguments{std::move(message->args)},
-                  [this, reply](Answer answer) {
-                      queue_.post([this, reply, answer = std::move(answer)] { this->reply(reply, answer); });
+    if (!numbered->message) {
+        outbox_->answer(window.page, numbered->id, reject_with_text(numbered->message.error()));
+        return;
+    }
+    // The answer joins the page's queue behind the channel messages the call sent before it.
+    bridge_->call(window.page, std::move(numbered->message->command),
+                  CallArguments{std::move(numbered->message->args)},
+                  [outbox = outbox_, page = window.page, id = numbered->id](Answer answer) {
+                      outbox->answer(page, id, answer);
                   });
 }
 
-void GtkShell::reply(WebKitScriptMessageReply* reply, const Answer& answer) {
-    const std::string envelope = answer_envelope(answer);
-    JSCValue* value = jsc_value_new_string(reply_context_, envelope.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-    webkit_script_message_reply_unref(reply);
-}
+void GtkShell::page_lost(ShellWindow& window) { destroy_window(window.label()); }
 
 bool GtkShell::close_requested(ShellWindow& window) { return bridge_->request_close(window.label()); }
 
@@ -254,6 +292,7 @@ void GtkShell::window_destroyed(ShellWindow& window) {
 }
 
 void GtkShell::save_window_states() {
+    states_ = reopenable_window_states(std::move(states_), services_.can_reopen_window);
     if (auto written = write_window_states(state_file_, states_); !written)
         core::log_warn(kLogTarget, "could not write the window-state file",
                        {core::log_display("err", written.error().message)});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "bridge/page_outbox.hpp"
 #include "bridge/desktop_shell.hpp"
 #include "bridge/window_state.hpp"
 #include "shell/main_queue.hpp"
@@ -21,7 +22,6 @@ namespace tervane::desktop::shell {
 class GtkShell final : public DesktopShell,
                        public ApplicationWindows,
                        public WindowOperations,
-                       public PageDelivery,
                        public WindowHost {
 public:
     // GTK has been initialised on this thread.
@@ -51,12 +51,10 @@ public:
     core::Result<void> destroy(std::string_view label) override;
     bool request_attention(std::string_view label) override;
 
-    // PageDelivery (any thread)
-    void deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) override;
-
     // WindowHost (main thread)
     void page_committed(ShellWindow& window) override;
-    void page_message(ShellWindow& window, std::string text, WebKitScriptMessageReply* reply) override;
+    void page_message(ShellWindow& window, std::string text) override;
+    void page_lost(ShellWindow& window) override;
     bool close_requested(ShellWindow& window) override;
     void window_destroyed(ShellWindow& window) override;
 
@@ -67,13 +65,15 @@ public:
 private:
     core::Result<void> create_window_here(std::string_view label);
     core::Result<ShellWindow*> frame(std::string_view label) const;
-    void reply(WebKitScriptMessageReply* reply, const Answer& answer);
     void save_window_states();
+    static gboolean drain_outbox(gpointer self);
+    static void page_script_finished(GObject* view, GAsyncResult* result, gpointer data);
 
     ShellServices services_;
     MainQueue queue_;
     WebKitWebContext* context_ = nullptr;
-    JSCContext* reply_context_ = nullptr;  // makes the reply values
+    // Shared with the answers of calls still running, which may outlive a window.
+    std::shared_ptr<PageOutbox> outbox_;
     std::unique_ptr<Bridge> bridge_;
     std::vector<std::unique_ptr<ShellWindow>> windows_;  // in creation order
     std::filesystem::path state_file_;

@@ -1,5 +1,6 @@
 #include "shell/shell_window.hpp"
 
+#include <chrono>
 #include <utility>
 
 #include "bridge/application_windows.hpp"
@@ -27,11 +28,23 @@ bool position_is_visible(GtkWidget* window, int x, int y) {
     return false;
 }
 
+// Runs at the start of every document of the top frame; a null world is the page's own.
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source, const char* world) {
+    WebKitUserScript* script =
+        world == nullptr
+            ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+            : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
 }  // namespace
 
 ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::string label,
                          const std::optional<WindowGeometry>& saved)
-    : host_(host), label_(std::move(label)) {
+    : host_(host), label_(std::move(label)), restarts_(std::chrono::steady_clock::now()) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window_);
     gtk_window_set_title(GTK_WINDOW(window_), std::string(kWindowTitle).c_str());
@@ -46,14 +59,12 @@ ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::strin
     gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &minimum, GDK_HINT_MIN_SIZE);
 
     content_ = webkit_user_content_manager_new();
-    const std::string script = host_script(label_);
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, user_script);
-    webkit_user_script_unref(user_script);
+    const std::string relay_world(kRelayWorldName);
+    add_top_frame_script(content_, host_script(label_), nullptr);
+    add_top_frame_script(content_, relay_script(), relay_world.c_str());
     const std::string handler(kMessageHandlerName);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, handler.c_str(),
+                                                                         relay_world.c_str());
 
     view_ = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_, nullptr));
@@ -96,7 +107,7 @@ void ShellWindow::connect_signals() {
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-    const std::string signal = "script-message-with-reply-received::" + std::string(kMessageHandlerName);
+    const std::string signal = "script-message-received::" + std::string(kMessageHandlerName);
     g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -135,24 +146,31 @@ gboolean ShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
 void ShellWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                             gpointer self) {
     auto& window = *static_cast<ShellWindow*>(self);
-    core::log_warn(kLogTarget, "the web view's process ended; reloading the page",
-                   {core::log_field("window", window.label_), core::log_number("reason", reason)});
-    webkit_web_view_load_uri(view, std::string(kPageUri).c_str());
+    if (window.restarts_.process_ended(std::chrono::steady_clock::now())) {
+        core::log_warn(kLogTarget, "the web view's process ended; reloading the page",
+                       {core::log_field("window", window.label_), core::log_number("reason", reason)});
+        webkit_web_view_load_uri(view, std::string(kPageUri).c_str());
+        return;
+    }
+    // Without its page the window has no title bar and no close button: it goes.
+    core::log_error(kLogTarget, "the web view's process keeps ending; closing the window",
+                    {core::log_field("window", window.label_), core::log_number("reason", reason),
+                     core::log_number("reloads", kMaxPageReloadsInARow)});
+    window.host_.page_lost(window);
 }
 
-gboolean ShellWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                 gpointer self) {
+void ShellWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
     auto& window = *static_cast<ShellWindow*>(self);
+    JSCValue* value = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_string(value) || !is_page_uri(webkit_web_view_get_uri(window.view_))) {
-        webkit_script_message_reply_return_error_message(reply, "calls are accepted only from the application's page");
-        return TRUE;
+        core::log_warn(kLogTarget, "a call from outside the application's page was ignored",
+                       {core::log_field("window", window.label_)});
+        return;
     }
     char* text = jsc_value_to_string(value);
-    std::string message(text);
+    std::string call(text);
     g_free(text);
-    webkit_script_message_reply_ref(reply);
-    window.host_.page_message(window, std::move(message), reply);
-    return TRUE;
+    window.host_.page_message(window, std::move(call));
 }
 
 gboolean ShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {

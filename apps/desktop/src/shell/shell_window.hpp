@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bridge/page_delivery.hpp"
+#include "bridge/page_restarts.hpp"
 #include "bridge/window_state.hpp"
 
 namespace tervane::desktop::shell {
@@ -22,9 +23,10 @@ public:
     virtual ~WindowHost() = default;
     // A new page has been committed in the window (a first load or a reload).
     virtual void page_committed(ShellWindow& window) = 0;
-    // One call posted by the page; the host owns a reference on `reply` from here on and
-    // must answer it exactly once.
-    virtual void page_message(ShellWindow& window, std::string text, WebKitScriptMessageReply* reply) = 0;
+    // One call posted by the page's top frame; the host answers it through the page's delivery.
+    virtual void page_message(ShellWindow& window, std::string text) = 0;
+    // The window's web process has ended too often in a row to load the page again.
+    virtual void page_lost(ShellWindow& window) = 0;
     // True keeps the window open (the page was asked instead).
     virtual bool close_requested(ShellWindow& window) = 0;
     // The window is being destroyed; the host drops it after this.
@@ -64,8 +66,7 @@ private:
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
-    static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
-                               gpointer self);
+    static void on_message(WebKitUserContentManager* manager, WebKitJavascriptResult* message, gpointer self);
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void on_destroy(GtkWidget* widget, gpointer self);
     static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
@@ -78,6 +79,7 @@ private:
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     WindowGeometry geometry_;
+    PageRestarts restarts_;
     bool destroyed_ = false;
 };
 

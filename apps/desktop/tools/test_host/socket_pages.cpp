@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "bridge/page_outbox.hpp"
 #include "test_host/main_loop.hpp"
 
 namespace tervane::desktop::test_host {
@@ -76,14 +77,7 @@ void SocketPages::close(std::uint64_t page) {
 
 void SocketPages::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {
     post_to_loop(context_, [sockets = sockets_, page = target.page,
-                            text = socket_message(callback_id, payload_json)] { sockets->send(page, text); });
-}
-
-std::string socket_message(std::uint32_t callback_id, std::string_view payload_json) {
-    std::string text = "{\"callback\":" + std::to_string(callback_id) + ",\"payload\":";
-    text += payload_json;
-    text += '}';
-    return text;
+                            text = delivery_entry(callback_id, payload_json)] { sockets->send(page, text); });
 }
 
 }  // namespace tervane::desktop::test_host

@@ -1,7 +1,8 @@
 #pragma once
 // The test host's page delivery: each page holds one WebSocket to the command origin, and
-// every payload for it goes out as one text message {"callback": id, "payload": …}. The
-// socket's first message, {"page": n}, tells the page its number, with which it sends calls.
+// every payload for it goes out as one text message, the same {"callback": id, "payload": …}
+// entry that a desktop page gets in its batches. The socket's first message, {"page": n},
+// tells the page its number, with which it sends calls.
 
 #include <cstdint>
 #include <functional>
@@ -41,8 +42,5 @@ private:
     // Shared with the work posted to the loop, which may still be waiting when this object goes.
     std::shared_ptr<Sockets> sockets_;
 };
-
-// {"callback":id,"payload":…}
-std::string socket_message(std::uint32_t callback_id, std::string_view payload_json);
 
 }  // namespace tervane::desktop::test_host

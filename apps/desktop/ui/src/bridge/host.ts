@@ -15,7 +15,11 @@
 //   `__TERVANE_PAGE__.deliver(handler, {event, id: eventId, payload})`.
 // - Channels: an argument "__CHANNEL__:<callbackId>" is a channel; message n (from 0) goes as
 //   `deliver(callbackId, {index: n, message})`, and after the last one
-//   `deliver(callbackId, {index: count, end: true})`. Order across deliveries is free.
+//   `deliver(callbackId, {index: count, end: true})`.
+// - Order: deliveries reach the page in the order the back end produced them. The desktop host
+//   also answers a call only after the channel messages it sent (answers travel in the same
+//   batches); the test host's answers travel apart from its deliveries and may overtake them,
+//   so the page's channels still put messages in index order and wait for the end marker.
 // - Close requests: while the page listens to "tervane://close-requested", the host emits it
 //   instead of closing; the page then closes through close_window_session or
 //   plugin:window|destroy.

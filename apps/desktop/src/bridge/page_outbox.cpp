@@ -1,0 +1,127 @@
+#include "bridge/page_outbox.hpp"
+
+#include <utility>
+
+#include "bridge/page_message.hpp"
+
+namespace tervane::desktop {
+
+PageOutbox::PageOutbox(Wake wake, std::shared_ptr<const core::Clock> clock)
+    : wake_(std::move(wake)), clock_(std::move(clock)) {}
+
+void PageOutbox::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {
+    push(target, delivery_entry(callback_id, payload_json));
+}
+
+void PageOutbox::answer(const PageTarget& target, std::uint64_t call_id, const Answer& answer) {
+    push(target, answer_entry(call_id, answer));
+}
+
+void PageOutbox::push(const PageTarget& target, std::string entry) {
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        Queue& queue = queues_[Key{target.label, target.page}];
+        queue.entries.push_back(std::move(entry));
+        wake = !queue.in_flight && !scheduled_;
+        if (wake) scheduled_ = true;
+    }
+    if (wake) wake_();
+}
+
+bool PageOutbox::drain(const IsCurrent& is_current, const Evaluate& evaluate) {
+    const auto deadline = clock_->monotonic_now() + kPageDrainBudget;
+    // The pages are asked about outside the lock: the registry has a lock of its own.
+    std::vector<Key> keys;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, queue] : queues_) keys.push_back(key);
+    }
+    std::vector<Key> gone;
+    for (const Key& key : keys)
+        if (!is_current(PageTarget{key.label, key.page})) gone.push_back(key);
+
+    struct Script {
+        PageTarget page;
+        std::string text;
+    };
+    std::vector<Script> scripts;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Key& key : gone) queues_.erase(key);
+        for (auto& [key, queue] : queues_) {
+            if (queue.in_flight || queue.entries.empty()) continue;
+            // At least one entry per drain, so that a slow clock never stalls delivery.
+            if (!scripts.empty() && clock_->monotonic_now() >= deadline) break;
+            std::vector<std::string> taken;
+            std::size_t bytes = 0;
+            while (!queue.entries.empty() && (taken.empty() || (bytes < kMaxPageScriptBytes &&
+                                                                clock_->monotonic_now() < deadline))) {
+                bytes += queue.entries.front().size();
+                taken.push_back(std::move(queue.entries.front()));
+                queue.entries.pop_front();
+            }
+            queue.in_flight = true;
+            std::vector<std::string_view> views(taken.begin(), taken.end());
+            scripts.push_back({PageTarget{key.label, key.page}, page_batch_script(views)});
+        }
+    }
+    for (auto& script : scripts) {
+        if (evaluate(script.page, std::move(script.text))) continue;
+        std::lock_guard lock(mutex_);
+        queues_.erase(Key{script.page.label, script.page.page});
+    }
+    std::lock_guard lock(mutex_);
+    std::erase_if(queues_, [](const auto& entry) { return !entry.second.in_flight && entry.second.entries.empty(); });
+    scheduled_ = ready_locked();
+    return scheduled_;
+}
+
+void PageOutbox::evaluated(const PageTarget& page) {
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = queues_.find(Key{page.label, page.page});
+        if (found == queues_.end()) return;
+        found->second.in_flight = false;
+        if (found->second.entries.empty()) {
+            queues_.erase(found);
+            return;
+        }
+        wake = !scheduled_;
+        if (wake) scheduled_ = true;
+    }
+    if (wake) wake_();
+}
+
+bool PageOutbox::ready_locked() const {
+    for (const auto& [key, queue] : queues_)
+        if (!queue.in_flight && !queue.entries.empty()) return true;
+    return false;
+}
+
+std::string page_batch_script(const std::vector<std::string_view>& entries) {
+    // JSON is a JavaScript expression, so the entries are written into the script as they are.
+    std::string script = "window.";
+    script += kPageBatchReceiver;
+    script += "?.([";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) script += ',';
+        script += entries[i];
+    }
+    script += "]);";
+    return script;
+}
+
+std::string delivery_entry(std::uint32_t callback_id, std::string_view payload_json) {
+    std::string entry = "{\"callback\":" + std::to_string(callback_id) + ",\"payload\":";
+    entry += payload_json;
+    entry += '}';
+    return entry;
+}
+
+std::string answer_entry(std::uint64_t call_id, const Answer& answer) {
+    return "{\"reply\":" + std::to_string(call_id) + ",\"answer\":" + answer_envelope(answer) + '}';
+}
+
+}  // namespace tervane::desktop

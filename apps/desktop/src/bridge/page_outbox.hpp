@@ -1,0 +1,89 @@
+#pragma once
+// What waits to reach the pages of a host that runs script in them: events, channel messages
+// and call answers, queued from any thread in the order they are produced, and handed to each
+// page as ONE script per drain that carries them all, in that order. A page has at most one
+// such script in flight: what arrives meanwhile waits and goes in the next one, so a flood (a
+// streamed listing of 100 000 entries) costs the page few tasks and leaves it time to paint.
+// Answers share the queue with the channel messages, so an answer never overtakes the
+// messages its call sent before it.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/page_delivery.hpp"
+#include "dispatch/answer.hpp"
+#include "tervane/core/clock.hpp"
+
+namespace tervane::desktop {
+
+// How long one drain may spend gathering scripts before it yields the loop to input and
+// drawing; what is left goes in a later drain.
+inline constexpr std::chrono::milliseconds kPageDrainBudget{4};
+// A bound on one script, so that one page task stays short even after a long wait.
+inline constexpr std::size_t kMaxPageScriptBytes = std::size_t{4} << 20;
+
+// The page-side receiver of a batch, a property of the page's window that the host script
+// defines.
+inline constexpr std::string_view kPageBatchReceiver = "__TERVANE_HOST_RECEIVE__";
+
+class PageOutbox final : public PageDelivery {
+public:
+    // Asks the host to call drain() soon on its thread; called from any thread, at most once
+    // until that drain has run.
+    using Wake = std::function<void()>;
+    // Starts one script in the page; the host calls evaluated() when it has run. False when
+    // the page has no view any more: what waits for it is dropped.
+    using Evaluate = std::function<bool(const PageTarget& page, std::string script)>;
+    using IsCurrent = std::function<bool(const PageTarget& page)>;
+
+    explicit PageOutbox(Wake wake, std::shared_ptr<const core::Clock> clock = core::system_clock());
+
+    // Any thread.
+    void deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) override;
+    void answer(const PageTarget& target, std::uint64_t call_id, const Answer& answer);
+
+    // The host's thread. Starts one script for each page that has payloads waiting and none in
+    // flight, dropping what waits for pages no longer current, until the budget is spent.
+    // True when more could go now (the host runs another drain soon, without a new wake).
+    bool drain(const IsCurrent& is_current, const Evaluate& evaluate);
+    // The host's thread: the page's script has run (or failed); its next one may go.
+    void evaluated(const PageTarget& page);
+
+private:
+    struct Key {
+        std::string label;
+        std::uint64_t page = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Queue {
+        std::deque<std::string> entries;  // JSON objects, in order
+        bool in_flight = false;
+    };
+
+    void push(const PageTarget& target, std::string entry);
+    bool ready_locked() const;
+
+    Wake wake_;
+    std::shared_ptr<const core::Clock> clock_;
+    std::mutex mutex_;
+    std::map<Key, Queue> queues_;
+    bool scheduled_ = false;
+};
+
+// The script that hands `entries` (JSON objects) to the page's batch receiver, in order.
+std::string page_batch_script(const std::vector<std::string_view>& entries);
+// {"callback":id,"payload":…}
+std::string delivery_entry(std::uint32_t callback_id, std::string_view payload_json);
+// {"reply":id,"answer":{"ok":…,"value":…}}
+std::string answer_entry(std::uint64_t call_id, const Answer& answer);
+
+}  // namespace tervane::desktop
