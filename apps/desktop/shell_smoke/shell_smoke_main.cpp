@@ -2,14 +2,17 @@
 // table, a command round-trips through the bridge, an event and a channel batch reach the
 // page in order and before the command's answer, a flood of channel messages arrives in order
 // in few page tasks, no frame but the page's top frame can make calls, a command opens a
-// second real window, whose web process is then ended until the window gives up and closes,
-// the window-state file keeps only windows that can come back, and a screenshot of the first
-// window is saved.
+// second real window, the window keeps answering and a main-loop timer keeps ticking while a
+// synchronous command sleeps, the second window's web process is then ended until the window
+// gives up and closes, the window-state file keeps only windows that can come back, and a
+// screenshot of the first window is saved.
 // Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
 
 #include <glib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -43,8 +46,15 @@ constexpr guint kPaintMs = 1000;
 constexpr guint kCloseWaitMs = 10000;
 constexpr int kPageLoadPolls = 150;  // 30 s for the first start of the web view under Xvfb
 constexpr std::string_view kSmokeEvent = "smoke-event";
+constexpr auto kSleep = std::chrono::seconds(2);
+constexpr guint kTickMs = 50;
+// Ticks a free main loop makes while the command sleeps, with room for a slow machine.
+constexpr int kMinTicksWhileAsleep = 10;
 
 json::Value smoke_echo(CommandContext&, std::string text) { return json::Value{{"echo", text}}; }
+
+// A synchronous command as slow as a hung disk.
+void smoke_sleep(CommandContext&) { std::this_thread::sleep_for(kSleep); }
 
 // Emits the event, then streams three batches: the page must see them in this order.
 json::Value smoke_stream(CommandContext& context, Channel batches) {
@@ -76,6 +86,7 @@ core::Result<void> refuse_close_window_session(CommandContext&) {
 std::vector<CommandEntry> smoke_table() {
     std::vector<CommandEntry> table = {
         {"smoke_echo", CommandKind::sync, adapt(smoke_echo, arg<std::string>("text"))},
+        {"smoke_sleep", CommandKind::sync, adapt(smoke_sleep)},
         {"smoke_stream", CommandKind::async, adapt(smoke_stream, channel_arg("onBatch"))},
         {"smoke_flood", CommandKind::async, adapt(smoke_flood, channel_arg("onBatch"))},
         {"smoke_count", CommandKind::sync, adapt(smoke_count)},
@@ -171,6 +182,17 @@ constexpr std::string_view kOpenSecondWindow = R"JS(
   } catch (error) {
     return { failed: error instanceof Error ? String(error) : error };
   }
+)JS";
+
+// While a synchronous command sleeps, the window answers its own calls and a main-kind command.
+constexpr std::string_view kStaysResponsive = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const started = performance.now();
+  const sleeping = host.invoke("smoke_sleep", {}).then(() => performance.now() - started);
+  const maximized = await host.invoke("plugin:window|is_maximized", {});
+  const flashed = await host.invoke("flash_taskbar", {});
+  const answeredAfter = performance.now() - started;
+  return { maximized, flashed, answeredAfter, slept: await sleeping };
 )JS";
 
 class Smoke {
@@ -270,6 +292,28 @@ private:
             check(new_window_.starts_with("win-") && std::ranges::find(labels, new_window_) != labels.end(),
                   "create_tervane_window opens a second window", report ? *report : report.error().message);
             check(answers.contains("flashed") && answers.at("flashed").is_boolean(), "flash_taskbar answers a boolean");
+            stays_responsive();
+        });
+    }
+
+    void stays_responsive() {
+        ticks_ = 0;
+        const guint timer = g_timeout_add(
+            kTickMs,
+            [](gpointer self) -> gboolean {
+                ++static_cast<Smoke*>(self)->ticks_;
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+        run_in_page(shell_, "main", std::string(kStaysResponsive), [this, timer](core::Result<std::string> report) {
+            g_source_remove(timer);
+            const json::Value times = report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const double slept = times.value("slept", 0.0), answered = times.value("answeredAfter", slept);
+            const std::string detail = report ? *report : report.error().message;
+            check(slept >= 1900 && answered < slept - 1000, "the window answers while a synchronous command sleeps",
+                  detail);
+            check(ticks_ >= kMinTicksWhileAsleep, "a main-loop timer ticks while a synchronous command sleeps",
+                  std::to_string(ticks_) + " ticks");
             end_second_window_process();
         });
     }
@@ -342,6 +386,7 @@ private:
     int reload_polls_ = 0;
     int failures_ = 0;
     int polls_left_ = 0;
+    int ticks_ = 0;
     bool finished_ = false;
 };
 
@@ -365,7 +410,8 @@ int run(int argc, char** argv) {
     EventHub events;
     TaskPools pools(2, 2);
     const auto table = smoke_table();
-    Dispatcher dispatcher(table, state, events, pools);
+    MainLoopRelay main_loop;
+    Dispatcher dispatcher(table, state, events, pools, main_loop);
 
     std::unique_ptr<Smoke> smoke;
     ShellServices services{dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }};
@@ -375,6 +421,7 @@ int run(int argc, char** argv) {
         std::cerr << "the shell could not be built: " << shell.error().message << "\n";
         return kExitFailed;
     }
+    main_loop.attach((*shell)->main_loop());
     state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
     smoke = std::make_unique<Smoke>(**shell, screenshot, state_file);
     (*shell)->run();
@@ -388,7 +435,8 @@ int run(int argc, char** argv) {
               << "the window-state file keeps the main window and the reopenable one, and only those" << std::endl;
     const bool close_asked = close_session_calls == 1;
     std::cout << (close_asked ? "ok   " : "FAIL ") << "the page was asked to close its window" << std::endl;
-    pools.shutdown();
+    dispatcher.finish_calls(std::chrono::seconds(5));
+    pools.stop(std::chrono::seconds(5));
     fs::remove_all(home);
     const bool passed = smoke->passed() && state_saved && close_asked;
     std::cout << (passed ? "PASSED" : "FAILED") << " screenshot: " << screenshot.string() << std::endl;

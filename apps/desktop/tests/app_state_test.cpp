@@ -206,11 +206,11 @@ TEST_F(AppStateTest, WorkerThatCannotStartEndsTheStart) {
     }
 }
 
-TEST_F(AppStateTest, DestroyingTheStateRemovesTheSessionFolder) {
+TEST_F(AppStateTest, DestroyingTheStateKeepsTheSessionFolder) {
     auto state = build();
     testing::write_file(session_folder() / "opened.txt", "x");
     state.reset();
-    EXPECT_FALSE(fs::exists(session_folder()));
+    EXPECT_TRUE(fs::exists(session_folder() / "opened.txt")) << "a later start removes it once it is old";
 }
 
 }  // namespace

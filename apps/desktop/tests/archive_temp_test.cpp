@@ -89,9 +89,6 @@ TEST_F(ArchiveTempTest, ServiceOwnsAndLocksItsSessionFolder) {
     set_modified(session, kNow - 30 * kHourMs);
     clean_archive_temp(cache(), clock_);
     EXPECT_TRUE(fs::exists(session));
-
-    service->remove_temp_root();
-    EXPECT_FALSE(fs::exists(session));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "bridge/host_calls.hpp"
 #include "bridge/page_message.hpp"
 #include "bridge/page_outbox.hpp"
+#include "dispatch/main_loop_thread.hpp"
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 
@@ -98,7 +99,7 @@ struct FakeWindows final : WindowOperations {
 
 class BridgeCore : public ::testing::Test {
 protected:
-    ~BridgeCore() override { pools.shutdown(); }
+    ~BridgeCore() override { pools.stop(std::chrono::seconds(10)); }
 
     Answer call(const PageTarget& caller, std::string command, std::string_view args_text = "{}") {
         auto promise = std::make_shared<std::promise<Answer>>();
@@ -123,7 +124,8 @@ protected:
     AppState state;
     EventHub events;
     TaskPools pools{2, 2};
-    Dispatcher dispatcher{test_table(), state, events, pools};
+    MainLoopThread main_loop;
+    Dispatcher dispatcher{test_table(), state, events, pools, main_loop};
     RecordedDeliveries deliveries;
     FakeWindows windows;
     Bridge bridge{dispatcher, events, windows, deliveries};

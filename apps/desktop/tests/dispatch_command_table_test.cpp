@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch/main_loop_thread.hpp"
 #include "dispatch/app_identity.hpp"
 #include "dispatch/app_info.hpp"
 #include "dispatch/app_state.hpp"
@@ -92,6 +93,9 @@ constexpr std::array<std::string_view, 13> kWindowBound = {
     "get_shell_context_menu",
 };
 
+constexpr std::array<std::string_view, 2> kMainLoop = {"sync_window_theme", "flash_taskbar"};
+constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_settings", "reset_settings", "import_settings"};
+
 bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::ranges::find(names, name) != names.end();
 }
@@ -102,7 +106,14 @@ TEST(CommandTable, EveryEntryIsAKnownCommandOfItsKindAndNamedOnce) {
         EXPECT_TRUE(seen.insert(entry.name).second) << "listed twice: " << entry.name;
         const bool sync = contains(kSynchronous, entry.name), async = contains(kAsynchronous, entry.name);
         EXPECT_TRUE(sync || async) << "unknown command: " << entry.name;
-        EXPECT_EQ(entry.kind, sync ? CommandKind::sync : CommandKind::async) << entry.name;
+        // A synchronous command touching a window or web view runs on the main loop.
+        const bool on_main_loop = contains(kMainLoop, entry.name);
+        EXPECT_EQ(entry.kind, on_main_loop ? CommandKind::main : sync ? CommandKind::sync : CommandKind::async)
+            << entry.name;
+        EXPECT_TRUE(!on_main_loop || sync) << entry.name;
+        // Every writer of the settings store is applied in arrival order.
+        EXPECT_EQ(entry.order, contains(kSettingsWriters, entry.name) ? WriteOrder::settings : WriteOrder::none)
+            << entry.name;
         EXPECT_TRUE(entry.handler) << entry.name;
     }
     std::set<std::string_view> all(kSynchronous.begin(), kSynchronous.end());
@@ -119,7 +130,7 @@ protected:
         state_.settings = std::make_shared<SettingsStore>(root_ / "config", default_settings(), true);
     }
     ~TableCommands() override {
-        pools_.shutdown();
+        pools_.stop(std::chrono::seconds(10));
         fs::remove_all(root_);
     }
 
@@ -138,7 +149,8 @@ protected:
     AppState state_{core::AppDirectories{root_ / "config", root_ / "data", root_ / "cache", root_ / "logs", true}};
     EventHub events_;
     TaskPools pools_{1, 1};
-    Dispatcher dispatcher_{command_table(), state_, events_, pools_};
+    MainLoopThread main_loop_;
+    Dispatcher dispatcher_{command_table(), state_, events_, pools_, main_loop_};
 };
 
 TEST_F(TableCommands, WindowBoundCommandsRefuseACallerOutsideAnApplicationWindow) {

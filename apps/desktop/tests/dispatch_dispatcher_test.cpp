@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/main_loop_thread.hpp"
+#include "dispatch/thread_rules.hpp"
 #include "tervane/core/location.hpp"
 
 namespace tervane::desktop {
@@ -68,20 +71,89 @@ constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] 
 };
 
 // The label a handler passes gives way to the fixed one of the commands above.
-Result<int> vanishing_device(CommandContext& ctx) {
-    return ctx.run_blocking("Device", []() -> int { throw std::runtime_error("device vanished"); });
+CommandTask<Result<int>> vanishing_device(CommandContext& ctx) {
+    co_return co_await ctx.blocking("Device", []() -> int { throw std::runtime_error("device vanished"); });
 }
 
-Result<void> list_trash(CommandContext& ctx) {
-    return ctx.run_blocking("Trash listing", [] { throw std::runtime_error("bin unreadable"); });
+CommandTask<Result<void>> list_trash(CommandContext& ctx) {
+    co_return co_await ctx.blocking("Trash listing", [] { throw std::runtime_error("bin unreadable"); });
 }
 
-Result<int> blocking_sum(CommandContext& ctx, int a, int b) {
-    return ctx.run_blocking("Sum", [&] { return a + b; });
+CommandTask<Result<int>> blocking_sum(CommandContext& ctx, int a, int b) {
+    co_return co_await ctx.blocking("Sum", [=] { return a + b; });
 }
 
-Result<int> blocking_failure(CommandContext& ctx) {
-    return ctx.run_blocking("Lookup", []() -> Result<int> { return core::fail(ErrorCode::NotFound, "Not there."); });
+CommandTask<Result<int>> blocking_failure(CommandContext& ctx) {
+    co_return co_await ctx.blocking("Lookup",
+                                    []() -> Result<int> { return core::fail(ErrorCode::NotFound, "Not there."); });
+}
+
+std::string_view role_name(ThreadRole role) {
+    switch (role) {
+        case ThreadRole::main_loop: return "main loop";
+        case ThreadRole::serial_executor: return "serial executor";
+        case ThreadRole::worker: return "worker";
+        case ThreadRole::blocking: return "blocking";
+        case ThreadRole::other: break;
+    }
+    return "other";
+}
+
+std::string running_on(CommandContext&) { return std::string(role_name(thread_role())); }
+
+// Where the handler runs before, inside and after its blocking step.
+CommandTask<Result<std::vector<std::string>>> roles_around_blocking(CommandContext& ctx) {
+    std::vector<std::string> roles{std::string(role_name(thread_role()))};
+    auto inside = co_await ctx.blocking("Roles", [] { return std::string(role_name(thread_role())); });
+    if (!inside) co_return core::fail(inside.error());
+    roles.push_back(*inside);
+    roles.push_back(std::string(role_name(thread_role())));
+    co_return roles;
+}
+
+// Synchronous calls that overlapped another synchronous call, and the order they ran in.
+std::atomic<bool> sync_busy{false};
+std::atomic<int> sync_overlaps{0};
+std::mutex sync_order_mutex;
+std::vector<int> sync_order;
+int record_order(CommandContext&, int n) {
+    if (sync_busy.exchange(true)) ++sync_overlaps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard lock(sync_order_mutex);
+        sync_order.push_back(n);
+    }
+    sync_busy = false;
+    return n;
+}
+
+void sleep_two_seconds(CommandContext&) { std::this_thread::sleep_for(std::chrono::seconds(2)); }
+
+// Holds the serial executor until the gate opens.
+std::mutex gate_mutex;
+std::condition_variable gate_changed;
+bool gate_open = false;
+void wait_at_gate(CommandContext&) {
+    std::unique_lock lock(gate_mutex);
+    gate_changed.wait_for(lock, std::chrono::seconds(30), [] { return gate_open; });
+}
+
+// Two calls whose blocking steps meet only if both commands are under way at once.
+std::mutex meeting_mutex;
+std::condition_variable meeting_arrived;
+int meeting_count = 0;
+CommandTask<Result<bool>> meet_in_blocking(CommandContext& ctx) {
+    co_return co_await ctx.blocking("Meeting", [] {
+        std::unique_lock lock(meeting_mutex);
+        ++meeting_count;
+        meeting_arrived.notify_all();
+        return meeting_arrived.wait_for(lock, std::chrono::seconds(5), [] { return meeting_count >= 2; });
+    });
+}
+
+// The main loop may not wait for blocking work.
+CommandTask<Result<void>> blocking_on_main(CommandContext& ctx) {
+    co_return co_await ctx.blocking("Main", [] {});
 }
 
 Result<void> failing(CommandContext&) {
@@ -90,9 +162,6 @@ Result<void> failing(CommandContext&) {
 }
 
 void throwing(CommandContext&) { throw std::logic_error("boom"); }
-
-std::thread::id caller_thread;
-bool on_caller_thread(CommandContext&) { return std::this_thread::get_id() == caller_thread; }
 
 // Two calls of this command meet only if they run at the same time.
 std::mutex rendezvous_mutex;
@@ -119,8 +188,15 @@ std::vector<CommandEntry> make_test_table() {
         {"blocking_failure", CommandKind::async, adapt(blocking_failure)},
         {"failing", CommandKind::sync, adapt(failing)},
         {"throwing", CommandKind::sync, adapt(throwing)},
-        {"sync_thread", CommandKind::sync, adapt(on_caller_thread)},
-        {"async_thread", CommandKind::async, adapt(on_caller_thread)},
+        {"sync_role", CommandKind::sync, adapt(running_on)},
+        {"main_role", CommandKind::main, adapt(running_on)},
+        {"async_role", CommandKind::async, adapt(running_on)},
+        {"roles_around_blocking", CommandKind::async, adapt(roles_around_blocking)},
+        {"record_order", CommandKind::sync, adapt(record_order, arg<int>("n"))},
+        {"sleep_two_seconds", CommandKind::sync, adapt(sleep_two_seconds)},
+        {"wait_at_gate", CommandKind::sync, adapt(wait_at_gate)},
+        {"meet_in_blocking", CommandKind::async, adapt(meet_in_blocking)},
+        {"blocking_on_main", CommandKind::main, adapt(blocking_on_main)},
         {"rendezvous", CommandKind::async, adapt(rendezvous)},
     };
     for (const auto& [command, label] : kDetailedTaskFailures)
@@ -150,12 +226,11 @@ struct HostLog final : ChannelSink {
 
 class Dispatch : public ::testing::Test {
 protected:
-    ~Dispatch() override { pools.shutdown(); }
+    ~Dispatch() override { pools.stop(kAnswerTimeout); }
 
-    // Dispatches one call and waits for its answer; `answered_inline` tells whether the
-    // answer came before dispatch() returned.
-    Answer call(std::string name, CallArguments arguments,
-                std::optional<WindowRecord> window = WindowRecord{"main"}, bool* answered_inline = nullptr) {
+    // Dispatches one call without waiting; the future holds its answer.
+    std::future<Answer> send(std::string name, CallArguments arguments,
+                             std::optional<WindowRecord> window = WindowRecord{"main"}) {
         auto promise = std::make_shared<std::promise<Answer>>();
         auto future = promise->get_future();
         dispatcher.dispatch(CommandCall{std::move(name), std::move(arguments), std::move(window), host,
@@ -163,8 +238,11 @@ protected:
                                             host->add("answer " + answer.json);
                                             promise->set_value(std::move(answer));
                                         }});
-        if (answered_inline)
-            *answered_inline = future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        return future;
+    }
+    // Dispatches one call and waits for its answer.
+    Answer call(std::string name, CallArguments arguments, std::optional<WindowRecord> window = WindowRecord{"main"}) {
+        auto future = send(std::move(name), std::move(arguments), std::move(window));
         if (future.wait_for(kAnswerTimeout) != std::future_status::ready) {
             ADD_FAILURE() << "no answer";
             return {};
@@ -178,7 +256,8 @@ protected:
     AppState state;
     EventHub events;
     TaskPools pools{2, 2};
-    Dispatcher dispatcher{test_table(), state, events, pools};
+    MainLoopThread main_loop;
+    Dispatcher dispatcher{test_table(), state, events, pools, main_loop};
     std::shared_ptr<HostLog> host = std::make_shared<HostLog>();
 };
 
@@ -311,18 +390,140 @@ TEST_F(Dispatch, TaskFailuresKeepTheRuntimesTextUnderEachCommandsOwnLabel) {
     }
 }
 
-TEST_F(Dispatch, SynchronousCommandsAnswerInlineAsynchronousOnesOnTheWorkerPool) {
-    caller_thread = std::this_thread::get_id();
-    bool inline_answer = false;
-    EXPECT_EQ(call("sync_thread", CallArguments{nullptr}, WindowRecord{"main"}, &inline_answer), resolved("true"));
-    EXPECT_TRUE(inline_answer);
-    EXPECT_EQ(call_text("async_thread", "null"), resolved("false"));
+TEST_F(Dispatch, EachKindRunsOnItsOwnThreads) {
+    struct Case {
+        std::string_view command;
+        Answer expected;
+    };
+    const Case cases[] = {
+        {"sync_role", resolved(R"("serial executor")")},
+        {"main_role", resolved(R"("main loop")")},
+        {"async_role", resolved(R"("worker")")},
+        // The blocking step runs on the blocking pool and the command goes on on a worker.
+        {"roles_around_blocking", resolved(R"(["worker","blocking","worker"])")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(call_text(std::string(c.command), "{}"), c.expected) << c.command;
 
     // Two calls of one asynchronous command run at the same time.
     std::vector<std::future<Answer>> answers;
-    for (int i = 0; i < 2; ++i)
-        answers.push_back(std::async(std::launch::async, [this] { return call_text("rendezvous", "{}"); }));
+    for (int i = 0; i < 2; ++i) answers.push_back(send("rendezvous", CallArguments{json::Value::object()}));
     for (auto& answer : answers) EXPECT_EQ(answer.get(), resolved("true"));
+}
+
+TEST_F(Dispatch, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
+    std::vector<std::future<Answer>> answers;
+    for (int n = 0; n < 50; ++n) answers.push_back(send("record_order", json::Value{{"n", n}}));
+    for (int n = 0; n < 50; ++n) EXPECT_EQ(answers[n].get(), resolved(std::to_string(n)));
+    EXPECT_EQ(sync_overlaps, 0);
+    std::vector<int> expected(50);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(sync_order, expected);
+}
+
+TEST_F(Dispatch, ASlowSynchronousCommandLeavesTheMainLoopFree) {
+    // Sent from the main loop, as a window's call is.
+    auto slept = std::make_shared<std::promise<Answer>>();
+    auto sleeping = slept->get_future();
+    main_loop.post([this, slept] {
+        dispatcher.dispatch(CommandCall{"sleep_two_seconds", json::Value::object(), WindowRecord{"main"}, host,
+                                        [slept](Answer answer) { slept->set_value(std::move(answer)); }});
+    });
+
+    int ticks = 0;
+    bool window_answered = false;
+    const auto started = std::chrono::steady_clock::now();
+    while (sleeping.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() - started < kAnswerTimeout) {
+        auto ticked = std::make_shared<std::promise<void>>();
+        main_loop.post([ticked] { ticked->set_value(); });
+        if (ticked->get_future().wait_for(std::chrono::milliseconds(200)) == std::future_status::ready) ++ticks;
+        if (!window_answered) window_answered = call_text("main_role", "{}") == resolved(R"("main loop")");
+    }
+    ASSERT_EQ(sleeping.wait_for(kAnswerTimeout), std::future_status::ready);
+    EXPECT_EQ(sleeping.get(), resolve_null());
+    EXPECT_TRUE(window_answered) << "a main-kind command answers while the synchronous one sleeps";
+    EXPECT_GE(ticks, 10) << "the main loop ticks while the synchronous command sleeps";
+}
+
+TEST_F(Dispatch, BlockingWorkDoesNotHoldAWorker) {
+    // One worker: the second call can only begin while the first one's blocking work runs.
+    TaskPools one_worker{1, 2};
+    Dispatcher dispatcher{test_table(), state, events, one_worker, main_loop};
+    std::vector<std::promise<Answer>> promises(2);
+    for (auto& promise : promises)
+        dispatcher.dispatch(CommandCall{"meet_in_blocking", json::Value::object(), WindowRecord{"main"}, host,
+                                        [&promise](Answer answer) { promise.set_value(std::move(answer)); }});
+    for (auto& promise : promises) EXPECT_EQ(promise.get_future().get(), resolved("true"));
+    one_worker.stop(kAnswerTimeout);
+}
+
+TEST_F(Dispatch, CallsBeyondTheBoundAreRefusedAtOnceAndTheRestAnswered) {
+    std::vector<std::future<Answer>> held;
+    for (std::size_t i = 0; i < kMaxCallsInFlight; ++i)
+        held.push_back(send("wait_at_gate", CallArguments{json::Value::object()}));
+    const Answer refused = call_text("wait_at_gate", "{}");
+    ASSERT_EQ(refused.kind, Answer::Kind::reject);
+    EXPECT_EQ(json::parse(refused.json).value()["message"], kTooManyCallsMessage);
+    {
+        std::lock_guard lock(gate_mutex);
+        gate_open = true;
+    }
+    gate_changed.notify_all();
+    for (auto& answer : held) EXPECT_EQ(answer.get(), resolve_null());
+    EXPECT_EQ(call_text("wait_at_gate", "{}"), resolve_null()) << "taken again below the bound";
+}
+
+TEST(TaskPoolBounds, BlockingJobsBeyondTheBoundAreRefused) {
+    TaskPools pools{1, 1};
+    std::promise<void> started, release;
+    auto released = release.get_future().share();
+    ASSERT_TRUE(pools.post_blocking([&started, released] {
+        started.set_value();
+        released.wait();
+    }));
+    started.get_future().wait();
+    for (std::size_t i = 0; i < kMaxWaitingBlockingJobs; ++i) ASSERT_TRUE(pools.post_blocking([] {})) << i;
+    EXPECT_FALSE(pools.post_blocking([] {}));
+    release.set_value();
+    EXPECT_TRUE(pools.stop(kAnswerTimeout));
+    EXPECT_FALSE(pools.post_blocking([] {})) << "stopped pools take nothing";
+}
+
+TEST(TaskPoolSizes, FollowTheProcessorsWithinTheirBounds) {
+    struct Case {
+        unsigned processors;
+        PoolSizes expected;
+    };
+    const Case cases[] = {
+        {0, {kMinWorkerThreads, kMinBlockingThreads}},
+        {1, {kMinWorkerThreads, kMinBlockingThreads}},
+        {4, {4, 8}},
+        {64, {kMaxWorkerThreads, kMaxBlockingThreads}},
+    };
+    for (const auto& c : cases) {
+        const PoolSizes sizes = pool_sizes_for(c.processors);
+        EXPECT_EQ(sizes.workers, c.expected.workers) << c.processors;
+        EXPECT_EQ(sizes.blocking, c.expected.blocking) << c.processors;
+    }
+}
+
+TEST(TaskPoolStart, AThreadThatCannotStartStopsThePoolFirst) {
+    // The third thread is refused: the two started before it are stopped and joined.
+    int started = 0;
+    const ThreadSpawner third_refused = [&started](std::string_view, std::function<void()> body)
+        -> core::Result<std::thread> {
+        if (++started == 3) return core::fail(ErrorCode::Internal, "Resource temporarily unavailable");
+        return std::thread(std::move(body));
+    };
+    auto pools = TaskPools::start({2, 2}, third_refused);
+    ASSERT_FALSE(pools);
+    EXPECT_EQ(pools.error().message, kPoolThreadsUnavailable);
+    EXPECT_EQ(pools.error().detail, "Resource temporarily unavailable");
+}
+
+TEST_F(Dispatch, TheMainLoopNeverWaitsForBlockingWork) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(call_text("blocking_on_main", "{}"), "thread rule broken: the main loop never waits for blocking work");
 }
 
 TEST_F(Dispatch, ChannelMessagesAndTheirEndPrecedeTheAnswer) {

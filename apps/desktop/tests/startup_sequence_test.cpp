@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -322,6 +323,23 @@ TEST_F(StartupSequence, WithoutADesktopShellTheStartFailsAndSaysWhy) {
         "this build\n"))
         << log;
     EXPECT_EQ(core::log_sink(), nullptr);
+}
+
+TEST_F(StartupSequence, AThreadThatCannotStartEndsTheStartWithAMessage) {
+    // Every thread of one pool's name is refused, as at a task limit.
+    constexpr std::string_view kPoolThreads[] = {"tervane-serial", "tervane-worker", "tervane-block"};
+    for (const auto refused : kPoolThreads) {
+        errors_.str("");
+        StartupInputs in = inputs();
+        in.spawn_thread = [refused](std::string_view name, std::function<void()> body) -> core::Result<std::thread> {
+            if (name == refused) return core::fail(core::ErrorCode::Internal, "out of threads");
+            return std::thread(std::move(body));
+        };
+        EXPECT_EQ(run_app(in), kShellUnavailableExitCode) << refused;
+        EXPECT_EQ(errors_.str(), "Tervane failed to start: could not start the command threads: out of threads\n")
+            << refused;
+        EXPECT_EQ(core::log_sink(), nullptr) << "the log is closed: " << refused;
+    }
 }
 
 TEST_F(StartupSequence, ALogThatCannotBeOpenedStopsTheStartWithThePanicCode) {

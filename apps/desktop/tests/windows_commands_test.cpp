@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "browsing/window_session_store.hpp"
+#include "dispatch/main_loop_thread.hpp"
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -86,7 +87,7 @@ protected:
         state.shell_windows.attach(windows, frames);
     }
     void TearDown() override {
-        pools.shutdown();
+        pools.stop(std::chrono::seconds(10));
         StoreTest::TearDown();
     }
 
@@ -137,7 +138,8 @@ protected:
     AppState state;
     EventHub events;
     TaskPools pools{2, 2};
-    Dispatcher dispatcher{command_table(), state, events, pools};
+    MainLoopThread main_loop;
+    Dispatcher dispatcher{command_table(), state, events, pools, main_loop};
 };
 
 TEST_F(WindowCommandsTest, LabelsInOneMillisecondDifferInTheirNumber) {
@@ -247,7 +249,7 @@ TEST_F(WindowCommandsTest, FlashTaskbarAnswersWhetherTheWindowWasActive) {
     EXPECT_EQ(frames.asked, (std::vector<std::string>{"main", "win-1-1"}));
 
     AppState bare;  // no shell
-    Dispatcher without_shell{command_table(), bare, events, pools};
+    Dispatcher without_shell{command_table(), bare, events, pools, main_loop};
     auto promise = std::make_shared<std::promise<Answer>>();
     without_shell.dispatch(CommandCall{"flash_taskbar", CallArguments{json::Value::object()}, WindowRecord{"main"},
                                        nullptr, [promise](Answer answer) { promise->set_value(std::move(answer)); }});

@@ -5,12 +5,6 @@
 
 namespace tervane::desktop {
 
-void ArchiveService::remove_temp_root() {
-    std::error_code ignored;
-    std::filesystem::remove_all(temp_root_, ignored);
-    lock_.reset();
-}
-
 std::shared_ptr<ArchiveService> new_archive_service(const std::filesystem::path& session_folder) {
     std::error_code ignored;
     std::filesystem::create_directories(session_folder, ignored);

@@ -22,8 +22,6 @@ public:
 
     const std::filesystem::path& temp_root() const { return temp_root_; }
     std::size_t entry_limit() const { return kMaxArchiveListingEntries; }
-    // Removes the session folder with everything in it; errors are ignored.
-    void remove_temp_root();
 
 private:
     std::filesystem::path temp_root_;

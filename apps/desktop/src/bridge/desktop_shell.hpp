@@ -11,6 +11,7 @@
 #include "bridge/window_state.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/event_hub.hpp"
+#include "dispatch/main_loop_poster.hpp"
 #include "startup/single_instance.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/error.hpp"
@@ -39,10 +40,12 @@ public:
     virtual ~DesktopShell() = default;
     virtual ApplicationWindows& windows() = 0;
     virtual WindowOperations& window_operations() = 0;
+    // Where commands of the main kind run.
+    virtual MainLoopPoster& main_loop() = 0;
     // Opens the main window and runs the event loop on the calling (main) thread; returns
     // the loop's exit code once the last window has closed. Worker tasks may still be
-    // running then and may still post to the loop, so the caller ends the process at once
-    // rather than tearing anything down.
+    // running then; the loop takes no more work, and the caller ends the run through the
+    // orderly exit.
     virtual int run() = 0;
 };
 

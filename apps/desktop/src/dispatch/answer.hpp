@@ -34,6 +34,20 @@ struct is_result : std::false_type {};
 template <class T>
 struct is_result<core::Result<T>> : std::true_type {};
 
+// The answer of what a handler returned: a value, or a Result of a value or of nothing.
+template <class R>
+Answer answer_of(const R& returned) {
+    if constexpr (is_result<R>::value) {
+        if (!returned) return reject_with_error(returned.error());
+        if constexpr (std::is_void_v<typename R::value_type>)
+            return resolve_null();
+        else
+            return resolve_json(core::json::to_compact(*returned));
+    } else {
+        return resolve_json(core::json::to_compact(returned));
+    }
+}
+
 // Runs a handler's body and turns what it returns (a value, nothing, or a Result of either)
 // into the answer.
 template <class F>
@@ -42,15 +56,8 @@ Answer answer_from(F&& body) {
     if constexpr (std::is_void_v<R>) {
         body();
         return resolve_null();
-    } else if constexpr (is_result<R>::value) {
-        auto result = body();
-        if (!result) return reject_with_error(result.error());
-        if constexpr (std::is_void_v<typename R::value_type>)
-            return resolve_null();
-        else
-            return resolve_json(core::json::to_compact(*result));
     } else {
-        return resolve_json(core::json::to_compact(body()));
+        return answer_of(body());
     }
 }
 

@@ -9,6 +9,12 @@
 // Parameters are decoded in order and the first failure rejects the call before the
 // handler runs. `arg<std::optional<T>>` is optional (a missing key or null is absent); any
 // other `arg<T>` is required. Keys no parameter names are ignored.
+//
+// A handler whose work blocks returns a CommandTask and awaits its blocking steps:
+//
+//   CommandTask<Result<Listing>> list_trash(CommandContext& context) {
+//       co_return co_await context.blocking("Trash listing", [] { return read_trash(); });
+//   }
 
 #include <cstddef>
 #include <functional>
@@ -73,14 +79,25 @@ Decoded<T> decode(const JsonArg<T>& param, const CommandCall& call) {
 Decoded<std::reference_wrapper<const WindowRecord>> decode(CallingWindowParam, const CommandCall& call);
 Decoded<Channel> decode(const ChannelArg& param, const CommandCall& call);
 
+// The answer of a coroutine handler, once it has run.
+template <class R>
+AnswerTask answer_when_done(CommandTask<R> task) {
+    co_return answer_of(co_await std::move(task));
+}
+
 template <std::size_t I, class Handler, class Params, class... Values>
-Answer decode_and_run(const Handler& handler, const Params& params, CommandContext& ctx, const CommandCall& call,
+AnswerTask decode_and_run(const Handler& handler, const Params& params, CommandContext& ctx, const CommandCall& call,
                       Values&&... values) {
     if constexpr (I == std::tuple_size_v<Params>) {
-        return answer_from([&] { return std::invoke(handler, ctx, std::forward<Values>(values)...); });
+        using R = std::invoke_result_t<const Handler&, CommandContext&, Values...>;
+        if constexpr (is_command_task<R>::value)
+            return answer_when_done(std::invoke(handler, ctx, std::forward<Values>(values)...));
+        else
+            return AnswerTask::ready(
+                answer_from([&] { return std::invoke(handler, ctx, std::forward<Values>(values)...); }));
     } else {
         auto next = decode(std::get<I>(params), call);
-        if (!next) return reject_with_text(next.error());
+        if (!next) return AnswerTask::ready(reject_with_text(next.error()));
         return decode_and_run<I + 1>(handler, params, ctx, call, std::forward<Values>(values)...,
                                      std::move(next).value());
     }
@@ -91,7 +108,7 @@ Answer decode_and_run(const Handler& handler, const Params& params, CommandConte
 template <class Handler, class... Params>
 CommandHandler adapt(Handler handler, Params... params) {
     return [handler = std::move(handler), params = std::tuple{params...}](CommandContext& ctx,
-                                                                          const CommandCall& call) -> Answer {
+                                                                          const CommandCall& call) -> AnswerTask {
         return adapter_detail::decode_and_run<0>(handler, params, ctx, call);
     };
 }

@@ -5,48 +5,28 @@
 #include <type_traits>
 #include <utility>
 
+#include "dispatch/blocking_step.hpp"
 #include "dispatch/event_hub.hpp"
-#include "dispatch/task_failure.hpp"
 #include "dispatch/task_pools.hpp"
-#include "tervane/core/error.hpp"
+#include "state/cancellation_registry.hpp"
 
 namespace tervane::desktop {
 
 struct AppState;
-
-template <class T>
-struct ResultValue {
-    using type = T;
-};
-template <class T>
-struct ResultValue<core::Result<T>> {
-    using type = T;
-};
 
 struct CommandContext {
     std::string_view command;  // the name being served
     AppState& state;
     EventSink& events;
     TaskPools& pools;
+    // Where a cancellable request registers its id for the matching cancel command.
+    CancellationRegistry& cancellations;
 
-    // Runs work that can block on the blocking pool and waits for it. `work` returns a value
-    // or a Result; when it does not complete, the command fails with INTERNAL
-    // "<label> task failed." (for the commands that keep the runtime's text, with their own
-    // fixed label in place of `label`).
+    // Blocking work for `co_await` in a CommandTask handler (blocking_step.hpp). `label` names
+    // the failure's message, except for the commands whose own label is fixed.
     template <class F>
-    core::Result<typename ResultValue<std::invoke_result_t<F&>>::type> run_blocking(std::string_view label,
-                                                                                    F&& work) {
-        using R = std::invoke_result_t<F&>;
-        auto outcome = pools.run_blocking(std::forward<F>(work));
-        if (!outcome) {
-            const auto detailed_label = detailed_task_failure_label(command);
-            return core::fail(detailed_label ? task_failed_error(*detailed_label, outcome.error())
-                                             : blocking_task_failed_error(label));
-        }
-        if constexpr (std::is_void_v<R>)
-            return {};
-        else
-            return std::move(outcome).value();
+    BlockingStep<std::decay_t<F>> blocking(std::string_view label, F&& work) {
+        return {pools, command, label, std::forward<F>(work)};
     }
 };
 

@@ -8,19 +8,27 @@
 #include "dispatch/answer.hpp"
 #include "dispatch/call.hpp"
 #include "dispatch/command_context.hpp"
+#include "dispatch/command_task.hpp"
 
 namespace tervane::desktop {
 
-// Synchronous commands run on the thread that delivered the call (the event loop) and
-// answer before the dispatcher returns; asynchronous ones run as tasks on the worker pool.
-enum class CommandKind { sync, async };
+// sync: one at a time, in arrival order, on the serial executor thread (never on the main
+// loop, so a slow disk never freezes the windows). main: on the host's main loop, for commands
+// that touch a window or a web view. async: as a task on the worker pool, concurrently.
+enum class CommandKind { sync, main, async };
 
-using CommandHandler = std::function<Answer(CommandContext&, const CommandCall&)>;
+// The store an asynchronous command writes whole. Calls that write one store are applied one
+// after another in arrival order, each with its side effects, and answered in that order.
+enum class WriteOrder { none, settings };
+
+using AnswerTask = CommandTask<Answer>;
+using CommandHandler = std::function<AnswerTask(CommandContext&, const CommandCall&)>;
 
 struct CommandEntry {
     std::string name;
     CommandKind kind = CommandKind::sync;
     CommandHandler handler;
+    WriteOrder order = WriteOrder::none;
 };
 
 }  // namespace tervane::desktop

@@ -12,21 +12,25 @@ namespace tervane::desktop {
 std::span<const CommandEntry> command_table() {
     using Text = std::optional<std::string>;
     static const std::vector<CommandEntry> table = {
-        // Windows
+        // Windows. A new window's session is written off the main loop; the window itself is then
+        // made there (run_and_wait from a worker, which the main loop never waits for).
         {"create_tervane_window", CommandKind::async,
          adapt(create_tervane_window, arg<std::optional<core::LocationRef>>("location"))},
-        {"sync_window_theme", CommandKind::sync,
+        {"sync_window_theme", CommandKind::main,
          adapt(sync_window_theme, calling_window, arg<bool>("dark"), arg<bool>("highContrast"))},
-        {"flash_taskbar", CommandKind::sync, adapt(flash_taskbar, calling_window)},
+        {"flash_taskbar", CommandKind::main, adapt(flash_taskbar, calling_window)},
         // Settings
         {"get_app_info", CommandKind::sync, adapt(get_app_info)},
         {"get_settings", CommandKind::sync, adapt(get_settings_command)},
         {"export_settings", CommandKind::sync, adapt(export_settings_command, arg<Text>("path"))},
         {"open_external_url", CommandKind::sync, adapt(open_external_url_command, arg<std::string>("url"))},
         {"open_logs_folder", CommandKind::sync, adapt(open_logs_folder_command)},
-        {"update_settings", CommandKind::async, adapt(update_settings_command, arg<Settings>("settings"))},
-        {"reset_settings", CommandKind::async, adapt(reset_settings_command, arg<Text>("section"))},
-        {"import_settings", CommandKind::async, adapt(import_settings_command, arg<Text>("path"))},
+        {"update_settings", CommandKind::async, adapt(update_settings_command, arg<Settings>("settings")),
+         WriteOrder::settings},
+        {"reset_settings", CommandKind::async, adapt(reset_settings_command, arg<Text>("section")),
+         WriteOrder::settings},
+        {"import_settings", CommandKind::async, adapt(import_settings_command, arg<Text>("path")),
+         WriteOrder::settings},
     };
     return table;
 }

@@ -1,54 +1,177 @@
 #include "dispatch/task_pools.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
 #include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 
+#include "dispatch/thread_rules.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
-
 namespace {
-std::size_t default_worker_threads() {
-    return std::max<std::size_t>(kMinWorkerThreads, std::thread::hardware_concurrency());
-}
-}  // namespace
 
-struct TaskPools::Pools {
-    Pools(std::size_t worker_threads, std::size_t blocking_threads)
-        : blocking(blocking_threads), workers(worker_threads) {}
+// Waits as long as jobs run (a year stands for ever without overflowing the clock).
+constexpr std::chrono::milliseconds kNoDeadline = std::chrono::hours(24 * 365);
 
-    asio::thread_pool blocking;
-    asio::thread_pool workers;
-    std::once_flag shutdown_once;
+// One executor: an io_context run by threads this class starts itself, so a thread that cannot
+// start never leaves a pool waiting to join threads that were never told to stop.
+class Executor {
+public:
+    Executor(std::string name, ThreadRole role) : name_(std::move(name)), role_(role) {}
+
+    core::Result<void> start(std::size_t threads, const ThreadSpawner& spawn) {
+        for (std::size_t i = 0; i < threads; ++i) {
+            auto thread = spawn_thread(spawn, name_, [this] { run(); });
+            if (!thread) return core::fail(std::move(thread).error());
+            threads_.push_back(std::move(thread).value());
+        }
+        return {};
+    }
+
+    bool post(std::function<void()> job) {
+        if (stopped_.load()) return false;
+        asio::post(io_, [this, job = std::move(job)] {
+            {
+                std::lock_guard lock(mutex_);
+                ++running_;
+            }
+            core::run_guarded(name_, job);
+            {
+                std::lock_guard lock(mutex_);
+                --running_;
+            }
+            idle_.notify_all();
+        });
+        return true;
+    }
+
+    void stop_taking() {
+        stopped_.store(true);
+        guard_.reset();
+        io_.stop();
+    }
+
+    // True once no job runs; threads are joined then, or left running when the deadline passed.
+    bool finish(std::chrono::steady_clock::time_point deadline) {
+        bool quiet = false;
+        {
+            std::unique_lock lock(mutex_);
+            quiet = idle_.wait_until(lock, deadline, [this] { return running_ == 0; });
+        }
+        for (auto& thread : threads_) {
+            if (!thread.joinable()) continue;
+            if (quiet)
+                thread.join();
+            else
+                thread.detach();
+        }
+        return quiet;
+    }
+
+private:
+    void run() {
+        set_thread_role(role_);
+        io_.run();
+    }
+
+    std::string name_;
+    ThreadRole role_;
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> guard_ = asio::make_work_guard(io_);
+    std::vector<std::thread> threads_;
+    std::atomic<bool> stopped_{false};
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::size_t running_ = 0;
 };
 
-TaskPools::TaskPools() : TaskPools(default_worker_threads(), kBlockingThreads) {}
+}  // namespace
+
+PoolSizes pool_sizes_for(unsigned processors) {
+    const std::size_t cpus = std::max(1u, processors);
+    return {std::clamp(cpus, kMinWorkerThreads, kMaxWorkerThreads),
+            std::clamp(2 * cpus, kMinBlockingThreads, kMaxBlockingThreads)};
+}
+
+struct TaskPools::Executors {
+    Executor serial{"tervane-serial", ThreadRole::serial_executor};
+    Executor workers{"tervane-worker", ThreadRole::worker};
+    Executor blocking{"tervane-block", ThreadRole::blocking};
+    std::atomic<std::size_t> waiting_blocking{0};
+    std::once_flag stop_once;
+    bool stopped_cleanly = true;
+
+    bool stop(std::chrono::milliseconds deadline) {
+        std::call_once(stop_once, [&] {
+            for (Executor* executor : {&serial, &workers, &blocking}) executor->stop_taking();
+            const auto until = std::chrono::steady_clock::now() + deadline;
+            for (Executor* executor : {&serial, &workers, &blocking})
+                stopped_cleanly = executor->finish(until) && stopped_cleanly;
+        });
+        return stopped_cleanly;
+    }
+};
+
+core::Result<std::unique_ptr<TaskPools>> TaskPools::start(PoolSizes sizes, const ThreadSpawner& spawn) {
+    auto executors = std::make_unique<Executors>();
+    auto started = executors->serial.start(1, spawn);
+    if (started) started = executors->workers.start(sizes.workers, spawn);
+    if (started) started = executors->blocking.start(sizes.blocking, spawn);
+    if (!started) {
+        // Nothing runs yet, so the threads that did start end at once.
+        executors->stop(kNoDeadline);
+        const core::TervaneError& why = started.error();
+        auto error = core::new_tervane_error(core::ErrorCode::Internal, std::string(kPoolThreadsUnavailable));
+        error.detail = why.detail ? why.message + ": " + *why.detail : why.message;
+        return core::fail(std::move(error));
+    }
+    return std::unique_ptr<TaskPools>(new TaskPools(std::move(executors)));
+}
+
+TaskPools::TaskPools(std::unique_ptr<Executors> executors) : executors_(std::move(executors)) {}
 
 TaskPools::TaskPools(std::size_t worker_threads, std::size_t blocking_threads)
-    : pools_(std::make_unique<Pools>(worker_threads, blocking_threads)) {}
+    : TaskPools([&] {
+          auto pools = start({worker_threads, blocking_threads});
+          if (!pools) core::panic(pools.error().message);
+          return std::move((*pools)->executors_);
+      }()) {}
 
-void TaskPools::shutdown() {
-    std::call_once(pools_->shutdown_once, [this] {
-        // Workers first: a running command may still be waiting for its blocking work.
-        pools_->workers.stop();
-        pools_->workers.join();
-        pools_->blocking.stop();
-        pools_->blocking.join();
+TaskPools::~TaskPools() {
+    // Threads still running a job keep using the executors: those are left to the process's end.
+    if (executors_ && !executors_->stop(kNoDeadline)) (void)executors_.release();
+}
+
+void TaskPools::post_serial(std::function<void()> job) { executors_->serial.post(std::move(job)); }
+
+void TaskPools::post_worker(std::function<void()> job) { executors_->workers.post(std::move(job)); }
+
+bool TaskPools::post_blocking(std::function<void()> job) {
+    auto& waiting = executors_->waiting_blocking;
+    if (waiting.fetch_add(1) >= kMaxWaitingBlockingJobs) {
+        waiting.fetch_sub(1);
+        return false;
+    }
+    const bool posted = executors_->blocking.post([&waiting, job = std::move(job)] {
+        waiting.fetch_sub(1);
+        job();
     });
+    if (!posted) waiting.fetch_sub(1);
+    return posted;
 }
 
-TaskPools::~TaskPools() { shutdown(); }
-
-void TaskPools::spawn(std::function<void()> task) {
-    asio::post(pools_->workers, [task = std::move(task)] { core::run_guarded("worker task", task); });
+void TaskPools::resume_on_worker(std::coroutine_handle<> suspended) {
+    executors_->workers.post([suspended] { suspended.resume(); });
 }
 
-void TaskPools::post_blocking(std::function<void()> job) { asio::post(pools_->blocking, std::move(job)); }
-
-bool TaskPools::on_blocking_thread() const { return pools_->blocking.get_executor().running_in_this_thread(); }
+bool TaskPools::stop(std::chrono::milliseconds deadline) { return executors_->stop(deadline); }
 
 }  // namespace tervane::desktop

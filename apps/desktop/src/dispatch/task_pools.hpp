@@ -1,92 +1,76 @@
 #pragma once
-// The asynchronous runtime: a worker pool for asynchronous commands and a separate blocking
-// pool for work that waits on the file system, processes or the network. An asynchronous
-// command waits for its blocking work on its worker thread, so the worker pool is sized for
-// commands waiting at once rather than for the number of processors.
+// Where commands run: one serial executor thread for synchronous commands (one at a time, in
+// arrival order), a worker pool for asynchronous ones, and a blocking pool for the work that
+// waits on the file system, processes or the network. An asynchronous command does not wait
+// for its blocking work on a worker: it suspends (see blocking_step.hpp) and a worker takes it
+// up again when the work is done, so the worker pool is sized for the processors.
+//
+// The Asio machinery stays in the source file, out of every handler's includes.
 
+#include <chrono>
 #include <cstddef>
-#include <exception>
+#include <coroutine>
 #include <functional>
-#include <future>
 #include <memory>
-#include <string>
-#include <type_traits>
-#include <utility>
-#include <variant>
+#include <string_view>
 
-#include "dispatch/caught_exception.hpp"
-#include "tervane/core/expected.hpp"
+#include "dispatch/thread_spawner.hpp"
+#include "tervane/core/error.hpp"
 
 namespace tervane::desktop {
 
-inline constexpr std::size_t kMinWorkerThreads = 8;
-inline constexpr std::size_t kBlockingThreads = 64;
+// Workers run code, not waits: as many as processors, within these bounds.
+inline constexpr std::size_t kMinWorkerThreads = 2;
+inline constexpr std::size_t kMaxWorkerThreads = 8;
+// Blocking work mostly waits, so two threads per processor, within these bounds.
+inline constexpr std::size_t kMinBlockingThreads = 4;
+inline constexpr std::size_t kMaxBlockingThreads = 16;
+// Blocking jobs waiting for a thread; at the bound a new job is refused and the command that
+// asked for it fails as a blocking task that did not complete.
+inline constexpr std::size_t kMaxWaitingBlockingJobs = 1024;
 
-// What a blocking job gives back: its value (std::monostate for void), or the text of why
-// it did not complete.
-template <class R>
-using BlockingOutcome = core::Expected<std::conditional_t<std::is_void_v<R>, std::monostate, R>, std::string>;
+// The message of a start whose pool threads could not all be started.
+inline constexpr std::string_view kPoolThreadsUnavailable = "could not start the command threads";
+
+struct PoolSizes {
+    std::size_t workers = 0;
+    std::size_t blocking = 0;
+};
+
+// From the processor count (0 when unknown, read as 1).
+PoolSizes pool_sizes_for(unsigned processors);
 
 class TaskPools {
 public:
-    TaskPools();
+    // Starts every thread, one by one. When one cannot be started, the threads already started
+    // are stopped first and then joined, and the failure says which thread it was.
+    static core::Result<std::unique_ptr<TaskPools>> start(PoolSizes sizes, const ThreadSpawner& spawn = {});
+    // For tests: the given sizes, panicking when a thread cannot start.
     TaskPools(std::size_t worker_threads, std::size_t blocking_threads);
-    // Stops both pools: tasks not yet started are dropped, running ones are waited for.
-    // Whoever owns what running tasks use calls it before destroying that.
-    void shutdown();
+    // Stops and joins, waiting for running jobs as long as they run.
     ~TaskPools();
 
     TaskPools(const TaskPools&) = delete;
     TaskPools& operator=(const TaskPools&) = delete;
 
-    // Runs a task on the worker pool and returns at once; nothing waits for it. An exception
-    // that leaves the task is reported.
-    void spawn(std::function<void()> task);
+    // Each runs `job` later on its executor, in posting order per executor. A job that throws
+    // is reported. Jobs posted after stop() are dropped.
+    void post_serial(std::function<void()> job);
+    void post_worker(std::function<void()> job);
+    // False when kMaxWaitingBlockingJobs are waiting or the pools have stopped: nothing is posted.
+    bool post_blocking(std::function<void()> job);
+    // Continues a suspended command on the worker pool.
+    void resume_on_worker(std::coroutine_handle<> suspended);
 
-    // Runs `work` on the blocking pool and waits for it. Work that throws, or that the pool
-    // drops at shutdown, did not complete. Called from a blocking thread, it runs inline so
-    // nested blocking work cannot exhaust the pool.
-    template <class F>
-    BlockingOutcome<std::invoke_result_t<F&>> run_blocking(F&& work);
+    // Stops taking jobs, drops the waiting ones and waits up to `deadline` for the running ones.
+    // True when every thread ended and was joined; false when some job still runs, whose threads
+    // are then left to the end of the process.
+    bool stop(std::chrono::milliseconds deadline);
 
 private:
-    bool on_blocking_thread() const;
-    void post_blocking(std::function<void()> job);
-
-    struct Pools;  // the Asio pools stay out of every handler's includes
-    std::unique_ptr<Pools> pools_;
+    struct Executors;
+    explicit TaskPools(std::unique_ptr<Executors> executors);
+    std::unique_ptr<Executors> executors_;
 };
-
-template <class F>
-BlockingOutcome<std::invoke_result_t<F&>> TaskPools::run_blocking(F&& work) {
-    using R = std::invoke_result_t<F&>;
-    using Value = typename BlockingOutcome<R>::value_type;
-    auto run = [&work]() -> BlockingOutcome<R> {
-        try {
-            if constexpr (std::is_void_v<R>) {
-                work();
-                return Value{};
-            } else {
-                return Value(work());
-            }
-        } catch (...) {
-            const auto error = std::current_exception();
-            report_caught_exception("blocking task", error);
-            return core::unexpected("blocking task panicked: " + exception_text(error));
-        }
-    };
-    if (on_blocking_thread()) return run();
-
-    auto promise = std::make_shared<std::promise<BlockingOutcome<R>>>();
-    auto future = promise->get_future();
-    // The promise travels with the job: a job dropped unstarted breaks it, which reads as
-    // "cancelled" below.
-    post_blocking([run = std::move(run), promise]() mutable { promise->set_value(run()); });
-    try {
-        return future.get();
-    } catch (const std::future_error&) {
-        return core::unexpected(std::string("blocking task was cancelled"));
-    }
-}
 
 }  // namespace tervane::desktop

@@ -33,6 +33,7 @@ void enable_web_process_sandbox(WebKitWebContext* context) {
     g_free(bubblewrap);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
 }
+constexpr std::string_view kLoopEnded = "the main loop has ended";
 
 WebKitWebContext* new_web_context(const core::AppDirectories& directories) {
     const std::string data = (directories.data / kWebViewFolder).string();
@@ -83,13 +84,16 @@ int GtkShell::run() {
             queue_.post([this, start = std::move(start)] { services_.on_second_instance(*this, start); });
         });
     gtk_main();
+    // Calls still running may post replies or ask for windows: nothing runs here any more.
+    queue_.close();
     return EXIT_SUCCESS;
 }
 
 // ---- windows ------------------------------------------------------------------------------
 
 core::Result<void> GtkShell::create_app_window(std::string_view label) {
-    return queue_.run_and_wait([this, label] { return create_window_here(label); });
+    return queue_.run_and_wait([this, label] { return create_window_here(label); },
+                               core::fail(window_creation_error(kLoopEnded)));
 }
 
 core::Result<void> GtkShell::create_window_here(std::string_view label) {
@@ -105,7 +109,7 @@ std::vector<std::string> GtkShell::window_labels() {
         std::vector<std::string> labels;
         for (const auto& window : windows_) labels.push_back(window->label());
         return labels;
-    });
+    }, {});
 }
 
 void GtkShell::destroy_window(std::string_view label) {
@@ -122,7 +126,7 @@ bool GtkShell::show_window(std::string_view label) {
         gtk_widget_show(GTK_WIDGET(window->window()));
         gtk_window_present(window->window());
         return true;
-    });
+    }, false);
 }
 
 ShellWindow* GtkShell::find(std::string_view label) const {
@@ -132,6 +136,7 @@ ShellWindow* GtkShell::find(std::string_view label) const {
 }
 
 core::Result<ShellWindow*> GtkShell::frame(std::string_view label) const {
+    require_thread(queue_.on_main_thread(), kWindowOperationsOnMainLoop);
     ShellWindow* window = find(label);
     if (window == nullptr) return core::fail(window_not_open_error(label));
     return window;
@@ -212,6 +217,7 @@ core::Result<void> GtkShell::destroy(std::string_view label) {
 }
 
 bool GtkShell::request_attention(std::string_view label) {
+    require_thread(queue_.on_main_thread(), kWindowOperationsOnMainLoop);
     ShellWindow* window = find(label);
     return window != nullptr && window->request_attention();
 }

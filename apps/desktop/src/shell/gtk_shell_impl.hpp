@@ -31,6 +31,7 @@ public:
     // DesktopShell
     ApplicationWindows& windows() override { return *this; }
     WindowOperations& window_operations() override { return *this; }
+    MainLoopPoster& main_loop() override { return queue_; }
     int run() override;
 
     // ApplicationWindows (any thread)

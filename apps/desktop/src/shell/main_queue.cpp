@@ -6,15 +6,24 @@
 
 namespace tervane::desktop::shell {
 
-MainQueue::MainQueue() : main_thread_(std::this_thread::get_id()) {}
+MainQueue::MainQueue() : main_thread_(std::this_thread::get_id()) { set_thread_role(ThreadRole::main_loop); }
 
-void MainQueue::post(std::function<void()> work) {
+bool MainQueue::post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
+    if (closed_) return false;
     pending_.push_back(std::move(work));
-    if (scheduled_) return;
+    if (scheduled_) return true;
     scheduled_ = true;
     // One idle source drains everything posted until it runs, in order.
     g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::drain, this, nullptr);
+    return true;
+}
+
+void MainQueue::close() {
+    std::deque<std::function<void()>> dropped;
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(pending_);
 }
 
 int MainQueue::drain(void* self) {

@@ -31,10 +31,11 @@ int run_normal_start(const StartupInputs& inputs) {
     }
     if (instance.failure) log_single_instance_failure(*instance.failure);
 
-    const std::unique_ptr<AppState> state = start_app_state(*startup, inputs);
+    std::unique_ptr<AppState> state = start_app_state(*startup, inputs);
 
-    // Returns only when the desktop shell cannot be built: its event loop ends the process.
-    const core::TervaneError failure = run_desktop_shell(*state, {}, instance.listener.get());
+    // Returns only when the run cannot begin: its event loop ends the process.
+    const core::TervaneError failure =
+        run_desktop_shell(state, startup->log, inputs.spawn_thread, {}, instance.listener.get());
     core::log_error(kAppLogTarget, "fatal error while running Tervane", {core::log_display("err", failure.message)});
     *inputs.errors << "Tervane failed to start: " << failure.message << std::endl;
     startup->log.release();

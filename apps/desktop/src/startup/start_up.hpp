@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dispatch/thread_spawner.hpp"
 #include "entry/launch_request.hpp"
 #include "logging/init_logging.hpp"
 #include "settings/settings_file.hpp"
@@ -35,6 +36,8 @@ struct StartupInputs {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
     // Where the start-up reports what stops or hinders it.
     std::ostream* errors = &std::cerr;
+    // How the run starts its threads; empty: real threads.
+    ThreadSpawner spawn_thread;
 };
 
 // The inputs of this process: its environment, executable folder, clock and standard error.

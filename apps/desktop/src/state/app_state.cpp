@@ -34,7 +34,6 @@ T or_panic(core::Result<T> result) {
 std::string_view app_state_step_name(AppStateStep step) { return kStepNames[static_cast<std::size_t>(step)]; }
 
 AppState::~AppState() {
-    if (archive) archive->remove_temp_root();
     settings.reset();
     view_memory.reset();
     icon_cache.reset();

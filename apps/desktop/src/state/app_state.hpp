@@ -47,8 +47,8 @@ struct AppState {
     explicit AppState(core::AppDirectories directories) : dirs(std::move(directories)) {}
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
-    // Removes this run's archive session folder, then releases the members in declaration order
-    // (the operation service joins its worker).
+    // Releases the members in declaration order (the operation service joins its worker). This
+    // run's archive session folder stays: a later start removes it once it is old.
     ~AppState();
 
     std::shared_ptr<SettingsStore> settings;

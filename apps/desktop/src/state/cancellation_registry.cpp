@@ -17,6 +17,11 @@ bool CancellationRegistry::cancel(std::string_view id) {
     return true;
 }
 
+void CancellationRegistry::cancel_all() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, flag] : flags_) flag->store(true);
+}
+
 void CancellationRegistry::finish(std::string_view id, const CancelFlag& flag) {
     std::lock_guard lock(mutex_);
     // A newer request that reused the id keeps its entry.

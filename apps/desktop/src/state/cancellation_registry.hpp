@@ -19,6 +19,8 @@ public:
     CancelFlag begin(std::string id);
     // Sets the id's flag; false when no request has that id.
     bool cancel(std::string_view id);
+    // Sets every registered flag: the exit stops what can be stopped.
+    void cancel_all();
     // Forgets the id when it still belongs to this flag.
     void finish(std::string_view id, const CancelFlag& flag);
     std::size_t size() const;

@@ -1,19 +1,40 @@
 #include "invoke/headless_app.hpp"
 
+#include <ostream>
+#include <thread>
+
 #include "dispatch/command_table.hpp"
+#include "dispatch/orderly_exit.hpp"
 #include "startup/start_app_state.hpp"
 
 namespace tervane::desktop::invoke {
 
-core::Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(const StartupInputs& inputs) {
+core::Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(const StartupInputs& inputs, MainLoopPoster& main_loop) {
     TRY(Startup startup, start_up(inputs));
     auto state = start_app_state(startup, inputs);
-    return std::unique_ptr<HeadlessApp>(new HeadlessApp(std::move(startup.log), std::move(state)));
+    auto pools = TaskPools::start(pool_sizes_for(std::thread::hardware_concurrency()), inputs.spawn_thread);
+    if (!pools) {
+        *inputs.errors << "Tervane failed to start: " << pools.error().message << ": "
+                       << pools.error().detail.value_or("") << std::endl;
+        return core::fail(std::move(pools).error());
+    }
+    return std::unique_ptr<HeadlessApp>(
+        new HeadlessApp(std::move(startup.log), std::move(state), std::move(pools).value(), main_loop));
 }
 
-HeadlessApp::HeadlessApp(LogGuard log, std::unique_ptr<AppState> state)
-    : log_(std::move(log)), state_(std::move(state)), dispatcher_(command_table(), *state_, events_, pools_) {}
+HeadlessApp::HeadlessApp(LogGuard log, std::unique_ptr<AppState> state, std::unique_ptr<TaskPools> pools,
+                         MainLoopPoster& main_loop)
+    : log_(std::move(log)),
+      state_(std::move(state)),
+      pools_(std::move(pools)),
+      dispatcher_(std::make_unique<Dispatcher>(command_table(), *state_, events_, *pools_, main_loop)) {}
 
-HeadlessApp::~HeadlessApp() { pools_.shutdown(); }
+HeadlessApp::~HeadlessApp() {
+    if (pools_) pools_->stop(kExitDrainDeadline);
+}
+
+void HeadlessApp::finish(int exit_code) {
+    end_run({*dispatcher_, *pools_, std::move(state_), std::move(log_)}, exit_code);
+}
 
 }  // namespace tervane::desktop::invoke

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dispatch/caught_exception.hpp"
+#include "dispatch/main_loop_thread.hpp"
 #include "invoke/headless_app.hpp"
 #include "logging/panic_log.hpp"
 #include "invoke/output_lines.hpp"
@@ -54,7 +55,9 @@ int run(int argc, char** argv) {
     }
 
     OutputLines lines(stdout);
-    auto started = HeadlessApp::start(process_startup_inputs(std::move(launch_arguments)));
+    // The tool has no main loop of its own: commands of the main kind run on this one.
+    MainLoopThread main_loop;
+    auto started = HeadlessApp::start(process_startup_inputs(std::move(launch_arguments)), main_loop);
     if (!started) return kPanicExitCode;
     HeadlessApp& app = **started;
     app.events().subscribe([&lines](const Event& event) { lines.event(event); });
@@ -70,7 +73,7 @@ int run(int argc, char** argv) {
         }
         call_and_wait(app.dispatcher(), lines, channels, std::move(request).value());
     }
-    return 0;
+    app.finish(0);
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ int run(int argc, char**) {
     // Declared first so that it goes last: the dispatcher's tasks deliver through it until the
     // back end has stopped them.
     SocketPages pages(thread_loop_context());
-    auto app = invoke::HeadlessApp::start(process_startup_inputs({}));
+    LoopPoster main_loop(thread_loop_context());
+    auto app = invoke::HeadlessApp::start(process_startup_inputs({}), main_loop);
     if (!app) return kPanicExitCode;
     auto server = TestHostServer::start((*app)->dispatcher(), (*app)->events(), pages, *failure);
     if (!server) {
@@ -96,8 +97,8 @@ int run(int argc, char**) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, quit_loop, loop);
     g_unix_fd_add(STDIN_FILENO, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, loop);
     g_main_loop_run(loop);
-    g_main_loop_unref(loop);
-    return 0;
+    main_loop.close();
+    (*app)->finish(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dispatch/caught_exception.hpp"
+#include "dispatch/thread_rules.hpp"
 
 namespace tervane::desktop::test_host {
 namespace {
@@ -34,6 +35,14 @@ void post_to_loop(GMainContext* context, std::function<void()> work) {
     g_source_set_callback(source, run_posted, new std::function<void()>(std::move(work)), free_posted);
     g_source_attach(source, context);
     g_source_unref(source);
+}
+
+LoopPoster::LoopPoster(GMainContext* context) : context_(context) { set_thread_role(ThreadRole::main_loop); }
+
+bool LoopPoster::post(std::function<void()> work) {
+    if (closed_.load()) return false;
+    post_to_loop(context_, std::move(work));
+    return true;
 }
 
 }  // namespace tervane::desktop::test_host

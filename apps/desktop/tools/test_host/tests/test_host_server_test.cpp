@@ -12,6 +12,7 @@
 
 #include "dispatch/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
+#include "test_host/main_loop.hpp"
 #include "test_host/page_documents.hpp"
 #include "test_host/test_host_server.hpp"
 #include "tervane/core/file_descriptor.hpp"
@@ -58,7 +59,7 @@ protected:
         if (socket_ != nullptr) g_object_unref(socket_);
         g_object_unref(session_);
         server_.reset();
-        pools_.shutdown();
+        pools_.stop(std::chrono::seconds(10));
         g_main_context_pop_thread_default(context_);
         g_main_context_unref(context_);
     }
@@ -188,7 +189,8 @@ protected:
     EventHub events_;
     SocketPages pages_{context_};
     TaskPools pools_{1, 1};
-    Dispatcher dispatcher_{test_table(), state_, events_, pools_};
+    LoopPoster main_loop_{context_};
+    Dispatcher dispatcher_{test_table(), state_, events_, pools_, main_loop_};
     std::unique_ptr<TestHostServer> server_;
     SoupSession* session_ = nullptr;
     SoupWebsocketConnection* socket_ = nullptr;
