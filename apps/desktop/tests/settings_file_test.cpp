@@ -30,6 +30,8 @@ TEST(SettingsText, FailureTexts) {
          "invalid settings: invalid type: null, expected a string"},
         {R"({"appearance":{"theme":"Dark"},"shell":{"sidebarWidth":100}})",
          R"(appearance.theme must be one of light, dark, system (got "Dark"); shell.sidebarWidth must be within 180..=520)"},
+        // A NUL does not end the text.
+        {std::string_view("{\"appearance\":{}}\0{", 19), "invalid JSON: unexpected NUL byte at line 1 column 18"},
     };
     for (const auto& c : cases) EXPECT_EQ(load_error(c.text), c.error) << c.text;
     EXPECT_TRUE(load_error("").starts_with("invalid JSON: ")) << load_error("");

@@ -289,6 +289,38 @@ TEST(JsonParse, OptionsAndErrors) {
     EXPECT_EQ(parse("1e-400").value(), 0.0);
 }
 
+TEST(JsonParse, NulOutsideAStringIsRefusedWhereItStands) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        ParseOptions options;
+        std::string error;  // empty: the text parses
+    };
+    const Case cases[] = {
+        {"{}\0garbage"s, {}, "unexpected NUL byte at line 1 column 3"},
+        {"{\"a\":1}\0"s, {}, "unexpected NUL byte at line 1 column 8"},
+        {"\0"s, {}, "unexpected NUL byte at line 1 column 1"},
+        {"[1,\0]"s, {}, "unexpected NUL byte at line 1 column 4"},
+        {"[1\0]"s, {}, "unexpected NUL byte at line 1 column 3"},
+        {"{\"a\":\"}\\\"\"}\n \0"s, {}, "unexpected NUL byte at line 2 column 2"},
+        {"\xEF\xBB\xBF{} \0"s, {.allow_byte_order_mark = true}, "unexpected NUL byte at line 1 column 7"},
+        {"[1,\0]"s, {.allow_trailing_data = true}, "unexpected NUL byte at line 1 column 4"},
+        // Trailing data may hold anything once it is allowed.
+        {"{} \0x"s, {.allow_trailing_data = true}, ""},
+        // A fault before the NUL keeps its own text.
+        {"[tru]\0"s, {}, "syntax error while parsing value - invalid literal; last read: '[tru]'"
+                          " at line 1 column 5"},
+        // Inside a string a NUL is an unescaped control character.
+        {"[\"a\0\"]"s, {}, "syntax error while parsing value - invalid string: control character U+0000 (NUL) "
+                          "must be escaped to \\u0000; last read: '\"a<U+0000>' at line 1 column 4"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse(c.text, c.options);
+        EXPECT_EQ(parsed ? std::string() : parsed.error().text(), c.error) << testing::PrintToString(c.text);
+    }
+    EXPECT_EQ(parse("[\"\\u0000\"]").value()[0], "\0"s);
+}
+
 TEST(JsonParse, MembersInByteOrder) {
     const auto tree = parse(R"({"b":1,"B":2,"a":3,"\u00e9":4,"_":5})").value();
     std::string keys;
