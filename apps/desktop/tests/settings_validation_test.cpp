@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -244,6 +245,44 @@ struct ListCase {
     Mutation mutate;
     std::string text;
 };
+
+// A repeat is found in one pass: a long list whose last entry repeats the first.
+TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
+    constexpr std::size_t kEntries = 100'000;
+    const auto with_repeat = [](auto items) {
+        items.push_back(items.front());
+        return items;
+    };
+    const auto bookmarks = with_repeat(many<BookmarkDefinition>(kEntries, [](std::string id) {
+        return BookmarkDefinition{id, "Place", core::home_location()};
+    }));
+    const auto actions = with_repeat(many<CustomActionDefinition>(kEntries, [](std::string id) { return action(id); }));
+    const auto keys =
+        with_repeat(many<KeybindingOverride>(kEntries, [](std::string id) { return KeybindingOverride{id, "K"}; }));
+    const auto presets = with_repeat(many<ViewPreset>(kEntries, [](std::string id) {
+        ViewPreset p;
+        p.id = id, p.name = "View", p.view_mode = "list", p.sort_dir = "asc";
+        return p;
+    }));
+    const ListCase cases[] = {
+        {[&](Settings& s) { s.extras.bookmarks = bookmarks; },
+         "extras.bookmarks supports at most 100 bookmarks; extras.bookmarks contains an invalid or duplicate id"},
+        {[&](Settings& s) { s.actions.custom_actions = actions; }, "actions.customActions: duplicate id id0"},
+        {[&](Settings& s) { s.extras.keybindings = keys; },
+         "extras.keybindings supports at most 100 overrides; extras.keybindings contains duplicate action id0"},
+        {[&](Settings& s) { s.extras.view_presets = presets; },
+         "extras.viewPresets supports at most 30 presets; extras.viewPresets contains an invalid or duplicate id"},
+    };
+    // Generous: only a check that compares every entry with every earlier one runs into it.
+    constexpr auto kHangDeadline = std::chrono::seconds(10);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Settings s = default_settings();
+        cases[i].mutate(s);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(failures(s), cases[i].text) << i;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kHangDeadline) << i;
+    }
+}
 
 TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {
     const auto keys = [](std::vector<KeybindingOverride> items) {
