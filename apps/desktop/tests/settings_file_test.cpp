@@ -38,6 +38,35 @@ TEST(SettingsText, FailureTexts) {
     EXPECT_TRUE(load_error(R"({"a":1,})").starts_with("invalid JSON: ")) << load_error(R"({"a":1,})");
 }
 
+// However large a value, a failure text echoes its first bytes only, so the reason that reaches
+// the log twice and the application information stays small.
+TEST(SettingsText, HugeValuesAreEchoedCut) {
+    const std::string huge(1'000'000, 'x');
+    const std::string kept(core::json::kEchoedTextMaxBytes, 'x');
+    const std::string marker = "\u2026 (1000000 bytes)";
+    struct Case {
+        std::string text, error;
+    };
+    const Case cases[] = {
+        {R"({"appearance":{"theme":")" + huge + R"("}})",
+         R"(appearance.theme must be one of light, dark, system (got ")" + kept + "\"" + marker + ")"},
+        {R"({"general":{"springLoadDelayMs":")" + huge + R"("}})",
+         "invalid settings: invalid type: string \"" + kept + "\"" + marker + ", expected u32"},
+        {R"({"sidebar":{"sectionOrder":[")" + huge + R"("]}})",
+         "sidebar.sectionOrder: Unknown sidebar section: " + kept + marker},
+        {R"({"extras":{"bookmarks":[{"id":"b","name":"B","location":{"provider":")" + huge + R"(","path":"/"}}]}})",
+         "invalid settings: unknown variant `" + kept + marker + "`, expected one of"},
+        {R"({"actions":{"customActions":[{"id":")" + huge + R"(","name":"A","command":"c"},{"id":")" + huge +
+             R"(","name":"A","command":"c"}]}})",
+         "; actions.customActions: duplicate id " + kept + marker},
+    };
+    for (const auto& c : cases) {
+        const std::string error = load_error(c.text);
+        EXPECT_LT(error.size(), 2'000u);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
 TEST(SettingsText, MigratesOlderLayouts) {
     // Each loads as version 1 with every other key at its default.
     const std::string_view versions[] = {

@@ -422,22 +422,11 @@ TEST(UpdateRepositoryRule, EmptyOrOwnerSlashName) {
     for (const auto& c : cases) EXPECT_EQ(is_valid_update_repository(c.text), c.valid) << c.text;
 }
 
-TEST(TextRules, LengthsControlsAndQuoting) {
+TEST(TextRules, LengthsAndControls) {
     EXPECT_EQ(char_count("\xc3\xa9\xf0\x9f\x98\x80x"), 3u);
     EXPECT_TRUE(has_control_char("a\xc2\x9f"));
     EXPECT_TRUE(has_control_char(std::string("a\0", 2)));
     EXPECT_FALSE(has_control_char("a\xc2\xa0"));
-    struct Case {
-        std::string_view text, quoted;
-    };
-    // Control characters are U+0000 to U+001F and U+007F to U+009F; everything else stays as written.
-    const Case cases[] = {
-        {"a\"b\\c\td\x01", R"("a\"b\\c\td\u{1}")"},
-        {"x\x7f", R"("x\u{7f}")"},
-        {"a\xc2\x85" "b\xc2\x80\xc2\x9f", R"("a\u{85}b\u{80}\u{9f}")"},
-        {"\xc2\xa0\xc3\xa9\xe2\x80\x85", "\"\xc2\xa0\xc3\xa9\xe2\x80\x85\""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(quoted_value(c.text), c.quoted) << c.text;
     EXPECT_EQ(failures_after([](Settings& s) { s.appearance.theme = "dark\xc2\x85"; }),
               R"(appearance.theme must be one of light, dark, system (got "dark\u{85}"))");
 }

@@ -54,7 +54,7 @@ public:
 
     bool key(string_t& name) override {
         if (options_.refuse_duplicate_keys && tree_.open_container()->contains(name))
-            return fail("duplicate key `" + name + "`");
+            return fail("duplicate key `" + echoed_text(name) + "`");
         tree_.key(name);
         return true;
     }

@@ -105,6 +105,45 @@ TEST(JsonRead, EnumsFromStringOrSingleKeyMap) {
     EXPECT_EQ(to_compact(std::vector{Fruit::cherry, Fruit::apple}), R"(["cherry","apple"])");
 }
 
+TEST(JsonRead, EchoedTextsAreQuotedAndCut) {
+    const std::string fits(kEchoedTextMaxBytes, 'a');
+    const std::string over = fits + "b";
+    std::string escaped_quotes;
+    for (std::size_t i = 0; i < kEchoedTextMaxBytes; ++i) escaped_quotes += "\\\"";
+    struct Case {
+        std::string text, quoted, echoed;
+    };
+    // Control characters are U+0000 to U+001F and U+007F to U+009F; everything else stays as written.
+    const Case cases[] = {
+        {"a\"b\\c\td\x01", R"("a\"b\\c\td\u{1}")", "a\"b\\c\td\x01"},
+        {"x\x7f", R"("x\u{7f}")", "x\x7f"},
+        {"a\xc2\x85" "b\xc2\x80\xc2\x9f", R"("a\u{85}b\u{80}\u{9f}")", "a\xc2\x85" "b\xc2\x80\xc2\x9f"},
+        {"\xc2\xa0\xc3\xa9\xe2\x80\x85", "\"\xc2\xa0\xc3\xa9\xe2\x80\x85\"", "\xc2\xa0\xc3\xa9\xe2\x80\x85"},
+        {fits, "\"" + fits + "\"", fits},
+        // Beyond the limit the text is cut and marked, with its whole length.
+        {over, "\"" + fits + "\"\u2026 (257 bytes)", fits + "\u2026 (257 bytes)"},
+        {std::string(1'000'000, '"'), "\"" + escaped_quotes + "\"\u2026 (1000000 bytes)", ""},
+        // Never inside a character: a two-byte é or a C1 control straddling the limit goes whole.
+        {fits.substr(1) + "\xc3\xa9", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)", fits.substr(1) + "\u2026 (257 bytes)"},
+        {fits.substr(1) + "\xc2\x85", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)", fits.substr(1) + "\u2026 (257 bytes)"},
+        // Bytes that are not UTF-8 are cut where the limit falls.
+        {std::string(300, '\x80'), "\"" + std::string(kEchoedTextMaxBytes, '\x80') + "\"\u2026 (300 bytes)",
+         std::string(kEchoedTextMaxBytes, '\x80') + "\u2026 (300 bytes)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quoted_text(c.text), c.quoted) << c.text.size();
+        if (!c.echoed.empty()) EXPECT_EQ(echoed_text(c.text), c.echoed) << c.text.size();
+    }
+
+    const std::string huge(1'000'000, 'x');
+    const std::string cut = std::string(kEchoedTextMaxBytes, 'x') + "\u2026 (1000000 bytes)";
+    EXPECT_EQ(describe_value(Value(huge)), "string \"" + std::string(kEchoedTextMaxBytes, 'x') + "\"\u2026 (1000000 bytes)");
+    EXPECT_EQ(read_error<Fruit>("\"" + huge + "\""),
+              "unknown variant `" + cut + "`, expected one of `apple`, `bloodOrange`, `cherry`");
+    EXPECT_EQ(parse("{\"" + huge + "\":1,\"" + huge + "\":2}", {.refuse_duplicate_keys = true}).error().message,
+              "duplicate key `" + cut + "`");
+}
+
 struct Sample {
     std::uint32_t width = 260;
     std::string name = "n";

@@ -10,6 +10,7 @@
 #include "settings/custom_action_rules.hpp"
 #include "settings/text_rules.hpp"
 #include "settings/update_repository_rule.hpp"
+#include "tervane/core/json.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -101,7 +102,8 @@ class Checks {
 public:
     void word(std::string_view key, const std::string& value, Words allowed) {
         if (!is_one_of(value, allowed))
-            add(std::string(key) + " must be one of " + joined(allowed) + " (got " + quoted_value(value) + ")");
+            add(std::string(key) + " must be one of " + joined(allowed) + " (got " + core::json::quoted_text(value) +
+                ")");
     }
     // `text` holds two {} for the bounds.
     void range(std::uint32_t value, Range allowed, std::string_view text) {
@@ -138,7 +140,8 @@ void check_ordered_ids(Checks& checks, std::string_view key, const std::vector<s
                  entries.begin() + static_cast<std::ptrdiff_t>(i))
             problem = "Duplicate ";
         if (problem) {
-            checks.add(std::string(key) + ": " + problem + std::string(what) + ": " + entry);
+            checks.add(std::string(key) + ": " + problem + std::string(what) + ": " +
+                       core::json::echoed_text(entry));
             return;
         }
     }
@@ -149,7 +152,7 @@ void check_custom_actions(Checks& checks, const std::vector<CustomActionDefiniti
     for (const CustomActionDefinition& action : actions) {
         if (auto problem = validate_custom_action(action)) checks.add("actions.customActions: " + *problem);
         if (!ids.insert(action.id).second)
-            checks.add("actions.customActions: duplicate id " + action.id);
+            checks.add("actions.customActions: duplicate id " + core::json::echoed_text(action.id));
     }
 }
 
