@@ -6,7 +6,6 @@ namespace tervane::core {
 namespace {
 
 constexpr std::string_view kEnterFolderPath = "Enter a folder path.";
-constexpr std::string_view kNoNulCharacters = "A path cannot contain NUL characters.";
 constexpr std::string_view kFileUriNotUtf8 = "The file URI is not valid UTF-8.";
 constexpr std::string_view kHomeUnresolved = "The home folder could not be resolved.";
 constexpr std::string_view kFileScheme = "file://";
@@ -76,13 +75,13 @@ Result<std::string> parse_folder_path_input(std::string_view text, const Environ
                                             PathDialect dialect) {
     const std::string_view trimmed = trim_blanks(text);
     if (trimmed.empty()) return fail(ErrorCode::InvalidInput, kEnterFolderPath);
-    if (trimmed.find('\0') != std::string_view::npos) return fail(ErrorCode::InvalidInput, kNoNulCharacters);
+    if (trimmed.find('\0') != std::string_view::npos) return fail(ErrorCode::InvalidInput, kPathHasNulMessage);
 
     std::string path(trimmed);
     if (starts_with_ascii_ignore_case(path, kFileScheme)) {
         TRY(path, typed_file_uri_path(std::string_view(path).substr(kFileScheme.size()), dialect));
         // %00 would cut the path short at the system boundary and name another item.
-        if (path.find('\0') != std::string::npos) return fail(ErrorCode::InvalidInput, kNoNulCharacters);
+        if (path.find('\0') != std::string::npos) return fail(ErrorCode::InvalidInput, kPathHasNulMessage);
     }
     if (path.find('%') != std::string::npos) path = expand_percent_references(path, environment);
     TRY(path, expand_home_shortcut(std::move(path), environment, dialect));

@@ -33,6 +33,10 @@ char path_separator(PathDialect dialect = kHostPathDialect);
 // after an optional "\\" are dropped, and one trailing "\" goes except from a drive root.
 std::string normalize_path_text(std::string_view text, PathDialect dialect = kHostPathDialect);
 
+// The refusal of a path text that holds a NUL: the system call would see only the text before it
+// and work on another item.
+inline constexpr std::string_view kPathHasNulMessage = "A path cannot contain NUL characters.";
+
 // A folder path the user typed: trimmed, a file URI decoded, %NAME% references expanded, "~"
 // replaced by the home folder, then normalised. Fails with INVALID_INPUT ("Enter a folder
 // path.", NUL characters, a file URI that is not UTF-8) or NOT_FOUND when "~" is used and the
