@@ -214,7 +214,7 @@ TEST_F(SettingsRecovery, AnInvalidFileThatCannotBeSetAsideNeverReplacesTheBackup
         put(settings_json(), invalid_file_text);
         place(backup, backup_json(), backup_text, invalid_backup_text);
         FaultyWriter writer;
-        writer.refuse_replace_to.insert(corrupt_path());
+        writer.refuse_rename_to.insert(corrupt_path());
 
         const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs), writer);
 
@@ -239,6 +239,23 @@ TEST_F(SettingsRecovery, AFailedWriteBackIsLoggedAndTheLoadGoesOn) {
     EXPECT_EQ(slurp(settings_json()), file_text);
     EXPECT_EQ(log_->messages(core::LogLevel::error), std::vector<std::string>{"failed to persist initial settings"});
     EXPECT_NE(log_->field("failed to persist initial settings", "err").find("AccessDenied"), std::string::npos);
+}
+
+TEST_F(SettingsRecovery, SetAsidesInOneMillisecondAreAllKept) {
+    const auto numbered = [&](int n) {
+        return config_ / ("settings.corrupt-1700000000123-" + std::to_string(n) + ".json");
+    };
+    put(corrupt_path(), "earlier");
+    for (int n = 1; n <= 2; ++n) {
+        const std::string invalid = "[" + std::to_string(n) + "]";
+        put(settings_json(), invalid);
+        const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs));
+        ASSERT_TRUE(load.report);
+        EXPECT_EQ(load.report->corrupt_file_preserved_as, numbered(n).string());
+        EXPECT_EQ(slurp(numbered(n)), invalid);
+    }
+    EXPECT_EQ(slurp(corrupt_path()), "earlier");
+    EXPECT_EQ(slurp(numbered(1)), "[1]");
 }
 
 TEST_F(SettingsRecovery, ACorruptNameTakesZeroForAClockBeforeTheEpoch) {

@@ -41,7 +41,7 @@ inline void put(const fs::path& file, std::string_view text) {
 // Fails the steps that name one of the chosen paths with ACCESS_DENIED at that path.
 class FaultyWriter final : public core::FileWriter {
 public:
-    std::set<fs::path> refuse_write, refuse_copy_to, refuse_replace_to;
+    std::set<fs::path> refuse_write, refuse_copy_to, refuse_replace_to, refuse_rename_to;
 
     core::Result<void> create_directories(const fs::path& folder) override { return real_.create_directories(folder); }
     core::Result<void> write_file(const fs::path& file, std::string_view content, core::Flush flush) override {
@@ -55,6 +55,10 @@ public:
     core::Result<void> replace_file(const fs::path& from, const fs::path& to) override {
         if (refuse_replace_to.count(to)) return denied(to);
         return real_.replace_file(from, to);
+    }
+    core::Result<void> rename_without_replacing(const fs::path& from, const fs::path& to) override {
+        if (refuse_rename_to.count(to)) return denied(to);
+        return real_.rename_without_replacing(from, to);
     }
     void remove_file(const fs::path& file) noexcept override { real_.remove_file(file); }
 

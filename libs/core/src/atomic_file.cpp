@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -83,6 +84,20 @@ Result<void> LocalFileWriter::replace_file(const std::filesystem::path& from, co
     // A failed chmod only costs the old permission bits; the new content still goes in.
     if (::stat(to.c_str(), &replaced) == 0) (void)::chmod(from.c_str(), replaced.st_mode & kPermissionBits);
     if (::rename(from.c_str(), to.c_str()) != 0) return fail(errno_error(to));
+    return {};
+}
+
+Result<void> LocalFileWriter::rename_without_replacing(const std::filesystem::path& from,
+                                                       const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return fail(errno_error(to));
+    // The file system refuses the flag: a hard link is refused just as well when `to` exists.
+    if (::link(from.c_str(), to.c_str()) != 0) return fail(errno_error(to));
+    if (::unlink(from.c_str()) != 0) {
+        const TervaneError error = errno_error(to);
+        (void)::unlink(to.c_str());
+        return fail(error);
+    }
     return {};
 }
 
