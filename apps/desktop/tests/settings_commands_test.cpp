@@ -214,6 +214,29 @@ TEST_F(SettingsCommands, ImportValidatesAndLocatesItsFailuresAtTheFile) {
     EXPECT_TRUE(services_.calls.empty());
 }
 
+// The system calls would see the text before the NUL and work on that file instead.
+TEST_F(SettingsCommands, ExportAndImportRefuseAPathHoldingANul) {
+    const fs::path victim = root_ / "victim.json";
+    Settings other = default_settings();
+    other.appearance.theme = "dark";
+    put(victim, write_settings_pretty(other));
+    const std::string with_nul = victim.string() + std::string("\0.x", 3);
+    const Settings before = get_settings(*store_);
+
+    auto exported = export_settings(*store_, with_nul);
+    EXPECT_EQ(slurp(victim), write_settings_pretty(other));
+    EXPECT_TRUE(temporaries_in(root_).empty());
+    auto imported = import_settings(*store_, services_, with_nul);
+    EXPECT_EQ(get_settings(*store_), before);
+
+    ASSERT_FALSE(exported);
+    ASSERT_FALSE(imported);
+    for (const core::TervaneError& error : {exported.error(), imported.error()}) {
+        EXPECT_EQ(error.code, core::ErrorCode::InvalidInput);
+        EXPECT_EQ(error.message, "A path cannot contain NUL characters.");
+    }
+}
+
 using platform::FakeExternalOpener;
 
 TEST(ExternalLinks, OnlyAllowedHttpsHostsAreOpened) {

@@ -34,10 +34,41 @@ TEST(SettingsText, FailureTexts) {
          "invalid settings: invalid type: null, expected a string"},
         {R"({"appearance":{"theme":"Dark"},"shell":{"sidebarWidth":100}})",
          R"(appearance.theme must be one of light, dark, system (got "Dark"); shell.sidebarWidth must be within 180..=520)"},
+        // A NUL does not end the text.
+        {std::string_view("{\"appearance\":{}}\0{", 19), "invalid JSON: unexpected NUL byte at line 1 column 18"},
     };
     for (const auto& c : cases) EXPECT_EQ(load_error(c.text), c.error) << c.text;
     EXPECT_TRUE(load_error("").starts_with("invalid JSON: ")) << load_error("");
     EXPECT_TRUE(load_error(R"({"a":1,})").starts_with("invalid JSON: ")) << load_error(R"({"a":1,})");
+}
+
+// However large a value, a failure text echoes its first bytes only, so the reason that reaches
+// the log twice and the application information stays small.
+TEST(SettingsText, HugeValuesAreEchoedCut) {
+    const std::string huge(1'000'000, 'x');
+    const std::string kept(core::json::kEchoedTextMaxBytes, 'x');
+    const std::string marker = "\u2026 (1000000 bytes)";
+    struct Case {
+        std::string text, error;
+    };
+    const Case cases[] = {
+        {R"({"appearance":{"theme":")" + huge + R"("}})",
+         R"(appearance.theme must be one of light, dark, system (got ")" + kept + "\"" + marker + ")"},
+        {R"({"general":{"springLoadDelayMs":")" + huge + R"("}})",
+         "invalid settings: invalid type: string \"" + kept + "\"" + marker + ", expected u32"},
+        {R"({"sidebar":{"sectionOrder":[")" + huge + R"("]}})",
+         "sidebar.sectionOrder: Unknown sidebar section: " + kept + marker},
+        {R"({"extras":{"bookmarks":[{"id":"b","name":"B","location":{"provider":")" + huge + R"(","path":"/"}}]}})",
+         "invalid settings: unknown variant `" + kept + marker + "`, expected one of"},
+        {R"({"actions":{"customActions":[{"id":")" + huge + R"(","name":"A","command":"c"},{"id":")" + huge +
+             R"(","name":"A","command":"c"}]}})",
+         "; actions.customActions: duplicate id " + kept + marker},
+    };
+    for (const auto& c : cases) {
+        const std::string error = load_error(c.text);
+        EXPECT_LT(error.size(), 2'000u);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 TEST(SettingsText, MigratesOlderLayouts) {
@@ -218,7 +249,7 @@ TEST_F(SettingsRecovery, AnInvalidFileThatCannotBeSetAsideNeverReplacesTheBackup
         put(settings_json(), invalid_file_text);
         place(backup, backup_json(), backup_text, invalid_backup_text);
         FaultyWriter writer;
-        writer.refuse_replace_to.insert(corrupt_path());
+        writer.refuse_rename_to.insert(corrupt_path());
 
         const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs), writer);
 
@@ -243,6 +274,23 @@ TEST_F(SettingsRecovery, AFailedWriteBackIsLoggedAndTheLoadGoesOn) {
     EXPECT_EQ(slurp(settings_json()), file_text);
     EXPECT_EQ(log_->messages(core::LogLevel::error), std::vector<std::string>{"failed to persist initial settings"});
     EXPECT_NE(log_->field("failed to persist initial settings", "err").find("AccessDenied"), std::string::npos);
+}
+
+TEST_F(SettingsRecovery, SetAsidesInOneMillisecondAreAllKept) {
+    const auto numbered = [&](int n) {
+        return config_ / ("settings.corrupt-1700000000123-" + std::to_string(n) + ".json");
+    };
+    put(corrupt_path(), "earlier");
+    for (int n = 1; n <= 2; ++n) {
+        const std::string invalid = "[" + std::to_string(n) + "]";
+        put(settings_json(), invalid);
+        const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs));
+        ASSERT_TRUE(load.report);
+        EXPECT_EQ(load.report->corrupt_file_preserved_as, numbered(n).string());
+        EXPECT_EQ(slurp(numbered(n)), invalid);
+    }
+    EXPECT_EQ(slurp(corrupt_path()), "earlier");
+    EXPECT_EQ(slurp(numbered(1)), "[1]");
 }
 
 TEST_F(SettingsRecovery, ACorruptNameTakesZeroForAClockBeforeTheEpoch) {

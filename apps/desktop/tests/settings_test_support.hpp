@@ -58,7 +58,7 @@ inline fs::path refused_temporary(const fs::path& target) {
 // `refuse_replace_to` (located there).
 class FaultyWriter final : public core::FileWriter {
 public:
-    std::set<fs::path> refuse_write, refuse_replace_to;
+    std::set<fs::path> refuse_write, refuse_replace_to, refuse_rename_to;
 
     core::Result<void> create_directories(const fs::path& folder) override { return real_.create_directories(folder); }
     core::Result<fs::path> write_temporary(const fs::path& target, std::string_view content,
@@ -69,6 +69,10 @@ public:
     core::Result<void> replace_file(const fs::path& from, const fs::path& to) override {
         if (refuse_replace_to.count(to)) return denied(to);
         return real_.replace_file(from, to);
+    }
+    core::Result<void> rename_without_replacing(const fs::path& from, const fs::path& to) override {
+        if (refuse_rename_to.count(to)) return denied(to);
+        return real_.rename_without_replacing(from, to);
     }
     void remove_file(const fs::path& file) noexcept override { real_.remove_file(file); }
 

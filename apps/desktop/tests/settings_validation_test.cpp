@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -245,6 +246,44 @@ struct ListCase {
     std::string text;
 };
 
+// A repeat is found in one pass: a long list whose last entry repeats the first.
+TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
+    constexpr std::size_t kEntries = 100'000;
+    const auto with_repeat = [](auto items) {
+        items.push_back(items.front());
+        return items;
+    };
+    const auto bookmarks = with_repeat(many<BookmarkDefinition>(kEntries, [](std::string id) {
+        return BookmarkDefinition{id, "Place", core::home_location()};
+    }));
+    const auto actions = with_repeat(many<CustomActionDefinition>(kEntries, [](std::string id) { return action(id); }));
+    const auto keys =
+        with_repeat(many<KeybindingOverride>(kEntries, [](std::string id) { return KeybindingOverride{id, "K"}; }));
+    const auto presets = with_repeat(many<ViewPreset>(kEntries, [](std::string id) {
+        ViewPreset p;
+        p.id = id, p.name = "View", p.view_mode = "list", p.sort_dir = "asc";
+        return p;
+    }));
+    const ListCase cases[] = {
+        {[&](Settings& s) { s.extras.bookmarks = bookmarks; },
+         "extras.bookmarks supports at most 100 bookmarks; extras.bookmarks contains an invalid or duplicate id"},
+        {[&](Settings& s) { s.actions.custom_actions = actions; }, "actions.customActions: duplicate id id0"},
+        {[&](Settings& s) { s.extras.keybindings = keys; },
+         "extras.keybindings supports at most 100 overrides; extras.keybindings contains duplicate action id0"},
+        {[&](Settings& s) { s.extras.view_presets = presets; },
+         "extras.viewPresets supports at most 30 presets; extras.viewPresets contains an invalid or duplicate id"},
+    };
+    // Generous: only a check that compares every entry with every earlier one runs into it.
+    constexpr auto kHangDeadline = std::chrono::seconds(10);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Settings s = default_settings();
+        cases[i].mutate(s);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(failures(s), cases[i].text) << i;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kHangDeadline) << i;
+    }
+}
+
 TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {
     const auto keys = [](std::vector<KeybindingOverride> items) {
         return [=](Settings& s) { s.extras.keybindings = items; };
@@ -383,22 +422,11 @@ TEST(UpdateRepositoryRule, EmptyOrOwnerSlashName) {
     for (const auto& c : cases) EXPECT_EQ(is_valid_update_repository(c.text), c.valid) << c.text;
 }
 
-TEST(TextRules, LengthsControlsAndQuoting) {
+TEST(TextRules, LengthsAndControls) {
     EXPECT_EQ(char_count("\xc3\xa9\xf0\x9f\x98\x80x"), 3u);
     EXPECT_TRUE(has_control_char("a\xc2\x9f"));
     EXPECT_TRUE(has_control_char(std::string("a\0", 2)));
     EXPECT_FALSE(has_control_char("a\xc2\xa0"));
-    struct Case {
-        std::string_view text, quoted;
-    };
-    // Control characters are U+0000 to U+001F and U+007F to U+009F; everything else stays as written.
-    const Case cases[] = {
-        {"a\"b\\c\td\x01", R"("a\"b\\c\td\u{1}")"},
-        {"x\x7f", R"("x\u{7f}")"},
-        {"a\xc2\x85" "b\xc2\x80\xc2\x9f", R"("a\u{85}b\u{80}\u{9f}")"},
-        {"\xc2\xa0\xc3\xa9\xe2\x80\x85", "\"\xc2\xa0\xc3\xa9\xe2\x80\x85\""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(quoted_value(c.text), c.quoted) << c.text;
     EXPECT_EQ(failures_after([](Settings& s) { s.appearance.theme = "dark\xc2\x85"; }),
               R"(appearance.theme must be one of light, dark, system (got "dark\u{85}"))");
 }

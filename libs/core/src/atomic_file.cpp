@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -122,7 +123,21 @@ Result<void> LocalFileWriter::replace_file(const fs::path& from, const fs::path&
     return {};
 }
 
-void LocalFileWriter::remove_file(const fs::path& file) noexcept { (void)::unlink(file.c_str()); }
+Result<void> LocalFileWriter::rename_without_replacing(const std::filesystem::path& from,
+                                                       const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return fail(errno_error(to));
+    // The file system refuses the flag: a hard link is refused just as well when `to` exists.
+    if (::link(from.c_str(), to.c_str()) != 0) return fail(errno_error(to));
+    if (::unlink(from.c_str()) != 0) {
+        const TervaneError error = errno_error(to);
+        (void)::unlink(to.c_str());
+        return fail(error);
+    }
+    return {};
+}
+
+void LocalFileWriter::remove_file(const std::filesystem::path& file) noexcept { (void)::unlink(file.c_str()); }
 
 FileWriter& local_file_writer() {
     static LocalFileWriter writer;

@@ -54,7 +54,7 @@ public:
 
     bool key(string_t& name) override {
         if (options_.refuse_duplicate_keys && tree_.open_container()->contains(name))
-            return fail("duplicate key `" + name + "`");
+            return fail("duplicate key `" + echoed_text(name) + "`");
         tree_.key(name);
         return true;
     }
@@ -114,6 +114,27 @@ ParseError error_at(std::string_view text, std::size_t offset, std::string messa
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kNulByte = "unexpected NUL byte";
+
+// The first NUL byte outside a string. The parser underneath takes such a byte for the end of the
+// text, which would accept `{}\0garbage`; a NUL inside a string it refuses itself. Up to the first
+// fault the parser reads strings exactly as this scan does, so the two agree wherever it matters.
+std::optional<std::size_t> first_nul_outside_strings(std::string_view text) {
+    bool in_string = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '\0') {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -134,7 +155,14 @@ Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& opt
     CountingIterator last(body.data() + body.size(), &consumed);
     const bool ok = Value::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json,
                                      !options.allow_trailing_data, /*ignore_comments=*/false);
-    if (!ok || builder.failed()) {
+    const bool failed = !ok || builder.failed();
+    // Where the parser stopped at such a NUL it either failed there or, reading the whole text,
+    // took the NUL for its end; a fault before the NUL keeps its own text.
+    if (const auto nul = first_nul_outside_strings(body)) {
+        const bool stopped_at_nul = failed ? builder.error_offset() >= *nul : !options.allow_trailing_data;
+        if (stopped_at_nul) return unexpected(error_at(text, skipped + *nul, std::string(kNulByte)));
+    }
+    if (failed) {
         const std::string message = builder.failed() ? builder.error_message() : "invalid JSON";
         return unexpected(error_at(text, skipped + builder.error_offset(), message));
     }

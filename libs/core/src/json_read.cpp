@@ -25,11 +25,29 @@ void append_unicode_escape(std::string& out, unsigned char code) {
     out += '}';
 }
 
-// A string found, quoted with its quotes, backslashes and control characters escaped.
-std::string debug_quoted(std::string_view text) {
+constexpr std::size_t kMaxContinuationBytes = 3;
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The longest prefix of at most `max` bytes that does not end inside a UTF-8 sequence.
+std::size_t cut_point(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text.size();
+    std::size_t end = max;
+    // A continuation byte at the cut belongs to the character before it; a longer run is not
+    // UTF-8 and is cut where it stands.
+    for (std::size_t back = 0; back < kMaxContinuationBytes && end > 0 && is_continuation_byte(text[end]); ++back)
+        --end;
+    if (is_continuation_byte(text[end]) && end < max) end = max;
+    return end;
+}
+
+std::string cut_marker(std::size_t length) { return "\u2026 (" + std::to_string(length) + " bytes)"; }
+
+std::string escaped(std::string_view text) {
     // U+0080..U+009F are control characters too; in UTF-8 each is 0xC2 and a byte 0x80..0x9F.
     constexpr unsigned char kC1Lead = 0xC2, kC1First = 0x80, kC1Last = 0x9F;
-    std::string out = "\"";
+    std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
@@ -51,11 +69,23 @@ std::string debug_quoted(std::string_view text) {
             }
         }
     }
-    out += '"';
     return out;
 }
 
 }  // namespace
+
+std::string echoed_text(std::string_view text) {
+    const std::size_t kept = cut_point(text, kEchoedTextMaxBytes);
+    if (kept == text.size()) return std::string(text);
+    return std::string(text.substr(0, kept)) + cut_marker(text.size());
+}
+
+std::string quoted_text(std::string_view text) {
+    const std::size_t kept = cut_point(text, kEchoedTextMaxBytes);
+    std::string out = "\"" + escaped(text.substr(0, kept)) + "\"";
+    if (kept < text.size()) out += cut_marker(text.size());
+    return out;
+}
 
 std::string describe_value(const Value& value) {
     switch (value.type()) {
@@ -64,7 +94,7 @@ std::string describe_value(const Value& value) {
     case Value::value_t::number_integer: return "integer " + graved(std::to_string(value.get<std::int64_t>()));
     case Value::value_t::number_unsigned: return "integer " + graved(std::to_string(value.get<std::uint64_t>()));
     case Value::value_t::number_float: return "floating point " + graved(format_f64(value.get<double>()));
-    case Value::value_t::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
+    case Value::value_t::string: return "string " + quoted_text(value.get_ref<const std::string&>());
     case Value::value_t::array: return "sequence";
     case Value::value_t::object: return "map";
     case Value::value_t::binary: return "byte array";
@@ -92,7 +122,7 @@ std::string invalid_length(std::size_t length, std::string_view expected) {
 std::string missing_field(std::string_view name) { return "missing field " + graved(name); }
 
 std::string unknown_variant(std::string_view name, std::span<const std::string_view> names) {
-    std::string out = "unknown variant " + graved(name) + ", expected ";
+    std::string out = "unknown variant " + graved(echoed_text(name)) + ", expected ";
     switch (names.size()) {
     case 0: return out + "nothing";
     case 1: return out + graved(names[0]);

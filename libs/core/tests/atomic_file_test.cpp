@@ -60,6 +60,9 @@ public:
             return fail(with_location(new_tervane_error(ErrorCode::AccessDenied, "Denied."), to.string()));
         return real_.replace_file(from, to);
     }
+    Result<void> rename_without_replacing(const fs::path& from, const fs::path& to) override {
+        return real_.rename_without_replacing(from, to);
+    }
     void remove_file(const fs::path& file) noexcept override { real_.remove_file(file); }
 
 private:
@@ -240,6 +243,23 @@ TEST_F(AtomicFile, ReadRefusesWhatIsNotARegularFile) {
     auto pipe = read_regular_file(fifo);  // must not block waiting for a writer
     ASSERT_FALSE(pipe);
     EXPECT_EQ(pipe.error().code, ErrorCode::InvalidInput);
+}
+
+TEST_F(AtomicFile, RenameWithoutReplacingKeepsWhatIsThere) {
+    const auto from = dir_ / "a.json", to = dir_ / "b.json";
+    ASSERT_TRUE(write_file_atomically(from, "first"));
+    ASSERT_TRUE(write_file_atomically(to, "kept"));
+    auto refused = local_file_writer().rename_without_replacing(from, to);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::AlreadyExists);
+    EXPECT_EQ(refused.error().location, to.string());
+    EXPECT_EQ(slurp(from), "first");
+    EXPECT_EQ(slurp(to), "kept");
+
+    fs::remove(to);
+    ASSERT_TRUE(local_file_writer().rename_without_replacing(from, to));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(slurp(to), "first");
 }
 
 TEST_F(AtomicFile, OneWriteLockPerFile) {

@@ -105,6 +105,45 @@ TEST(JsonRead, EnumsFromStringOrSingleKeyMap) {
     EXPECT_EQ(to_compact(std::vector{Fruit::cherry, Fruit::apple}), R"(["cherry","apple"])");
 }
 
+TEST(JsonRead, EchoedTextsAreQuotedAndCut) {
+    const std::string fits(kEchoedTextMaxBytes, 'a');
+    const std::string over = fits + "b";
+    std::string escaped_quotes;
+    for (std::size_t i = 0; i < kEchoedTextMaxBytes; ++i) escaped_quotes += "\\\"";
+    struct Case {
+        std::string text, quoted, echoed;
+    };
+    // Control characters are U+0000 to U+001F and U+007F to U+009F; everything else stays as written.
+    const Case cases[] = {
+        {"a\"b\\c\td\x01", R"("a\"b\\c\td\u{1}")", "a\"b\\c\td\x01"},
+        {"x\x7f", R"("x\u{7f}")", "x\x7f"},
+        {"a\xc2\x85" "b\xc2\x80\xc2\x9f", R"("a\u{85}b\u{80}\u{9f}")", "a\xc2\x85" "b\xc2\x80\xc2\x9f"},
+        {"\xc2\xa0\xc3\xa9\xe2\x80\x85", "\"\xc2\xa0\xc3\xa9\xe2\x80\x85\"", "\xc2\xa0\xc3\xa9\xe2\x80\x85"},
+        {fits, "\"" + fits + "\"", fits},
+        // Beyond the limit the text is cut and marked, with its whole length.
+        {over, "\"" + fits + "\"\u2026 (257 bytes)", fits + "\u2026 (257 bytes)"},
+        {std::string(1'000'000, '"'), "\"" + escaped_quotes + "\"\u2026 (1000000 bytes)", ""},
+        // Never inside a character: a two-byte é or a C1 control straddling the limit goes whole.
+        {fits.substr(1) + "\xc3\xa9", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)", fits.substr(1) + "\u2026 (257 bytes)"},
+        {fits.substr(1) + "\xc2\x85", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)", fits.substr(1) + "\u2026 (257 bytes)"},
+        // Bytes that are not UTF-8 are cut where the limit falls.
+        {std::string(300, '\x80'), "\"" + std::string(kEchoedTextMaxBytes, '\x80') + "\"\u2026 (300 bytes)",
+         std::string(kEchoedTextMaxBytes, '\x80') + "\u2026 (300 bytes)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quoted_text(c.text), c.quoted) << c.text.size();
+        if (!c.echoed.empty()) EXPECT_EQ(echoed_text(c.text), c.echoed) << c.text.size();
+    }
+
+    const std::string huge(1'000'000, 'x');
+    const std::string cut = std::string(kEchoedTextMaxBytes, 'x') + "\u2026 (1000000 bytes)";
+    EXPECT_EQ(describe_value(Value(huge)), "string \"" + std::string(kEchoedTextMaxBytes, 'x') + "\"\u2026 (1000000 bytes)");
+    EXPECT_EQ(read_error<Fruit>("\"" + huge + "\""),
+              "unknown variant `" + cut + "`, expected one of `apple`, `bloodOrange`, `cherry`");
+    EXPECT_EQ(parse("{\"" + huge + "\":1,\"" + huge + "\":2}", {.refuse_duplicate_keys = true}).error().message,
+              "duplicate key `" + cut + "`");
+}
+
 struct Sample {
     std::uint32_t width = 260;
     std::string name = "n";
@@ -287,6 +326,38 @@ TEST(JsonParse, OptionsAndErrors) {
     EXPECT_EQ(huge.error().text(), "number overflow parsing '1e400' at line 1 column 10");
     EXPECT_EQ(parse("-1e400").error().message, "number overflow parsing '-1e400'");
     EXPECT_EQ(parse("1e-400").value(), 0.0);
+}
+
+TEST(JsonParse, NulOutsideAStringIsRefusedWhereItStands) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        ParseOptions options;
+        std::string error;  // empty: the text parses
+    };
+    const Case cases[] = {
+        {"{}\0garbage"s, {}, "unexpected NUL byte at line 1 column 3"},
+        {"{\"a\":1}\0"s, {}, "unexpected NUL byte at line 1 column 8"},
+        {"\0"s, {}, "unexpected NUL byte at line 1 column 1"},
+        {"[1,\0]"s, {}, "unexpected NUL byte at line 1 column 4"},
+        {"[1\0]"s, {}, "unexpected NUL byte at line 1 column 3"},
+        {"{\"a\":\"}\\\"\"}\n \0"s, {}, "unexpected NUL byte at line 2 column 2"},
+        {"\xEF\xBB\xBF{} \0"s, {.allow_byte_order_mark = true}, "unexpected NUL byte at line 1 column 7"},
+        {"[1,\0]"s, {.allow_trailing_data = true}, "unexpected NUL byte at line 1 column 4"},
+        // Trailing data may hold anything once it is allowed.
+        {"{} \0x"s, {.allow_trailing_data = true}, ""},
+        // A fault before the NUL keeps its own text.
+        {"[tru]\0"s, {}, "syntax error while parsing value - invalid literal; last read: '[tru]'"
+                          " at line 1 column 5"},
+        // Inside a string a NUL is an unescaped control character.
+        {"[\"a\0\"]"s, {}, "syntax error while parsing value - invalid string: control character U+0000 (NUL) "
+                          "must be escaped to \\u0000; last read: '\"a<U+0000>' at line 1 column 4"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse(c.text, c.options);
+        EXPECT_EQ(parsed ? std::string() : parsed.error().text(), c.error) << testing::PrintToString(c.text);
+    }
+    EXPECT_EQ(parse("[\"\\u0000\"]").value()[0], "\0"s);
 }
 
 TEST(JsonParse, MembersInByteOrder) {

@@ -6,6 +6,7 @@
 #include "settings/text_rules.hpp"
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/core/path_rules.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -52,14 +53,14 @@ core::Result<Settings> reset_settings(SettingsStore& store, SettingsServices& se
     return applied;
 }
 
-fs::path settings_transfer_path(const SettingsStore& store, const std::optional<std::string>& argument) {
+core::Result<fs::path> settings_transfer_path(const SettingsStore& store, const std::optional<std::string>& argument) {
     const std::string_view trimmed = argument ? core::trim_blanks(*argument) : std::string_view();
     if (trimmed.empty()) return store.config_dir() / kSettingsExportFileName;
-    return fs::path(std::string(trimmed));
+    return core::to_system_path(trimmed);
 }
 
 core::Result<SettingsExport> export_settings(const SettingsStore& store, const std::optional<std::string>& path) {
-    const fs::path file = settings_transfer_path(store, path);
+    TRY(const fs::path file, settings_transfer_path(store, path));
     core::FileWriter& writer = store.file_writer();
     if (const fs::path parent = file.parent_path(); !parent.empty()) TRY_VOID(writer.create_directories(parent));
     const std::string text = write_settings_pretty(store.snapshot());
@@ -69,7 +70,7 @@ core::Result<SettingsExport> export_settings(const SettingsStore& store, const s
 
 core::Result<Settings> import_settings(SettingsStore& store, SettingsServices& services,
                                        const std::optional<std::string>& path) {
-    const fs::path file = settings_transfer_path(store, path);
+    TRY(const fs::path file, settings_transfer_path(store, path));
     TRY(std::string text, read_text_file(file));
     auto loaded = load_settings_text(text);
     if (!loaded)

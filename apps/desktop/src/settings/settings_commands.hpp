@@ -39,8 +39,9 @@ core::Result<Settings> reset_settings(SettingsStore& store, SettingsServices& se
                                       const std::optional<std::string>& section);
 
 // The file of an export or import: the argument trimmed, or the default export file in the config
-// folder when the argument is absent or blank.
-std::filesystem::path settings_transfer_path(const SettingsStore& store, const std::optional<std::string>& argument);
+// folder when the argument is absent or blank. A text holding a NUL is INVALID_INPUT.
+core::Result<std::filesystem::path> settings_transfer_path(const SettingsStore& store,
+                                                           const std::optional<std::string>& argument);
 
 // Synchronous: writes the settings text through a temporary sibling.
 core::Result<SettingsExport> export_settings(const SettingsStore& store, const std::optional<std::string>& path);

@@ -25,6 +25,9 @@ constexpr std::array<std::string_view, 2> kRetiredRepositoryDefaults = {"tervane
 constexpr std::string_view kLegacyVersionKey = "schema_version";
 constexpr std::string_view kVersionKey = "schemaVersion";
 constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
+// Names tried for one set-aside before it is given up; more starts than this within one
+// millisecond do not happen.
+constexpr unsigned kSetAsideNames = 100;
 
 std::optional<std::uint64_t> non_negative_integer(const json::Value& root, std::string_view key) {
     const auto it = root.find(key);
@@ -57,6 +60,18 @@ void migrate_retired_repository(json::Value& root) {
     if (retired) *repository = UpdateSettings{}.repository;
 }
 
+// Moves an unusable settings.json aside under the first free name, never over an earlier set-aside.
+std::optional<std::string> set_aside(const fs::path& file, const fs::path& config_dir, std::int64_t epoch_ms,
+                                     core::FileWriter& writer) {
+    for (unsigned attempt = 0; attempt < kSetAsideNames; ++attempt) {
+        const fs::path preserved = corrupt_settings_path(config_dir, epoch_ms, attempt);
+        auto moved = writer.rename_without_replacing(file, preserved);
+        if (moved) return preserved.string();
+        if (moved.error().code != core::ErrorCode::AlreadyExists) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool probe_exists(const fs::path& path) {
@@ -67,8 +82,10 @@ bool probe_exists(const fs::path& path) {
 fs::path settings_file_path(const fs::path& config_dir) { return config_dir / kSettingsFileName; }
 fs::path settings_backup_path(const fs::path& config_dir) { return config_dir / kSettingsBackupFileName; }
 
-fs::path corrupt_settings_path(const fs::path& config_dir, std::int64_t epoch_ms) {
-    return config_dir / fmt::format("settings.corrupt-{}.json", std::max<std::int64_t>(epoch_ms, 0));
+fs::path corrupt_settings_path(const fs::path& config_dir, std::int64_t epoch_ms, unsigned attempt) {
+    const std::int64_t ms = std::max<std::int64_t>(epoch_ms, 0);
+    if (attempt == 0) return config_dir / fmt::format("settings.corrupt-{}.json", ms);
+    return config_dir / fmt::format("settings.corrupt-{}-{}.json", ms, attempt);
 }
 
 core::Expected<Settings, std::string> load_settings_text(std::string_view text) {
@@ -138,10 +155,8 @@ SettingsLoad load_settings_with_recovery(const fs::path& config_dir, const core:
         core::log_warn(kSettingsLogTarget, "settings file is unreadable or invalid; attempting recovery",
                        {core::log_display("reason", reason)});
         SettingsLoadReport report{false, std::nullopt, reason, true};
-        if (probe_exists(file)) {
-            const fs::path preserved = corrupt_settings_path(config_dir, clock.now_epoch_ms());
-            if (writer.replace_file(file, preserved)) report.corrupt_file_preserved_as = preserved.string();
-        }
+        if (probe_exists(file))
+            report.corrupt_file_preserved_as = set_aside(file, config_dir, clock.now_epoch_ms(), writer);
         if (!report.corrupt_file_preserved_as && probe_exists(file)) refresh = BackupRefresh::keep_backup;
         SettingsFileRead from_backup = read_settings_file(backup);
         if (auto* restored = std::get_if<Settings>(&from_backup)) {

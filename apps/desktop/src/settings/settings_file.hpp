@@ -26,8 +26,10 @@ inline constexpr std::string_view kMissingRestoredReason = "settings.json was mi
 
 std::filesystem::path settings_file_path(const std::filesystem::path& config_dir);
 std::filesystem::path settings_backup_path(const std::filesystem::path& config_dir);
-// "settings.corrupt-<ms>.json" beside settings.json; a clock before the epoch counts as 0.
-std::filesystem::path corrupt_settings_path(const std::filesystem::path& config_dir, std::int64_t epoch_ms);
+// "settings.corrupt-<ms>.json" beside settings.json; for a later attempt n, when the names before
+// it are taken, "settings.corrupt-<ms>-<n>.json". A clock before the epoch counts as 0.
+std::filesystem::path corrupt_settings_path(const std::filesystem::path& config_dir, std::int64_t epoch_ms,
+                                            unsigned attempt = 0);
 
 // A metadata probe: true when the path names something (links followed); failures read as false.
 bool probe_exists(const std::filesystem::path& path);

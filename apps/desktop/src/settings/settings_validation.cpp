@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "settings/custom_action_rules.hpp"
 #include "settings/text_rules.hpp"
 #include "settings/update_repository_rule.hpp"
+#include "tervane/core/json.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -86,20 +88,22 @@ bool is_valid_name(std::string_view name, std::size_t max_chars) {
     return !is_blank(name) && char_count(name) <= max_chars;
 }
 
+// The keys of a list seen so far, so that a repeat is found in one pass however long the list.
+// The views point into the record, which outlives the check.
+using SeenKeys = std::unordered_set<std::string_view>;
+
 // A list-item id that is not blank, fits `max_bytes` as written and has not been seen before.
-template <class Item>
-bool is_fresh_id(const std::vector<Item>& items, std::size_t index, std::size_t max_bytes) {
-    const std::string& id = items[index].id;
+bool is_fresh_id(std::string_view id, std::size_t max_bytes, SeenKeys& seen) {
     if (is_blank(id) || id.size() > max_bytes) return false;
-    return std::none_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(index),
-                        [&](const Item& earlier) { return earlier.id == id; });
+    return seen.insert(id).second;
 }
 
 class Checks {
 public:
     void word(std::string_view key, const std::string& value, Words allowed) {
         if (!is_one_of(value, allowed))
-            add(std::string(key) + " must be one of " + joined(allowed) + " (got " + quoted_value(value) + ")");
+            add(std::string(key) + " must be one of " + joined(allowed) + " (got " + core::json::quoted_text(value) +
+                ")");
     }
     // `text` holds two {} for the bounds.
     void range(std::uint32_t value, Range allowed, std::string_view text) {
@@ -136,18 +140,19 @@ void check_ordered_ids(Checks& checks, std::string_view key, const std::vector<s
                  entries.begin() + static_cast<std::ptrdiff_t>(i))
             problem = "Duplicate ";
         if (problem) {
-            checks.add(std::string(key) + ": " + problem + std::string(what) + ": " + entry);
+            checks.add(std::string(key) + ": " + problem + std::string(what) + ": " +
+                       core::json::echoed_text(entry));
             return;
         }
     }
 }
 
 void check_custom_actions(Checks& checks, const std::vector<CustomActionDefinition>& actions) {
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        if (auto problem = validate_custom_action(actions[i])) checks.add("actions.customActions: " + *problem);
-        const bool repeated = std::any_of(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(i),
-                                          [&](const auto& earlier) { return earlier.id == actions[i].id; });
-        if (repeated) checks.add("actions.customActions: duplicate id " + actions[i].id);
+    SeenKeys ids;
+    for (const CustomActionDefinition& action : actions) {
+        if (auto problem = validate_custom_action(action)) checks.add("actions.customActions: " + *problem);
+        if (!ids.insert(action.id).second)
+            checks.add("actions.customActions: duplicate id " + core::json::echoed_text(action.id));
     }
 }
 
@@ -158,28 +163,27 @@ bool is_valid_device_id_entry(std::string_view entry) {
 void check_keybindings(Checks& checks, const std::vector<KeybindingOverride>& items) {
     if (items.size() > kKeybindingsMax)
         checks.add(fmt::format("extras.keybindings supports at most {} overrides", kKeybindingsMax));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string action(core::trim_blanks(items[i].action));
+    SeenKeys actions;
+    for (const KeybindingOverride& item : items) {
+        const std::string_view action = core::trim_blanks(item.action);
         if (action.empty() || action.size() > kKeybindingActionMaxBytes || !all_id_chars(action))
             return checks.add("extras.keybindings contains an invalid action id");
-        const bool repeated =
-            std::any_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&](const auto& earlier) { return core::trim_blanks(earlier.action) == action; });
-        if (repeated) return checks.add("extras.keybindings contains duplicate action " + action);
-        const std::string_view combo = core::trim_blanks(items[i].combo);
+        if (!actions.insert(action).second)
+            return checks.add("extras.keybindings contains duplicate action " + std::string(action));
+        const std::string_view combo = core::trim_blanks(item.combo);
         if (combo.empty() || combo.size() > kKeybindingComboMaxBytes || has_control_char(combo))
-            return checks.add("extras.keybindings combo for " + action + " is invalid");
+            return checks.add("extras.keybindings combo for " + std::string(action) + " is invalid");
     }
 }
 
 void check_workspaces(Checks& checks, const std::vector<WorkspaceDefinition>& items) {
     if (items.size() > kWorkspacesMax)
         checks.add(fmt::format("extras.workspaces supports at most {} workspaces", kWorkspacesMax));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const WorkspaceDefinition& w = items[i];
+    SeenKeys ids;
+    for (const WorkspaceDefinition& w : items) {
         if (is_blank(w.id) || w.id.size() > kWorkspaceIdMaxBytes || !all_id_chars(w.id))
             return checks.add("extras.workspaces contains an invalid id");
-        if (!is_fresh_id(items, i, kWorkspaceIdMaxBytes)) return checks.add("extras.workspaces duplicate id " + w.id);
+        if (!ids.insert(w.id).second) return checks.add("extras.workspaces duplicate id " + w.id);
         if (!is_valid_name(w.name, kWorkspaceNameMaxChars))
             return checks.add(fmt::format("extras.workspaces name must be 1..={} characters", kWorkspaceNameMaxChars));
         if (w.tabs.empty() || w.tabs.size() > kWorkspaceTabsMax)
@@ -191,10 +195,11 @@ void check_workspaces(Checks& checks, const std::vector<WorkspaceDefinition>& it
 void check_bookmarks(Checks& checks, const std::vector<BookmarkDefinition>& items) {
     if (items.size() > kBookmarksMax)
         checks.add(fmt::format("extras.bookmarks supports at most {} bookmarks", kBookmarksMax));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!is_fresh_id(items, i, kListItemIdMaxBytes))
+    SeenKeys ids;
+    for (const BookmarkDefinition& item : items) {
+        if (!is_fresh_id(item.id, kListItemIdMaxBytes, ids))
             return checks.add("extras.bookmarks contains an invalid or duplicate id");
-        if (!is_valid_name(items[i].name, kBookmarkNameMaxChars))
+        if (!is_valid_name(item.name, kBookmarkNameMaxChars))
             return checks.add(fmt::format("extras.bookmarks name must be 1..={} characters", kBookmarkNameMaxChars));
     }
 }
@@ -202,13 +207,14 @@ void check_bookmarks(Checks& checks, const std::vector<BookmarkDefinition>& item
 void check_view_presets(Checks& checks, const std::vector<ViewPreset>& items) {
     if (items.size() > kViewPresetsMax)
         checks.add(fmt::format("extras.viewPresets supports at most {} presets", kViewPresetsMax));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!is_fresh_id(items, i, kListItemIdMaxBytes))
+    SeenKeys ids;
+    for (const ViewPreset& item : items) {
+        if (!is_fresh_id(item.id, kListItemIdMaxBytes, ids))
             return checks.add("extras.viewPresets contains an invalid or duplicate id");
-        if (!is_valid_name(items[i].name, kViewPresetNameMaxChars))
+        if (!is_valid_name(item.name, kViewPresetNameMaxChars))
             return checks.add(
                 fmt::format("extras.viewPresets name must be 1..={} characters", kViewPresetNameMaxChars));
-        if (!is_one_of(items[i].view_mode, kViewModes) || !is_one_of(items[i].sort_dir, kSortDirections))
+        if (!is_one_of(item.view_mode, kViewModes) || !is_one_of(item.sort_dir, kSortDirections))
             return checks.add("extras.viewPresets has an invalid viewMode or sortDir");
     }
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "tervane/core/json.hpp"
-
 namespace tervane::desktop {
 
 std::size_t char_count(std::string_view text) { return core::code_points(text).size(); }
@@ -20,12 +18,5 @@ bool is_id_char(char c) {
 }
 
 bool all_id_chars(std::string_view text) { return std::all_of(text.begin(), text.end(), is_id_char); }
-
-std::string quoted_value(std::string_view text) {
-    // The reader's description of a string value is `string "<quoted>"`, with every control
-    // character (C0, DEL and C1) escaped; reuse its quoting.
-    constexpr std::string_view kPrefix = "string ";
-    return core::json::describe_value(core::json::Value(std::string(text))).substr(kPrefix.size());
-}
 
 }  // namespace tervane::desktop

@@ -1,7 +1,6 @@
 #pragma once
 // The character rules that settings checks share beyond the core's Unicode rules: lengths in
-// Unicode scalar values, control characters, id characters and the quoted form of a value inside
-// a message.
+// Unicode scalar values, control characters and id characters.
 
 #include <cstddef>
 #include <string>
@@ -21,7 +20,5 @@ inline bool is_blank(std::string_view text) { return core::trim_blanks(text).emp
 // An ASCII letter or digit, '.', '_' or '-'.
 bool is_id_char(char c);
 bool all_id_chars(std::string_view text);
-// The value in double quotes, with quotes, backslashes and control characters escaped.
-std::string quoted_value(std::string_view text);
 
 }  // namespace tervane::desktop

@@ -37,6 +37,10 @@ public:
     // Renames `from` over `to`. When `to` exists, `from` first takes its permission bits.
     // Errors are located at `to`.
     virtual Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Renames `from` to `to` only while nothing is at `to` (decided by the rename itself, so no
+    // item that appears meanwhile is replaced); ALREADY_EXISTS otherwise. Errors are located at `to`.
+    virtual Result<void> rename_without_replacing(const std::filesystem::path& from,
+                                                  const std::filesystem::path& to) = 0;
     // Removes a file if it is there; the outcome is ignored.
     virtual void remove_file(const std::filesystem::path& file) noexcept = 0;
 };
@@ -48,6 +52,7 @@ public:
     Result<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::string_view content,
                                                   Flush flush) override;
     Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Result<void> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void remove_file(const std::filesystem::path& file) noexcept override;
 };
 

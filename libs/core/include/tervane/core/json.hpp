@@ -41,8 +41,21 @@ struct ParseError {
 Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& options = {});
 
 // How a read error names the value it found: null, boolean `true`, integer `-1`,
-// floating point `260.5`, string "yes", sequence, map.
+// floating point `260.5`, string "yes", sequence, map. A string is quoted as quoted_text does.
 std::string describe_value(const Value& value);
+
+// A text that a message echoes keeps at most this many bytes, so that a huge value cannot flood a
+// log line or an answer, however many messages carry it.
+inline constexpr std::size_t kEchoedTextMaxBytes = 256;
+
+// The text as a message echoes it: whole when it fits kEchoedTextMaxBytes, else cut there (at a
+// character boundary) and followed by "… (<n> bytes)", n being the whole text's length.
+std::string echoed_text(std::string_view text);
+
+// The text in double quotes, with double quotes, backslashes and control characters (C0, DEL and
+// C1) escaped, cut as echoed_text cuts it with the marker after the closing quote:
+// "abc"… (1000 bytes).
+std::string quoted_text(std::string_view text);
 
 // Shortest decimal that reads back to the same value, always with a fraction or an exponent.
 std::string format_f32(float value);
