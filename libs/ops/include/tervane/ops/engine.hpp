@@ -1,0 +1,168 @@
+#pragma once
+// The operation engine: the job list, which is also the queue, under one jobs lock with a
+// condition variable that wakes every waiter at once; the per-job plans, flags, timings and
+// prompt answers; the listener, journal and elevation-runner slots; and the worker loop that
+// runs queued jobs one at a time, oldest first. Snapshots are copied under the jobs lock and
+// handed to the journal and the listener only after it is released, so either may call back.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane/core/clock.hpp"
+#include "tervane/core/error.hpp"
+#include "tervane/ops/engine_hooks.hpp"
+#include "tervane/ops/operation_records.hpp"
+#include "tervane/ops/run_context.hpp"
+
+namespace tervane::ops {
+
+inline constexpr std::string_view kEngineLogTarget = "tervane_ops::engine";
+// A paused job looks at its flags again after this long.
+inline constexpr std::chrono::milliseconds kPauseStep{10};
+// Progress snapshots of one job are published at most this often.
+inline constexpr std::chrono::milliseconds kPublishInterval{50};
+// The transfer rate is sampled at most this often.
+inline constexpr std::chrono::milliseconds kRateSampleInterval{250};
+// The weight of the newest rate sample.
+inline constexpr double kRateSmoothing = 0.3;
+
+inline constexpr std::string_view kCancelledMessage = "The operation was cancelled.";
+
+using JobListener = std::function<void(OperationJob job)>;
+// Waits the given time; tests move a fake clock instead.
+using Sleeper = std::function<void(std::chrono::milliseconds)>;
+
+struct EngineSeams {
+    std::shared_ptr<const core::Clock> clock = core::system_clock();
+    Sleeper sleep;  // empty: the thread sleeps
+};
+
+struct JobPlan {
+    std::shared_ptr<TaskBody> body;
+    bool preserve_timestamps = true;
+    bool verify_copy = false;
+    JobOrigin origin = JobOrigin::user;
+    OperationKind kind = OperationKind::copy;
+};
+
+struct JobTiming {
+    std::uint64_t sample_bytes = 0;
+    double rate = 0;  // smoothed bytes per second
+    std::chrono::steady_clock::time_point publish_time;
+    std::chrono::steady_clock::time_point sample_time;
+};
+
+// How a change of a running job is announced.
+enum class Announce {
+    // Published when the publish interval has passed since the job's last snapshot.
+    when_due,
+    // A change of state: journalled and published at once.
+    state_change,
+};
+
+class OperationEngine {
+public:
+    OperationEngine(std::shared_ptr<OperationPlanner> planner, std::shared_ptr<OperationJournal> journal,
+                    std::shared_ptr<ElevationRunner> runner, EngineSeams seams = {});
+    OperationEngine(const OperationEngine&) = delete;
+    OperationEngine& operator=(const OperationEngine&) = delete;
+
+    // Plans the request before anything is stored; a planning error leaves no trace.
+    core::Result<OperationJob> enqueue_operation(const OperationRequest& request);
+    std::optional<OperationJob> find_job(std::string_view job_id) const;
+    std::vector<OperationJob> list_jobs() const;
+
+    // The copy options of requests enqueued from now on that carry none of their own.
+    void set_copy_defaults(bool preserve_timestamps, bool verify_copy);
+    void set_job_listener(JobListener listener);
+
+    // Saves an active job, deletes a final one; nothing without a journal.
+    void journal_job(const OperationJob& job);
+    void publish_job_update(OperationJob job);
+
+    // Waits while paused (a cancel ends the wait) and answers CANCELLED once cancelled.
+    core::Result<void> check_pause_cancel(const JobFlags& flags) const;
+
+    // The engine side of the job commands; each answers the job after the change.
+    core::Result<OperationJob> pause_job(std::string_view job_id);
+    core::Result<OperationJob> resume_job(std::string_view job_id);
+    core::Result<OperationJob> cancel_job(std::string_view job_id);
+    core::Result<OperationJob> resolve_conflict(std::string_view job_id, const ConflictResolution& resolution);
+    core::Result<OperationJob> resolve_error(std::string_view job_id, const ErrorResolution& resolution);
+
+    // The body of the worker thread; returns once stopped.
+    void run_worker();
+    // Sets the stop flag and every job's cancel flag and wakes every waiter.
+    void stop();
+
+    // Progress of a running job: a byte delta, or a running total that never lowers it.
+    void report_job_bytes(std::string_view job_id, std::int64_t delta);
+    void raise_job_bytes_done(std::string_view job_id, std::uint64_t bytes_done);
+
+    // For the run routines.
+    const core::Clock& clock() const { return *clock_; }
+    void sleep(std::chrono::milliseconds duration) const;
+    std::shared_ptr<ElevationRunner> elevation_runner() const;
+    // Applies the change to the job under the jobs lock and announces it; a job no longer in
+    // the list is left alone.
+    void update_job(std::string_view job_id, const std::function<void(OperationJob&)>& change, Announce announce);
+    // Waits until an answer to the prompt is stored, or the run is cancelled or the engine
+    // stopped (nullopt); the answer is taken out.
+    std::optional<ConflictResolution> take_conflict_answer(const std::string& prompt_id, const JobFlags& flags);
+    std::optional<ErrorResolution> take_error_answer(const std::string& prompt_id, const JobFlags& flags);
+
+private:
+    struct RunSetup {
+        std::optional<JobPlan> plan;
+        std::shared_ptr<JobFlags> flags;
+    };
+    struct ItemCounts {
+        std::uint64_t completed = 0, skipped = 0, failed = 0;
+    };
+    friend struct JobLoop;
+
+    OperationJob* find_locked(std::string_view job_id);
+    const OperationJob* find_locked(std::string_view job_id) const;
+    core::Result<OperationJob*> command_target(std::string_view job_id);
+    void journal_and_publish(const OperationJob& snapshot);
+    template <class Answer>
+    std::optional<Answer> take_answer(std::map<std::string, Answer>& answers, const std::string& prompt_id,
+                                      const JobFlags& flags);
+
+    std::shared_ptr<OperationPlanner> planner_;
+    std::shared_ptr<const core::Clock> clock_;
+    Sleeper sleep_;
+
+    mutable std::mutex jobs_mutex_;
+    std::condition_variable wake_;
+    std::vector<OperationJob> jobs_;
+    std::optional<std::string> current_job_;
+    std::map<std::string, JobPlan, std::less<>> plans_;
+    std::map<std::string, std::shared_ptr<JobFlags>, std::less<>> flags_;
+    std::map<std::string, JobTiming, std::less<>> timing_;
+    std::map<std::string, ConflictResolution> conflict_answers_;
+    std::map<std::string, ErrorResolution> error_answers_;
+
+    mutable std::mutex listener_mutex_;
+    std::shared_ptr<const JobListener> listener_;
+    mutable std::mutex journal_mutex_;
+    std::shared_ptr<OperationJournal> journal_;
+    mutable std::mutex runner_mutex_;
+    std::shared_ptr<ElevationRunner> runner_;
+    mutable std::mutex defaults_mutex_;
+    bool default_preserve_timestamps_ = true;
+    bool default_verify_copy_ = false;
+
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace tervane::ops

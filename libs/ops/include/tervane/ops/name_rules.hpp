@@ -1,0 +1,40 @@
+#pragma once
+// Names of new items: the stem and extension split, the rules a new name must meet (the Windows
+// table, so that names survive a copy to exFAT or a Windows share), and the free names that
+// `keepBoth`, duplicates and new folders take.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tervane/core/error.hpp"
+
+namespace tervane::ops {
+
+// The free-name searches try this many numbers before falling back to a random name.
+inline constexpr unsigned kLastFreeNameNumber = 100000;
+// Names of this many UTF-16 code units or more are too long.
+inline constexpr std::size_t kNameTooLongUnits = 256;
+
+// A folder's name is never split; otherwise as the core's split, the extension keeping its ".".
+std::pair<std::string, std::optional<std::string>> split_stem_extension(std::string_view name, bool is_folder);
+
+core::Result<void> validate_item_name(std::string_view name);
+
+// Whether a candidate is taken. The default asks for the item's own metadata: an item that
+// cannot be examined counts as free.
+using NameTaken = std::function<bool(const std::filesystem::path& candidate)>;
+bool item_metadata_readable(const std::filesystem::path& candidate);
+
+// "stem (n)ext" beside the path for n = 1, 2, …; unchanged when the path has no final name.
+std::filesystem::path unique_sibling_path(const std::filesystem::path& existing, bool is_folder,
+                                          const NameTaken& taken = item_metadata_readable);
+
+// The name itself, then "name (n)" for n = 2, …, inside the folder; the name is never split.
+std::filesystem::path unique_folder_path(const std::filesystem::path& folder, std::string_view name,
+                                         const NameTaken& taken = item_metadata_readable);
+
+}  // namespace tervane::ops

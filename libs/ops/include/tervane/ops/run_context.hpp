@@ -1,0 +1,82 @@
+#pragma once
+// The state of one run of one job, handed to every task routine: what it recorded, what the
+// user answered so far, and the flags through which pause and cancel reach it.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tervane/ops/engine_hooks.hpp"
+#include "tervane/ops/operation_records.hpp"
+
+namespace tervane::ops {
+
+// Shared with the commands and any copy threads of the run, so a flag set by a command reaches
+// code that is already running.
+struct JobFlags {
+    std::atomic<bool> pause{false};
+    std::atomic<bool> cancel{false};
+};
+
+// Every effect of the run that an undo would have to reverse.
+struct UndoLog {
+    struct Trashed {
+        std::string original_path;
+        std::string trash_id;
+    };
+    struct Moved {
+        std::string from;
+        std::string to;
+    };
+    struct Restored {
+        std::string trash_id;
+        std::string path;
+    };
+    std::vector<Trashed> trashed;
+    std::vector<Moved> moved;
+    std::vector<std::string> created;
+    std::vector<Restored> restored;
+
+    bool empty() const { return trashed.empty() && moved.empty() && created.empty() && restored.empty(); }
+};
+
+struct JobControl {
+    std::shared_ptr<JobFlags> flags;
+    std::shared_ptr<ElevationRunner> runner;
+    bool preserve_timestamps = true;
+    bool verify_copy = false;
+    bool skip_all = false;
+    bool item_had_error = false;
+    std::optional<ConflictAction> remembered_conflict;
+    OperationKind kind = OperationKind::copy;
+};
+
+struct RunContext {
+    RunContext(OperationEngine& run_engine, std::string id, JobControl run_control)
+        : job_id(std::move(id)), engine(run_engine), control(std::move(run_control)) {}
+
+    bool item_active = false;
+    std::uint64_t current_item = 0;
+    std::string job_id;
+    std::vector<JobErrorRecord> errors;
+    UndoLog undo_log;
+    std::vector<std::string> created_paths;  // without duplicates
+    std::vector<std::string> warnings;
+    std::optional<JobErrorRecord> current_item_error;
+    OperationEngine& engine;
+    JobControl control;
+};
+
+// Item bookkeeping. Each publishes the job when at least the publish interval has passed since
+// its last snapshot; none of them journals.
+void mark_item_active(RunContext& context, std::uint64_t index);
+// The item takes the status (done, skipped or failed), its first error when failed, and its
+// full byte count; a created path is listed unless the item was skipped.
+void finish_item(RunContext& context, std::uint64_t index, JobItemStatus status,
+                 const std::optional<std::string>& created_path = std::nullopt);
+void record_item_error(RunContext& context, JobErrorRecord record);
+
+}  // namespace tervane::ops

@@ -1,0 +1,361 @@
+#include "tervane/ops/engine.hpp"
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "tervane/core/uuid.hpp"
+#include "tervane/ops/epoch_time.hpp"
+
+namespace tervane::ops {
+namespace {
+
+constexpr std::string_view kJobGone = "The operation no longer exists.";
+
+std::uint64_t saturating_u64(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(value);
+}
+
+}  // namespace
+
+void JobHandle::report_bytes_done(std::uint64_t bytes_done) const {
+    if (engine) engine->raise_job_bytes_done(job_id, bytes_done);
+}
+
+OperationEngine::OperationEngine(std::shared_ptr<OperationPlanner> planner, std::shared_ptr<OperationJournal> journal,
+                                 std::shared_ptr<ElevationRunner> runner, EngineSeams seams)
+    : planner_(std::move(planner)),
+      clock_(seams.clock ? std::move(seams.clock) : core::system_clock()),
+      sleep_(std::move(seams.sleep)),
+      journal_(std::move(journal)),
+      runner_(std::move(runner)) {}
+
+core::Result<OperationJob> OperationEngine::enqueue_operation(const OperationRequest& request) {
+    bool preserve_timestamps, verify_copy;
+    {
+        std::lock_guard lock(defaults_mutex_);
+        preserve_timestamps = request.preserve_timestamps.value_or(default_preserve_timestamps_);
+        verify_copy = request.verify_copy.value_or(default_verify_copy_);
+    }
+    OperationJob job;
+    job.id = core::new_uuid_v4();
+    TRY(auto planned, planner_->plan(request, job.id));
+
+    job.kind = request.kind;
+    job.sources = std::move(planned.sources);
+    job.destination = std::move(planned.destination);
+    job.items = std::move(planned.items);
+    job.created_at = now_epoch_ms(*clock_);
+    job.total_items = job.items.size();
+    for (const auto& item : job.items) job.bytes_total += item.bytes_total;
+    job.undoable = is_undoable_kind(job.kind);
+
+    JobPlan plan{std::move(planned.body), preserve_timestamps, verify_copy, JobOrigin::user, request.kind};
+    {
+        std::lock_guard lock(jobs_mutex_);
+        jobs_.push_back(job);
+        plans_.insert_or_assign(job.id, std::move(plan));
+        flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+    }
+    journal_and_publish(job);
+    wake_.notify_all();
+    return job;
+}
+
+std::optional<OperationJob> OperationEngine::find_job(std::string_view job_id) const {
+    std::lock_guard lock(jobs_mutex_);
+    const OperationJob* job = find_locked(job_id);
+    if (!job) return std::nullopt;
+    return *job;
+}
+
+std::vector<OperationJob> OperationEngine::list_jobs() const {
+    std::lock_guard lock(jobs_mutex_);
+    return jobs_;
+}
+
+void OperationEngine::set_copy_defaults(bool preserve_timestamps, bool verify_copy) {
+    std::lock_guard lock(defaults_mutex_);
+    default_preserve_timestamps_ = preserve_timestamps;
+    default_verify_copy_ = verify_copy;
+}
+
+void OperationEngine::set_job_listener(JobListener listener) {
+    auto shared = std::make_shared<const JobListener>(std::move(listener));
+    std::lock_guard lock(listener_mutex_);
+    listener_ = std::move(shared);
+}
+
+void OperationEngine::journal_job(const OperationJob& job) {
+    std::shared_ptr<OperationJournal> journal;
+    {
+        std::lock_guard lock(journal_mutex_);
+        journal = journal_;
+    }
+    if (!journal) return;
+    if (is_final(job.status))
+        (void)journal->delete_job(job.id);
+    else
+        (void)journal->save_job(job);
+}
+
+void OperationEngine::publish_job_update(OperationJob job) {
+    std::shared_ptr<const JobListener> listener;
+    {
+        std::lock_guard lock(listener_mutex_);
+        listener = listener_;
+    }
+    if (listener && *listener) (*listener)(std::move(job));
+}
+
+void OperationEngine::journal_and_publish(const OperationJob& snapshot) {
+    journal_job(snapshot);
+    publish_job_update(snapshot);
+}
+
+void OperationEngine::sleep(std::chrono::milliseconds duration) const {
+    if (sleep_)
+        sleep_(duration);
+    else
+        std::this_thread::sleep_for(duration);
+}
+
+core::Result<void> OperationEngine::check_pause_cancel(const JobFlags& flags) const {
+    while (flags.pause.load() && !flags.cancel.load()) sleep(kPauseStep);
+    if (flags.cancel.load()) return core::fail(core::ErrorCode::Cancelled, kCancelledMessage);
+    return {};
+}
+
+std::shared_ptr<ElevationRunner> OperationEngine::elevation_runner() const {
+    std::lock_guard lock(runner_mutex_);
+    return runner_;
+}
+
+OperationJob* OperationEngine::find_locked(std::string_view job_id) {
+    for (auto& job : jobs_)
+        if (job.id == job_id) return &job;
+    return nullptr;
+}
+
+const OperationJob* OperationEngine::find_locked(std::string_view job_id) const {
+    for (const auto& job : jobs_)
+        if (job.id == job_id) return &job;
+    return nullptr;
+}
+
+core::Result<OperationJob*> OperationEngine::command_target(std::string_view job_id) {
+    OperationJob* job = find_locked(job_id);
+    if (!job) return core::fail(core::ErrorCode::NotFound, kJobGone);
+    return job;
+}
+
+core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
+    OperationJob snapshot;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        TRY(OperationJob * job, command_target(job_id));
+        if (job->status != JobStatus::running) return *job;
+        auto flags = flags_.find(job_id);
+        if (flags == flags_.end()) return core::fail(core::ErrorCode::InvalidInput, "The operation is not running.");
+        flags->second->pause = true;
+        job->status = JobStatus::paused;
+        snapshot = *job;
+    }
+    journal_and_publish(snapshot);
+    wake_.notify_all();
+    return snapshot;
+}
+
+core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) {
+    OperationJob snapshot;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        TRY(OperationJob * job, command_target(job_id));
+        if (job->status != JobStatus::paused) return *job;
+        if (auto flags = flags_.find(job_id); flags != flags_.end()) flags->second->pause = false;
+        job->status = JobStatus::running;
+        snapshot = *job;
+    }
+    journal_and_publish(snapshot);
+    wake_.notify_all();
+    return snapshot;
+}
+
+core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) {
+    OperationJob snapshot;
+    bool was_queued = false;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        TRY(OperationJob * job, command_target(job_id));
+        if (is_final(job->status)) return *job;
+        if (job->status == JobStatus::queued) {
+            was_queued = true;
+            job->status = JobStatus::cancelled;
+            job->finished_at = now_epoch_ms(*clock_);
+            job->summary = OperationSummary{0, 0, 0, true, {}};
+            job->cancel_requested = false;
+            for (auto& item : job->items)
+                if (item.status == JobItemStatus::pending) item.status = JobItemStatus::cancelled;
+            if (auto plan = plans_.find(job_id); plan != plans_.end()) plans_.erase(plan);
+            if (auto flags = flags_.find(job_id); flags != flags_.end()) flags_.erase(flags);
+        } else {
+            if (auto flags = flags_.find(job_id); flags != flags_.end()) flags->second->cancel = true;
+            job->cancel_requested = true;
+        }
+        snapshot = *job;
+    }
+    // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
+    if (was_queued) {
+        journal_job(snapshot);
+        publish_job_update(snapshot);
+    } else {
+        publish_job_update(snapshot);
+        wake_.notify_all();
+    }
+    return snapshot;
+}
+
+core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view job_id,
+                                                             const ConflictResolution& resolution) {
+    OperationJob snapshot;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        TRY(OperationJob * job, command_target(job_id));
+        if (!job->pending_conflict)
+            return core::fail(core::ErrorCode::InvalidInput, "There is no pending conflict.");
+        if (job->pending_conflict->id != resolution.conflict_id)
+            return core::fail(core::ErrorCode::InvalidInput, "The conflict prompt is no longer current.");
+        conflict_answers_.insert_or_assign(resolution.conflict_id, resolution);
+        job->pending_conflict.reset();
+        if (job->status == JobStatus::waiting_conflict) job->status = JobStatus::running;
+        snapshot = *job;
+    }
+    journal_and_publish(snapshot);
+    wake_.notify_all();
+    return snapshot;
+}
+
+core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_id, const ErrorResolution& resolution) {
+    OperationJob snapshot;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        TRY(OperationJob * job, command_target(job_id));
+        if (!job->pending_error) return core::fail(core::ErrorCode::InvalidInput, "There is no pending error prompt.");
+        if (job->pending_error->id != resolution.error_id)
+            return core::fail(core::ErrorCode::InvalidInput, "The error prompt is no longer current.");
+        error_answers_.insert_or_assign(resolution.error_id, resolution);
+        job->pending_error.reset();
+        if (job->status == JobStatus::waiting_error) job->status = JobStatus::running;
+        snapshot = *job;
+    }
+    journal_and_publish(snapshot);
+    wake_.notify_all();
+    return snapshot;
+}
+
+void OperationEngine::stop() {
+    stop_ = true;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        for (auto& [id, flags] : flags_) flags->cancel = true;
+    }
+    wake_.notify_all();
+}
+
+void OperationEngine::update_job(std::string_view job_id, const std::function<void(OperationJob&)>& change,
+                                 Announce announce) {
+    OperationJob snapshot;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        OperationJob* job = find_locked(job_id);
+        if (!job) return;
+        change(*job);
+        const auto now = clock_->monotonic_now();
+        auto timing = timing_.find(job_id);
+        if (timing != timing_.end()) {
+            if (announce == Announce::when_due && now - timing->second.publish_time < kPublishInterval) return;
+            timing->second.publish_time = now;
+        }
+        snapshot = *job;
+    }
+    if (announce == Announce::state_change) journal_job(snapshot);
+    publish_job_update(std::move(snapshot));
+}
+
+template <class Answer>
+std::optional<Answer> OperationEngine::take_answer(std::map<std::string, Answer>& answers, const std::string& prompt_id,
+                                                   const JobFlags& flags) {
+    std::unique_lock lock(jobs_mutex_);
+    for (;;) {
+        if (auto found = answers.find(prompt_id); found != answers.end()) {
+            Answer answer = std::move(found->second);
+            answers.erase(found);
+            return answer;
+        }
+        if (flags.cancel.load() || stop_.load()) return std::nullopt;
+        wake_.wait(lock);
+    }
+}
+
+std::optional<ConflictResolution> OperationEngine::take_conflict_answer(const std::string& prompt_id,
+                                                                        const JobFlags& flags) {
+    return take_answer(conflict_answers_, prompt_id, flags);
+}
+
+std::optional<ErrorResolution> OperationEngine::take_error_answer(const std::string& prompt_id, const JobFlags& flags) {
+    return take_answer(error_answers_, prompt_id, flags);
+}
+
+void OperationEngine::report_job_bytes(std::string_view job_id, std::int64_t delta) {
+    OperationJob snapshot;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        OperationJob* job = find_locked(job_id);
+        if (!job) return;
+        if (delta >= 0) {
+            const auto add = static_cast<std::uint64_t>(delta);
+            job->bytes_done = add > std::numeric_limits<std::uint64_t>::max() - job->bytes_done
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : job->bytes_done + add;
+        } else {
+            const std::uint64_t take = 0 - static_cast<std::uint64_t>(delta);
+            job->bytes_done = take > job->bytes_done ? 0 : job->bytes_done - take;
+        }
+        const auto now = clock_->monotonic_now();
+        auto [entry, created] = timing_.try_emplace(std::string(job_id), JobTiming{job->bytes_done, 0, now, now});
+        JobTiming& timing = entry->second;
+        const double seconds = std::chrono::duration<double>(now - timing.sample_time).count();
+        if (seconds >= std::chrono::duration<double>(kRateSampleInterval).count()) {
+            const double moved =
+                job->bytes_done > timing.sample_bytes ? static_cast<double>(job->bytes_done - timing.sample_bytes) : 0;
+            const double instant = moved / seconds;
+            timing.rate = timing.rate <= 0 ? instant : kRateSmoothing * instant + (1 - kRateSmoothing) * timing.rate;
+            timing.sample_time = now;
+            timing.sample_bytes = job->bytes_done;
+            job->bytes_per_sec = saturating_u64(timing.rate);
+            if (job->bytes_done < job->bytes_total && timing.rate > 1)
+                job->eta_ms = saturating_u64(static_cast<double>(job->bytes_total - job->bytes_done) / timing.rate * 1000);
+            else if (job->bytes_total > 0 && job->bytes_done >= job->bytes_total)
+                job->eta_ms = 0;
+            else
+                job->eta_ms.reset();
+        }
+        if (now - timing.publish_time < kPublishInterval) return;
+        timing.publish_time = now;
+        snapshot = *job;
+    }
+    publish_job_update(std::move(snapshot));
+}
+
+void OperationEngine::raise_job_bytes_done(std::string_view job_id, std::uint64_t bytes_done) {
+    std::uint64_t current = 0;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        if (const OperationJob* job = find_locked(job_id)) current = job->bytes_done;
+    }
+    if (bytes_done > current) report_job_bytes(job_id, static_cast<std::int64_t>(bytes_done - current));
+}
+
+}  // namespace tervane::ops

@@ -1,0 +1,307 @@
+#include "tervane/ops/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+#include "tervane/ops/job_error.hpp"
+#include "tervane/ops/prompts.hpp"
+#include "tervane/testing/recording_log_sink.hpp"
+
+namespace tervane::ops {
+namespace {
+
+using namespace testing;
+using Statuses = std::vector<std::string>;
+
+TEST_F(EngineTest, RunsJobsOneAtATimeOldestFirst) {
+    std::atomic<bool> gate{false};
+    planner->set_body("held", held_until(gate));
+    planner->set_body("done", [](RunContext& context) -> core::Result<void> {
+        mark_item_active(context, 0);
+        finish_item(context, 0, JobItemStatus::done);
+        return {};
+    });
+    start();
+    const auto first = enqueue("held");
+    const auto second = enqueue("done");
+    EXPECT_EQ(first.status, JobStatus::queued);
+    EXPECT_TRUE(first.undoable);
+    wait_status(first.id, JobStatus::running);
+    EXPECT_EQ(engine->find_job(second.id)->status, JobStatus::queued);
+
+    gate = true;
+    const auto done = wait_final(second.id);
+    EXPECT_EQ(done.status, JobStatus::completed);
+    EXPECT_GE(*done.started_at, *engine->find_job(first.id)->finished_at);
+    EXPECT_EQ(journal->calls_for(first.id), (Statuses{"save queued", "save running", "delete"}));
+    EXPECT_EQ(engine->list_jobs().size(), 2u);
+}
+
+TEST_F(EngineTest, PauseResumeAndCancelTransitions) {
+    std::atomic<bool> gate{false};
+    planner->set_body("held", held_until(gate));
+    start();
+    const auto running = enqueue("held");
+    const auto queued = enqueue("held", {"/src/x", "/src/y"});
+    wait_status(running.id, JobStatus::running);
+
+    // Only a running job pauses and only a paused one resumes; others come back unchanged.
+    EXPECT_EQ(engine->pause_job(queued.id)->status, JobStatus::queued);
+    EXPECT_EQ(engine->resume_job(running.id)->status, JobStatus::running);
+    EXPECT_EQ(engine->pause_job(running.id)->status, JobStatus::paused);
+    EXPECT_EQ(engine->resume_job(running.id)->status, JobStatus::running);
+    EXPECT_EQ(engine->pause_job(running.id)->status, JobStatus::paused);
+
+    const auto cancelled_queued = *engine->cancel_job(queued.id);
+    EXPECT_EQ(cancelled_queued.status, JobStatus::cancelled);
+    EXPECT_EQ(cancelled_queued.summary, (OperationSummary{0, 0, 0, true, {}}));
+    EXPECT_TRUE(cancelled_queued.finished_at);
+    EXPECT_EQ(cancelled_queued.items[1].status, JobItemStatus::cancelled);
+    EXPECT_EQ(journal->calls_for(queued.id), (Statuses{"save queued", "delete"}));
+
+    // A cancel wins over a pause: the job ends without being resumed.
+    const auto requested = *engine->cancel_job(running.id);
+    EXPECT_EQ(requested.status, JobStatus::paused);
+    EXPECT_TRUE(requested.cancel_requested);
+    const auto ended = wait_final(running.id);
+    EXPECT_EQ(ended.status, JobStatus::cancelled);
+    EXPECT_FALSE(ended.cancel_requested);
+    EXPECT_EQ(journal->calls_for(running.id),
+              (Statuses{"save queued", "save running", "save paused", "save running", "save paused", "delete"}));
+    EXPECT_EQ(engine->cancel_job(running.id)->status, JobStatus::cancelled);
+    EXPECT_EQ(engine->pause_job("no-such-job").error().message, "The operation no longer exists.");
+}
+
+TEST_F(EngineTest, PlanningFailureLeavesNoTrace) {
+    start();
+    OperationRequest request;
+    auto refused = engine->enqueue_operation(request);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "Nothing to do.");
+    EXPECT_TRUE(engine->list_jobs().empty());
+    EXPECT_TRUE(published.empty());
+}
+
+TEST_F(EngineTest, CopyDefaultsAreThoseOfTheMomentOfEnqueueing) {
+    std::atomic<bool> gate{false};
+    std::vector<std::pair<bool, bool>> seen;
+    planner->set_body("options", [&](RunContext& context) -> core::Result<void> {
+        while (!gate.load()) std::this_thread::sleep_for(200us);
+        seen.emplace_back(context.control.preserve_timestamps, context.control.verify_copy);
+        return {};
+    });
+    start();
+    engine->set_copy_defaults(false, true);
+    const auto first = enqueue("options");
+    OperationRequest own;
+    own.sources = {"/a"};
+    own.name = "options";
+    own.preserve_timestamps = true;
+    const auto second = *engine->enqueue_operation(own);
+    engine->set_copy_defaults(true, false);
+    gate = true;
+    wait_final(first.id);
+    wait_final(second.id);
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+}
+
+struct FinalCase {
+    std::string name;
+    BodyFn body;
+    JobStatus status;
+    OperationSummary summary;
+    bool undoable;
+    bool can_retry_failed;
+    bool all_bytes;
+};
+
+TEST_F(EngineTest, FinalisationByOutcome) {
+    const auto denied = core::new_tervane_error(core::ErrorCode::AccessDenied, "denied");
+    const auto fatal = core::new_tervane_error(core::ErrorCode::DiskFull, "full");
+    const std::vector<FinalCase> cases = {
+        {"all done",
+         [](RunContext& c) -> core::Result<void> {
+             mark_item_active(c, 0);
+             c.undo_log.created.push_back("/dst/a");
+             finish_item(c, 0, JobItemStatus::done, "/dst/a");
+             return {};
+         },
+         JobStatus::completed, {1, 0, 0, false, {}}, true, false, true},
+        {"done without undo steps",
+         [](RunContext& c) -> core::Result<void> {
+             mark_item_active(c, 0);
+             finish_item(c, 0, JobItemStatus::done);
+             return {};
+         },
+         JobStatus::completed, {1, 0, 0, false, {}}, false, false, true},
+        {"skipped at a conflict",
+         [](RunContext& c) -> core::Result<void> {
+             mark_item_active(c, 0);
+             finish_item(c, 0, JobItemStatus::skipped);
+             return {};
+         },
+         JobStatus::completed, {0, 1, 0, false, {}}, false, false, true},
+        {"item failed",
+         [denied](RunContext& c) -> core::Result<void> {
+             mark_item_active(c, 0);
+             record_item_error(c, job_error_record("/src/a", denied));
+             finish_item(c, 0, JobItemStatus::failed);
+             return {};
+         },
+         JobStatus::completed_with_errors, {0, 0, 1, false, {job_error_record("/src/a", denied)}}, false, true, true},
+        {"run error",
+         [denied, fatal](RunContext& c) -> core::Result<void> {
+             mark_item_active(c, 0);
+             record_item_error(c, job_error_record("/src/a", denied));
+             finish_item(c, 0, JobItemStatus::failed);
+             return core::fail(fatal);
+         },
+         JobStatus::failed, {0, 0, 2, false, {job_error_record("/src/a", denied), job_error_record("", fatal)}}, true,
+         true, false},
+        {"body throws",
+         [](RunContext&) -> core::Result<void> { throw std::runtime_error("boom"); },
+         JobStatus::failed,
+         {0, 0, 1, false,
+          {job_error_record("", core::new_tervane_error(core::ErrorCode::Internal, "An unexpected error occurred."))}},
+         true, false, false},
+    };
+    auto sink = std::make_shared<test_support::RecordingLogSink>();
+    core::set_log_sink(sink);
+    const auto saved_handler = core::set_panic_handler([](const core::PanicInfo&) {});
+    for (std::size_t i = 0; i < cases.size(); ++i) planner->set_body(cases[i].name, cases[i].body);
+    start();
+    for (const auto& c : cases) {
+        const auto job = wait_final(enqueue(c.name).id);
+        EXPECT_EQ(job.status, c.status) << c.name;
+        EXPECT_EQ(job.summary, c.summary) << c.name;
+        EXPECT_EQ(job.undoable, c.undoable) << c.name;
+        EXPECT_EQ(job.can_retry_failed, c.can_retry_failed) << c.name;
+        EXPECT_EQ(job.bytes_done, c.all_bytes ? job.bytes_total : 0) << c.name;
+        EXPECT_EQ(job.eta_ms, 0u) << c.name;
+        EXPECT_EQ(job.bytes_per_sec, 0u) << c.name;
+        EXPECT_FALSE(job.current_path) << c.name;
+        EXPECT_EQ(job.items[0].bytes_done, job.items[0].status >= JobItemStatus::done ? 100u : 0u) << c.name;
+    }
+    service.reset();
+    core::set_panic_handler(saved_handler);
+    core::set_log_sink(nullptr);
+
+    const auto finished = sink->events_at(core::LogLevel::info);
+    ASSERT_EQ(finished.size(), 4u);  // a failed run writes none
+    EXPECT_EQ(finished[3].target, "tervane_ops::engine");
+    EXPECT_EQ(finished[3].message, "operation finished");
+    EXPECT_EQ(test_support::field_value(finished[3], "kind"), "copy");
+    EXPECT_EQ(test_support::field_value(finished[3], "status"), "CompletedWithErrors");
+    EXPECT_EQ(test_support::field_value(finished[3], "failed"), "1");
+    EXPECT_EQ(test_support::field_value(finished[3], "bytes"), "100");
+    EXPECT_EQ(test_support::field_value(finished[3], "elapsed_ms"), "0");
+    EXPECT_NE(test_support::field_value(finished[3], "job_id"), "<absent>");
+}
+
+TEST_F(EngineTest, CancelDuringTheThirdOfFiveItems) {
+    planner->set_body("five", [](RunContext& c) -> core::Result<void> {
+        for (std::uint64_t i = 0; i < 5; ++i) {
+            TRY_VOID(c.engine.check_pause_cancel(*c.control.flags));
+            mark_item_active(c, i);
+            c.engine.report_job_bytes(c.job_id, 100);
+            if (i == 2) (void)c.engine.cancel_job(c.job_id);
+            c.undo_log.created.push_back("/dst/" + std::to_string(i));
+            finish_item(c, i, JobItemStatus::done, "/dst/" + std::to_string(i));
+        }
+        return {};
+    });
+    start();
+    const auto job = wait_final(enqueue("five", {"/1", "/2", "/3", "/4", "/5"}).id);
+    EXPECT_EQ(job.status, JobStatus::cancelled);
+    EXPECT_EQ(job.summary, (OperationSummary{3, 0, 0, true, {}}));
+    EXPECT_EQ(job.bytes_done, 300u);
+    EXPECT_EQ(job.created_paths, (std::vector<std::string>{"/dst/0", "/dst/1", "/dst/2"}));
+    EXPECT_TRUE(job.undoable);
+    EXPECT_EQ(job.items[3].status, JobItemStatus::pending);
+}
+
+TEST_F(EngineTest, RateAndRemainingTimeOnTheFakeClock) {
+    struct Seen {
+        std::uint64_t bytes_per_sec;
+        std::optional<std::uint64_t> eta_ms;
+    };
+    std::vector<Seen> seen;
+    planner->set_body("rate", [&](RunContext& c) -> core::Result<void> {
+        auto step = [&](std::chrono::milliseconds later, std::int64_t bytes) {
+            clock->advance(later);
+            c.engine.report_job_bytes(c.job_id, bytes);
+            auto job = c.engine.find_job(c.job_id);
+            seen.push_back({job->bytes_per_sec, job->eta_ms});
+        };
+        step(100ms, 100);  // before the first sample
+        step(150ms, 100);  // 200 bytes in 0.25 s
+        step(250ms, 400);  // 400 bytes in 0.25 s, smoothed
+        step(10ms, -50);   // within the sample interval and the publish interval
+        c.engine.raise_job_bytes_done(c.job_id, 10);  // lower figures change nothing
+        c.engine.raise_job_bytes_done(c.job_id, 1000);
+        return {};
+    });
+    start();
+    const auto job = enqueue("rate", std::vector<std::string>(10, "/s"));
+    wait_final(job.id);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].bytes_per_sec, 0u);
+    EXPECT_EQ(seen[0].eta_ms, std::nullopt);
+    EXPECT_EQ(seen[1].bytes_per_sec, 800u);
+    EXPECT_EQ(seen[1].eta_ms, 1000u);
+    EXPECT_EQ(seen[2].bytes_per_sec, 1040u);  // 0.3 × 1600 + 0.7 × 800
+    EXPECT_EQ(seen[2].eta_ms, 384u);          // 400 bytes left at 1040 per second
+    EXPECT_EQ(seen[3].bytes_per_sec, 1040u);
+
+    std::vector<std::uint64_t> progress;
+    for (const auto& snapshot : published_for(job.id))
+        if (snapshot.status == JobStatus::running) progress.push_back(snapshot.bytes_done);
+    // The start, three reports at least 50 ms apart; the fourth and the raises came too soon.
+    EXPECT_EQ(progress, (std::vector<std::uint64_t>{0, 100, 200, 600}));
+}
+
+TEST_F(EngineTest, ShutdownCancelsTheRunningJobAndStartsNoOther) {
+    std::atomic<bool> gate{false};
+    planner->set_body("held", held_until(gate));
+    start();
+    const auto running = enqueue("held");
+    const auto queued = enqueue("held");
+    wait_status(running.id, JobStatus::running);
+    service.reset();
+    EXPECT_EQ(engine->find_job(running.id)->status, JobStatus::cancelled);
+    EXPECT_EQ(engine->find_job(queued.id)->status, JobStatus::queued);
+    EXPECT_EQ(journal->calls_for(queued.id), (Statuses{"save queued"}));
+}
+
+TEST_F(EngineTest, ListenerMayCallBackIntoTheEngine) {
+    planner->set_body("asks", [](RunContext& c) -> core::Result<void> {
+        mark_item_active(c, 0);
+        TRY(auto answer, error_prompt(c, "/src/a", std::nullopt,
+                                      core::new_tervane_error(core::ErrorCode::DiskFull, "full"), std::nullopt));
+        finish_item(c, 0, answer == ErrorAnswer::skipped ? JobItemStatus::failed : JobItemStatus::done);
+        return {};
+    });
+    start();
+    std::atomic<int> calls{0};
+    engine->set_job_listener([&](OperationJob job) {
+        ++calls;
+        (void)engine->list_jobs();
+        if (job.pending_error) (void)engine->resolve_error(job.id, {job.pending_error->id, ErrorAction::skip});
+    });
+    const auto job = wait_final(enqueue("asks").id);
+    EXPECT_EQ(job.status, JobStatus::completed_with_errors);
+    EXPECT_GT(calls.load(), 3);
+}
+
+TEST_F(EngineTest, WorkerThatCannotStart) {
+    auto refused = start_operation_service(
+        std::make_shared<OperationEngine>(planner, journal, nullptr),
+        [](std::function<void()>) -> core::Result<std::thread> {
+            return core::fail(core::ErrorCode::Internal, "Resource temporarily unavailable");
+        });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "spawn operation engine worker");
+}
+
+}  // namespace
+}  // namespace tervane::ops
