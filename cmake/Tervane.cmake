@@ -9,8 +9,11 @@ function(tervane_add_tests target)
     target_link_libraries(${target}_tests PRIVATE ${target} tervane_testing GTest::gmock_main)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_compile_options(${target}_tests PRIVATE ${TERVANE_WARNINGS})
+    # Tests find their data through the environment, not __FILE__: ccache's base_dir makes
+    # source paths relative to the build folder.
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "TERVANE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+      PROPERTIES ENVIRONMENT "TERVANE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}"
+                 ENVIRONMENT_MODIFICATION "TERVANE_TEST_SOURCE_DIR=set:${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
 endfunction()
 
