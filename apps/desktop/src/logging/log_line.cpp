@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane/core/enum_table.hpp"
 #include "tervane/core/json_writer.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -15,9 +16,9 @@ namespace {
 using core::LogLevel;
 namespace chr = std::chrono;
 
-constexpr std::array<std::string_view, 5> kLevelColumns = {"ERROR", " WARN", " INFO", "DEBUG", "TRACE"};
+constexpr auto kLevelColumns = core::enum_table<LogLevel, std::string_view>({"ERROR", " WARN", " INFO", "DEBUG", "TRACE"});
 
-std::string_view level_column(LogLevel level) { return kLevelColumns[static_cast<std::size_t>(level)]; }
+std::string_view level_column(LogLevel level) { return core::enum_entry(kLevelColumns, level); }
 
 // A message or display value must not break the one-event-per-line form: a file name holding
 // a line feed would otherwise forge a line of its own. The log is UTF-8 text, so a file name
