@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "bridge/window_state.hpp"
+#include "tervane/testing/recording_log_sink.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -47,6 +48,15 @@ TEST_F(WindowStateFile, DamagedContentLosesOnlyWhatCannotBeRead) {
         R"({"main":{"x":1,"y":2,"width":800,"height":600},"win-a":{"x":"left"},"win-b":{"x":0,"y":0,"width":0,"height":5}})");
     const WindowStates expected = {{"main", {1, 2, 800, 600}}};
     EXPECT_EQ(read_window_states(file), expected);
+}
+
+TEST_F(WindowStateFile, UnreadableFileIsLoggedAndIgnored) {
+    fs::create_directories(file);  // not a regular file: reading it fails
+    test_support::RecordingLogSink log;
+    core::set_log_sink(std::shared_ptr<core::LogSink>(&log, [](core::LogSink*) {}));
+    EXPECT_TRUE(read_window_states(file).empty());
+    core::set_log_sink(nullptr);
+    EXPECT_EQ(log.warning_messages(), std::vector<std::string>{"window-state file could not be read; ignoring it"});
 }
 
 }  // namespace
