@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "bridge/window_state.hpp"
+#include "tervane/testing/recording_log_sink.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -65,6 +66,15 @@ TEST(WindowStates, OnlyWindowsThatCanComeBackKeepTheirEntry) {
     EXPECT_EQ(reopenable_window_states(states, saved), expected);
     EXPECT_EQ(reopenable_window_states(states, {}), (WindowStates{{"main", {1, 2, 800, 600}}}));
     EXPECT_TRUE(reopenable_window_states({{"win-1-1", {0, 0, 900, 600}}}, {}).empty()) << "no main entry is made up";
+}
+
+TEST_F(WindowStateFile, UnreadableFileIsLoggedAndIgnored) {
+    fs::create_directories(file);  // not a regular file: reading it fails
+    test_support::RecordingLogSink log;
+    core::set_log_sink(std::shared_ptr<core::LogSink>(&log, [](core::LogSink*) {}));
+    EXPECT_TRUE(read_window_states(file).empty());
+    core::set_log_sink(nullptr);
+    EXPECT_EQ(log.warning_messages(), std::vector<std::string>{"window-state file could not be read; ignoring it"});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(LoggingEarly, KeepsTheFirstEventsWithTheirTimesAndReportsTheDropped) {
     EarlyLogBuffer buffer(clock);
     for (std::size_t i = 0; i < kEarlyLogEventCapacity + kOverflow; ++i) {
         clock->set(1000 + static_cast<std::int64_t>(i));
-        buffer.write({core::LogLevel::trace, "t", std::to_string(i)});
+        buffer.write({core::LogLevel::trace, "t", std::to_string(i), {}, {}});
     }
 
     std::vector<core::LogEvent> replayed;
@@ -41,7 +41,7 @@ TEST(LoggingEarly, KeepsTheFirstEventsWithTheirTimesAndReportsTheDropped) {
     EXPECT_EQ(test_support::field_value(dropped, "dropped"), std::to_string(kOverflow));
 
     // An event that reaches the buffer after it was handed over goes on to the log.
-    buffer.write({core::LogLevel::info, "t", "late"});
+    buffer.write({core::LogLevel::info, "t", "late", {}, {}});
     EXPECT_EQ(next->messages(core::LogLevel::info), std::vector<std::string>{"late"});
 }
 

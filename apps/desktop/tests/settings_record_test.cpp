@@ -15,7 +15,8 @@ using core::LocationProvider;
 using core::LocationRef;
 
 std::string golden(std::string_view name) {
-    const auto file = std::filesystem::path(TERVANE_DESKTOP_TEST_DATA) / "data" / "settings" / name;
+    const char* source = std::getenv("TERVANE_TEST_SOURCE_DIR");
+    const auto file = std::filesystem::path(source ? source : ".") / "tests" / "data" / "settings" / name;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();

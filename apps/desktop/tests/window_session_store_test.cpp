@@ -11,9 +11,12 @@ namespace fs = std::filesystem;
 
 WindowSession session_with_tabs(std::size_t count) {
     WindowSession session;
-    for (std::size_t i = 0; i < count; ++i)
-        session.tabs.push_back(TabSession{.location = core::local_location_ref("/srv/" + std::to_string(i)),
-                                          .title = std::to_string(i)});
+    for (std::size_t i = 0; i < count; ++i) {
+        TabSession tab;
+        tab.location = core::local_location_ref("/srv/" + std::to_string(i));
+        tab.title = std::to_string(i);
+        session.tabs.push_back(std::move(tab));
+    }
     return session;
 }
 

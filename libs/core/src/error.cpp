@@ -5,12 +5,12 @@
 namespace tervane::core {
 namespace {
 
-constexpr std::array<std::string_view, kErrorCodeCount> kEnumerators = {
+constexpr auto kEnumerators = enum_table<ErrorCode, std::string_view>({
     "NotFound",     "AccessDenied",     "AlreadyExists",  "NotADirectory",      "FileInUse",
     "DiskFull",     "NameInvalid",      "NameTooLong",    "NetworkUnavailable", "ProviderUnsupported",
     "Cancelled",    "InvalidInput",     "ArchiveCorrupt", "ArchiveEncrypted",   "ArchiveUnsafe",
     "LinkBroken",   "LinkLoop",         "ProtocolMismatch", "PairingFailed",    "Internal",
-};
+});
 
 std::string debug_optional(const std::optional<std::string>& text) {
     return text ? "Some(" + json::quote_json_string(*text) + ")" : "None";
@@ -20,7 +20,7 @@ std::string debug_optional(const std::optional<std::string>& text) {
 
 std::string_view error_code_name(ErrorCode code) { return json::enum_name(code); }
 
-std::string_view error_code_enumerator(ErrorCode code) { return kEnumerators[static_cast<std::size_t>(code)]; }
+std::string_view error_code_enumerator(ErrorCode code) { return enum_entry(kEnumerators, code); }
 
 std::optional<ErrorCode> parse_error_code_name(std::string_view name) { return json::parse_enum<ErrorCode>(name); }
 

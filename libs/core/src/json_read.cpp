@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include "tervane/core/json_codec.hpp"
@@ -195,7 +196,13 @@ ReadResult<bool> Codec<bool>::read(const Value& value) {
 
 ReadResult<float> Codec<float>::read(const Value& value) {
     if (!value.is_number()) return unexpected(invalid_type(value, "f32"));
-    return static_cast<float>(value.get<double>());
+    // Narrowing a double beyond the float range is undefined; such a number reads as the
+    // infinity of its sign, and the record's own checks refuse it.
+    constexpr double max = std::numeric_limits<float>::max();
+    const double v = value.get<double>();
+    if (v > max) return std::numeric_limits<float>::infinity();
+    if (v < -max) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
 }
 
 ReadResult<double> Codec<double>::read(const Value& value) {

@@ -18,6 +18,7 @@ std::string location_display_name(LocationProvider provider, std::string_view pa
     case LocationProvider::home: return "Home";
     case LocationProvider::recents: return "Recents";
     case LocationProvider::computer: return "This PC";
+    case LocationProvider::count: break;
     }
     return std::string(path);
 }

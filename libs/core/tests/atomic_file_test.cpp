@@ -157,7 +157,7 @@ TEST_F(AtomicFile, ALinkedTargetIsWrittenThroughAndStaysALink) {
             EXPECT_EQ(fs::read_symlink(link), named);
         }
         EXPECT_EQ(slurp(c.named), "new " + c.name);
-        if (c.exists) EXPECT_EQ(permission_bits(c.named), 0600u);
+        if (c.exists) { EXPECT_EQ(permission_bits(c.named), 0600u); }
     }
     EXPECT_EQ(names_in(dir_ / "real"), (std::set<std::string>{"a.json", "b.json", "c.json", "d.json"}));
 

@@ -10,7 +10,7 @@ namespace tervane::core {
 namespace {
 
 TEST(ErrorRecord, RetryableFollowsTheCode) {
-    for (int i = 0; i < kErrorCodeCount; ++i) {
+    for (std::size_t i = 0; i < enum_count<ErrorCode>; ++i) {
         const auto code = static_cast<ErrorCode>(i);
         const bool expected = code == ErrorCode::FileInUse || code == ErrorCode::DiskFull ||
                               code == ErrorCode::NetworkUnavailable;

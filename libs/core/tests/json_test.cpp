@@ -67,25 +67,29 @@ TEST(JsonRead, IntegerRanges) {
     EXPECT_EQ(read_text<std::optional<std::int64_t>>("null").value(), std::nullopt);
     EXPECT_EQ(read_text<float>("1").value(), 1.0f);
     EXPECT_EQ(read_text<float>("0.1").value(), 0.1f);
+    // Beyond the float range: the infinity of the sign, never an undefined narrowing.
+    EXPECT_EQ(read_text<float>("1e39").value(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read_text<float>("-1e300").value(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read_text<float>("1e-50").value(), 0.0f);
 }
 
-enum class Fruit { apple, blood_orange, cherry };
-enum class Pair { left, right };
-enum class Single { only };
+enum class Fruit { apple, blood_orange, cherry, count };
+enum class Pair { left, right, count };
+enum class Single { only, count };
 
 }  // namespace
 
 template <>
 struct EnumNames<Fruit> {
-    static constexpr std::array<std::string_view, 3> names = {"apple", "bloodOrange", "cherry"};
+    static constexpr auto names = enum_table<Fruit, std::string_view>({"apple", "bloodOrange", "cherry"});
 };
 template <>
 struct EnumNames<Pair> {
-    static constexpr std::array<std::string_view, 2> names = {"left", "right"};
+    static constexpr auto names = enum_table<Pair, std::string_view>({"left", "right"});
 };
 template <>
 struct EnumNames<Single> {
-    static constexpr std::array<std::string_view, 1> names = {"only"};
+    static constexpr auto names = enum_table<Single, std::string_view>({"only"});
 };
 
 namespace {
@@ -103,6 +107,9 @@ TEST(JsonRead, EnumsFromStringOrSingleKeyMap) {
               "invalid value: map, expected map with a single key");
     EXPECT_EQ(read_error<Fruit>("[]"), "invalid type: sequence, expected string or map");
     EXPECT_EQ(to_compact(std::vector{Fruit::cherry, Fruit::apple}), R"(["cherry","apple"])");
+    // A value cast from a stored number beyond the table has no name rather than a stray read.
+    EXPECT_EQ(enum_name(Fruit::count), "");
+    EXPECT_EQ(enum_name(static_cast<Fruit>(200)), "");
 }
 
 TEST(JsonRead, EchoedTextsAreQuotedAndCut) {
@@ -132,7 +139,9 @@ TEST(JsonRead, EchoedTextsAreQuotedAndCut) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(quoted_text(c.text), c.quoted) << c.text.size();
-        if (!c.echoed.empty()) EXPECT_EQ(echoed_text(c.text), c.echoed) << c.text.size();
+        if (!c.echoed.empty()) {
+            EXPECT_EQ(echoed_text(c.text), c.echoed) << c.text.size();
+        }
     }
 
     const std::string huge(1'000'000, 'x');

@@ -128,6 +128,7 @@ core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& p
                     current = std::move(ran).error();
                 }
                 break;
+            case ErrorAction::count: break;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "tervane/search/index_store.hpp"
 
+#include "tervane/core/log.hpp"
 #include "tervane/search/index_schema.hpp"
 
 namespace tervane::search {
@@ -12,6 +13,7 @@ constexpr std::string_view kWalPragmas = "PRAGMA journal_mode = WAL; PRAGMA sync
 constexpr std::string_view kForeignKeys = "PRAGMA foreign_keys = ON;";
 constexpr std::string_view kUnavailableMessage = "Search index database error.";
 constexpr std::string_view kNotSetAside = "the damaged index database could not be set aside";
+constexpr std::string_view kLogTarget = "tervane_search::index_store";
 
 bool is_ok_text(std::string_view text) {
     return text.size() == 2 && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'k' || text[1] == 'K');
@@ -45,18 +47,29 @@ core::Result<Database> open_memory() {
     return std::move(db).value();
 }
 
-// Runs the schema on a connection; every statement's failure is ignored so the store is used
-// in whatever state the statements left it.
-bool prepare_schema(Database& db) {
+// A statement whose failure does not stop the store: the failure is logged and the store is
+// used in whatever state the statement left it.
+void log_if_failed(const core::sqlite::Result<void>& result, std::string_view step, const fs::path& path) {
+    if (result) return;
+    core::log_warn(kLogTarget, "index database statement failed; continuing without it",
+                   {core::log_field("step", std::string(step)), core::log_display("error", result.error().text),
+                    core::log_path("path", path.string())});
+}
+
+// Runs the schema on a connection. Without a working full-text table the fallback table
+// stands in for it.
+bool prepare_schema(Database& db, const fs::path& path) {
     bool fts_available = false;
     if (db.execute(kCreateFullTextTable)) {
         auto probe = db.prepare(kFullTextProbe);
         fts_available = probe && probe->step();
     }
-    (void)db.execute(kForeignKeys);
-    (void)db.execute(kIndexSchema);
-    if (!fts_available) (void)db.execute(kCreateFullTextFallback);
-    (void)db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)", kSchemaVersionKey, kIndexSchemaVersion);
+    log_if_failed(db.execute(kForeignKeys), "foreign keys", path);
+    log_if_failed(db.execute(kIndexSchema), "schema", path);
+    if (!fts_available) log_if_failed(db.execute(kCreateFullTextFallback), "full-text fallback", path);
+    log_if_failed(db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)", kSchemaVersionKey,
+                         kIndexSchemaVersion),
+                  "schema version", path);
     return fts_available;
 }
 
@@ -91,7 +104,7 @@ private:
         rebuilt_ = true;
         auto fresh = Database::open(path_, sqlite_options_);
         if (!fresh) return open_memory();
-        (void)fresh->execute(kWalPragmas);
+        log_if_failed(fresh->execute(kWalPragmas), "journal mode", path_);
         return std::move(fresh).value();
     }
 
@@ -115,7 +128,7 @@ core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index
 
     IndexOpening opening(index_path, options);
     TRY(auto connection, opening.open());
-    const bool fts_available = prepare_schema(connection);
+    const bool fts_available = prepare_schema(connection, index_path);
     return std::make_shared<IndexStore>(std::move(connection), index_path, opening.rebuilt(), fts_available,
                                         opening.take_unavailable());
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/testing/recording_log_sink.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 #include "tervane/search/index_schema.hpp"
@@ -168,6 +169,24 @@ TEST_F(IndexStoreTest, BrokenFullTextTableSelectsTheFallbackByProbe) {
     EXPECT_FALSE(store->fts_available());
     auto locked = store->lock();
     EXPECT_TRUE(table_names(locked.db()).contains("files_fts_fallback"));
+}
+
+TEST_F(IndexStoreTest, FailedSchemaStatementIsLoggedAndTheStoreStillOpens) {
+    {
+        fs::create_directories(index_path().parent_path());
+        auto db = Database::open(index_path()).value();
+        // An older table without the indexed columns: creating the indexes fails.
+        ASSERT_TRUE(db.execute("CREATE TABLE files (id INTEGER PRIMARY KEY)"));
+    }
+    tervane::test_support::RecordingLogSink log;
+    core::set_log_sink(std::shared_ptr<core::LogSink>(&log, [](core::LogSink*) {}));
+    auto store = open_index_store(index_path(), options_);
+    core::set_log_sink(nullptr);
+    ASSERT_TRUE(store);
+    const auto warnings = log.warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(tervane::test_support::field_value(warnings[0], "step"), "schema");
+    EXPECT_NE(tervane::test_support::field_value(warnings[0], "error").find("location_key"), std::string::npos);
 }
 
 TEST_F(IndexStoreTest, QuarantineAnswers) {

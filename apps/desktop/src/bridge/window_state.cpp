@@ -17,7 +17,11 @@ WindowStates read_window_states(const std::filesystem::path& file) {
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) return {};
     auto text = core::read_regular_file(file);
-    if (!text) return {};
+    if (!text) {
+        core::log_warn(kLogTarget, "window-state file could not be read; ignoring it",
+                       {core::log_path("path", file.string()), core::log_display("error", text.error().message)});
+        return {};
+    }
     auto tree = json::parse(*text);
     if (!tree || !tree->is_object()) {
         core::log_warn(kLogTarget, "window-state file is not a JSON object; ignoring it",

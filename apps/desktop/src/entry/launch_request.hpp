@@ -12,8 +12,8 @@
 
 namespace tervane::desktop {
 
-enum class LaunchMode { tab, window };
-enum class LaunchAction { new_tab, new_window, settings };
+enum class LaunchMode { tab, window, count };
+enum class LaunchAction { new_tab, new_window, settings, count };
 
 struct LaunchRequest {
     std::optional<std::string> path;  // taken unchanged
@@ -36,12 +36,13 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<desktop::LaunchMode> {
-    static constexpr std::array<std::string_view, 2> names = {"tab", "window"};
+    static constexpr auto names = enum_table<desktop::LaunchMode, std::string_view>({"tab", "window"});
 };
 
 template <>
 struct EnumNames<desktop::LaunchAction> {
-    static constexpr std::array<std::string_view, 3> names = {"new-tab", "new-window", "settings"};
+    static constexpr auto names =
+        enum_table<desktop::LaunchAction, std::string_view>({"new-tab", "new-window", "settings"});
 };
 
 // All four keys are always written; an absent value is null.

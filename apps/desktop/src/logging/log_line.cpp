@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "logging/log_redaction.hpp"
+#include "tervane/core/enum_table.hpp"
+#include "tervane/core/json_writer.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
 
@@ -16,9 +18,9 @@ namespace {
 using core::LogLevel;
 namespace chr = std::chrono;
 
-constexpr std::array<std::string_view, 5> kLevelColumns = {"ERROR", " WARN", " INFO", "DEBUG", "TRACE"};
+constexpr auto kLevelColumns = core::enum_table<LogLevel, std::string_view>({"ERROR", " WARN", " INFO", "DEBUG", "TRACE"});
 
-std::string_view level_column(LogLevel level) { return kLevelColumns[static_cast<std::size_t>(level)]; }
+std::string_view level_column(LogLevel level) { return core::enum_entry(kLevelColumns, level); }
 
 // Code points that end a line, or turn or hide the text around them, in an editor or a terminal:
 // C0 and C1 controls, DEL, the line and paragraph separators and the direction embeddings,

@@ -5,8 +5,9 @@
 #include <system_error>
 
 #include "operations/journal_db.hpp"
-#include "tervane/core/path_rules.hpp"
+#include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/core/path_rules.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -15,10 +16,10 @@ namespace fs = std::filesystem;
 using core::sqlite::Database;
 
 // How the notice names each kind of operation, by kind value.
-constexpr std::array<std::string_view, 13> kKindLabels = {
+constexpr auto kKindLabels = core::enum_table<OperationKind, std::string_view>({
     "copy",    "move",   "move to Trash", "permanent delete",      "restore from Trash", "delete from Trash",
     "empty Trash", "create", "rename", "duplicate", "new folder with items", "extract", "compress",
-};
+});
 
 constexpr bool deletes_permanently(OperationKind kind) {
     return kind == OperationKind::delete_items || kind == OperationKind::delete_from_trash ||
@@ -113,7 +114,7 @@ std::string recovery_message(const std::vector<OperationKind>& kinds, std::size_
         message = "Tervane found files kept from an unfinished operation of a previous session.";
     } else {
         std::vector<std::string> labels;
-        for (auto kind : kinds) labels.emplace_back(kKindLabels[static_cast<std::size_t>(kind)]);
+        for (auto kind : kinds) labels.emplace_back(core::enum_entry(kKindLabels, kind));
         message = "Tervane found " + std::to_string(kinds.size()) +
                   " unfinished operation(s) from a previous session: " + joined(labels) + ".";
         message += std::any_of(kinds.begin(), kinds.end(), deletes_permanently)

@@ -20,6 +20,7 @@ enum class JobStatus : std::uint8_t {
     completed_with_errors,
     cancelled,
     failed,
+    count,
 };
 
 constexpr bool is_unfinished(JobStatus status) { return status <= JobStatus::waiting_error; }
@@ -30,10 +31,10 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<desktop::JobStatus> {
-    static constexpr std::array<std::string_view, 9> names = {
+    static constexpr auto names = enum_table<desktop::JobStatus, std::string_view>({
         "queued",    "running",             "paused",    "waitingConflict", "waitingError",
         "completed", "completedWithErrors", "cancelled", "failed",
-    };
+    });
 };
 
 }  // namespace tervane::core::json

@@ -10,7 +10,7 @@
 
 namespace tervane::desktop {
 
-enum class LinkKind : std::uint8_t { lnk, desktop, symlink, url };
+enum class LinkKind : std::uint8_t { lnk, desktop, symlink, url, count };
 
 struct LinkInfo {
     std::string path;
@@ -37,7 +37,7 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<desktop::LinkKind> {
-    static constexpr std::array<std::string_view, 4> names = {"lnk", "desktop", "symlink", "url"};
+    static constexpr auto names = enum_table<desktop::LinkKind, std::string_view>({"lnk", "desktop", "symlink", "url"});
 };
 
 template <>

@@ -21,6 +21,7 @@ enum class OperationKind : std::uint8_t {
     new_folder_with_items,
     extract,
     compress,
+    count,
 };
 
 }  // namespace tervane::desktop
@@ -29,10 +30,10 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<desktop::OperationKind> {
-    static constexpr std::array<std::string_view, 13> names = {
+    static constexpr auto names = enum_table<desktop::OperationKind, std::string_view>({
         "copy",   "move",   "trash",     "delete",             "restore", "deleteFromTrash", "emptyTrash",
         "create", "rename", "duplicate", "newFolderWithItems", "extract", "compress",
-    };
+    });
 };
 
 }  // namespace tervane::core::json

@@ -8,8 +8,8 @@
 
 namespace tervane::desktop {
 
-enum class ConflictAction : std::uint8_t { replace, skip, keep_both, merge };
-enum class ErrorAction : std::uint8_t { retry, skip, skip_all, cancel, retry_elevated };
+enum class ConflictAction : std::uint8_t { replace, skip, keep_both, merge, count };
+enum class ErrorAction : std::uint8_t { retry, skip, skip_all, cancel, retry_elevated, count };
 
 struct ConflictResolution {
     std::string conflict_id;
@@ -32,13 +32,14 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<desktop::ConflictAction> {
-    static constexpr std::array<std::string_view, 4> names = {"replace", "skip", "keepBoth", "merge"};
+    static constexpr auto names =
+        enum_table<desktop::ConflictAction, std::string_view>({"replace", "skip", "keepBoth", "merge"});
 };
 
 template <>
 struct EnumNames<desktop::ErrorAction> {
-    static constexpr std::array<std::string_view, 5> names = {"retry", "skip", "skipAll", "cancel",
-                                                              "retryElevated"};
+    static constexpr auto names =
+        enum_table<desktop::ErrorAction, std::string_view>({"retry", "skip", "skipAll", "cancel", "retryElevated"});
 };
 
 template <>

@@ -7,17 +7,18 @@
 #include "browsing/view_memory_db.hpp"
 #include "nearby/device_id.hpp"
 #include "operations/journal_db.hpp"
+#include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
 namespace {
 
-constexpr std::array<std::string_view, 17> kStepNames = {
+constexpr auto kStepNames = core::enum_table<AppStateStep, std::string_view>({
     "settings",       "nearby listener state", "nearby device id", "nearby service",    "browser data",
     "view memory",    "content store",         "search index",     "search service",    "index locations",
     "caches",         "operation journal",     "archive service",  "operation service", "crash recovery",
     "network and cloud", "empty members",
-};
+});
 
 // The directories are created again before the stores that live in them; a failure shows up as
 // the store's own fallback.
@@ -31,7 +32,7 @@ T or_panic(core::Result<T> result) {
 
 }  // namespace
 
-std::string_view app_state_step_name(AppStateStep step) { return kStepNames[static_cast<std::size_t>(step)]; }
+std::string_view app_state_step_name(AppStateStep step) { return core::enum_entry(kStepNames, step); }
 
 AppState::~AppState() {
     settings.reset();

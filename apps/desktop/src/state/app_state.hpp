@@ -103,6 +103,7 @@ enum class AppStateStep {
     crash_recovery,
     network_cloud,
     empty_members,
+    count,
 };
 
 std::string_view app_state_step_name(AppStateStep step);

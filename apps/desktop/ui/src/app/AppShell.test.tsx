@@ -8,7 +8,8 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { AppShell } from "./AppShell";
 import { readWindowLabel } from "./windowLabel";
 
-const appInfo: AppInfo = {
+// Only the members the page reads at start.
+const appInfo = {
   name: "Tervane",
   version: "1.3.2",
   bundleId: "app.tervane.desktop",
@@ -16,12 +17,12 @@ const appInfo: AppInfo = {
   arch: "x86_64",
   schemaVersion: 3,
   settingsRecovery: null,
-};
+} as AppInfo;
 
-const settings: Settings = {
+const settings = {
   appearance: { theme: "dark", accent: "os", density: "compact", fontScale: 1, reducedMotion: "allow" },
   advanced: { debugOverlay: true },
-};
+} as Settings;
 
 function backend(): MockHost {
   return new MockHost("win-2")

@@ -20,9 +20,10 @@ describe("translate", () => {
 });
 
 describe("applyAppearance", () => {
-  const settings = (accent: string): Settings => ({
-    appearance: { theme: "system", accent, density: "comfortable", fontScale: 1.5, reducedMotion: "allow" },
-  });
+  const settings = (accent: string) =>
+    ({
+      appearance: { theme: "system", accent, density: "comfortable", fontScale: 1.5, reducedMotion: "allow" },
+    }) as Settings;
   const root = document.documentElement;
 
   it("follows the system theme and takes only a #rrggbb system accent", () => {

@@ -4,7 +4,8 @@
 
 import type { AppInfo, Settings } from "../ipc/types";
 
-const appInfo: AppInfo = {
+// Only the members the page reads; the development page needs no more of either record.
+const appInfo = {
   name: "Tervane",
   version: "1.3.2",
   bundleId: "app.tervane.desktop",
@@ -15,15 +16,15 @@ const appInfo: AppInfo = {
   issuesUrl: "",
   portfolioUrl: "",
   globalShortcut: "",
-};
+} as AppInfo;
 
-const defaultSettings: Settings = {
+const defaultSettings = {
   schemaVersion: 1,
   appearance: { theme: "system", accent: "os", density: "comfortable", fontScale: 1, reducedMotion: "system" },
   updates: { autoCheck: false, updateChecksEnabled: false },
   advanced: { debugOverlay: false },
   extras: { iconTheme: "system" },
-};
+} as Settings;
 
 let settings: Settings = structuredClone(defaultSettings);
 

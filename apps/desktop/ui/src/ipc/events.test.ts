@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { listenEvent, subscribeEvent } from "./events";
 
@@ -26,9 +26,17 @@ describe("events", () => {
     expect(host.listenerCount("index-updated")).toBe(0);
   });
 
-  it("ignores a failed subscription and subscribes to nothing outside the shell", async () => {
-    new MockHost().install().fail("plugin:event|listen", "event plugin refused");
+  it("logs a failed subscription once, and subscribes to nothing outside the shell", async () => {
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const host = new MockHost().install().fail("plugin:event|listen", "event plugin refused");
     await expect(listenEvent("cli-open", () => undefined)).resolves.toBeTypeOf("function");
+    await expect(listenEvent("cli-open", () => undefined)).resolves.toBeTypeOf("function");
+    expect(consoleError).toHaveBeenCalledTimes(1);
+    expect(host.callsOf("log_frontend_error")).toHaveLength(1);
+    expect(host.callsOf("log_frontend_error")[0].args).toMatchObject({
+      report: { source: "events", context: "listen cli-open" },
+    });
+    consoleError.mockRestore();
     MockHost.uninstall();
     const release = await listenEvent("cli-open", () => undefined);
     expect(() => release()).not.toThrow();

@@ -3,6 +3,7 @@
 
 import { isInsideShell, registerCallback, unregisterCallback } from "../bridge/host";
 import { sendToBackend } from "../bridge/transport";
+import { reportUiError } from "./reporting";
 
 export type Unlisten = () => void;
 
@@ -13,6 +14,9 @@ export interface EventMessage<T> {
 }
 
 const nothingToRelease: Unlisten = () => undefined;
+
+/** Events whose listen has failed: each is logged the first time only, not at every subscription. */
+const failedListens = new Set<string>();
 
 export async function listenEvent<T>(
   event: string,
@@ -28,8 +32,12 @@ export async function listenEvent<T>(
       target: targetLabel ?? null,
       handler: callbackId,
     })) as number;
-  } catch {
+  } catch (error) {
     unregisterCallback(callbackId);
+    if (!failedListens.has(event)) {
+      failedListens.add(event);
+      reportUiError("events", error, `listen ${event}`);
+    }
     return nothingToRelease;
   }
   return () => {

@@ -1,48 +1,8 @@
-// The records the page exchanges with the back end, as far as the page reads them.
+// The records the page exchanges with the back end.
 
-export type ThemeSetting = "system" | "light" | "dark";
-export type DensitySetting = "comfortable" | "compact";
-export type ReducedMotionSetting = "system" | "reduce" | "allow";
-
-export interface AppearanceSettings {
-  theme: ThemeSetting;
-  accent: string;
-  density: DensitySetting;
-  fontScale: number;
-  reducedMotion: ReducedMotionSetting;
-  [key: string]: unknown;
-}
-
-/** The whole settings record; sections the page does not read yet stay opaque. */
-export interface Settings {
-  schemaVersion?: number;
-  appearance: AppearanceSettings;
-  updates?: { autoCheck?: boolean; updateChecksEnabled?: boolean; [key: string]: unknown };
-  advanced?: { debugOverlay?: boolean; [key: string]: unknown };
-  extras?: { iconTheme?: "system" | "monochrome" | "colorful"; [key: string]: unknown };
-  [section: string]: unknown;
-}
-
-export interface SettingsRecovery {
-  recoveredFromBackup: boolean;
-  corruptFilePreservedAs?: string | null;
-  reason: string;
-  usedDefaults: boolean;
-}
-
-export interface AppInfo {
-  name: string;
-  version: string;
-  bundleId: string;
-  os: string;
-  arch: string;
-  schemaVersion: number;
-  settingsRecovery: SettingsRecovery | null;
-  issuesUrl?: string;
-  portfolioUrl?: string;
-  globalShortcut?: string;
-  [key: string]: unknown;
-}
+// The records written from a field table come from the generated module, so they cannot drift
+// from the back end; the rest are written by hand as far as the page reads them.
+export type { AppInfo, Settings } from "./generated/records";
 
 export interface PlatformCapabilities {
   supportsWsl?: boolean;

@@ -8,7 +8,7 @@ function record(width: number): Settings {
   return {
     appearance: { theme: "dark", accent: "os", density: "compact", fontScale: 1, reducedMotion: "allow" },
     shell: { sidebarWidth: width },
-  };
+  } as Settings;
 }
 
 function widthShown(): unknown {

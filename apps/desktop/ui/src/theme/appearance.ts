@@ -25,7 +25,7 @@ export function systemPrefersDark(): boolean {
 export function effectiveTheme(settings: Settings, systemDark: boolean): EffectiveTheme {
   const theme = settings.appearance.theme;
   if (theme === "system") return systemDark ? "dark" : "light";
-  return theme;
+  return theme === "dark" ? "dark" : "light";
 }
 
 export function applyAppearance(settings: Settings, systemDark?: boolean, systemHighContrast?: boolean): EffectiveTheme {

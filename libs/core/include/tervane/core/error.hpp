@@ -32,9 +32,8 @@ enum class ErrorCode : std::uint8_t {
     ProtocolMismatch,
     PairingFailed,
     Internal,
+    count,
 };
-
-inline constexpr int kErrorCodeCount = 20;
 
 struct TervaneError {
     ErrorCode code = ErrorCode::Internal;

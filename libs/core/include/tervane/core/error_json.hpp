@@ -8,13 +8,13 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<ErrorCode> {
-    static constexpr std::array<std::string_view, kErrorCodeCount> names = {
+    static constexpr auto names = enum_table<ErrorCode, std::string_view>({
         "NOT_FOUND",          "ACCESS_DENIED",        "ALREADY_EXISTS",  "NOT_A_DIRECTORY", "FILE_IN_USE",
         "DISK_FULL",          "NAME_INVALID",         "NAME_TOO_LONG",   "NETWORK_UNAVAILABLE",
         "PROVIDER_UNSUPPORTED", "CANCELLED",          "INVALID_INPUT",   "ARCHIVE_CORRUPT",
         "ARCHIVE_ENCRYPTED",  "ARCHIVE_UNSAFE",       "LINK_BROKEN",     "LINK_LOOP",
         "PROTOCOL_MISMATCH",  "PAIRING_FAILED",       "INTERNAL",
-    };
+    });
 };
 
 template <>

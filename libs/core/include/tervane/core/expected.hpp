@@ -79,15 +79,17 @@ public:
 
     bool has_value() const { return !error_.has_value(); }
     explicit operator bool() const { return has_value(); }
-    void value() const { assert(has_value()); }
+    void value() const { assert(has_value() && "Expected holds an error"); }
 
-    E& error() & { return *error_; }
-    const E& error() const& { return *error_; }
-    E&& error() && { return std::move(*error_); }
+    E& error() & { return check_error(), *error_; }
+    const E& error() const& { return check_error(), *error_; }
+    E&& error() && { return check_error(), std::move(*error_); }
 
     bool operator==(const Expected&) const = default;
 
 private:
+    void check_error() const { assert(!has_value() && "Expected holds a value"); }
+
     std::optional<E> error_;
 };
 

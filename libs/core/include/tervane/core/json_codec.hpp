@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "tervane/core/enum_table.hpp"
 #include "tervane/core/expected.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_writer.hpp"
@@ -45,7 +46,8 @@ template <class T, class Enable = void>
 struct Codec;
 
 // ---- enums of plain names -------------------------------------------------------------
-// Specialise with `static constexpr std::array<std::string_view, N> names` in value order.
+// Specialise with `static constexpr auto names = enum_table<E, std::string_view>({...})` in value
+// order; E ends with `count`.
 template <class E>
 struct EnumNames;
 
@@ -54,7 +56,7 @@ concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 
 template <NamedEnum E>
 constexpr std::string_view enum_name(E value) {
-    return EnumNames<E>::names[static_cast<std::size_t>(value)];
+    return enum_entry(EnumNames<E>::names, value);
 }
 
 template <NamedEnum E>

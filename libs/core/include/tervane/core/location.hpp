@@ -22,6 +22,7 @@ enum class LocationProvider : std::uint8_t {
     home,
     recents,
     computer,
+    count,
 };
 
 struct LocationRef {
@@ -53,10 +54,10 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<LocationProvider> {
-    static constexpr std::array<std::string_view, 12> names = {
+    static constexpr auto names = enum_table<LocationProvider, std::string_view>({
         "local", "network", "trash", "search", "smart-folder", "archive",
         "shell", "wsl", "gallery", "home", "recents", "computer",
-    };
+    });
 };
 
 template <>

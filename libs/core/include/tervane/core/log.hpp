@@ -17,7 +17,7 @@
 
 namespace tervane::core {
 
-enum class LogLevel { error, warn, info, debug, trace };
+enum class LogLevel { error, warn, info, debug, trace, count };
 
 // How a field's value is written: text in double quotes with escapes, or a value given for
 // display (paths, error texts, numbers, flags) as it is.

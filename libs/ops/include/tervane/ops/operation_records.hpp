@@ -29,6 +29,7 @@ enum class OperationKind : std::uint8_t {
     new_folder_with_items,
     extract,
     compress,
+    count,
 };
 
 // The order matters: every status from `completed` on is final.
@@ -42,12 +43,13 @@ enum class JobStatus : std::uint8_t {
     completed_with_errors,
     cancelled,
     failed,
+    count,
 };
 
-enum class JobOrigin : std::uint8_t { user, undo, redo };
-enum class JobItemStatus : std::uint8_t { pending, active, done, skipped, failed, cancelled };
-enum class ConflictAction : std::uint8_t { replace, skip, keep_both, merge };
-enum class ErrorAction : std::uint8_t { retry, skip, skip_all, cancel, retry_elevated };
+enum class JobOrigin : std::uint8_t { user, undo, redo, count };
+enum class JobItemStatus : std::uint8_t { pending, active, done, skipped, failed, cancelled, count };
+enum class ConflictAction : std::uint8_t { replace, skip, keep_both, merge, count };
+enum class ErrorAction : std::uint8_t { retry, skip, skip_all, cancel, retry_elevated, count };
 
 constexpr bool is_final(JobStatus status) { return status >= JobStatus::completed; }
 
@@ -219,40 +221,40 @@ namespace tervane::core::json {
 
 template <>
 struct EnumNames<ops::OperationKind> {
-    static constexpr std::array<std::string_view, 13> names = {
+    static constexpr auto names = enum_table<ops::OperationKind, std::string_view>({
         "copy",   "move",   "trash",     "delete",             "restore", "deleteFromTrash", "emptyTrash",
         "create", "rename", "duplicate", "newFolderWithItems", "extract", "compress",
-    };
+    });
 };
 
 template <>
 struct EnumNames<ops::JobStatus> {
-    static constexpr std::array<std::string_view, 9> names = {
+    static constexpr auto names = enum_table<ops::JobStatus, std::string_view>({
         "queued",    "running",             "paused",    "waitingConflict", "waitingError",
         "completed", "completedWithErrors", "cancelled", "failed",
-    };
+    });
 };
 
 template <>
 struct EnumNames<ops::JobOrigin> {
-    static constexpr std::array<std::string_view, 3> names = {"user", "undo", "redo"};
+    static constexpr auto names = enum_table<ops::JobOrigin, std::string_view>({"user", "undo", "redo"});
 };
 
 template <>
 struct EnumNames<ops::JobItemStatus> {
-    static constexpr std::array<std::string_view, 6> names = {"pending", "active",  "done",
-                                                              "skipped", "failed", "cancelled"};
+    static constexpr auto names = enum_table<ops::JobItemStatus, std::string_view>({"pending", "active",  "done",
+                                                              "skipped", "failed", "cancelled"});
 };
 
 template <>
 struct EnumNames<ops::ConflictAction> {
-    static constexpr std::array<std::string_view, 4> names = {"replace", "skip", "keepBoth", "merge"};
+    static constexpr auto names = enum_table<ops::ConflictAction, std::string_view>({"replace", "skip", "keepBoth", "merge"});
 };
 
 template <>
 struct EnumNames<ops::ErrorAction> {
-    static constexpr std::array<std::string_view, 5> names = {"retry", "skip", "skipAll", "cancel",
-                                                              "retryElevated"};
+    static constexpr auto names = enum_table<ops::ErrorAction, std::string_view>({"retry", "skip", "skipAll", "cancel",
+                                                              "retryElevated"});
 };
 
 template <>

@@ -1,0 +1,27 @@
+// Build tool: writes the TypeScript types of the records the page reads.
+// Usage: tervane_page_types_generator <output.ts>
+
+#include <cstdio>
+#include <fstream>
+
+#include "dispatch/app_info.hpp"
+#include "page_types/page_types.hpp"
+#include "settings/settings_record.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output.ts>\n", argv[0]);
+        return 2;
+    }
+    tervane::page_types::TypeScriptTypes types;
+    types.add<tervane::desktop::AppInfo>();
+    types.add<tervane::desktop::Settings>();
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    out << types.module_text();
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
