@@ -1,0 +1,55 @@
+#include "content/content_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace tervane::desktop {
+namespace {
+
+// A NUL would end the text the system call sees, naming another item than the one asked about.
+bool usable(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
+
+class HostContentFiles final : public ContentFiles {
+public:
+    std::optional<ItemStatus> status(const std::string& path) const override {
+        if (!usable(path)) return std::nullopt;
+        struct statx info {};
+        if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+            return std::nullopt;
+        ItemStatus status;
+        status.device = ::makedev(info.stx_dev_major, info.stx_dev_minor);
+        status.inode = info.stx_ino;
+        if (info.stx_mask & STATX_BTIME)
+            status.birth_ms = info.stx_btime.tv_sec * 1000 + info.stx_btime.tv_nsec / 1'000'000;
+        status.is_directory = S_ISDIR(info.stx_mode);
+        return status;
+    }
+
+    std::optional<std::string> read_attribute(const std::string& path, const std::string& name,
+                                              std::size_t limit) const override {
+        if (!usable(path)) return std::nullopt;
+        std::vector<char> buffer(limit);
+        const ssize_t read = ::getxattr(path.c_str(), name.c_str(), buffer.data(), buffer.size());
+        if (read < 0) return std::nullopt;
+        return std::string(buffer.data(), static_cast<std::size_t>(read));
+    }
+
+    bool write_attribute(const std::string& path, const std::string& name, std::string_view bytes) const override {
+        if (!usable(path)) return false;
+        return ::setxattr(path.c_str(), name.c_str(), bytes.data(), bytes.size(), 0) == 0;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const ContentFiles> host_content_files() {
+    static const auto files = std::make_shared<const HostContentFiles>();
+    return files;
+}
+
+}  // namespace tervane::desktop
