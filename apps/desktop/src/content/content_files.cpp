@@ -5,11 +5,14 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <vector>
 
 namespace tervane::desktop {
 namespace {
+
+constexpr std::size_t kSmallValue = 4096;
 
 // A NUL would end the text the system call sees, naming another item than the one asked about.
 bool usable(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
@@ -33,10 +36,17 @@ public:
     std::optional<std::string> read_attribute(const std::string& path, const std::string& name,
                                               std::size_t limit) const override {
         if (!usable(path)) return std::nullopt;
-        std::vector<char> buffer(limit);
-        const ssize_t read = ::getxattr(path.c_str(), name.c_str(), buffer.data(), buffer.size());
+        // Values are small: one call into a stack buffer, and only a longer value pays for the
+        // full-sized one.
+        std::array<char, kSmallValue> small;
+        ssize_t read = ::getxattr(path.c_str(), name.c_str(), small.data(), std::min(small.size(), limit));
+        if (read >= 0) return std::string(small.data(), static_cast<std::size_t>(read));
+        if (errno != ERANGE || limit <= small.size()) return std::nullopt;
+        std::string value(limit, '\0');
+        read = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
         if (read < 0) return std::nullopt;
-        return std::string(buffer.data(), static_cast<std::size_t>(read));
+        value.resize(static_cast<std::size_t>(read));
+        return value;
     }
 
     bool write_attribute(const std::string& path, const std::string& name, std::string_view bytes) const override {

@@ -45,8 +45,14 @@ PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& pat
     if (paths.empty()) return result;
     const auto groups = group_by_key(paths);
     auto locked = store.lock();
-    if (import_portable)
-        for (const auto& path : paths) import_portable_tags(locked.db(), store.files(), store.clock(), path);
+    // One transaction for the batch: each statement on its own would take and drop the file
+    // lock and, for a write, wait for the disk, which makes a listing of many streamed files
+    // crawl. A failed begin or commit leaves the statements to stand by themselves.
+    auto batch = core::sqlite::Transaction::begin(locked.db(), core::sqlite::TransactionMode::deferred);
+    if (import_portable) {
+        PortableImport import(locked.db(), store.files(), store.clock());
+        for (const auto& path : paths) import.import_path(path);
+    }
     const auto definitions = list_tags_from_store(locked.db());
     query_key_batches(locked.db(), "SELECT path_key, tag_id FROM file_tags WHERE path_key IN (", ")", groups.keys,
                       [&](core::sqlite::Statement& row) {
@@ -60,6 +66,7 @@ PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& pat
                                   list.push_back(definition->second);
                           }
                       });
+    if (batch) (void)batch->commit();
     for (auto& [path, tags] : result) sort_by_lowered_name(tags);
     return result;
 }

@@ -27,7 +27,7 @@ std::string portable_stream_attribute(std::string_view stream) {
 
 std::optional<std::string> read_portable_stream(const ContentFiles& files, const std::string& path,
                                                 std::string_view stream) {
-    if (!files.status(path)) return std::nullopt;
+    // A missing item has no attributes either: one call answers both questions.
     auto bytes = files.read_attribute(path, portable_stream_attribute(stream), kPortableStreamReadLimit);
     if (!bytes || bytes->empty() || !core::is_valid_utf8(*bytes)) return std::nullopt;
     return bytes;
