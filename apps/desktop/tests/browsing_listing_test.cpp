@@ -299,7 +299,7 @@ TEST(ListingEnrichment, ACachedRecordAnswersOnlyForItsSizeAndTime) {
     EXPECT_EQ(entries.at(0).kind_label, "PNG Image");
 }
 
-// Batches as the page would get them, with a wait for the first few.
+// Batches as the page would get them.
 class RecordingSink final : public BatchSink {
 public:
     std::optional<std::size_t> refuse_from;  // the batch at this position and later are refused
@@ -308,12 +308,7 @@ public:
         std::lock_guard lock(mutex_);
         if (refuse_from && batches_.size() >= *refuse_from) return false;
         batches_.push_back(json::parse(compact_json).value());
-        changed_.notify_all();
         return true;
-    }
-    bool wait_for(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return batches_.size() >= count; });
     }
     std::vector<json::Value> batches() {
         std::lock_guard lock(mutex_);
@@ -322,7 +317,6 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
     std::vector<json::Value> batches_;
 };
 
@@ -366,10 +360,10 @@ TEST_F(ListingStream, TheFirstBatchLeavesBeforeTheFolderHasBeenRead) {
     std::optional<core::Result<DirectoryStreamSummary>> summary;
     std::thread stream([&] { summary.emplace(run(2)); });
 
-    ASSERT_TRUE(sink_.wait_for(2)) << "two full batches leave while the enumeration is held";
     {
-        std::lock_guard lock(gate_mutex);
-        EXPECT_TRUE(reached);
+        std::unique_lock lock(gate_mutex);
+        EXPECT_TRUE(gate_changed.wait_for(lock, std::chrono::seconds(30), [&] { return reached; }));
+        EXPECT_EQ(sink_.batches().size(), 2u) << "two full batches left while the enumeration is held";
         EXPECT_FALSE(summary) << "the stream is still reading";
         open = true;
     }
