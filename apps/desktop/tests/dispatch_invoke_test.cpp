@@ -188,9 +188,13 @@ TEST_F(InvokeTool, StreamsARealFolderInBatchesBeforeTheSummary) {
     for (int i = 0; i < 1000; ++i) std::ofstream(folder / ("file-" + std::to_string(i) + ".txt")) << i;
     const std::string call = R"({"command":"list_directory_stream","args":{"requestId":"dir-1-1","path":")" +
                              folder.string() + R"(","batchSize":256,"onBatch":"__CHANNEL__:7"}})";
-    const InvokeRun run = run_invoke(home_, call + "\n" + R"({"command":"cancel_stream","args":{"requestId":"dir-1-1"}})" + "\n");
+    const InvokeRun run = run_invoke(
+        home_, call + "\n" + R"({"command":"cancel_stream","args":{"requestId":"dir-1-1"}})" + "\n" +
+                   R"({"command":"list_directory_stream","args":{"requestId":"   ","path":"/","batchSize":1,"onBatch":"__CHANNEL__:8"}})" +
+                   "\n" + R"({"command":"list_directory_stream","args":{"requestId":"r","path":" ","batchSize":1,"onBatch":"__CHANNEL__:9"}})" +
+                   "\n" + R"({"command":"calculate_folder_sizes","args":{"requestId":" ","paths":[]}})" + "\n");
     EXPECT_EQ(run.exit_code, 0);
-    ASSERT_EQ(run.lines.size(), 7u);
+    ASSERT_EQ(run.lines.size(), 12u);
 
     std::vector<std::size_t> sizes;
     std::set<std::string> names;
@@ -218,6 +222,11 @@ TEST_F(InvokeTool, StreamsARealFolderInBatchesBeforeTheSummary) {
     EXPECT_EQ(summary["skippedErrors"], 0);
     EXPECT_TRUE(summary["firstBatchMs"].is_number());
     EXPECT_EQ(run.lines[6], R"({"resolve":false})") << "the stream's id is gone once it has ended";
+    // Blank texts are refused before anything is registered or sent; the channels just end.
+    EXPECT_EQ(run.lines[7], R"({"channel":"8","index":0,"end":true})");
+    EXPECT_EQ(json::parse(run.lines[8]).value()["reject"]["message"], "requestId must not be empty.");
+    EXPECT_EQ(json::parse(run.lines[10]).value()["reject"]["message"], "The path is empty.");
+    EXPECT_EQ(json::parse(run.lines[11]).value()["reject"]["message"], "Request id is empty.");
 }
 
 }  // namespace
