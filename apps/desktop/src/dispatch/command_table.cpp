@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "browsing/listing_commands.hpp"
 #include "dispatch/app_info.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/settings_handlers.hpp"
@@ -31,6 +32,19 @@ std::span<const CommandEntry> command_table() {
          WriteOrder::settings},
         {"import_settings", CommandKind::async, adapt(import_settings_command, arg<Text>("path")),
          WriteOrder::settings},
+        // Browsing: folder reading and typed input
+        {"list_directory_stream", CommandKind::async,
+         adapt(list_directory_stream, arg<std::string>("requestId"), arg<std::string>("path"),
+               arg<std::uint64_t>("batchSize"), channel_arg("onBatch"))},
+        {"cancel_stream", CommandKind::sync, adapt(cancel_stream, arg<std::string>("requestId"))},
+        {"list_child_folders", CommandKind::async,
+         adapt(list_child_folders_command, arg<std::string>("path"), arg<bool>("showHidden"))},
+        {"folder_structure", CommandKind::async, adapt(folder_structure_command, arg<std::string>("path"))},
+        {"calculate_folder_sizes", CommandKind::async,
+         adapt(calculate_folder_sizes, arg<std::string>("requestId"), arg<std::vector<std::string>>("paths"))},
+        {"resolve_path_input", CommandKind::sync, adapt(resolve_path_input_command, arg<std::string>("input"))},
+        {"local_parent_location", CommandKind::sync,
+         adapt(local_parent_location_command, arg<core::LocationRef>("location"))},
     };
     return table;
 }
