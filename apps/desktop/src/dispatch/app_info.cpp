@@ -1,4 +1,5 @@
 #include "dispatch/app_info.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include "dispatch/app_identity.hpp"
 #include "dispatch/app_state.hpp"
@@ -65,3 +66,9 @@ AppInfo get_app_info(CommandContext& context) {
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in app_info.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::AppPaths>;
+template struct Codec<desktop::AppInfo>;
+}  // namespace tervane::core::json

@@ -88,6 +88,7 @@ struct Fields<desktop::AppPaths> {
         field("portable", &T::portable),
     };
 };
+extern template struct Codec<desktop::AppPaths>;
 
 template <>
 struct Fields<desktop::AppInfo> {
@@ -118,5 +119,6 @@ struct Fields<desktop::AppInfo> {
         field("firstRun", &T::first_run),
     };
 };
+extern template struct Codec<desktop::AppInfo>;
 
 }  // namespace tervane::core::json

@@ -1,4 +1,5 @@
 #include "records/link_info.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop {
 
@@ -8,3 +9,8 @@ void serialize_link_field(const std::optional<LinkInfo>& link, core::json::Write
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in link_info.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::LinkInfo>;
+}  // namespace tervane::core::json

@@ -57,5 +57,6 @@ struct Fields<desktop::LinkInfo> {
         field("detail", &T::detail, omit_empty),
     };
 };
+extern template struct Codec<desktop::LinkInfo>;
 
 }  // namespace tervane::core::json

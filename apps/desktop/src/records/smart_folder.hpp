@@ -56,5 +56,6 @@ struct Fields<desktop::SmartFolder> {
         field("updatedAt", &T::updated_at, required),
     };
 };
+extern template struct Codec<desktop::SmartFolder>;
 
 }  // namespace tervane::core::json

@@ -34,5 +34,6 @@ struct Fields<desktop::TagEntry> {
         field("count", &T::count, required),
     };
 };
+extern template struct Codec<desktop::TagEntry>;
 
 }  // namespace tervane::core::json

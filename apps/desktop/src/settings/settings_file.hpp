@@ -91,5 +91,6 @@ struct Fields<desktop::SettingsLoadReport> {
         field("usedDefaults", &T::used_defaults),
     };
 };
+extern template struct Codec<desktop::SettingsLoadReport>;
 
 }  // namespace tervane::core::json
