@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_service.hpp"
-#include "dispatch/app_state.hpp"
+#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatch/orderly_exit.hpp"

@@ -4,7 +4,7 @@
 
 #include "bridge/desktop_shell.hpp"
 #include "bridge/reopenable_windows.hpp"
-#include "dispatch/command_table.hpp"
+#include "commands/command_table.hpp"
 #include "dispatch/orderly_exit.hpp"
 #include "windows/second_instance.hpp"
 

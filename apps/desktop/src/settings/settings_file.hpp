@@ -15,6 +15,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/expected.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {
@@ -60,6 +61,9 @@ struct SettingsLoadReport {
     bool used_defaults = false;
     bool operator==(const SettingsLoadReport&) const = default;
 };
+
+// The start's report, kept for the application information while the program runs.
+using SettingsReportSlot = core::SharedGuarded<std::optional<SettingsLoadReport>>;
 
 struct SettingsLoad {
     Settings settings;

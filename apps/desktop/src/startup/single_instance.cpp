@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "dispatch/app_identity.hpp"
+#include "settings/app_identity.hpp"
 #include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/log.hpp"

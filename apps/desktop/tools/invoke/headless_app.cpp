@@ -3,7 +3,7 @@
 #include <ostream>
 #include <thread>
 
-#include "dispatch/command_table.hpp"
+#include "commands/command_table.hpp"
 #include "dispatch/orderly_exit.hpp"
 #include "startup/start_app_state.hpp"
 
