@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/command_adapter.hpp"
+#include "settings/settings_injected.hpp"
 #include "settings/settings_store.hpp"
 #include "state/app_state.hpp"
-#include "state/injected_services.hpp"
 #include "tervane/core/json.hpp"
 
 namespace tervane::desktop {

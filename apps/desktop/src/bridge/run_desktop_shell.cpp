@@ -5,7 +5,7 @@
 #include "bridge/desktop_shell.hpp"
 #include "bridge/reopenable_windows.hpp"
 #include "commands/command_table.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "startup/orderly_exit.hpp"
 #include "windows/second_instance.hpp"
 
 namespace tervane::desktop {

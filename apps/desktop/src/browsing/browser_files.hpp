@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "browsing/browser_items.hpp"
-#include "records/window_session.hpp"
+#include "browsing/window_session.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {

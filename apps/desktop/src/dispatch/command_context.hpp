@@ -8,7 +8,7 @@
 #include "dispatch/blocking_step.hpp"
 #include "dispatch/event_hub.hpp"
 #include "dispatch/task_pools.hpp"
-#include "state/cancellation_registry.hpp"
+#include "dispatch/cancellation_registry.hpp"
 
 namespace tervane::desktop {
 

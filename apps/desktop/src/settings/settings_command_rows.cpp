@@ -4,7 +4,7 @@
 #include "settings/app_info.hpp"
 #include "settings/external_links.hpp"
 #include "settings/settings_commands.hpp"
-#include "state/injected_services.hpp"
+#include "settings/settings_injected.hpp"
 
 namespace tervane::desktop {
 

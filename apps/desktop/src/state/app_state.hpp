@@ -28,7 +28,7 @@
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
-#include "state/cancellation_registry.hpp"
+#include "dispatch/cancellation_registry.hpp"
 #include "state/state_settings_services.hpp"
 #include "tervane/core/guarded.hpp"
 #include "tervane/core/app_directories.hpp"

@@ -1,5 +1,9 @@
-#include "state/injected_services.hpp"
+// The sources of the injected services and stores: each reads the application state.
 
+#include "bridge/bridge_injected.hpp"
+#include "browsing/browsing_injected.hpp"
+#include "dispatch/injected.hpp"
+#include "settings/settings_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
 

@@ -1,7 +1,9 @@
 #include "windows/window_command_rows.hpp"
 
+#include "bridge/bridge_injected.hpp"
+#include "browsing/browsing_injected.hpp"
 #include "dispatch/command_adapter.hpp"
-#include "state/injected_services.hpp"
+#include "settings/settings_injected.hpp"
 #include "windows/window_commands.hpp"
 
 namespace tervane::desktop {

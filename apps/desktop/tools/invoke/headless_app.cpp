@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "commands/command_table.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "startup/orderly_exit.hpp"
 #include "startup/start_app_state.hpp"
 
 namespace tervane::desktop::invoke {

@@ -1,4 +1,4 @@
-#include "records/window_session.hpp"
+#include "browsing/window_session.hpp"
 
 #include "tervane/core/json_record_codec.hpp"
 
