@@ -3,6 +3,7 @@
 #include "operations/crash_recovery.hpp"
 #include "operations/journal_db.hpp"
 #include "operations/operation_journal.hpp"
+#include "tervane/core/json.hpp"
 #include "stores_fixture.hpp"
 
 namespace tervane::desktop {

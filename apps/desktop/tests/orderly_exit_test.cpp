@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_service.hpp"
-#include "dispatch/app_state.hpp"
+#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/main_loop_thread.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "startup/orderly_exit.hpp"
 #include "logging/init_logging.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/testing/temp_dir.hpp"

@@ -4,8 +4,8 @@
 
 #include "bridge/desktop_shell.hpp"
 #include "bridge/reopenable_windows.hpp"
-#include "dispatch/command_table.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "commands/command_table.hpp"
+#include "startup/orderly_exit.hpp"
 #include "windows/second_instance.hpp"
 
 namespace tervane::desktop {

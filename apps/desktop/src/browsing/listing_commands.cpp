@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "browsing/path_input_resolution.hpp"
-#include "dispatch/app_state.hpp"
+#include "state/app_state.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "records/link_info.hpp"
+#include "tervane/core/link_info.hpp"
 
 namespace tervane::desktop {
 
@@ -64,7 +64,7 @@ class LinkInfoReader {
 public:
     virtual ~LinkInfoReader() = default;
     // The item's link information when it is a link, shortcut or launcher that can be read.
-    virtual std::optional<LinkInfo> read_link_info(const std::string& path) = 0;
+    virtual std::optional<core::LinkInfo> read_link_info(const std::string& path) = 0;
 };
 
 // Until the content store and the shell integration answer these questions, a listing carries

@@ -1,4 +1,5 @@
 #include "operations/crash_recovery.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -190,3 +191,9 @@ core::Result<void> clear_recovered_rows(core::sqlite::GuardedDatabase& journal, 
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in crash_recovery.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::OperationRecovery>;
+template struct Codec<desktop::JournalledJob>;
+}  // namespace tervane::core::json

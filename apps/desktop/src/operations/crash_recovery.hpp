@@ -67,6 +67,7 @@ struct Fields<desktop::OperationRecovery> {
         field("message", &T::message),
     };
 };
+extern template struct Codec<desktop::OperationRecovery>;
 
 template <>
 struct Fields<desktop::JournalledJob> {
@@ -78,5 +79,6 @@ struct Fields<desktop::JournalledJob> {
         field("status", &T::status, required),
     };
 };
+extern template struct Codec<desktop::JournalledJob>;
 
 }  // namespace tervane::core::json

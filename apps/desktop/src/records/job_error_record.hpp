@@ -37,5 +37,6 @@ struct Fields<desktop::JobErrorRecord> {
         field("retryable", &T::retryable, required),
     };
 };
+extern template struct Codec<desktop::JobErrorRecord>;
 
 }  // namespace tervane::core::json

@@ -52,6 +52,7 @@ struct Fields<desktop::ConflictResolution> {
         field("applyToAll", &T::apply_to_all),
     };
 };
+extern template struct Codec<desktop::ConflictResolution>;
 
 template <>
 struct Fields<desktop::ErrorResolution> {
@@ -62,5 +63,6 @@ struct Fields<desktop::ErrorResolution> {
         field("action", &T::action, required),
     };
 };
+extern template struct Codec<desktop::ErrorResolution>;
 
 }  // namespace tervane::core::json

@@ -28,8 +28,9 @@
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
-#include "state/cancellation_registry.hpp"
-#include "state/guarded.hpp"
+#include "dispatch/cancellation_registry.hpp"
+#include "state/state_settings_services.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
@@ -59,19 +60,19 @@ struct AppState {
     const core::Environment* environment = &core::process_environment();
     // The running desktop shell's windows.
     ShellWindowsSlot shell_windows;
-    SharedGuarded<std::optional<SettingsLoadReport>> settings_report;
+    SettingsReportSlot settings_report;
     CancellationRegistry cancellations;
     BrowserDataStore browser;
     std::shared_ptr<core::sqlite::GuardedDatabase> view_memory;
     std::shared_ptr<IconCache> icon_cache;
     std::shared_ptr<ThumbnailCache> thumbnail_cache;
-    Guarded<WindowWatchers> watchers;
-    Guarded<std::optional<LaunchRequest>> pending_launch;
+    core::Guarded<WindowWatchers> watchers;
+    core::Guarded<std::optional<LaunchRequest>> pending_launch;
     std::shared_ptr<OperationService> operations;
     // app.db; the engine writes it through `journal_writer`.
     std::shared_ptr<core::sqlite::GuardedDatabase> journal;
     std::shared_ptr<SqliteOperationJournal> journal_writer;
-    Guarded<std::optional<OperationRecovery>> operation_recovery;
+    core::Guarded<std::optional<OperationRecovery>> operation_recovery;
     std::shared_ptr<ContentStore> content;
     std::shared_ptr<PendingUpdateSlot> pending_update;
     std::shared_ptr<PreviewCache> preview_cache;
@@ -82,6 +83,8 @@ struct AppState {
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
     std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();
+    // What follows a settings change, reached through the members above.
+    StateSettingsServices settings_services{*this};
 };
 
 // The construction steps, in the order build_app_state takes them.

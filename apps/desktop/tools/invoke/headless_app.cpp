@@ -3,8 +3,8 @@
 #include <ostream>
 #include <thread>
 
-#include "dispatch/command_table.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "commands/command_table.hpp"
+#include "startup/orderly_exit.hpp"
 #include "startup/start_app_state.hpp"
 
 namespace tervane::desktop::invoke {

@@ -1,4 +1,4 @@
-#include "dispatch/app_identity.hpp"
+#include "settings/app_identity.hpp"
 
 namespace tervane::desktop {
 

@@ -1,4 +1,4 @@
-#include "dispatch/orderly_exit.hpp"
+#include "startup/orderly_exit.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "state/database_fallback.hpp"
+#include "tervane/core/database_fallback.hpp"
 
 #include "tervane/core/log.hpp"
 
-namespace tervane::desktop {
+namespace tervane::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,4 +43,4 @@ core::Result<std::shared_ptr<GuardedDatabase>> open_with_memory_fallback(const f
     return std::make_shared<GuardedDatabase>(std::move(bare).value());
 }
 
-}  // namespace tervane::desktop
+}  // namespace tervane::core

@@ -8,7 +8,7 @@
 
 #include "tervane/core/json_codec.hpp"
 
-namespace tervane::desktop {
+namespace tervane::search {
 
 struct SmartFolder {
     std::string id;
@@ -30,13 +30,13 @@ struct SmartFolder {
     bool operator==(const SmartFolder&) const = default;
 };
 
-}  // namespace tervane::desktop
+}  // namespace tervane::search
 
 namespace tervane::core::json {
 
 template <>
-struct Fields<desktop::SmartFolder> {
-    using T = desktop::SmartFolder;
+struct Fields<search::SmartFolder> {
+    using T = search::SmartFolder;
     static constexpr std::string_view name = "SmartFolder";
     static constexpr auto list = std::tuple{
         field("id", &T::id, required),
@@ -56,5 +56,6 @@ struct Fields<desktop::SmartFolder> {
         field("updatedAt", &T::updated_at, required),
     };
 };
+extern template struct Codec<search::SmartFolder>;
 
 }  // namespace tervane::core::json

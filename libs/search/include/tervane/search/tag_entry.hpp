@@ -6,7 +6,7 @@
 
 #include "tervane/core/json_codec.hpp"
 
-namespace tervane::desktop {
+namespace tervane::search {
 
 struct TagEntry {
     std::string id;
@@ -18,13 +18,13 @@ struct TagEntry {
     bool operator==(const TagEntry&) const = default;
 };
 
-}  // namespace tervane::desktop
+}  // namespace tervane::search
 
 namespace tervane::core::json {
 
 template <>
-struct Fields<desktop::TagEntry> {
-    using T = desktop::TagEntry;
+struct Fields<search::TagEntry> {
+    using T = search::TagEntry;
     static constexpr std::string_view name = "TagEntry";
     static constexpr auto list = std::tuple{
         field("id", &T::id, required),
@@ -34,5 +34,6 @@ struct Fields<desktop::TagEntry> {
         field("count", &T::count, required),
     };
 };
+extern template struct Codec<search::TagEntry>;
 
 }  // namespace tervane::core::json

@@ -8,7 +8,7 @@
 #include <shared_mutex>
 #include <utility>
 
-namespace tervane::desktop {
+namespace tervane::core {
 
 // Under a mutex: one holder at a time.
 template <class T>
@@ -87,4 +87,4 @@ private:
     T value_{};
 };
 
-}  // namespace tervane::desktop
+}  // namespace tervane::core

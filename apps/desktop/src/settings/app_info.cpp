@@ -1,10 +1,9 @@
-#include "dispatch/app_info.hpp"
+#include "settings/app_info.hpp"
 
-#include "dispatch/app_identity.hpp"
-#include "dispatch/app_state.hpp"
-#include "dispatch/settings_handlers.hpp"
+#include "settings/app_identity.hpp"
 #include "settings/settings_app_info.hpp"
 #include "tervane/core/executable_path.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop {
 
@@ -54,14 +53,20 @@ AppInfo collect_app_info(const AppInfoSources& sources) {
     };
 }
 
-AppInfo get_app_info(CommandContext& context) {
-    const SettingsStore& store = settings_store(context);
+AppInfo get_app_info(const core::AppDirectories& directories, const SettingsStore& store,
+                     const SettingsReportSlot& settings_report) {
     const Settings snapshot = store.snapshot();
-    const auto report = context.state.settings_report.snapshot();
+    const auto report = settings_report.snapshot();
     const auto executable = core::current_executable_path();
     const std::string executable_text = executable ? executable->string() : std::string();
-    return collect_app_info({context.state.dirs, snapshot, report, store.first_run(),
+    return collect_app_info({directories, snapshot, report, store.first_run(),
                              executable ? std::optional<std::string_view>(executable_text) : std::nullopt});
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in app_info.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::AppPaths>;
+template struct Codec<desktop::AppInfo>;
+}  // namespace tervane::core::json

@@ -8,7 +8,7 @@
 
 #include "tervane/core/json_codec.hpp"
 
-namespace tervane::desktop {
+namespace tervane::core {
 
 enum class LinkKind : std::uint8_t { lnk, desktop, symlink, url, count };
 
@@ -31,18 +31,18 @@ struct LinkInfo {
 // none (callers that follow the usual form add the member only for links).
 void serialize_link_field(const std::optional<LinkInfo>& link, core::json::Writer& writer);
 
-}  // namespace tervane::desktop
+}  // namespace tervane::core
 
 namespace tervane::core::json {
 
 template <>
-struct EnumNames<desktop::LinkKind> {
-    static constexpr auto names = enum_table<desktop::LinkKind, std::string_view>({"lnk", "desktop", "symlink", "url"});
+struct EnumNames<LinkKind> {
+    static constexpr auto names = enum_table<LinkKind, std::string_view>({"lnk", "desktop", "symlink", "url"});
 };
 
 template <>
-struct Fields<desktop::LinkInfo> {
-    using T = desktop::LinkInfo;
+struct Fields<LinkInfo> {
+    using T = LinkInfo;
     static constexpr std::string_view name = "LinkInfo";
     static constexpr auto list = std::tuple{
         field("path", &T::path, required),
@@ -57,5 +57,6 @@ struct Fields<desktop::LinkInfo> {
         field("detail", &T::detail, omit_empty),
     };
 };
+extern template struct Codec<LinkInfo>;
 
 }  // namespace tervane::core::json

@@ -11,7 +11,7 @@
 #include "tervane/core/error.hpp"
 #include "tervane/core/sqlite.hpp"
 
-namespace tervane::desktop {
+namespace tervane::core {
 
 // The texts of one database's fallback.
 struct FallbackTexts {
@@ -31,4 +31,4 @@ core::Result<std::shared_ptr<core::sqlite::GuardedDatabase>> open_with_memory_fa
     const std::filesystem::path& file, const FallbackTexts& texts, SchemaRoutine schema,
     std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout);
 
-}  // namespace tervane::desktop
+}  // namespace tervane::core

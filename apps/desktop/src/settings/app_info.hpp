@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "dispatch/command_context.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_record.hpp"
+#include "settings/settings_store.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/json_codec.hpp"
 
@@ -70,7 +70,8 @@ bool is_store_package_path(std::string_view executable_path);
 AppInfo collect_app_info(const AppInfoSources& sources);
 
 // The command: synchronous, no arguments, never fails.
-AppInfo get_app_info(CommandContext& context);
+AppInfo get_app_info(const core::AppDirectories& directories, const SettingsStore& store,
+                     const SettingsReportSlot& settings_report);
 
 }  // namespace tervane::desktop
 
@@ -88,6 +89,7 @@ struct Fields<desktop::AppPaths> {
         field("portable", &T::portable),
     };
 };
+extern template struct Codec<desktop::AppPaths>;
 
 template <>
 struct Fields<desktop::AppInfo> {
@@ -118,5 +120,6 @@ struct Fields<desktop::AppInfo> {
         field("firstRun", &T::first_run),
     };
 };
+extern template struct Codec<desktop::AppInfo>;
 
 }  // namespace tervane::core::json

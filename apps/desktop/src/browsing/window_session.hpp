@@ -65,6 +65,7 @@ struct Fields<desktop::HistoryEntrySession> {
         field("anchorId", &T::anchor_id),
     };
 };
+extern template struct Codec<desktop::HistoryEntrySession>;
 
 template <>
 struct Fields<desktop::TabSession> {
@@ -80,6 +81,7 @@ struct Fields<desktop::TabSession> {
         field("pinned", &T::pinned, required),
     };
 };
+extern template struct Codec<desktop::TabSession>;
 
 template <>
 struct Fields<desktop::SplitSession> {
@@ -94,6 +96,7 @@ struct Fields<desktop::SplitSession> {
         field("secondaryActiveIndex", &T::secondary_active_index, required),
     };
 };
+extern template struct Codec<desktop::SplitSession>;
 
 template <>
 struct Fields<desktop::WindowSession> {
@@ -105,5 +108,6 @@ struct Fields<desktop::WindowSession> {
         field("split", &T::split, omit_empty),
     };
 };
+extern template struct Codec<desktop::WindowSession>;
 
 }  // namespace tervane::core::json

@@ -1,4 +1,4 @@
-#include "state/cancellation_registry.hpp"
+#include "dispatch/cancellation_registry.hpp"
 
 namespace tervane::desktop {
 
