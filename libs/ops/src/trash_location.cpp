@@ -29,13 +29,13 @@ constexpr std::string_view kInfoFolder = "info";
 // Trashed items are the user's alone.
 constexpr mode_t kTrashMode = 0700;
 
-struct stat_result {
+struct Unfollowed {
     bool ok = false;
     struct stat info {};
 };
 
-stat_result lstat_of(const fs::path& path) {
-    stat_result result;
+Unfollowed lstat_of(const fs::path& path) {
+    Unfollowed result;
     result.ok = ::lstat(path.c_str(), &result.info) == 0;
     return result;
 }

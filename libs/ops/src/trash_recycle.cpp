@@ -95,7 +95,10 @@ core::Result<void> write_reserved(const fs::path& info_file, std::string_view bo
 }  // namespace
 
 core::Result<TrashItem> recycle_path(const TrashContext& context, const fs::path& path) {
-    const fs::path item = core::normalize_path_text(fs::absolute(path).string(), core::PathDialect::posix);
+    std::error_code failed;
+    const fs::path absolute = fs::absolute(path, failed);
+    if (failed) return core::fail(core::error_from_io(core::io_error_from_std(failed), path.string()));
+    const fs::path item = core::normalize_path_text(absolute.string(), core::PathDialect::posix);
     struct stat info {};
     if (::lstat(item.c_str(), &info) != 0) {
         auto error = core::new_tervane_error(core::ErrorCode::NotFound, "The item could not be found.");
@@ -103,7 +106,6 @@ core::Result<TrashItem> recycle_path(const TrashContext& context, const fs::path
         return core::fail(std::move(error));
     }
     if (!item.has_filename()) return core::fail(trash_refusal("The root folder cannot be moved."));
-    std::error_code failed;
     const fs::path resolved = fs::canonical(item.parent_path(), failed) / item.filename();
     if (failed) return core::fail(core::error_from_io(core::io_error_from_std(failed), path.string()));
 
