@@ -5,6 +5,7 @@
 #include "dispatch/app_info.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/settings_handlers.hpp"
+#include "operations/operation_commands.hpp"
 #include "windows/window_commands.hpp"
 
 namespace tervane::desktop {
@@ -31,6 +32,16 @@ std::span<const CommandEntry> command_table() {
          WriteOrder::settings},
         {"import_settings", CommandKind::async, adapt(import_settings_command, arg<Text>("path")),
          WriteOrder::settings},
+        // Operations
+        {"start_operation", CommandKind::sync, adapt(start_operation, arg<ops::OperationRequest>("request"))},
+        {"list_operations", CommandKind::sync, adapt(list_operations)},
+        {"pause_operation", CommandKind::sync, adapt(pause_operation, arg<std::string>("jobId"))},
+        {"resume_operation", CommandKind::sync, adapt(resume_operation, arg<std::string>("jobId"))},
+        {"cancel_operation", CommandKind::sync, adapt(cancel_operation, arg<std::string>("jobId"))},
+        {"resolve_operation_conflict", CommandKind::sync,
+         adapt(resolve_operation_conflict, arg<std::string>("jobId"), arg<ops::ConflictResolution>("resolution"))},
+        {"resolve_operation_error", CommandKind::sync,
+         adapt(resolve_operation_error, arg<std::string>("jobId"), arg<ops::ErrorResolution>("resolution"))},
     };
     return table;
 }

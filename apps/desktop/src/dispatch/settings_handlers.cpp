@@ -15,7 +15,7 @@ public:
     explicit StateSettingsServices(AppState& state) : state_(state) {}
 
     void set_copy_defaults(bool preserve_timestamps, bool verify_copy) override {
-        if (state_.operations) state_.operations->engine()->set_copy_defaults({preserve_timestamps, verify_copy});
+        if (state_.operations) state_.operations->engine().set_copy_defaults(preserve_timestamps, verify_copy);
     }
     void apply_search_settings() override {}
     void clear_shell_menu_cache() override {
