@@ -22,7 +22,6 @@
 #include "nearby/nearby_service.hpp"
 #include "network/network_cloud_store.hpp"
 #include "operations/crash_recovery.hpp"
-#include "operations/operation_engine.hpp"
 #include "operations/operation_journal.hpp"
 #include "search/search_service.hpp"
 #include "settings/settings_file.hpp"
@@ -35,6 +34,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/sqlite.hpp"
+#include "tervane/ops/operation_service.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
 #include "updates/pending_update.hpp"
 
@@ -68,7 +68,8 @@ struct AppState {
     std::shared_ptr<ThumbnailCache> thumbnail_cache;
     core::Guarded<WindowWatchers> watchers;
     core::Guarded<std::optional<LaunchRequest>> pending_launch;
-    std::shared_ptr<OperationService> operations;
+    // The engine and its worker; the orderly exit stops it before the databases close.
+    std::unique_ptr<ops::OperationService> operations;
     // app.db; the engine writes it through `journal_writer`.
     std::shared_ptr<core::sqlite::GuardedDatabase> journal;
     std::shared_ptr<SqliteOperationJournal> journal_writer;
@@ -118,7 +119,9 @@ struct AppStateOptions {
     std::function<std::optional<std::string>()> host_name = system_host_name;
     TlsIdentityFactory make_tls = create_nearby_tls_identity;
     // Empty: a real thread named tervane-ops.
-    WorkerSpawner spawn_worker;
+    ops::WorkerSpawner spawn_worker;
+    // Empty: the application's stand-in planner.
+    std::shared_ptr<ops::OperationPlanner> planner;
     std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;
     std::int64_t process_id = 0;  // 0: this process's id
     // Called as each step begins.

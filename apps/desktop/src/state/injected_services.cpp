@@ -3,6 +3,7 @@
 #include "bridge/bridge_injected.hpp"
 #include "browsing/browsing_injected.hpp"
 #include "dispatch/injected.hpp"
+#include "operations/operations_injected.hpp"
 #include "settings/settings_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
@@ -50,6 +51,11 @@ Found<const core::Environment> Injected<core::Environment>::from(CommandContext&
 
 Found<BrowserDataStore> Injected<BrowserDataStore>::from(CommandContext& context, const CommandCall&) {
     return &context.state.browser;
+}
+
+Found<ops::OperationEngine> Injected<ops::OperationEngine>::from(CommandContext& context, const CommandCall&) {
+    if (!context.state.operations) core::panic("the application state has no operation engine");
+    return &context.state.operations->engine();
 }
 
 Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context, const CommandCall&) {
