@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -21,6 +22,12 @@ constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
 constexpr mode_t kPartMode = 0600;
 
 std::atomic<std::uint64_t> part_counter{0};
+
+// The device of the last source whose file system could not share blocks: most copies of a
+// job come from one file system, so the refused attempt is not repeated for every file.
+std::atomic<dev_t> no_clone_device{static_cast<dev_t>(-1)};
+bool may_clone(dev_t device) { return no_clone_device.load(std::memory_order_relaxed) != device; }
+void clone_refused(dev_t device) { no_clone_device.store(device, std::memory_order_relaxed); }
 
 core::Unexpected<core::TervaneError> fail_at(FsError failure, const fs::path& location) {
     return core::fail(core::with_location(std::move(failure.error), location.string()));
@@ -82,22 +89,26 @@ std::string filtered_name(std::string_view text) {
 core::Result<void> copy_data(const fs::path& source, const fs::path& part, const ItemInfo& info, int from, int to,
                              const FileCopyContext& context) {
     FileSystem& file_system = *context.file_system;
-    if (info.size > 0) {
+    if (info.size > 0 && may_clone(info.device)) {
         auto cloned = file_system.clone_file(from, to, part);
         if (!cloned) return fail_at(std::move(cloned).error(), source);
         if (*cloned) {
             if (context.bytes_copied) context.bytes_copied(info.size);
             return {};
         }
+        clone_refused(info.device);
     }
-    for (std::uint64_t offset = 0;;) {
+    // Up to the size the source had when it was looked at: a file that grows meanwhile is
+    // copied as it was.
+    for (std::uint64_t offset = 0; offset < info.size;) {
         TRY_VOID(context.checkpoint());
-        auto copied = file_system.copy_chunk(from, to, offset, kCopyChunkBytes, part);
+        auto copied = file_system.copy_chunk(from, to, offset, std::min(kCopyChunkBytes, info.size - offset), part);
         if (!copied) return fail_at(std::move(copied).error(), source);
         if (*copied == 0) return {};
         offset += *copied;
         if (context.bytes_copied) context.bytes_copied(*copied);
     }
+    return {};
 }
 
 std::string hex(std::uint64_t value) { return fmt::format("0x{:x}", value); }

@@ -101,8 +101,7 @@ public:
             return core::unexpected(FsError{
                 0, core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, kNotRegular),
                                        path.string())});
-        const int status = ::fcntl(fd.get(), F_GETFL);
-        if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return fs_fail(errno, path);
+        // O_NONBLOCK means nothing to a regular file, so it may stay.
         return fd;
     }
 
