@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "content/content_follow_up.hpp"
 #include "content/content_index_data.hpp"
 #include "content_fixture.hpp"
+#include "dispatch/event_hub.hpp"
+#include "operations/operation_updates.hpp"
+#include "tervane/ops/operation_service.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -157,6 +161,62 @@ TEST_F(ContentFollowUpTest, ASkippedConflictTagsNothing) {
                               {item(path("a.txt"), path("d/a.txt"), ops::JobItemStatus::skipped)});
     apply_content_follow_ups(*store_, content_follow_ups(job));
     EXPECT_EQ(rows("SELECT path FROM file_tags"), std::vector<std::string>{path("a.txt")});
+}
+
+// One copy item that ends as the scripted body says, run by the engine and followed through the
+// operation observer.
+class OneItemCopy final : public ops::OperationPlanner, public ops::TaskBody {
+public:
+    OneItemCopy(ops::JobItemStatus status, std::optional<std::string> written) : status_(status), written_(std::move(written)) {}
+    core::Result<ops::PlannedJob> plan(const ops::OperationRequest& request, std::string_view) override {
+        ops::JobItem planned = item(request.sources.at(0), request.destination, ops::JobItemStatus::pending);
+        return ops::PlannedJob{request.sources, request.destination, {planned}, std::shared_ptr<ops::TaskBody>(self_)};
+    }
+    core::Result<void> run(ops::RunContext& context) override {
+        ops::mark_item_active(context, 0);
+        ops::finish_item(context, 0, status_, written_);
+        return {};
+    }
+    std::weak_ptr<OneItemCopy> self_;
+
+private:
+    ops::JobItemStatus status_;
+    std::optional<std::string> written_;
+};
+
+TEST_F(ContentFollowUpTest, TheObserverFollowsThePathReallyWritten) {
+    clock_->set(core::system_clock()->now_epoch_ms());
+    write_file(path("a.txt"), "mine");
+    write_file(path("d/a.txt"), "an unrelated file already there");
+    write_file(path("d/a (2).txt"), "mine");
+    tag(file_identity_key(store_->files(), path("a.txt")).key, path("a.txt"), "red", clock_->now_epoch_ms());
+    struct Case {
+        ops::JobItemStatus status;
+        std::optional<std::string> written;
+        std::vector<std::string> tagged;
+    };
+    const Case cases[] = {
+        {ops::JobItemStatus::skipped, std::nullopt, {path("a.txt")}},
+        {ops::JobItemStatus::done, path("d/a (2).txt"), {path("a.txt"), path("d/a (2).txt")}},
+    };
+    for (const auto& c : cases) {
+        auto script = std::make_shared<OneItemCopy>(c.status, c.written);
+        script->self_ = script;
+        auto engine = std::make_shared<ops::OperationEngine>(script, nullptr, nullptr);
+        EventHub events;
+        publish_operation_updates(*engine, events, store_);
+        auto service = ops::start_operation_service(engine).value();
+        ops::OperationRequest request;
+        request.sources = {path("a.txt")};
+        request.destination = path("d/a.txt");
+        const auto job = engine->enqueue_operation(request).value();
+        // A generous deadline: only a hang gets near it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ops::is_final(engine->find_job(job.id).value().status) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        service.reset();  // joins the worker, so the observer has run
+        EXPECT_EQ(rows("SELECT path FROM file_tags ORDER BY path"), c.tagged) << static_cast<int>(c.status);
+    }
 }
 
 TEST_F(ContentFollowUpTest, IndexDataAndItsCallback) {

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using tervane::test_support::write_file;
 
-std::vector<std::string> ids(const std::vector<TagEntry>& tags) {
+std::vector<std::string> ids(const std::vector<search::TagEntry>& tags) {
     std::vector<std::string> out;
     for (const auto& tag : tags) out.push_back(tag.id);
     return out;
@@ -47,7 +47,7 @@ TEST_F(ContentLookupTest, TagsOfManyPathsAcrossBatches) {
     for (int i = 0; i < 401; ++i) {
         paths.push_back("/data/f" + std::to_string(i));
         tag("id" + std::to_string(i), paths.back(), i % 2 ? "red" : "blue");
-        expected[paths.back()] = {TagEntry{i % 2 ? "red" : "blue", i % 2 ? "Red" : "Blue",
+        expected[paths.back()] = {search::TagEntry{i % 2 ? "red" : "blue", i % 2 ? "Red" : "Blue",
                                            i % 2 ? "#ff3b30" : "#007aff", true, 0}};
     }
     paths.push_back("/data/untagged");

@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "dispatch/app_identity.hpp"
+#include "settings/app_identity.hpp"
 #include "settings/settings_record.hpp"
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
@@ -179,6 +180,53 @@ TEST_F(InvokeTool, StartsAsTheProgramDoesOnAFreshHome) {
 TEST_F(InvokeTool, TakesTheLaunchCommandLineAfterADoubleDash) {
     EXPECT_EQ(run_invoke(home_, "", {"--", "/home/u", "--new-tab"}).exit_code, 0);
     EXPECT_EQ(run_invoke(home_, "", {"--unknown"}).exit_code, 2);
+}
+
+TEST_F(InvokeTool, StreamsARealFolderInBatchesBeforeTheSummary) {
+    const fs::path folder = home_ / "thousand";
+    fs::create_directories(folder);
+    for (int i = 0; i < 1000; ++i) std::ofstream(folder / ("file-" + std::to_string(i) + ".txt")) << i;
+    const std::string call = R"({"command":"list_directory_stream","args":{"requestId":"dir-1-1","path":")" +
+                             folder.string() + R"(","batchSize":256,"onBatch":"__CHANNEL__:7"}})";
+    const InvokeRun run = run_invoke(
+        home_, call + "\n" + R"({"command":"cancel_stream","args":{"requestId":"dir-1-1"}})" + "\n" +
+                   R"({"command":"list_directory_stream","args":{"requestId":"   ","path":"/","batchSize":1,"onBatch":"__CHANNEL__:8"}})" +
+                   "\n" + R"({"command":"list_directory_stream","args":{"requestId":"r","path":" ","batchSize":1,"onBatch":"__CHANNEL__:9"}})" +
+                   "\n" + R"({"command":"calculate_folder_sizes","args":{"requestId":" ","paths":[]}})" + "\n");
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_EQ(run.lines.size(), 12u);
+
+    std::vector<std::size_t> sizes;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto line = json::parse(run.lines[i]).value();
+        EXPECT_EQ(line["channel"], "7");
+        EXPECT_EQ(line["index"], i);
+        const auto& batch = line["message"];
+        EXPECT_EQ(batch["requestId"], "dir-1-1");
+        EXPECT_EQ(batch["isFinal"], i == 3);
+        sizes.push_back(batch["entries"].size());
+        for (const auto& entry : batch["entries"]) {
+            names.insert(entry["name"].get<std::string>());
+            EXPECT_EQ(entry["kindLabel"], "Text Document");
+            EXPECT_EQ(entry["location"]["path"], folder.string());
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{256, 256, 256, 232}));
+    EXPECT_EQ(names.size(), 1000u);
+    EXPECT_EQ(run.lines[4], R"({"channel":"7","index":4,"end":true})");
+    const auto summary = json::parse(run.lines[5]).value()["resolve"];
+    EXPECT_EQ(summary["items"], 1000);
+    EXPECT_EQ(summary["batches"], 4);
+    EXPECT_EQ(summary["cancelled"], false);
+    EXPECT_EQ(summary["skippedErrors"], 0);
+    EXPECT_TRUE(summary["firstBatchMs"].is_number());
+    EXPECT_EQ(run.lines[6], R"({"resolve":false})") << "the stream's id is gone once it has ended";
+    // Blank texts are refused before anything is registered or sent; the channels just end.
+    EXPECT_EQ(run.lines[7], R"({"channel":"8","index":0,"end":true})");
+    EXPECT_EQ(json::parse(run.lines[8]).value()["reject"]["message"], "requestId must not be empty.");
+    EXPECT_EQ(json::parse(run.lines[10]).value()["reject"]["message"], "The path is empty.");
+    EXPECT_EQ(json::parse(run.lines[11]).value()["reject"]["message"], "Request id is empty.");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "percent_decoding.hpp"
+#include "tervane/core/percent_decoding.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::core {

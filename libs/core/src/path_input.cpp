@@ -1,4 +1,4 @@
-#include "percent_decoding.hpp"
+#include "tervane/core/percent_decoding.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
 

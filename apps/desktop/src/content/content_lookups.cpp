@@ -29,11 +29,11 @@ KeyGroups group_by_key(const std::vector<std::string>& paths) {
     return groups;
 }
 
-void sort_by_lowered_name(std::vector<TagEntry>& tags) {
-    std::vector<std::pair<std::string, TagEntry>> keyed;
+void sort_by_lowered_name(std::vector<search::TagEntry>& tags) {
+    std::vector<std::pair<std::string, search::TagEntry>> keyed;
     keyed.reserve(tags.size());
     for (auto& tag : tags) keyed.emplace_back(core::to_lower_full(tag.name), std::move(tag));
-    std::ranges::stable_sort(keyed, {}, &std::pair<std::string, TagEntry>::first);
+    std::ranges::stable_sort(keyed, {}, &std::pair<std::string, search::TagEntry>::first);
     tags.clear();
     for (auto& [lowered, tag] : keyed) tags.push_back(std::move(tag));
 }
@@ -62,7 +62,7 @@ PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& pat
                           if (group == groups.paths.end()) return;
                           for (const auto* path : group->second) {
                               auto& list = result[*path];
-                              if (std::ranges::none_of(list, [&](const TagEntry& t) { return t.id == definition->first; }))
+                              if (std::ranges::none_of(list, [&](const search::TagEntry& t) { return t.id == definition->first; }))
                                   list.push_back(definition->second);
                           }
                       });

@@ -9,11 +9,11 @@
 
 #include "content/content_store.hpp"
 #include "content/folder_customization.hpp"
-#include "records/tag_entry.hpp"
+#include "tervane/search/tag_entry.hpp"
 
 namespace tervane::desktop {
 
-using PathTags = std::map<std::string, std::vector<TagEntry>>;
+using PathTags = std::map<std::string, std::vector<search::TagEntry>>;
 
 // Tags by name lower-cased (stable), each id once, count 0. With `import_portable`, each path's
 // tags stream is first taken into the store (under the lock, as the listing wants them at once).

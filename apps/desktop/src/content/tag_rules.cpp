@@ -29,14 +29,14 @@ core::Result<std::string> validate_tag_color(std::string_view color) {
     return lowered;
 }
 
-std::map<std::string, TagEntry, std::less<>> list_tags_from_store(core::sqlite::Database& db) {
-    std::map<std::string, TagEntry, std::less<>> tags;
+std::map<std::string, search::TagEntry, std::less<>> list_tags_from_store(core::sqlite::Database& db) {
+    std::map<std::string, search::TagEntry, std::less<>> tags;
     auto select = db.prepare("SELECT id, name, color, builtin FROM tags");
     if (!select) return tags;
     while (true) {
         auto row = select->step();
         if (!row || !*row) break;
-        TagEntry tag{select->column_text(0), select->column_text(1), select->column_text(2),
+        search::TagEntry tag{select->column_text(0), select->column_text(1), select->column_text(2),
                      select->column_int64(3) != 0, 0};
         auto id = tag.id;
         tags.emplace(std::move(id), std::move(tag));

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/tag_entry.hpp"
+#include "tervane/search/tag_entry.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/sqlite.hpp"
 
@@ -29,7 +29,7 @@ core::Result<std::string> validate_tag_color(std::string_view color);
 bool is_hex_color(std::string_view color);
 
 // Every tag by id, count 0. The caller holds the store's lock; what cannot be read is left out.
-std::map<std::string, TagEntry, std::less<>> list_tags_from_store(core::sqlite::Database& db);
+std::map<std::string, search::TagEntry, std::less<>> list_tags_from_store(core::sqlite::Database& db);
 
 // The one form in which a failed content statement reaches the user.
 core::TervaneError content_db_error(const core::sqlite::Error& error);

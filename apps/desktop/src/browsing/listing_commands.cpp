@@ -1,0 +1,100 @@
+#include "browsing/listing_commands.hpp"
+
+#include <span>
+#include <utility>
+
+#include "browsing/path_input_resolution.hpp"
+#include "state/app_state.hpp"
+#include "tervane/core/unicode_text.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+class ChannelBatches final : public BatchSink {
+public:
+    explicit ChannelBatches(Channel channel) : channel_(std::move(channel)) {}
+    bool send(std::string compact_json) override {
+        // A host that cannot deliver any more (its page is gone) ends the stream.
+        try {
+            channel_.send_json(std::move(compact_json));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+private:
+    Channel channel_;
+};
+
+// Keeps a request id registered for as long as the request runs.
+class Registration {
+public:
+    Registration(CancellationRegistry& registry, std::string id)
+        : registry_(registry), id_(std::move(id)), flag_(registry_.begin(id_)) {}
+    ~Registration() { registry_.finish(id_, flag_); }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    const std::atomic<bool>& flag() const { return *flag_; }
+
+private:
+    CancellationRegistry& registry_;
+    std::string id_;
+    CancelFlag flag_;
+};
+
+bool portable_sync(const AppState& state) { return state.settings && state.settings->snapshot().tags.portable_sync; }
+
+}  // namespace
+
+CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandContext& context,
+                                                                        std::string request_id, std::string path,
+                                                                        std::uint64_t batch_size, Channel on_batch) {
+    if (core::trim_blanks(request_id).empty())
+        co_return core::fail(core::ErrorCode::InvalidInput, "requestId must not be empty.");
+    if (core::trim_blanks(path).empty()) co_return core::fail(core::ErrorCode::InvalidInput, "The path is empty.");
+    const Registration registration(context.cancellations, request_id);
+    ChannelBatches sink(std::move(on_batch));
+    const StreamWork work{
+        .source = host_folder_source(),
+        .clock = *context.state.clock,
+        .cancelled = registration.flag(),
+        .batch_size = effective_batch_size(batch_size),
+        .batches = {no_content_lookups(), no_link_info(), portable_sync(context.state), path, request_id, sink},
+    };
+    co_return co_await context.blocking("Directory stream", [&work] { return run_directory_stream(work); });
+}
+
+bool cancel_stream(CommandContext& context, const std::string& request_id) {
+    return context.cancellations.cancel(request_id);
+}
+
+CommandTask<core::Result<std::vector<ChildFolder>>> list_child_folders_command(CommandContext& context,
+                                                                               std::string path, bool show_hidden) {
+    co_return co_await context.blocking(
+        "Folder listing", [&] { return list_child_folders(host_folder_source(), path, show_hidden); });
+}
+
+CommandTask<core::Result<FolderStructure>> folder_structure_command(CommandContext& context, std::string path) {
+    const core::Environment& environment = *context.state.environment;
+    co_return co_await context.blocking(
+        "Folder structure", [&] { return folder_structure(host_folder_source(), path, environment); });
+}
+
+CommandTask<core::Result<FolderSizes>> calculate_folder_sizes(CommandContext& context, std::string request_id,
+                                                              std::vector<std::string> paths) {
+    if (core::trim_blanks(request_id).empty()) co_return core::fail(core::ErrorCode::InvalidInput, "Request id is empty.");
+    const Registration registration(context.cancellations, request_id);
+    co_return co_await context.blocking(
+        "Folder size", [&] { return measure_folder_sizes(host_folder_source(), paths, registration.flag()); });
+}
+
+core::Result<core::LocationRef> resolve_path_input_command(CommandContext& context, const std::string& input) {
+    return resolve_path_input(input, {*context.state.environment, host_folder_source(), host_network_folders()});
+}
+
+std::optional<core::LocationRef> local_parent_location_command(CommandContext&, const core::LocationRef& location) {
+    return local_parent_location(location);
+}
+
+}  // namespace tervane::desktop

@@ -1,0 +1,47 @@
+#pragma once
+// The platform of tests: scripted answers, a record of what it was asked, and the answers of a
+// platform without the desktop features everywhere else.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tervane/platform/bare_platform.hpp"
+#include "tervane/platform/fake_external_opener.hpp"
+
+namespace tervane::platform {
+
+class FakePlatform final : public BarePlatform {
+public:
+    struct Notification {
+        std::string title;
+        std::string body;
+        bool operator==(const Notification&) const = default;
+    };
+
+    PlatformCapabilities scripted_capabilities = linux_capabilities();
+    SystemAppearance scripted_appearance;
+    // What show_notification, flash_window and set_taskbar_overlay answer.
+    bool notifications_shown = true;
+    bool window_was_active = false;
+    bool overlay_set = false;
+    // Items and links, as the opener of tests records them (and its scripted failure).
+    FakeExternalOpener opener;
+
+    std::vector<Notification> notifications;
+    std::vector<std::pair<WindowHandle, bool>> theme_syncs;
+    std::vector<WindowHandle> flashes;
+    std::vector<std::pair<WindowHandle, std::string>> overlays;
+
+    std::string platform_name() override { return scripted_capabilities.platform; }
+    PlatformCapabilities capabilities() override { return scripted_capabilities; }
+    core::Result<void> open_item(const Path& path) override { return opener.open_with_default_app(path); }
+    core::Result<void> open_url(std::string_view url) override { return opener.open_url(url); }
+    SystemAppearance get_system_appearance() override { return scripted_appearance; }
+    core::Result<void> sync_window_theme(WindowHandle window, bool dark) override;
+    bool flash_window(WindowHandle window) override;
+    bool set_taskbar_overlay(WindowHandle window, std::string_view state) override;
+    bool show_notification(std::string_view title, std::string_view body) override;
+};
+
+}  // namespace tervane::platform

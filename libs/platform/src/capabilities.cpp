@@ -1,0 +1,27 @@
+#include "tervane/platform/capabilities.hpp"
+
+#include "tervane/core/json_record_codec.hpp"
+
+namespace tervane::platform {
+
+PlatformCapabilities linux_capabilities() {
+    PlatformCapabilities out;
+    out.platform = "linux";
+    out.family = "unix";
+    // Appearance comes from the settings portal, with the contrast and accent keys.
+    out.supports_portal = true;
+    out.supports_high_contrast = true;
+    out.supports_accent_color = true;
+    out.supports_os_notifications = true;
+    // No 260-character path limit to work around.
+    out.supports_long_paths = true;
+    out.default_file_manager_label = "Open folders with Tervane when the desktop asks";
+    return out;
+}
+
+}  // namespace tervane::platform
+
+// The codecs of the records declared in capabilities.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<platform::PlatformCapabilities>;
+}  // namespace tervane::core::json

@@ -1,0 +1,16 @@
+#include "tervane/platform/platform_commands.hpp"
+
+#include "tervane/core/unicode_text.hpp"
+
+namespace tervane::platform {
+
+PlatformCapabilities get_platform_capabilities(PlatformBridge& platform) { return platform.capabilities(); }
+
+SystemAppearance get_system_appearance(PlatformBridge& platform) { return platform.get_system_appearance(); }
+
+bool send_operation_notification(PlatformBridge& platform, std::string_view title, std::string_view body) {
+    if (core::trim_blanks(title).empty()) return false;
+    return platform.show_notification(title, body);
+}
+
+}  // namespace tervane::platform

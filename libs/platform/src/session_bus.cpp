@@ -1,0 +1,42 @@
+#include "session_bus.hpp"
+
+namespace tervane::platform {
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+struct ErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+}  // namespace
+
+BusReply call_session_bus(const BusCall& call, GVariant* arguments, const GVariantType* reply_type) {
+    BusReply out;
+    GError* raw = nullptr;
+    const std::unique_ptr<GDBusConnection, ObjectUnref> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+    if (!bus) {
+        if (arguments) g_variant_unref(g_variant_ref_sink(arguments));
+        if (raw) g_error_free(raw);
+        return out;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(bus.get(), call.service, call.object_path, call.interface,
+                                                  call.method, arguments, reply_type, G_DBUS_CALL_FLAGS_NONE,
+                                                  call.timeout_ms, nullptr, &raw);
+    const std::unique_ptr<GError, ErrorFree> error(raw);
+    if (reply) {
+        out.value.reset(reply);
+        return out;
+    }
+    if (error && g_dbus_error_is_remote_error(error.get())) {
+        gchar* name = g_dbus_error_get_remote_error(error.get());
+        // A service that is not there is not a service that answered.
+        if (name && g_strcmp0(name, "org.freedesktop.DBus.Error.ServiceUnknown") != 0) out.error_name = name;
+        g_free(name);
+    }
+    return out;
+}
+
+}  // namespace tervane::platform

@@ -1,0 +1,34 @@
+#pragma once
+// One blocking method call on the session bus, with a time limit, for the desktop services.
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tervane::platform {
+
+struct VariantUnref {
+    void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+struct BusCall {
+    const char* service;
+    const char* object_path;
+    const char* interface;
+    const char* method;
+    int timeout_ms;
+};
+
+struct BusReply {
+    VariantPtr value;        // set on success
+    std::string error_name;  // the remote D-Bus error name, empty when the call did not reach a service
+    bool reached() const { return value != nullptr || !error_name.empty(); }
+};
+
+// Sends `arguments` (floating references are sunk) and checks the reply against `reply_type`.
+BusReply call_session_bus(const BusCall& call, GVariant* arguments, const GVariantType* reply_type);
+
+}  // namespace tervane::platform

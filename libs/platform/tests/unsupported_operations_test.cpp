@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "tervane/core/json_codec.hpp"
+#include "tervane/platform/fake_platform.hpp"
+#include "tervane/platform/linux_platform.hpp"
+
+namespace tervane::platform {
+namespace {
+
+template <class R>
+std::optional<core::TervaneError> error_of(R result) {
+    if (result) return std::nullopt;
+    return result.error();
+}
+
+class UnsupportedOperations : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeExternalOpener> opener = std::make_shared<FakeExternalOpener>();
+    LinuxPlatform platform{opener};
+};
+
+TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
+    const std::filesystem::path item = "/tmp/a.txt";
+    const WindowHandle none;
+    struct Case {
+        const char* operation;
+        std::function<std::optional<core::TervaneError>()> call;
+        std::string_view message;
+    };
+    auto& p = platform;
+    const Case cases[] = {
+        {"extract_icon", [&] { return error_of(p.extract_icon(item, 32)); },
+         "Shell icons are not supported on this platform."},
+        {"shell_thumbnail", [&] { return error_of(p.shell_thumbnail(item, 256)); },
+         "Shell thumbnails are not supported on this platform."},
+        {"open_with_app", [&] { return error_of(p.open_with_app(item, "gedit.desktop")); },
+         "Open With is not supported on this platform."},
+        {"open_with_chooser", [&] { return error_of(p.open_with_chooser(item)); },
+         "Open With is not supported on this platform."},
+        {"open_with_program", [&] { return error_of(p.open_with_program("/usr/bin/gedit", item)); },
+         "Open With is not supported on this platform."},
+        {"mount_volume", [&] { return error_of(p.mount_volume("sdb1")); },
+         "Mounting volumes is not supported on this platform."},
+        {"unmount_volume", [&] { return error_of(p.unmount_volume("")); },
+         "Unmounting volumes is not supported on this platform."},
+        {"eject_volume", [&] { return error_of(p.eject_volume("sdb")); },
+         "Ejecting volumes is not supported on this platform."},
+        {"list_context_menu", [&] { return error_of(p.list_context_menu({item}, std::nullopt, none)); },
+         "Native context menus are not supported on this platform."},
+        {"invoke_context_menu", [&] { return error_of(p.invoke_context_menu({item}, "/tmp", 3, none)); },
+         "Native context menus are not supported on this platform."},
+        {"open_native_properties", [&] { return error_of(p.open_native_properties(item, std::nullopt, none)); },
+         "The native properties dialog is not supported on this platform."},
+        {"open_windows_shell_verb", [&] { return error_of(p.open_windows_shell_verb(item, "print", none)); },
+         "Shell verbs are not supported on this platform."},
+        {"open_default_apps_settings", [&] { return error_of(p.open_default_apps_settings(none)); },
+         "Default app settings are not supported on this platform."},
+        {"open_shortcut_location", [&] { return error_of(p.open_shortcut_location(item)); },
+         "Shortcut locations are not supported on this platform."},
+        {"open_in_terminal", [&] { return error_of(p.open_in_terminal("/tmp", std::nullopt)); },
+         "Opening terminals is not supported on this platform."},
+        {"share_items", [&] { return error_of(p.share_items({item}, none)); },
+         "Sharing is not supported on this platform."},
+        {"open_wsl_terminal", [&] { return error_of(p.open_wsl_terminal("Ubuntu", "/home")); },
+         "WSL is not supported on this platform."},
+        {"install_shell_extension", [&] { return error_of(p.install_shell_extension("/usr/bin/tervane", "/tmp")); },
+         "Folder verbs are not supported on this platform."},
+        {"uninstall_shell_extension", [&] { return error_of(p.uninstall_shell_extension("/tmp")); },
+         "Folder verbs are not supported on this platform."},
+        {"set_default_file_manager",
+         [&] { return error_of(p.set_default_file_manager(true, "/usr/bin/tervane", "/tmp")); },
+         "The default file manager switch is not supported on this platform."},
+        {"install_desktop_entry", [&] { return error_of(p.install_desktop_entry("/usr/bin/tervane")); },
+         "Desktop launcher installation is not supported on this platform."},
+        {"uninstall_desktop_entry", [&] { return error_of(p.uninstall_desktop_entry()); },
+         "Desktop launcher installation is not supported on this platform."},
+        {"secret_store", [&] { return error_of(p.secret_store("network:smb://nas", "pw")); },
+         "Secret Service keyring is not supported on this platform."},
+        {"secret_delete", [&] { return error_of(p.secret_delete("network:smb://nas")); },
+         "Secret Service keyring is not supported on this platform."},
+        {"get_drive_info", [&] { return error_of(p.get_drive_info("sda1")); },
+         "Drive management is not supported on this platform."},
+        {"mount_drive", [&] { return std::optional(p.mount_drive("sda1")); },
+         "Drive management is not supported on this platform."},
+        {"unmount_drive", [&] { return error_of(p.unmount_drive("sda1")); },
+         "Drive management is not supported on this platform."},
+        {"eject_drive", [&] { return error_of(p.eject_drive("sda1")); },
+         "Drive management is not supported on this platform."},
+        {"get_drive_tools", [&] { return error_of(p.get_drive_tools("sda1")); },
+         "Drive tools are not supported on this platform."},
+        {"run_drive_tool", [&] { return error_of(p.run_drive_tool("sda1", "check")); },
+         "Drive tools are not supported on this platform."},
+        {"mount_disk_image", [&] { return error_of(p.mount_disk_image("/tmp/disc.iso")); },
+         "Mounting disc images is not supported on this platform."},
+        {"discover_network", [&] { return error_of(p.discover_network(std::nullopt)); },
+         "Network locations are not supported on this platform."},
+        {"resolve_network_folder", [&] { return error_of(p.resolve_network_folder("smb://nas/share")); },
+         "Network locations are not supported on this platform."},
+        {"connect_network", [&] { return error_of(p.connect_network(core::json::Value::object())); },
+         "Network locations are not supported on this platform."},
+        {"disconnect_network", [&] { return error_of(p.disconnect_network("nas")); },
+         "Network locations are not supported on this platform."},
+        {"open_system_file_manager", [&] { return error_of(p.open_system_file_manager(std::nullopt)); },
+         "Opening the system file manager is not supported on this platform."},
+    };
+    for (const auto& c : cases) {
+        const auto error = c.call();
+        ASSERT_TRUE(error) << c.operation;
+        EXPECT_EQ(*error, core::new_tervane_error(core::ErrorCode::ProviderUnsupported, c.message)) << c.operation;
+    }
+    EXPECT_TRUE(opener->urls.empty() && opener->items.empty());
+}
+
+TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
+    const std::filesystem::path item = "/home/user/Docs/a.txt";
+    const WindowHandle some{this};
+    EXPECT_EQ(platform.platform_name(), "linux");
+    EXPECT_TRUE(platform.icon_overlays(item).empty());
+    EXPECT_TRUE(platform.open_with_apps(item).empty());
+    EXPECT_TRUE(platform.bootstrap_drives().empty());
+    EXPECT_TRUE(platform.list_mounts().empty());
+    EXPECT_TRUE(platform.context_menu_handlers({item}, std::nullopt).empty());
+    EXPECT_TRUE(platform.list_terminals().empty());
+    EXPECT_FALSE(platform.set_taskbar_overlay(some, "error"));
+    EXPECT_TRUE(platform.get_wsl_distros().empty());
+    EXPECT_EQ(platform.get_wsl_path("Ubuntu"), std::nullopt);
+    EXPECT_EQ(platform.resolve_wsl_path(R"(\\wsl$\Ubuntu\home)"), std::nullopt);
+    EXPECT_TRUE(platform.list_recent_documents().empty());
+    EXPECT_TRUE(platform.list_drives().empty());
+    EXPECT_TRUE(platform.get_cloud_roots().empty());
+    const auto secret = platform.secret_lookup("network:smb://nas");
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(*secret, std::nullopt);
+    EXPECT_TRUE(platform.sync_window_theme({}, true));
+    EXPECT_FALSE(platform.flash_window({}));
+
+    EXPECT_EQ(core::json::to_compact(platform.get_desktop_entry_status()), R"({"installed":false})");
+    EXPECT_EQ(core::json::to_compact(platform.get_shell_extension_status("/tmp")),
+              R"({"installed":false,"supported":false,"kind":"","verbs":[],"backupAvailable":false})");
+    EXPECT_EQ(core::json::to_compact(platform.get_default_file_manager_status("/tmp")),
+              R"({"supported":false,"active":false,"backupAvailable":false,"explanation":"","method":""})");
+    EXPECT_EQ(core::json::to_compact(platform.get_cloud_file_status({}, item)),
+              R"({"path":"/home/user/Docs/a.txt","cloud":false,"onlineOnly":false,"alwaysKeep":false,)"
+              R"("availability":"available","attributes":[]})");
+}
+
+TEST_F(UnsupportedOperations, SystemUrisAndItemsLeaveThroughTheOpener) {
+    ASSERT_TRUE(platform.open_system_uri("ms-settings:network"));
+    ASSERT_TRUE(platform.open_url("https://example.org/"));
+    ASSERT_TRUE(platform.open_item("/tmp"));
+    EXPECT_EQ(opener->urls, (std::vector<std::string>{"ms-settings:network", "https://example.org/"}));
+    EXPECT_EQ(opener->items, std::vector<std::filesystem::path>{"/tmp"});
+
+    opener->failure = core::new_tervane_error(core::ErrorCode::Internal, "The system could not open the link.");
+    const auto refused = platform.open_system_uri("mailto:x@example.org");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), *opener->failure);
+}
+
+}  // namespace
+}  // namespace tervane::platform
