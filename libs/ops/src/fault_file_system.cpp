@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tervane/core/io_error.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::ops {
 namespace {
