@@ -83,5 +83,7 @@ struct Fields<desktop::PortableTagsDocument> {
         field("version", &T::version, required),
     };
 };
+extern template struct Codec<desktop::PortableTag>;
+extern template struct Codec<desktop::PortableTagsDocument>;
 
 }  // namespace tervane::core::json

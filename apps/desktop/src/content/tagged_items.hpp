@@ -51,5 +51,6 @@ struct Fields<desktop::TaggedItem> {
         field("error", &T::error, omit_empty),
     };
 };
+extern template struct Codec<desktop::TaggedItem>;
 
 }  // namespace tervane::core::json
