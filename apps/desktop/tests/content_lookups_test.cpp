@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/content_commands.hpp"
 #include "content/content_lookups.hpp"
+#include "settings/settings_record.hpp"
+#include "settings/settings_store.hpp"
+#include "tervane/core/json.hpp"
 #include "content/key_batches.hpp"
 #include "content/portable_streams.hpp"
 #include "content/tag_rules.hpp"
@@ -150,7 +154,7 @@ TEST_F(ContentLookupTest, TaggedItemsAreReadAfterTheLockIsReleased) {
     tag("id-b.txt", path("b.txt"), "work");
     tag("id-b.txt", path("b.txt"), "blue");
 
-    const auto items = list_tagged_items(*store_, kEveryTag);
+    const auto items = list_tagged_items(*store_, std::string(kEveryTag));
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].name, "Alpha");
     EXPECT_EQ(items[0].kind, "folder");
@@ -171,6 +175,22 @@ TEST_F(ContentLookupTest, TaggedItemsAreReadAfterTheLockIsReleased) {
 
     EXPECT_EQ(list_tagged_items(*store_, "work").size(), 1u);
     EXPECT_TRUE(list_tagged_items(*store_, "nosuch").empty());
+}
+
+TEST_F(ContentLookupTest, GetTagsForPathsReadsStreamsOnlyWithTheSetting) {
+    const auto streamed_file = streamed("s.txt", R"({"tags":[{"id":"red","name":"Red"}]})");
+    tag("plain", "/d/x", "blue");
+    auto settings = default_settings();
+    for (const bool portable : {false, true}) {
+        settings.tags.portable_sync = portable;
+        const SettingsStore store(path("config"), settings, false);
+        auto expected = core::json::parse(R"({"/d/x":[{"id":"blue","name":"Blue","color":"#007aff","builtin":true,"count":0}]})")
+                            .value();
+        if (portable)
+            expected[streamed_file] =
+                core::json::parse(R"([{"id":"red","name":"Red","color":"#ff3b30","builtin":true,"count":0}])").value();
+        EXPECT_EQ(get_tags_for_paths(*store_, store, {"/d/x", "/d/none", streamed_file}), expected) << portable;
+    }
 }
 
 TEST(TagRules, NamesAndColours) {

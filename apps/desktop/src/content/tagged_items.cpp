@@ -80,7 +80,7 @@ TaggedItem describe(Assignment assignment) {
 
 }  // namespace
 
-std::vector<TaggedItem> list_tagged_items(ContentStore& store, std::string_view tag_id) {
+std::vector<TaggedItem> list_tagged_items(ContentStore& store, const std::string& tag_id) {
     std::vector<Assignment> assignments;
     {
         auto locked = store.lock();

@@ -30,7 +30,7 @@ struct TaggedItem {
 
 // By name lower-cased, equal names in path order. The store's lock is released before the items
 // are read from the file system, so a slow or hung folder never holds up the other users.
-std::vector<TaggedItem> list_tagged_items(ContentStore& store, std::string_view tag_id);
+std::vector<TaggedItem> list_tagged_items(ContentStore& store, const std::string& tag_id);
 
 }  // namespace tervane::desktop
 

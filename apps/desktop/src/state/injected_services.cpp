@@ -2,6 +2,7 @@
 
 #include "bridge/bridge_injected.hpp"
 #include "browsing/browsing_injected.hpp"
+#include "content/content_injected.hpp"
 #include "dispatch/injected.hpp"
 #include "operations/operations_injected.hpp"
 #include "settings/settings_injected.hpp"
@@ -51,6 +52,10 @@ Found<const core::Environment> Injected<core::Environment>::from(CommandContext&
 
 Found<BrowserDataStore> Injected<BrowserDataStore>::from(CommandContext& context, const CommandCall&) {
     return &context.state.browser;
+}
+
+Found<ContentStore> Injected<ContentStore>::from(CommandContext& context, const CommandCall&) {
+    return required(context.state.content, "content store");
 }
 
 Found<ops::OperationEngine> Injected<ops::OperationEngine>::from(CommandContext& context, const CommandCall&) {
