@@ -7,7 +7,9 @@
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "tervane/core/json.hpp"
+#include "browsing/listing_enrichment.hpp"
 #include "content/key_batches.hpp"
+#include "content/listing_content_lookups.hpp"
 #include "content/portable_streams.hpp"
 #include "content/tag_rules.hpp"
 #include "content/tagged_items.hpp"
@@ -35,6 +37,36 @@ protected:
     }
     std::string identity(const std::string& item) { return file_identity_key(store_->files(), item).key; }
 };
+
+class DroppingSink final : public BatchSink {
+public:
+    bool send(std::string) override { return true; }
+};
+
+// The listing asks the content store itself: its batch entries carry what content.db holds.
+TEST_F(ContentLookupTest, AListingBatchCarriesTheStoresTagsCommentsAndFolderColours) {
+    tag("one", "/d/report.txt", "red");
+    comment("one", "/d/report.txt", "see me");
+    exec("INSERT INTO folder_customizations (path_key, path, color, label, icon, updated_at) "
+         "VALUES ('/d/photos', '/d/photos', '#00ff00', NULL, NULL, 1);");
+    const auto item = [](std::string name, EntryKind kind) {
+        DirectoryItem out;
+        out.path = "/d/" + name;
+        out.name = std::move(name);
+        out.kind = kind;
+        out.modified_ms = 1;
+        return out;
+    };
+    StoreContentLookups lookups(*store_);
+    DroppingSink sink;
+    const auto entries = enrich_items({lookups, no_link_info(), false, "/d", "r", sink},
+                                      {item("report.txt", EntryKind::file), item("photos", EntryKind::folder)});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].tags, std::vector<std::string>{"Red"});
+    EXPECT_EQ(entries[0].comments, "see me");
+    EXPECT_EQ(entries[1].folder_color, "#00ff00");
+    EXPECT_FALSE(entries[1].tags);
+}
 
 TEST(KeyBatches, CutsIntoRunsOfFourHundred) {
     const std::vector<std::string> keys(801, "k");
