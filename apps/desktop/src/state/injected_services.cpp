@@ -36,6 +36,11 @@ Found<platform::ExternalOpener> Injected<platform::ExternalOpener>::from(Command
     return required(context.state.opener, "opener");
 }
 
+Found<platform::PlatformBridge> Injected<platform::PlatformBridge>::from(CommandContext& context,
+                                                                         const CommandCall&) {
+    return required(context.state.platform, "platform");
+}
+
 Found<const core::AppDirectories> Injected<core::AppDirectories>::from(CommandContext& context, const CommandCall&) {
     return &context.state.dirs;
 }
@@ -50,6 +55,14 @@ Found<const core::Environment> Injected<core::Environment>::from(CommandContext&
 
 Found<BrowserDataStore> Injected<BrowserDataStore>::from(CommandContext& context, const CommandCall&) {
     return &context.state.browser;
+}
+
+Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(CommandContext& context, const CommandCall&) {
+    return required(context.state.view_memory, "view memory store");
+}
+
+Found<WindowWatchTable> Injected<WindowWatchTable>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.watchers;
 }
 
 Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context, const CommandCall&) {
