@@ -77,5 +77,44 @@ TEST_F(BrowserDataTest, DamagedFileGivesDefaultsAndOneWarningNamingIt) {
     }
 }
 
+TEST(BrowserDataFiles, ReadingIsStrict) {
+    struct Case {
+        std::string_view text;
+        bool favorites;  // else recents
+        std::size_t items;  // read as this many items, or
+        std::string_view error;  // refused with this text in the error
+    };
+    const Case cases[] = {
+        {R"({})", true, 0, ""},
+        {R"([])", true, 0, ""},
+        {R"([[["i","/p","n","folder"]]])", true, 1, ""},  // the array forms
+        {R"({"items":[{"id":"i","path":"/p","name":"n","kind":"folder","id":"j"}]})", true, 0, "duplicate key `id`"},
+        {R"({"items":[],"items":[]})", true, 0, "duplicate key `items`"},
+        {R"({"items":[["i","/p","n"]]})", true, 0, "invalid length 3"},
+        {R"({"items":[{"path":"/a","name":"a","kind":"file","accessedAtMs":1,"exists":null}]})", false, 1, ""},
+        {R"({"items":[["/a","a","file",1,true]]})", false, 1, ""},
+        {R"({"items":[{"path":"/a","name":"a","kind":"file","accessedAtMs":1.5}]})", false, 0, "invalid type"},
+        {R"({"items":[{"path":"/a","name":"a","kind":"file"}]})", false, 0, "missing field `accessedAtMs`"},
+        {R"({"items":[]} x)", false, 0, "expected end of input"},
+    };
+    for (const auto& c : cases) {
+        const auto count = [&c]() -> core::json::ReadResult<std::size_t> {
+            if (c.favorites) {
+                TRY(auto items, parse_favorites_file(c.text));
+                return items.size();
+            }
+            TRY(auto items, parse_recents_file(c.text));
+            return items.size();
+        }();
+        if (c.error.empty()) {
+            ASSERT_TRUE(count) << c.text << ": " << count.error();
+            EXPECT_EQ(*count, c.items) << c.text;
+        } else {
+            ASSERT_FALSE(count) << c.text;
+            EXPECT_NE(count.error().find(c.error), std::string::npos) << c.text << ": " << count.error();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tervane::desktop

@@ -229,5 +229,39 @@ TEST_F(InvokeTool, StreamsARealFolderInBatchesBeforeTheSummary) {
     EXPECT_EQ(json::parse(run.lines[11]).value()["reject"]["message"], "Request id is empty.");
 }
 
+TEST_F(InvokeTool, ServesTheBrowserDataAndViewMemoryRows) {
+    const InvokeRun run = run_invoke(
+        home_,
+        R"({"command":"set_favorites","args":{"items":[["/srv","/srv","srv","folder"],{"id":"x","path":" ","name":"x","kind":"file"}]}})"
+        "\n"
+        R"({"command":"record_recent","args":{"kind":"folder","path":"/","name":"root"}})"
+        "\n"
+        R"({"command":"save_view_memory","args":{"provider":"local","path":"/srv","prefs":{"sortKey":"size"}}})"
+        "\n"
+        R"({"command":"get_view_memory","args":{"provider":"local","path":"/srv"}})"
+        "\n"
+        R"({"command":"rename_view_memory","args":{"provider":"local","oldPath":"/srv","newPath":"/srv"}})"
+        "\n"
+        R"({"command":"get_volume_key","args":{"path":" "}})"
+        "\n"
+        R"({"command":"set_watched_paths","args":{"windowLabel":"main","paths":["/"]}})"
+        "\n"
+        R"({"command":"get_browser_bootstrap","args":{"windowLabel":"win-1"}})"
+        "\n");
+    ASSERT_EQ(run.lines.size(), 8u);
+    EXPECT_EQ(run.lines[0], R"({"resolve":[{"id":"/srv","path":"/srv","name":"srv","kind":"folder"}]})");
+    EXPECT_NE(run.lines[1].find(R"("path":"/","name":"root","kind":"folder",)"), std::string::npos) << run.lines[1];
+    EXPECT_NE(run.lines[1].find(R"("exists":true)"), std::string::npos) << run.lines[1];
+    EXPECT_EQ(run.lines[2], R"({"resolve":null})");
+    EXPECT_EQ(run.lines[3], R"({"resolve":{"sortKey":"size"}})");
+    EXPECT_EQ(run.lines[4], R"({"resolve":false})");
+    EXPECT_EQ(json::parse(run.lines[5]).value()["reject"]["message"], "A path is required.");
+    EXPECT_EQ(run.lines[6], R"({"resolve":null})");
+    const auto bootstrap = json::parse(run.lines[7]).value()["resolve"];
+    EXPECT_EQ(bootstrap["favorites"].size(), 1u);
+    EXPECT_EQ(bootstrap["recents"][0]["path"], "/");
+    EXPECT_TRUE(bootstrap["session"].is_null());
+}
+
 }  // namespace
 }  // namespace tervane::desktop

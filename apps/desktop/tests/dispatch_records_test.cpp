@@ -44,7 +44,8 @@ TEST(CommandRecords, WindowSessionGoldenForms) {
     EXPECT_EQ(json::to_compact(session), with_split);
     EXPECT_EQ(json::read_text<WindowSession>(with_split).value(), session);
     EXPECT_EQ(json::read_text<WindowSession>(R"({"tabs":[]})").value(), WindowSession{});
-    EXPECT_EQ(read_error<WindowSession>(R"({"activeTabIndex":0})"), "missing field `tabs`");
+    // Every member has its default when missing.
+    EXPECT_EQ(json::read_text<WindowSession>(R"({"activeTabIndex":0})").value(), WindowSession{});
 }
 
 }  // namespace

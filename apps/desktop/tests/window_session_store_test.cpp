@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "browsing/window_session_store.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/core/atomic_file.hpp"
@@ -49,7 +51,7 @@ TEST_F(WindowSessionStoreTest, StoresTheSessionAndWritesTheFileFromTheMap) {
     EXPECT_EQ(saved_file(), expected);
     const std::string text = testing::read_file(store.session_path);
     EXPECT_TRUE(text.starts_with("{\n  \"windows\": {\n    \" spaced \": {\n")) << text;
-    EXPECT_TRUE(text.ends_with("}\n"));
+    EXPECT_TRUE(text.ends_with("}\n  }\n}")) << "no line feed after the last brace";
     for (const auto& entry : fs::directory_iterator(store.session_path.parent_path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
@@ -94,6 +96,103 @@ TEST_F(WindowSessionStoreTest, AFailedWriteIsTheAnswer) {
     const auto failed = store_window_session(store, "main", session_with_tabs(1));
     ASSERT_FALSE(failed);
     EXPECT_NE(failed.error().code, core::ErrorCode::InvalidInput);
+}
+
+TEST_F(WindowSessionStoreTest, MergeAppendsTheOtherWindowsInLabelOrderUpToOneHundredTabs) {
+    auto kept = session_with_tabs(60);
+    kept.active_tab_index = 7;
+    kept.split = SplitSession{true, "vertical", 40, false, "primary", 0};
+    ASSERT_TRUE(store_window_session(store, "main", kept));
+    ASSERT_TRUE(store_window_session(store, "b", session_with_tabs(30)));
+    auto a = session_with_tabs(50);
+    for (auto& tab : a.tabs) tab.title = "a" + tab.title;
+    ASSERT_TRUE(store_window_session(store, "a", a));
+
+    const auto merged = merge_window_sessions(store, "main");
+    ASSERT_EQ(merged.tabs.size(), kMaxTabsPerWindowSession);
+    EXPECT_EQ(merged.tabs[59], kept.tabs[59]);
+    EXPECT_EQ(merged.tabs[60].title, "a0");
+    EXPECT_EQ(merged.tabs[99].title, "a39") << "the rest of a and all of b are dropped";
+    EXPECT_EQ(merged.active_tab_index, 7u);
+    EXPECT_EQ(merged.split, kept.split);
+    EXPECT_EQ(saved_file(), (WindowSessionMap{{"main", merged}}));
+    EXPECT_EQ(store.closed_windows.snapshot(), (std::set<std::string>{"a", "b"}));
+
+    // A late save from a merged window changes nothing, until its close is processed.
+    ASSERT_TRUE(store_window_session(store, "a", session_with_tabs(1)));
+    EXPECT_FALSE(store.sessions.snapshot().contains("a"));
+    remove_window_session(store, "a");
+    ASSERT_TRUE(store_window_session(store, "a", session_with_tabs(1)));
+    EXPECT_TRUE(saved_file().contains("a"));
+}
+
+TEST_F(WindowSessionStoreTest, MergeClampsTheActiveTabAndStartsEmptyForAnUnstoredLabel) {
+    auto three = session_with_tabs(3);
+    three.active_tab_index = 7;
+    ASSERT_TRUE(store_window_session(store, "main", three));
+    EXPECT_EQ(merge_window_sessions(store, "main").active_tab_index, 2u);
+
+    ASSERT_TRUE(store_window_session(store, "win-9", session_with_tabs(1)));
+    auto ten = session_with_tabs(1);
+    ten.tabs[0].title = "ten";
+    ASSERT_TRUE(store_window_session(store, "win-10", ten));
+    const auto merged = merge_window_sessions(store, "fresh");
+    ASSERT_EQ(merged.tabs.size(), 5u);
+    EXPECT_EQ(merged.tabs[3].title, "ten") << "win-10 sorts before win-9";
+    EXPECT_EQ(merged.active_tab_index, 0u);
+    EXPECT_FALSE(merged.split);
+}
+
+TEST_F(WindowSessionStoreTest, RemovingRewritesOnlyWhenASessionWasStored) {
+    save_windows(2);
+    fs::remove(store.session_path);
+    remove_window_session(store, "never-saved");
+    EXPECT_FALSE(fs::exists(store.session_path));
+    remove_window_session(store, "w0");
+    EXPECT_EQ(saved_file(), (WindowSessionMap{{"w1", session_with_tabs(1)}}));
+
+    fs::remove(store.session_path);
+    fs::create_directories(store.session_path);
+    remove_window_session(store, "w1");
+    ASSERT_EQ(log_->warnings().size(), 1u);
+    EXPECT_EQ(log_->warnings()[0].message, "failed to persist session after window removal");
+}
+
+TEST(WindowSessionFile, ReadingRules) {
+    constexpr std::string_view kTab = R"({"location":{"provider":"local","path":"/p","display":"/p"},"title":"t"})";
+    struct Case {
+        std::string text;
+        std::string_view error;  // empty: it reads
+    };
+    const std::string tab(kTab);
+    const Case cases[] = {
+        {R"({"windows":{"w":{"tabs":[)" + tab + "]}}}", ""},  // every other member has its default
+        {R"({"windows":{"w":{"tabs":[]},"w":{"tabs":[)" + tab + "]}}}", ""},  // a repeated label: the later one
+        {R"([{"w":[[)" + tab + "]]}]", ""},  // array forms, trailing members left out
+        {R"({"windows":{"w":{"tabs":[],"tabs":[]}}})", "duplicate key `tabs`"},
+        {R"({"windows":{"w":{"tabs":[{"location":{"provider":"local","path":"/p","path":"/q","display":"/p"},"title":"t"}]}}})",
+         "duplicate key `path`"},
+        {R"({"windows":{},"windows":{}})", "duplicate key `windows`"},
+        {R"({"windows":{"w":{"tabs":[],"split":{"ratio":0.5}}}})", "invalid type"},
+        {R"({"windows":{"w":{"tabs":[],"split":{"ratio":-1}}}})", "invalid"},
+        {R"({"windows":{"w":{"tabs":[],"split":{"ratio":4294967296}}}})", "invalid"},
+        {R"({"windows":{"w":{"tabs":[],"activeTabIndex":null}}})", "invalid type"},
+        {R"({"windows":{"w":{"tabs":[{"location":{"provider":"local","path":"/p","display":"/p"}}]}}})",
+         "missing field `title`"},
+        {"", "unexpected end of input"},  // an empty file is corrupt
+    };
+    for (const auto& c : cases) {
+        const auto read = parse_window_session_map(c.text);
+        if (c.error.empty()) {
+            ASSERT_TRUE(read) << c.text << ": " << read.error();
+            ASSERT_EQ(read->size(), 1u) << c.text;
+            ASSERT_EQ(read->at("w").tabs.size(), 1u) << c.text;
+            EXPECT_EQ(read->at("w").tabs[0].title, "t");
+        } else {
+            ASSERT_FALSE(read) << c.text;
+            EXPECT_NE(read.error().find(c.error), std::string::npos) << c.text << ": " << read.error();
+        }
+    }
 }
 
 }  // namespace

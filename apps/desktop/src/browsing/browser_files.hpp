@@ -2,6 +2,7 @@
 // The file forms of favorites.json, recents.json and session.json: one JSON object each, whose
 // missing member gives an empty list or map and whose other members are ignored.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "browsing/browser_items.hpp"
 #include "browsing/window_session.hpp"
+#include "tervane/core/error.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {
@@ -27,10 +29,22 @@ struct SessionFile {
     WindowSessionMap windows;
 };
 
-// Each reads a whole file text: one JSON value with nothing but white space after it.
+// Each reads a whole file text: one JSON value with nothing but white space after it. A key given
+// twice in one record is refused; in session.json's map of windows a repeated label keeps its
+// later session.
 core::json::ReadResult<std::vector<FavoriteItem>> parse_favorites_file(std::string_view text);
 core::json::ReadResult<std::vector<RecentItem>> parse_recents_file(std::string_view text);
 core::json::ReadResult<WindowSessionMap> parse_window_session_map(std::string_view text);
+
+// The pretty texts of the three files (two-space indent, no line feed after the last brace).
+std::string favorites_file_text(const std::vector<FavoriteItem>& items);
+std::string recents_file_text(const std::vector<RecentItem>& items);
+std::string session_file_text(const WindowSessionMap& windows);
+
+// Writes one of the three files whole, through a temporary file beside it that then replaces it.
+// Callers hold core::file_write_mutex(file) from their change of the list to the end of the write,
+// so that writes reach the file in the order the lists changed.
+core::Result<void> save_browser_data_file(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace tervane::desktop
 

@@ -3,6 +3,7 @@
 // without looking inside; their meaning belongs to the browsing commands.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tervane/core/json_codec.hpp"
@@ -23,7 +24,8 @@ struct RecentItem {
     std::string name;
     std::string kind;
     std::int64_t accessed_at_ms = 0;
-    bool exists = false;
+    // Set on the lists handed to callers; never stored.
+    std::optional<bool> exists;
 
     bool operator==(const RecentItem&) const = default;
 };
@@ -54,7 +56,7 @@ struct Fields<desktop::RecentItem> {
         field("name", &T::name, required),
         field("kind", &T::kind, required),
         field("accessedAtMs", &T::accessed_at_ms, required),
-        field("exists", &T::exists, required),
+        field("exists", &T::exists, omit_empty),
     };
 };
 extern template struct Codec<desktop::RecentItem>;

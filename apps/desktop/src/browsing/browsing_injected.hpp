@@ -6,7 +6,11 @@
 namespace tervane::desktop {
 
 struct BrowserDataStore;
+class ViewMemoryStore;
+class WindowWatchTable;
 
 TERVANE_INJECTED(BrowserDataStore, BrowserDataStore);
+TERVANE_INJECTED(ViewMemoryStore, ViewMemoryStore);
+TERVANE_INJECTED(WindowWatchTable, WindowWatchTable);
 
 }  // namespace tervane::desktop

@@ -61,7 +61,7 @@ struct Fields<desktop::HistoryEntrySession> {
     static constexpr std::string_view name = "HistoryEntrySession";
     static constexpr auto list = std::tuple{
         field("location", &T::location, required),
-        field("selection", &T::selection, required),
+        field("selection", &T::selection),
         field("anchorId", &T::anchor_id),
     };
 };
@@ -74,11 +74,11 @@ struct Fields<desktop::TabSession> {
     static constexpr auto list = std::tuple{
         field("location", &T::location, required),
         field("title", &T::title, required),
-        field("history", &T::history, required),
-        field("historyIndex", &T::history_index, required),
+        field("history", &T::history),
+        field("historyIndex", &T::history_index),
         field("activeView", &T::active_view),
         field("pane", &T::pane),
-        field("pinned", &T::pinned, required),
+        field("pinned", &T::pinned),
     };
 };
 extern template struct Codec<desktop::TabSession>;
@@ -88,12 +88,12 @@ struct Fields<desktop::SplitSession> {
     using T = desktop::SplitSession;
     static constexpr std::string_view name = "SplitSession";
     static constexpr auto list = std::tuple{
-        field("enabled", &T::enabled, required),
-        field("orientation", &T::orientation, required),
-        field("ratio", &T::ratio, required),
-        field("linkedNavigation", &T::linked_navigation, required),
-        field("activePane", &T::active_pane, required),
-        field("secondaryActiveIndex", &T::secondary_active_index, required),
+        field("enabled", &T::enabled),
+        field("orientation", &T::orientation),
+        field("ratio", &T::ratio),
+        field("linkedNavigation", &T::linked_navigation),
+        field("activePane", &T::active_pane),
+        field("secondaryActiveIndex", &T::secondary_active_index),
     };
 };
 extern template struct Codec<desktop::SplitSession>;
@@ -103,7 +103,7 @@ struct Fields<desktop::WindowSession> {
     using T = desktop::WindowSession;
     static constexpr std::string_view name = "WindowSession";
     static constexpr auto list = std::tuple{
-        field("tabs", &T::tabs, required),
+        field("tabs", &T::tabs),
         field("activeTabIndex", &T::active_tab_index),
         field("split", &T::split, omit_empty),
     };

@@ -1,17 +1,25 @@
 #include "browsing/window_session_store.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "tervane/core/atomic_file.hpp"
+#include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
+namespace {
 
-core::Result<void> write_session_file(const std::filesystem::path& session_path, WindowSessionMap windows) {
-    std::string text = core::json::to_pretty(SessionFile{std::move(windows)});
-    text += '\n';
-    return core::write_file_atomically(session_path, text);
+void log_unsaved(std::string_view message, const core::Result<void>& written) {
+    if (written) return;
+    core::log_warn(kBrowserDataTarget, message, {core::log_display("error", core::error_debug_text(written.error()))});
+}
+
+}  // namespace
+
+core::Result<void> write_session_file(const std::filesystem::path& session_path, const WindowSessionMap& windows) {
+    return save_browser_data_file(session_path, session_file_text(windows));
 }
 
 core::Result<void> store_window_session(BrowserDataStore& store, std::string_view label_text, WindowSession session) {
@@ -28,14 +36,50 @@ core::Result<void> store_window_session(BrowserDataStore& store, std::string_vie
         const auto found = saved.find(label);
         if (found == saved.end() && saved.size() >= kMaxSavedWindows)
             return core::fail(core::ErrorCode::InvalidInput, "Too many windows in session.");
-        if (found == saved.end())
-            saved.emplace(label, std::move(session));
-        else
-            found->second = std::move(session);
+        saved.insert_or_assign(label, std::move(session));
         return saved;
     });
     if (!windows) return core::fail(windows.error());
-    return write_session_file(store.session_path, std::move(*windows));
+    return write_session_file(store.session_path, *windows);
+}
+
+void remove_window_session(BrowserDataStore& store, std::string_view label_text) {
+    const std::string label(label_text);
+    store.closed_windows.with([&label](auto& labels) { labels.erase(label); });
+    std::lock_guard write_lock(core::file_write_mutex(store.session_path));
+    auto windows = store.sessions.write([&](WindowSessionMap& saved) -> std::optional<WindowSessionMap> {
+        if (saved.erase(label) == 0) return std::nullopt;
+        return saved;
+    });
+    if (windows) log_unsaved(kSessionRemovalNotSaved, write_session_file(store.session_path, *windows));
+}
+
+WindowSession merge_window_sessions(BrowserDataStore& store, std::string_view keep_label) {
+    const std::string keep(keep_label);
+    std::lock_guard write_lock(core::file_write_mutex(store.session_path));
+    auto [merged, windows] = store.sessions.write([&](WindowSessionMap& saved) {
+        const auto kept = saved.find(keep);
+        WindowSession merged = kept == saved.end() ? WindowSession{} : kept->second;
+        const auto own_tabs = merged.tabs.size();
+        merged.active_tab_index = own_tabs == 0 ? 0 : std::min<std::uint64_t>(merged.active_tab_index, own_tabs - 1);
+        // The map keeps its labels in byte order, so win-10 comes before win-9.
+        for (auto it = saved.begin(); it != saved.end();) {
+            if (it->first == keep) {
+                ++it;
+                continue;
+            }
+            auto& tabs = it->second.tabs;
+            merged.tabs.insert(merged.tabs.end(), std::make_move_iterator(tabs.begin()),
+                               std::make_move_iterator(tabs.end()));
+            store.closed_windows.with([&it](auto& labels) { labels.insert(it->first); });
+            it = saved.erase(it);
+        }
+        if (merged.tabs.size() > kMaxTabsPerWindowSession) merged.tabs.resize(kMaxTabsPerWindowSession);
+        saved.insert_or_assign(keep, merged);
+        return std::pair{merged, saved};
+    });
+    log_unsaved(kMergedSessionNotSaved, write_session_file(store.session_path, windows));
+    return merged;
 }
 
 }  // namespace tervane::desktop

@@ -19,6 +19,7 @@ class Environment;
 
 namespace tervane::platform {
 class ExternalOpener;
+class PlatformBridge;
 }
 
 namespace tervane::desktop {
@@ -68,6 +69,7 @@ struct Injected<WindowRecord> {
 
 // A state built without an opener is a fault of its builder: it panics.
 TERVANE_INJECTED(platform::ExternalOpener, platform::ExternalOpener);
+TERVANE_INJECTED(platform::PlatformBridge, platform::PlatformBridge);
 TERVANE_INJECTED(core::AppDirectories, const core::AppDirectories);
 TERVANE_INJECTED(core::Clock, const core::Clock);
 TERVANE_INJECTED(core::Environment, const core::Environment);

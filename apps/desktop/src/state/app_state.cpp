@@ -85,7 +85,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->browser = load_browser_data(dirs.config);
 
     step(AppStateStep::view_memory);
-    state->view_memory = or_panic(open_view_memory(dirs.config, options.busy_timeout));
+    state->view_memory = std::make_shared<ViewMemoryStore>(or_panic(open_view_memory(dirs.config, options.busy_timeout)));
 
     step(AppStateStep::content_store);
     create_directories_again(dirs);
@@ -145,6 +145,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->shell_menu_cache = std::make_shared<ShellMenuCache>();
     state->settings_report.replace(std::move(settings_report));
     if (options.opener) state->opener = options.opener;
+    state->platform = options.platform ? options.platform : std::make_shared<platform::LinuxPlatform>(state->opener);
     return state;
 }
 

@@ -16,6 +16,7 @@
 #include "bridge/shell_windows.hpp"
 #include "browsing/browser_data.hpp"
 #include "browsing/folder_watch.hpp"
+#include "browsing/view_memory_db.hpp"
 #include "caches/caches.hpp"
 #include "content/content_store.hpp"
 #include "entry/launch_request.hpp"
@@ -36,6 +37,7 @@
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/operation_service.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
+#include "tervane/platform/linux_platform.hpp"
 #include "updates/pending_update.hpp"
 
 namespace tervane::desktop {
@@ -63,10 +65,10 @@ struct AppState {
     SettingsReportSlot settings_report;
     CancellationRegistry cancellations;
     BrowserDataStore browser;
-    std::shared_ptr<core::sqlite::GuardedDatabase> view_memory;
+    std::shared_ptr<ViewMemoryStore> view_memory;
     std::shared_ptr<IconCache> icon_cache;
     std::shared_ptr<ThumbnailCache> thumbnail_cache;
-    core::Guarded<WindowWatchers> watchers;
+    WindowWatchTable watchers;
     core::Guarded<std::optional<LaunchRequest>> pending_launch;
     // The engine and its worker; the orderly exit stops it before the databases close.
     std::unique_ptr<ops::OperationService> operations;
@@ -84,6 +86,8 @@ struct AppState {
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
     std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();
+    // The desktop's operations (drives, opening items), leaving through the opener above.
+    std::shared_ptr<platform::PlatformBridge> platform = std::make_shared<platform::LinuxPlatform>(opener);
     // What follows a settings change, reached through the members above.
     StateSettingsServices settings_services{*this};
 };
@@ -128,6 +132,8 @@ struct AppStateOptions {
     std::function<void(AppStateStep)> on_step;
     // Empty: the desktop's own handlers.
     std::shared_ptr<platform::ExternalOpener> opener;
+    // Empty: the Linux platform over the opener.
+    std::shared_ptr<platform::PlatformBridge> platform;
 };
 
 // Opens and creates every member in its fixed order. Every store either opens or falls back; the

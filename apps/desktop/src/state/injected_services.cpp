@@ -38,6 +38,11 @@ Found<platform::ExternalOpener> Injected<platform::ExternalOpener>::from(Command
     return required(context.state.opener, "opener");
 }
 
+Found<platform::PlatformBridge> Injected<platform::PlatformBridge>::from(CommandContext& context,
+                                                                         const CommandCall&) {
+    return required(context.state.platform, "platform");
+}
+
 Found<const core::AppDirectories> Injected<core::AppDirectories>::from(CommandContext& context, const CommandCall&) {
     return &context.state.dirs;
 }
@@ -61,6 +66,14 @@ Found<ContentStore> Injected<ContentStore>::from(CommandContext& context, const 
 Found<ops::OperationEngine> Injected<ops::OperationEngine>::from(CommandContext& context, const CommandCall&) {
     if (!context.state.operations) core::panic("the application state has no operation engine");
     return &context.state.operations->engine();
+}
+
+Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(CommandContext& context, const CommandCall&) {
+    return required(context.state.view_memory, "view memory store");
+}
+
+Found<WindowWatchTable> Injected<WindowWatchTable>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.watchers;
 }
 
 Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context, const CommandCall&) {
