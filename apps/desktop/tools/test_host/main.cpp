@@ -14,6 +14,7 @@
 #include <glib-unix.h>
 
 #include "dispatch/caught_exception.hpp"
+#include "entry/process_entry.hpp"
 #include "invoke/headless_app.hpp"
 #include "logging/panic_log.hpp"
 #include "test_host/injected_failure.hpp"
@@ -105,6 +106,7 @@ int run(int argc, char**) {
 }  // namespace tervane::desktop::test_host
 
 int main(int argc, char** argv) {
+    tervane::desktop::serve_elevated_helper_if_asked(argc, argv);
     try {
         return tervane::desktop::test_host::run(argc, argv);
     } catch (...) {
