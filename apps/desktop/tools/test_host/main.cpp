@@ -5,7 +5,8 @@
 // rest of the environment choose the folders), listens on a free port of 127.0.0.1, prints one
 // line {"pageUrl": …, "commandOrigin": …} and serves until its standard input closes or it is
 // sent SIGTERM, SIGINT or SIGHUP. TERVANE_TEST_HOST_FAIL_GET_SETTINGS=N fails the first N
-// get_settings calls.
+// get_settings calls. Started with --elevated-helper SPEC it serves the administrator helper role
+// instead, as the program does.
 
 #include <csignal>
 #include <cstdio>
