@@ -123,7 +123,10 @@ core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& p
             case ErrorAction::retry_elevated:
                 // Only a question that offered it runs the helper; any other is asked again.
                 if (prompt.can_elevate) {
-                    auto ran = control.runner->run(*elevation, JobHandle{&engine, context.job_id});
+                    ElevationRequest request = *elevation;
+                    request.preserve_timestamps = control.preserve_timestamps;
+                    request.verify_copy = control.verify_copy;
+                    auto ran = control.runner->run(request, JobHandle{&engine, context.job_id});
                     if (ran) return ErrorAnswer::done_elevated;
                     current = std::move(ran).error();
                 }

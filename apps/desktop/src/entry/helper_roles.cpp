@@ -2,19 +2,15 @@
 
 #include <iostream>
 
+#include "tervane/ops/elevation_helper.hpp"
+
 namespace tervane::desktop {
 
-// The file-operation engine, the shell integration and the shortcut daemon serve these roles;
-// until a role has its server it answers as it does for a request it cannot read.
+// The shell integration and the shortcut daemon serve these roles; until a role has its server
+// it answers as it does for a request it cannot read.
 
 int run_elevated_helper(const std::optional<std::string>& specification_path) {
-    if (!specification_path) {
-        std::cerr << "tervane: --elevated-helper needs the path of an operation specification\n";
-        return kElevatedUnreadable;
-    }
-    std::cerr << "tervane: cannot run the operation in " << *specification_path
-              << ": elevated operations are not available in this build\n";
-    return kElevatedUnreadable;
+    return ops::run_elevated_helper(specification_path);
 }
 
 int run_shell_helper(const std::string& request_path, const std::string&) {

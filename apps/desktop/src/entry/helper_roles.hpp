@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "tervane/ops/elevation_helper.hpp"
+
 namespace tervane::desktop {
 
 // Exit codes of the elevated helper.
-inline constexpr int kElevatedSucceeded = 0;
-inline constexpr int kElevatedFailed = 1;
-inline constexpr int kElevatedUnreadable = 2;
+inline constexpr int kElevatedSucceeded = ops::kHelperSucceeded;
+inline constexpr int kElevatedFailed = ops::kHelperFailed;
+inline constexpr int kElevatedUnreadable = ops::kHelperSpecUnreadable;
 // Exit codes of the shell helper.
 inline constexpr int kShellHelperSucceeded = 0;
 inline constexpr int kShellHelperFailed = 1;

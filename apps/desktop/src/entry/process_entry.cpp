@@ -1,6 +1,7 @@
 #include "entry/process_entry.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "entry/helper_roles.hpp"
 #include "startup/run_app.hpp"
@@ -46,6 +47,13 @@ int run_process(const std::vector<std::string>& arguments) {
     case ProcessRole::Kind::normal: break;
     }
     return run_app(arguments);
+}
+
+void serve_elevated_helper_if_asked(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ProcessRole role = choose_process_role(arguments);
+    // As in the program: the role ends the process the moment it returns.
+    if (role.kind == ProcessRole::Kind::elevated_helper) std::_Exit(run_elevated_helper(role.specification_path));
 }
 
 }  // namespace tervane::desktop

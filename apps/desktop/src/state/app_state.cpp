@@ -6,6 +6,7 @@
 
 #include "browsing/view_memory_db.hpp"
 #include "nearby/device_id.hpp"
+#include "operations/elevation_runner.hpp"
 #include "operations/journal_db.hpp"
 #include "operations/stand_in_planner.hpp"
 #include "tervane/core/enum_table.hpp"
@@ -127,8 +128,8 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
         auto planner = options.planner ? options.planner : std::make_shared<StandInPlanner>();
         ops::EngineSeams seams;
         seams.clock = options.clock;
-        auto engine = std::make_shared<ops::OperationEngine>(std::move(planner), state->journal_writer, nullptr,
-                                                             std::move(seams));
+        auto engine = std::make_shared<ops::OperationEngine>(std::move(planner), state->journal_writer,
+                                                             desktop_elevation_runner(environment), std::move(seams));
         state->operations = or_panic(ops::start_operation_service(std::move(engine), options.spawn_worker));
         state->operations->engine().set_copy_defaults(snapshot.operations.preserve_timestamps,
                                                       snapshot.operations.verify_copy);

@@ -10,6 +10,7 @@
 
 #include "dispatch/caught_exception.hpp"
 #include "dispatch/main_loop_thread.hpp"
+#include "entry/process_entry.hpp"
 #include "invoke/headless_app.hpp"
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
@@ -78,6 +79,7 @@ int run(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
 }  // namespace
 
 int run_invoke_tool(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
+    serve_elevated_helper_if_asked(argc, argv);
     try {
         return run(argc, argv, std::move(planner));
     } catch (...) {

@@ -1,7 +1,8 @@
 // tervane-invoke: answers command calls read from standard input, one JSON object per line,
 // as the program's windows would have them answered, and prints every answer, channel
 // message and event as one JSON object per line. Usage: tervane-invoke [-- ARGUMENTS...]
-// where ARGUMENTS are the program's own command line for its launch request.
+// where ARGUMENTS are the program's own command line for its launch request. Started with
+// --elevated-helper SPEC it serves the administrator helper role instead, as the program does.
 
 #include "invoke/invoke_tool.hpp"
 

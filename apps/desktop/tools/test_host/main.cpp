@@ -5,7 +5,8 @@
 // rest of the environment choose the folders), listens on a free port of 127.0.0.1, prints one
 // line {"pageUrl": …, "commandOrigin": …} and serves until its standard input closes or it is
 // sent SIGTERM, SIGINT or SIGHUP. TERVANE_TEST_HOST_FAIL_GET_SETTINGS=N fails the first N
-// get_settings calls.
+// get_settings calls. Started with --elevated-helper SPEC it serves the administrator helper role
+// instead, as the program does.
 
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <glib-unix.h>
 
 #include "dispatch/caught_exception.hpp"
+#include "entry/process_entry.hpp"
 #include "invoke/headless_app.hpp"
 #include "logging/panic_log.hpp"
 #include "test_host/injected_failure.hpp"
@@ -105,6 +107,7 @@ int run(int argc, char**) {
 }  // namespace tervane::desktop::test_host
 
 int main(int argc, char** argv) {
+    tervane::desktop::serve_elevated_helper_if_asked(argc, argv);
     try {
         return tervane::desktop::test_host::run(argc, argv);
     } catch (...) {

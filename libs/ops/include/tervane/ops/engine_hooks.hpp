@@ -34,11 +34,14 @@ public:
     virtual core::Result<void> remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
 };
 
-// A step that the administrator helper could redo: "copy", "move" or "delete" of one source.
+// A step that the administrator helper could redo: "copy", "move" or "delete" of one source,
+// with the job's copy options.
 struct ElevationRequest {
     std::string kind;
     std::string source;
     std::optional<std::string> destination;
+    bool preserve_timestamps = true;
+    bool verify_copy = false;
 
     bool operator==(const ElevationRequest&) const = default;
 };
