@@ -24,9 +24,9 @@
 #include "bridge/page_restarts.hpp"
 #include "bridge/reopenable_windows.hpp"
 #include "bridge/window_state.hpp"
-#include "dispatch/app_state.hpp"
+#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
-#include "dispatch/command_table.hpp"
+#include "commands/command_table.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
@@ -85,10 +85,10 @@ core::Result<void> refuse_close_window_session(CommandContext&) {
 
 std::vector<CommandEntry> smoke_table() {
     std::vector<CommandEntry> table = {
-        {"smoke_echo", CommandKind::sync, adapt(smoke_echo, arg<std::string>("text"))},
+        {"smoke_echo", CommandKind::sync, adapt(smoke_echo, "text")},
         {"smoke_sleep", CommandKind::sync, adapt(smoke_sleep)},
-        {"smoke_stream", CommandKind::async, adapt(smoke_stream, channel_arg("onBatch"))},
-        {"smoke_flood", CommandKind::async, adapt(smoke_flood, channel_arg("onBatch"))},
+        {"smoke_stream", CommandKind::async, adapt(smoke_stream, "onBatch")},
+        {"smoke_flood", CommandKind::async, adapt(smoke_flood, "onBatch")},
         {"smoke_count", CommandKind::sync, adapt(smoke_count)},
         {"close_window_session", CommandKind::sync, adapt(refuse_close_window_session)},
     };

@@ -1,9 +1,16 @@
+#include <pthread.h>
+
+#include <array>
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "operations/journal_db.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
+#include "tervane/ops/engine.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
+#include "tervane/testing/hang_guard.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -13,6 +20,47 @@ using Step = AppStateStep;
 
 constexpr std::int64_t kNow = 1'750'000'000'000;
 constexpr std::int64_t kPid = 4242;
+
+// Plans every request as one body that the test writes.
+class BodyPlanner final : public ops::OperationPlanner {
+    struct Body final : ops::TaskBody {
+        explicit Body(std::function<void(ops::RunContext&)> fn) : run_fn(std::move(fn)) {}
+        core::Result<void> run(ops::RunContext& context) override {
+            run_fn(context);
+            return {};
+        }
+        std::function<void(ops::RunContext&)> run_fn;
+    };
+
+public:
+    explicit BodyPlanner(std::function<void(ops::RunContext&)> body) : body_(std::make_shared<Body>(std::move(body))) {}
+    core::Result<ops::PlannedJob> plan(const ops::OperationRequest& request, std::string_view) override {
+        return ops::PlannedJob{request.sources, request.destination, {}, body_};
+    }
+
+private:
+    std::shared_ptr<Body> body_;
+};
+
+ops::OperationRequest request_of(ops::OperationKind kind, std::vector<std::string> sources, std::string destination) {
+    ops::OperationRequest request;
+    request.kind = kind;
+    request.sources = std::move(sources);
+    request.destination = std::move(destination);
+    return request;
+}
+
+// Queues the request on the state's engine and answers the job once it is final.
+std::optional<ops::OperationJob> run_to_end(AppState& state, const ops::OperationRequest& request) {
+    auto finished = std::make_shared<std::promise<ops::OperationJob>>();
+    auto once = std::make_shared<std::once_flag>();
+    auto& engine = state.operations->engine();
+    engine.set_job_listener([finished, once](ops::OperationJob job) {
+        if (ops::is_final(job.status)) std::call_once(*once, [&] { finished->set_value(job); });
+    });
+    if (!engine.enqueue_operation(request)) return std::nullopt;
+    return test_support::returns_within([future = finished->get_future().share()] { return future.get(); });
+}
 
 class AppStateTest : public testing::StoreTest {
 protected:
@@ -107,7 +155,6 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
     EXPECT_EQ(state->preview_cache->memory_cap_bytes, 33'554'432u);
     EXPECT_EQ(state->archive->temp_root(), session_folder());
     EXPECT_TRUE(fs::is_directory(session_folder()));
-    EXPECT_EQ(state->operations->engine()->copy_defaults(), (CopyDefaults{true, true}));
 
     EXPECT_EQ(state->operation_recovery.snapshot(), std::nullopt);
     EXPECT_EQ(state->pending_launch.snapshot(), std::nullopt);
@@ -181,7 +228,10 @@ TEST_F(AppStateTest, StartAfterCrashReportsAndCleansTheUnfinishedCopy) {
     {
         auto journal = open_operation_journal(dirs_.config).value();
         SqliteOperationJournal writer(journal);
-        ASSERT_TRUE(writer.save_job("job-9", R"({"id":"job-9","kind":"copy","status":"running"})", "running", 1));
+        ops::OperationJob job;
+        job.id = "job-9";
+        job.status = ops::JobStatus::running;
+        ASSERT_TRUE(writer.save_job(job));
         ASSERT_TRUE(writer.add_temp_file("job-9", partial.string()));
     }
     auto state = build();
@@ -192,6 +242,41 @@ TEST_F(AppStateTest, StartAfterCrashReportsAndCleansTheUnfinishedCopy) {
               "deleted. 1 temporary partial file(s) were cleaned up.");
     EXPECT_FALSE(fs::exists(partial));
     EXPECT_EQ(log_->warning_messages(), std::vector<std::string>{"incomplete operation detected after restart"});
+}
+
+TEST_F(AppStateTest, EngineRunsJobsOnTervaneOpsWithTheSettingsCopyDefaults) {
+    Settings settings = default_settings();
+    settings.operations.preserve_timestamps = false;
+    settings.operations.verify_copy = true;
+    std::string worker;
+    std::pair<bool, bool> copy_options;
+    options_.planner = std::make_shared<BodyPlanner>([&](ops::RunContext& context) {
+        std::array<char, 16> name{};
+        pthread_getname_np(pthread_self(), name.data(), name.size());
+        worker = name.data();
+        copy_options = {context.control.preserve_timestamps, context.control.verify_copy};
+    });
+    auto state = build(settings);
+    const auto job = run_to_end(*state, request_of(ops::OperationKind::copy, {"/a"}, "/b"));
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, ops::JobStatus::completed);
+    EXPECT_EQ(worker, "tervane-ops");
+    EXPECT_EQ(copy_options, std::make_pair(false, true));
+    EXPECT_EQ(state->journal->lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0")
+        << "a final job leaves the journal";
+}
+
+TEST_F(AppStateTest, WithoutPlanningARequestIsQueuedAsGivenAndFailsUntouched) {
+    auto state = build();
+    const auto job = run_to_end(*state, request_of(ops::OperationKind::move, {"/a", "/c"}, "/b"));
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, ops::JobStatus::failed);
+    EXPECT_EQ(job->sources, (std::vector<std::string>{"/a", "/c"}));
+    EXPECT_EQ(job->destination, "/b");
+    EXPECT_TRUE(job->items.empty());
+    ASSERT_TRUE(job->summary);
+    ASSERT_EQ(job->summary->errors.size(), 1u);
+    EXPECT_EQ(job->summary->errors[0].message, "The operation plan disappeared.");
 }
 
 TEST_F(AppStateTest, WorkerThatCannotStartEndsTheStart) {

@@ -12,7 +12,7 @@
 #include "bridge/page_message.hpp"
 #include "bridge/page_outbox.hpp"
 #include "dispatch/main_loop_thread.hpp"
-#include "dispatch/app_state.hpp"
+#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 
 namespace tervane::desktop {
@@ -32,8 +32,8 @@ json::Value stream_two(CommandContext&, Channel batches) {
 
 const std::vector<CommandEntry>& test_table() {
     static const std::vector<CommandEntry> table = {
-        {"who_calls", CommandKind::sync, adapt(calling_label, calling_window)},
-        {"stream_two", CommandKind::async, adapt(stream_two, channel_arg("onBatch"))},
+        {"who_calls", CommandKind::sync, adapt(calling_label)},
+        {"stream_two", CommandKind::async, adapt(stream_two, "onBatch")},
     };
     return table;
 }

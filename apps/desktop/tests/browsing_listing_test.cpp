@@ -119,7 +119,7 @@ TEST(DirectoryEntry, JsonKeepsTheFieldOrderAndLeavesOutEmptyOptionals) {
     full.extension = "txt";
     full.tags = std::vector<std::string>{"Red", "Work"};
     full.comments = "note";
-    full.link = LinkInfo{"/d/f", "f", LinkKind::symlink, "/t", "file", "/t", false, false, true, std::nullopt};
+    full.link = core::LinkInfo{"/d/f", "f", core::LinkKind::symlink, "/t", "file", "/t", false, false, true, std::nullopt};
     EXPECT_EQ(json::to_compact(full),
               R"({"id":"/d/f","location":{"provider":"local","path":"/d","display":"/d"},"name":"f","kind":"file",)"
               R"("size":3,"modifiedMs":-1,"hidden":false,"readOnly":false,"isSystem":false,"isSymlink":false,)"
@@ -176,7 +176,7 @@ public:
     std::vector<bool> portable_flags;
     std::size_t metadata_calls = 0;
     std::map<std::string, CachedMetadata> cache;
-    std::map<std::string, LinkInfo> links;
+    std::map<std::string, core::LinkInfo> links;
 
     std::map<std::string, std::vector<TagRecord>> tags_for_paths(std::span<const std::string> paths,
                                                                  bool portable_import) override {
@@ -209,7 +209,7 @@ public:
         if (found == cache.end() || size != 4) return std::nullopt;
         return found->second;
     }
-    std::optional<LinkInfo> read_link_info(const std::string& path) override {
+    std::optional<core::LinkInfo> read_link_info(const std::string& path) override {
         const auto found = links.find(path);
         if (found == links.end()) return std::nullopt;
         return found->second;
@@ -237,9 +237,9 @@ TEST(ListingEnrichment, AsksEachStoreQuestionOncePerBatchAndFillsTheEntries) {
     CountingLookups lookups;
     lookups.cache["/d/photo.png"] = {"image/png", "Holiday picture", "640x480", std::nullopt, "Beach", std::nullopt,
                                      std::nullopt, std::nullopt};
-    lookups.links["/d/app.desktop"] = {"/d/app.desktop", "app", LinkKind::desktop, "/usr/bin/app", "file", "/usr/bin/app",
+    lookups.links["/d/app.desktop"] = {"/d/app.desktop", "app", core::LinkKind::desktop, "/usr/bin/app", "file", "/usr/bin/app",
                                        false, false, true, std::nullopt};
-    lookups.links["/d/up"] = {"/d/up", "up", LinkKind::symlink, "/", "folder", "/", false, false, true, std::nullopt};
+    lookups.links["/d/up"] = {"/d/up", "up", core::LinkKind::symlink, "/", "folder", "/", false, false, true, std::nullopt};
     NullSink sink;
     const EnrichmentContext context{lookups, lookups, true, "/d", "r", sink};
 

@@ -128,5 +128,67 @@ TEST_F(ContentStoreTest, FileLockedByAnotherConnectionFallsBackToMemoryAtOnce) {
     EXPECT_EQ(testing::field_value(warnings[0], "error"), "database is locked");
 }
 
+// Bytes that are no database at all, and a database whose pages were overwritten.
+class DamagedContentDbTest : public ContentStoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void damage() {
+        fs::create_directories(config());
+        const auto file = config() / kContentFileName;
+        if (!GetParam()) {
+            testing::write_file(file, std::string(4096, 'x'));
+            return;
+        }
+        {
+            auto db = Database::open(file).value();
+            ASSERT_TRUE(db.execute("CREATE TABLE t (v TEXT); CREATE INDEX t_v ON t(v);"));
+            for (int i = 0; i < 200; ++i) ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1)", std::string(100, 'a' + i % 26)));
+        }
+        auto bytes = testing::read_file(file);
+        ASSERT_GT(bytes.size(), 4 * 4096u);
+        std::fill(bytes.begin() + 2 * 4096 + 8, bytes.begin() + 4 * 4096, '\x5a');
+        testing::write_file(file, bytes);
+    }
+};
+
+TEST_P(DamagedContentDbTest, IsSetAsideAndAFreshStoreBegins) {
+    damage();
+    const auto damaged = testing::read_file(config() / kContentFileName);
+    testing::write_file(config() / "content.db-journal", "left by a crash");
+
+    auto store = open();
+    const auto kept = config() / ("content.corrupt-" + std::to_string(kSeededAt) + ".db");
+    EXPECT_EQ(store->set_aside_as(), kept);
+    EXPECT_EQ(testing::read_file(kept), damaged);
+    EXPECT_FALSE(fs::exists(config() / "content.db-journal"));
+    EXPECT_FALSE(store->lock()->is_memory());
+    EXPECT_EQ(tag_rows(*store).size(), 7u);
+    const auto warnings = log_->warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, kContentSetAsideWarning);
+    EXPECT_EQ(testing::field_value(warnings[0], "file"), kept.string());
+
+    // The next start finds the fresh store healthy and says nothing more.
+    store.reset();
+    EXPECT_FALSE(open()->set_aside_as());
+    EXPECT_EQ(log_->warnings().size(), 1u);
+}
+
+TEST_P(DamagedContentDbTest, AnEarlierSetAsideIsNeverReplaced) {
+    damage();
+    const auto kept = config() / ("content.corrupt-" + std::to_string(kSeededAt) + ".db");
+    testing::write_file(kept, "an earlier set-aside");
+    const auto damaged = testing::read_file(config() / kContentFileName);
+
+    auto store = open();
+    EXPECT_FALSE(store->set_aside_as());
+    EXPECT_TRUE(store->lock()->is_memory());
+    EXPECT_EQ(testing::read_file(kept), "an earlier set-aside");
+    EXPECT_EQ(testing::read_file(config() / kContentFileName), damaged);
+    ASSERT_EQ(log_->warnings().size(), 1u);
+    EXPECT_EQ(log_->warnings()[0].message, kContentFallbackWarning);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotADatabaseOrDamagedPages, DamagedContentDbTest, ::testing::Bool());
+
 }  // namespace
 }  // namespace tervane::desktop

@@ -3,17 +3,27 @@
 #include "operations/crash_recovery.hpp"
 #include "operations/journal_db.hpp"
 #include "operations/operation_journal.hpp"
+#include "tervane/core/json.hpp"
 #include "stores_fixture.hpp"
+#include "tervane/ops/operation_json.hpp"
 
 namespace tervane::desktop {
 namespace {
 
 namespace fs = std::filesystem;
 using core::sqlite::GuardedDatabase;
+using ops::JobStatus;
+using ops::OperationKind;
 
-std::string job_payload(std::string_view id, std::string_view kind, std::string_view status) {
-    return R"({"id":")" + std::string(id) + R"(","kind":")" + std::string(kind) + R"(","status":")" +
-           std::string(status) + R"(","items":[{"source":"/a"}]})";
+ops::OperationJob journalled_job(std::string_view id, OperationKind kind, JobStatus status) {
+    ops::OperationJob job;
+    job.id = id;
+    job.kind = kind;
+    job.status = status;
+    job.sources = {"/a"};
+    job.items = {{"item-0", "/a", "/b/a", "a", "file", ops::JobItemStatus::active, 4, 2, std::nullopt}};
+    job.total_items = 1;
+    return job;
 }
 
 class CrashRecoveryTest : public testing::StoreTest {
@@ -23,8 +33,15 @@ protected:
         connection_ = open_operation_journal(root() / "config").value();
         journal_ = std::make_unique<SqliteOperationJournal>(connection_);
     }
-    void add_job(std::string_view id, std::string_view kind, std::string_view status) {
-        ASSERT_TRUE(journal_->save_job(id, job_payload(id, kind, status), status, 1));
+    void add_job(std::string_view id, OperationKind kind, JobStatus status) {
+        ASSERT_TRUE(journal_->save_job(journalled_job(id, kind, status)));
+    }
+    // A row as another program, or a damaged file, may have left it.
+    void add_row(std::string_view id, std::string_view payload) {
+        auto locked = connection_->lock();
+        ASSERT_TRUE(locked->run("INSERT INTO operation_jobs (job_id, payload, status, updated_at) VALUES (?1, ?2, "
+                                "'Running', 1)",
+                                id, payload));
     }
     fs::path existing_file(std::string_view name) {
         const auto path = root() / "work" / name;
@@ -48,7 +65,7 @@ protected:
 };
 
 TEST_F(CrashRecoveryTest, DeletesPartialFileKeepsSetAsideOriginalAndSaysSo) {
-    add_job("job-1", "copy", "running");
+    add_job("job-1", OperationKind::copy, JobStatus::running);
     const auto partial = existing_file(".tervane-part-report.pdf");
     const auto original = existing_file(".tervane-old-report.pdf");
     ASSERT_TRUE(journal_->add_temp_file("job-1", partial.string()));
@@ -64,9 +81,9 @@ TEST_F(CrashRecoveryTest, DeletesPartialFileKeepsSetAsideOriginalAndSaysSo) {
               "deleted. 1 temporary partial file(s) were cleaned up. 1 original file(s) set aside during a "
               "replacement were kept at: " +
                   original.string() + ".");
-    ASSERT_EQ(recovery.incomplete_jobs.size(), 1u);
-    EXPECT_EQ(recovery.incomplete_jobs[0], core::json::parse(job_payload("job-1", "copy", "running")).value());
-    EXPECT_EQ(core::json::to_compact(recovery).substr(0, 18), R"({"incompleteJobs":)");
+    const auto job = journalled_job("job-1", OperationKind::copy, JobStatus::running);
+    EXPECT_EQ(recovery.incomplete_jobs, std::vector<ops::OperationJob>{job});
+    EXPECT_TRUE(core::json::to_compact(recovery).starts_with(R"({"incompleteJobs":[)" + ops::serialize_operation_job(job)));
 
     // The original's row stays until the notice is acknowledged; the job's row stays too.
     EXPECT_EQ(temp_rows(), std::vector<std::string>{"job-1 " + original.string()});
@@ -121,8 +138,8 @@ TEST_F(CrashRecoveryTest, MessageNamesTheJobsAndDeletionRisk) {
 }
 
 TEST_F(CrashRecoveryTest, OnlyFinishedJobsGiveNoReportButTempRowsAreCleared) {
-    add_job("done", "copy", "completed");
-    add_job("failed", "move", "failed");
+    add_job("done", OperationKind::copy, JobStatus::completed);
+    add_job("failed", OperationKind::move, JobStatus::failed);
     const auto partial = existing_file(".tervane-part-x");
     ASSERT_TRUE(journal_->add_temp_file("done", partial.string()));
     ASSERT_TRUE(journal_->add_temp_file("done", (root() / "gone" / ".tervane-part-y").string()));
@@ -134,11 +151,17 @@ TEST_F(CrashRecoveryTest, OnlyFinishedJobsGiveNoReportButTempRowsAreCleared) {
 }
 
 TEST_F(CrashRecoveryTest, SkipsUnreadableRowsAndKeepsJournalOrder) {
-    add_job("a", "delete", "paused");
-    ASSERT_TRUE(journal_->save_job("broken", "{not json", "running", 1));
-    ASSERT_TRUE(journal_->save_job("odd", R"({"id":"odd","kind":"teleport","status":"running"})", "running", 1));
-    add_job("b", "emptyTrash", "waitingConflict");
-    add_job("c", "rename", "cancelled");
+    add_job("a", OperationKind::delete_items, JobStatus::paused);
+    // A job that does not read whole is left out: broken text, an unknown kind, a key given
+    // twice, text after the object, a missing field.
+    const std::string stored = ops::serialize_operation_job(journalled_job("x", OperationKind::copy, JobStatus::running));
+    add_row("broken", "{not json");
+    add_row("odd", R"({"id":"odd","kind":"teleport")" + stored.substr(stored.find(R"(,"origin")")));
+    add_row("twice", R"({"id":"twice",)" + stored.substr(1));
+    add_row("trailing", stored + " x");
+    add_row("partial", R"({"id":"partial","kind":"copy","status":"running"})");
+    add_job("b", OperationKind::empty_trash, JobStatus::waiting_conflict);
+    add_job("c", OperationKind::rename, JobStatus::cancelled);
     // A folder named like a partial file and a partial file that is gone are left alone.
     const auto folder = root() / "work" / ".tervane-part-dir";
     fs::create_directories(folder);
@@ -155,7 +178,7 @@ TEST_F(CrashRecoveryTest, SkipsUnreadableRowsAndKeepsJournalOrder) {
 }
 
 TEST_F(CrashRecoveryTest, RowWhoseTextHidesANulDeletesNothing) {
-    add_job("job-1", "copy", "running");
+    add_job("job-1", OperationKind::copy, JobStatus::running);
     const auto victim = existing_file("victim.txt");
     const auto partial = existing_file(".tervane-part-a");
     // The system call would see only the text before the NUL: the victim, or a partial file
@@ -173,9 +196,9 @@ TEST_F(CrashRecoveryTest, RowWhoseTextHidesANulDeletesNothing) {
 }
 
 TEST_F(CrashRecoveryTest, AcknowledgingLeavesJobsOfThisRunAlone) {
-    add_job("old", "copy", "running");
+    add_job("old", OperationKind::copy, JobStatus::running);
     const auto recovery = recover_operations(*connection_).value();
-    add_job("new", "copy", "running");  // journalled by this run after the recovery
+    add_job("new", OperationKind::copy, JobStatus::running);  // journalled by this run after the recovery
     ASSERT_TRUE(journal_->add_temp_file("new", "/tmp/.tervane-part-new"));
 
     ASSERT_TRUE(clear_recovered_rows(*connection_, recovery));

@@ -12,11 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "dispatch/app_state.hpp"
+#include "command_oracle.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatch/thread_rules.hpp"
+#include "state/app_state.hpp"
 #include "tervane/core/location.hpp"
 
 namespace tervane::desktop {
@@ -50,27 +51,8 @@ json::Value stream(CommandContext&, std::string request_id, Channel batches) {
     return json::Value{{"items", 2}};
 }
 
-// The commands whose task failures keep the runtime's text, with the labels their messages name.
-constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] = {
-    {"open_system_file_manager", "System file manager"},
-    {"get_cloud_actions", "Cloud actions"},
-    {"get_cloud_file_status", "Cloud file status"},
-    {"add_custom_cloud_root", "Cloud folder"},
-    {"remove_custom_cloud_root", "Cloud folder"},
-    {"hide_cloud_root", "Cloud root preference"},
-    {"get_cloud_roots", "Cloud roots"},
-    {"connect_network", "Network connection"},
-    {"disconnect_network", "Disconnect network"},
-    {"mount_disk_image", "Mount image"},
-    {"run_drive_tool", "Drive tool"},
-    {"eject_drive", "Eject"},
-    {"unmount_drive", "Unmount"},
-    {"mount_drive", "Mount"},
-    {"get_drive_info", "Drive info"},
-    {"get_computer_overview", "Computer overview"},
-};
-
-// The label a handler passes gives way to the fixed one of the commands above.
+// The label a handler passes gives way to the fixed one of the rows that carry one
+// (kDetailedTaskFailures).
 CommandTask<Result<int>> vanishing_device(CommandContext& ctx) {
     co_return co_await ctx.blocking("Device", []() -> int { throw std::runtime_error("device vanished"); });
 }
@@ -176,15 +158,15 @@ bool rendezvous(CommandContext&) {
 
 std::vector<CommandEntry> make_test_table() {
     std::vector<CommandEntry> table = {
-        {"merge_all_windows", CommandKind::sync, adapt(keep_label, arg<std::string>("keepLabel"))},
+        {"merge_all_windows", CommandKind::sync, adapt(keep_label, "keepLabel")},
         {"sync_window_theme", CommandKind::sync,
-         adapt(sync_theme, calling_window, arg<bool>("dark"), arg<bool>("highContrast"))},
+         adapt(sync_theme, "dark", "highContrast")},
         {"create_tervane_window", CommandKind::async,
-         adapt(new_window, arg<std::optional<LocationRef>>("location"))},
+         adapt(new_window, "location")},
         {"list_directory_stream", CommandKind::async,
-         adapt(stream, arg<std::string>("requestId"), channel_arg("onBatch"))},
+         adapt(stream, "requestId", "onBatch")},
         {"list_trash", CommandKind::async, adapt(list_trash)},
-        {"blocking_sum", CommandKind::async, adapt(blocking_sum, arg<int>("a"), arg<int>("b"))},
+        {"blocking_sum", CommandKind::async, adapt(blocking_sum, "a", "b")},
         {"blocking_failure", CommandKind::async, adapt(blocking_failure)},
         {"failing", CommandKind::sync, adapt(failing)},
         {"throwing", CommandKind::sync, adapt(throwing)},
@@ -192,7 +174,7 @@ std::vector<CommandEntry> make_test_table() {
         {"main_role", CommandKind::main, adapt(running_on)},
         {"async_role", CommandKind::async, adapt(running_on)},
         {"roles_around_blocking", CommandKind::async, adapt(roles_around_blocking)},
-        {"record_order", CommandKind::sync, adapt(record_order, arg<int>("n"))},
+        {"record_order", CommandKind::sync, adapt(record_order, "n")},
         {"sleep_two_seconds", CommandKind::sync, adapt(sleep_two_seconds)},
         {"wait_at_gate", CommandKind::sync, adapt(wait_at_gate)},
         {"meet_in_blocking", CommandKind::async, adapt(meet_in_blocking)},
@@ -200,7 +182,7 @@ std::vector<CommandEntry> make_test_table() {
         {"rendezvous", CommandKind::async, adapt(rendezvous)},
     };
     for (const auto& [command, label] : kDetailedTaskFailures)
-        table.push_back({std::string(command), CommandKind::async, adapt(vanishing_device)});
+        table.push_back({std::string(command), CommandKind::async, adapt(vanishing_device), WriteOrder::none, label});
     return table;
 }
 

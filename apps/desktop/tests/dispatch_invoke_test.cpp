@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dispatch/app_identity.hpp"
+#include "settings/app_identity.hpp"
 #include "settings/settings_record.hpp"
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"

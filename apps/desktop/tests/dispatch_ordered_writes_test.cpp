@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dispatch/app_state.hpp"
-#include "dispatch/command_table.hpp"
+#include "state/app_state.hpp"
+#include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "settings/settings_file.hpp"

@@ -1,12 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "records/job_error_record.hpp"
-#include "records/link_info.hpp"
-#include "records/operation_kind.hpp"
-#include "records/operation_prompts.hpp"
-#include "records/smart_folder.hpp"
-#include "records/tag_entry.hpp"
-#include "records/window_session.hpp"
+#include "browsing/window_session.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -19,69 +13,6 @@ template <class T>
 std::string read_error(std::string_view text) {
     auto result = json::read_text<T>(text);
     return result ? std::string("<ok>") : result.error();
-}
-
-TEST(CommandRecords, LinkInfoLeavesOutAbsentTargetAndDetail) {
-    LinkInfo link{"/home/u/Desktop/app.desktop", "app", LinkKind::desktop, std::nullopt, "missing", "", true,
-                  false, true, std::nullopt};
-    EXPECT_EQ(json::to_compact(link),
-              R"({"path":"/home/u/Desktop/app.desktop","name":"app","kind":"desktop","targetKind":"missing",)"
-              R"("targetDisplay":"","broken":true,"loopDetected":false,"editable":true})");
-    link.kind = LinkKind::url;
-    link.target = "https://example.org/a?b=c";
-    link.detail = "";
-    EXPECT_EQ(json::to_compact(link),
-              R"({"path":"/home/u/Desktop/app.desktop","name":"app","kind":"url","target":"https://example.org/a?b=c",)"
-              R"("targetKind":"missing","targetDisplay":"","broken":true,"loopDetected":false,"editable":true,)"
-              R"("detail":""})");
-
-    const std::string_view kinds[] = {"lnk", "desktop", "symlink", "url"};
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(json::enum_name(static_cast<LinkKind>(i)), kinds[i]);
-
-    // The field of a file entry: the record, or null when handed none.
-    json::TextWriter writer;
-    writer.begin_object();
-    writer.key("name");
-    writer.string("a");
-    serialize_link_field(std::nullopt, writer);
-    writer.end_object();
-    EXPECT_EQ(writer.text(), R"({"name":"a","link":null})");
-}
-
-TEST(CommandRecords, TagEntrySmartFolderAndJobErrorGoldenForms) {
-    EXPECT_EQ(json::to_compact(TagEntry{"t-red", "Red", "#ff3b30", true, 4294967295u}),
-              R"({"id":"t-red","name":"Red","color":"#ff3b30","builtin":true,"count":4294967295})");
-
-    SmartFolder folder{"sf1", "Photos", std::nullopt, std::nullopt, "kind:image", {"/home/u"}, "all",
-                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, -1, 1700000000000,
-                       1700000000001};
-    EXPECT_EQ(json::to_compact(folder),
-              R"({"id":"sf1","name":"Photos","query":"kind:image","scopes":["/home/u"],"matchMode":"all",)"
-              R"("pinned":false,"sortOrder":-1,"createdAt":1700000000000,"updatedAt":1700000000001})");
-    folder = {"sf2", "Docs", "star", "#00ff00", "ext:pdf", {}, "any", "grid", "name", "asc", "kind", true, 2, 1, 2};
-    EXPECT_EQ(json::to_compact(folder),
-              R"({"id":"sf2","name":"Docs","icon":"star","color":"#00ff00","query":"ext:pdf","scopes":[],)"
-              R"("matchMode":"any","viewMode":"grid","sortKey":"name","sortDir":"asc","groupBy":"kind",)"
-              R"("pinned":true,"sortOrder":2,"createdAt":1,"updatedAt":2})");
-
-    JobErrorRecord error{"/a/b.txt", std::nullopt, "ACCESS_DENIED", "Access denied.", std::nullopt, false};
-    EXPECT_EQ(json::to_compact(error), R"({"path":"/a/b.txt","code":"ACCESS_DENIED","message":"Access denied.",)"
-                                       R"("retryable":false})");
-    error = {"", "/dst/b.txt", "FILE_IN_USE", "In use.", "os error 26", true};
-    EXPECT_EQ(json::to_compact(error), R"({"path":"","destination":"/dst/b.txt","code":"FILE_IN_USE",)"
-                                       R"("message":"In use.","detail":"os error 26","retryable":true})");
-    EXPECT_EQ(json::read_text<JobErrorRecord>(json::to_compact(error)).value(), error);
-}
-
-TEST(CommandRecords, OperationKindNamesByValue) {
-    const std::string_view names[] = {"copy",   "move",   "trash",     "delete",
-                                      "restore", "deleteFromTrash", "emptyTrash", "create",
-                                      "rename", "duplicate", "newFolderWithItems", "extract", "compress"};
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-        const auto kind = static_cast<OperationKind>(i);
-        EXPECT_EQ(json::to_compact(kind), json::quote_json_string(names[i]));
-        EXPECT_EQ(json::read_text<OperationKind>(json::quote_json_string(names[i])).value(), kind);
-    }
 }
 
 TEST(CommandRecords, WindowSessionGoldenForms) {
@@ -114,65 +45,6 @@ TEST(CommandRecords, WindowSessionGoldenForms) {
     EXPECT_EQ(json::read_text<WindowSession>(with_split).value(), session);
     EXPECT_EQ(json::read_text<WindowSession>(R"({"tabs":[]})").value(), WindowSession{});
     EXPECT_EQ(read_error<WindowSession>(R"({"activeTabIndex":0})"), "missing field `tabs`");
-}
-
-TEST(CommandRecords, StringsEscapeOnlyWhatJsonRequires) {
-    const TagEntry tag{"q\"b\\s/", "\b\t\n\f\r\x01\x1f é ✓", "#000000", false, 0};
-    EXPECT_EQ(json::to_compact(tag), "{\"id\":\"q\\\"b\\\\s/\",\"name\":\"\\b\\t\\n\\f\\r\\u0001\\u001f é ✓\","
-                                     "\"color\":\"#000000\",\"builtin\":false,\"count\":0}");
-}
-
-TEST(CommandRecords, PromptActionsReadFromANameOrASingleKeyMap) {
-    struct Case {
-        std::string_view text, expected;  // expected: the action's name, or the read error
-    };
-    const Case conflict[] = {
-        {R"("keepBoth")", "keepBoth"},
-        {R"({"keepBoth":null})", "keepBoth"},
-        {R"("merge")", "merge"},
-        {R"("KeepBoth")", "unknown variant `KeepBoth`, expected one of `replace`, `skip`, `keepBoth`, `merge`"},
-        {R"({"skip":true})", "invalid type: boolean `true`, expected unit"},
-        {"{}", "invalid value: map, expected map with a single key"},
-        {R"({"skip":null,"merge":null})", "invalid value: map, expected map with a single key"},
-        {"3", "invalid type: integer `3`, expected string or map"},
-        {R"(["skip"])", "invalid type: sequence, expected string or map"},
-    };
-    for (const auto& c : conflict) {
-        const auto read = json::read_text<ConflictAction>(c.text);
-        EXPECT_EQ(read ? std::string(json::enum_name(*read)) : read.error(), c.expected) << c.text;
-    }
-    const Case error[] = {
-        {R"("retryElevated")", "retryElevated"},
-        {R"({"skipAll":null})", "skipAll"},
-        {R"("abort")",
-         "unknown variant `abort`, expected one of `retry`, `skip`, `skipAll`, `cancel`, `retryElevated`"},
-    };
-    for (const auto& c : error) {
-        const auto read = json::read_text<ErrorAction>(c.text);
-        EXPECT_EQ(read ? std::string(json::enum_name(*read)) : read.error(), c.expected) << c.text;
-    }
-}
-
-TEST(CommandRecords, ResolutionsReadFromObjectsAndArrays) {
-    EXPECT_EQ(json::read_text<ConflictResolution>(R"({"conflictId":"c1","action":"replace","note":[1]})").value(),
-              (ConflictResolution{"c1", ConflictAction::replace, false}));
-    EXPECT_EQ(json::read_text<ConflictResolution>(R"(["c1",{"merge":null},true])").value(),
-              (ConflictResolution{"c1", ConflictAction::merge, true}));
-    EXPECT_EQ(json::read_text<ErrorResolution>(R"({"action":"cancel","errorId":"e"})").value(),
-              (ErrorResolution{"e", ErrorAction::cancel}));
-
-    const std::pair<std::string_view, std::string_view> conflict_errors[] = {
-        {R"({"action":"skip","applyToAll":true})", "missing field `conflictId`"},
-        {R"({"conflictId":"c1"})", "missing field `action`"},
-        {R"(["c1"])", "invalid length 1, expected struct ConflictResolution with 3 elements"},
-        {R"(["c1","skip",false,null])", "invalid length 4, expected fewer elements in array"},
-        {R"("c1")", "invalid type: string \"c1\", expected struct ConflictResolution"},
-        {R"({"conflictId":"c1","action":"skip","applyToAll":"yes"})",
-         "invalid type: string \"yes\", expected a boolean"},
-    };
-    for (const auto& [text, expected] : conflict_errors) EXPECT_EQ(read_error<ConflictResolution>(text), expected);
-    EXPECT_EQ(read_error<ErrorResolution>("[]"), "invalid length 0, expected struct ErrorResolution with 2 elements");
-    EXPECT_EQ(read_error<ErrorResolution>("true"), "invalid type: boolean `true`, expected struct ErrorResolution");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/launch_request.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::desktop {
 namespace {

@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_service.hpp"
-#include "dispatch/app_state.hpp"
+#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/main_loop_thread.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "startup/orderly_exit.hpp"
 #include "logging/init_logging.hpp"
+#include "operations/journal_db.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/core/sqlite.hpp"
+#include "tervane/ops/operation_service.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::desktop {
@@ -64,6 +67,25 @@ const std::vector<CommandEntry>& exit_table() {
     return table;
 }
 
+// A job that runs until it is cancelled, and then takes a while to wind down, as a step that
+// finishes its file does.
+class UntilCancelled final : public ops::OperationPlanner, public ops::TaskBody {
+public:
+    core::Result<ops::PlannedJob> plan(const ops::OperationRequest& request, std::string_view) override {
+        return ops::PlannedJob{request.sources, request.destination, {}, std::make_shared<UntilCancelled>()};
+    }
+    core::Result<void> run(ops::RunContext& context) override {
+        for (;;) {
+            auto checked = context.engine.check_pause_cancel(*context.control.flags);
+            if (!checked) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return checked;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};
+
 std::vector<std::string> lines_of(const fs::path& file) {
     std::vector<std::string> lines;
     std::ifstream in(file);
@@ -95,6 +117,26 @@ protected:
             dispatcher.dispatch(CommandCall{name, core::json::Value::object(), std::nullopt, nullptr, record_answer});
         // The listing is under way once it has registered.
         while (state->cancellations.size() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        end_run({dispatcher, pools, std::move(state), std::move(*log)}, kLoopExitCode, kTestDeadline);
+    }
+
+    // In the child: a running operation job, then the exit.
+    [[noreturn]] void run_operation_and_exit() {
+        auto log = init_logging(logs(), "info", false);
+        if (!log) std::_Exit(90);
+        auto state = std::make_unique<AppState>(core::AppDirectories{root() / "config", root() / "data", cache(),
+                                                                      logs(), false});
+        state->journal = open_operation_journal(root() / "config").value();
+        auto engine = std::make_shared<ops::OperationEngine>(
+            std::make_shared<UntilCancelled>(), std::make_shared<SqliteOperationJournal>(state->journal), nullptr);
+        state->operations = ops::start_operation_service(engine).value();
+        EventHub events;
+        TaskPools pools{1, 1};
+        MainLoopThread main_loop;
+        Dispatcher dispatcher(exit_table(), *state, events, pools, main_loop);
+        const auto job = engine->enqueue_operation({}).value();
+        while (engine->find_job(job.id)->status != ops::JobStatus::running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         end_run({dispatcher, pools, std::move(state), std::move(*log)}, kLoopExitCode, kTestDeadline);
     }
 
@@ -137,6 +179,16 @@ TEST_F(OrderlyExit, WorkInFlightIsAnsweredLoggedAndTheSessionFolderStays) {
         for (const auto line : c.logged) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_TRUE(fs::is_directory(session())) << "the session folder stays";
     }
+}
+
+TEST_F(OrderlyExit, ARunningOperationEndsCancelledBeforeTheLogAndTheJournalClose) {
+    EXPECT_EXIT(run_operation_and_exit(), ::testing::ExitedWithCode(kLoopExitCode), "");
+    const std::string log = daily_log();
+    const auto finished = log.find("operation finished");
+    ASSERT_NE(finished, std::string::npos) << log;
+    EXPECT_NE(log.find("Cancelled", finished), std::string::npos) << log;
+    auto journal = core::sqlite::Database::open(root() / "config" / "app.db").value();
+    EXPECT_EQ(journal.query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0") << "the final job left the journal";
 }
 
 }  // namespace

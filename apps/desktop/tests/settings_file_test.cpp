@@ -5,6 +5,7 @@
 #include "tervane/testing/hang_guard.hpp"
 
 #include "settings/settings_file.hpp"
+#include "tervane/core/json.hpp"
 #include "settings_test_support.hpp"
 
 namespace tervane::desktop {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings_record.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::desktop {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "browsing/window_session_store.hpp"
 #include "dispatch/main_loop_thread.hpp"
-#include "dispatch/app_state.hpp"
-#include "dispatch/command_table.hpp"
+#include "state/app_state.hpp"
+#include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "settings/settings_record.hpp"
 #include "stores_fixture.hpp"
@@ -231,8 +231,8 @@ TEST_F(WindowCommandsTest, AWindowThatCannotOpenKeepsItsSavedSession) {
 }
 
 TEST_F(WindowCommandsTest, WithoutADesktopShellNoWindowOpens) {
-    AppState bare;
-    EXPECT_EQ(create_app_window(bare, "win-1-1").error(), window_creation_error(kNoDesktopShell));
+    ShellWindowsSlot no_shell;
+    EXPECT_EQ(create_app_window(no_shell, "win-1-1").error(), window_creation_error(kNoDesktopShell));
 }
 
 TEST_F(WindowCommandsTest, ABadLocationIsRejectedBeforeALabelIsTaken) {

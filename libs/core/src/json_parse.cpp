@@ -4,6 +4,7 @@
 
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_writer.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::core::json {
 namespace {

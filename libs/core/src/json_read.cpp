@@ -1,6 +1,7 @@
 #include <limits>
 #include <string>
 
+#include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::core::json {
@@ -213,6 +214,25 @@ ReadResult<double> Codec<double>::read(const Value& value) {
 ReadResult<std::string> Codec<std::string>::read(const Value& value) {
     if (!value.is_string()) return unexpected(invalid_type(value, "a string"));
     return value.get<std::string>();
+}
+
+ReadResult<Value> Codec<Value>::read(const Value& value) { return value; }
+
+bool is_null(const Value& value) { return value.is_null(); }
+
+ReadResult<std::size_t> sequence_length(const Value& value) {
+    if (!value.is_array()) return unexpected(invalid_type(value, "a sequence"));
+    return value.size();
+}
+
+const Value& element_at(const Value& array, std::size_t index) { return array[index]; }
+
+std::optional<ReadError> parse_then(std::string_view text, const ParseOptions& options,
+                                    const std::function<void(const Value&)>& read) {
+    auto tree = parse(text, options);
+    if (!tree) return tree.error().text();
+    read(*tree);
+    return std::nullopt;
 }
 
 }  // namespace tervane::core::json

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::core::json {
 

@@ -1,4 +1,6 @@
 #include "tervane/core/location.hpp"
+#include "tervane/core/json_record_codec.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::core {
 
@@ -50,3 +52,8 @@ void serialize_location_field(const LocationRef& location, json::Value& tree) {
 }
 
 }  // namespace tervane::core
+
+// The codecs of the records declared in location.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<LocationRef>;
+}  // namespace tervane::core::json

@@ -1,4 +1,5 @@
 #include "tervane/core/windows_library.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <algorithm>
 #include <array>
@@ -81,3 +82,8 @@ WindowsLibrary read_windows_library(std::string_view text, std::string_view stem
 }
 
 }  // namespace tervane::core
+
+// The codecs of the records declared in windows_library.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<WindowsLibrary>;
+}  // namespace tervane::core::json

@@ -5,6 +5,7 @@
 
 #include "tervane/core/error_json.hpp"
 #include "tervane/core/io_error.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::core {
 namespace {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_record_codec.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::core::json {
 namespace {

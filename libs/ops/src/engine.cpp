@@ -20,6 +20,21 @@ std::uint64_t saturating_u64(double value) {
 
 }  // namespace
 
+core::Result<void> OperationJournal::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
+    core::Result<void> result;
+    for (const auto& path : paths)
+        if (auto added = add_temp_file(job_id, path); !added && result) result = std::move(added);
+    return result;
+}
+
+core::Result<void> OperationJournal::remove_temp_files(std::string_view job_id,
+                                                       const std::vector<std::string>& paths) {
+    core::Result<void> result;
+    for (const auto& path : paths)
+        if (auto removed = remove_temp_file(job_id, path); !removed && result) result = std::move(removed);
+    return result;
+}
+
 void JobHandle::report_bytes_done(std::uint64_t bytes_done) const {
     if (engine) engine->raise_job_bytes_done(job_id, bytes_done);
 }
@@ -29,6 +44,8 @@ OperationEngine::OperationEngine(std::shared_ptr<OperationPlanner> planner, std:
     : planner_(std::move(planner)),
       clock_(seams.clock ? std::move(seams.clock) : core::system_clock()),
       sleep_(std::move(seams.sleep)),
+      file_system_(seams.file_system ? std::move(seams.file_system) : linux_file_system()),
+      copy_thread_started_(std::move(seams.copy_thread_started)),
       journal_(std::move(journal)),
       runner_(std::move(runner)) {}
 
@@ -99,6 +116,42 @@ void OperationEngine::journal_job(const OperationJob& job) {
         (void)journal->delete_job(job.id);
     else
         (void)journal->save_job(job);
+}
+
+void OperationEngine::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
+    std::shared_ptr<OperationJournal> journal;
+    {
+        std::lock_guard lock(journal_mutex_);
+        journal = journal_;
+    }
+    if (journal && !paths.empty()) (void)journal->add_temp_files(job_id, paths);
+}
+
+void OperationEngine::remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
+    std::shared_ptr<OperationJournal> journal;
+    {
+        std::lock_guard lock(journal_mutex_);
+        journal = journal_;
+    }
+    if (journal && !paths.empty()) (void)journal->remove_temp_files(job_id, paths);
+}
+
+void OperationEngine::set_current_path(std::string_view job_id, const std::string& path) {
+    OperationJob snapshot;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        OperationJob* job = find_locked(job_id);
+        if (!job) return;
+        job->current_path = path;
+        const auto now = clock_->monotonic_now();
+        // A job without a timing record publishes its first path at once.
+        auto [timing, created] =
+            timing_.try_emplace(std::string(job_id), JobTiming{job->bytes_done, 0, now - kCurrentPathInterval, now});
+        if (now - timing->second.publish_time < kCurrentPathInterval) return;
+        timing->second.publish_time = now;
+        snapshot = *job;
+    }
+    publish_job_update(std::move(snapshot));
 }
 
 void OperationEngine::publish_job_update(OperationJob job) {

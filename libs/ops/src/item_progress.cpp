@@ -35,6 +35,9 @@ void finish_item(RunContext& context, std::uint64_t index, JobItemStatus status,
                 item.status = status;
                 item.error = std::move(error);
                 item.bytes_done = item.bytes_total;
+                // The path really written (a kept-both copy's own name), which what follows the
+                // job acts on; a skipped item's planned destination may be an unrelated file.
+                if (created_path && status == JobItemStatus::done) item.destination = *created_path;
             }
             if (status == JobItemStatus::done) ++job.completed_items;
             if (status == JobItemStatus::skipped) ++job.skipped_items;

@@ -60,6 +60,7 @@ RunResult JobLoop::execute_job(OperationEngine& engine, const std::string& job_i
     JobControl control;
     control.flags = flags;
     control.runner = engine.elevation_runner();
+    control.file_system = engine.file_system();
     control.preserve_timestamps = plan->preserve_timestamps;
     control.verify_copy = plan->verify_copy;
     control.kind = plan->kind;

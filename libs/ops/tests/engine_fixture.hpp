@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,8 +43,31 @@ public:
         return record("save " + job.id + " " + std::string(core::json::enum_name(job.status)));
     }
     core::Result<void> delete_job(std::string_view id) override { return record("delete " + std::string(id)); }
-    core::Result<void> add_temp_file(std::string_view, std::string_view) override { return {}; }
-    core::Result<void> remove_temp_file(std::string_view, std::string_view) override { return {}; }
+    core::Result<void> add_temp_file(std::string_view id, std::string_view path) override {
+        return add_temp_files(id, {std::string(path)});
+    }
+    core::Result<void> remove_temp_file(std::string_view id, std::string_view path) override {
+        return remove_temp_files(id, {std::string(path)});
+    }
+    // One call per list, as one transaction would be: "temps+ 3", "temps- 3".
+    core::Result<void> add_temp_files(std::string_view id, const std::vector<std::string>& paths) override {
+        {
+            std::lock_guard lock(mutex_);
+            temp_files_.insert(paths.begin(), paths.end());
+        }
+        return record("temps+ " + std::string(id) + " " + std::to_string(paths.size()));
+    }
+    core::Result<void> remove_temp_files(std::string_view id, const std::vector<std::string>& paths) override {
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& path : paths) temp_files_.erase(path);
+        }
+        return record("temps- " + std::string(id) + " " + std::to_string(paths.size()));
+    }
+    std::set<std::string> temp_files() const {
+        std::lock_guard lock(mutex_);
+        return temp_files_;
+    }
 
     // The calls for one job, its id left out: "save queued", "delete", …
     std::vector<std::string> calls_for(const std::string& id) const {
@@ -65,6 +89,7 @@ private:
     }
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+    std::set<std::string> temp_files_;
 };
 
 using BodyFn = std::function<core::Result<void>(RunContext&)>;
@@ -126,6 +151,8 @@ protected:
     void start(std::shared_ptr<ElevationRunner> runner = nullptr) {
         EngineSeams seams;
         seams.clock = clock;
+        seams.file_system = file_system;
+        seams.copy_thread_started = copy_thread_started;
         seams.sleep = [this](std::chrono::milliseconds duration) {
             clock->advance(duration);
             {
@@ -194,6 +221,8 @@ protected:
     std::shared_ptr<ScriptedPlanner> planner = std::make_shared<ScriptedPlanner>();
     std::shared_ptr<RecordingJournal> journal = std::make_shared<RecordingJournal>();
     std::shared_ptr<OperationEngine> engine;
+    std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
+    std::function<void()> copy_thread_started;
 
     std::mutex published_mutex;
     std::vector<OperationJob> published;

@@ -1,5 +1,7 @@
 #include "tervane/platform/capabilities.hpp"
 
+#include "tervane/core/json_record_codec.hpp"
+
 namespace tervane::platform {
 
 PlatformCapabilities linux_capabilities() {
@@ -18,3 +20,8 @@ PlatformCapabilities linux_capabilities() {
 }
 
 }  // namespace tervane::platform
+
+// The codecs of the records declared in capabilities.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<platform::PlatformCapabilities>;
+}  // namespace tervane::core::json

@@ -7,7 +7,7 @@
 
 #include "bridge/window_labels.hpp"
 #include "dispatch/rejection_texts.hpp"
-#include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop {
 namespace {

@@ -1,4 +1,5 @@
 #include "bridge/page_message.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -33,3 +34,8 @@ std::string answer_envelope(const Answer& answer) {
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in page_message.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::PageMessage>;
+}  // namespace tervane::core::json

@@ -46,5 +46,6 @@ struct Fields<desktop::PageMessage> {
         field("args", &desktop::PageMessage::args),
     };
 };
+extern template struct Codec<desktop::PageMessage>;
 
 }  // namespace tervane::core::json

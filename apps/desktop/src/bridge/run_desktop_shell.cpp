@@ -4,8 +4,9 @@
 
 #include "bridge/desktop_shell.hpp"
 #include "bridge/reopenable_windows.hpp"
-#include "dispatch/command_table.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "commands/command_table.hpp"
+#include "startup/orderly_exit.hpp"
+#include "operations/operation_updates.hpp"
 #include "windows/second_instance.hpp"
 
 namespace tervane::desktop {
@@ -26,6 +27,7 @@ core::TervaneError run_desktop_shell(std::unique_ptr<AppState>& state, LogGuard&
     EventHub events;
     MainLoopRelay main_loop;
     Dispatcher dispatcher(command_table(), *state, events, **pools, main_loop);
+    publish_operation_updates(state->operations->engine(), events, state->content);
     ShellServices services{dispatcher, events, state->dirs, std::move(on_ready)};
     services.second_starts = second_starts;
     services.on_second_instance = [&events](ApplicationWindows& windows, const SecondStart& start) {

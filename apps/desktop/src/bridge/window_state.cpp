@@ -1,4 +1,5 @@
 #include "bridge/window_state.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include "dispatch/window_record.hpp"
 #include "tervane/core/atomic_file.hpp"
@@ -58,3 +59,8 @@ WindowStates reopenable_window_states(WindowStates states, const CanReopenWindow
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in window_state.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::WindowGeometry>;
+}  // namespace tervane::core::json

@@ -64,5 +64,6 @@ struct Fields<desktop::WindowGeometry> {
         field("fullscreen", &desktop::WindowGeometry::fullscreen),
     };
 };
+extern template struct Codec<desktop::WindowGeometry>;
 
 }  // namespace tervane::core::json

@@ -22,9 +22,9 @@ BrowserDataStore load_browser_data(const fs::path& config_dir) {
         .favorites_path = std::move(favorites_path),
         .recents_path = std::move(recents_path),
         .session_path = std::move(session_path),
-        .favorites = SharedGuarded(std::move(favorites)),
-        .recents = SharedGuarded(std::move(recents)),
-        .sessions = SharedGuarded(std::move(sessions)),
+        .favorites = core::SharedGuarded(std::move(favorites)),
+        .recents = core::SharedGuarded(std::move(recents)),
+        .sessions = core::SharedGuarded(std::move(sessions)),
         .closed_windows = {},
     };
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "browsing/browser_files.hpp"
-#include "state/guarded.hpp"
+#include "tervane/core/guarded.hpp"
 
 namespace tervane::desktop {
 
@@ -23,12 +23,12 @@ struct BrowserDataStore {
     std::filesystem::path favorites_path;
     std::filesystem::path recents_path;
     std::filesystem::path session_path;
-    SharedGuarded<std::vector<FavoriteItem>> favorites;
-    SharedGuarded<std::vector<RecentItem>> recents;
-    SharedGuarded<WindowSessionMap> sessions;
+    core::SharedGuarded<std::vector<FavoriteItem>> favorites;
+    core::SharedGuarded<std::vector<RecentItem>> recents;
+    core::SharedGuarded<WindowSessionMap> sessions;
     // Labels of the windows merged into another window during this run; a later session save
     // for one of them is accepted and ignored.
-    Guarded<std::set<std::string>> closed_windows;
+    core::Guarded<std::set<std::string>> closed_windows;
 };
 
 // Reads favorites.json, recents.json and session.json from the config folder. A missing or

@@ -1,4 +1,6 @@
 #include "browsing/browser_files.hpp"
+#include "tervane/core/json.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop {
 
@@ -18,3 +20,24 @@ core::json::ReadResult<WindowSessionMap> parse_window_session_map(std::string_vi
 }
 
 }  // namespace tervane::desktop
+
+namespace tervane::core::json {
+
+ReadResult<desktop::WindowSessionMap> Codec<desktop::WindowSessionMap>::read(const Value& value) {
+    if (!value.is_object()) return unexpected(invalid_type(value, "a map"));
+    desktop::WindowSessionMap out;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        TRY(auto session, Codec<desktop::WindowSession>::read(it.value()));
+        out.emplace(it.key(), std::move(session));
+    }
+    return out;
+}
+
+}  // namespace tervane::core::json
+
+// The codecs of the records declared in browser_files.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::FavoritesFile>;
+template struct Codec<desktop::RecentsFile>;
+template struct Codec<desktop::SessionFile>;
+}  // namespace tervane::core::json

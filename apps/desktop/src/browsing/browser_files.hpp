@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "browsing/browser_items.hpp"
-#include "records/window_session.hpp"
+#include "browsing/window_session.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {
@@ -39,15 +39,7 @@ namespace tervane::core::json {
 // A window label to its session; labels keep the map's byte order.
 template <>
 struct Codec<desktop::WindowSessionMap> {
-    static ReadResult<desktop::WindowSessionMap> read(const Value& value) {
-        if (!value.is_object()) return unexpected(invalid_type(value, "a map"));
-        desktop::WindowSessionMap out;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            TRY(auto session, Codec<desktop::WindowSession>::read(it.value()));
-            out.emplace(it.key(), std::move(session));
-        }
-        return out;
-    }
+    static ReadResult<desktop::WindowSessionMap> read(const Value& value);
     static void write(Writer& writer, const desktop::WindowSessionMap& value) {
         writer.begin_object();
         for (const auto& [label, session] : value) {
@@ -63,17 +55,20 @@ struct Fields<desktop::FavoritesFile> {
     static constexpr std::string_view name = "FavoritesFile";
     static constexpr auto list = std::tuple{field("items", &desktop::FavoritesFile::items)};
 };
+extern template struct Codec<desktop::FavoritesFile>;
 
 template <>
 struct Fields<desktop::RecentsFile> {
     static constexpr std::string_view name = "RecentsFile";
     static constexpr auto list = std::tuple{field("items", &desktop::RecentsFile::items)};
 };
+extern template struct Codec<desktop::RecentsFile>;
 
 template <>
 struct Fields<desktop::SessionFile> {
     static constexpr std::string_view name = "SessionFile";
     static constexpr auto list = std::tuple{field("windows", &desktop::SessionFile::windows)};
 };
+extern template struct Codec<desktop::SessionFile>;
 
 }  // namespace tervane::core::json

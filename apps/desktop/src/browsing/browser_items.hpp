@@ -43,6 +43,7 @@ struct Fields<desktop::FavoriteItem> {
         field("kind", &T::kind, required),
     };
 };
+extern template struct Codec<desktop::FavoriteItem>;
 
 template <>
 struct Fields<desktop::RecentItem> {
@@ -56,5 +57,6 @@ struct Fields<desktop::RecentItem> {
         field("exists", &T::exists, required),
     };
 };
+extern template struct Codec<desktop::RecentItem>;
 
 }  // namespace tervane::core::json

@@ -1,5 +1,7 @@
 #include "browsing/child_folders.hpp"
 
+#include "tervane/core/json_record_codec.hpp"
+
 #include <algorithm>
 
 #include "browsing/directory_entry.hpp"
@@ -36,3 +38,8 @@ core::Result<std::vector<ChildFolder>> list_child_folders(FolderSource& source, 
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in child_folders.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::ChildFolder>;
+}  // namespace tervane::core::json

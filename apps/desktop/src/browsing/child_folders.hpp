@@ -39,4 +39,6 @@ struct Fields<desktop::ChildFolder> {
     };
 };
 
+extern template struct Codec<desktop::ChildFolder>;
+
 }  // namespace tervane::core::json

@@ -1,5 +1,7 @@
 #include "browsing/directory_entry.hpp"
 
+#include "tervane/core/json_record_codec.hpp"
+
 #include <cerrno>
 
 #include "tervane/core/path_rules.hpp"
@@ -78,3 +80,9 @@ bool compare_names(std::string_view a, std::string_view b) {
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in directory_entry.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::DirectoryItem>;
+template struct Codec<desktop::DirectoryEntry>;
+}  // namespace tervane::core::json

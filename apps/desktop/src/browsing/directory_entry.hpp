@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "browsing/folder_source.hpp"
-#include "records/link_info.hpp"
+#include "tervane/core/link_info.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/location.hpp"
@@ -74,7 +74,7 @@ struct DirectoryEntry {
     std::optional<std::string> folder_label;
     std::optional<std::uint64_t> compressed_size;
     std::optional<std::uint32_t> compression_ratio;
-    std::optional<LinkInfo> link;
+    std::optional<core::LinkInfo> link;
 
     bool operator==(const DirectoryEntry&) const = default;
 };
@@ -170,5 +170,8 @@ struct Fields<desktop::DirectoryEntry> {
         field("link", &T::link, omit_empty),
     };
 };
+
+extern template struct Codec<desktop::DirectoryItem>;
+extern template struct Codec<desktop::DirectoryEntry>;
 
 }  // namespace tervane::core::json

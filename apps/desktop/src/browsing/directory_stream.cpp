@@ -1,5 +1,7 @@
 #include "browsing/directory_stream.hpp"
 
+#include "tervane/core/json_record_codec.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -62,3 +64,8 @@ core::Result<DirectoryStreamSummary> run_directory_stream(const StreamWork& work
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in directory_stream.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::DirectoryStreamSummary>;
+}  // namespace tervane::core::json

@@ -62,4 +62,6 @@ struct Fields<desktop::DirectoryStreamSummary> {
     };
 };
 
+extern template struct Codec<desktop::DirectoryStreamSummary>;
+
 }  // namespace tervane::core::json

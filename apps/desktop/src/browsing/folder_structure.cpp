@@ -1,5 +1,7 @@
 #include "browsing/folder_structure.hpp"
 
+#include "tervane/core/json_record_codec.hpp"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -112,3 +114,8 @@ core::Result<FolderStructure> folder_structure(FolderSource& source, const std::
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in folder_structure.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::FolderStructure>;
+}  // namespace tervane::core::json

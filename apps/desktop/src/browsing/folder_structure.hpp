@@ -48,4 +48,6 @@ struct Fields<desktop::FolderStructure> {
     };
 };
 
+extern template struct Codec<desktop::FolderStructure>;
+
 }  // namespace tervane::core::json

@@ -1,10 +1,12 @@
 #include "browsing/listing_commands.hpp"
 
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "browsing/path_input_resolution.hpp"
-#include "dispatch/app_state.hpp"
+#include "content/listing_content_lookups.hpp"
+#include "state/app_state.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
@@ -55,12 +57,15 @@ CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandC
     if (core::trim_blanks(path).empty()) co_return core::fail(core::ErrorCode::InvalidInput, "The path is empty.");
     const Registration registration(context.cancellations, request_id);
     ChannelBatches sink(std::move(on_batch));
+    std::optional<StoreContentLookups> stored;
+    if (context.state.content) stored.emplace(*context.state.content);
+    ContentLookups& lookups = stored ? static_cast<ContentLookups&>(*stored) : no_content_lookups();
     const StreamWork work{
         .source = host_folder_source(),
         .clock = *context.state.clock,
         .cancelled = registration.flag(),
         .batch_size = effective_batch_size(batch_size),
-        .batches = {no_content_lookups(), no_link_info(), portable_sync(context.state), path, request_id, sink},
+        .batches = {lookups, no_link_info(), portable_sync(context.state), path, request_id, sink},
     };
     co_return co_await context.blocking("Directory stream", [&work] { return run_directory_stream(work); });
 }

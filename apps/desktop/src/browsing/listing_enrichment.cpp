@@ -1,5 +1,7 @@
 #include "browsing/listing_enrichment.hpp"
 
+#include "tervane/core/json_record_codec.hpp"
+
 #include "browsing/kind_labels.hpp"
 
 namespace tervane::desktop {
@@ -11,11 +13,11 @@ bool may_carry_link(const DirectoryEntry& entry) {
     return ext && (*ext == "lnk" || *ext == "url" || *ext == "desktop");
 }
 
-std::string_view shortcut_label(LinkKind kind) {
+std::string_view shortcut_label(core::LinkKind kind) {
     switch (kind) {
-        case LinkKind::desktop:
+        case core::LinkKind::desktop:
             return "Link";
-        case LinkKind::url:
+        case core::LinkKind::url:
             return "Internet Shortcut";
         default:
             return "Shortcut";
@@ -81,7 +83,7 @@ std::vector<DirectoryEntry> enrich_items(const EnrichmentContext& context, std::
         }
         if (may_carry_link(entry)) {
             if (auto link = context.links.read_link_info(entry.id)) {
-                if (link->kind != LinkKind::symlink) {
+                if (link->kind != core::LinkKind::symlink) {
                     entry.kind = EntryKind::alias;
                     entry.is_symlink = true;
                     entry.kind_label = std::string(shortcut_label(link->kind));
@@ -105,3 +107,8 @@ bool enrich_and_send_batch(const EnrichmentContext& context, std::vector<Directo
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in listing_enrichment.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::DirectoryBatch>;
+}  // namespace tervane::core::json

@@ -57,4 +57,6 @@ struct Fields<desktop::DirectoryBatch> {
     };
 };
 
+extern template struct Codec<desktop::DirectoryBatch>;
+
 }  // namespace tervane::core::json

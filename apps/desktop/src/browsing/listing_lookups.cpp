@@ -19,7 +19,7 @@ public:
 
 class NoLinkInfo final : public LinkInfoReader {
 public:
-    std::optional<LinkInfo> read_link_info(const std::string&) override { return std::nullopt; }
+    std::optional<core::LinkInfo> read_link_info(const std::string&) override { return std::nullopt; }
 };
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "records/link_info.hpp"
+#include "content/folder_customization.hpp"
+#include "tervane/core/link_info.hpp"
 
 namespace tervane::desktop {
 
@@ -21,14 +22,6 @@ struct TagRecord {
     std::string color;
 
     bool operator==(const TagRecord&) const = default;
-};
-
-struct FolderCustomization {
-    std::optional<std::string> color;
-    std::optional<std::string> label;
-    std::optional<std::string> icon;
-
-    bool operator==(const FolderCustomization&) const = default;
 };
 
 // The cached properties a listing entry copies.
@@ -64,11 +57,11 @@ class LinkInfoReader {
 public:
     virtual ~LinkInfoReader() = default;
     // The item's link information when it is a link, shortcut or launcher that can be read.
-    virtual std::optional<LinkInfo> read_link_info(const std::string& path) = 0;
+    virtual std::optional<core::LinkInfo> read_link_info(const std::string& path) = 0;
 };
 
-// Until the content store and the shell integration answer these questions, a listing carries
-// no tags, comments, customisations, cached properties or link targets.
+// For a state without a content store, and until the shell integration reads links: a listing
+// then carries no tags, comments, customisations, cached properties or link targets.
 ContentLookups& no_content_lookups();
 LinkInfoReader& no_link_info();
 

@@ -1,6 +1,6 @@
 #include "browsing/view_memory_db.hpp"
 
-#include "state/database_fallback.hpp"
+#include "tervane/core/database_fallback.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -22,7 +22,7 @@ CREATE TABLE IF NOT EXISTS meta (
 INSERT OR IGNORE INTO meta (key, value) VALUES ('schema_version', '1');
 )sql";
 
-constexpr FallbackTexts kViewMemoryTexts{
+constexpr core::FallbackTexts kViewMemoryTexts{
     .folder_error = "Unable to create the view memory directory.",
     .database_error = "View memory database error.",
     .warning = "view memory database unavailable; using in-memory fallback",
@@ -38,7 +38,7 @@ core::Result<void> init_view_memory_db(core::sqlite::GuardedDatabase& connection
 
 core::Result<std::shared_ptr<core::sqlite::GuardedDatabase>> open_view_memory(const std::filesystem::path& config_dir,
                                                                               std::chrono::milliseconds busy_timeout) {
-    return open_with_memory_fallback(config_dir / kViewMemoryFileName, kViewMemoryTexts, init_view_memory_db,
+    return core::open_with_memory_fallback(config_dir / kViewMemoryFileName, kViewMemoryTexts, init_view_memory_db,
                                      busy_timeout);
 }
 

@@ -1,10 +1,17 @@
 #include "content/content_store.hpp"
 
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "tervane/core/atomic_file.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
 namespace {
 
+namespace fs = std::filesystem;
 using core::sqlite::Database;
 
 constexpr std::string_view kContentSchema = R"sql(
@@ -77,20 +84,81 @@ void seed_builtin_tags(Database& db, std::int64_t now_ms) {
     (void)db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, '1')", kSeededKey);
 }
 
-core::Result<Database> open_database(const std::filesystem::path& file, const ContentOpenOptions& options) {
-    auto opened = Database::open(file, {.busy_timeout = options.busy_timeout});
-    if (opened) return std::move(opened).value();
-    core::log_warn(kContentTarget, kContentFallbackWarning,
-                   {core::log_display("error", opened.error().text)});
+// Companions of a database file that belong to its content: a hot journal left beside a new
+// file would be rolled back into it.
+constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-journal", "-wal", "-shm"};
+
+constexpr std::string_view kQuickCheck = "PRAGMA quick_check(1)";
+constexpr std::string_view kQuickCheckPassed = "ok";
+
+core::Result<Database> open_memory() {
     return core::sqlite::as_internal(Database::open_memory(), kContentMemoryFailure);
 }
 
+// The file stays as it is; this run keeps its content in memory.
+core::Result<Database> keep_in_memory(std::string_view why) {
+    core::log_warn(kContentTarget, kContentFallbackWarning, {core::log_display("error", std::string(why))});
+    return open_memory();
+}
+
+class ContentOpening {
+public:
+    ContentOpening(fs::path file, const ContentOpenOptions& options)
+        : file_(std::move(file)), options_(options), sqlite_options_{.busy_timeout = options.busy_timeout} {}
+
+    core::Result<Database> open() {
+        auto opened = Database::open(file_, sqlite_options_);
+        if (!opened)
+            return opened.error().is_corruption() ? set_aside_and_reopen() : keep_in_memory(opened.error().text);
+        auto check = opened->query_text(kQuickCheck);
+        if (check && *check == kQuickCheckPassed) return std::move(opened).value();
+        if (!check && !check.error().is_corruption()) return keep_in_memory(check.error().text);
+        // Closed before it is renamed.
+        { Database closing = std::move(opened).value(); }
+        return set_aside_and_reopen();
+    }
+
+    std::optional<fs::path> take_set_aside() { return std::move(set_aside_as_); }
+
+private:
+    core::Result<Database> set_aside_and_reopen() {
+        const auto target = corrupt_content_db_path(file_.parent_path(), options_.clock->now_epoch_ms());
+        auto& writer = core::local_file_writer();
+        // Reopening would hand the same damaged file back; leave it untouched instead.
+        if (auto moved = writer.rename_without_replacing(file_, target); !moved)
+            return keep_in_memory(core::error_debug_text(moved.error()));
+        for (const auto suffix : kCompanionSuffixes) {
+            const fs::path companion = file_.string() + std::string(suffix);
+            std::error_code ec;
+            if (!fs::exists(fs::symlink_status(companion, ec))) continue;
+            if (!writer.rename_without_replacing(companion, target.string() + std::string(suffix)))
+                writer.remove_file(companion);
+        }
+        set_aside_as_ = target;
+        core::log_warn(kContentTarget, kContentSetAsideWarning, {core::log_path("file", target.string())});
+        auto fresh = Database::open(file_, sqlite_options_);
+        if (!fresh) return keep_in_memory(fresh.error().text);
+        return std::move(fresh).value();
+    }
+
+    fs::path file_;
+    const ContentOpenOptions& options_;
+    core::sqlite::OpenOptions sqlite_options_;
+    std::optional<fs::path> set_aside_as_;
+};
+
 }  // namespace
 
-core::Result<std::shared_ptr<ContentStore>> open_content_store(const std::filesystem::path& config_dir,
+fs::path corrupt_content_db_path(const fs::path& config_dir, std::int64_t epoch_ms) {
+    return config_dir / fmt::format("content.corrupt-{}.db", std::max<std::int64_t>(epoch_ms, 0));
+}
+
+core::Result<std::shared_ptr<ContentStore>> open_content_store(const fs::path& config_dir,
                                                                const ContentOpenOptions& options) {
-    TRY(auto db, open_database(config_dir / kContentFileName, options));
-    auto store = std::make_shared<ContentStore>(std::move(db));
+    ContentOpening opening(config_dir / kContentFileName, options);
+    TRY(auto db, opening.open());
+    auto store = std::make_shared<ContentStore>(std::move(db), ContentSeams{options.clock, options.files},
+                                                opening.take_set_aside());
     {
         auto locked = store->lock();
         // Every statement's failure is ignored: the store is used in whatever state they left it.

@@ -1,6 +1,7 @@
 #include "dispatch/answer.hpp"
 
 #include "tervane/core/error_json.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::desktop {
 

@@ -66,8 +66,9 @@ class [[nodiscard]] BlockingStep {
 public:
     using Value = typename ResultValue<R>::type;
 
-    BlockingStep(TaskPools& pools, std::string_view command, std::string_view label, F work)
-        : pools_(pools), command_(command), label_(label), work_(std::move(work)) {}
+    // With `keep_detail` the failure carries the runtime's text as its detail.
+    BlockingStep(TaskPools& pools, std::string_view label, bool keep_detail, F work)
+        : pools_(pools), label_(label), keep_detail_(keep_detail), work_(std::move(work)) {}
 
     bool await_ready() const {
         const ThreadRole role = thread_role();
@@ -84,11 +85,9 @@ public:
     }
     core::Result<Value> await_resume() {
         if (!outcome_) outcome_.emplace(run_caught(work_));
-        if (!*outcome_) {
-            const auto detailed_label = detailed_task_failure_label(command_);
-            return core::fail(detailed_label ? task_failed_error(*detailed_label, outcome_->error())
-                                             : blocking_task_failed_error(label_));
-        }
+        if (!*outcome_)
+            return core::fail(keep_detail_ ? task_failed_error(label_, outcome_->error())
+                                           : blocking_task_failed_error(label_));
         if constexpr (std::is_void_v<R>)
             return {};
         else
@@ -97,8 +96,8 @@ public:
 
 private:
     TaskPools& pools_;
-    std::string_view command_;
     std::string_view label_;
+    bool keep_detail_;
     F work_;
     std::optional<BlockingOutcome<R>> outcome_;
 };

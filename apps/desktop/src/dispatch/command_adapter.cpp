@@ -1,6 +1,15 @@
 #include "dispatch/command_adapter.hpp"
 
-namespace tervane::desktop::adapter_detail {
+#include "tervane/core/json.hpp"
+
+namespace tervane::desktop {
+
+Found<const WindowRecord> Injected<WindowRecord>::from(CommandContext&, const CommandCall& call) {
+    if (!call.window) return core::unexpected(std::string(kNotAWebviewWindow));
+    return &*call.window;
+}
+
+namespace adapter_detail {
 
 core::Expected<const core::json::Value*, std::string> find_argument(const CommandCall& call, std::string_view key) {
     if (std::holds_alternative<BytesPayload>(call.arguments))
@@ -11,16 +20,13 @@ core::Expected<const core::json::Value*, std::string> find_argument(const Comman
     return it == arguments.end() ? nullptr : &*it;
 }
 
-Decoded<std::reference_wrapper<const WindowRecord>> decode(CallingWindowParam, const CommandCall& call) {
-    if (!call.window) return core::unexpected(std::string(kNotAWebviewWindow));
-    return std::cref(*call.window);
-}
-
-Decoded<Channel> decode(const ChannelArg& param, const CommandCall& call) {
-    TRY(const auto reference, decode(JsonArg<ChannelReference>{param.key}, call));
+Decoded<Channel> decode_channel(std::string_view key, const CommandCall& call) {
+    TRY(const auto reference, decode_json<ChannelReference>(key, call));
     if (!call.channels)
-        return core::unexpected(invalid_args_text(param.key, call.name, "the caller takes no channel messages"));
+        return core::unexpected(invalid_args_text(key, call.name, "the caller takes no channel messages"));
     return Channel(call.channels, reference.id);
 }
 
-}  // namespace tervane::desktop::adapter_detail
+}  // namespace adapter_detail
+
+}  // namespace tervane::desktop

@@ -1,14 +1,17 @@
 #pragma once
-// Turns a plain handler function into a table handler. The handler takes the context first,
-// then one value per parameter descriptor, in the descriptors' order:
+// Turns a plain handler function into a table handler. The handler's own parameters say what
+// it takes; the row only names the JSON keys of its arguments, in order:
 //
-//   Result<void> sync_window_theme(CommandContext&, const WindowRecord&, bool dark, bool high_contrast);
-//   {"sync_window_theme", CommandKind::sync,
-//    adapt(sync_window_theme, calling_window, arg<bool>("dark"), arg<bool>("highContrast"))}
+//   Result<void> sync_window_theme(const WindowRecord& window, bool dark, bool high_contrast);
+//   {"sync_window_theme", CommandKind::main, adapt(sync_window_theme, "dark", "highContrast")}
 //
-// Parameters are decoded in order and the first failure rejects the call before the
-// handler runs. `arg<std::optional<T>>` is optional (a missing key or null is absent); any
-// other `arg<T>` is required. Keys no parameter names are ignored.
+// A parameter taken by reference to a type with an Injected<> source (the context, the calling
+// window, a store or service of the application) is handed in; every other parameter is a JSON
+// argument of exactly its type, read under the next key. A row that names more or fewer keys
+// than the handler has arguments does not compile. Parameters are decoded in order and the
+// first failure rejects the call before the handler runs. A `std::optional<T>` argument is
+// optional (a missing key or null is absent); any other is required. A `Channel` argument is a
+// channel named by its key ("__CHANNEL__:<id>"). Keys no parameter names are ignored.
 //
 // A handler whose work blocks returns a CommandTask and awaits its blocking steps:
 //
@@ -16,68 +19,96 @@
 //       co_return co_await context.blocking("Trash listing", [] { return read_trash(); });
 //   }
 
+#include <array>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "dispatch/command_entry.hpp"
+#include "dispatch/injected.hpp"
 #include "dispatch/rejection_texts.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {
-
-template <class T>
-struct JsonArg {
-    std::string_view key;
-};
-
-// A JSON argument under its camelCase key.
-template <class T>
-constexpr JsonArg<T> arg(std::string_view key) {
-    return {key};
-}
-
-struct CallingWindowParam {};
-// The window holding the calling web view; calls from elsewhere are rejected.
-inline constexpr CallingWindowParam calling_window{};
-
-struct ChannelArg {
-    std::string_view key;
-};
-// A channel named by a JSON argument ("__CHANNEL__:<id>"); required.
-constexpr ChannelArg channel_arg(std::string_view key) { return {key}; }
 
 namespace adapter_detail {
 
 template <class T>
 using Decoded = core::Expected<T, std::string>;  // the rejection text on failure
 
+// The parameter types of a function, a function pointer, or a callable with one call operator.
+template <class F>
+struct Signature : Signature<decltype(&F::operator())> {};
+template <class R, class... Ps>
+struct Signature<R (*)(Ps...)> {
+    using Params = std::tuple<Ps...>;
+};
+template <class R, class... Ps>
+struct Signature<R(Ps...)> : Signature<R (*)(Ps...)> {};
+template <class C, class R, class... Ps>
+struct Signature<R (C::*)(Ps...) const> : Signature<R (*)(Ps...)> {};
+template <class C, class R, class... Ps>
+struct Signature<R (C::*)(Ps...)> : Signature<R (*)(Ps...)> {};
+
+template <class P>
+inline constexpr bool is_injected = std::is_lvalue_reference_v<P> && InjectedService<std::remove_reference_t<P>>;
+
+// A JSON argument: taken by value or by const reference, and readable as its own type.
+template <class P>
+concept JsonParameter = !is_injected<P> &&
+                        (!std::is_reference_v<P> || std::is_const_v<std::remove_reference_t<P>>) &&
+                        (std::is_same_v<std::remove_cvref_t<P>, Channel> ||
+                         requires(const core::json::Value& value) {
+                             core::json::Codec<std::remove_cvref_t<P>>::read(value);
+                         });
+
+template <class Params>
+struct ParamCount;
+template <class... Ps>
+struct ParamCount<std::tuple<Ps...>> {
+    static constexpr bool each_known = ((is_injected<Ps> || JsonParameter<Ps>) && ...);
+    static constexpr std::size_t json = (std::size_t{0} + ... + (JsonParameter<Ps> ? 1 : 0));
+};
+
 // The argument's value, nullptr when it is absent, or the reason it cannot be read.
 core::Expected<const core::json::Value*, std::string> find_argument(const CommandCall& call, std::string_view key);
 
 template <class T>
-Decoded<T> decode(const JsonArg<T>& param, const CommandCall& call) {
-    auto found = find_argument(call, param.key);
-    if (!found) return core::unexpected(invalid_args_text(param.key, call.name, found.error()));
+Decoded<T> decode_json(std::string_view key, const CommandCall& call) {
+    auto found = find_argument(call, key);
+    if (!found) return core::unexpected(invalid_args_text(key, call.name, found.error()));
     if (*found == nullptr) {
         if constexpr (core::json::is_optional<T>::value)
             return T{};
         else
-            return core::unexpected(
-                invalid_args_text(param.key, call.name, missing_key_reason(call.name, param.key)));
+            return core::unexpected(invalid_args_text(key, call.name, missing_key_reason(call.name, key)));
     }
     auto read = core::json::read<T>(**found);
-    if (!read) return core::unexpected(invalid_args_text(param.key, call.name, read.error()));
+    if (!read) return core::unexpected(invalid_args_text(key, call.name, read.error()));
     return std::move(read).value();
 }
 
-Decoded<std::reference_wrapper<const WindowRecord>> decode(CallingWindowParam, const CommandCall& call);
-Decoded<Channel> decode(const ChannelArg& param, const CommandCall& call);
+Decoded<Channel> decode_channel(std::string_view key, const CommandCall& call);
+
+// The value handed to parameter P: an injected reference, or the argument under `key`.
+template <class P>
+auto decode_param(CommandContext& ctx, const CommandCall& call, std::string_view key) {
+    using T = std::remove_cvref_t<P>;
+    if constexpr (is_injected<P>) {
+        using Target = std::remove_reference_t<P>;
+        auto found = Injected<std::remove_const_t<Target>>::from(ctx, call);
+        if (!found) return Decoded<std::reference_wrapper<Target>>(core::unexpected(std::move(found).error()));
+        return Decoded<std::reference_wrapper<Target>>(std::reference_wrapper<Target>(**found));
+    } else if constexpr (std::is_same_v<T, Channel>) {
+        return decode_channel(key, call);
+    } else {
+        return decode_json<T>(key, call);
+    }
+}
 
 // The answer of a coroutine handler, once it has run.
 template <class R>
@@ -85,31 +116,45 @@ AnswerTask answer_when_done(CommandTask<R> task) {
     co_return answer_of(co_await std::move(task));
 }
 
-template <std::size_t I, class Handler, class Params, class... Values>
-AnswerTask decode_and_run(const Handler& handler, const Params& params, CommandContext& ctx, const CommandCall& call,
-                      Values&&... values) {
+template <class Handler, class Params, std::size_t N, std::size_t I = 0, std::size_t K = 0, class... Values>
+AnswerTask decode_and_run(const Handler& handler, const std::array<std::string_view, N>& keys, CommandContext& ctx,
+                          const CommandCall& call, Values&&... values) {
     if constexpr (I == std::tuple_size_v<Params>) {
-        using R = std::invoke_result_t<const Handler&, CommandContext&, Values...>;
+        using R = std::invoke_result_t<const Handler&, Values...>;
         if constexpr (is_command_task<R>::value)
-            return answer_when_done(std::invoke(handler, ctx, std::forward<Values>(values)...));
+            return answer_when_done(std::invoke(handler, std::forward<Values>(values)...));
         else
-            return AnswerTask::ready(
-                answer_from([&] { return std::invoke(handler, ctx, std::forward<Values>(values)...); }));
+            return AnswerTask::ready(answer_from([&] { return std::invoke(handler, std::forward<Values>(values)...); }));
     } else {
-        auto next = decode(std::get<I>(params), call);
+        using P = std::tuple_element_t<I, Params>;
+        constexpr bool keyed = !is_injected<P>;
+        auto next = decode_param<P>(ctx, call, keyed ? keys[K] : std::string_view());
         if (!next) return AnswerTask::ready(reject_with_text(next.error()));
-        return decode_and_run<I + 1>(handler, params, ctx, call, std::forward<Values>(values)...,
-                                     std::move(next).value());
+        return decode_and_run<Handler, Params, N, I + 1, keyed ? K + 1 : K>(handler, keys, ctx, call,
+                                                                           std::forward<Values>(values)...,
+                                                                           std::move(next).value());
     }
 }
 
 }  // namespace adapter_detail
 
-template <class Handler, class... Params>
-CommandHandler adapt(Handler handler, Params... params) {
-    return [handler = std::move(handler), params = std::tuple{params...}](CommandContext& ctx,
-                                                                          const CommandCall& call) -> AnswerTask {
-        return adapter_detail::decode_and_run<0>(handler, params, ctx, call);
+// Whether a row naming `keys` JSON keys fits the handler: every parameter is injected or a
+// readable argument, and there is one key per argument.
+template <class Handler, std::size_t keys>
+concept NamesItsArguments = adapter_detail::ParamCount<typename adapter_detail::Signature<Handler>::Params>::each_known &&
+                            adapter_detail::ParamCount<typename adapter_detail::Signature<Handler>::Params>::json ==
+                                keys;
+
+template <class Handler, class... Keys>
+    requires NamesItsArguments<std::decay_t<Handler>, sizeof...(Keys)> &&
+             (std::is_convertible_v<Keys, std::string_view> && ...)
+CommandHandler adapt(Handler handler, Keys... keys) {
+    using H = std::decay_t<Handler>;
+    using Params = typename adapter_detail::Signature<H>::Params;
+    constexpr std::size_t N = sizeof...(Keys);
+    return [handler = H(std::move(handler)), keys = std::array<std::string_view, N>{std::string_view(keys)...}](
+               CommandContext& ctx, const CommandCall& call) -> AnswerTask {
+        return adapter_detail::decode_and_run<H, Params, N>(handler, keys, ctx, call);
     };
 }
 

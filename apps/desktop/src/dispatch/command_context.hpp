@@ -8,7 +8,7 @@
 #include "dispatch/blocking_step.hpp"
 #include "dispatch/event_hub.hpp"
 #include "dispatch/task_pools.hpp"
-#include "state/cancellation_registry.hpp"
+#include "dispatch/cancellation_registry.hpp"
 
 namespace tervane::desktop {
 
@@ -16,6 +16,9 @@ struct AppState;
 
 struct CommandContext {
     std::string_view command;  // the name being served
+    // The row's label for a task failure that keeps the runtime's text; empty for the others.
+    std::string_view detailed_failure_label;
+    // Handlers take what they use by type (injected.hpp); the sources find it here.
     AppState& state;
     EventSink& events;
     TaskPools& pools;
@@ -23,10 +26,11 @@ struct CommandContext {
     CancellationRegistry& cancellations;
 
     // Blocking work for `co_await` in a CommandTask handler (blocking_step.hpp). `label` names
-    // the failure's message, except for the commands whose own label is fixed.
+    // the failure's message, except for the commands whose row fixes its own.
     template <class F>
     BlockingStep<std::decay_t<F>> blocking(std::string_view label, F&& work) {
-        return {pools, command, label, std::forward<F>(work)};
+        return {pools, detailed_failure_label.empty() ? label : detailed_failure_label,
+                !detailed_failure_label.empty(), std::forward<F>(work)};
     }
 };
 

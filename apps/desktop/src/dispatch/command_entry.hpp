@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "dispatch/answer.hpp"
 #include "dispatch/call.hpp"
@@ -29,6 +30,9 @@ struct CommandEntry {
     CommandKind kind = CommandKind::sync;
     CommandHandler handler;
     WriteOrder order = WriteOrder::none;
+    // For the commands whose blocking failures keep the runtime's text as detail, the label their
+    // message names ("<label> task failed.") whichever step failed; empty for every other.
+    std::string_view detailed_failure_label = {};
 };
 
 }  // namespace tervane::desktop

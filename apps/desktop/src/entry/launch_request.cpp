@@ -1,4 +1,5 @@
 #include "entry/launch_request.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <string_view>
 
@@ -39,3 +40,8 @@ LaunchRequest parse_launch_request(std::span<const std::string> arguments, core:
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in launch_request.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::LaunchRequest>;
+}  // namespace tervane::core::json

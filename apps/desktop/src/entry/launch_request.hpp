@@ -57,5 +57,6 @@ struct Fields<desktop::LaunchRequest> {
         field("action", &T::action),
     };
 };
+extern template struct Codec<desktop::LaunchRequest>;
 
 }  // namespace tervane::core::json

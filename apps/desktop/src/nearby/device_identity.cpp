@@ -1,4 +1,5 @@
 #include "nearby/device_identity.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <unistd.h>
 
@@ -48,3 +49,8 @@ std::optional<std::string> system_host_name() {
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in device_identity.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::DeviceIdentity>;
+}  // namespace tervane::core::json

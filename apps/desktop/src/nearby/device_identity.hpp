@@ -46,5 +46,6 @@ struct Fields<desktop::DeviceIdentity> {
         field("platform", &T::platform, required),
     };
 };
+extern template struct Codec<desktop::DeviceIdentity>;
 
 }  // namespace tervane::core::json

@@ -53,12 +53,14 @@ struct Fields<desktop::RecentServer> {
         field("lastUsedMs", &T::last_used_ms, required),
     };
 };
+extern template struct Codec<desktop::RecentServer>;
 
 template <>
 struct Fields<desktop::SavedServers> {
     static constexpr std::string_view name = "SavedServers";
     static constexpr auto list = std::tuple{field("servers", &desktop::SavedServers::servers)};
 };
+extern template struct Codec<desktop::SavedServers>;
 
 template <>
 struct Fields<desktop::CustomCloudRoot> {
@@ -70,6 +72,7 @@ struct Fields<desktop::CustomCloudRoot> {
         field("path", &T::path, required),
     };
 };
+extern template struct Codec<desktop::CustomCloudRoot>;
 
 template <>
 struct Fields<desktop::CloudPreferences> {
@@ -80,5 +83,6 @@ struct Fields<desktop::CloudPreferences> {
         field("customRoots", &T::custom_roots),
     };
 };
+extern template struct Codec<desktop::CloudPreferences>;
 
 }  // namespace tervane::core::json

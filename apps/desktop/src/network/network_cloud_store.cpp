@@ -25,8 +25,8 @@ NetworkCloudStore load_network_cloud_store(const fs::path& config_dir) {
     return NetworkCloudStore{
         .network_path = std::move(network_path),
         .cloud_path = std::move(cloud_path),
-        .servers = SharedGuarded(std::move(servers)),
-        .cloud = SharedGuarded(std::move(cloud)),
+        .servers = core::SharedGuarded(std::move(servers)),
+        .cloud = core::SharedGuarded(std::move(cloud)),
     };
 }
 

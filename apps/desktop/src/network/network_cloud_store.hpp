@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "network/network_cloud_records.hpp"
-#include "state/guarded.hpp"
+#include "tervane/core/guarded.hpp"
 
 namespace tervane::desktop {
 
@@ -17,8 +17,8 @@ inline constexpr std::string_view kNetworkCloudCorrupt = "phase 10 data file cor
 struct NetworkCloudStore {
     std::filesystem::path network_path;
     std::filesystem::path cloud_path;
-    SharedGuarded<SavedServers> servers;
-    SharedGuarded<CloudPreferences> cloud;
+    core::SharedGuarded<SavedServers> servers;
+    core::SharedGuarded<CloudPreferences> cloud;
 };
 
 // A missing or unreadable file gives the defaults silently; one that does not parse gives the

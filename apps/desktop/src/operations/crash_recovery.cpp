@@ -1,4 +1,5 @@
 #include "operations/crash_recovery.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,12 +9,14 @@
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/ops/operation_json.hpp"
 
 namespace tervane::desktop {
 namespace {
 
 namespace fs = std::filesystem;
 using core::sqlite::Database;
+using ops::OperationKind;
 
 // How the notice names each kind of operation, by kind value.
 constexpr auto kKindLabels = core::enum_table<OperationKind, std::string_view>({
@@ -31,11 +34,6 @@ struct TempFileRow {
     std::string path;
 };
 
-struct Found {
-    std::vector<core::json::Value> payloads;
-    std::vector<JournalledJob> jobs;
-};
-
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& part : parts) {
@@ -45,21 +43,19 @@ std::string joined(const std::vector<std::string>& parts) {
     return out;
 }
 
-std::optional<Found> read_unfinished_jobs(Database& db) {
+// The status inside the payload decides; the status column is only for people reading the file.
+std::optional<std::vector<ops::OperationJob>> read_unfinished_jobs(Database& db) {
     auto select = db.prepare("SELECT payload, status FROM operation_jobs");
     if (!select) return std::nullopt;
-    Found found;
+    std::vector<ops::OperationJob> jobs;
     while (true) {
         auto row = select->step();
         if (!row || !*row) break;
-        auto payload = core::json::parse(select->column_text(0));
-        if (!payload) continue;
-        auto job = core::json::read<JournalledJob>(*payload);
-        if (!job || !is_unfinished(job->status)) continue;
-        found.payloads.push_back(std::move(payload).value());
-        found.jobs.push_back(std::move(job).value());
+        auto job = ops::parse_operation_job(select->column_text(0));
+        if (!job || ops::is_final(job->status)) continue;
+        jobs.push_back(std::move(job).value());
     }
-    return found;
+    return jobs;
 }
 
 std::optional<std::vector<TempFileRow>> read_temp_files(Database& db) {
@@ -130,7 +126,7 @@ std::string recovery_message(const std::vector<OperationKind>& kinds, std::size_
 }
 
 std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabase& journal) {
-    std::optional<Found> found;
+    std::optional<std::vector<ops::OperationJob>> found;
     std::optional<std::vector<TempFileRow>> temp_files;
     {
         auto locked = journal.lock();
@@ -141,11 +137,10 @@ std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabas
 
     OperationRecovery recovery;
     std::vector<OperationKind> kinds;
-    for (const auto& job : found->jobs) {
+    for (const auto& job : *found) {
         kinds.push_back(job.kind);
         recovery.journal_job_ids.push_back(job.id);
     }
-    recovery.incomplete_jobs = std::move(found->payloads);
 
     std::vector<std::string> kept_originals;
     if (temp_files) {
@@ -168,13 +163,14 @@ std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabas
         keep_only_rows(journal, kept_rows);
     }
 
-    for (const auto& job : found->jobs)
+    for (const auto& job : *found)
         core::log_warn(kJournalTarget, kIncompleteOperationWarning,
                        {core::log_display("job_id", job.id), core::log_display("kind", std::string(core::json::enum_name(job.kind))),
                         core::log_display("status", std::string(core::json::enum_name(job.status)))});
 
-    if (found->jobs.empty() && kept_originals.empty()) return std::nullopt;
+    if (found->empty() && kept_originals.empty()) return std::nullopt;
     recovery.message = recovery_message(kinds, recovery.cleaned_temp_files.size(), kept_originals);
+    recovery.incomplete_jobs = std::move(found).value();
     return recovery;
 }
 
@@ -190,3 +186,8 @@ core::Result<void> clear_recovered_rows(core::sqlite::GuardedDatabase& journal, 
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in crash_recovery.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::OperationRecovery>;
+}  // namespace tervane::core::json

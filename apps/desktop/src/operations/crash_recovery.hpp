@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "operations/job_status.hpp"
-#include "records/operation_kind.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/sqlite.hpp"
+#include "tervane/ops/operation_records.hpp"
 
 namespace tervane::desktop {
 
@@ -24,7 +23,7 @@ inline constexpr std::string_view kIncompleteOperationWarning = "incomplete oper
 
 struct OperationRecovery {
     // The interrupted jobs as they were last journalled.
-    std::vector<core::json::Value> incomplete_jobs;
+    std::vector<ops::OperationJob> incomplete_jobs;
     std::vector<std::string> cleaned_temp_files;
     std::string message;
     // Not part of the JSON form: the journal's jobs this report stands for, whose rows go once the
@@ -34,20 +33,13 @@ struct OperationRecovery {
     bool operator==(const OperationRecovery&) const = default;
 };
 
-// What the recovery reads of a journalled job; the rest of the record is kept as it was.
-struct JournalledJob {
-    std::string id;
-    OperationKind kind = OperationKind::copy;
-    JobStatus status = JobStatus::queued;
-};
-
 // The notice: the interrupted jobs by kind, whether a permanent deletion was among them, how many
 // partial files were cleaned and where set-aside originals still are.
-std::string recovery_message(const std::vector<OperationKind>& kinds, std::size_t cleaned_count,
+std::string recovery_message(const std::vector<ops::OperationKind>& kinds, std::size_t cleaned_count,
                              const std::vector<std::string>& kept_originals);
 
-// Reads the journal left by the previous run. Answers nothing when no job was interrupted and no
-// set-aside original remains.
+// Reads the journal left by the previous run: a stored job that does not read whole is left out.
+// Answers nothing when no job was interrupted and no set-aside original remains.
 std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabase& journal);
 
 // Removes the journal rows of a report the user has acknowledged.
@@ -67,16 +59,6 @@ struct Fields<desktop::OperationRecovery> {
         field("message", &T::message),
     };
 };
-
-template <>
-struct Fields<desktop::JournalledJob> {
-    using T = desktop::JournalledJob;
-    static constexpr std::string_view name = "OperationJob";
-    static constexpr auto list = std::tuple{
-        field("id", &T::id, required),
-        field("kind", &T::kind, required),
-        field("status", &T::status, required),
-    };
-};
+extern template struct Codec<desktop::OperationRecovery>;
 
 }  // namespace tervane::core::json

@@ -1,6 +1,6 @@
 #include "operations/journal_db.hpp"
 
-#include "state/database_fallback.hpp"
+#include "tervane/core/database_fallback.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -26,7 +26,7 @@ CREATE TABLE IF NOT EXISTS meta (
 INSERT OR IGNORE INTO meta (key, value) VALUES ('operation_journal_schema', '1');
 )sql";
 
-constexpr FallbackTexts kJournalTexts{
+constexpr core::FallbackTexts kJournalTexts{
     .folder_error = "Unable to create the application data directory.",
     .database_error = kJournalDatabaseError,
     .warning = "operation journal database unavailable; using in-memory fallback",
@@ -42,7 +42,7 @@ core::Result<void> open_journal_db(core::sqlite::GuardedDatabase& connection) {
 
 core::Result<std::shared_ptr<core::sqlite::GuardedDatabase>> open_operation_journal(
     const std::filesystem::path& config_dir, std::chrono::milliseconds busy_timeout) {
-    return open_with_memory_fallback(config_dir / kJournalFileName, kJournalTexts, open_journal_db, busy_timeout);
+    return core::open_with_memory_fallback(config_dir / kJournalFileName, kJournalTexts, open_journal_db, busy_timeout);
 }
 
 }  // namespace tervane::desktop

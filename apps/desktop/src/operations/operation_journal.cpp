@@ -1,6 +1,9 @@
 #include "operations/operation_journal.hpp"
 
+#include <algorithm>
+
 #include "operations/journal_db.hpp"
+#include "tervane/ops/operation_json.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -13,15 +16,22 @@ core::Result<void> run(core::sqlite::GuardedDatabase& connection, std::string_vi
 
 }  // namespace
 
-core::Result<void> SqliteOperationJournal::save_job(std::string_view job_id, std::string_view payload_json,
-                                                    std::string_view status, std::int64_t updated_at_ms) {
+core::Result<void> SqliteOperationJournal::save_job(const ops::OperationJob& job) {
+    const std::string payload = ops::serialize_operation_job(job);
+    const std::int64_t now = std::max<std::int64_t>(clock_->now_epoch_ms(), 0);
     return run(*connection_,
-               "INSERT OR REPLACE INTO operation_jobs (job_id, payload, status, updated_at) VALUES (?1, ?2, ?3, ?4)",
-               job_id, payload_json, status, updated_at_ms);
+               "INSERT INTO operation_jobs (job_id, payload, status, updated_at)\n"
+               "VALUES (?1, ?2, ?3, ?4)\n"
+               "ON CONFLICT(job_id) DO UPDATE SET payload = excluded.payload, status = excluded.status, "
+               "updated_at = excluded.updated_at",
+               job.id, payload, ops::status_display_name(job.status), now);
 }
 
 core::Result<void> SqliteOperationJournal::delete_job(std::string_view job_id) {
-    return run(*connection_, "DELETE FROM operation_jobs WHERE job_id = ?1", job_id);
+    // The second statement runs whatever the first reported.
+    auto jobs = run(*connection_, "DELETE FROM operation_jobs WHERE job_id = ?1", job_id);
+    auto files = run(*connection_, "DELETE FROM operation_temp_files WHERE job_id = ?1", job_id);
+    return jobs ? files : jobs;
 }
 
 core::Result<void> SqliteOperationJournal::add_temp_file(std::string_view job_id, std::string_view path) {

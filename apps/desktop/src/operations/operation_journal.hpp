@@ -1,43 +1,33 @@
 #pragma once
-// What the operation engine records in app.db while a job runs: the job's last state and the
-// temporary files it made, so that a start after a crash can find both.
+// The engine's journal on app.db: each unfinished job's last state and the temporary files it
+// made, so that a start after a crash can find both.
 
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/sqlite.hpp"
+#include "tervane/ops/engine_hooks.hpp"
 
 namespace tervane::desktop {
 
-class OperationJournal {
+class SqliteOperationJournal final : public ops::OperationJournal {
 public:
-    virtual ~OperationJournal() = default;
-    // Stores the job's JSON form and status, replacing an earlier state of the same job.
-    virtual core::Result<void> save_job(std::string_view job_id, std::string_view payload_json,
-                                        std::string_view status, std::int64_t updated_at_ms) = 0;
-    virtual core::Result<void> delete_job(std::string_view job_id) = 0;
-    virtual core::Result<void> add_temp_file(std::string_view job_id, std::string_view path) = 0;
-    virtual core::Result<void> remove_temp_file(std::string_view job_id, std::string_view path) = 0;
-};
+    SqliteOperationJournal(std::shared_ptr<core::sqlite::GuardedDatabase> connection,
+                           std::shared_ptr<const core::Clock> clock = core::system_clock())
+        : connection_(std::move(connection)), clock_(std::move(clock)) {}
 
-// The journal over the app.db connection that the application state keeps.
-class SqliteOperationJournal final : public OperationJournal {
-public:
-    explicit SqliteOperationJournal(std::shared_ptr<core::sqlite::GuardedDatabase> connection)
-        : connection_(std::move(connection)) {}
-
-    core::Result<void> save_job(std::string_view job_id, std::string_view payload_json, std::string_view status,
-                                std::int64_t updated_at_ms) override;
+    // The payload is the job as serialize_operation_job writes it; the status column names the
+    // status as the log does ("Running"); updated_at is the time of the save.
+    core::Result<void> save_job(const ops::OperationJob& job) override;
     core::Result<void> delete_job(std::string_view job_id) override;
     core::Result<void> add_temp_file(std::string_view job_id, std::string_view path) override;
     core::Result<void> remove_temp_file(std::string_view job_id, std::string_view path) override;
 
-    const std::shared_ptr<core::sqlite::GuardedDatabase>& connection() const { return connection_; }
-
 private:
     std::shared_ptr<core::sqlite::GuardedDatabase> connection_;
+    std::shared_ptr<const core::Clock> clock_;
 };
 
 }  // namespace tervane::desktop

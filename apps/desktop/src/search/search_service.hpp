@@ -13,7 +13,7 @@
 #include "content/content_store.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
-#include "state/guarded.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
@@ -54,7 +54,7 @@ public:
     const std::shared_ptr<ContentStore>& content() const { return content_; }
 
     // The search settings last applied; none until the first.
-    SharedGuarded<std::optional<SearchSettingsSnapshot>>& applied_settings() { return applied_; }
+    core::SharedGuarded<std::optional<SearchSettingsSnapshot>>& applied_settings() { return applied_; }
     // Set once, by whoever starts the reconcile thread first.
     std::atomic<bool>& reconcile_started() { return reconcile_started_; }
 
@@ -63,7 +63,7 @@ private:
     std::shared_ptr<search::IndexStore> index_;
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<ContentStore> content_;
-    SharedGuarded<std::optional<SearchSettingsSnapshot>> applied_;
+    core::SharedGuarded<std::optional<SearchSettingsSnapshot>> applied_;
     std::atomic<bool> reconcile_started_{false};
 };
 

@@ -61,7 +61,7 @@ core::Result<void> check_external_link(std::string_view url) {
     return {};
 }
 
-core::Result<void> open_external_url(platform::ExternalOpener& opener, std::string_view url) {
+core::Result<void> open_external_url(platform::ExternalOpener& opener, const std::string& url) {
     TRY_VOID(check_external_link(url));
     if (auto opened = opener.open_url(url); !opened) {
         core::log_warn(kSettingsLogTarget, "could not open external link",

@@ -18,7 +18,7 @@ inline constexpr std::size_t kExternalLinkMaxBytes = 2048;
 core::Result<void> check_external_link(std::string_view url);
 
 // Synchronous: opens the link as received once it passes the check.
-core::Result<void> open_external_url(platform::ExternalOpener& opener, std::string_view url);
+core::Result<void> open_external_url(platform::ExternalOpener& opener, const std::string& url);
 
 // Synchronous: creates the application folders again if they are gone (errors located at the logs
 // folder), then opens the logs folder.

@@ -1,4 +1,5 @@
 #include "settings/settings_commands.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <algorithm>
 
@@ -85,3 +86,8 @@ core::Result<Settings> import_settings(SettingsStore& store, SettingsServices& s
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in settings_commands.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::SettingsExport>;
+}  // namespace tervane::core::json

@@ -64,5 +64,6 @@ struct Fields<desktop::SettingsExport> {
         field("bytes", &T::bytes),
     };
 };
+extern template struct Codec<desktop::SettingsExport>;
 
 }  // namespace tervane::core::json

@@ -1,4 +1,5 @@
 #include "settings/settings_file.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <algorithm>
 #include <array>
@@ -180,3 +181,8 @@ void log_settings_recovered(const SettingsLoadReport& report) {
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in settings_file.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::SettingsLoadReport>;
+}  // namespace tervane::core::json

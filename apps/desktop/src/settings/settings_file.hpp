@@ -15,6 +15,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/expected.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {
@@ -61,6 +62,9 @@ struct SettingsLoadReport {
     bool operator==(const SettingsLoadReport&) const = default;
 };
 
+// The start's report, kept for the application information while the program runs.
+using SettingsReportSlot = core::SharedGuarded<std::optional<SettingsLoadReport>>;
+
 struct SettingsLoad {
     Settings settings;
     std::optional<SettingsLoadReport> report;
@@ -91,5 +95,6 @@ struct Fields<desktop::SettingsLoadReport> {
         field("usedDefaults", &T::used_defaults),
     };
 };
+extern template struct Codec<desktop::SettingsLoadReport>;
 
 }  // namespace tervane::core::json

@@ -1,4 +1,5 @@
 #include "settings/settings_items.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop {
 
@@ -7,3 +8,13 @@ core::json::ReadResult<std::vector<CustomActionDefinition>> deserialize_custom_a
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in settings_items.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::KeybindingOverride>;
+template struct Codec<desktop::WorkspaceTab>;
+template struct Codec<desktop::WorkspaceDefinition>;
+template struct Codec<desktop::BookmarkDefinition>;
+template struct Codec<desktop::CustomActionDefinition>;
+template struct Codec<desktop::ViewPreset>;
+}  // namespace tervane::core::json

@@ -89,6 +89,7 @@ struct Fields<desktop::KeybindingOverride> {
         field("combo", &T::combo),
     };
 };
+extern template struct Codec<desktop::KeybindingOverride>;
 
 template <>
 struct Fields<desktop::WorkspaceTab> {
@@ -101,6 +102,7 @@ struct Fields<desktop::WorkspaceTab> {
         field("viewMode", &T::view_mode, omit_empty),
     };
 };
+extern template struct Codec<desktop::WorkspaceTab>;
 
 template <>
 struct Fields<desktop::WorkspaceDefinition> {
@@ -113,6 +115,7 @@ struct Fields<desktop::WorkspaceDefinition> {
         field("activeIndex", &T::active_index),
     };
 };
+extern template struct Codec<desktop::WorkspaceDefinition>;
 
 template <>
 struct Fields<desktop::BookmarkDefinition> {
@@ -124,6 +127,7 @@ struct Fields<desktop::BookmarkDefinition> {
         field("location", &T::location),
     };
 };
+extern template struct Codec<desktop::BookmarkDefinition>;
 
 template <>
 struct Fields<desktop::CustomActionDefinition> {
@@ -142,6 +146,7 @@ struct Fields<desktop::CustomActionDefinition> {
         field("shellMode", &T::shell_mode),
     };
 };
+extern template struct Codec<desktop::CustomActionDefinition>;
 
 template <>
 struct Fields<desktop::ViewPreset> {
@@ -160,5 +165,6 @@ struct Fields<desktop::ViewPreset> {
         field("stacks", &T::stacks),
     };
 };
+extern template struct Codec<desktop::ViewPreset>;
 
 }  // namespace tervane::core::json

@@ -1,4 +1,6 @@
 #include "settings/settings_record.hpp"
+#include "tervane/core/json_record_codec.hpp"
+#include "tervane/core/json_tree_writer.hpp"
 
 #include <tuple>
 #include <type_traits>
@@ -50,3 +52,8 @@ bool reset_settings_section(Settings& settings, std::string_view section_key) {
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in settings_record.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::Settings>;
+}  // namespace tervane::core::json

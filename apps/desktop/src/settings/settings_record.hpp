@@ -86,5 +86,6 @@ struct Fields<desktop::Settings> {
         field("extras", &T::extras),
     };
 };
+extern template struct Codec<desktop::Settings>;
 
 }  // namespace tervane::core::json

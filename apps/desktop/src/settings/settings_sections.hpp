@@ -241,6 +241,7 @@ struct Fields<desktop::GeneralSettings> {
         field("onboardingCompleted", &T::onboarding_completed),
     };
 };
+extern template struct Codec<desktop::GeneralSettings>;
 
 template <>
 struct Fields<desktop::AppearanceSettings> {
@@ -255,6 +256,7 @@ struct Fields<desktop::AppearanceSettings> {
         field("toolbarLabels", &T::toolbar_labels),
     };
 };
+extern template struct Codec<desktop::AppearanceSettings>;
 
 template <>
 struct Fields<desktop::SidebarSettings> {
@@ -281,6 +283,7 @@ struct Fields<desktop::SidebarSettings> {
         field("sectionOrder", &T::section_order),
     };
 };
+extern template struct Codec<desktop::SidebarSettings>;
 
 template <>
 struct Fields<desktop::ViewSettings> {
@@ -306,6 +309,7 @@ struct Fields<desktop::ViewSettings> {
         field("showSyncNotifications", &T::show_sync_notifications),
     };
 };
+extern template struct Codec<desktop::ViewSettings>;
 
 template <>
 struct Fields<desktop::PreviewSettings> {
@@ -321,6 +325,7 @@ struct Fields<desktop::PreviewSettings> {
         field("thumbnailCacheLimitMb", &T::thumbnail_cache_limit_mb),
     };
 };
+extern template struct Codec<desktop::PreviewSettings>;
 
 template <>
 struct Fields<desktop::SearchSettings> {
@@ -336,6 +341,7 @@ struct Fields<desktop::SearchSettings> {
         field("batteryAware", &T::battery_aware),
     };
 };
+extern template struct Codec<desktop::SearchSettings>;
 
 template <>
 struct Fields<desktop::RecentsSettings> {
@@ -345,6 +351,7 @@ struct Fields<desktop::RecentsSettings> {
         field("trackRecentFiles", &T::track_recent_files),
     };
 };
+extern template struct Codec<desktop::RecentsSettings>;
 
 template <>
 struct Fields<desktop::OperationSettings> {
@@ -357,6 +364,7 @@ struct Fields<desktop::OperationSettings> {
         field("verifyCopy", &T::verify_copy),
     };
 };
+extern template struct Codec<desktop::OperationSettings>;
 
 template <>
 struct Fields<desktop::TagsSettings> {
@@ -366,6 +374,7 @@ struct Fields<desktop::TagsSettings> {
         field("portableSync", &T::portable_sync),
     };
 };
+extern template struct Codec<desktop::TagsSettings>;
 
 template <>
 struct Fields<desktop::IntegrationSettings> {
@@ -380,6 +389,7 @@ struct Fields<desktop::IntegrationSettings> {
         field("flashTaskbarOnCompletion", &T::flash_taskbar_on_completion),
     };
 };
+extern template struct Codec<desktop::IntegrationSettings>;
 
 template <>
 struct Fields<desktop::NearbyTransferSettings> {
@@ -393,6 +403,7 @@ struct Fields<desktop::NearbyTransferSettings> {
         field("deviceId", &T::device_id),
     };
 };
+extern template struct Codec<desktop::NearbyTransferSettings>;
 
 template <>
 struct Fields<desktop::ActionsSettings> {
@@ -403,6 +414,7 @@ struct Fields<desktop::ActionsSettings> {
         field("customActions", &T::custom_actions),
     };
 };
+extern template struct Codec<desktop::ActionsSettings>;
 
 template <>
 struct Fields<desktop::AdvancedSettings> {
@@ -414,6 +426,7 @@ struct Fields<desktop::AdvancedSettings> {
         field("debugOverlay", &T::debug_overlay),
     };
 };
+extern template struct Codec<desktop::AdvancedSettings>;
 
 template <>
 struct Fields<desktop::UpdateSettings> {
@@ -428,6 +441,7 @@ struct Fields<desktop::UpdateSettings> {
         field("lastCheckedMs", &T::last_checked_ms),
     };
 };
+extern template struct Codec<desktop::UpdateSettings>;
 
 template <>
 struct Fields<desktop::ShellSettings> {
@@ -444,6 +458,7 @@ struct Fields<desktop::ShellSettings> {
         field("toolbarItems", &T::toolbar_items),
     };
 };
+extern template struct Codec<desktop::ShellSettings>;
 
 template <>
 struct Fields<desktop::ExtrasSettings> {
@@ -457,5 +472,6 @@ struct Fields<desktop::ExtrasSettings> {
         field("viewPresets", &T::view_presets),
     };
 };
+extern template struct Codec<desktop::ExtrasSettings>;
 
 }  // namespace tervane::core::json

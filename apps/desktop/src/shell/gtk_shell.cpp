@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "bridge/page_message.hpp"
-#include "dispatch/app_identity.hpp"
+#include "settings/app_identity.hpp"
 #include "dispatch/window_record.hpp"
 #include "shell/glib_log_bridge.hpp"
 #include "shell/gtk_shell_impl.hpp"

@@ -4,12 +4,12 @@
 #include <map>
 #include <string>
 
-#include "state/guarded.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/json.hpp"
 
 namespace tervane::desktop {
 
 // Keyed by the shell-integration subsystem's own key of a request.
-using ShellMenuCache = Guarded<std::map<std::string, core::json::Value>>;
+using ShellMenuCache = core::Guarded<std::map<std::string, core::json::Value>>;
 
 }  // namespace tervane::desktop

@@ -1,4 +1,5 @@
 #include "startup/single_instance.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "dispatch/app_identity.hpp"
+#include "settings/app_identity.hpp"
 #include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/log.hpp"
@@ -358,3 +359,8 @@ void InstanceListener::serve(const Receiver& receive) {
 }
 
 }  // namespace tervane::desktop
+
+// The codecs of the records declared in single_instance.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<desktop::SecondStart>;
+}  // namespace tervane::core::json

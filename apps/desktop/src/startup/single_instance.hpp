@@ -127,5 +127,6 @@ struct Fields<desktop::SecondStart> {
         field("workingDirectory", &T::working_directory, required),
     };
 };
+extern template struct Codec<desktop::SecondStart>;
 
 }  // namespace tervane::core::json

@@ -8,8 +8,9 @@ std::unique_ptr<AppState> start_app_state(Startup& startup, const StartupInputs&
     options.environment = inputs.environment;
     if (inputs.spawn_thread)
         options.spawn_worker = [spawn = inputs.spawn_thread](std::function<void()> body) {
-            return spawn(kOperationWorkerName, std::move(body));
+            return spawn(ops::kWorkerThreadName, std::move(body));
         };
+    options.planner = inputs.operation_planner;
     auto state = build_app_state(startup.settings, startup.directories, startup.settings_report, options);
     // The state is not shared yet; the request still goes through its lock like every later access.
     state->pending_launch.replace(std::move(startup.pending_launch));

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "dispatch/app_identity.hpp"
+#include "settings/app_identity.hpp"
 #include "logging/early_log_buffer.hpp"
 #include "logging/panic_log.hpp"
 #include "tervane/core/executable_path.hpp"

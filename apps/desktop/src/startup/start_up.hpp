@@ -20,6 +20,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/ops/engine_hooks.hpp"
 
 namespace tervane::desktop {
 
@@ -38,6 +39,9 @@ struct StartupInputs {
     std::ostream* errors = &std::cerr;
     // How the run starts its threads; empty: real threads.
     ThreadSpawner spawn_thread;
+    // How the operation engine plans requests; empty: the application's own planner. Only test
+    // builds of the tools put in theirs.
+    std::shared_ptr<ops::OperationPlanner> operation_planner;
 };
 
 // The inputs of this process: its environment, executable folder, clock and standard error.

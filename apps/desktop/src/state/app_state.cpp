@@ -7,6 +7,7 @@
 #include "browsing/view_memory_db.hpp"
 #include "nearby/device_id.hpp"
 #include "operations/journal_db.hpp"
+#include "operations/stand_in_planner.hpp"
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
 
@@ -113,7 +114,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
 
     step(AppStateStep::operation_journal);
     state->journal = or_panic(open_operation_journal(dirs.config, options.busy_timeout));
-    state->journal_writer = std::make_shared<SqliteOperationJournal>(state->journal);
+    state->journal_writer = std::make_shared<SqliteOperationJournal>(state->journal, options.clock);
 
     step(AppStateStep::archive_service);
     snapshot = state->settings->snapshot();
@@ -122,9 +123,16 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->archive = new_archive_service(archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()));
 
     step(AppStateStep::operation_service);
-    state->operations = or_panic(start_operation_service(
-        state->archive, state->journal_writer,
-        {snapshot.operations.preserve_timestamps, snapshot.operations.verify_copy}, options.spawn_worker));
+    {
+        auto planner = options.planner ? options.planner : std::make_shared<StandInPlanner>();
+        ops::EngineSeams seams;
+        seams.clock = options.clock;
+        auto engine = std::make_shared<ops::OperationEngine>(std::move(planner), state->journal_writer, nullptr,
+                                                             std::move(seams));
+        state->operations = or_panic(ops::start_operation_service(std::move(engine), options.spawn_worker));
+        state->operations->engine().set_copy_defaults(snapshot.operations.preserve_timestamps,
+                                                      snapshot.operations.verify_copy);
+    }
 
     step(AppStateStep::crash_recovery);
     state->operation_recovery.replace(recover_operations(*state->journal));

@@ -22,18 +22,19 @@
 #include "nearby/nearby_service.hpp"
 #include "network/network_cloud_store.hpp"
 #include "operations/crash_recovery.hpp"
-#include "operations/operation_engine.hpp"
 #include "operations/operation_journal.hpp"
 #include "search/search_service.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
-#include "state/cancellation_registry.hpp"
-#include "state/guarded.hpp"
+#include "dispatch/cancellation_registry.hpp"
+#include "state/state_settings_services.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/sqlite.hpp"
+#include "tervane/ops/operation_service.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
 #include "updates/pending_update.hpp"
 
@@ -59,19 +60,20 @@ struct AppState {
     const core::Environment* environment = &core::process_environment();
     // The running desktop shell's windows.
     ShellWindowsSlot shell_windows;
-    SharedGuarded<std::optional<SettingsLoadReport>> settings_report;
+    SettingsReportSlot settings_report;
     CancellationRegistry cancellations;
     BrowserDataStore browser;
     std::shared_ptr<core::sqlite::GuardedDatabase> view_memory;
     std::shared_ptr<IconCache> icon_cache;
     std::shared_ptr<ThumbnailCache> thumbnail_cache;
-    Guarded<WindowWatchers> watchers;
-    Guarded<std::optional<LaunchRequest>> pending_launch;
-    std::shared_ptr<OperationService> operations;
+    core::Guarded<WindowWatchers> watchers;
+    core::Guarded<std::optional<LaunchRequest>> pending_launch;
+    // The engine and its worker; the orderly exit stops it before the databases close.
+    std::unique_ptr<ops::OperationService> operations;
     // app.db; the engine writes it through `journal_writer`.
     std::shared_ptr<core::sqlite::GuardedDatabase> journal;
     std::shared_ptr<SqliteOperationJournal> journal_writer;
-    Guarded<std::optional<OperationRecovery>> operation_recovery;
+    core::Guarded<std::optional<OperationRecovery>> operation_recovery;
     std::shared_ptr<ContentStore> content;
     std::shared_ptr<PendingUpdateSlot> pending_update;
     std::shared_ptr<PreviewCache> preview_cache;
@@ -82,6 +84,8 @@ struct AppState {
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
     std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();
+    // What follows a settings change, reached through the members above.
+    StateSettingsServices settings_services{*this};
 };
 
 // The construction steps, in the order build_app_state takes them.
@@ -115,7 +119,9 @@ struct AppStateOptions {
     std::function<std::optional<std::string>()> host_name = system_host_name;
     TlsIdentityFactory make_tls = create_nearby_tls_identity;
     // Empty: a real thread named tervane-ops.
-    WorkerSpawner spawn_worker;
+    ops::WorkerSpawner spawn_worker;
+    // Empty: the application's stand-in planner.
+    std::shared_ptr<ops::OperationPlanner> planner;
     std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;
     std::int64_t process_id = 0;  // 0: this process's id
     // Called as each step begins.

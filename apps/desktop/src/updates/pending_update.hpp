@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "state/guarded.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/json.hpp"
 
 namespace tervane::desktop {
@@ -14,6 +14,6 @@ struct PendingUpdate {
     core::json::Value release;
 };
 
-using PendingUpdateSlot = Guarded<std::optional<PendingUpdate>>;
+using PendingUpdateSlot = core::Guarded<std::optional<PendingUpdate>>;
 
 }  // namespace tervane::desktop

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/window_session.hpp"
+#include "browsing/window_session.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/location.hpp"
 

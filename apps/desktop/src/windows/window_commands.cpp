@@ -4,34 +4,31 @@
 
 #include "bridge/application_windows.hpp"
 #include "browsing/window_session_store.hpp"
-#include "dispatch/app_state.hpp"
-#include "dispatch/settings_handlers.hpp"
 #include "windows/new_window_label.hpp"
 #include "windows/new_window_session.hpp"
 
 namespace tervane::desktop {
 
-core::Result<void> create_app_window(AppState& state, std::string_view label) {
-    ApplicationWindows* windows = state.shell_windows.windows();
+core::Result<void> create_app_window(ShellWindowsSlot& shell, std::string_view label) {
+    ApplicationWindows* windows = shell.windows();
     if (windows == nullptr) return core::fail(window_creation_error(kNoDesktopShell));
     return windows->create_app_window(label);
 }
 
-core::Result<std::string> create_tervane_window(CommandContext& context, std::optional<core::LocationRef> location) {
-    AppState& state = context.state;
-    std::string label = next_window_label(*state.clock);
-    if (!location)
-        location = new_window_location(settings_store(context).snapshot().general.new_window_location,
-                                       *state.environment);
-    TRY_VOID(store_window_session(state.browser, label, single_tab_session(std::move(*location))));
-    TRY_VOID(create_app_window(state, label));
+core::Result<std::string> create_tervane_window(const core::Clock& clock, const core::Environment& environment,
+                                                const SettingsStore& settings, BrowserDataStore& browser,
+                                                ShellWindowsSlot& shell, std::optional<core::LocationRef> location) {
+    std::string label = next_window_label(clock);
+    if (!location) location = new_window_location(settings.snapshot().general.new_window_location, environment);
+    TRY_VOID(store_window_session(browser, label, single_tab_session(std::move(*location))));
+    TRY_VOID(create_app_window(shell, label));
     return label;
 }
 
-void sync_window_theme(CommandContext&, const WindowRecord&, bool, bool) {}
+void sync_window_theme(const WindowRecord&, bool, bool) {}
 
-bool flash_taskbar(CommandContext& context, const WindowRecord& window) {
-    WindowOperations* operations = context.state.shell_windows.operations();
+bool flash_taskbar(ShellWindowsSlot& shell, const WindowRecord& window) {
+    WindowOperations* operations = shell.operations();
     return operations != nullptr && operations->request_attention(window.label);
 }
 

@@ -3,8 +3,9 @@
 #include <ostream>
 #include <thread>
 
-#include "dispatch/command_table.hpp"
-#include "dispatch/orderly_exit.hpp"
+#include "commands/command_table.hpp"
+#include "startup/orderly_exit.hpp"
+#include "operations/operation_updates.hpp"
 #include "startup/start_app_state.hpp"
 
 namespace tervane::desktop::invoke {
@@ -27,10 +28,14 @@ HeadlessApp::HeadlessApp(LogGuard log, std::unique_ptr<AppState> state, std::uni
     : log_(std::move(log)),
       state_(std::move(state)),
       pools_(std::move(pools)),
-      dispatcher_(std::make_unique<Dispatcher>(command_table(), *state_, events_, *pools_, main_loop)) {}
+      dispatcher_(std::make_unique<Dispatcher>(command_table(), *state_, events_, *pools_, main_loop)) {
+    publish_operation_updates(state_->operations->engine(), events_, state_->content);
+}
 
 HeadlessApp::~HeadlessApp() {
     if (pools_) pools_->stop(kExitDrainDeadline);
+    // The worker publishes into the hub, which goes before the state.
+    if (state_) state_->operations.reset();
 }
 
 void HeadlessApp::finish(int exit_code) {

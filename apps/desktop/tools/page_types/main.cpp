@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dispatch/app_info.hpp"
+#include "settings/app_info.hpp"
 #include "page_types/page_types.hpp"
 #include "settings/settings_record.hpp"
 

@@ -20,7 +20,7 @@
 #include "test_host/main_loop.hpp"
 #include "test_host/socket_pages.hpp"
 #include "test_host/test_host_server.hpp"
-#include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop::test_host {
 

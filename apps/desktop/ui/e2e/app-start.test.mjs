@@ -5,23 +5,8 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { FAIL_GET_SETTINGS_VARIABLE, startTestHost } from "./support/host-process.mjs";
-
-const TEST_TIMEOUT_MS = 60_000;
-
-/** The command of a call the page sent to the test host, or undefined for any other request. */
-function commandOf(request) {
-  if (request.method() !== "POST" || !request.url().endsWith("/invoke")) return undefined;
-  try {
-    return JSON.parse(request.postData() ?? "").command;
-  } catch {
-    return undefined;
-  }
-}
-
-function answerOf(command) {
-  return (response) => commandOf(response.request()) === command;
-}
+import { FAIL_GET_SETTINGS_VARIABLE } from "./support/host-process.mjs";
+import { answerOf, commandOf, TEST_TIMEOUT_MS, withHostPage as withBrowserPage } from "./support/page.mjs";
 
 let browser;
 
@@ -33,21 +18,7 @@ after(async () => {
   await browser?.close();
 });
 
-/** Runs `body` with a fresh page on a fresh test host, and stops both afterwards. */
-async function withHostPage(environment, body) {
-  const host = await startTestHost(environment);
-  const context = await browser.newContext();
-  try {
-    const page = await context.newPage();
-    await body(page, host);
-  } catch (error) {
-    error.message += `\n--- test host output ---\n${host.output.text}`;
-    throw error;
-  } finally {
-    await context.close();
-    await host.stop();
-  }
-}
+const withHostPage = (environment, body) => withBrowserPage(browser, environment, body);
 
 describe("the page on the test host", () => {
   test("boots through loading to the shell, answered by the real back end", { timeout: TEST_TIMEOUT_MS }, async () => {

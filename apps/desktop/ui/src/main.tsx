@@ -1,6 +1,5 @@
 // Module start: error handlers first, then the interface inside its error boundary.
 
-import { TooltipProvider } from "@radix-ui/react-tooltip";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "./app/AppShell";
@@ -9,9 +8,7 @@ import { installPageReceiver } from "./bridge/host";
 import { AnnouncerProvider } from "./feedback/Announcer";
 import { ErrorBoundary } from "./feedback/ErrorBoundary";
 import "./styles/index.css";
-
-const TOOLTIP_DELAY_MS = 400;
-const TOOLTIP_SKIP_DELAY_MS = 200;
+import { TooltipProvider } from "./ui/Tooltip";
 
 installGlobalErrorHandlers();
 installPageReceiver();
@@ -22,7 +19,7 @@ if (!rootElement) throw new Error("Root element #root was not found.");
 createRoot(rootElement).render(
   <StrictMode>
     <ErrorBoundary>
-      <TooltipProvider delayDuration={TOOLTIP_DELAY_MS} skipDelayDuration={TOOLTIP_SKIP_DELAY_MS}>
+      <TooltipProvider>
         <AnnouncerProvider>
           <AppShell />
         </AnnouncerProvider>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "page_types/page_types.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::page_types {
 namespace {

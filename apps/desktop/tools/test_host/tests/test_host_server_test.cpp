@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
-#include "dispatch/app_state.hpp"
+#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "test_host/main_loop.hpp"
 #include "test_host/page_documents.hpp"
@@ -38,7 +38,7 @@ json::Value ping(CommandContext& context, Channel replies) {
 const std::vector<CommandEntry>& test_table() {
     static const std::vector<CommandEntry> table = {
         {"get_settings", CommandKind::sync, adapt(settings_stand_in)},
-        {"ping", CommandKind::async, adapt(ping, channel_arg("onReply"))},
+        {"ping", CommandKind::async, adapt(ping, "onReply")},
     };
     return table;
 }

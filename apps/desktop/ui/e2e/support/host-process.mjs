@@ -9,7 +9,7 @@ import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const repositoryRoot = resolve(here, "../../../../..");
+export const repositoryRoot = resolve(here, "../../../../..");
 // The build folder of scripts/test; TERVANE_TEST_HOST names another build's executable.
 const DEFAULT_TEST_HOST = join(repositoryRoot, "build/default/apps/desktop/tools/test_host/tervane-test-host");
 

@@ -1,10 +1,11 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import type { AppInfo, Settings } from "../ipc/types";
 import { useNotificationStore } from "../stores/notificationStore";
 import { usePlatformStore } from "../stores/platformStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import { renderInPage } from "../test/render";
 import { AppShell } from "./AppShell";
 import { readWindowLabel } from "./windowLabel";
 
@@ -46,7 +47,7 @@ beforeEach(() => {
 describe("window start", () => {
   it("boots through loading into the shell and applies the appearance", async () => {
     const host = backend();
-    render(<AppShell />);
+    renderInPage(<AppShell />);
     expect(screen.getByText("Loading…")).toBeTruthy();
     expect(await screen.findByTestId("app-shell")).toBeTruthy();
     const root = document.documentElement;
@@ -66,7 +67,7 @@ describe("window start", () => {
       detail: "disk on fire",
       retryable: false,
     });
-    render(<AppShell />);
+    renderInPage(<AppShell />);
     expect(await screen.findByText("Settings could not be read. — disk on fire")).toBeTruthy();
     expect(screen.getAllByText("Something went wrong").length).toBeGreaterThan(0);
     expect(useNotificationStore.getState().notifications).toHaveLength(1);
@@ -82,7 +83,7 @@ describe("window start", () => {
       ...appInfo,
       settingsRecovery: { recoveredFromBackup: true, corruptFilePreservedAs: "/c/settings.corrupt.json", reason: "bad JSON", usedDefaults: false },
     }));
-    render(<AppShell />);
+    renderInPage(<AppShell />);
     expect(await screen.findByText("bad JSON (corrupt copy preserved at /c/settings.corrupt.json)")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
     expect(screen.queryByText(/bad JSON/)).toBeNull();
@@ -95,7 +96,7 @@ describe("window start", () => {
       .on("plugin:window|set_fullscreen", (args) => ((fullscreen = args.value as boolean), null))
       .fail("close_window_session", "not yet")
       .on("plugin:window|destroy", () => null);
-    render(<AppShell />);
+    renderInPage(<AppShell />);
     await screen.findByTestId("app-shell");
     for (const expected of [true, false]) {
       await act(async () => {

@@ -3,15 +3,18 @@
 
 import { translate } from "../i18n/translate";
 import { Notifications } from "../feedback/Notifications";
+import { Harness } from "../dev/Harness";
 import { useSettingsStore } from "../stores/settingsStore";
+import { useUiStore } from "../stores/uiStore";
+import { EmptyState } from "../ui/Feedback";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
 import { useWindowStart } from "./useWindowStart";
 
 function BrowserArea() {
   return (
-    <main className="flex flex-1 items-center justify-center bg-content text-tertiary" data-testid="browser-area">
-      {translate("status.itemsPlaceholder")}
+    <main className="flex flex-1 items-center justify-center bg-content" data-testid="browser-area">
+      <EmptyState icon="folderOpen" title={translate("status.itemsPlaceholder")} />
     </main>
   );
 }
@@ -22,12 +25,15 @@ export function AppShell() {
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);
   const load = useSettingsStore((state) => state.load);
+  const devView = useUiStore((state) => state.devView);
 
   let body;
   if (loadError) {
     body = <LoadErrorScreen error={loadError} onRetry={() => void load()} />;
   } else if (!settings || !appInfo) {
     body = <LoadingScreen />;
+  } else if (devView === "harness") {
+    body = <Harness />;
   } else {
     body = (
       <div className="flex h-full flex-col" data-testid="app-shell">

@@ -4,6 +4,7 @@ import { useState } from "react";
 import { translate } from "../i18n/translate";
 import type { AppInfo, Settings } from "../ipc/types";
 import { useWindowStore } from "../stores/windowStore";
+import { Callout } from "../ui/Callout";
 
 export function RecoveryNotice({ appInfo }: { appInfo: AppInfo }) {
   const [dismissed, setDismissed] = useState(false);
@@ -12,15 +13,9 @@ export function RecoveryNotice({ appInfo }: { appInfo: AppInfo }) {
   let text = recovery.reason;
   if (recovery.corruptFilePreservedAs) text += ` (corrupt copy preserved at ${recovery.corruptFilePreservedAs})`;
   return (
-    <div role="alert" className="flex items-start gap-3 border-b border-warning bg-warning-soft px-4 py-2">
-      <div className="flex-1">
-        <div className="font-semibold">{translate("toasts.recovery")}</div>
-        <div className="selectable text-secondary">{text}</div>
-      </div>
-      <button type="button" onClick={() => setDismissed(true)} className="rounded-[var(--radius-sm)] px-2 hover:bg-hover">
-        {translate("common.dismiss")}
-      </button>
-    </div>
+    <Callout tone="warning" title={translate("toasts.recovery")} onDismiss={() => setDismissed(true)} className="m-3 mb-0">
+      <span className="selectable">{text}</span>
+    </Callout>
   );
 }
 
@@ -40,7 +35,7 @@ export function DebugOverlay({ appInfo, settings }: { appInfo: AppInfo; settings
   const height = useWindowStore((state) => state.innerHeight);
   const theme = document.documentElement.dataset.theme ?? "light";
   return (
-    <div className="pointer-events-none fixed bottom-2 left-2 z-[var(--z-tooltip)] rounded-[var(--radius-sm)] bg-elevated px-2 py-1 font-mono text-[length:var(--text-xs)] shadow-[var(--shadow-sm)]">
+    <div className="pointer-events-none fixed bottom-2 left-2 z-(--z-tooltip) rounded-sm bg-elevated px-2 py-1 font-mono text-xs text-secondary shadow-(--shadow-sm)">
       {debugOverlayText(appInfo, settings, theme, width, height)}
     </div>
   );

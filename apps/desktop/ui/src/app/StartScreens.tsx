@@ -3,6 +3,8 @@
 
 import { translate } from "../i18n/translate";
 import { UNEXPECTED_ERROR_MESSAGE, type ErrorRecord } from "../ipc/errors";
+import { Button } from "../ui/Button";
+import { SpinnerRing } from "../ui/Feedback";
 
 function ProgramMark() {
   return (
@@ -19,10 +21,7 @@ export function LoadingScreen() {
       <div className="flex flex-col items-center gap-3">
         <ProgramMark />
         <div className="flex items-center gap-2 text-secondary">
-          <span
-            aria-hidden="true"
-            className="tervane-spinner inline-block h-4 w-4 rounded-full border-2 border-border-strong border-t-accent"
-          />
+          <SpinnerRing className="text-accent" />
           <span>{translate("common.loading")}</span>
         </div>
       </div>
@@ -38,13 +37,13 @@ export function loadErrorText(error: ErrorRecord): string {
 export function LoadErrorScreen({ error, onRetry }: { error: ErrorRecord; onRetry: () => void }) {
   return (
     <div className="flex h-full items-center justify-center p-6">
-      <div role="alert" className="flex max-w-[560px] flex-col gap-3 rounded-[var(--radius-lg)] border border-danger bg-danger-soft p-4">
+      <div role="alert" className="flex max-w-[560px] flex-col gap-3 rounded-lg border border-danger bg-danger-soft p-4">
         <h1 className="font-semibold text-danger">{translate("toasts.errorTitle")}</h1>
         <p className="selectable">{loadErrorText(error)}</p>
         <div>
-          <button type="button" onClick={onRetry} className="rounded-[var(--radius-md)] bg-accent px-3 py-1.5 text-on-accent hover:bg-accent-hover">
+          <Button variant="primary" onClick={onRetry}>
             {translate("common.retry")}
-          </button>
+          </Button>
         </div>
       </div>
     </div>

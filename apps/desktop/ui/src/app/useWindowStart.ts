@@ -62,12 +62,6 @@ export function useWindowStart(): void {
   }, []);
 
   useEffect(() => {
-    const root = document.documentElement;
-    root.dataset.focusDebug = String(settings?.advanced?.debugOverlay === true);
-    root.dataset.iconTheme = settings?.extras?.iconTheme ?? "system";
-  }, [settings]);
-
-  useEffect(() => {
     // While the page listens, the host asks instead of closing; the page decides.
     if (!isInsideShell()) return;
     return subscribeEvent(CLOSE_REQUESTED_EVENT, () => void closeWindow());

@@ -6,6 +6,8 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import { useSettingsStore } from "../stores/settingsStore";
+import { Button } from "../ui/Button";
+import { Icon } from "../ui/Icon";
 
 /** Where "Report a bug" goes when the application information names no address. */
 export const DEFAULT_ISSUES_URL = "https://tervane.app/issues";
@@ -50,43 +52,43 @@ export function CrashScreen(props: CrashScreenProps) {
     return api.openExternalUrl(info?.issuesUrl || info?.portfolioUrl || DEFAULT_ISSUES_URL);
   };
 
-  const button = "rounded-[var(--radius-md)] border border-border-strong px-3 py-1.5 hover:bg-hover";
   return (
-    <div role="alert" className="flex h-full items-center justify-center bg-app p-6">
-      <div className="flex max-w-[680px] flex-col gap-3">
-        <span aria-hidden="true" className="text-3xl text-danger">
-          ⚠
+    <div role="alert" className="flex h-full items-center justify-center overflow-auto bg-app p-6">
+      <div className="flex w-full max-w-[680px] flex-col gap-3">
+        <span className="flex size-10 items-center justify-center rounded-full bg-danger-soft text-danger">
+          <Icon name="danger" size={20} />
         </span>
-        <h1 className="text-[length:var(--text-xl)] font-semibold">{translate("errorScreen.title")}</h1>
-        <p>{translate("errorScreen.body")}</p>
-        <p className="text-secondary">{translate("errorScreen.captured")}</p>
-        <pre className="selectable max-h-[14rem] max-w-[680px] overflow-auto rounded-[var(--radius-md)] bg-subtle p-3 font-mono text-[length:var(--text-sm)] whitespace-pre-wrap">
+        <h1 className="text-xl font-semibold text-primary">{translate("errorScreen.title")}</h1>
+        <p className="text-secondary">{translate("errorScreen.body")}</p>
+        <p className="text-md text-tertiary">{translate("errorScreen.captured")}</p>
+        <pre className="selectable max-h-[14rem] overflow-auto rounded-md border border-border-subtle bg-surface p-3 font-mono text-sm whitespace-pre-wrap text-secondary">
           {detailsText(props)}
         </pre>
         <div className="flex flex-wrap gap-2">
-          <button type="button" className="rounded-[var(--radius-md)] bg-accent px-3 py-1.5 text-on-accent" onClick={() => window.location.reload()}>
+          <Button variant="primary" onClick={() => window.location.reload()}>
+            <Icon name="refresh" />
             {translate("errorScreen.reload")}
-          </button>
-          <button type="button" className={button} onClick={() => void copyDetails()}>
-            {copied ? `✓ ${translate("errorScreen.copied")}` : translate("errorScreen.copyDetails")}
-          </button>
-          <button
-            type="button"
-            className={button}
-            onClick={run(async () => setExportedPath((await api.exportDiagnostics()).path))}
-          >
+          </Button>
+          <Button onClick={() => void copyDetails()}>
+            <Icon name={copied ? "check" : "copy"} />
+            {translate(copied ? "errorScreen.copied" : "errorScreen.copyDetails")}
+          </Button>
+          <Button onClick={run(async () => setExportedPath((await api.exportDiagnostics()).path))}>
+            <Icon name="download" />
             {translate("errorScreen.exportDiagnostics")}
-          </button>
-          <button type="button" className={button} onClick={run(api.openLogsFolder)}>
+          </Button>
+          <Button onClick={run(api.openLogsFolder)}>
+            <Icon name="folderOpen" />
             {translate("errorScreen.openLogs")}
-          </button>
-          <button type="button" className={button} onClick={run(reportBug)}>
-            {translate("errorScreen.reportBug")} ↗
-          </button>
+          </Button>
+          <Button onClick={run(reportBug)}>
+            {translate("errorScreen.reportBug")}
+            <Icon name="externalLink" />
+          </Button>
         </div>
-        {exportedPath && <p>{translate("errorScreen.diagnosticsExported", { path: exportedPath })}</p>}
+        {exportedPath && <p className="selectable text-md text-success">{translate("errorScreen.diagnosticsExported", { path: exportedPath })}</p>}
         {actionError && (
-          <p role="alert" className="text-danger">
+          <p role="alert" className="text-md text-danger">
             {actionError}
           </p>
         )}

@@ -1,6 +1,9 @@
 // The English message table. Keys are dotted paths from the root to a text.
 
 export const en = {
+  app: {
+    name: "Tervane",
+  },
   common: {
     cancel: "Cancel",
     close: "Close",
@@ -26,6 +29,11 @@ export const en = {
     restore: "Restore",
     closeWindow: "Close window",
     toggleFullscreen: "Toggle full screen",
+  },
+  shell: {
+    closeDialog: "Close dialog",
+    selectPlaceholder: "Select…",
+    loadingLabel: "Loading",
   },
   status: {
     label: "Status bar",
@@ -57,6 +65,26 @@ export const en = {
     diagnosticsExported: "Diagnostics saved to {path}",
     openLogs: "Open logs folder",
     reportBug: "Report a bug",
+  },
+  harness: {
+    title: "Interface kit",
+    description: "Every building block of the interface in the current theme.",
+    appearance: "Appearance",
+    darkTheme: "Dark theme",
+    fontScale: "Text size",
+    buttons: "Buttons",
+    fields: "Fields",
+    name: "Folder name",
+    nameHint: "Letters, digits and spaces.",
+    nameError: "That name is already taken.",
+    compactRows: "Compact rows",
+    compactRowsDescription: "Smaller rows and bars.",
+    feedback: "Feedback",
+    openDialog: "Open dialog",
+    openNested: "Open another dialog",
+    showFailure: "Show a failure",
+    announce: "Announce",
+    icons: "Icons",
   },
   errors: {
     NOT_FOUND: "The item could not be found.",

@@ -46,5 +46,8 @@ export function applyAppearance(settings: Settings, systemDark?: boolean, system
   const accent = appearance.accent === "os" ? systemAccent : appearance.accent;
   if (accent) root.style.setProperty("--accent-user", accent);
   else root.style.removeProperty("--accent-user");
+
+  root.dataset.iconTheme = settings.extras?.iconTheme ?? "system";
+  root.dataset.focusDebug = String(settings.advanced?.debugOverlay === true);
   return theme;
 }

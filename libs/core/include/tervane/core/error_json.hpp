@@ -28,5 +28,6 @@ struct Fields<TervaneError> {
         field("location", &TervaneError::location, omit_empty),
     };
 };
+extern template struct Codec<TervaneError>;
 
 }  // namespace tervane::core::json

@@ -6,10 +6,15 @@
 // Reading follows one convention everywhere: keys match exactly and unknown keys are skipped;
 // an array is read by position in key order; the first failure ends the read with one text
 // that names no key ("invalid type: …, expected …", "missing field `x`", …).
+//
+// A record's codec is declared here and compiled once: its header names it
+// `extern template struct Codec<R>;` and its own source file, which includes json_record_codec.hpp,
+// instantiates it. Code that only passes JSON values along needs only json_fwd.hpp.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -22,7 +27,7 @@
 
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/expected.hpp"
-#include "tervane/core/json.hpp"
+#include "tervane/core/json_fwd.hpp"
 #include "tervane/core/json_writer.hpp"
 
 namespace tervane::core::json {
@@ -70,14 +75,25 @@ constexpr std::optional<E> parse_enum(std::string_view name) {
 // Reads an enum from a string or from an object with one member whose value is null.
 ReadResult<std::size_t> read_variant_index(const Value& value, std::span<const std::string_view> names);
 
-template <NamedEnum E>
-struct Codec<E> {
+// Written with enable_if: two constrained partial specialisations make g++ 12 lose the record
+// codec's out-of-line members ("used but never defined").
+template <class E>
+struct Codec<E, std::enable_if_t<NamedEnum<E>>> {
     static ReadResult<E> read(const Value& value) {
         TRY(auto index, read_variant_index(value, EnumNames<E>::names));
         return static_cast<E>(index);
     }
     static void write(Writer& writer, E value) { writer.string(enum_name(value)); }
 };
+
+// What the inline readers ask of a value, so that they need not see its definition.
+bool is_null(const Value& value);
+// An array's length, or the "expected a sequence" text.
+ReadResult<std::size_t> sequence_length(const Value& value);
+const Value& element_at(const Value& array, std::size_t index);
+// Parses the text and hands the tree to `read`; the parse failure's text when it does not parse.
+std::optional<ReadError> parse_then(std::string_view text, const ParseOptions& options,
+                                    const std::function<void(const Value&)>& read);
 
 // ---- records -----------------------------------------------------------------------------
 enum FieldFlag : unsigned {
@@ -142,55 +158,9 @@ struct Codec<T> {
     static constexpr auto& fields = Fields<T>::list;
     static constexpr std::size_t count = std::tuple_size_v<std::decay_t<decltype(Fields<T>::list)>>;
 
-    static std::string expecting() { return "struct " + std::string(Fields<T>::name); }
-
-    static ReadResult<T> read(const Value& value) {
-        T out = record_defaults<T>();
-        if (value.is_object()) {
-            std::array<bool, count> seen{};
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                std::optional<std::string> error;
-                for_each_field([&](std::size_t index, const auto& f) {
-                    if (error || seen[index] || f.name != it.key()) return;
-                    seen[index] = true;
-                    error = read_member(out, f, it.value());
-                });
-                if (error) return unexpected(std::move(*error));
-            }
-            std::optional<std::string> missing;
-            for_each_field([&](std::size_t index, const auto& f) {
-                if (!missing && (f.flags & required) && !seen[index]) missing = missing_field(f.name);
-            });
-            if (missing) return unexpected(std::move(*missing));
-            return out;
-        }
-        if (value.is_array()) {
-            const std::size_t length = value.size();
-            std::optional<std::string> error;
-            for_each_field([&](std::size_t index, const auto& f) {
-                if (error) return;
-                if (index < length)
-                    error = read_member(out, f, value[index]);
-                else if (f.flags & required)
-                    error = invalid_length(length, expecting() + " with " + std::to_string(count) + " elements");
-            });
-            if (error) return unexpected(std::move(*error));
-            if (length > count) return unexpected(invalid_length(length, kFewerElements));
-            return out;
-        }
-        return unexpected(invalid_type(value, expecting()));
-    }
-
-    static void write(Writer& writer, const T& value) {
-        writer.begin_object();
-        for_each_field([&](std::size_t, const auto& f) {
-            const auto& member = value.*(f.member);
-            if ((f.flags & omit_empty) && is_empty_value(member)) return;
-            writer.key(f.name);
-            Codec<std::decay_t<decltype(member)>>::write(writer, member);
-        });
-        writer.end_object();
-    }
+    static std::string expecting();
+    static ReadResult<T> read(const Value& value);
+    static void write(Writer& writer, const T& value);
 
 private:
     template <class F>
@@ -201,13 +171,7 @@ private:
     }
 
     template <class Desc>
-    static std::optional<std::string> read_member(T& out, const Desc& f, const Value& v) {
-        using M = typename Desc::member_type;
-        auto read = Codec<M>::read(v);
-        if (!read) return std::move(read).error();
-        out.*(f.member) = std::move(read).value();
-        return std::nullopt;
-    }
+    static std::optional<std::string> read_member(T& out, const Desc& f, const Value& v);
 };
 
 // ---- scalars -------------------------------------------------------------------------------
@@ -275,14 +239,14 @@ struct Codec<std::string> {
 
 template <>
 struct Codec<Value> {
-    static ReadResult<Value> read(const Value& value) { return value; }
+    static ReadResult<Value> read(const Value& value);
     static void write(Writer& writer, const Value& value) { write_value(writer, value); }
 };
 
 template <class T>
 struct Codec<std::optional<T>> {
     static ReadResult<std::optional<T>> read(const Value& value) {
-        if (value.is_null()) return std::optional<T>{};
+        if (is_null(value)) return std::optional<T>{};
         TRY(auto inner, Codec<T>::read(value));
         return std::optional<T>{std::move(inner)};
     }
@@ -297,11 +261,11 @@ struct Codec<std::optional<T>> {
 template <class T>
 struct Codec<std::vector<T>> {
     static ReadResult<std::vector<T>> read(const Value& value) {
-        if (!value.is_array()) return unexpected(invalid_type(value, "a sequence"));
+        TRY(const std::size_t length, sequence_length(value));
         std::vector<T> out;
-        out.reserve(value.size());
-        for (const auto& element : value) {
-            TRY(auto item, Codec<T>::read(element));
+        out.reserve(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            TRY(auto item, Codec<T>::read(element_at(value, i)));
             out.push_back(std::move(item));
         }
         return out;
@@ -339,19 +303,13 @@ std::string to_pretty(const T& value) {
     return writer.take();
 }
 
-template <class T>
-Value to_value(const T& value) {
-    TreeWriter writer;
-    Codec<T>::write(writer, value);
-    return writer.take();
-}
-
 // Parses a text and reads a T from it; a parse failure reads as its "… at line L column C" text.
 template <class T>
 ReadResult<T> read_text(std::string_view text, const ParseOptions& options = {}) {
-    auto tree = parse(text, options);
-    if (!tree) return unexpected(tree.error().text());
-    return Codec<T>::read(*tree);
+    std::optional<ReadResult<T>> read;
+    if (auto failed = parse_then(text, options, [&](const Value& tree) { read.emplace(Codec<T>::read(tree)); }))
+        return unexpected(std::move(*failed));
+    return std::move(*read);
 }
 
 }  // namespace tervane::core::json

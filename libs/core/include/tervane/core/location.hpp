@@ -69,5 +69,6 @@ struct Fields<LocationRef> {
         field("display", &LocationRef::display, required),
     };
 };
+extern template struct Codec<LocationRef>;
 
 }  // namespace tervane::core::json

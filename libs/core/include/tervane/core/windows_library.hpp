@@ -40,5 +40,6 @@ struct Fields<WindowsLibrary> {
         field("paths", &T::paths, required),
     };
 };
+extern template struct Codec<WindowsLibrary>;
 
 }  // namespace tervane::core::json

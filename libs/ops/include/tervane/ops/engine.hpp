@@ -20,12 +20,15 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/ops/engine_hooks.hpp"
+#include "tervane/ops/file_system.hpp"
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/run_context.hpp"
 
 namespace tervane::ops {
 
 inline constexpr std::string_view kEngineLogTarget = "tervane_ops::engine";
+// A job's current path is published at most this often.
+inline constexpr std::chrono::milliseconds kCurrentPathInterval{60};
 // A paused job looks at its flags again after this long.
 inline constexpr std::chrono::milliseconds kPauseStep{10};
 // Progress snapshots of one job are published at most this often.
@@ -44,6 +47,9 @@ using Sleeper = std::function<void(std::chrono::milliseconds)>;
 struct EngineSeams {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
     Sleeper sleep;  // empty: the thread sleeps
+    std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
+    // Called by each copy thread of a batch as it starts.
+    std::function<void()> copy_thread_started;
 };
 
 struct JobPlan {
@@ -67,6 +73,8 @@ enum class Announce {
     when_due,
     // A change of state: journalled and published at once.
     state_change,
+    // Published at once, not journalled.
+    publish_now,
 };
 
 class OperationEngine {
@@ -108,8 +116,17 @@ public:
     void report_job_bytes(std::string_view job_id, std::int64_t delta);
     void raise_job_bytes_done(std::string_view job_id, std::uint64_t bytes_done);
 
+    // The job's current path, published when kCurrentPathInterval has passed since its last snapshot.
+    void set_current_path(std::string_view job_id, const std::string& path);
+
+    // The part files of a job, kept in the journal while they exist; a list is one journal call.
+    void add_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
+    void remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
+
     // For the run routines.
     const core::Clock& clock() const { return *clock_; }
+    const std::shared_ptr<FileSystem>& file_system() const { return file_system_; }
+    const std::function<void()>& copy_thread_started() const { return copy_thread_started_; }
     void sleep(std::chrono::milliseconds duration) const;
     std::shared_ptr<ElevationRunner> elevation_runner() const;
     // Applies the change to the job under the jobs lock and announces it; a job no longer in
@@ -141,6 +158,8 @@ private:
     std::shared_ptr<OperationPlanner> planner_;
     std::shared_ptr<const core::Clock> clock_;
     Sleeper sleep_;
+    std::shared_ptr<FileSystem> file_system_;
+    std::function<void()> copy_thread_started_;
 
     mutable std::mutex jobs_mutex_;
     std::condition_variable wake_;

@@ -28,6 +28,10 @@ public:
     virtual core::Result<void> delete_job(std::string_view job_id) = 0;
     virtual core::Result<void> add_temp_file(std::string_view job_id, std::string_view path) = 0;
     virtual core::Result<void> remove_temp_file(std::string_view job_id, std::string_view path) = 0;
+    // The part files of one batch of copies. A journal that can should make each list one
+    // transaction: one per file costs more than the copies of small files themselves.
+    virtual core::Result<void> add_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
+    virtual core::Result<void> remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
 };
 
 // A step that the administrator helper could redo: "copy", "move" or "delete" of one source.

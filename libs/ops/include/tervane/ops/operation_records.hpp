@@ -270,6 +270,7 @@ struct Fields<ops::JobErrorRecord> {
         field("retryable", &T::retryable, required),
     };
 };
+extern template struct Codec<ops::JobErrorRecord>;
 
 template <>
 struct Fields<ops::JobItem> {
@@ -287,6 +288,7 @@ struct Fields<ops::JobItem> {
         field("error", &T::error, omit_empty),
     };
 };
+extern template struct Codec<ops::JobItem>;
 
 // The two modified times are written as null when unknown, never left out.
 template <>
@@ -306,6 +308,7 @@ struct Fields<ops::ConflictInfo> {
         field("canMerge", &T::can_merge, required),
     };
 };
+extern template struct Codec<ops::ConflictInfo>;
 
 template <>
 struct Fields<ops::ErrorPrompt> {
@@ -319,6 +322,7 @@ struct Fields<ops::ErrorPrompt> {
         field("canElevate", &T::can_elevate),
     };
 };
+extern template struct Codec<ops::ErrorPrompt>;
 
 template <>
 struct Fields<ops::OperationSummary> {
@@ -332,6 +336,7 @@ struct Fields<ops::OperationSummary> {
         field("errors", &T::errors, required),
     };
 };
+extern template struct Codec<ops::OperationSummary>;
 
 template <>
 struct Fields<ops::OperationJob> {
@@ -368,6 +373,7 @@ struct Fields<ops::OperationJob> {
         field("elevated", &T::elevated),
     };
 };
+extern template struct Codec<ops::OperationJob>;
 
 template <>
 struct Fields<ops::OperationRequest> {
@@ -389,6 +395,7 @@ struct Fields<ops::OperationRequest> {
         field("allowSymlinks", &T::allow_symlinks, omit_empty),
     };
 };
+extern template struct Codec<ops::OperationRequest>;
 
 template <>
 struct Fields<ops::ConflictResolution> {
@@ -400,6 +407,7 @@ struct Fields<ops::ConflictResolution> {
         field("applyToAll", &T::apply_to_all),
     };
 };
+extern template struct Codec<ops::ConflictResolution>;
 
 template <>
 struct Fields<ops::ErrorResolution> {
@@ -410,6 +418,7 @@ struct Fields<ops::ErrorResolution> {
         field("action", &T::action, required),
     };
 };
+extern template struct Codec<ops::ErrorResolution>;
 
 template <>
 struct Fields<ops::HistoryEntrySummary> {
@@ -421,6 +430,7 @@ struct Fields<ops::HistoryEntrySummary> {
         field("destinationName", &T::destination_name, omit_empty),
     };
 };
+extern template struct Codec<ops::HistoryEntrySummary>;
 
 template <>
 struct Fields<ops::OperationHistory> {
@@ -431,5 +441,6 @@ struct Fields<ops::OperationHistory> {
         field("redo", &T::redo, omit_empty),
     };
 };
+extern template struct Codec<ops::OperationHistory>;
 
 }  // namespace tervane::core::json

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tervane/ops/engine_hooks.hpp"
+#include "tervane/ops/file_system.hpp"
 #include "tervane/ops/operation_records.hpp"
 
 namespace tervane::ops {
@@ -46,6 +47,7 @@ struct UndoLog {
 struct JobControl {
     std::shared_ptr<JobFlags> flags;
     std::shared_ptr<ElevationRunner> runner;
+    std::shared_ptr<FileSystem> file_system;
     bool preserve_timestamps = true;
     bool verify_copy = false;
     bool skip_all = false;

@@ -81,4 +81,6 @@ struct Fields<platform::PlatformCapabilities> {
     };
 };
 
+extern template struct Codec<platform::PlatformCapabilities>;
+
 }  // namespace tervane::core::json

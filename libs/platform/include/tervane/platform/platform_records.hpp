@@ -180,4 +180,10 @@ struct Fields<platform::CloudFileStatus> {
     };
 };
 
+extern template struct Codec<platform::RecentDocument>;
+extern template struct Codec<platform::DesktopEntryStatus>;
+extern template struct Codec<platform::ShellExtensionStatus>;
+extern template struct Codec<platform::DefaultFileManagerStatus>;
+extern template struct Codec<platform::CloudFileStatus>;
+
 }  // namespace tervane::core::json

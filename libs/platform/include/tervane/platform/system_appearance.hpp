@@ -38,4 +38,6 @@ struct Fields<platform::SystemAppearance> {
     };
 };
 
+extern template struct Codec<platform::SystemAppearance>;
+
 }  // namespace tervane::core::json

@@ -1,0 +1,19 @@
+#pragma once
+// The content commands over the per-path lookups.
+
+#include <string>
+#include <vector>
+
+#include "tervane/core/json_fwd.hpp"
+
+namespace tervane::desktop {
+
+class ContentStore;
+class SettingsStore;
+
+// One member per given path that has a tag, named by the path as given, holding its tags in
+// list order; the portable streams are read first while the setting asks for it.
+core::json::Value get_tags_for_paths(ContentStore& store, const SettingsStore& settings,
+                                     const std::vector<std::string>& paths);
+
+}  // namespace tervane::desktop

@@ -1,0 +1,13 @@
+#pragma once
+// The content store as handlers take it (dispatch/injected.hpp).
+
+#include "dispatch/injected.hpp"
+
+namespace tervane::desktop {
+
+class ContentStore;
+
+// A state built without a content store is a fault of its builder: it panics.
+TERVANE_INJECTED(ContentStore, ContentStore);
+
+}  // namespace tervane::desktop

@@ -1,0 +1,110 @@
+#include "content/content_lookups.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "content/content_keys.hpp"
+#include "content/key_batches.hpp"
+#include "content/portable_import.hpp"
+#include "content/tag_rules.hpp"
+#include "tervane/core/unicode_text.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+// Every path of a key, in the order given; the keys in first-seen order.
+struct KeyGroups {
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, std::vector<const std::string*>> paths;
+};
+
+KeyGroups group_by_key(const std::vector<std::string>& paths) {
+    KeyGroups groups;
+    for (const auto& path : paths) {
+        auto key = content_path_key(path);
+        auto [slot, added] = groups.paths.try_emplace(key);
+        if (added) groups.keys.push_back(std::move(key));
+        slot->second.push_back(&path);
+    }
+    return groups;
+}
+
+void sort_by_lowered_name(std::vector<search::TagEntry>& tags) {
+    std::vector<std::pair<std::string, search::TagEntry>> keyed;
+    keyed.reserve(tags.size());
+    for (auto& tag : tags) keyed.emplace_back(core::to_lower_full(tag.name), std::move(tag));
+    std::ranges::stable_sort(keyed, {}, &std::pair<std::string, search::TagEntry>::first);
+    tags.clear();
+    for (auto& [lowered, tag] : keyed) tags.push_back(std::move(tag));
+}
+
+}  // namespace
+
+PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& paths, bool import_portable) {
+    PathTags result;
+    if (paths.empty()) return result;
+    const auto groups = group_by_key(paths);
+    auto locked = store.lock();
+    // One transaction for the batch: each statement on its own would take and drop the file
+    // lock and, for a write, wait for the disk, which makes a listing of many streamed files
+    // crawl. A failed begin or commit leaves the statements to stand by themselves.
+    auto batch = core::sqlite::Transaction::begin(locked.db(), core::sqlite::TransactionMode::deferred);
+    if (import_portable) {
+        PortableImport import(locked.db(), store.files(), store.clock());
+        for (const auto& path : paths) import.import_path(path);
+    }
+    const auto definitions = list_tags_from_store(locked.db());
+    query_key_batches(locked.db(), "SELECT path_key, tag_id FROM file_tags WHERE path_key IN (", ")", groups.keys,
+                      [&](core::sqlite::Statement& row) {
+                          const auto definition = definitions.find(row.column_text(1));
+                          if (definition == definitions.end()) return;
+                          const auto group = groups.paths.find(row.column_text(0));
+                          if (group == groups.paths.end()) return;
+                          for (const auto* path : group->second) {
+                              auto& list = result[*path];
+                              if (std::ranges::none_of(list, [&](const search::TagEntry& t) { return t.id == definition->first; }))
+                                  list.push_back(definition->second);
+                          }
+                      });
+    if (batch) (void)batch->commit();
+    for (auto& [path, tags] : result) sort_by_lowered_name(tags);
+    return result;
+}
+
+std::map<std::string, std::string> comments_for_paths(ContentStore& store, const std::vector<std::string>& paths) {
+    std::map<std::string, std::string> result;
+    if (paths.empty()) return result;
+    std::unordered_map<std::string, const std::string*> last_path;
+    std::vector<std::string> keys;
+    for (const auto& path : paths) {
+        auto key = content_path_key(path);
+        auto [slot, added] = last_path.insert_or_assign(key, &path);
+        if (added) keys.push_back(std::move(key));
+    }
+    auto locked = store.lock();
+    query_key_batches(locked.db(), "SELECT path_key, comments FROM file_properties\nWHERE path_key IN (",
+                      ") AND comments IS NOT NULL AND comments <> ''", keys, [&](core::sqlite::Statement& row) {
+                          const auto path = last_path.find(row.column_text(0));
+                          if (path != last_path.end()) result[*path->second] = row.column_text(1);
+                      });
+    return result;
+}
+
+std::map<std::string, FolderCustomization> folder_customizations_for_paths(ContentStore& store,
+                                                                           const std::vector<std::string>& paths) {
+    std::map<std::string, FolderCustomization> result;
+    if (paths.empty()) return result;
+    const auto groups = group_by_key(paths);
+    auto locked = store.lock();
+    query_key_batches(locked.db(), "SELECT path_key, color, label, icon FROM folder_customizations WHERE path_key IN (",
+                      ")", groups.keys, [&](core::sqlite::Statement& row) {
+                          const auto group = groups.paths.find(row.column_text(0));
+                          if (group == groups.paths.end()) return;
+                          const FolderCustomization custom{row.column_optional_text(1), row.column_optional_text(2),
+                                                           row.column_optional_text(3)};
+                          for (const auto* path : group->second) result[*path] = custom;
+                      });
+    return result;
+}
+
+}  // namespace tervane::desktop

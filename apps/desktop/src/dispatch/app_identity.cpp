@@ -1,7 +1,0 @@
-#include "dispatch/app_identity.hpp"
-
-namespace tervane::desktop {
-
-std::string_view program_version() { return TERVANE_VERSION; }
-
-}  // namespace tervane::desktop

@@ -1,0 +1,75 @@
+#pragma once
+// How a handler receives what it works with besides its JSON arguments: each type it takes by
+// reference has a source, found by the type alone. The dispatcher's own parts and the program-wide
+// services are declared here, each subsystem's stores beside them (their `*_injected.hpp`); the
+// sources that read the application state are defined in state/injected_services.cpp.
+
+#include <string>
+#include <type_traits>
+
+#include "dispatch/call.hpp"
+#include "dispatch/command_context.hpp"
+#include "tervane/core/expected.hpp"
+
+namespace tervane::core {
+struct AppDirectories;
+class Clock;
+class Environment;
+}  // namespace tervane::core
+
+namespace tervane::platform {
+class ExternalOpener;
+}
+
+namespace tervane::desktop {
+
+// Where a handler's T& comes from, or the rejection text when the call has none.
+template <class T>
+using Found = core::Expected<T*, std::string>;
+
+// Specialise with `static Found<T> from(CommandContext&, const CommandCall&);` (T may be const).
+template <class T>
+struct Injected;
+
+template <class T>
+concept InjectedService = requires(CommandContext& context, const CommandCall& call) {
+    { Injected<std::remove_const_t<T>>::from(context, call) };
+};
+
+template <>
+struct Injected<CommandContext> {
+    static Found<CommandContext> from(CommandContext& context, const CommandCall&) { return &context; }
+};
+
+template <>
+struct Injected<EventSink> {
+    static Found<EventSink> from(CommandContext& context, const CommandCall&) { return &context.events; }
+};
+
+template <>
+struct Injected<CancellationRegistry> {
+    static Found<CancellationRegistry> from(CommandContext& context, const CommandCall&) {
+        return &context.cancellations;
+    }
+};
+
+// The window holding the calling web view; calls from elsewhere are rejected.
+template <>
+struct Injected<WindowRecord> {
+    static Found<const WindowRecord> from(CommandContext& context, const CommandCall& call);
+};
+
+// Declares the source of a service the application state holds.
+#define TERVANE_INJECTED(T, Source)                                                   \
+    template <>                                                                       \
+    struct Injected<T> {                                                              \
+        static Found<Source> from(CommandContext& context, const CommandCall& call); \
+    }
+
+// A state built without an opener is a fault of its builder: it panics.
+TERVANE_INJECTED(platform::ExternalOpener, platform::ExternalOpener);
+TERVANE_INJECTED(core::AppDirectories, const core::AppDirectories);
+TERVANE_INJECTED(core::Clock, const core::Clock);
+TERVANE_INJECTED(core::Environment, const core::Environment);
+
+}  // namespace tervane::desktop

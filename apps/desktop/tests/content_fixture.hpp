@@ -1,0 +1,78 @@
+#pragma once
+// A content store on a fresh folder with a clock that stands still, and the rows the tests
+// put in it directly.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/content_keys.hpp"
+#include "content/content_store.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+namespace tervane::desktop::testing {
+
+inline constexpr std::int64_t kContentNow = 1'700'000'000'000;
+
+class ContentTest : public ::testing::Test {
+protected:
+    void open(std::shared_ptr<const ContentFiles> files = host_content_files()) {
+        std::filesystem::create_directories(dir_ / "config");
+        store_ = open_content_store(dir_ / "config", {.clock = clock_, .files = std::move(files)}).value();
+    }
+    void SetUp() override { open(); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void exec(std::string_view sql) { ASSERT_TRUE(store_->lock()->execute(sql)) << sql; }
+    void add_tag(const std::string& id, const std::string& name) {
+        ASSERT_TRUE(store_->lock()->run("INSERT INTO tags (id, name, color, created_at) VALUES (?1, ?2, '#000000', 1)",
+                                        id, name));
+    }
+    void tag(const std::string& identity, const std::string& item_path, const std::string& tag_id,
+             std::int64_t at = kContentNow) {
+        ASSERT_TRUE(store_->lock()->run("INSERT INTO file_tags VALUES (?1, ?2, ?3, ?4, ?5)", identity,
+                                        content_path_key(item_path), item_path, tag_id, at));
+    }
+    void comment(const std::string& identity, const std::string& item_path, const std::string& text) {
+        ASSERT_TRUE(store_->lock()->run("INSERT INTO file_properties VALUES (?1, ?2, ?3, ?4, 1)", identity,
+                                        content_path_key(item_path), item_path, text));
+    }
+    // Each row of the query, its columns joined by "|".
+    std::vector<std::string> rows(std::string_view sql) {
+        auto locked = store_->lock();
+        auto select = locked->prepare(sql).value();
+        std::vector<std::string> out;
+        while (select.step().value()) {
+            std::string line;
+            for (int c = 0; c < select.column_count(); ++c) line += (c ? "|" : "") + select.column_text(c);
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    tervane::test_support::TempDir dir_{"tervane-content"};
+    std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(kContentNow);
+    std::shared_ptr<ContentStore> store_;
+};
+
+// The host's file system with the status of chosen paths replaced.
+class ScriptedFiles final : public ContentFiles {
+public:
+    std::optional<ItemStatus> status(const std::string& path) const override {
+        if (auto found = statuses.find(path); found != statuses.end()) return found->second;
+        return host_content_files()->status(path);
+    }
+    std::optional<std::string> read_attribute(const std::string& path, const std::string& name,
+                                              std::size_t limit) const override {
+        return host_content_files()->read_attribute(path, name, limit);
+    }
+    bool write_attribute(const std::string& path, const std::string& name, std::string_view bytes) const override {
+        return host_content_files()->write_attribute(path, name, bytes);
+    }
+
+    std::map<std::string, std::optional<ItemStatus>> statuses;
+};
+
+}  // namespace tervane::desktop::testing

@@ -1,0 +1,92 @@
+#include "invoke/invoke_tool.hpp"
+
+#include <cstdio>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dispatch/caught_exception.hpp"
+#include "dispatch/main_loop_thread.hpp"
+#include "invoke/headless_app.hpp"
+#include "invoke/output_lines.hpp"
+#include "invoke/request_line.hpp"
+#include "logging/panic_log.hpp"
+
+namespace tervane::desktop::invoke {
+namespace {
+
+constexpr int kUsageExitCode = 2;
+
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// Calls one command and waits for its answer, so calls run one after another.
+void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared_ptr<ChannelSink>& channels,
+                   RequestLine request) {
+    auto answered = std::make_shared<std::promise<void>>();
+    auto done = answered->get_future();
+    dispatcher.dispatch(CommandCall{
+        .name = std::move(request.command),
+        .arguments = std::move(request.args),
+        .window = WindowRecord{std::move(request.window)},
+        .channels = channels,
+        .respond =
+            [&lines, answered](Answer answer) {
+                lines.answer(answer);
+                answered->set_value();
+            },
+    });
+    done.wait();
+}
+
+int run(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
+    std::vector<std::string> launch_arguments;
+    if (argc > 1) {
+        if (std::string_view(argv[1]) != "--") {
+            std::fprintf(stderr, "usage: tervane-invoke [-- ARGUMENTS...]\n");
+            return kUsageExitCode;
+        }
+        launch_arguments.assign(argv + 2, argv + argc);
+    }
+
+    OutputLines lines(stdout);
+    // The tool has no main loop of its own: commands of the main kind run on this one.
+    MainLoopThread main_loop;
+    StartupInputs inputs = process_startup_inputs(std::move(launch_arguments));
+    inputs.operation_planner = std::move(planner);
+    auto started = HeadlessApp::start(inputs, main_loop);
+    if (!started) return kPanicExitCode;
+    HeadlessApp& app = **started;
+    app.events().subscribe([&lines](const Event& event) { lines.event(event); });
+    const std::shared_ptr<ChannelSink> channels = std::make_shared<PrintedChannels>(lines);
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (is_blank(line)) continue;
+        auto request = parse_request_line(line);
+        if (!request) {
+            lines.answer(reject_with_text(request.error()));
+            continue;
+        }
+        call_and_wait(app.dispatcher(), lines, channels, std::move(request).value());
+    }
+    app.finish(0);
+}
+
+}  // namespace
+
+int run_invoke_tool(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
+    try {
+        return run(argc, argv, std::move(planner));
+    } catch (...) {
+        const auto error = std::current_exception();
+        report_caught_exception("tervane-invoke", error);
+        std::fprintf(stderr, "tervane-invoke: %s\n", exception_text(error).c_str());
+        return kPanicExitCode;
+    }
+}
+
+}  // namespace tervane::desktop::invoke
+

@@ -1,0 +1,54 @@
+// What the end-to-end tests share: a page on a fresh test host, the command of a call, and the
+// folder where screenshots go.
+
+import { mkdir } from "node:fs/promises";
+import { join } from "node:path";
+import { repositoryRoot, startTestHost } from "./host-process.mjs";
+
+export const TEST_TIMEOUT_MS = 60_000;
+export const SCREENSHOT_FOLDER = join(repositoryRoot, "build/screenshots");
+
+/** The command of a call the page sent to the test host, or undefined for any other request. */
+export function commandOf(request) {
+  if (request.method() !== "POST" || !request.url().endsWith("/invoke")) return undefined;
+  try {
+    return JSON.parse(request.postData() ?? "").command;
+  } catch {
+    return undefined;
+  }
+}
+
+export function answerOf(command) {
+  return (response) => commandOf(response.request()) === command;
+}
+
+/** The page address with the query parameters given added. */
+export function pageAddress(host, parameters = {}) {
+  const url = new URL(host.pageUrl);
+  for (const [name, value] of Object.entries(parameters)) url.searchParams.set(name, value);
+  return url.href;
+}
+
+/**
+ * Runs `body` with a fresh page on a fresh test host, and stops both afterwards. `contextOptions`
+ * go to the browser context (viewport, colour scheme).
+ */
+export async function withHostPage(browser, environment, body, contextOptions = {}) {
+  const host = await startTestHost(environment);
+  const context = await browser.newContext(contextOptions);
+  try {
+    const page = await context.newPage();
+    await body(page, host);
+  } catch (error) {
+    error.message += `\n--- test host output ---\n${host.output.text}`;
+    throw error;
+  } finally {
+    await context.close();
+    await host.stop();
+  }
+}
+
+export async function screenshotPath(name) {
+  await mkdir(SCREENSHOT_FOLDER, { recursive: true });
+  return join(SCREENSHOT_FOLDER, name);
+}

@@ -1,0 +1,14 @@
+// Renders inside the providers that main.tsx puts around the interface.
+
+import { render } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { AnnouncerProvider } from "../feedback/Announcer";
+import { TooltipProvider } from "../ui/Tooltip";
+
+export function renderInPage(node: ReactNode) {
+  return render(
+    <TooltipProvider>
+      <AnnouncerProvider>{node}</AnnouncerProvider>
+    </TooltipProvider>,
+  );
+}

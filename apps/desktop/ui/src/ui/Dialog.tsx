@@ -1,0 +1,106 @@
+// A modal dialog. It remembers what had focus when it opened and gives focus back there when it
+// closes, also when it was opened from a menu item or a store call rather than from a trigger.
+
+import * as RadixDialog from "@radix-ui/react-dialog";
+import { useLayoutEffect, useRef, type ReactNode } from "react";
+import { translate } from "../i18n/translate";
+import { cn } from "./cn";
+import { IconButton } from "./IconButton";
+
+export type DialogSize = "sm" | "md" | "lg" | "xl";
+
+const widths: Record<DialogSize, string> = {
+  sm: "w-[min(420px,92vw)]",
+  md: "w-[min(560px,92vw)]",
+  lg: "w-[min(760px,94vw)]",
+  xl: "w-[min(960px,96vw)]",
+};
+
+export interface DialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  title: ReactNode;
+  description?: ReactNode;
+  size?: DialogSize;
+  hideClose?: boolean;
+  footer?: ReactNode;
+  className?: string;
+  children?: ReactNode;
+}
+
+function usable(element: Element | null): element is HTMLElement {
+  return element instanceof HTMLElement && element.isConnected && !element.matches(":disabled");
+}
+
+/**
+ * Records the focused element while the dialog opens (layout effects run before the dialog's
+ * own focus moves in), and returns focus to it unless the closing code put focus elsewhere.
+ */
+function useFocusReturn(open: boolean): (event: Event) => void {
+  const opener = useRef<Element | null>(null);
+  useLayoutEffect(() => {
+    if (open) opener.current = document.activeElement;
+  }, [open]);
+  return (event) => {
+    event.preventDefault();
+    const focused = document.activeElement;
+    const focusIsNowhere = !focused || focused === document.body;
+    if (focusIsNowhere && usable(opener.current)) opener.current.focus({ preventScroll: true });
+    opener.current = null;
+  };
+}
+
+const CONTENT_CONTROLS = "input, select, textarea, a[href], button:not([data-dialog-close]), [tabindex]:not([tabindex='-1'])";
+
+/**
+ * Opening focuses the first control of the content. A dialog whose only control is its close
+ * button takes focus itself instead: a focused close button would open its tooltip at once, and
+ * Escape would then close the tooltip rather than the dialog.
+ */
+function focusContent(event: Event): void {
+  const content = event.currentTarget;
+  if (content instanceof HTMLElement && !content.querySelector(CONTENT_CONTROLS)) {
+    event.preventDefault();
+    content.focus({ preventScroll: true });
+  }
+}
+
+export function Dialog({ open, onOpenChange, title, description, size = "md", hideClose, footer, className, children }: DialogProps) {
+  const returnFocus = useFocusReturn(open);
+  return (
+    <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
+      <RadixDialog.Portal>
+        <RadixDialog.Overlay className="animate-fade-in fixed inset-0 z-(--z-overlay) bg-scrim" />
+        <RadixDialog.Content
+          onOpenAutoFocus={focusContent}
+          onCloseAutoFocus={returnFocus}
+          {...(description ? {} : { "aria-describedby": undefined })}
+          className={cn(
+            "surface-dialog animate-pop-in fixed top-1/2 left-1/2 z-(--z-modal) flex max-h-[88vh] -translate-x-1/2 -translate-y-1/2 flex-col",
+            widths[size],
+            className,
+          )}
+        >
+          <header className={cn("px-5 pt-4 pb-3", !hideClose && "pr-12")}>
+            <RadixDialog.Title className="truncate text-lg font-semibold text-primary">{title}</RadixDialog.Title>
+            {description && <RadixDialog.Description className="mt-0.5 text-md text-secondary">{description}</RadixDialog.Description>}
+          </header>
+          <div className="min-h-0 flex-1 overflow-auto px-5 pb-4">{children}</div>
+          {footer && <footer className="flex justify-end gap-2 border-t border-border-subtle px-5 py-3">{footer}</footer>}
+          {/* Last in order, so that opening focuses the dialog's content rather than its close button. */}
+          {!hideClose && (
+            <RadixDialog.Close asChild>
+              <IconButton
+                icon="close"
+                size="sm"
+                label={translate("shell.closeDialog")}
+                data-dialog-close=""
+                className="absolute top-3.5 right-3.5"
+              />
+            </RadixDialog.Close>
+          )}
+        </RadixDialog.Content>
+      </RadixDialog.Portal>
+    </RadixDialog.Root>
+  );
+}

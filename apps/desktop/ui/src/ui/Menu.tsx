@@ -1,0 +1,114 @@
+// Dropdown and context menus: one look for both, keyboard navigation and collision handling
+// from the menu primitives.
+
+import * as RadixContext from "@radix-ui/react-context-menu";
+import * as RadixDropdown from "@radix-ui/react-dropdown-menu";
+import { forwardRef, type ComponentPropsWithoutRef, type ReactNode } from "react";
+import { cn } from "./cn";
+import { Icon, type IconName } from "./Icon";
+
+const surface = "surface-popover animate-pop-in z-(--z-popover) overflow-y-auto p-1";
+const item = cn(
+  "relative flex h-(--control-height-sm) cursor-default items-center gap-2 rounded-sm px-2 text-md text-primary outline-none select-none",
+  "data-highlighted:bg-hover data-disabled:pointer-events-none data-disabled:opacity-45",
+);
+
+interface ItemBodyProps {
+  icon?: IconName;
+  label: ReactNode;
+  shortcut?: string;
+  trailing?: ReactNode;
+}
+
+function ItemBody({ icon, label, shortcut, trailing }: ItemBodyProps) {
+  return (
+    <>
+      {icon ? <Icon name={icon} className="text-secondary" /> : <span className="w-4 shrink-0" aria-hidden="true" />}
+      <span className="min-w-0 flex-1 truncate">{label}</span>
+      {shortcut && <kbd className="keycap ml-4">{shortcut}</kbd>}
+      {trailing}
+    </>
+  );
+}
+
+interface MenuItemProps extends ItemBodyProps {
+  onSelect?: (event: Event) => void;
+  disabled?: boolean;
+  danger?: boolean;
+  className?: string;
+}
+
+interface MenuCheckItemProps {
+  label: ReactNode;
+  checked: boolean;
+  onCheckedChange?: (checked: boolean) => void;
+  shortcut?: string;
+  disabled?: boolean;
+}
+
+/** One family of menu parts over either primitive, so dropdowns and context menus cannot drift apart. */
+function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame: string) {
+  const Content = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<typeof RadixDropdown.Content>>(function MenuContent(
+    { className, sideOffset = 4, align = "start", ...rest },
+    ref,
+  ) {
+    const positioned = primitive === RadixDropdown ? { sideOffset, align } : {};
+    return (
+      <primitive.Portal>
+        <primitive.Content ref={ref} {...positioned} className={cn(surface, frame, className)} {...rest} />
+      </primitive.Portal>
+    );
+  });
+
+  function Item({ icon, label, shortcut, onSelect, disabled, danger, className }: MenuItemProps) {
+    return (
+      <primitive.Item onSelect={onSelect} disabled={disabled} className={cn(item, danger && "text-danger", className)}>
+        <ItemBody icon={icon} label={label} shortcut={shortcut} />
+      </primitive.Item>
+    );
+  }
+
+  function CheckItem({ label, checked, onCheckedChange, shortcut, disabled }: MenuCheckItemProps) {
+    return (
+      <primitive.CheckboxItem checked={checked} onCheckedChange={onCheckedChange} disabled={disabled} className={item}>
+        <span className="flex w-4 shrink-0 justify-center text-accent">
+          <primitive.ItemIndicator>
+            <Icon name="check" />
+          </primitive.ItemIndicator>
+        </span>
+        <span className="min-w-0 flex-1 truncate">{label}</span>
+        {shortcut && <kbd className="keycap ml-4">{shortcut}</kbd>}
+      </primitive.CheckboxItem>
+    );
+  }
+
+  function Separator() {
+    return <primitive.Separator className="mx-1 my-1 h-px bg-border-subtle" />;
+  }
+
+  function Label({ children }: { children: ReactNode }) {
+    return <primitive.Label className="px-2 pt-1.5 pb-1 text-xs font-semibold tracking-wide text-tertiary uppercase">{children}</primitive.Label>;
+  }
+
+  function SubTrigger({ icon, label, disabled }: { icon?: IconName; label: ReactNode; disabled?: boolean }) {
+    return (
+      <primitive.SubTrigger disabled={disabled} className={cn(item, "data-[state=open]:bg-hover")}>
+        <ItemBody icon={icon} label={label} trailing={<Icon name="chevronRight" size={14} className="text-tertiary" />} />
+      </primitive.SubTrigger>
+    );
+  }
+
+  function SubContent({ className, ...rest }: ComponentPropsWithoutRef<typeof RadixDropdown.SubContent>) {
+    return (
+      <primitive.Portal>
+        <primitive.SubContent sideOffset={6} className={cn(surface, "min-w-[180px]", className)} {...rest} />
+      </primitive.Portal>
+    );
+  }
+
+  return { Root: primitive.Root, Trigger: primitive.Trigger, Sub: primitive.Sub, Content, Item, CheckItem, Separator, Label, SubTrigger, SubContent };
+}
+
+// Taller menus scroll within the space the primitive finds beside the trigger.
+export const DropdownMenu = menuParts(RadixDropdown, "min-w-[190px] max-h-(--radix-dropdown-menu-content-available-height)");
+export const ContextMenu = menuParts(RadixContext, "min-w-[200px] max-h-(--radix-context-menu-content-available-height)");

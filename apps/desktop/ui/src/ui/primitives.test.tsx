@@ -1,0 +1,144 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import type { ClassNameValue } from "tailwind-merge";
+import { describe, expect, it, vi } from "vitest";
+import { useUiStore } from "../stores/uiStore";
+import { Button } from "./Button";
+import { cn } from "./cn";
+import { Dialog } from "./Dialog";
+import { Select } from "./Select";
+import { Switch } from "./Switch";
+import { renderInPage } from "../test/render";
+
+describe("class merging", () => {
+  it.each([
+    [["px-3 py-1", "px-5"], "py-1 px-5"],
+    [["h-(--control-height) px-3 text-md text-secondary", "text-xs"], "h-(--control-height) px-3 text-secondary text-xs"],
+    [["text-md text-secondary", "text-danger"], "text-md text-danger"],
+    [["rounded-md", false, undefined, "rounded-lg"], "rounded-lg"],
+    [["bg-accent", ["hover:bg-hover", null]], "bg-accent hover:bg-hover"],
+  ] as [ClassNameValue[], string][])("%j gives %j", (parts, merged) => {
+    expect(cn(...parts)).toBe(merged);
+  });
+
+  it("lets a caller's padding replace the button's own", () => {
+    render(<Button className="px-8">Go</Button>);
+    const classes = screen.getByRole("button", { name: "Go" }).className.split(" ");
+    expect(classes).toContain("px-8");
+    expect(classes).not.toContain("px-3");
+  });
+});
+
+describe("button", () => {
+  it("does not submit the form it sits in", () => {
+    const submitted = vi.fn((event: Event) => event.preventDefault());
+    render(
+      <form onSubmit={(event) => submitted(event.nativeEvent)}>
+        <Button>Inside</Button>
+      </form>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Inside" }));
+    expect(submitted).not.toHaveBeenCalled();
+  });
+});
+
+function DialogPair() {
+  const [first, setFirst] = useState(false);
+  const [second, setSecond] = useState(false);
+  return (
+    <>
+      <Button onClick={() => setFirst(true)}>Open first</Button>
+      <Dialog open={first} onOpenChange={setFirst} title="First">
+        <Button onClick={() => setSecond(true)}>Open second</Button>
+        <Dialog open={second} onOpenChange={setSecond} title="Second">
+          <Button>Inside second</Button>
+        </Dialog>
+      </Dialog>
+    </>
+  );
+}
+
+/** A dialog routed through the interface store, opened by a button that is not its trigger. */
+function RoutedDialog() {
+  const paths = useUiStore((state) => state.getInfoPaths);
+  const close = useUiStore((state) => state.closeGetInfo);
+  return (
+    <>
+      <Button onClick={() => useUiStore.getState().openGetInfo(["/a"])}>Get info</Button>
+      <Button>Elsewhere</Button>
+      {paths && (
+        <Dialog open onOpenChange={(open) => !open && close()} title="Info">
+          <Button onClick={close}>Done</Button>
+        </Dialog>
+      )}
+    </>
+  );
+}
+
+/** The dialog hands focus back on the next turn of the event loop, after it has unmounted. */
+const focusSettled = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+
+function clickFocused(name: string): HTMLElement {
+  const button = screen.getByRole("button", { name });
+  button.focus();
+  fireEvent.click(button);
+  return button;
+}
+
+describe("dialog focus", () => {
+  it("returns focus to the opener after Escape, and inside the first dialog after closing the second", async () => {
+    renderInPage(<DialogPair />);
+    const opener = clickFocused("Open first");
+    expect(await screen.findByRole("dialog", { name: "First" })).toBeTruthy();
+    const inner = clickFocused("Open second");
+    expect(await screen.findByRole("dialog", { name: "Second" })).toBeTruthy();
+
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+    await focusSettled();
+    expect(screen.queryByRole("dialog", { name: "Second" })).toBeNull();
+    expect(document.activeElement).toBe(inner);
+
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+    await focusSettled();
+    expect(screen.queryByRole("dialog", { name: "First" })).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it("returns focus to where a routed dialog was opened when it disappears", async () => {
+    renderInPage(<RoutedDialog />);
+    const opener = clickFocused("Get info");
+    expect(await screen.findByRole("dialog", { name: "Info" })).toBeTruthy();
+    act(() => screen.getByRole("button", { name: "Done" }).click());
+    await focusSettled();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it("leaves focus where the closing code put it", async () => {
+    renderInPage(<RoutedDialog />);
+    clickFocused("Get info");
+    await screen.findByRole("dialog", { name: "Info" });
+    const elsewhere = screen.getByText("Elsewhere");
+    act(() => useUiStore.getState().closeGetInfo());
+    elsewhere.focus();
+    await focusSettled();
+    expect(document.activeElement).toBe(elsewhere);
+  });
+});
+
+describe("select and switch", () => {
+  it("shows Select… and is named by it when it has no value and no label", () => {
+    render(<Select options={[{ value: "a", label: "Alpha" }]} />);
+    expect(screen.getByRole("combobox", { name: "Select…" }).textContent).toContain("Select…");
+  });
+
+  it.each([
+    [false, true],
+    [true, false],
+  ])("with disabled %s, a click on the label toggles: %s", (disabled, toggles) => {
+    const changed = vi.fn();
+    render(<Switch label="Compact rows" description="Smaller rows" disabled={disabled} onCheckedChange={changed} />);
+    fireEvent.click(screen.getByText("Compact rows"));
+    expect(changed).toHaveBeenCalledTimes(toggles ? 1 : 0);
+  });
+});

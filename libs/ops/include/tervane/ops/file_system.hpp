@@ -1,0 +1,117 @@
+#pragma once
+// The one way the engine reaches files. The Linux body makes the system calls, never following a
+// link at the named item; the fault body (fault_file_system.hpp) wraps it for tests, which run as
+// root and so never see a refusal or a file in use from the system itself.
+//
+// Each call names the step it belongs to (FsOp) and fails with the errno and the mapped error of
+// the path concerned, so that callers can both decide on the number (EXDEV, EINVAL, EEXIST) and
+// show the error.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane/core/error.hpp"
+#include "tervane/core/file_descriptor.hpp"
+
+namespace tervane::ops {
+
+// The steps that faults can be attached to.
+enum class FsOp : std::uint8_t {
+    metadata,  // the item's own metadata
+    list,      // a folder's entries
+    open,      // a file opened for its content
+    create,    // a new file or FIFO
+    data,      // each chunk written (a clone counts as one)
+    rename,    // renames, and the link that stands in for one
+    mkdir,
+    remove,
+    symlink,   // reading or creating a link
+    times,
+    mode,
+    space,
+    count,
+};
+
+struct FsError {
+    int number = 0;  // errno; 0 when the layer refused the call itself
+    core::TervaneError error;
+};
+
+template <class T>
+using FsResult = core::Expected<T, FsError>;
+
+// An errno of a call about the path, mapped onto the error record.
+core::Unexpected<FsError> fs_fail(int number, const std::filesystem::path& path);
+
+enum class ItemType : std::uint8_t { file, folder, link, fifo, other };
+
+struct ItemInfo {
+    ItemType type = ItemType::file;
+    std::uint64_t size = 0;
+    mode_t mode = 0;  // the permission bits
+    std::timespec accessed{};
+    std::timespec modified{};
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+enum class RenameMode : std::uint8_t {
+    // Fails with EEXIST when the target is taken; EINVAL where the file system cannot refuse.
+    no_replace,
+    // Swaps two existing items; EINVAL where the file system cannot.
+    exchange,
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual FsResult<ItemInfo> metadata(const std::filesystem::path& path) = 0;
+    // The names in the folder, "." and ".." left out, in the order the system gives them.
+    virtual FsResult<std::vector<std::string>> list(const std::filesystem::path& folder) = 0;
+    // For reading; anything but a regular file is refused.
+    virtual FsResult<core::UniqueFd> open_file(const std::filesystem::path& path) = 0;
+    // A new file for writing; an existing name fails with EEXIST.
+    virtual FsResult<core::UniqueFd> create_file(const std::filesystem::path& path, mode_t mode) = 0;
+    virtual FsResult<void> create_fifo(const std::filesystem::path& path, mode_t mode) = 0;
+    // Shares the source's blocks with the target; false where the file system cannot.
+    virtual FsResult<bool> clone_file(int from, int to, const std::filesystem::path& target) = 0;
+    // Copies up to `length` bytes at the offset; 0 at the end of the source.
+    virtual FsResult<std::uint64_t> copy_chunk(int from, int to, std::uint64_t offset, std::uint64_t length,
+                                               const std::filesystem::path& target) = 0;
+    virtual FsResult<std::size_t> read(int fd, std::span<char> buffer, const std::filesystem::path& path) = 0;
+    virtual FsResult<void> sync_data(int fd, const std::filesystem::path& path) = 0;
+    virtual FsResult<void> sync_folder(const std::filesystem::path& folder) = 0;
+    // Everything written on the file system that holds the path.
+    virtual FsResult<void> sync_file_system(const std::filesystem::path& path) = 0;
+    // The user.* attributes; a file system without them is no failure.
+    virtual FsResult<void> copy_user_xattrs(int from, int to, const std::filesystem::path& target) = 0;
+    virtual FsResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                                  RenameMode mode) = 0;
+    // A second name for a file; EEXIST when the name is taken.
+    virtual FsResult<void> link(const std::filesystem::path& existing, const std::filesystem::path& name) = 0;
+    virtual FsResult<void> make_folder(const std::filesystem::path& path, mode_t mode) = 0;
+    virtual FsResult<void> remove_file(const std::filesystem::path& path) = 0;
+    virtual FsResult<void> remove_folder(const std::filesystem::path& path) = 0;
+    virtual FsResult<std::string> read_link(const std::filesystem::path& path) = 0;
+    virtual FsResult<void> create_symlink(const std::string& target, const std::filesystem::path& path) = 0;
+    // The item's own times (a link's, not its target's), to the nanosecond.
+    virtual FsResult<void> set_times(const std::filesystem::path& path, const std::timespec& accessed,
+                                     const std::timespec& modified) = 0;
+    virtual FsResult<void> set_mode(const std::filesystem::path& path, mode_t mode) = 0;
+    // The bytes an unprivileged writer may still use on the file system of the path.
+    virtual FsResult<std::uint64_t> free_space(const std::filesystem::path& path) = 0;
+};
+
+// The real body; one object serves every thread.
+std::shared_ptr<FileSystem> linux_file_system();
+
+}  // namespace tervane::ops

@@ -1,0 +1,253 @@
+#include "tervane/ops/file_copy.hpp"
+
+#include <cerrno>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "tervane/core/io_error.hpp"
+#include "tervane/ops/engine.hpp"
+#include "tervane/ops/tree_ops.hpp"
+
+namespace tervane::ops {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
+// A fresh part is readable by its owner alone until it carries the source's bits.
+constexpr mode_t kPartMode = 0600;
+
+std::atomic<std::uint64_t> part_counter{0};
+
+// The device of the last source whose file system could not share blocks: most copies of a
+// job come from one file system, so the refused attempt is not repeated for every file.
+std::atomic<dev_t> no_clone_device{static_cast<dev_t>(-1)};
+bool may_clone(dev_t device) { return no_clone_device.load(std::memory_order_relaxed) != device; }
+void clone_refused(dev_t device) { no_clone_device.store(device, std::memory_order_relaxed); }
+
+core::Unexpected<core::TervaneError> fail_at(FsError failure, const fs::path& location) {
+    return core::fail(core::with_location(std::move(failure.error), location.string()));
+}
+
+// The file system cannot refuse an existing target, or cannot swap two items.
+bool rename_mode_unsupported(int number) { return number == EINVAL || number == ENOSYS || number == EOPNOTSUPP; }
+
+fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// Puts the part under the destination's name only where nothing stands. Where the file system
+// cannot refuse a rename, a second link does the same: it fails on a taken name.
+FsResult<void> commit_new(FileSystem& file_system, const fs::path& part, const fs::path& destination) {
+    auto renamed = file_system.rename(part, destination, RenameMode::no_replace);
+    if (renamed || !rename_mode_unsupported(renamed.error().number)) return renamed;
+    TRY_VOID(file_system.link(part, destination));
+    (void)file_system.remove_file(part);
+    return {};
+}
+
+// The part takes the destination's place; the old item is removed once the new data and the
+// folder that names it are on disk.
+FsResult<void> commit_replace(FileSystem& file_system, const core::UniqueFd& part_fd, const fs::path& part,
+                              const fs::path& destination, std::string_view job_id) {
+    if (part_fd.valid()) TRY_VOID(file_system.sync_data(part_fd.get(), part));
+    const fs::path folder = parent_of(destination);
+    auto swapped = file_system.rename(part, destination, RenameMode::exchange);
+    if (swapped) {
+        (void)file_system.sync_folder(folder);
+        (void)delete_tree_quietly(file_system, part, never_stopped, 0);
+        return {};
+    }
+    if (swapped.error().number == ENOENT) return commit_new(file_system, part, destination);
+    if (!rename_mode_unsupported(swapped.error().number)) return swapped;
+    // No swap on this file system: the old item is set aside, and comes back if the new one
+    // cannot take its name.
+    const fs::path backup = backup_path(destination, job_id);
+    TRY_VOID(file_system.rename(destination, backup, RenameMode::no_replace));
+    if (auto committed = commit_new(file_system, part, destination); !committed) {
+        (void)file_system.rename(backup, destination, RenameMode::no_replace);
+        return committed;
+    }
+    (void)file_system.sync_folder(folder);
+    (void)delete_tree_quietly(file_system, backup, never_stopped, 0);
+    return {};
+}
+
+std::string filtered_name(std::string_view text) {
+    std::string kept;
+    for (char c : text) {
+        if (kept.size() == kPartNameChars) break;
+        if (c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) kept += c;
+    }
+    return kept;
+}
+
+// The data of a regular file: shared blocks where the file system can, else chunks with a
+// checkpoint between them.
+core::Result<void> copy_data(const fs::path& source, const fs::path& part, const ItemInfo& info, int from, int to,
+                             const FileCopyContext& context) {
+    FileSystem& file_system = *context.file_system;
+    if (info.size > 0 && may_clone(info.device)) {
+        auto cloned = file_system.clone_file(from, to, part);
+        if (!cloned) return fail_at(std::move(cloned).error(), source);
+        if (*cloned) {
+            if (context.bytes_copied) context.bytes_copied(info.size);
+            return {};
+        }
+        clone_refused(info.device);
+    }
+    // Up to the size the source had when it was looked at: a file that grows meanwhile is
+    // copied as it was.
+    for (std::uint64_t offset = 0; offset < info.size;) {
+        TRY_VOID(context.checkpoint());
+        auto copied = file_system.copy_chunk(from, to, offset, std::min(kCopyChunkBytes, info.size - offset), part);
+        if (!copied) return fail_at(std::move(copied).error(), source);
+        if (*copied == 0) return {};
+        offset += *copied;
+        if (context.bytes_copied) context.bytes_copied(*copied);
+    }
+    return {};
+}
+
+std::string hex(std::uint64_t value) { return fmt::format("0x{:x}", value); }
+
+}  // namespace
+
+core::Result<void> never_stopped() { return {}; }
+
+FileCopyContext job_file_copy_context(RunContext& context) {
+    OperationEngine& engine = context.engine;
+    const std::shared_ptr<JobFlags> flags = context.control.flags;
+    const std::string id = context.job_id;
+    FileCopyContext copy;
+    copy.file_system = context.control.file_system ? context.control.file_system : engine.file_system();
+    copy.job_id = id;
+    copy.checkpoint = [&engine, flags] { return engine.check_pause_cancel(*flags); };
+    copy.bytes_copied = [&engine, id](std::uint64_t bytes) {
+        engine.report_job_bytes(id, static_cast<std::int64_t>(bytes));
+    };
+    copy.file_started = [&engine, id](const fs::path& source, const fs::path&) {
+        engine.set_current_path(id, source.string());
+    };
+    copy.register_part = [&engine, id](const fs::path& part) { engine.add_temp_files(id, {part.string()}); };
+    copy.release_part = [&engine, id](const fs::path& part) { engine.remove_temp_files(id, {part.string()}); };
+    copy.preserve_timestamps = context.control.preserve_timestamps;
+    copy.verify_copy = context.control.verify_copy;
+    return copy;
+}
+
+fs::path part_file_path(const fs::path& target, std::string_view name_text) {
+    const std::uint64_t n = part_counter.fetch_add(1) + 1;
+    return parent_of(target) / (std::string(kPartPrefix) + filtered_name(name_text) + "-" + std::to_string(n));
+}
+
+fs::path backup_path(const fs::path& destination, std::string_view job_id) {
+    const std::uint64_t n = part_counter.fetch_add(1) + 1;
+    return parent_of(destination) / (std::string(kBackupPrefix) + filtered_name(job_id) + "-" + std::to_string(n));
+}
+
+bool is_destination_taken(const core::TervaneError& error, const fs::path& destination) {
+    return error.code == core::ErrorCode::AlreadyExists && error.location == destination.string();
+}
+
+core::Result<void> copy_file(const fs::path& source, const fs::path& destination, const FileCopyContext& context,
+                             CopyCommit commit) {
+    const fs::path part = part_file_path(destination, context.job_id);
+    if (context.register_part) context.register_part(part);
+    auto copied = copy_file_to_part(source, destination, part, context, commit);
+    if (context.release_part) context.release_part(part);
+    return copied;
+}
+
+core::Result<void> copy_file_to_part(const fs::path& source, const fs::path& destination, const fs::path& part,
+                                     const FileCopyContext& context, CopyCommit commit) {
+    FileSystem& file_system = *context.file_system;
+    TRY_VOID(context.checkpoint());
+    if (context.file_started) context.file_started(source, destination);
+    auto looked = file_system.metadata(source);
+    if (!looked) return fail_at(std::move(looked).error(), source);
+    const ItemInfo info = *looked;
+    if (info.type == ItemType::folder) {
+        auto error = core::new_tervane_error(core::ErrorCode::InvalidInput, kExpectedFile);
+        return core::fail(core::with_location(std::move(error), source.string()));
+    }
+
+    // From here on every failure leaves no part behind.
+    bool part_made = false;
+    auto discard = [&](core::TervaneError error) -> core::Result<void> {
+        if (part_made) (void)file_system.remove_file(part);
+        return core::fail(std::move(error));
+    };
+    if (auto go_on = context.checkpoint(); !go_on) return discard(std::move(go_on).error());
+
+    core::UniqueFd out;
+    if (info.type == ItemType::file) {
+        auto in = file_system.open_file(source);
+        if (!in) return fail_at(std::move(in).error(), source);
+        auto created = file_system.create_file(part, kPartMode);
+        if (!created) return fail_at(std::move(created).error(), source);
+        part_made = true;
+        out = std::move(created).value();
+        if (auto data = copy_data(source, part, info, in->get(), out.get(), context); !data)
+            return discard(std::move(data).error());
+        if (auto xattrs = file_system.copy_user_xattrs(in->get(), out.get(), part); !xattrs)
+            return discard(core::with_location(std::move(xattrs).error().error, source.string()));
+        // Read-only is the owner's write bit, carried with the others.
+        (void)file_system.set_mode(part, info.mode & 0777);
+    } else if (info.type == ItemType::fifo) {
+        // A FIFO has no content to read: a new one takes its place.
+        if (auto made = file_system.create_fifo(part, info.mode & 0777); !made)
+            return fail_at(std::move(made).error(), source);
+        part_made = true;
+    } else if (info.type == ItemType::link) {
+        auto target = file_system.read_link(source);
+        if (!target) return fail_at(std::move(target).error(), source);
+        if (auto made = file_system.create_symlink(*target, part); !made) return fail_at(std::move(made).error(), source);
+        part_made = true;
+    } else {
+        return core::fail(core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, "not a regular file"),
+                                              source.string()));
+    }
+    // Without preserved times the copy keeps the time it was written; a time that cannot be set
+    // does not fail the copy.
+    if (context.preserve_timestamps) (void)file_system.set_times(part, info.accessed, info.modified);
+
+    if (context.verify_copy && info.type == ItemType::file) {
+        auto source_hash = hash_file(file_system, source, context.checkpoint);
+        if (!source_hash) return discard(std::move(source_hash).error());
+        auto part_hash = hash_file(file_system, part, context.checkpoint);
+        if (!part_hash) return discard(std::move(part_hash).error());
+        if (*source_hash != *part_hash) {
+            auto error = core::new_tervane_error(core::ErrorCode::Internal, kVerifyFailed);
+            error.detail = "checksum mismatch: source " + hex(*source_hash) + ", copy " + hex(*part_hash);
+            return discard(core::with_location(std::move(error), destination.string()));
+        }
+    }
+
+    auto committed = commit == CopyCommit::replace
+                         ? commit_replace(file_system, out, part, destination, context.job_id)
+                         : commit_new(file_system, part, destination);
+    if (!committed) return discard(std::move(committed).error().error);
+    return {};
+}
+
+core::Result<std::uint64_t> hash_file(FileSystem& file_system, const fs::path& path, const Checkpoint& checkpoint) {
+    auto opened = file_system.open_file(path);
+    if (!opened) return core::fail(std::move(opened).error().error);
+    std::vector<char> block(kHashBlockBytes);
+    std::uint64_t hash = kFnvOffset;
+    for (;;) {
+        TRY_VOID(checkpoint());
+        auto got = file_system.read(opened->get(), block, path);
+        if (!got) return core::fail(std::move(got).error().error);
+        if (*got == 0) return hash;
+        for (std::size_t i = 0; i < *got; ++i) {
+            hash ^= static_cast<unsigned char>(block[i]);
+            hash *= kFnvPrime;
+        }
+    }
+}
+
+}  // namespace tervane::ops

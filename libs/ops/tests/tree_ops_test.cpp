@@ -1,0 +1,295 @@
+#include "tervane/ops/tree_ops.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine_fixture.hpp"
+#include "tervane/ops/fault_file_system.hpp"
+#include "tervane/ops/tree_measure.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+namespace tervane::ops {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
+
+class TreeTest : public EngineTest {
+protected:
+    void start_with(std::vector<FaultRule> rules, std::shared_ptr<ElevationRunner> runner = nullptr) {
+        file_system = std::make_shared<FaultFileSystem>(linux_file_system(), std::move(rules));
+        start(std::move(runner));
+    }
+
+    // Runs the walk as the body of a one-item job; answers each error prompt in turn and keeps
+    // what the prompts showed.
+    OperationJob run(const BodyFn& walk, std::vector<ErrorAction> answers = {}) {
+        planner->set_body("walk", [walk](RunContext& c) -> core::Result<void> {
+            mark_item_active(c, 0);
+            TRY_VOID(walk(c));
+            finish_item(c, 0, c.control.item_had_error ? JobItemStatus::failed : JobItemStatus::done);
+            return {};
+        });
+        const auto job = enqueue("walk");
+        for (const ErrorAction action : answers) {
+            const auto asking = wait_for(job.id, [&](const OperationJob& j) {
+                return is_final(j.status) ||
+                       (j.pending_error && (prompts.empty() || j.pending_error->id != prompts.back().id));
+            });
+            if (!asking.pending_error) break;
+            prompts.push_back(*asking.pending_error);
+            EXPECT_TRUE(engine->resolve_error(job.id, {asking.pending_error->id, action}));
+        }
+        return wait_final(job.id);
+    }
+
+    std::vector<std::string> prompt_paths() const {
+        std::vector<std::string> paths;
+        for (const auto& prompt : prompts) paths.push_back(fs::path(prompt.path).filename().string());
+        return paths;
+    }
+
+    test_support::TempDir dir;
+    std::vector<ErrorPrompt> prompts;
+};
+
+TEST_F(TreeTest, SmallFilesOfAFolderAreCopiedByUpToFourThreadsWithOneJournalCallPerBatch) {
+    std::atomic<int> threads{0};
+    copy_thread_started = [&] { ++threads; };
+    start();
+    for (const int files : {1, 2, 10}) {
+        SCOPED_TRACE(files);
+        const fs::path source = dir / ("src" + std::to_string(files));
+        for (int i = 0; i < files; ++i) write_file(source / ("f" + std::to_string(i)), std::string(100, 'x'));
+        threads = 0;
+        const auto job = run([&](RunContext& c) -> core::Result<void> {
+            TRY(const bool skipped, copy_tree(c, source, dir / ("dst" + std::to_string(files))));
+            EXPECT_FALSE(skipped);
+            return {};
+        });
+        EXPECT_EQ(job.status, JobStatus::completed);
+        EXPECT_EQ(threads.load(), files == 1 ? 0 : files == 2 ? 2 : 4);
+        for (int i = 0; i < files; ++i)
+            EXPECT_EQ(read_file(dir / ("dst" + std::to_string(files)) / ("f" + std::to_string(i))), std::string(100, 'x'));
+        const auto calls = journal->calls_for(job.id);
+        const std::string batch = std::to_string(files);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), (files == 1 ? "temps+ 1" : "temps+ " + batch)), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), (files == 1 ? "temps- 1" : "temps- " + batch)), 1);
+    }
+    EXPECT_TRUE(journal->temp_files().empty());
+}
+
+TEST_F(TreeTest, CopyKeepsByteOrderLinksAndFolderTimes) {
+    // Every file open is refused, so the prompts show the order: small files first, in byte order.
+    start_with({{FsOp::open, "*/src/*", EACCES, {}, {}}});
+    write_file(dir / "src" / "b", "b");
+    write_file(dir / "src" / "B", "B");
+    write_file(dir / "src" / "a", "a");
+    write_file(dir / "src" / "big", std::string(kSmallFileBytes + 1, 'x'));
+    write_file(dir / "src" / "C" / "inner", "c");
+    fs::create_symlink("../elsewhere/target", dir / "src" / "link");
+    const std::timespec times[2] = {{1'400'000'000, 5}, {1'300'000'000, 7}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "src" / "C").c_str(), times, 0), 0);
+
+    const auto job = run([&](RunContext& c) -> core::Result<void> {
+        TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
+        EXPECT_TRUE(skipped);
+        return {};
+    }, std::vector(5, ErrorAction::skip));
+    EXPECT_EQ(job.status, JobStatus::completed_with_errors);
+    EXPECT_EQ(prompt_paths(), (std::vector<std::string>{"B", "a", "b", "inner", "big"}));
+    EXPECT_EQ(fs::read_symlink(dir / "dst" / "link"), "../elsewhere/target");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "dst" / "C").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(info.st_mtim.tv_nsec, times[1].tv_nsec);
+}
+
+TEST_F(TreeTest, AFolderBelowTheDepthLimitIsLeftOutAndRecordedOnItsItem) {
+    start();
+    fs::path deepest = dir / "src";
+    for (std::uint32_t i = 0; i < kMaxTreeDepth + 1; ++i) deepest /= "d";
+    // The chain's last folder lies 513 levels below the top; the file beside its parent at 512.
+    fs::create_directories(deepest);
+    write_file(deepest.parent_path().parent_path() / "kept", "kept");
+    const auto job = run([&](RunContext& c) -> core::Result<void> {
+        TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
+        EXPECT_TRUE(skipped);
+        return {};
+    });
+    EXPECT_EQ(job.status, JobStatus::completed_with_errors);
+    ASSERT_TRUE(job.items[0].error);
+    EXPECT_EQ(job.items[0].error->message, kTooDeepToCopy);
+    EXPECT_EQ(job.items[0].error->path, deepest.string());
+    const fs::path copied = dir / "dst" / fs::relative(deepest.parent_path(), dir / "src");
+    EXPECT_EQ(read_file(copied.parent_path() / "kept"), "kept");
+    EXPECT_TRUE(fs::is_directory(copied));
+    EXPECT_FALSE(fs::exists(copied / "d"));
+}
+
+// One guarded step of each walk failing once; the answer decides what is left.
+TEST_F(TreeTest, GuardedStepsAskWithTheirRequestAndFollowTheAnswer) {
+    struct Case {
+        std::string name;
+        FaultRule rule;
+        std::string walk;  // copy, delete or move
+        ErrorAction answer;
+        bool skipped;
+    };
+    const std::vector<Case> cases = {
+        {"source metadata", {FsOp::metadata, "*/src", EACCES, 1, {}}, "copy", ErrorAction::skip, true},
+        {"folder creation", {FsOp::mkdir, "*/dst", EACCES, 1, {}}, "copy", ErrorAction::retry, false},
+        {"link copy", {FsOp::symlink, "*/dst/link", EACCES, 1, {}}, "copy", ErrorAction::skip, true},
+        {"listing", {FsOp::list, "*/src/sub", EACCES, 1, {}}, "delete", ErrorAction::skip, true},
+        {"removal", {FsOp::remove, "*/src/sub/f", EACCES, 1, {}}, "delete", ErrorAction::skip, true},
+        {"rename", {FsOp::rename, "*/src", EACCES, 1, {}}, "move", ErrorAction::skip, true},
+        {"retried removal", {FsOp::remove, "*/src/sub", EACCES, 1, {}}, "delete", ErrorAction::retry, false},
+    };
+    auto runner = std::make_shared<FakeRunner>();
+    start_with({}, runner);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file_system = std::make_shared<FaultFileSystem>(linux_file_system(), std::vector{c.rule});
+        fs::remove_all(dir / "src");
+        fs::remove_all(dir / "dst");
+        write_file(dir / "src" / "sub" / "f", "f");
+        fs::create_symlink("sub", dir / "src" / "link");
+        prompts.clear();
+        bool skipped = false;
+        const auto job = run([&](RunContext& c2) -> core::Result<void> {
+            c2.control.file_system = file_system;
+            if (c.walk == "copy") {
+                TRY(skipped, copy_tree(c2, dir / "src", dir / "dst"));
+            } else if (c.walk == "delete") {
+                TRY(skipped, delete_tree(c2, dir / "src"));
+            } else {
+                TRY(const MoveOutcome moved, move_tree(c2, dir / "src", dir / "dst"));
+                skipped = moved.skipped;
+                EXPECT_EQ(moved.completed, !moved.skipped);
+            }
+            return {};
+        }, {c.answer});
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].error.code, "ACCESS_DENIED");
+        EXPECT_TRUE(prompts[0].can_elevate);
+        EXPECT_EQ(skipped, c.skipped);
+        EXPECT_EQ(job.status, c.skipped ? JobStatus::completed_with_errors : JobStatus::completed);
+        // Nothing of a skipped delete goes above what was kept; a skipped move keeps its source.
+        if (c.walk != "copy") {
+            EXPECT_EQ(fs::exists(dir / "src" / "sub"), c.skipped);
+        }
+    }
+    EXPECT_TRUE(journal->temp_files().empty());
+}
+
+TEST_F(TreeTest, AdministratorRetryHandsOverTheStepsRequest) {
+    auto runner = std::make_shared<FakeRunner>();
+    start_with({{FsOp::rename, "*/src", EACCES, 1, {}}}, runner);
+    write_file(dir / "src", "f");
+    const auto job = run([&](RunContext& c) -> core::Result<void> {
+        TRY(const MoveOutcome moved, move_tree(c, dir / "src", dir / "dst"));
+        EXPECT_EQ(moved, (MoveOutcome{true, false}));  // the fake helper moved nothing
+        return {};
+    }, {ErrorAction::retry_elevated});
+    EXPECT_EQ(job.status, JobStatus::completed);
+    EXPECT_EQ(runner->taken(),
+              (std::vector{ElevationRequest{"move", (dir / "src").string(), (dir / "dst").string()}}));
+}
+
+TEST_F(TreeTest, AFileInUseIsRetriedThriceBeforeTheQuestion) {
+    for (const std::uint64_t busy : {3, 4}) {
+        SCOPED_TRACE(busy);
+        service.reset();
+        sleeps.clear();
+        start_with({{FsOp::open, "*/src", EBUSY, busy, {}}});
+        fs::remove(dir / "dst");
+        write_file(dir / "src", "data");
+        prompts.clear();
+        const auto job = run([&](RunContext& c) -> core::Result<void> {
+            TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
+            EXPECT_FALSE(skipped);
+            return {};
+        }, busy == 4 ? std::vector{ErrorAction::retry} : std::vector<ErrorAction>{});
+        EXPECT_EQ(job.status, JobStatus::completed);
+        EXPECT_EQ(read_file(dir / "dst"), "data");
+        EXPECT_EQ(prompts.size(), busy == 4 ? 1u : 0u);
+        if (busy == 4) {
+            EXPECT_EQ(prompts[0].error.code, "FILE_IN_USE");
+        }
+        EXPECT_EQ(total_slept(), 500ms);
+    }
+}
+
+TEST_F(TreeTest, AFullDiskMidFileAsksAndLeavesNoPart) {
+    start_with({{FsOp::data, "*", std::nullopt, 1, {}}, {FsOp::data, "*", ENOSPC, 1, {}}});
+    write_file(dir / "src" / "big", std::string(kCopyChunkBytes + kSmallFileBytes, 'b'));
+    const auto job = run([&](RunContext& c) -> core::Result<void> {
+        TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
+        EXPECT_FALSE(skipped);
+        return {};
+    }, {ErrorAction::retry});
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].error.code, "DISK_FULL");
+    EXPECT_TRUE(prompts[0].error.retryable);
+    EXPECT_EQ(job.status, JobStatus::completed);
+    EXPECT_EQ(fs::file_size(dir / "dst" / "big"), kCopyChunkBytes + kSmallFileBytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dst"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(journal->temp_files().empty());
+}
+
+TEST_F(TreeTest, AMoveToAnotherFileSystemKeepsTheWholeSourceWhenAChildIsSkipped) {
+    start_with({{FsOp::rename, "*/src", EXDEV, {}, {}}, {FsOp::open, "*/src/keep", EACCES, 1, {}}});
+    for (const bool skip_child : {true, false}) {
+        SCOPED_TRACE(skip_child);
+        write_file(dir / "src" / "keep", "k");
+        write_file(dir / "src" / "sub" / "other", "o");
+        fs::remove_all(dir / "dst");
+        MoveOutcome outcome;
+        run([&](RunContext& c) -> core::Result<void> {
+            TRY(outcome, move_tree(c, dir / "src", dir / "dst"));
+            return {};
+        }, skip_child ? std::vector{ErrorAction::skip} : std::vector<ErrorAction>{});
+        EXPECT_EQ(outcome, (MoveOutcome{skip_child, !skip_child}));
+        EXPECT_EQ(fs::exists(dir / "src" / "keep"), skip_child);
+        EXPECT_EQ(fs::exists(dir / "src" / "sub" / "other"), skip_child);
+        EXPECT_EQ(read_file(dir / "dst" / "sub" / "other"), "o");
+    }
+}
+
+TEST_F(TreeTest, ACancelledReplacementPutsTheOldItemBack) {
+    start();
+    write_file(dir / "dst" / "old", "old");
+    write_file(dir / "src" / "new", "new");
+    const auto job = run([&](RunContext& c) -> core::Result<void> {
+        TRY(const bool skipped, replace_through_backup(c, dir / "dst", [&]() -> core::Result<bool> {
+                TRY(const bool copied, copy_tree(c, dir / "src", dir / "dst"));
+                c.control.flags->cancel = true;
+                EXPECT_FALSE(copied);
+                return core::fail(core::ErrorCode::Cancelled, kCancelledMessage);
+            }));
+        (void)skipped;
+        return {};
+    });
+    EXPECT_EQ(job.status, JobStatus::cancelled);
+    EXPECT_EQ(read_file(dir / "dst" / "old"), "old");
+    EXPECT_FALSE(fs::exists(dir / "dst" / "new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    const auto replaced = run([&](RunContext& c) -> core::Result<void> {
+        TRY(const bool skipped, replace_through_backup(c, dir / "dst", [&] { return copy_tree(c, dir / "src", dir / "dst"); }));
+        EXPECT_FALSE(skipped);
+        return {};
+    });
+    EXPECT_EQ(replaced.status, JobStatus::completed);
+    EXPECT_EQ(read_file(dir / "dst" / "new"), "new");
+    EXPECT_FALSE(fs::exists(dir / "dst" / "old"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+}  // namespace
+}  // namespace tervane::ops
