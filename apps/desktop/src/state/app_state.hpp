@@ -36,6 +36,8 @@
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/operation_service.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
+#include "tervane/platform/gio_program_launcher.hpp"
+#include "tervane/platform/platform_bridge.hpp"
 #include "updates/pending_update.hpp"
 
 namespace tervane::desktop {
@@ -84,6 +86,10 @@ struct AppState {
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
     std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();
+    // Starts other programs with their argument vectors, unless a test puts in its own.
+    std::shared_ptr<platform::ProgramLauncher> launcher = std::make_shared<platform::GioProgramLauncher>();
+    // The desktop's operations over that opener and launcher, unless a test puts in its own.
+    std::shared_ptr<platform::PlatformBridge> platform;
     // What follows a settings change, reached through the members above.
     StateSettingsServices settings_services{*this};
 };
@@ -128,6 +134,8 @@ struct AppStateOptions {
     std::function<void(AppStateStep)> on_step;
     // Empty: the desktop's own handlers.
     std::shared_ptr<platform::ExternalOpener> opener;
+    std::shared_ptr<platform::ProgramLauncher> launcher;
+    std::shared_ptr<platform::PlatformBridge> platform;
 };
 
 // Opens and creates every member in its fixed order. Every store either opens or falls back; the

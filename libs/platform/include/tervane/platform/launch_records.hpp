@@ -89,4 +89,8 @@ struct Fields<platform::TerminalLaunch> {
     };
 };
 
+extern template struct Codec<platform::OpenWithApp>;
+extern template struct Codec<platform::TerminalInfo>;
+extern template struct Codec<platform::TerminalLaunch>;
+
 }  // namespace tervane::core::json
