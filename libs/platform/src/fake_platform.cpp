@@ -22,4 +22,32 @@ bool FakePlatform::show_notification(std::string_view title, std::string_view bo
     return notifications_shown;
 }
 
+core::Result<void> FakePlatform::scripted_launch() {
+    if (scripted_launch_failure) return core::fail(*scripted_launch_failure);
+    return {};
+}
+
+core::Result<void> FakePlatform::open_with_app(const Path& path, std::string_view app_id) {
+    open_with_calls.emplace_back(path, std::string(app_id));
+    return scripted_launch();
+}
+
+core::Result<void> FakePlatform::open_with_chooser(const Path& path) { return open_with_app(path, "openas"); }
+
+core::Result<void> FakePlatform::open_with_program(const Path& program, const Path& file) {
+    program_launches.emplace_back(program, file);
+    return scripted_launch();
+}
+
+core::Result<TerminalLaunch> FakePlatform::open_in_terminal(const Path& path,
+                                                            const std::optional<std::string>& terminal_id) {
+    terminal_requests.emplace_back(path, terminal_id);
+    return scripted_terminal_launch;
+}
+
+core::Result<void> FakePlatform::open_system_file_manager(const std::optional<Path>& path) {
+    file_manager_requests.push_back(path);
+    return scripted_launch();
+}
+
 }  // namespace tervane::platform

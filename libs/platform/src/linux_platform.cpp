@@ -4,8 +4,9 @@
 
 namespace tervane::platform {
 
-LinuxPlatform::LinuxPlatform(std::shared_ptr<ExternalOpener> opener, const core::Environment& environment)
-    : opener_(std::move(opener)), environment_(environment) {}
+LinuxPlatform::LinuxPlatform(std::shared_ptr<ExternalOpener> opener, const core::Environment& environment,
+                             std::shared_ptr<ProgramLauncher> launcher)
+    : opener_(std::move(opener)), launcher_(std::move(launcher)), environment_(environment) {}
 
 std::string LinuxPlatform::platform_name() { return "linux"; }
 

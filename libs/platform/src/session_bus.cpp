@@ -14,6 +14,11 @@ struct ErrorFree {
 }  // namespace
 
 BusReply call_session_bus(const BusCall& call, GVariant* arguments, const GVariantType* reply_type) {
+    return call_session_bus_with_fds(call, arguments, nullptr, reply_type);
+}
+
+BusReply call_session_bus_with_fds(const BusCall& call, GVariant* arguments, GUnixFDList* fds,
+                                   const GVariantType* reply_type) {
     BusReply out;
     GError* raw = nullptr;
     const std::unique_ptr<GDBusConnection, ObjectUnref> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
@@ -22,9 +27,9 @@ BusReply call_session_bus(const BusCall& call, GVariant* arguments, const GVaria
         if (raw) g_error_free(raw);
         return out;
     }
-    GVariant* reply = g_dbus_connection_call_sync(bus.get(), call.service, call.object_path, call.interface,
-                                                  call.method, arguments, reply_type, G_DBUS_CALL_FLAGS_NONE,
-                                                  call.timeout_ms, nullptr, &raw);
+    GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
+        bus.get(), call.service, call.object_path, call.interface, call.method, arguments, reply_type,
+        G_DBUS_CALL_FLAGS_NONE, call.timeout_ms, fds, nullptr, nullptr, &raw);
     const std::unique_ptr<GError, ErrorFree> error(raw);
     if (reply) {
         out.value.reset(reply);

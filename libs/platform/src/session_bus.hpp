@@ -2,6 +2,7 @@
 // One blocking method call on the session bus, with a time limit, for the desktop services.
 
 #include <gio/gio.h>
+#include <gio/gunixfdlist.h>
 
 #include <memory>
 #include <optional>
@@ -30,5 +31,8 @@ struct BusReply {
 
 // Sends `arguments` (floating references are sunk) and checks the reply against `reply_type`.
 BusReply call_session_bus(const BusCall& call, GVariant* arguments, const GVariantType* reply_type);
+// The same with file descriptors passed along (the list is not taken over).
+BusReply call_session_bus_with_fds(const BusCall& call, GVariant* arguments, GUnixFDList* fds,
+                                   const GVariantType* reply_type);
 
 }  // namespace tervane::platform

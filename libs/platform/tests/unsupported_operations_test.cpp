@@ -36,12 +36,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Shell icons are not supported on this platform."},
         {"shell_thumbnail", [&] { return error_of(p.shell_thumbnail(item, 256)); },
          "Shell thumbnails are not supported on this platform."},
-        {"open_with_app", [&] { return error_of(p.open_with_app(item, "gedit.desktop")); },
-         "Open With is not supported on this platform."},
-        {"open_with_chooser", [&] { return error_of(p.open_with_chooser(item)); },
-         "Open With is not supported on this platform."},
-        {"open_with_program", [&] { return error_of(p.open_with_program("/usr/bin/gedit", item)); },
-         "Open With is not supported on this platform."},
         {"mount_volume", [&] { return error_of(p.mount_volume("sdb1")); },
          "Mounting volumes is not supported on this platform."},
         {"unmount_volume", [&] { return error_of(p.unmount_volume("")); },
@@ -60,8 +54,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Default app settings are not supported on this platform."},
         {"open_shortcut_location", [&] { return error_of(p.open_shortcut_location(item)); },
          "Shortcut locations are not supported on this platform."},
-        {"open_in_terminal", [&] { return error_of(p.open_in_terminal("/tmp", std::nullopt)); },
-         "Opening terminals is not supported on this platform."},
         {"share_items", [&] { return error_of(p.share_items({item}, none)); },
          "Sharing is not supported on this platform."},
         {"open_wsl_terminal", [&] { return error_of(p.open_wsl_terminal("Ubuntu", "/home")); },
@@ -103,8 +95,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Network locations are not supported on this platform."},
         {"disconnect_network", [&] { return error_of(p.disconnect_network("nas")); },
          "Network locations are not supported on this platform."},
-        {"open_system_file_manager", [&] { return error_of(p.open_system_file_manager(std::nullopt)); },
-         "Opening the system file manager is not supported on this platform."},
     };
     for (const auto& c : cases) {
         const auto error = c.call();
@@ -119,11 +109,9 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     const WindowHandle some{this};
     EXPECT_EQ(platform.platform_name(), "linux");
     EXPECT_TRUE(platform.icon_overlays(item).empty());
-    EXPECT_TRUE(platform.open_with_apps(item).empty());
     EXPECT_TRUE(platform.bootstrap_drives().empty());
     EXPECT_TRUE(platform.list_mounts().empty());
     EXPECT_TRUE(platform.context_menu_handlers({item}, std::nullopt).empty());
-    EXPECT_TRUE(platform.list_terminals().empty());
     EXPECT_FALSE(platform.set_taskbar_overlay(some, "error"));
     EXPECT_TRUE(platform.get_wsl_distros().empty());
     EXPECT_EQ(platform.get_wsl_path("Ubuntu"), std::nullopt);

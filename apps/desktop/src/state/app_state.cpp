@@ -11,6 +11,7 @@
 #include "operations/stand_in_planner.hpp"
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/platform/linux_platform.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -146,7 +147,10 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->shell_menu_cache = std::make_shared<ShellMenuCache>();
     state->settings_report.replace(std::move(settings_report));
     if (options.opener) state->opener = options.opener;
-    state->platform = options.platform ? options.platform : std::make_shared<platform::LinuxPlatform>(state->opener);
+    if (options.launcher) state->launcher = options.launcher;
+    state->platform = options.platform ? options.platform
+                                       : std::make_shared<platform::LinuxPlatform>(state->opener, *state->environment,
+                                                                                   state->launcher);
     return state;
 }
 

@@ -37,7 +37,9 @@
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/operation_service.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
+#include "tervane/platform/gio_program_launcher.hpp"
 #include "tervane/platform/linux_platform.hpp"
+#include "tervane/platform/platform_bridge.hpp"
 #include "updates/pending_update.hpp"
 
 namespace tervane::desktop {
@@ -86,8 +88,11 @@ struct AppState {
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
     std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();
-    // The desktop's operations (drives, opening items), leaving through the opener above.
-    std::shared_ptr<platform::PlatformBridge> platform = std::make_shared<platform::LinuxPlatform>(opener);
+    // Starts other programs with their argument vectors, unless a test puts in its own.
+    std::shared_ptr<platform::ProgramLauncher> launcher = std::make_shared<platform::GioProgramLauncher>();
+    // The desktop's operations (drives, opening items, programs) over that opener and launcher.
+    std::shared_ptr<platform::PlatformBridge> platform =
+        std::make_shared<platform::LinuxPlatform>(opener, *environment, launcher);
     // What follows a settings change, reached through the members above.
     StateSettingsServices settings_services{*this};
 };
@@ -132,7 +137,9 @@ struct AppStateOptions {
     std::function<void(AppStateStep)> on_step;
     // Empty: the desktop's own handlers.
     std::shared_ptr<platform::ExternalOpener> opener;
-    // Empty: the Linux platform over the opener.
+    // Empty: the desktop's own launcher.
+    std::shared_ptr<platform::ProgramLauncher> launcher;
+    // Empty: the Linux platform over the opener and the launcher.
     std::shared_ptr<platform::PlatformBridge> platform;
 };
 

@@ -6,6 +6,7 @@
 #include "dispatch/injected.hpp"
 #include "operations/operations_injected.hpp"
 #include "settings/settings_injected.hpp"
+#include "shell_integration/shell_integration_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
 
@@ -78,6 +79,11 @@ Found<WindowWatchTable> Injected<WindowWatchTable>::from(CommandContext& context
 
 Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context, const CommandCall&) {
     return &context.state.shell_windows;
+}
+
+Found<platform::ProgramLauncher> Injected<platform::ProgramLauncher>::from(CommandContext& context,
+                                                                           const CommandCall&) {
+    return required(context.state.launcher, "program launcher");
 }
 
 }  // namespace tervane::desktop

@@ -15,6 +15,7 @@
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
 #include "logging/panic_log.hpp"
+#include "tervane/platform/gio_program_launcher.hpp"
 
 namespace tervane::desktop::invoke {
 namespace {
@@ -52,6 +53,8 @@ int run(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
         launch_arguments.assign(argv + 2, argv + argc);
     }
 
+    // Programs it starts reach the desktop DISPLAY names, as they would from a window.
+    platform::open_launch_display();
     OutputLines lines(stdout);
     // The tool has no main loop of its own: commands of the main kind run on this one.
     MainLoopThread main_loop;

@@ -8,6 +8,7 @@
 
 #include "tervane/platform/bare_platform.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
+#include "tervane/platform/fake_program_launcher.hpp"
 
 namespace tervane::platform {
 
@@ -33,6 +34,16 @@ public:
     std::vector<WindowHandle> flashes;
     std::vector<std::pair<WindowHandle, std::string>> overlays;
 
+    // Open With, terminals and the file manager: each call as asked, answered as scripted.
+    std::vector<OpenWithApp> scripted_open_with_apps;
+    std::vector<TerminalInfo> scripted_terminals;
+    core::Result<TerminalLaunch> scripted_terminal_launch = TerminalLaunch{};
+    std::optional<core::TervaneError> scripted_launch_failure;
+    std::vector<std::pair<Path, std::string>> open_with_calls;  // "openas" for the chooser
+    std::vector<std::pair<Path, Path>> program_launches;        // program, file
+    std::vector<std::pair<Path, std::optional<std::string>>> terminal_requests;
+    std::vector<std::optional<Path>> file_manager_requests;
+
     std::string platform_name() override { return scripted_capabilities.platform; }
     PlatformCapabilities capabilities() override { return scripted_capabilities; }
     core::Result<void> open_item(const Path& path) override { return opener.open_with_default_app(path); }
@@ -42,6 +53,17 @@ public:
     bool flash_window(WindowHandle window) override;
     bool set_taskbar_overlay(WindowHandle window, std::string_view state) override;
     bool show_notification(std::string_view title, std::string_view body) override;
+    std::vector<OpenWithApp> open_with_apps(const Path&) override { return scripted_open_with_apps; }
+    core::Result<void> open_with_app(const Path& path, std::string_view app_id) override;
+    core::Result<void> open_with_chooser(const Path& path) override;
+    core::Result<void> open_with_program(const Path& program, const Path& file) override;
+    std::vector<TerminalInfo> list_terminals() override { return scripted_terminals; }
+    core::Result<TerminalLaunch> open_in_terminal(const Path& path,
+                                                  const std::optional<std::string>& terminal_id) override;
+    core::Result<void> open_system_file_manager(const std::optional<Path>& path) override;
+
+private:
+    core::Result<void> scripted_launch();
 };
 
 }  // namespace tervane::platform

@@ -1,22 +1,27 @@
 #pragma once
 // The Linux body of the platform operations. Appearance comes from the freedesktop settings
 // portal with the GTK theme behind it, notifications go to org.freedesktop.Notifications and a
-// window asks for attention through its urgency hint. An operation without a Linux body
-// answers as a platform without the feature: an empty answer or PROVIDER_UNSUPPORTED.
+// window asks for attention through its urgency hint. Items go to their types' desktop
+// entries through GIO, programs start through the launcher with argument vectors, never a
+// shell. An operation without a Linux body answers as a platform without the feature: an
+// empty answer or PROVIDER_UNSUPPORTED.
 
 #include <memory>
 
 #include "tervane/core/environment.hpp"
 #include "tervane/platform/bare_platform.hpp"
 #include "tervane/platform/external_opener.hpp"
+#include "tervane/platform/gio_program_launcher.hpp"
 
 namespace tervane::platform {
 
 class LinuxPlatform final : public BarePlatform {
 public:
-    // Items and links leave through the opener; GTK_THEME is read from the environment.
+    // Items and links leave through the opener, programs through the launcher; GTK_THEME and
+    // PATH are read from the environment.
     explicit LinuxPlatform(std::shared_ptr<ExternalOpener> opener,
-                           const core::Environment& environment = core::process_environment());
+                           const core::Environment& environment = core::process_environment(),
+                           std::shared_ptr<ProgramLauncher> launcher = std::make_shared<GioProgramLauncher>());
 
     std::string platform_name() override;
     PlatformCapabilities capabilities() override;
@@ -34,8 +39,29 @@ public:
     // Through org.freedesktop.Notifications on the session bus; false when no server answers.
     bool show_notification(std::string_view title, std::string_view body) override;
 
+    // "Default app", then the type's default, recommended and fallback entries, each once and
+    // never this program's own, as "desktop:<id>". The type comes from the name and, for a
+    // regular file, its first bytes.
+    std::vector<OpenWithApp> open_with_apps(const Path& path) override;
+    // "" and "default" open the item, "openas" the chooser; any other id must be an installed
+    // "desktop:" entry, else INVALID_INPUT "The selected application is not available.".
+    core::Result<void> open_with_app(const Path& path, std::string_view app_id) override;
+    // The desktop portal's chooser (OpenURI with ask); PROVIDER_UNSUPPORTED without a portal.
+    core::Result<void> open_with_chooser(const Path& path) override;
+    // The program, a regular file, gets the file as its one argument.
+    core::Result<void> open_with_program(const Path& program, const Path& file) override;
+    std::vector<TerminalInfo> list_terminals() override;
+    // Starts in the folder (the item's own when it is not one); an override naming no entry
+    // but an executable file starts that program with the folder.
+    core::Result<TerminalLaunch> open_in_terminal(const Path& path,
+                                                  const std::optional<std::string>& terminal_id) override;
+    // org.freedesktop.FileManager1 on the session bus, else the folder handler other than this
+    // program given the folder; no path shows "/".
+    core::Result<void> open_system_file_manager(const std::optional<Path>& path) override;
+
 private:
     std::shared_ptr<ExternalOpener> opener_;
+    std::shared_ptr<ProgramLauncher> launcher_;
     const core::Environment& environment_;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The records that platform operations take and give. The ones whose layout belongs to the
-// modules that give them a body (drives, WSL, network, cloud, shell menus, Open With,
-// terminals) travel as their JSON record until that module declares its own type under the
-// same name, so the operation signatures stay as they are.
+// modules that give them a body (drives, WSL, network, cloud, shell menus) travel as their
+// JSON record until that module declares its own type under the same name, so the
+// operation signatures stay as they are.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/platform/launch_records.hpp"
 
 namespace tervane::platform {
 
@@ -89,11 +90,8 @@ struct CloudFileStatus {
 
 // Carried as their JSON records (see the top of this file).
 using IconOverlay = core::json::Value;
-using OpenWithApp = core::json::Value;
 using MountableVolume = core::json::Value;
 using ShellVerb = core::json::Value;
-using TerminalInfo = core::json::Value;
-using TerminalLaunch = core::json::Value;
 using ShareResult = core::json::Value;
 using WslDistro = core::json::Value;
 using WslPathInfo = core::json::Value;

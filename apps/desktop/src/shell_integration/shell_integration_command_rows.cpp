@@ -1,0 +1,32 @@
+#include "shell_integration/shell_integration_command_rows.hpp"
+
+#include "dispatch/command_adapter.hpp"
+#include "settings/settings_injected.hpp"
+#include "shell_integration/editors.hpp"
+#include "shell_integration/new_item_templates.hpp"
+#include "shell_integration/opening_commands.hpp"
+#include "shell_integration/shell_integration_injected.hpp"
+#include "shell_integration/terminal_commands.hpp"
+
+namespace tervane::desktop {
+
+std::span<const CommandEntry> shell_integration_command_rows() {
+    static const CommandEntry rows[] = {
+        // Opening items and Open With
+        {"open_system_file_manager", CommandKind::async, adapt(open_system_file_manager, "path"), WriteOrder::none,
+         "System file manager"},
+        {"open_with_apps", CommandKind::sync, adapt(open_with_apps, "path")},
+        {"open_with_app", CommandKind::sync, adapt(open_with_app, "path", "appId")},
+        {"open_with_chooser", CommandKind::sync, adapt(open_with_chooser, "path")},
+        {"open_with_program", CommandKind::sync, adapt(open_with_program, "program", "path")},
+        // Templates, terminals and editors
+        {"list_new_templates", CommandKind::sync, adapt(list_new_templates)},
+        {"list_terminals", CommandKind::sync, adapt(list_terminals)},
+        {"open_in_terminal", CommandKind::async, adapt(open_in_terminal, "path", "overrideId")},
+        {"list_editors", CommandKind::sync, adapt(list_editors)},
+        {"open_in_editor", CommandKind::sync, adapt(open_in_editor, "paths", "editorId")},
+    };
+    return rows;
+}
+
+}  // namespace tervane::desktop

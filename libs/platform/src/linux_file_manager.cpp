@@ -1,0 +1,62 @@
+// The system file manager on Linux: the desktop's FileManager1 service, else the handler of
+// folders, never this program.
+
+#include "gio_launch.hpp"
+#include "linux_launch_rules.hpp"
+#include "session_bus.hpp"
+#include "tervane/platform/gio_external_opener.hpp"
+#include "tervane/platform/linux_platform.hpp"
+
+namespace tervane::platform {
+namespace {
+
+constexpr std::string_view kFolderNotFound = "The folder could not be found.";
+constexpr std::string_view kNoFileManager = "No system file manager was found.";
+constexpr std::string_view kFileManagerNotStarted = "The system file manager could not be started.";
+constexpr int kFileManagerTimeoutMs = 3000;
+
+struct GListFree {
+    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
+
+// ShowFolders for a folder, ShowItems for anything else (its folder opens with it selected).
+bool show_through_service(const std::filesystem::path& item, bool is_folder) {
+    const std::string uri = item_launch_uri(item);
+    const char* uris[] = {uri.c_str(), nullptr};
+    const BusReply reply = call_session_bus(
+        {"org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+         is_folder ? "ShowFolders" : "ShowItems", kFileManagerTimeoutMs},
+        g_variant_new("(^ass)", uris, ""), nullptr);
+    return reply.value != nullptr;
+}
+
+GObjectPtr<GAppInfo> folder_handler() {
+    GObjectPtr<GAppInfo> fallback(g_app_info_get_default_for_type("inode/directory", FALSE));
+    if (fallback && !is_own_entry(fallback.get())) return fallback;
+    const std::unique_ptr<GList, GListFree> all(g_app_info_get_all_for_type("inode/directory"));
+    for (GList* node = all.get(); node != nullptr; node = node->next)
+        if (!is_own_entry(G_APP_INFO(node->data))) return GObjectPtr<GAppInfo>(G_APP_INFO(g_object_ref(node->data)));
+    return nullptr;
+}
+
+}  // namespace
+
+core::Result<void> LinuxPlatform::open_system_file_manager(const std::optional<Path>& path) {
+    const Path item = path ? *path : Path("/");
+    std::error_code failed;
+    const auto status = std::filesystem::status(item, failed);
+    if (failed || !std::filesystem::exists(status))
+        return core::fail(located_error(core::ErrorCode::NotFound, kFolderNotFound, item));
+    const bool is_folder = std::filesystem::is_directory(status);
+    if (show_through_service(item, is_folder)) return {};
+    const auto handler = folder_handler();
+    if (!handler) return core::fail(core::ErrorCode::ProviderUnsupported, kNoFileManager);
+    const Path folder = is_folder ? item : item.parent_path();
+    if (auto reason = launch_desktop_app(handler.get(), {item_launch_uri(folder)})) {
+        auto error = core::new_tervane_error(core::ErrorCode::Internal, kFileManagerNotStarted);
+        return core::fail(reason->empty() ? error : core::with_code(std::move(error), *reason));
+    }
+    return {};
+}
+
+}  // namespace tervane::platform
