@@ -75,7 +75,9 @@ inline constexpr std::array<std::string_view, 13> kWindowBound = {
     "get_shell_context_menu",
 };
 
-inline constexpr std::array<std::string_view, 2> kMainLoop = {"sync_window_theme", "flash_taskbar"};
+// Commands that touch GTK: the window frame, the urgency hint, GTK's theme settings.
+inline constexpr std::array<std::string_view, 3> kMainLoop = {"sync_window_theme", "flash_taskbar",
+                                                             "get_system_appearance"};
 inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_settings", "reset_settings",
                                                                     "import_settings"};
 

@@ -8,7 +8,7 @@ PlatformCapabilities get_platform_capabilities(PlatformBridge& platform) { retur
 
 SystemAppearance get_system_appearance(PlatformBridge& platform) { return platform.get_system_appearance(); }
 
-bool send_operation_notification(PlatformBridge& platform, std::string_view title, std::string_view body) {
+bool send_operation_notification(PlatformBridge& platform, const std::string& title, const std::string& body) {
     if (core::trim_blanks(title).empty()) return false;
     return platform.show_notification(title, body);
 }

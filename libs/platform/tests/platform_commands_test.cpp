@@ -16,7 +16,7 @@ TEST(PlatformCommands, AnswerWhatThePlatformSays) {
 
 TEST(PlatformCommands, ABlankTitleShowsNoNotification) {
     FakePlatform platform;
-    for (std::string_view title : {"", "  ", "\t\u3000"})
+    for (const std::string title : {"", "  ", "\t\u3000"})
         EXPECT_FALSE(send_operation_notification(platform, title, "body"));
     EXPECT_TRUE(platform.notifications.empty());
 

@@ -3,6 +3,7 @@
 #include "dispatch/command_adapter.hpp"
 #include "operations/operation_commands.hpp"
 #include "operations/operations_injected.hpp"
+#include "tervane/platform/platform_commands.hpp"
 
 namespace tervane::desktop {
 
@@ -15,6 +16,8 @@ std::span<const CommandEntry> operation_command_rows() {
         {"cancel_operation", CommandKind::sync, adapt(cancel_operation, "jobId")},
         {"resolve_operation_conflict", CommandKind::sync, adapt(resolve_operation_conflict, "jobId", "resolution")},
         {"resolve_operation_error", CommandKind::sync, adapt(resolve_operation_error, "jobId", "resolution")},
+        {"send_operation_notification", CommandKind::sync,
+         adapt(platform::send_operation_notification, "title", "body")},
     };
     return rows;
 }

@@ -7,11 +7,15 @@
 #include "shell_integration/opening_commands.hpp"
 #include "shell_integration/shell_integration_injected.hpp"
 #include "shell_integration/terminal_commands.hpp"
+#include "tervane/platform/platform_commands.hpp"
 
 namespace tervane::desktop {
 
 std::span<const CommandEntry> shell_integration_command_rows() {
     static const CommandEntry rows[] = {
+        // The platform's capabilities and the desktop's appearance (read from GTK's settings)
+        {"get_platform_capabilities", CommandKind::sync, adapt(platform::get_platform_capabilities)},
+        {"get_system_appearance", CommandKind::main, adapt(platform::get_system_appearance)},
         // Opening items and Open With
         {"open_system_file_manager", CommandKind::async, adapt(open_system_file_manager, "path"), WriteOrder::none,
          "System file manager"},

@@ -2,7 +2,7 @@
 // The command bodies that are plain functions of the platform, so each command row only names
 // its function and its argument keys.
 
-#include <string_view>
+#include <string>
 
 #include "tervane/platform/platform_bridge.hpp"
 
@@ -13,6 +13,6 @@ PlatformCapabilities get_platform_capabilities(PlatformBridge& platform);
 // No arguments; never fails.
 SystemAppearance get_system_appearance(PlatformBridge& platform);
 // Arguments "title", "body". False without asking the platform when the title is blank.
-bool send_operation_notification(PlatformBridge& platform, std::string_view title, std::string_view body);
+bool send_operation_notification(PlatformBridge& platform, const std::string& title, const std::string& body);
 
 }  // namespace tervane::platform
