@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "browsing/browsing_command_rows.hpp"
+#include "diagnostics/diagnostics_command_rows.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "settings/settings_command_rows.hpp"
 #include "windows/window_command_rows.hpp"
@@ -15,7 +16,7 @@ std::span<const CommandEntry> command_table() {
     static const std::vector<CommandEntry> table = [] {
         std::vector<CommandEntry> all;
         for (const auto rows : {window_command_rows(), settings_command_rows(), browsing_command_rows(),
-                                 operation_command_rows()})
+                                 operation_command_rows(), diagnostics_command_rows()})
             all.insert(all.end(), rows.begin(), rows.end());
         return all;
     }();
