@@ -1,7 +1,6 @@
 #include "diagnostics/frontend_error_log.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "settings/app_identity.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/log.hpp"
@@ -53,14 +53,7 @@ std::vector<core::LogField> event_fields(const FrontendErrorReport& report) {
 
 core::Result<void> append_whole(const fs::path& file, std::string_view bytes) {
     TRY(auto fd, core::open_regular_file(file, O_WRONLY | O_APPEND | O_CREAT, 0644));
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return core::fail(core::error_from_errno(errno, file.string()));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (!core::write_all(fd.get(), bytes)) return core::fail(core::error_from_errno(errno, file.string()));
     return {};
 }
 

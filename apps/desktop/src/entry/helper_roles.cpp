@@ -1,10 +1,15 @@
 #include "entry/helper_roles.hpp"
 
+#include <signal.h>
+
 #include <iostream>
+
+#include "hotkey/hotkey_daemon.hpp"
+#include "tervane/core/executable_path.hpp"
 
 namespace tervane::desktop {
 
-// The file-operation engine, the shell integration and the shortcut daemon serve these roles;
+// The file-operation engine and the shell integration serve these roles;
 // until a role has its server it answers as it does for a request it cannot read.
 
 int run_elevated_helper(const std::optional<std::string>& specification_path) {
@@ -24,8 +29,11 @@ int run_shell_helper(const std::string& request_path, const std::string&) {
 }
 
 int run_hotkey_daemon() {
-    std::cerr << "tervane: the global shortcut daemon is not available in this build\n";
-    return kHotkeyDaemonFailed;
+    // The daemon never waits for the programs it starts; the kernel reaps them.
+    ::signal(SIGCHLD, SIG_IGN);
+    HotkeyDaemonInputs inputs;
+    inputs.executable = core::current_executable_path();
+    return run_hotkey_daemon(inputs);
 }
 
 }  // namespace tervane::desktop
