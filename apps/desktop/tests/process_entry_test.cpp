@@ -46,7 +46,6 @@ TEST(ProcessEntry, HelperRolesAnswerAsForAnUnreadableRequest) {
     EXPECT_EQ(run_process({"--elevated-helper"}), 2);
     EXPECT_EQ(run_process({"--elevated-helper", "/nonexistent/spec.json"}), 2);
     EXPECT_EQ(run_process({"--shell-helper", "/nonexistent/req.json", "/nonexistent/resp.json"}), 1);
-    EXPECT_EQ(run_process({"--hotkey-daemon"}), 1);
 }
 
 }  // namespace

@@ -15,11 +15,10 @@ inline constexpr int kElevatedUnreadable = ops::kHelperSpecUnreadable;
 // Exit codes of the shell helper.
 inline constexpr int kShellHelperSucceeded = 0;
 inline constexpr int kShellHelperFailed = 1;
-// Exit code of the hotkey daemon when it cannot hold the shortcut.
-inline constexpr int kHotkeyDaemonFailed = 1;
 
 int run_elevated_helper(const std::optional<std::string>& specification_path);
 int run_shell_helper(const std::string& request_path, const std::string& response_path);
+// The shortcut daemon of this process: its own executable, environment and standard error.
 int run_hotkey_daemon();
 
 }  // namespace tervane::desktop

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "legacy_import/migrate_legacy_data.hpp"
 #include "settings/app_identity.hpp"
 #include "logging/early_log_buffer.hpp"
 #include "logging/panic_log.hpp"
@@ -54,6 +55,13 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
         core::choose_app_directories(environment, inputs.executable_folder, portable);
     if (auto created = core::create_app_directories(directories); !created)
         errors << "Tervane: could not create application directories: " << created.error().text << std::endl;
+    // The former product's data, once, before the settings it may bring are read; a folder
+    // chosen by portable mode or TERVANE_HOME is the user's own and takes nothing in.
+    MigrationReport migration;
+    if (!portable && !environment.get("TERVANE_HOME")) {
+        migration = migrate_legacy_data(directories, legacy_candidate_roots(environment), *inputs.clock);
+        (void)core::create_app_directories(directories);
+    }
 
     // Writes the settings in use back to settings.json before it returns.
     SettingsLoad load = load_settings_with_recovery(directories.config, *inputs.clock);
@@ -71,6 +79,7 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
     install_panic_hook(directories.logs, inputs.clock);
 
     log_start_line(directories);
+    log_migration_report(migration);
     if (load.report) log_settings_recovered(*load.report);
 
     return Startup{directories, std::move(store), std::move(load.report), pending_launch_request(inputs.arguments),

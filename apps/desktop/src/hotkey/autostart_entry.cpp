@@ -1,0 +1,55 @@
+#include "hotkey/autostart_entry.hpp"
+
+
+#include "tervane/core/atomic_file.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+std::optional<std::filesystem::path> absolute_variable(const core::Environment& environment, std::string_view name) {
+    auto value = environment.get(name);
+    if (!value || value->empty() || !std::filesystem::path(*value).is_absolute()) return std::nullopt;
+    return std::filesystem::path(*value);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> autostart_entry_path(const core::Environment& environment) {
+    if (auto config = absolute_variable(environment, "XDG_CONFIG_HOME")) return *config / "autostart" / kAutostartEntryName;
+    if (auto home = absolute_variable(environment, "HOME")) return *home / ".config" / "autostart" / kAutostartEntryName;
+    return std::nullopt;
+}
+
+std::string autostart_exec_value(std::string_view executable) {
+    // Inside the quotes '"', '`', '$' and '\' take a backslash; the value's own escape rule then
+    // doubles every backslash, and '%' is the field-code sign, written "%%".
+    std::string quoted = "\"";
+    for (const char c : executable) {
+        if (c == '"' || c == '`' || c == '$') quoted.append("\\\\").push_back(c);
+        else if (c == '\\') quoted.append("\\\\\\\\");
+        else if (c == '%') quoted.append("%%");
+        else quoted.push_back(c);
+    }
+    return quoted + "\" --hotkey-daemon";
+}
+
+std::string autostart_entry_text(std::string_view executable) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Tervane shortcut\n"
+           "Comment=Opens Tervane with Super+Shift+E\n"
+           "Exec=" + autostart_exec_value(executable) + "\n"
+           "NoDisplay=true\n"
+           "Terminal=false\n";
+}
+
+core::Result<void> register_autostart(const std::filesystem::path& executable, const core::Environment& environment) {
+    const auto entry = autostart_entry_path(environment);
+    if (!entry)
+        return core::fail(core::ErrorCode::Internal, "Could not register the Tervane shortcut helper for sign-in.");
+    std::error_code failed;
+    std::filesystem::create_directories(entry->parent_path(), failed);
+    return core::write_file_atomically(*entry, autostart_entry_text(executable.string()));
+}
+
+}  // namespace tervane::desktop

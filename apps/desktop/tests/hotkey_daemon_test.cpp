@@ -1,0 +1,282 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "hotkey/autostart_entry.hpp"
+#include "hotkey/daemon_mutex.hpp"
+#include "hotkey/hotkey_daemon.hpp"
+#include "tervane/core/environment.hpp"
+
+extern char** environ;
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path fresh_folder(std::string_view name) {
+    const fs::path folder = fs::temp_directory_path() / ("tervane-hotkey-" + std::string(name) + "-" +
+                                                         std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string read_all(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool on_path(std::string_view program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(HotkeyDaemon, ExecQuotesTheExecutableForTheDesktopEntryRules) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"/usr/bin/tervane", R"("/usr/bin/tervane" --hotkey-daemon)"},
+        {"/opt/My Apps/tervane", R"("/opt/My Apps/tervane" --hotkey-daemon)"},
+        {R"(/o/a"b$c`d)", R"("/o/a\\"b\\$c\\`d" --hotkey-daemon)"},
+        {R"(/o/back\slash)", R"("/o/back\\\\slash" --hotkey-daemon)"},
+        {"/o/100%", R"("/o/100%%" --hotkey-daemon)"},
+    };
+    for (const auto& [executable, exec] : cases) EXPECT_EQ(autostart_exec_value(executable), exec) << executable;
+}
+
+TEST(HotkeyDaemon, TheSignInEntryIsReplacedWholeAndPassesTheValidator) {
+    const fs::path home = fresh_folder("autostart");
+    core::MapEnvironment environment({{"HOME", home.string()}});
+    const fs::path entry = home / ".config" / "autostart" / "tervane-hotkey.desktop";
+    EXPECT_EQ(autostart_entry_path(environment), entry);
+    environment.set("XDG_CONFIG_HOME", (home / "xdg").string());
+    ASSERT_TRUE(register_autostart("/old/tervane", environment));
+    ASSERT_TRUE(register_autostart(R"(/opt/Ter "vane"/100% $x\bin/tervane)", environment));
+    const fs::path written = home / "xdg" / "autostart" / "tervane-hotkey.desktop";
+    EXPECT_EQ(read_all(written), autostart_entry_text(R"(/opt/Ter "vane"/100% $x\bin/tervane)"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(written.parent_path()), fs::directory_iterator()), 1);
+    if (on_path("desktop-file-validate")) {
+        EXPECT_EQ(std::system(("desktop-file-validate '" + written.string() + "'").c_str()), 0);
+    }
+    environment.set("XDG_CONFIG_HOME", "relative");
+    environment.unset("HOME");
+    EXPECT_FALSE(register_autostart("/x", environment));
+    fs::remove_all(home);
+}
+
+TEST(HotkeyDaemon, OneMutexPerUserAndDisplay) {
+    const std::pair<std::pair<std::optional<std::string>, std::optional<std::string>>, std::string_view> keys[] = {
+        {{"wayland-0", ":1"}, "wayland-wayland-0"},
+        {{"", ":1.0"}, "x11-_1.0"},
+        {{std::nullopt, "host/unix:3"}, "x11-host_unix_3"},
+        {{std::nullopt, std::nullopt}, ""},
+    };
+    for (const auto& [displays, key] : keys) EXPECT_EQ(daemon_display_key(displays.first, displays.second), key);
+
+    const fs::path folder = fresh_folder("mutex") / "private";
+    auto first = acquire_daemon_mutex(folder, "x11-_1");
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    auto second = acquire_daemon_mutex(folder, "x11-_1");
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(*second) << "held";
+    auto other_display = acquire_daemon_mutex(folder, "x11-_2");
+    ASSERT_TRUE(other_display && *other_display);
+    first->reset();
+    auto again = acquire_daemon_mutex(folder, "x11-_1");
+    EXPECT_TRUE(again && *again) << "freed with its holder";
+    fs::remove_all(folder.parent_path());
+}
+
+TEST(HotkeyDaemon, WithoutAGraphicalSessionItSaysSoAndEndsWithOne) {
+    const fs::path root = fresh_folder("nodisplay");
+    for (const bool suppressed : {false, true}) {
+        core::MapEnvironment environment({{"XDG_RUNTIME_DIR", root.string()},
+                                          {"XDG_CONFIG_HOME", (root / "config").string()}});
+        if (suppressed) environment.set("TERVANE_NO_HOTKEY_AUTOSTART", "");
+        fs::remove_all(root / "config");
+        std::ostringstream errors;
+        HotkeyDaemonInputs inputs;
+        inputs.environment = &environment;
+        inputs.executable = fs::path("/usr/bin/tervane");
+        inputs.errors = &errors;
+        EXPECT_EQ(run_hotkey_daemon(inputs), 1);
+        EXPECT_EQ(errors.str(),
+                  "tervane: cannot register Super+Shift+E: no graphical session (neither WAYLAND_DISPLAY nor DISPLAY "
+                  "is set)\n");
+        EXPECT_EQ(fs::exists(root / "config" / "autostart" / "tervane-hotkey.desktop"), !suppressed);
+    }
+    fs::remove_all(root);
+}
+
+// An X server of the test's own, on the first free display.
+class XServer {
+public:
+    XServer() {
+        int pipe_fds[2];
+        if (::pipe(pipe_fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24", nullptr};
+        const bool spawned =
+            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipe_fds[1]);
+        std::string number;
+        char c = 0;
+        while (spawned && ::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        ::close(pipe_fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+class HotkeyDaemonOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+        server_ = std::make_unique<XServer>();
+        ASSERT_FALSE(server_->display().empty());
+        root_ = fresh_folder("x11");
+        environment_.set("XDG_RUNTIME_DIR", root_.string());
+        environment_.set("XDG_CONFIG_HOME", (root_ / "config").string());
+        environment_.set("DISPLAY", server_->display());
+        // The program the daemon starts: one line per start.
+        program_ = root_ / "program.sh";
+        std::ofstream(program_) << "#!/bin/sh\necho started >> '" << (root_ / "starts").string() << "'\n";
+        fs::permissions(program_, fs::perms::owner_all);
+        ASSERT_EQ(::pipe(stop_), 0);
+    }
+    void TearDown() override {
+        stop_daemon();
+        for (const int fd : stop_)
+            if (fd >= 0) ::close(fd);
+        server_.reset();
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+
+    HotkeyDaemonInputs inputs(std::ostream& errors) {
+        HotkeyDaemonInputs in;
+        in.environment = &environment_;
+        in.executable = program_;
+        in.errors = &errors;
+        return in;
+    }
+    // Starts the daemon on a thread and waits until it holds the shortcut.
+    void start_daemon() {
+        auto ready = std::make_shared<std::promise<void>>();
+        auto held = ready->get_future();
+        daemon_ = std::async(std::launch::async, [this, ready] {
+            std::ostringstream errors;
+            HotkeyDaemonInputs in = inputs(errors);
+            in.stop_fd = stop_[0];
+            in.ready = [ready] { ready->set_value(); };
+            return run_hotkey_daemon(in);
+        });
+        ASSERT_EQ(held.wait_for(20s), std::future_status::ready);
+    }
+    void stop_daemon() {
+        if (!daemon_.valid()) return;
+        (void)!::write(stop_[1], "x", 1);
+        EXPECT_EQ(daemon_.get(), 0);
+    }
+    void xdotool(std::string_view arguments) {
+        ASSERT_EQ(std::system(("DISPLAY=" + server_->display() + " xdotool " + std::string(arguments)).c_str()), 0);
+    }
+    std::size_t starts() {
+        const std::string text = read_all(root_ / "starts");
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    // Waits (generously) for the count, then a moment longer for any start too many.
+    std::size_t starts_settled_at(std::size_t expected) {
+        for (auto deadline = std::chrono::steady_clock::now() + 10s;
+             starts() < expected && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(500ms);
+        return starts();
+    }
+
+    std::unique_ptr<XServer> server_;
+    fs::path root_, program_;
+    core::MapEnvironment environment_;
+    int stop_[2] = {-1, -1};
+    std::future<int> daemon_;
+};
+
+TEST_F(HotkeyDaemonOnX, PressesStartTheProgramOnceEachWhateverTheLocks) {
+    start_daemon();
+    struct Case {
+        std::string_view keys;
+        std::size_t starts;
+    };
+    const Case cases[] = {
+        {"key super+shift+e", 1},
+        {"keydown super+shift+e sleep 2 keyup super+shift+e", 1},
+        {"key super+shift+e sleep 0.2 key super+shift+e", 2},
+        {"key shift+e key super+e key ctrl+super+shift+e", 0},
+        {"key Num_Lock key super+shift+e key Num_Lock", 1},
+        {"key Caps_Lock key super+shift+e key Caps_Lock", 1},
+        {"key Num_Lock key Caps_Lock key super+shift+e key Caps_Lock key Num_Lock", 1},
+    };
+    std::size_t total = 0;
+    for (const auto& c : cases) {
+        xdotool(c.keys);
+        total += c.starts;
+        EXPECT_EQ(starts_settled_at(total), total) << c.keys;
+    }
+
+    std::ostringstream errors;
+    EXPECT_EQ(run_hotkey_daemon(inputs(errors)), 0) << "a second daemon leaves the first in place";
+    EXPECT_EQ(errors.str(), "");
+    xdotool("key super+shift+e");
+    EXPECT_EQ(starts_settled_at(total + 1), total + 1);
+    EXPECT_TRUE(fs::is_regular_file(root_ / "config" / "autostart" / "tervane-hotkey.desktop"));
+}
+
+TEST_F(HotkeyDaemonOnX, AShortcutHeldByAnotherClientCannotBeRegistered) {
+    Display* other = XOpenDisplay(server_->display().c_str());
+    ASSERT_NE(other, nullptr);
+    XGrabKey(other, XKeysymToKeycode(other, XK_e), Mod4Mask | ShiftMask, DefaultRootWindow(other), False,
+             GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    std::ostringstream errors;
+    EXPECT_EQ(run_hotkey_daemon(inputs(errors)), 1);
+    EXPECT_EQ(errors.str(), "tervane: cannot register Super+Shift+E: another program holds it\n");
+    XCloseDisplay(other);
+    environment_.set("TERVANE_NO_HOTKEY_AUTOSTART", "1");
+    start_daemon();
+    xdotool("key super+shift+e");
+    EXPECT_EQ(starts_settled_at(1), 1u) << "free once the other client let go";
+}
+
+}  // namespace
+}  // namespace tervane::desktop
