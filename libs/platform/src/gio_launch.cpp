@@ -27,7 +27,14 @@ void enter_folder(gpointer folder) {
 GObjectPtr<GAppLaunchContext> new_launch_context() {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr) return nullptr;
-    return GObjectPtr<GAppLaunchContext>(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
+    // GDK belongs to the thread that runs the main loop. A launch from any other thread (a
+    // command's worker while the window runs) gets GIO's plain context: the program still
+    // inherits DISPLAY, only the startup notification is missing.
+    GMainContext* loop = g_main_context_default();
+    if (!g_main_context_acquire(loop)) return GObjectPtr<GAppLaunchContext>(g_app_launch_context_new());
+    GObjectPtr<GAppLaunchContext> context(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
+    g_main_context_release(loop);
+    return context;
 }
 
 std::optional<std::string> launch_desktop_app(GAppInfo* app, const std::vector<std::string>& uris,
