@@ -7,6 +7,7 @@
 #include "settings/settings_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
+#include "windows/window_injected.hpp"
 
 namespace tervane::desktop {
 
@@ -47,6 +48,10 @@ Found<const core::Clock> Injected<core::Clock>::from(CommandContext& context, co
 
 Found<const core::Environment> Injected<core::Environment>::from(CommandContext& context, const CommandCall&) {
     return context.state.environment;
+}
+
+Found<PendingLaunch> Injected<PendingLaunch>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.pending_launch;
 }
 
 Found<BrowserDataStore> Injected<BrowserDataStore>::from(CommandContext& context, const CommandCall&) {
