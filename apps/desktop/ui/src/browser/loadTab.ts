@@ -20,6 +20,8 @@ import { defaultViewPrefs, mergeViewPrefs } from "./viewPrefs";
 export const LISTING_BATCH_SIZE = 256;
 /** Above this many entries, batches that are not final are appended unsorted. */
 export const RESORT_LIMIT = 5000;
+/** After the first rows, arriving batches are shown together at most this often. */
+export const BATCH_SHOW_INTERVAL_MS = 50;
 
 export interface LoadOptions {
   preserveSelection?: boolean;
@@ -105,7 +107,16 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
 
   const foldersFirst = settings()?.views?.keepFoldersOnTop ?? true;
   let accepted = false;
+  let shownOnce = false;
+  let showTimer: ReturnType<typeof setTimeout> | undefined;
   let list: ListingEntry[] = [];
+  const show = (final: boolean) => {
+    clearTimeout(showTimer);
+    showTimer = undefined;
+    if (!current()) return;
+    shownOnce = true;
+    store().patchTab(tabId, { entries: list, streaming: !final, loading: !final });
+  };
   const onBatch = (batch: DirectoryBatch) => {
     const tab = current();
     if (batch.requestId !== requestId || !tab) return;
@@ -113,19 +124,23 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
     list = accepted ? list.concat(entries) : entries;
     accepted = true;
     if (batch.isFinal || list.length <= RESORT_LIMIT) list = sorted(list, tab, foldersFirst);
-    store().patchTab(tabId, { entries: list, streaming: !batch.isFinal, loading: !batch.isFinal });
+    // Every batch drawn on its own would redraw a large list hundreds of times.
+    if (batch.isFinal || !shownOnce) show(batch.isFinal);
+    else showTimer ??= setTimeout(() => show(false), BATCH_SHOW_INTERVAL_MS);
   };
 
   let summary;
   try {
     summary = await api.listDirectoryStream({ requestId, path, batchSize: LISTING_BATCH_SIZE, onBatch });
   } catch (error) {
+    clearTimeout(showTimer);
     if (!current()) return;
     const envelope = normalizeError(error);
     store().patchTab(tabId, { loading: false, streaming: false, requestId: null, error: envelope });
     useNotificationStore.getState().pushError(envelope, translate("browser.errors.loadFailed"));
     return;
   }
+  clearTimeout(showTimer);
   const tab = current();
   if (!tab) return;
   if (summary.cancelled) {

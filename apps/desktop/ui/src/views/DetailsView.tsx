@@ -128,9 +128,10 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
       return collapsed ? [header] : [header, ...group.entries.map((entry): Row => ({ kind: "entry", entry }))];
     });
   }, [entries, tab.groupBy, tab.collapsedGroups, now]);
+  const rowsRef = useRef(rows);
+  rowsRef.current = rows;
   const displayEntries = useMemo(() => rows.flatMap((row) => (row.kind === "entry" ? [row.entry] : [])), [rows]);
   const displayIds = useMemo(() => displayEntries.map((entry) => entry.id), [displayEntries]);
-  const indexOfId = useMemo(() => new Map(rows.map((row, index) => [row.kind === "entry" ? row.entry.id : row.id, index])), [rows]);
 
   const shown = useMemo(() => shownColumns(tab.columns), [tab.columns]);
   const widths = useMemo(() => {
@@ -160,11 +161,13 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
     paddingStart: 0,
   });
 
+  // Follows the active item only when it changes, not while batches stream in.
+  const activeId = tab.activeId;
   useEffect(() => {
-    if (!tab.activeId) return;
-    const index = indexOfId.get(tab.activeId);
-    if (index !== undefined) virtualizer.scrollToIndex(index, { align: "auto" });
-  }, [tab.activeId, indexOfId, virtualizer]);
+    if (!activeId) return;
+    const index = rowsRef.current.findIndex((row) => row.kind === "entry" && row.entry.id === activeId);
+    if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+  }, [activeId, virtualizer]);
 
   const context: CellContext = useMemo(
     () => ({
@@ -221,6 +224,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
         aria-label={tab.title}
         aria-multiselectable="true"
         aria-rowcount={entries.length}
+        aria-busy={tab.streaming}
         tabIndex={0}
         data-testid="details-view"
         className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
