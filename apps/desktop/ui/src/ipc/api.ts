@@ -49,8 +49,6 @@ export const api = {
   openItem: (path: string) => invokeCommand<null>("open_item", { path }),
   recordRecent: (kind: string, path: string, name: string) =>
     invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
-  calculateFolderSizes: (requestId: string, paths: string[]) =>
-    invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
   listDirectoryStream,
   cancelStream: (requestId: string) => invokeUnreported<boolean>("cancel_stream", { requestId }),
   setWatchedPaths: async (windowLabel: string, paths: string[]): Promise<void> => {
