@@ -9,6 +9,7 @@
 #include "shell_integration/shell_integration_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
+#include "windows/window_injected.hpp"
 
 namespace tervane::desktop {
 
@@ -54,6 +55,10 @@ Found<const core::Clock> Injected<core::Clock>::from(CommandContext& context, co
 
 Found<const core::Environment> Injected<core::Environment>::from(CommandContext& context, const CommandCall&) {
     return context.state.environment;
+}
+
+Found<PendingLaunch> Injected<PendingLaunch>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.pending_launch;
 }
 
 Found<BrowserDataStore> Injected<BrowserDataStore>::from(CommandContext& context, const CommandCall&) {

@@ -1,8 +1,9 @@
 // tervane-test-host: the program's back end behind a loopback web server, for end-to-end tests
 // of the page in a browser. A test tool built with the project, never installed.
 //
-// Usage: tervane-test-host (no arguments). It starts as the program does (TERVANE_HOME and the
-// rest of the environment choose the folders), listens on a free port of 127.0.0.1, prints one
+// Usage: tervane-test-host [launch arguments]. It starts as the program does (TERVANE_HOME and
+// the rest of the environment choose the folders; the arguments are the program's own, such as
+// a folder to open), listens on a free port of 127.0.0.1, prints one
 // line {"pageUrl": …, "commandOrigin": …} and serves until its standard input closes or it is
 // sent SIGTERM, SIGINT or SIGHUP. TERVANE_TEST_HOST_FAIL_GET_SETTINGS=N fails the first N
 // get_settings calls. Started with --elevated-helper SPEC it serves the administrator helper role
@@ -67,11 +68,7 @@ gboolean on_input(gint fd, GIOCondition, gpointer loop) {
     return quit_loop(loop);
 }
 
-int run(int argc, char**) {
-    if (argc > 1) {
-        std::fprintf(stderr, "usage: tervane-test-host\n");
-        return kUsageExitCode;
-    }
+int run(int argc, char** argv) {
     auto failure = InjectedFailure::from_environment(core::process_environment());
     if (!failure) {
         std::fprintf(stderr, "tervane-test-host: %s\n", failure.error().message.c_str());
@@ -82,7 +79,7 @@ int run(int argc, char**) {
     // back end has stopped them.
     SocketPages pages(thread_loop_context());
     LoopPoster main_loop(thread_loop_context());
-    auto app = invoke::HeadlessApp::start(process_startup_inputs({}), main_loop);
+    auto app = invoke::HeadlessApp::start(process_startup_inputs(std::vector<std::string>(argv + 1, argv + argc)), main_loop);
     if (!app) return kPanicExitCode;
     auto server = TestHostServer::start((*app)->dispatcher(), (*app)->events(), pages, *failure);
     if (!server) {

@@ -60,12 +60,12 @@ function readAddress(child, output) {
 
 /**
  * A running test host over its own TERVANE_HOME. `environment` adds variables of the host's
- * process. stop() ends the host and removes the folder; the host also ends when the suite's
+ * process; `launchArguments` are the program's own (a folder to open, say). stop() ends the host and removes the folder; the host also ends when the suite's
  * process goes away, since its standard input closes then.
  */
-export async function startTestHost(environment = {}) {
+export async function startTestHost(environment = {}, launchArguments = []) {
   const home = await mkdtemp(join(tmpdir(), "tervane-e2e-"));
-  const child = spawn(testHostExecutable(), [], {
+  const child = spawn(testHostExecutable(), launchArguments, {
     env: { ...process.env, ...environment, TERVANE_HOME: home },
     stdio: ["pipe", "pipe", "pipe"],
   });

@@ -31,10 +31,10 @@ export function pageAddress(host, parameters = {}) {
 
 /**
  * Runs `body` with a fresh page on a fresh test host, and stops both afterwards. `contextOptions`
- * go to the browser context (viewport, colour scheme).
+ * go to the browser context (viewport, colour scheme); `launchArguments` to the host's start.
  */
-export async function withHostPage(browser, environment, body, contextOptions = {}) {
-  const host = await startTestHost(environment);
+export async function withHostPage(browser, environment, body, contextOptions = {}, launchArguments = []) {
+  const host = await startTestHost(environment, launchArguments);
   const context = await browser.newContext(contextOptions);
   try {
     const page = await context.newPage();

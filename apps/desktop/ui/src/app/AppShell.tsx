@@ -1,23 +1,14 @@
 // The window's interface: loading and load-failure screens until the settings and the
 // application information are in, then the shell.
 
-import { translate } from "../i18n/translate";
 import { Notifications } from "../feedback/Notifications";
 import { Harness } from "../dev/Harness";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
-import { EmptyState } from "../ui/Feedback";
+import { PaneArea } from "../views/PaneArea";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
 import { useWindowStart } from "./useWindowStart";
-
-function BrowserArea() {
-  return (
-    <main className="flex flex-1 items-center justify-center bg-content" data-testid="browser-area">
-      <EmptyState icon="folderOpen" title={translate("status.itemsPlaceholder")} />
-    </main>
-  );
-}
 
 export function AppShell() {
   useWindowStart();
@@ -38,7 +29,7 @@ export function AppShell() {
     body = (
       <div className="flex h-full flex-col" data-testid="app-shell">
         <RecoveryNotice appInfo={appInfo} />
-        <BrowserArea />
+        <PaneArea />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
       </div>
     );

@@ -7,8 +7,12 @@ import { IpcError } from "./errors";
 import { invokeCommand, invokeUnreported } from "./invoke";
 import { listDirectoryStream } from "./listing";
 import type { FrontendErrorReport } from "./reporting";
+import type { LocationRef } from "./generated/records";
 import type {
   AppInfo,
+  BrowserBootstrap,
+  LaunchRequest,
+  RecentItem,
   DiagnosticsExport,
   EditorInfo,
   PlatformCapabilities,
@@ -34,7 +38,17 @@ export const api = {
   syncWindowTheme: (dark: boolean, highContrast: boolean) =>
     invokeCommand<null>("sync_window_theme", { dark, highContrast }),
 
-  // Browsing: streams and watching.
+  // Windows and launch requests.
+  takeCliRequest: () => invokeUnreported<LaunchRequest | null>("take_cli_request"),
+
+  // Browsing: bootstrap, locations, streams and watching.
+  getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
+  resolvePathInput: (input: string) => invokeCommand<LocationRef>("resolve_path_input", { input }),
+  localParentLocation: (location: LocationRef) =>
+    invokeCommand<LocationRef | null>("local_parent_location", { location }),
+  openItem: (path: string) => invokeCommand<null>("open_item", { path }),
+  recordRecent: (kind: string, path: string, name: string) =>
+    invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
   cancelStream: (requestId: string) => invokeUnreported<boolean>("cancel_stream", { requestId }),
   setWatchedPaths: async (windowLabel: string, paths: string[]): Promise<void> => {
@@ -45,6 +59,12 @@ export const api = {
       console.error("set_watched_paths failed", error instanceof IpcError ? error.envelope : error);
     }
   },
+
+  // Per-folder view memory; failures are silent by design.
+  getViewMemory: (provider: string, path: string) =>
+    invokeUnreported<Record<string, unknown> | null>("get_view_memory", { provider, path }),
+  saveViewMemory: (provider: string, path: string, prefs: unknown) =>
+    invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),

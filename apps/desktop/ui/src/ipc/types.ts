@@ -46,3 +46,50 @@ export interface DiagnosticsExport {
   path: string;
   [key: string]: unknown;
 }
+
+export interface StandardLocation {
+  id: string;
+  label: string;
+  path: string;
+}
+
+export interface BootstrapDrive {
+  path: string;
+  label: string;
+  kind: string;
+  detail?: string;
+  freeBytes?: number;
+  totalBytes?: number;
+}
+
+export interface FavoriteItem {
+  id: string;
+  path: string;
+  name: string;
+  kind: string;
+}
+
+export interface RecentItem {
+  path: string;
+  name: string;
+  kind: string;
+  accessedAtMs: number;
+  exists?: boolean;
+}
+
+export interface BrowserBootstrap {
+  platform: string;
+  home: string;
+  standardLocations: StandardLocation[];
+  roots: BootstrapDrive[];
+  favorites: FavoriteItem[];
+  recents: RecentItem[];
+  session: unknown;
+}
+
+export interface LaunchRequest {
+  path?: string | null;
+  mode?: string;
+  select?: string | null;
+  action?: string | null;
+}

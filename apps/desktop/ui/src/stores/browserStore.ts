@@ -1,0 +1,583 @@
+// The window's navigation state: tabs with their locations, history, listing, selection and
+// view options, the two panes and the recently closed tabs. Components read it through
+// selectors and change it only through its operations.
+
+import { create } from "zustand";
+import { translate } from "../i18n/translate";
+import { api } from "../ipc/api";
+import { normalizeError, type ErrorRecord } from "../ipc/errors";
+import type { LocationRef } from "../ipc/generated/records";
+import type { BootstrapDrive, FavoriteItem, RecentItem, StandardLocation } from "../ipc/types";
+import { archiveColumns } from "../browser/columns";
+import type { ListingEntry } from "../browser/entry";
+import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../browser/locations";
+import { isMissingCommand } from "../browser/missingCommand";
+import { parentPath, pathsEqual } from "../browser/paths";
+import * as sel from "../browser/selection";
+import { isEntryVisible, sortEntries } from "../browser/sortEntries";
+import {
+  CLOSED_TABS_LIMIT,
+  EMPTY_LISTING,
+  closedRecord,
+  makeTab,
+  pushHistory,
+  refreshedHistory,
+  type BrowserTab,
+  type ClosedTab,
+  type PaneId,
+  type TabSeed,
+} from "../browser/tab";
+import { insertPosition, paneActiveTab, removeTab, reorderPane, type TabLayout } from "../browser/tabLayout";
+import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs, type ViewPrefs, type ZoomDirection } from "../browser/viewPrefs";
+import { cancelTabLoad, loadTab, type LoadOptions } from "../browser/loadTab";
+import { scheduleViewMemorySave } from "../browser/viewMemory";
+import { useNotificationStore } from "./notificationStore";
+import { useSettingsStore } from "./settingsStore";
+
+export interface EntrySource {
+  entries: () => ListingEntry[];
+  resolve: (id: string) => ListingEntry | undefined;
+}
+
+export interface NavigateOptions {
+  replace?: boolean;
+  selectAfterLoad?: string | null;
+  recordRecent?: boolean;
+  recordSearch?: boolean;
+  skipLinked?: boolean;
+}
+
+export interface CreateTabOptions {
+  activate?: boolean;
+  pane?: PaneId;
+  index?: number;
+  selectAfterLoad?: string | null;
+}
+
+export interface BrowserState extends TabLayout {
+  windowLabel: string;
+  platform: string;
+  home: string;
+  standardLocations: StandardLocation[];
+  roots: BootstrapDrive[];
+  favorites: FavoriteItem[];
+  recents: RecentItem[];
+  closedTabs: ClosedTab[];
+  initialized: boolean;
+  initError: ErrorRecord | null;
+  linkedNavigation: boolean;
+
+  init: (windowLabel: string, initialLocation: Location | null) => Promise<void>;
+  navigate: (tabId: string, location: Location, options?: NavigateOptions) => Promise<void>;
+  reverseNavigate: (tabId: string, direction: "back" | "forward") => Promise<void>;
+  jumpToHistory: (tabId: string, index: number) => Promise<void>;
+  goUp: (tabId: string) => Promise<void>;
+  openEntry: (tabId: string, entry: ListingEntry) => Promise<void>;
+  openSelected: (tabId: string) => Promise<void>;
+  createTab: (location?: Location | null, options?: CreateTabOptions) => string;
+  setActiveTab: (tabId: string) => void;
+  closeTab: (tabId: string, options?: { force?: boolean }) => void;
+  closeOtherTabs: (tabId: string) => void;
+  closeTabsToRight: (tabId: string) => void;
+  reorderTabs: (from: number, to: number) => void;
+  togglePinTab: (tabId: string) => void;
+  reopenClosedTab: () => string | null;
+  copyPaths: (tabId: string, ids?: string[]) => Promise<void>;
+
+  loadTab: (tabId: string, options?: LoadOptions) => Promise<void>;
+  refresh: (tabId: string) => Promise<void>;
+  retry: (tabId: string) => Promise<void>;
+  stopLoading: (tabId: string) => void;
+  handleDirectoryChanged: (payload: { location?: { path?: string } }) => void;
+  resortTabs: () => void;
+
+  updateViewPrefs: (tabId: string, patch: Partial<ViewPrefs>, saveMemory?: boolean) => void;
+  setSort: (tabId: string, key: ViewPrefs["sortKey"]) => void;
+  setViewMode: (tabId: string, mode: ViewPrefs["viewMode"]) => void;
+  setGroupBy: (tabId: string, key: ViewPrefs["groupBy"]) => void;
+  toggleGroupCollapsed: (tabId: string, groupId: string) => void;
+  setColumns: (tabId: string, columns: ViewPrefs["columns"]) => void;
+  zoomView: (tabId: string, direction: ZoomDirection) => void;
+
+  visibleEntries: (tabId: string) => ListingEntry[];
+  registerEntrySource: (tabId: string, source: EntrySource) => () => void;
+  selectOnly: (tabId: string, id: string) => void;
+  toggleSelect: (tabId: string, id: string) => void;
+  selectRange: (tabId: string, id: string) => void;
+  selectAll: (tabId: string) => void;
+  clearSelection: (tabId: string) => void;
+  invertSelection: (tabId: string) => void;
+  setSelection: (tabId: string, ids: string[]) => void;
+  moveActiveTo: (tabId: string, id: string, extend: boolean, focusOnly?: boolean) => void;
+  moveActive: (tabId: string, direction: sel.MoveDirection, extend: boolean) => string | null;
+
+  /** Replaces one tab's fields; the loaders and views go through it. */
+  patchTab: (tabId: string, patch: Partial<BrowserTab>) => void;
+  tab: (tabId: string) => BrowserTab | undefined;
+}
+
+const settings = () => useSettingsStore.getState().settings;
+const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") =>
+  useNotificationStore.getState().push({ title, tone, durationMs });
+const errorNotice = (error: unknown, title?: string) =>
+  useNotificationStore.getState().pushError(normalizeError(error), title);
+
+const entrySources = new Map<string, EntrySource>();
+
+function sameLocation(a: Location, b: Location, platform: string): boolean {
+  if (a.provider !== b.provider) return false;
+  return a.provider === "local" ? pathsEqual(a.path, b.path, platform) : a.path === b.path;
+}
+
+/** The default location of a new tab, from the settings and the standard folders. */
+function defaultTabLocation(standard: StandardLocation[]): Location {
+  const general = settings()?.general;
+  const id = general?.newTabLocation || general?.defaultLocation || "home";
+  if (id === "home") return homeLocation();
+  const known = standard.find((location) => location.id === id);
+  return known ? localLocation(known.path) : homeLocation();
+}
+
+/** Fields a tab takes when it starts showing another location. */
+function resetForLocation(location: Location): Partial<BrowserTab> {
+  const local = location.provider === "local";
+  return {
+    ...EMPTY_LISTING,
+    location,
+    title: tabTitle(location),
+    loading: local,
+    streaming: local,
+    folderSizes: {},
+    collapsedGroups: [],
+  };
+}
+
+export const useBrowserStore = create<BrowserState>((set, get) => {
+  const patchTab = (tabId: string, patch: Partial<BrowserTab>) =>
+    set((state) => ({ tabs: state.tabs.map((tab) => (tab.id === tabId ? { ...tab, ...patch } : tab)) }));
+  const tab = (tabId: string) => get().tabs.find((item) => item.id === tabId);
+  const defaults = () => defaultViewPrefs(settings());
+
+  const visibleEntries = (tabId: string): ListingEntry[] => {
+    const source = entrySources.get(tabId);
+    if (source) return source.entries();
+    const current = tab(tabId);
+    if (!current) return [];
+    const views = settings()?.views;
+    const showHidden = views?.showHidden ?? false;
+    const showProtected = views?.showProtectedOsFiles ?? false;
+    return current.entries.filter((entry) => isEntryVisible(entry, showHidden, showProtected, get().platform));
+  };
+  const visibleIds = (tabId: string) => visibleEntries(tabId).map((entry) => entry.id);
+  const applySelection = (tabId: string, change: (current: sel.SelectionState) => sel.SelectionState) => {
+    const current = tab(tabId);
+    if (!current) return;
+    patchTab(tabId, change({ selection: current.selection, anchorId: current.anchorId, activeId: current.activeId }));
+  };
+
+  const activate = (next: BrowserTab) =>
+    set((state) => ({
+      activeTabId: next.id,
+      activePane: next.pane,
+      paneActiveTabIds: { ...state.paneActiveTabIds, [next.pane]: next.id },
+    }));
+
+  const loadIfNeeded = (next: BrowserTab | undefined) => {
+    if (!next || !isListingProvider(next.location.provider)) return;
+    if (next.entries.length || next.loading || next.error) return;
+    void get().loadTab(next.id, { recordRecent: next.location.provider === "local", recordSearch: false });
+  };
+
+  const insertTab = (made: BrowserTab, position: number) =>
+    set((state) => {
+      const tabs = [...state.tabs];
+      tabs.splice(position, 0, made);
+      return { tabs };
+    });
+
+  const resort = (current: BrowserTab): ListingEntry[] =>
+    sortEntries(current.entries, current.sortKey, current.sortDir, settings()?.views?.keepFoldersOnTop ?? true);
+
+  return {
+    windowLabel: "main",
+    platform: "windows",
+    home: "",
+    standardLocations: [],
+    roots: [],
+    favorites: [],
+    recents: [],
+    tabs: [],
+    activeTabId: null,
+    closedTabs: [],
+    initialized: false,
+    initError: null,
+    splitEnabled: false,
+    activePane: "primary",
+    paneActiveTabIds: { primary: null, secondary: null },
+    linkedNavigation: false,
+
+    patchTab,
+    tab,
+
+    init: async (windowLabel, initialLocation) => {
+      if (get().initialized && get().windowLabel === windowLabel) return;
+      let bootstrap;
+      try {
+        bootstrap = await api.getBrowserBootstrap(windowLabel);
+      } catch (error) {
+        if (!isMissingCommand(error)) {
+          set({ initError: normalizeError(error), initialized: false });
+          return;
+        }
+        // A back end without browser data: the window starts with nothing remembered.
+        const os = useSettingsStore.getState().appInfo?.os;
+        bootstrap = { platform: os === "windows" ? "windows" : (os ?? "linux"), home: "", standardLocations: [], roots: [], favorites: [], recents: [], session: null };
+      }
+      const first = makeTab({ location: initialLocation ?? homeLocation() }, defaults());
+      set({
+        windowLabel,
+        platform: bootstrap.platform,
+        home: bootstrap.home,
+        standardLocations: bootstrap.standardLocations,
+        roots: bootstrap.roots,
+        favorites: bootstrap.favorites,
+        recents: bootstrap.recents,
+        tabs: [first],
+        activeTabId: first.id,
+        activePane: "primary",
+        paneActiveTabIds: { primary: first.id, secondary: null },
+        splitEnabled: false,
+        initialized: true,
+        initError: null,
+      });
+      if (isListingProvider(first.location.provider)) {
+        await get().loadTab(first.id, { preserveSelection: true, loadMemory: true, recordRecent: true });
+      }
+    },
+
+    navigate: async (tabId, location, options = {}) => {
+      const current = tab(tabId);
+      if (!current) return;
+      const { platform } = get();
+      if (!options.replace && sameLocation(current.location, location, platform)) {
+        const target = options.selectAfterLoad;
+        if (target) {
+          const match = current.entries.find((entry) => pathsEqual(entry.id, target, platform) || pathsEqual(entry.name, target, platform));
+          if (match) patchTab(tabId, sel.selectOnly(match.id));
+        }
+        return;
+      }
+      let history = refreshedHistory(current);
+      let historyIndex = current.historyIndex;
+      const bothLocal = current.location.provider === "local" && location.provider === "local";
+      if (!options.replace && bothLocal && pathsEqual(parentPath(location.path, platform), current.location.path, platform)) {
+        history[historyIndex] = { ...history[historyIndex], selection: [location.path], anchorId: location.path };
+      }
+      if (options.replace) {
+        history[historyIndex] = { location, selection: [], anchorId: null };
+      } else {
+        ({ history, index: historyIndex } = pushHistory(history, historyIndex, location));
+      }
+      const enteringArchive = location.provider === "archive" && current.location.provider !== "archive";
+      cancelTabLoad(current);
+      patchTab(tabId, {
+        ...resetForLocation(location),
+        history,
+        historyIndex,
+        ...sel.EMPTY_SELECTION,
+        selectAfterLoad: options.selectAfterLoad ?? null,
+        ...(enteringArchive ? { columns: archiveColumns() } : {}),
+      });
+      await get().loadTab(tabId, {
+        preserveSelection: false,
+        loadMemory: true,
+        selectAfterLoad: options.selectAfterLoad ?? undefined,
+        recordRecent: options.recordRecent ?? true,
+        recordSearch: options.recordSearch ?? true,
+      });
+    },
+
+    reverseNavigate: async (tabId, direction) => {
+      const current = tab(tabId);
+      if (!current) return;
+      const index = current.historyIndex + (direction === "back" ? -1 : 1);
+      if (index < 0 || index >= current.history.length) return;
+      await get().jumpToHistory(tabId, index);
+    },
+
+    jumpToHistory: async (tabId, index) => {
+      const current = tab(tabId);
+      if (!current || index < 0 || index >= current.history.length || index === current.historyIndex) return;
+      const history = refreshedHistory(current);
+      const entry = history[index];
+      cancelTabLoad(current);
+      const focus = entry.anchorId ?? entry.selection[entry.selection.length - 1] ?? null;
+      patchTab(tabId, {
+        ...resetForLocation(entry.location),
+        history,
+        historyIndex: index,
+        selection: [...entry.selection],
+        anchorId: entry.anchorId,
+        activeId: focus,
+      });
+      await get().loadTab(tabId, { preserveSelection: true, loadMemory: true, recordRecent: false, recordSearch: false });
+    },
+
+    goUp: async (tabId) => {
+      const current = tab(tabId);
+      if (!current || current.location.provider !== "local") return;
+      let parent: LocationRef | null;
+      try {
+        parent = await api.localParentLocation(current.location as LocationRef);
+      } catch (error) {
+        errorNotice(error);
+        return;
+      }
+      if (!parent) {
+        notice(translate("browser.atRoot"), 2500);
+        return;
+      }
+      await get().navigate(tabId, parent, { selectAfterLoad: current.location.path });
+    },
+
+    openEntry: async (tabId, entry) => {
+      if (entry.kind === "folder") {
+        await get().navigate(tabId, localLocation(entry.id), { recordRecent: true });
+        return;
+      }
+      try {
+        await api.openItem(entry.id);
+      } catch (error) {
+        errorNotice(error, translate("browser.errors.openFailed"));
+      }
+    },
+
+    openSelected: async (tabId) => {
+      const current = tab(tabId);
+      if (!current) return;
+      const target = current.activeId ?? (current.selection.length === 1 ? current.selection[0] : null);
+      if (!target) return;
+      const entry = current.entries.find((item) => item.id === target) ?? entrySources.get(tabId)?.resolve(target);
+      if (entry) await get().openEntry(tabId, entry);
+    },
+
+    createTab: (location, options = {}) => {
+      const state = get();
+      const pane: PaneId =
+        options.pane === "secondary" && state.splitEnabled
+          ? "secondary"
+          : options.pane === "primary"
+            ? "primary"
+            : state.splitEnabled
+              ? state.activePane
+              : "primary";
+      const made = makeTab(
+        { location: location ?? defaultTabLocation(state.standardLocations), pane, selectAfterLoad: options.selectAfterLoad },
+        defaults(),
+      );
+      insertTab(made, insertPosition(state.tabs, pane, options.index));
+      if (options.activate ?? true) {
+        activate(made);
+        if (isListingProvider(made.location.provider)) {
+          void get().loadTab(made.id, { recordRecent: true, selectAfterLoad: options.selectAfterLoad ?? undefined });
+        }
+      }
+      return made.id;
+    },
+
+    setActiveTab: (tabId) => {
+      const next = tab(tabId);
+      const state = get();
+      if (!next || (state.activeTabId === tabId && state.activePane === next.pane)) return;
+      activate(next);
+      loadIfNeeded(next);
+    },
+
+    closeTab: (tabId, options = {}) => {
+      const closing = tab(tabId);
+      if (!closing) return;
+      if (closing.pinned && !options.force) {
+        notice(translate("phase14.tabs.pinnedCloseBlocked"), 2000);
+        return;
+      }
+      cancelTabLoad(closing);
+      const record = closedRecord(closing, viewPrefsOf(closing));
+      set((state) => ({ closedTabs: [...state.closedTabs, record].slice(-CLOSED_TABS_LIMIT) }));
+      const layout = removeTab(get(), tabId);
+      if (!layout) {
+        const home = makeTab({ location: homeLocation() }, defaults());
+        set({
+          tabs: [home],
+          activeTabId: home.id,
+          splitEnabled: false,
+          activePane: "primary",
+          paneActiveTabIds: { primary: home.id, secondary: null },
+        });
+        return;
+      }
+      set(layout);
+      loadIfNeeded(tab(layout.activeTabId ?? ""));
+    },
+
+    closeOtherTabs: (tabId) => {
+      const keep = tab(tabId);
+      if (!keep) return;
+      for (const other of get().tabs) {
+        if (other.id !== tabId && other.pane === keep.pane && !other.pinned) cancelTabLoad(other);
+      }
+      set((state) => ({
+        tabs: state.tabs.filter((other) => other.id === tabId || other.pane !== keep.pane || other.pinned),
+      }));
+      activate(keep);
+    },
+
+    closeTabsToRight: (tabId) => {
+      const keep = tab(tabId);
+      if (!keep) return;
+      const state = get();
+      const pane = state.tabs.filter((other) => other.pane === keep.pane);
+      const removed = new Set(pane.slice(pane.indexOf(keep) + 1).filter((other) => !other.pinned).map((other) => other.id));
+      for (const other of state.tabs) if (removed.has(other.id)) cancelTabLoad(other);
+      const tabs = state.tabs.filter((other) => !removed.has(other.id));
+      const paneActiveTabIds = { ...state.paneActiveTabIds };
+      if (removed.has(paneActiveTabIds[keep.pane] ?? "")) paneActiveTabIds[keep.pane] = keep.id;
+      const layout: TabLayout = { ...state, tabs, paneActiveTabIds };
+      const activeTabId =
+        state.activeTabId && !removed.has(state.activeTabId)
+          ? state.activeTabId
+          : (paneActiveTab(layout, keep.pane)?.id ?? tabs[0].id);
+      set({ tabs, paneActiveTabIds, activeTabId });
+    },
+
+    reorderTabs: (from, to) => set((state) => ({ tabs: reorderPane(state, from, to) })),
+
+    togglePinTab: (tabId) => {
+      const current = tab(tabId);
+      if (current) patchTab(tabId, { pinned: !current.pinned });
+    },
+
+    reopenClosedTab: () => {
+      const state = get();
+      const record = state.closedTabs[state.closedTabs.length - 1];
+      if (!record) return null;
+      const seed: TabSeed = {
+        location: record.location,
+        title: record.title,
+        history: record.history,
+        historyIndex: record.historyIndex,
+        viewPrefs: record.viewPrefs,
+        pane: record.pane === "secondary" && state.splitEnabled ? "secondary" : "primary",
+      };
+      const made = makeTab(seed, defaults());
+      set({ tabs: [...state.tabs, made], closedTabs: state.closedTabs.slice(0, -1) });
+      activate(made);
+      if (isListingProvider(made.location.provider)) {
+        void get().loadTab(made.id, { preserveSelection: true, loadMemory: false, recordRecent: false, recordSearch: false });
+      }
+      return made.id;
+    },
+
+    copyPaths: async (tabId, ids) => {
+      const current = tab(tabId);
+      if (!current) return;
+      const chosen = ids?.length ? ids : current.selection.length ? current.selection : current.activeId ? [current.activeId] : [];
+      let text: string;
+      if (chosen.length) text = chosen.join("\n");
+      else if (current.location.provider === "local") text = current.location.path;
+      else return;
+      await navigator.clipboard?.writeText(text).catch(() => undefined);
+      const count = Math.max(1, chosen.length);
+      notice(count > 1 ? translate("browser.copiedPaths", { count }) : translate("browser.copiedPath"), 2500, "success");
+    },
+
+    loadTab: (tabId, options) => loadTab(tabId, options ?? {}),
+    refresh: (tabId) => loadTab(tabId, { preserveSelection: true, recordRecent: false }),
+    retry: (tabId) => loadTab(tabId, { preserveSelection: false, recordRecent: true }),
+    stopLoading: (tabId) => {
+      const current = tab(tabId);
+      if (!current?.requestId) return;
+      cancelTabLoad(current);
+      patchTab(tabId, {
+        loading: false,
+        streaming: false,
+        requestId: null,
+        error: current.entries.length
+          ? current.error
+          : { code: "CANCELLED", message: translate("browser.errors.cancelled"), retryable: true, location: current.location.path },
+      });
+    },
+    handleDirectoryChanged: (payload) => {
+      const path = payload.location?.path;
+      if (typeof path !== "string") return;
+      for (const current of get().tabs) {
+        if (current.location.provider === "local" && pathsEqual(current.location.path, path, get().platform)) {
+          void get().refresh(current.id);
+        }
+      }
+    },
+    resortTabs: () =>
+      set((state) => ({
+        tabs: state.tabs.map((current) =>
+          ["search", "smart-folder", "gallery"].includes(current.location.provider) ? current : { ...current, entries: resort(current) },
+        ),
+      })),
+
+    updateViewPrefs: (tabId, patch, saveMemory = true) => {
+      const current = tab(tabId);
+      if (!current) return;
+      const prefs = mergeViewPrefs(viewPrefsOf(current), patch);
+      const next = { ...current, ...prefs };
+      patchTab(tabId, { ...prefs, entries: resort(next) });
+      if (saveMemory && current.location.provider === "local" && current.location.path) {
+        scheduleViewMemorySave(tabId, current.location.path, prefs);
+      }
+    },
+    setSort: (tabId, key) => {
+      const current = tab(tabId);
+      if (current) get().updateViewPrefs(tabId, nextSort(current, key));
+    },
+    setViewMode: (tabId, mode) => get().updateViewPrefs(tabId, { viewMode: mode }),
+    setGroupBy: (tabId, key) => {
+      patchTab(tabId, { collapsedGroups: [] });
+      get().updateViewPrefs(tabId, { groupBy: key });
+    },
+    toggleGroupCollapsed: (tabId, groupId) => {
+      const current = tab(tabId);
+      if (!current) return;
+      const collapsed = current.collapsedGroups.includes(groupId)
+        ? current.collapsedGroups.filter((id) => id !== groupId)
+        : [...current.collapsedGroups, groupId];
+      patchTab(tabId, { collapsedGroups: collapsed });
+    },
+    setColumns: (tabId, columns) => get().updateViewPrefs(tabId, { columns }),
+    zoomView: (tabId, direction) => {
+      const current = tab(tabId);
+      if (current) get().updateViewPrefs(tabId, zoomPrefs(current, direction));
+    },
+
+    visibleEntries,
+    registerEntrySource: (tabId, source) => {
+      entrySources.set(tabId, source);
+      return () => {
+        if (entrySources.get(tabId) === source) entrySources.delete(tabId);
+      };
+    },
+    selectOnly: (tabId, id) => applySelection(tabId, () => sel.selectOnly(id)),
+    toggleSelect: (tabId, id) => applySelection(tabId, (current) => sel.toggleSelect(current, id)),
+    selectRange: (tabId, id) => applySelection(tabId, (current) => sel.selectRange(current, visibleIds(tabId), id)),
+    selectAll: (tabId) => applySelection(tabId, () => sel.selectAll(visibleIds(tabId))),
+    clearSelection: (tabId) => applySelection(tabId, () => sel.EMPTY_SELECTION),
+    invertSelection: (tabId) => applySelection(tabId, (current) => sel.invertSelection(current, visibleIds(tabId))),
+    setSelection: (tabId, ids) => applySelection(tabId, () => sel.setSelection(ids)),
+    moveActiveTo: (tabId, id, extend, focusOnly = false) =>
+      applySelection(tabId, (current) => sel.moveActiveTo(current, visibleIds(tabId), id, extend, focusOnly)),
+    moveActive: (tabId, direction, extend) => {
+      const current = tab(tabId);
+      if (!current) return null;
+      const ids = visibleIds(tabId);
+      const target = sel.moveTarget(ids, current.activeId, direction);
+      if (target !== null) applySelection(tabId, (state) => sel.moveActiveTo(state, ids, target, extend));
+      return target;
+    },
+  };
+});

@@ -1,0 +1,299 @@
+// The details view: one virtualised row per item under a sortable, resizable header; rows
+// of group headers when grouped.
+
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { translate } from "../i18n/translate";
+import { cellText, type CellContext } from "../browser/cells";
+import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../browser/columns";
+import type { ListingEntry } from "../browser/entry";
+import { detailsPageStep, detailsRowHeight } from "../browser/geometry";
+import { groupEntries } from "../browser/grouping";
+import type { BrowserTab } from "../browser/tab";
+import { useBrowserStore } from "../stores/browserStore";
+import { useSettingsStore } from "../stores/settingsStore";
+import { cn } from "../ui/cn";
+import { Icon } from "../ui/Icon";
+import { fitWidth } from "./columnFit";
+import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
+import { ItemIcon } from "./ItemIcon";
+import { useFolderKeys } from "./useFolderKeys";
+import { useItemPointer } from "./useItemPointer";
+import { useMarquee } from "./useMarquee";
+import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";
+
+const OVERSCAN = 6;
+
+type Row = { kind: "group"; id: string; label: string; count: number; collapsed: boolean } | { kind: "entry"; entry: ListingEntry };
+
+interface RowProps {
+  entry: ListingEntry;
+  columns: DetailsColumn[];
+  widths: Record<string, number>;
+  nameWidth: number;
+  selected: boolean;
+  active: boolean;
+  context: CellContext;
+  showCheckbox: boolean;
+  onClick: (event: MouseEvent, entry: ListingEntry) => void;
+  onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
+  onToggle: (entry: ListingEntry) => void;
+}
+
+const DetailsRow = memo(function DetailsRow(props: RowProps) {
+  const { entry, columns, widths, nameWidth, selected, active, context } = props;
+  const broken = entry.link?.broken || entry.link?.loopDetected;
+  return (
+    <div
+      role="row"
+      aria-selected={selected}
+      data-entry-id={entry.id}
+      className={cn(
+        "flex h-full items-center rounded-sm text-md text-primary [contain:layout_paint]",
+        selected ? "bg-accent-soft" : "hover:bg-hover",
+        active && "ring-1 ring-accent ring-inset",
+      )}
+      onClick={(event) => props.onClick(event, entry)}
+      onDoubleClick={(event) => props.onDoubleClick(event, entry)}
+    >
+      {columns.map((column) => {
+        const width = column.id === "name" ? nameWidth : (widths[column.id] ?? column.width);
+        const text = cellText(entry, column.id, context);
+        if (column.id === "name") {
+          return (
+            <div key="name" role="gridcell" className="flex shrink-0 items-center gap-2 px-2" style={{ width }}>
+              {props.showCheckbox && (
+                <input
+                  type="checkbox"
+                  aria-label={text}
+                  checked={selected}
+                  onChange={() => props.onToggle(entry)}
+                  onClick={(event) => event.stopPropagation()}
+                  className="accent-(--accent)"
+                />
+              )}
+              <ItemIcon entry={entry} />
+              <span className="min-w-0 truncate" title={text}>
+                {text}
+              </span>
+              {broken && (
+                <span
+                  className="shrink-0 rounded-xs bg-danger-soft px-1 text-xs text-danger"
+                  title={entry.link?.detail || translate("getInfo.shortcutBrokenHint")}
+                >
+                  {translate("getInfo.shortcutBroken")}
+                </span>
+              )}
+              {entry.folderLabel && <span className="shrink-0 rounded-xs bg-subtle px-1 text-xs text-secondary">{entry.folderLabel}</span>}
+            </div>
+          );
+        }
+        return (
+          <div
+            key={column.id}
+            role="gridcell"
+            title={text}
+            className={cn("shrink-0 truncate px-2 text-secondary tabular-nums", columnSpec(column.id)?.align === "right" && "text-right")}
+            style={{ width }}
+          >
+            {text}
+          </div>
+        );
+      })}
+    </div>
+  );
+});
+
+function useNow(): number {
+  // Taken once per mount: relative dates and day groups hold still while the view is open.
+  const [now] = useState(() => Date.now());
+  return now;
+}
+
+export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: ListingEntry[] }) {
+  const views = useSettingsStore((state) => state.settings?.views);
+  const density = useSettingsStore((state) => state.settings?.appearance?.density);
+  const store = useBrowserStore.getState();
+  const rowHeight = detailsRowHeight(density);
+  const now = useNow();
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const [viewportWidth, setViewportWidth] = useState(0);
+  const [liveWidths, setLiveWidths] = useState<Record<string, number>>({});
+
+  const rows = useMemo<Row[]>(() => {
+    if (tab.groupBy === "none") return entries.map((entry) => ({ kind: "entry", entry }));
+    return groupEntries(entries, tab.groupBy, now).flatMap((group) => {
+      const collapsed = tab.collapsedGroups.includes(group.id);
+      const header: Row = { kind: "group", id: group.id, label: group.label, count: group.entries.length, collapsed };
+      return collapsed ? [header] : [header, ...group.entries.map((entry): Row => ({ kind: "entry", entry }))];
+    });
+  }, [entries, tab.groupBy, tab.collapsedGroups, now]);
+  const rowsRef = useRef(rows);
+  rowsRef.current = rows;
+  const displayEntries = useMemo(() => rows.flatMap((row) => (row.kind === "entry" ? [row.entry] : [])), [rows]);
+  const displayIds = useMemo(() => displayEntries.map((entry) => entry.id), [displayEntries]);
+
+  const shown = useMemo(() => shownColumns(tab.columns), [tab.columns]);
+  const widths = useMemo(() => {
+    const stored: Record<string, number> = {};
+    for (const column of tab.columns) stored[column.id] = column.width;
+    return { ...stored, ...liveWidths };
+  }, [tab.columns, liveWidths]);
+  const otherWidth = shown.reduce((sum, column) => sum + (column.id === "name" ? 0 : widths[column.id]), 0);
+  const nameWidth = Math.max(widths.name ?? 320, viewportWidth - otherWidth);
+  const rowWidth = nameWidth + otherWidth;
+
+  useEffect(() => {
+    const element = scrollRef.current;
+    if (!element) return;
+    const observer = new ResizeObserver(() => setViewportWidth(element.clientWidth));
+    observer.observe(element);
+    setViewportWidth(element.clientWidth);
+    return () => observer.disconnect();
+  }, []);
+
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => rowHeight,
+    overscan: OVERSCAN,
+    scrollPaddingStart: DETAILS_HEADER_PX,
+    paddingStart: 0,
+  });
+
+  // Follows the active item only when it changes, not while batches stream in.
+  const activeId = tab.activeId;
+  useEffect(() => {
+    if (!activeId) return;
+    const index = rowsRef.current.findIndex((row) => row.kind === "entry" && row.entry.id === activeId);
+    if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+  }, [activeId, virtualizer]);
+
+  const context: CellContext = useMemo(
+    () => ({
+      relativeDates: tab.relativeDates,
+      calculateAllSizes: tab.calculateAllSizes,
+      folderSizes: tab.folderSizes,
+      showExtensions: views?.showExtensions ?? true,
+      nowMs: now,
+    }),
+    [tab.relativeDates, tab.calculateAllSizes, tab.folderSizes, views?.showExtensions, now],
+  );
+
+  const pageStep = detailsPageStep(rowHeight);
+  const keyOptions = useMemo(
+    () => ({
+      ids: () => displayIds,
+      labels: () => displayEntries.map((entry) => cellText(entry, "name", context)),
+      movementTarget: (key: string, index: number, ids: string[]) => {
+        if (!ids.length) return ["ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"].includes(key) ? null : undefined;
+        const last = ids.length - 1;
+        const from = index < 0 ? (key === "ArrowUp" || key === "End" ? last + 1 : -1) : index;
+        const step: Record<string, number> = {
+          ArrowUp: from - 1,
+          ArrowDown: from + 1,
+          Home: 0,
+          End: last,
+          PageUp: from - pageStep,
+          PageDown: from + pageStep,
+        };
+        if (!(key in step)) return undefined;
+        return ids[Math.min(last, Math.max(0, step[key]))];
+      },
+    }),
+    [displayIds, displayEntries, context, pageStep],
+  );
+  const { onKeyDown, typed } = useFolderKeys(tab.id, keyOptions);
+  const pointer = useItemPointer(tab.id);
+  const { onPointerDown, marquee } = useMarquee(tab.id);
+  const selected = useMemo(() => new Set(tab.selection), [tab.selection]);
+  const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
+
+  const fit = (ids: ColumnId[]) => {
+    const fitted = new Map(
+      ids.map((id) => [id, fitWidth(id, translate(`browser.columns.${id}`).toUpperCase(), entries.map((entry) => cellText(entry, id, context)))]),
+    );
+    store.setColumns(tab.id, tab.columns.map((column) => ({ ...column, width: fitted.get(column.id) ?? column.width })));
+  };
+
+  return (
+    <div className="relative flex min-h-0 flex-1 flex-col">
+      <div
+        ref={scrollRef}
+        role="grid"
+        aria-label={tab.title}
+        aria-multiselectable="true"
+        aria-rowcount={entries.length}
+        aria-busy={tab.streaming}
+        tabIndex={0}
+        data-testid="details-view"
+        className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
+        onKeyDown={onKeyDown}
+        onPointerDown={onPointerDown}
+      >
+        <div style={{ width: rowWidth, minWidth: "100%" }}>
+          <DetailsHeader
+            columns={tab.columns}
+            shown={shown}
+            widths={widths}
+            nameWidth={nameWidth}
+            sortKey={tab.sortKey}
+            sortDir={tab.sortDir}
+            onSort={(key) => store.setSort(tab.id, key)}
+            onResizeLive={(id, width) =>
+              setLiveWidths((current) => {
+                const next = { ...current };
+                if (width === null) delete next[id];
+                else next[id] = width;
+                return next;
+              })
+            }
+            onResizeDone={(id, width) => store.setColumns(tab.id, tab.columns.map((column) => (column.id === id ? { ...column, width } : column)))}
+            onFit={fit}
+            onColumns={(columns) => store.setColumns(tab.id, columns)}
+          />
+          <div className="relative px-1" style={{ height: virtualizer.getTotalSize() }}>
+            {virtualizer.getVirtualItems().map((item) => {
+              const row = rows[item.index];
+              return (
+                <div
+                  key={item.key}
+                  className="absolute inset-x-1"
+                  style={{ height: rowHeight, transform: `translateY(${item.start}px)` }}
+                >
+                  {row.kind === "group" ? (
+                    <button
+                      type="button"
+                      aria-expanded={!row.collapsed}
+                      className="flex h-full w-full items-center gap-1.5 px-2 text-xs font-semibold tracking-wide text-secondary uppercase hover:text-primary"
+                      onClick={() => store.toggleGroupCollapsed(tab.id, row.id)}
+                    >
+                      <Icon name={row.collapsed ? "chevronRight" : "chevronDown"} size={14} />
+                      {row.label} ({row.count})
+                    </button>
+                  ) : (
+                    <DetailsRow
+                      entry={row.entry}
+                      columns={shown}
+                      widths={widths}
+                      nameWidth={nameWidth - 8}
+                      selected={selected.has(row.entry.id)}
+                      active={tab.activeId === row.entry.id}
+                      context={context}
+                      showCheckbox={views?.showCheckboxes ?? false}
+                      onClick={pointer.onClick}
+                      onDoubleClick={pointer.onDoubleClick}
+                      onToggle={onToggle}
+                    />
+                  )}
+                </div>
+              );
+            })}
+          </div>
+        </div>
+      </div>
+      <MarqueeBox rect={marquee} />
+      <TypeAheadBox text={typed} />
+    </div>
+  );
+}

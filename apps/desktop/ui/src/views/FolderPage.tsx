@@ -1,0 +1,39 @@
+// Which page a pane shows for its tab: hub pages, the error, loading and empty pages, or the
+// tab's folder view.
+
+import { useMemo } from "react";
+import { translate } from "../i18n/translate";
+import { isEntryVisible } from "../browser/sortEntries";
+import type { BrowserTab } from "../browser/tab";
+import { useBrowserStore } from "../stores/browserStore";
+import { useSettingsStore } from "../stores/settingsStore";
+import { EmptyState } from "../ui/Feedback";
+import { DetailsView } from "./DetailsView";
+import { FolderErrorPage } from "./FolderErrorPage";
+import { EmptyFolderPage, LoadingPlaceholder } from "./FolderPages";
+
+const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash", "tag", "archive"]);
+
+export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
+  const platform = useBrowserStore((state) => state.platform);
+  const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
+  const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
+  const visible = useMemo(
+    () => tab?.entries.filter((entry) => isEntryVisible(entry, showHidden, showProtected, platform)) ?? [],
+    [tab?.entries, showHidden, showProtected, platform],
+  );
+
+  if (!tab) return <div className="flex-1" />;
+  if (OWN_PAGES.has(tab.location.provider) && !tab.error) {
+    // These locations have pages of their own, drawn by other parts of the window.
+    return (
+      <div className="flex flex-1 items-center justify-center">
+        <EmptyState icon="folderOpen" title={tab.title} description={translate("browser.pageNotBuilt")} />
+      </div>
+    );
+  }
+  if (tab.error) return <FolderErrorPage tabId={tab.id} error={tab.error} path={tab.location.path} />;
+  if (tab.loading && !tab.entries.length) return <LoadingPlaceholder />;
+  if (!visible.length) return <EmptyFolderPage hiddenCount={tab.entries.length} />;
+  return <DetailsView tab={tab} entries={visible} />;
+}
