@@ -172,9 +172,11 @@ describe("the interface kit", () => {
 
   for (const colorScheme of ["light", "dark"]) {
     test(`is photographed in the ${colorScheme} theme`, { timeout: TEST_TIMEOUT_MS }, async () => {
+      // The page follows the desktop's appearance as the back end reads it (on this host without a
+      // settings portal: the GTK theme), like the browser's own colour scheme.
       await withHostPage(
         browser,
-        {},
+        { GTK_THEME: colorScheme === "dark" ? "Adwaita:dark" : "Adwaita" },
         async (page, host) => {
           await page.goto(host.pageUrl);
           await page.getByTestId("app-shell").waitFor();
