@@ -1,4 +1,4 @@
-// Drives a copy through the test build of tervane-invoke, line by line, while it runs: the job
+// Drives a copy through tervane-invoke, line by line, while it runs: the job
 // meets a name conflict, waits for its answer, and app.db holds it exactly as it is published.
 
 #include <fcntl.h>
@@ -38,7 +38,7 @@ class RunningInvoke {
 public:
     explicit RunningInvoke(const fs::path& home) {
         const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
-        const std::string tool = (fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke-scripted").string();
+        const std::string tool = (fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke").string();
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         std::vector<std::string> env_text{"TERVANE_HOME=" + home.string()};

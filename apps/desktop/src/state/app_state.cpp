@@ -7,9 +7,9 @@
 #include "browsing/view_memory_db.hpp"
 #include "nearby/device_id.hpp"
 #include "operations/journal_db.hpp"
-#include "operations/stand_in_planner.hpp"
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/ops/operation_planner.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -124,9 +124,12 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
 
     step(AppStateStep::operation_service);
     {
-        auto planner = options.planner ? options.planner : std::make_shared<StandInPlanner>();
+        auto file_system = options.operation_file_system ? options.operation_file_system : ops::linux_file_system();
+        auto planner = options.planner ? options.planner
+                                       : std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{file_system, {}, {}});
         ops::EngineSeams seams;
         seams.clock = options.clock;
+        seams.file_system = std::move(file_system);
         auto engine = std::make_shared<ops::OperationEngine>(std::move(planner), state->journal_writer, nullptr,
                                                              std::move(seams));
         state->operations = or_panic(ops::start_operation_service(std::move(engine), options.spawn_worker));
