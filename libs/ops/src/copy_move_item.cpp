@@ -1,4 +1,5 @@
 #include "tervane/ops/engine.hpp"
+#include "tervane/ops/file_copy.hpp"
 #include "tervane/ops/item_transfer.hpp"
 #include "tervane/ops/job_error.hpp"
 #include "tervane/ops/name_rules.hpp"
@@ -104,6 +105,16 @@ core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, c
     TRY(const ConflictAction action, conflict_prompt(context, source, target, folders));
     switch (action) {
         case ConflictAction::replace: {
+            if (!is_move && info.type == ItemType::file && existing->type == ItemType::file) {
+                // The copy swaps with the old file once it is whole: the name never stands empty.
+                const FileCopyContext copy = job_file_copy_context(context);
+                TRY(const StepOutcome copied,
+                    guarded_step(context, {source, target, ElevationRequest{"copy", source.string(), target.string()}},
+                                 [&] { return copy_file(source, target, copy, CopyCommit::replace); }));
+                if (copied == StepOutcome::skipped) return not_done();
+                record_undo_fact(context, is_move, source, target);
+                return placed(target, false);
+            }
             bool destination_exists = false;
             TRY(const bool skipped, replace_through_backup(context, target, [&]() -> core::Result<bool> {
                     TRY(const TreeOutcome tree, copy_or_move_tree(context, is_move, source, target, depth));

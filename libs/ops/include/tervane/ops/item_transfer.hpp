@@ -1,6 +1,7 @@
 #pragma once
 // Copying or moving one item to its target inside a job: the name conflict and its answers
-// (replace through a backup, keep both under a free name, merge two folders, skip), the rename
+// (replace: a file copied over a file swaps with it, anything else sets the old item aside under a
+// backup name until the new one stands; keep both under a free name, merge two folders, skip), the rename
 // that only changes letter case, and the loop over the items of a copy or move job.
 
 #include <cstdint>
