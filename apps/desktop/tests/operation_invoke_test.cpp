@@ -88,5 +88,15 @@ TEST_F(OperationInvoke, CopyMeetingAConflictWaitsAndItsJournalRowIsTheWrittenJob
     EXPECT_EQ(tool.finish(), 0);
 }
 
+TEST_F(OperationInvoke, AFaultRulesFileThatDoesNotReadStopsTheToolBeforeItStarts) {
+    testing::write_file(root() / "bad.json", R"([{"op":"teleport","path":"*"}])");
+    for (const fs::path& rules : {root() / "missing.json", root() / "bad.json"}) {
+        RunningInvoke tool(root(), {"TERVANE_TEST_FS_FAULTS=" + rules.string()});
+        ASSERT_TRUE(tool.started());
+        EXPECT_EQ(tool.finish(), 2) << rules;
+    }
+    EXPECT_FALSE(fs::exists(root() / "config" / "app.db")) << "nothing started";
+}
+
 }  // namespace
 }  // namespace tervane::desktop

@@ -1,7 +1,6 @@
 #include "tervane/ops/engine.hpp"
 #include "tervane/ops/file_copy.hpp"
 #include "tervane/ops/item_transfer.hpp"
-#include "tervane/ops/job_error.hpp"
 #include "tervane/ops/name_rules.hpp"
 #include "tervane/ops/path_safety.hpp"
 #include "tervane/ops/prompts.hpp"

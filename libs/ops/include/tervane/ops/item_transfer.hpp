@@ -1,8 +1,8 @@
 #pragma once
 // Copying or moving one item to its target inside a job: the name conflict and its answers
-// (replace: a file copied over a file swaps with it, anything else sets the old item aside under a
-// backup name until the new one stands; keep both under a free name, merge two folders, skip), the rename
-// that only changes letter case, and the loop over the items of a copy or move job.
+// (replace: a file copied over a file swaps with it, anything else is set aside under a backup
+// name until the new item stands; keep both under a free name; merge two folders; skip), the
+// rename that only changes letter case, and the loop over the items of a copy or move job.
 
 #include <cstdint>
 #include <filesystem>
