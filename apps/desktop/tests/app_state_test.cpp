@@ -266,17 +266,19 @@ TEST_F(AppStateTest, EngineRunsJobsOnTervaneOpsWithTheSettingsCopyDefaults) {
         << "a final job leaves the journal";
 }
 
-TEST_F(AppStateTest, WithoutPlanningARequestIsQueuedAsGivenAndFailsUntouched) {
+TEST_F(AppStateTest, TheEnginePlansRequestsAndRunsThemOnDisk) {
     auto state = build();
-    const auto job = run_to_end(*state, request_of(ops::OperationKind::move, {"/a", "/c"}, "/b"));
+    testing::write_file(root() / "work" / "a", "a");
+    fs::create_directories(root() / "work" / "b");
+    EXPECT_FALSE(state->operations->engine().enqueue_operation(
+        request_of(ops::OperationKind::move, {(root() / "work" / "a").string()}, (root() / "nowhere").string())))
+        << "a request that does not plan is refused";
+    const auto job = run_to_end(
+        *state, request_of(ops::OperationKind::move, {(root() / "work" / "a").string()}, (root() / "work" / "b").string()));
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->status, ops::JobStatus::failed);
-    EXPECT_EQ(job->sources, (std::vector<std::string>{"/a", "/c"}));
-    EXPECT_EQ(job->destination, "/b");
-    EXPECT_TRUE(job->items.empty());
-    ASSERT_TRUE(job->summary);
-    ASSERT_EQ(job->summary->errors.size(), 1u);
-    EXPECT_EQ(job->summary->errors[0].message, "The operation plan disappeared.");
+    EXPECT_EQ(job->status, ops::JobStatus::completed);
+    EXPECT_EQ(testing::read_file(root() / "work" / "b" / "a"), "a");
+    EXPECT_FALSE(fs::exists(root() / "work" / "a"));
 }
 
 TEST_F(AppStateTest, WorkerThatCannotStartEndsTheStart) {

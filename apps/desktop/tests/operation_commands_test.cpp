@@ -9,9 +9,9 @@
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatch/rejection_texts.hpp"
 #include "operations/operation_updates.hpp"
-#include "operations/stand_in_planner.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/operation_json.hpp"
+#include "tervane/ops/operation_planner.hpp"
 #include "tervane/testing/hang_guard.hpp"
 
 namespace tervane::desktop {
@@ -19,12 +19,12 @@ namespace {
 
 namespace json = core::json;
 
-// The operation commands through the table, on an engine with the stand-in planner whose
-// updates go to the state's event hub.
+// The operation commands through the table, on an engine whose updates go to the state's event
+// hub.
 class OperationCommands : public testing::StoreTest {
 protected:
     OperationCommands() {
-        auto engine = std::make_shared<ops::OperationEngine>(std::make_shared<StandInPlanner>(), nullptr, nullptr);
+        auto engine = std::make_shared<ops::OperationEngine>(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
         state_.operations = ops::start_operation_service(engine).value();
         publish_operation_updates(*engine, events_);
         events_.subscribe([this](const Event& event) {
@@ -61,7 +61,11 @@ protected:
 };
 
 TEST_F(OperationCommands, StartAnswersAndPublishesTheWrittenJobAndTheCommandsActOnIt) {
-    const Answer started = call("start_operation", R"({"request":{"kind":"move","sources":["/a"],"destination":"/b"}})");
+    testing::write_file(root() / "a", "a");
+    std::filesystem::create_directories(root() / "b");
+    const Answer started =
+        call("start_operation", R"({"request":{"kind":"move","sources":[)" + json::quote_json_string((root() / "a").string()) +
+                                    R"(],"destination":)" + json::quote_json_string((root() / "b").string()) + "}}");
     ASSERT_EQ(started.kind, Answer::Kind::resolve) << started.json;
     const auto queued = ops::parse_operation_job(started.json).value();
     EXPECT_EQ(queued.status, ops::JobStatus::queued);
@@ -70,7 +74,7 @@ TEST_F(OperationCommands, StartAnswersAndPublishesTheWrittenJobAndTheCommandsAct
     const auto final_text = test_support::returns_within([future = final_->get_future().share()] { return future.get(); });
     ASSERT_TRUE(final_text);
     const auto events = updates();
-    ASSERT_GE(events.size(), 3u);  // queued, running, failed
+    ASSERT_GE(events.size(), 3u);  // queued, running, completed
     EXPECT_EQ(events.front(), (Event{"operation-updated", std::nullopt, started.json}));
 
     EXPECT_EQ(call("list_operations", "{}"), resolve_json("[" + *final_text + "]"));

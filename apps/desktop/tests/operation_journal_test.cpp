@@ -56,5 +56,20 @@ TEST_F(OperationJournalTest, TemporaryFilesAreListedOnceAndGoWithTheirJob) {
               std::vector<std::string>{"other /a/.tervane-part-3"});
 }
 
+TEST_F(OperationJournalTest, AListOfTemporaryFilesIsOneTransaction) {
+    ASSERT_TRUE(journal_.add_temp_files("j", {"/a/p1", "/a/p2", "/a/p3"}));
+    ASSERT_TRUE(journal_.remove_temp_files("j", {"/a/p1", "/a/p3"}));
+    EXPECT_EQ(rows("SELECT path FROM operation_temp_files"), std::vector<std::string>{"/a/p2"});
+
+    // A list that fails part-way leaves nothing of itself behind.
+    {
+        auto locked = connection_->lock();
+        ASSERT_TRUE(locked->run("CREATE TRIGGER refuse BEFORE INSERT ON operation_temp_files WHEN NEW.path = 'bad' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    EXPECT_FALSE(journal_.add_temp_files("j", {"/a/p4", "bad"}));
+    EXPECT_EQ(rows("SELECT path FROM operation_temp_files"), std::vector<std::string>{"/a/p2"});
+}
+
 }  // namespace
 }  // namespace tervane::desktop

@@ -171,11 +171,8 @@ std::string resolve_for_comparison(const std::filesystem::path& path) {
 }
 
 bool same_resolved_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const auto id_a = identity_of(a, true);
-    const auto id_b = identity_of(b, true);
-    if (id_a && id_b) return *id_a == *id_b;
-    return comparison_key(resolve_for_comparison(a), PathDialect::posix) ==
-           comparison_key(resolve_for_comparison(b), PathDialect::posix);
+    const auto id_a = identity_of(a, false);
+    return id_a && id_a == identity_of(b, false);
 }
 
 bool resolved_path_within(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -192,11 +189,23 @@ bool resolved_path_within(const std::filesystem::path& a, const std::filesystem:
 
 bool is_case_only_rename(const std::filesystem::path& a, const std::filesystem::path& b) {
     if (!a.has_filename() || !b.has_filename() || a.filename() == b.filename()) return false;
-    if (!same_resolved_path(a.parent_path().empty() ? "." : a.parent_path(),
-                            b.parent_path().empty() ? "." : b.parent_path()))
-        return false;
-    const auto id_a = identity_of(a, false);
-    return id_a && id_a == identity_of(b, false);
+    if (core::to_lower_full(a.filename().string()) != core::to_lower_full(b.filename().string())) return false;
+    const auto folder_a = identity_of(a.parent_path().empty() ? "." : a.parent_path(), true);
+    if (!folder_a || folder_a != identity_of(b.parent_path().empty() ? "." : b.parent_path(), true)) return false;
+    return same_resolved_path(a, b);
+}
+
+std::optional<std::string> final_name(std::string_view path) {
+    const std::string normal = core::normalize_path_text(path, PathDialect::posix);
+    const std::size_t slash = normal.rfind('/');
+    std::string name = slash == std::string::npos ? normal : normal.substr(slash + 1);
+    // "." and ".." name a folder whose own name only the file system knows.
+    if (name == "." || name == "..") {
+        const std::string resolved = resolve_for_comparison(normal);
+        name = resolved.substr(resolved.rfind('/') + 1);
+    }
+    if (name.empty()) return std::nullopt;
+    return name;
 }
 
 }  // namespace tervane::ops

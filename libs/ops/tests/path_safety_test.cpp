@@ -128,16 +128,21 @@ TEST(PathSafety, IdentityOnRealFiles) {
     EXPECT_FALSE(is_case_only_rename(root / "Report.txt", root / "report.txt"));
     // A new spelling that names nothing yet is an ordinary rename.
     EXPECT_FALSE(is_case_only_rename(root / "a.txt", root / "A.txt"));
-    // Two links of one file are the same item, and renaming one onto the other loses nothing.
+    // Two links of one file are the same item; a second name that differs in more than case is
+    // no case-only rename.
     EXPECT_TRUE(same_resolved_path(root / "a.txt", root / "a-link.txt"));
-    EXPECT_TRUE(is_case_only_rename(root / "a.txt", root / "a-link.txt"));
-    EXPECT_FALSE(is_case_only_rename(root / "a.txt", root / "real" / "a-link.txt"));
+    EXPECT_FALSE(is_case_only_rename(root / "a.txt", root / "a-link.txt"));
+    fs::create_hard_link(root / "a.txt", root / "A.TXT");
+    EXPECT_TRUE(is_case_only_rename(root / "a.txt", root / "A.TXT"));
+    EXPECT_FALSE(is_case_only_rename(root / "a.txt", root / "real" / "A.TXT"));
+    // A link is its own item, never the folder it points to.
+    EXPECT_FALSE(same_resolved_path(root / "alias", root / "real"));
 
     // A missing leaf resolves through its nearest existing ancestor, its own spelling kept.
     EXPECT_EQ(resolve_for_comparison(root / "alias" / "sub" / "New" / "Leaf"), (root / "real/sub/New/Leaf").string());
     EXPECT_EQ(resolve_for_comparison(root / "alias" / "." / "sub" / ".." / "x"), (root / "real/x").string());
-    EXPECT_TRUE(same_resolved_path(root / "alias" / "missing", root / "real" / "missing"));
-    EXPECT_FALSE(same_resolved_path(root / "alias" / "Missing", root / "real" / "missing"));
+    // A missing target is never the same item, however its path resolves.
+    EXPECT_FALSE(same_resolved_path(root / "alias" / "missing", root / "real" / "missing"));
     EXPECT_TRUE(resolved_path_within(root / "alias" / "sub" / "missing", root / "real"));
     EXPECT_TRUE(resolved_path_within(root / "real", root / "alias"));
     EXPECT_FALSE(resolved_path_within(root / "realm", root / "real"));

@@ -14,6 +14,20 @@ core::Result<void> run(core::sqlite::GuardedDatabase& connection, std::string_vi
     return core::sqlite::as_internal(locked->run(sql, args...), kJournalDatabaseError);
 }
 
+// One statement per path, all in one transaction: a batch of small copies pays one commit.
+core::Result<void> run_each(core::sqlite::GuardedDatabase& connection, std::string_view sql, std::string_view job_id,
+                            const std::vector<std::string>& paths) {
+    auto locked = connection.lock();
+    TRY(auto transaction,
+        core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
+    for (const auto& path : paths) TRY_VOID(core::sqlite::as_internal(locked->run(sql, job_id, path), kJournalDatabaseError));
+    return core::sqlite::as_internal(transaction.commit(), kJournalDatabaseError);
+}
+
+constexpr std::string_view kAddTempFile =
+    "INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)";
+constexpr std::string_view kRemoveTempFile = "DELETE FROM operation_temp_files WHERE job_id = ?1 AND path = ?2";
+
 }  // namespace
 
 core::Result<void> SqliteOperationJournal::save_job(const ops::OperationJob& job) {
@@ -35,12 +49,20 @@ core::Result<void> SqliteOperationJournal::delete_job(std::string_view job_id) {
 }
 
 core::Result<void> SqliteOperationJournal::add_temp_file(std::string_view job_id, std::string_view path) {
-    return run(*connection_, "INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)", job_id,
-               path);
+    return run(*connection_, kAddTempFile, job_id, path);
 }
 
 core::Result<void> SqliteOperationJournal::remove_temp_file(std::string_view job_id, std::string_view path) {
-    return run(*connection_, "DELETE FROM operation_temp_files WHERE job_id = ?1 AND path = ?2", job_id, path);
+    return run(*connection_, kRemoveTempFile, job_id, path);
+}
+
+core::Result<void> SqliteOperationJournal::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
+    return run_each(*connection_, kAddTempFile, job_id, paths);
+}
+
+core::Result<void> SqliteOperationJournal::remove_temp_files(std::string_view job_id,
+                                                             const std::vector<std::string>& paths) {
+    return run_each(*connection_, kRemoveTempFile, job_id, paths);
 }
 
 }  // namespace tervane::desktop

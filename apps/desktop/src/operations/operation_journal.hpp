@@ -3,7 +3,9 @@
 // made, so that a start after a crash can find both.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
@@ -24,6 +26,9 @@ public:
     core::Result<void> delete_job(std::string_view job_id) override;
     core::Result<void> add_temp_file(std::string_view job_id, std::string_view path) override;
     core::Result<void> remove_temp_file(std::string_view job_id, std::string_view path) override;
+    // Each list is one transaction.
+    core::Result<void> add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) override;
+    core::Result<void> remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) override;
 
 private:
     std::shared_ptr<core::sqlite::GuardedDatabase> connection_;

@@ -10,7 +10,7 @@ std::unique_ptr<AppState> start_app_state(Startup& startup, const StartupInputs&
         options.spawn_worker = [spawn = inputs.spawn_thread](std::function<void()> body) {
             return spawn(ops::kWorkerThreadName, std::move(body));
         };
-    options.planner = inputs.operation_planner;
+    options.operation_file_system = inputs.operation_file_system;
     auto state = build_app_state(startup.settings, startup.directories, startup.settings_report, options);
     // The state is not shared yet; the request still goes through its lock like every later access.
     state->pending_launch.replace(std::move(startup.pending_launch));

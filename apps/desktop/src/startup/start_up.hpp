@@ -20,7 +20,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
-#include "tervane/ops/engine_hooks.hpp"
+#include "tervane/ops/file_system.hpp"
 
 namespace tervane::desktop {
 
@@ -39,9 +39,8 @@ struct StartupInputs {
     std::ostream* errors = &std::cerr;
     // How the run starts its threads; empty: real threads.
     ThreadSpawner spawn_thread;
-    // How the operation engine plans requests; empty: the application's own planner. Only test
-    // builds of the tools put in theirs.
-    std::shared_ptr<ops::OperationPlanner> operation_planner;
+    // How file operations reach files; empty: the Linux body. Only the test tools put in theirs.
+    std::shared_ptr<ops::FileSystem> operation_file_system;
 };
 
 // The inputs of this process: its environment, executable folder, clock and standard error.

@@ -8,9 +8,9 @@
 #include "nearby/device_id.hpp"
 #include "operations/elevation_runner.hpp"
 #include "operations/journal_db.hpp"
-#include "operations/stand_in_planner.hpp"
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/ops/operation_planner.hpp"
 #include "tervane/platform/linux_platform.hpp"
 
 namespace tervane::desktop {
@@ -126,9 +126,12 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
 
     step(AppStateStep::operation_service);
     {
-        auto planner = options.planner ? options.planner : std::make_shared<StandInPlanner>();
+        auto file_system = options.operation_file_system ? options.operation_file_system : ops::linux_file_system();
+        auto planner = options.planner ? options.planner
+                                       : std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{file_system, {}, {}});
         ops::EngineSeams seams;
         seams.clock = options.clock;
+        seams.file_system = std::move(file_system);
         auto engine = std::make_shared<ops::OperationEngine>(std::move(planner), state->journal_writer,
                                                              desktop_elevation_runner(environment), std::move(seams));
         state->operations = or_panic(ops::start_operation_service(std::move(engine), options.spawn_worker));

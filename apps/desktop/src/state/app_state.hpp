@@ -129,8 +129,10 @@ struct AppStateOptions {
     TlsIdentityFactory make_tls = create_nearby_tls_identity;
     // Empty: a real thread named tervane-ops.
     ops::WorkerSpawner spawn_worker;
-    // Empty: the application's stand-in planner.
+    // Empty: the engine's own planner.
     std::shared_ptr<ops::OperationPlanner> planner;
+    // How the engine and its planner reach files; empty: the Linux body.
+    std::shared_ptr<ops::FileSystem> operation_file_system;
     std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;
     std::int64_t process_id = 0;  // 0: this process's id
     // Called as each step begins.

@@ -15,6 +15,8 @@
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
 #include "logging/panic_log.hpp"
+#include "tervane/core/path_rules.hpp"
+#include "tervane/ops/fault_file_system.hpp"
 #include "tervane/platform/gio_program_launcher.hpp"
 
 namespace tervane::desktop::invoke {
@@ -43,7 +45,16 @@ void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared
     done.wait();
 }
 
-int run(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
+// The fault body over the Linux one when the variable names a rules file; none without it.
+core::Result<std::shared_ptr<ops::FileSystem>> fault_file_system(const core::Environment& environment) {
+    const auto rules_file = core::nonempty_env_var(ops::kFaultRulesVariable, environment);
+    if (!rules_file) return std::shared_ptr<ops::FileSystem>();
+    TRY(auto rules, ops::load_fault_rules(*rules_file));
+    return std::shared_ptr<ops::FileSystem>(
+        std::make_shared<ops::FaultFileSystem>(ops::linux_file_system(), std::move(rules)));
+}
+
+int run(int argc, char** argv) {
     std::vector<std::string> launch_arguments;
     if (argc > 1) {
         if (std::string_view(argv[1]) != "--") {
@@ -59,7 +70,13 @@ int run(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
     // The tool has no main loop of its own: commands of the main kind run on this one.
     MainLoopThread main_loop;
     StartupInputs inputs = process_startup_inputs(std::move(launch_arguments));
-    inputs.operation_planner = std::move(planner);
+    auto faults = fault_file_system(*inputs.environment);
+    if (!faults) {
+        std::fprintf(stderr, "tervane-invoke: %s: %s\n", std::string(ops::kFaultRulesVariable).c_str(),
+                     faults.error().message.c_str());
+        return kUsageExitCode;
+    }
+    inputs.operation_file_system = std::move(faults).value();
     auto started = HeadlessApp::start(inputs, main_loop);
     if (!started) return kPanicExitCode;
     HeadlessApp& app = **started;
@@ -81,10 +98,10 @@ int run(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
 
 }  // namespace
 
-int run_invoke_tool(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner) {
+int run_invoke_tool(int argc, char** argv) {
     serve_elevated_helper_if_asked(argc, argv);
     try {
-        return run(argc, argv, std::move(planner));
+        return run(argc, argv);
     } catch (...) {
         const auto error = std::current_exception();
         report_caught_exception("tervane-invoke", error);

@@ -1,14 +1,11 @@
 #pragma once
-// The body of tervane-invoke, so that a test build of the tool can start it with its own planner.
-
-#include <memory>
-
-#include "tervane/ops/engine_hooks.hpp"
+// The body of tervane-invoke. When TERVANE_TEST_FS_FAULTS names a file of fault rules, file
+// operations run through the fault body with those rules; the product never reads it.
 
 namespace tervane::desktop::invoke {
 
 // Whatever the run throws is reported as a panic. Once the app has started, the run ends the
 // process through the orderly exit.
-int run_invoke_tool(int argc, char** argv, std::shared_ptr<ops::OperationPlanner> planner = {});
+int run_invoke_tool(int argc, char** argv);
 
 }  // namespace tervane::desktop::invoke

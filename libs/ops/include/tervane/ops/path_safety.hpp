@@ -7,6 +7,7 @@
 // system may or may not ignore case and two names may be hard links of one file.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,15 +40,19 @@ bool is_case_only_rename_text(std::string_view a, std::string_view b, PathDialec
 // appended in their order (letter case kept); a path with nothing existing stays lexical.
 std::string resolve_for_comparison(const std::filesystem::path& path);
 
-// Both name the same item: the same device and inode when both exist (links followed), else
-// the same resolved text.
+// Both name the same item: both exist and their own metadata (a link's, not its target's) has
+// the same device and inode. A missing item is never the same as another.
 bool same_resolved_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // A is B or lies inside it, after resolving links on the way; identity decides where B exists.
 bool resolved_path_within(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Renaming A to B only changes how the name is written: both lie in the same folder, the names
-// differ, and B already names A itself (a folder that ignores case, or a second link of A).
+// differ but are equal once lower-cased in full, and B already names A itself (a folder that
+// ignores case). In a folder that keeps case, B is either free or a distinct item.
 bool is_case_only_rename(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The last name of the host path, "." and ".." resolved; none for "/" alone.
+std::optional<std::string> final_name(std::string_view path);
 
 }  // namespace tervane::ops

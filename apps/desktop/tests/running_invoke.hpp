@@ -1,0 +1,148 @@
+#pragma once
+// tervane-invoke run with pipes on both ends, so a test can answer what it prints while a job
+// runs, and the lines that tell the jobs' states apart.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane/core/json.hpp"
+
+extern char** environ;
+
+namespace tervane::desktop::testing {
+
+namespace json = core::json;
+
+// Only a hang comes near it.
+constexpr std::chrono::seconds kLineLimit{20};
+
+// The tool with pipes on both ends, so a test can answer what it prints.
+class RunningInvoke {
+public:
+    // `environment` adds NAME=VALUE entries to the test's own.
+    explicit RunningInvoke(const std::filesystem::path& home, std::vector<std::string> environment = {}) {
+        const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
+        const std::string tool = (std::filesystem::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke").string();
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        std::vector<std::string> env_text = std::move(environment);
+        env_text.push_back("TERVANE_HOME=" + home.string());
+        for (char** e = environ; *e; ++e)
+            if (!std::string_view(*e).starts_with("TERVANE_HOME=")) env_text.emplace_back(*e);
+        std::vector<char*> env;
+        for (auto& e : env_text) env.push_back(e.data());
+        env.push_back(nullptr);
+        std::vector<char*> argv{const_cast<char*>(tool.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~RunningInvoke() {
+        if (pid_ != 0) (void)finish();
+        if (output_ >= 0) ::close(output_);
+    }
+
+    bool started() const { return pid_ != 0; }
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // The first line not taken before that satisfies the test, reading on as needed: events
+    // and answers come from different threads, in either order.
+    std::optional<std::string> line_where(const std::function<bool(const std::string&)>& wanted) {
+        const auto until = std::chrono::steady_clock::now() + kLineLimit;
+        for (;;) {
+            for (auto at = buffer_.find('\n'); at != std::string::npos; at = buffer_.find('\n')) {
+                seen.push_back(buffer_.substr(0, at));
+                untaken_.push_back(seen.back());
+                buffer_.erase(0, at + 1);
+            }
+            for (auto line = untaken_.begin(); line != untaken_.end(); ++line)
+                if (wanted(*line)) {
+                    std::string found = *line;
+                    untaken_.erase(line);
+                    return found;
+                }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd ready{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char chunk[4096];
+            const ssize_t got = ::read(output_, chunk, sizeof chunk);
+            if (got <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    // Ends the process at once, as a crash would.
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+    // Ends the input and answers the exit code.
+    int finish() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::vector<std::string> seen;
+
+private:
+    pid_t pid_ = 0;
+    int input_ = -1, output_ = -1;
+    std::string buffer_;
+    std::vector<std::string> untaken_;
+};
+
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+}
+
+// An operation-updated line whose job is in the status.
+inline std::function<bool(const std::string&)> update_in(std::string_view status) {
+    return [status = std::string(status)](const std::string& line) {
+        const auto value = json::parse(line);
+        return value && value->value("event", "") == "operation-updated" &&
+               (*value)["payload"].value("status", "") == status;
+    };
+}
+
+inline bool is_answer(const std::string& line) {
+    const auto value = json::parse(line);
+    return value && (value->contains("resolve") || value->contains("reject"));
+}
+
+// The payload exactly as printed: the text after the line's "payload" key.
+inline std::string payload_text(const std::string& line) {
+    const std::string key = R"("payload":)";
+    return line.substr(line.find(key) + key.size(), line.size() - line.find(key) - key.size() - 1);
+}
+
+}  // namespace tervane::desktop::testing

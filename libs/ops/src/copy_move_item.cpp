@@ -1,0 +1,157 @@
+#include "tervane/ops/engine.hpp"
+#include "tervane/ops/file_copy.hpp"
+#include "tervane/ops/item_transfer.hpp"
+#include "tervane/ops/name_rules.hpp"
+#include "tervane/ops/path_safety.hpp"
+#include "tervane/ops/prompts.hpp"
+#include "tervane/ops/tree_measure.hpp"
+
+namespace tervane::ops {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TreeOutcome {
+    bool skipped = false;
+    bool destination_exists = false;
+};
+
+core::Result<TreeOutcome> copy_or_move_tree(RunContext& context, bool is_move, const fs::path& source,
+                                            const fs::path& destination, std::uint32_t depth) {
+    bool skipped = false;
+    if (is_move) {
+        TRY(const MoveOutcome moved, move_tree(context, source, destination, depth));
+        skipped = moved.skipped;
+    } else {
+        TRY(skipped, copy_tree(context, source, destination, depth));
+    }
+    return TreeOutcome{skipped, context.control.file_system->metadata(destination).has_value()};
+}
+
+ItemOutcome placed(const fs::path& target, bool skipped) {
+    return {target.string(), skipped ? ItemResult::not_done : ItemResult::done};
+}
+
+ItemOutcome not_done() { return {std::nullopt, ItemResult::not_done}; }
+
+}  // namespace
+
+JobItemStatus item_status(const RunContext& context, const ItemOutcome& outcome) {
+    switch (outcome.result) {
+        case ItemResult::left_in_place: return JobItemStatus::skipped;
+        case ItemResult::not_done: return JobItemStatus::failed;
+        case ItemResult::done: break;
+    }
+    return context.control.item_had_error ? JobItemStatus::failed : JobItemStatus::done;
+}
+
+void record_undo_fact(RunContext& context, bool is_move, const fs::path& source, const fs::path& destination) {
+    auto& log = context.undo_log;
+    if (is_move && !context.control.file_system->metadata(source)) {
+        log.moved.push_back({source.string(), destination.string()});
+        return;
+    }
+    // A destination that the job replaced after making it itself is listed once.
+    for (const auto& created : log.created)
+        if (fs::path(created) == destination) return;
+    log.created.push_back(destination.string());
+}
+
+core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, const fs::path& source,
+                                            const fs::path& target, std::uint32_t depth) {
+    FileSystem& file_system = *context.control.file_system;
+    TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+    if (depth > kMaxTreeDepth) {
+        auto error = core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTooDeepToCopy),
+                                         source.string());
+        TRY(const ErrorAnswer answer, error_prompt(context, source.string(), target.string(), error, std::nullopt));
+        (void)answer;
+        return not_done();
+    }
+    context.engine.set_current_path(context.job_id, source.string());
+
+    ItemInfo info;
+    TRY(const StepOutcome looked, guarded_step(context, {source, target, std::nullopt}, [&]() -> core::Result<void> {
+            auto read = file_system.metadata(source);
+            if (!read) return core::fail(core::with_location(std::move(read).error().error, source.string()));
+            info = *read;
+            return {};
+        }));
+    if (looked != StepOutcome::done) return not_done();
+
+    if (is_case_only_rename(source, target)) {
+        // A copy onto another spelling of the item itself is the item: left in place below.
+        if (is_move) {
+            TRY(const StepOutcome renamed,
+                rename_case_only(context, source, target, ElevationRequest{"move", source.string(), target.string()}));
+            if (renamed == StepOutcome::skipped) return not_done();
+            context.undo_log.moved.push_back({source.string(), target.string()});
+            return placed(target, false);
+        }
+    }
+
+    auto existing = file_system.metadata(target);
+    if (!existing) {
+        TRY(const TreeOutcome tree, copy_or_move_tree(context, is_move, source, target, depth));
+        if (!tree.destination_exists) return not_done();
+        record_undo_fact(context, is_move, source, target);
+        return placed(target, tree.skipped);
+    }
+    // The target is the item itself (the folder it is in, or a second link of it).
+    if (same_resolved_path(source, target)) return ItemOutcome{std::nullopt, ItemResult::left_in_place};
+
+    const bool folders = info.type == ItemType::folder && existing->type == ItemType::folder;
+    TRY(const ConflictAction action, conflict_prompt(context, source, target, folders));
+    switch (action) {
+        case ConflictAction::replace: {
+            if (!is_move && info.type == ItemType::file && existing->type == ItemType::file) {
+                // The copy swaps with the old file once it is whole: the name never stands empty.
+                const FileCopyContext copy = job_file_copy_context(context);
+                TRY(const StepOutcome copied,
+                    guarded_step(context, {source, target, ElevationRequest{"copy", source.string(), target.string()}},
+                                 [&] { return copy_file(source, target, copy, CopyCommit::replace); }));
+                if (copied == StepOutcome::skipped) return not_done();
+                record_undo_fact(context, is_move, source, target);
+                return placed(target, false);
+            }
+            bool destination_exists = false;
+            TRY(const bool skipped, replace_through_backup(context, target, [&]() -> core::Result<bool> {
+                    TRY(const TreeOutcome tree, copy_or_move_tree(context, is_move, source, target, depth));
+                    destination_exists = tree.destination_exists;
+                    return tree.skipped;
+                }));
+            if (skipped) return not_done();
+            if (destination_exists) record_undo_fact(context, is_move, source, target);
+            return placed(target, false);
+        }
+        case ConflictAction::keep_both: {
+            const fs::path free = unique_sibling_path(target, info.type == ItemType::folder, [&](const fs::path& name) {
+                return file_system.metadata(name).has_value();
+            });
+            return copy_or_move_item(context, is_move, source, free, depth + 1);
+        }
+        case ConflictAction::merge: {
+            TRY(const bool skipped, merge_folder(context, is_move, source, target, depth));
+            return placed(target, skipped);
+        }
+        case ConflictAction::skip:
+        case ConflictAction::count: break;
+    }
+    return ItemOutcome{std::nullopt, ItemResult::left_in_place};
+}
+
+core::Result<void> copy_items_into(RunContext& context, bool is_move, const std::vector<std::string>& sources,
+                                   const fs::path& destination) {
+    for (std::uint64_t index = 0; index < sources.size(); ++index) {
+        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        mark_item_active(context, index);
+        std::string name = final_name(sources[index]).value_or("");
+        if (const auto job = context.engine.find_job(context.job_id); job && index < job->items.size())
+            name = job->items[index].name;
+        TRY(const ItemOutcome outcome, copy_or_move_item(context, is_move, sources[index], destination / name, 0));
+        finish_item(context, index, item_status(context, outcome), outcome.created_path);
+    }
+    return {};
+}
+
+}  // namespace tervane::ops

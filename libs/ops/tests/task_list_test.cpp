@@ -1,0 +1,145 @@
+#include "tervane/ops/task_list.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine_fixture.hpp"
+#include "tervane/ops/fault_file_system.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+namespace tervane::ops {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
+
+// A folder that ignores letter case, as vfat or a casefolded ext4 folder does, made of a case
+// twin that is a second link of the same file: renaming either spelling away takes both.
+class CaseFoldingFolder final : public FileSystem {
+public:
+    explicit CaseFoldingFolder(std::shared_ptr<FileSystem> inner) : inner_(std::move(inner)) {}
+
+    FsResult<void> rename(const fs::path& from, const fs::path& to, RenameMode mode) override {
+        struct stat moved {};
+        const bool known = ::lstat(from.c_str(), &moved) == 0;
+        TRY_VOID(inner_->rename(from, to, mode));
+        if (!known) return {};
+        for (const auto& entry : fs::directory_iterator(from.parent_path())) {
+            struct stat other {};
+            if (::lstat(entry.path().c_str(), &other) == 0 && other.st_ino == moved.st_ino && entry.path() != to)
+                (void)inner_->remove_file(entry.path());
+        }
+        return {};
+    }
+
+#define FORWARD(result, name, params, args) \
+    result name params override { return inner_->name args; }
+    FORWARD(FsResult<ItemInfo>, metadata, (const fs::path& p), (p))
+    FORWARD(FsResult<std::vector<std::string>>, list, (const fs::path& p), (p))
+    FORWARD(FsResult<core::UniqueFd>, open_file, (const fs::path& p), (p))
+    FORWARD(FsResult<core::UniqueFd>, create_file, (const fs::path& p, mode_t m), (p, m))
+    FORWARD(FsResult<void>, create_fifo, (const fs::path& p, mode_t m), (p, m))
+    FORWARD(FsResult<bool>, clone_file, (int a, int b, const fs::path& p), (a, b, p))
+    FORWARD(FsResult<std::uint64_t>, copy_chunk, (int a, int b, std::uint64_t o, std::uint64_t l, const fs::path& p),
+            (a, b, o, l, p))
+    FORWARD(FsResult<std::size_t>, read, (int fd, std::span<char> b, const fs::path& p), (fd, b, p))
+    FORWARD(FsResult<void>, sync_data, (int fd, const fs::path& p), (fd, p))
+    FORWARD(FsResult<void>, sync_folder, (const fs::path& p), (p))
+    FORWARD(FsResult<void>, sync_file_system, (const fs::path& p), (p))
+    FORWARD(FsResult<void>, copy_user_xattrs, (int a, int b, const fs::path& p), (a, b, p))
+    FORWARD(FsResult<void>, link, (const fs::path& a, const fs::path& b), (a, b))
+    FORWARD(FsResult<void>, make_folder, (const fs::path& p, mode_t m), (p, m))
+    FORWARD(FsResult<void>, remove_file, (const fs::path& p), (p))
+    FORWARD(FsResult<void>, remove_folder, (const fs::path& p), (p))
+    FORWARD(FsResult<std::string>, read_link, (const fs::path& p), (p))
+    FORWARD(FsResult<void>, create_symlink, (const std::string& t, const fs::path& p), (t, p))
+    FORWARD(FsResult<void>, set_times, (const fs::path& p, const std::timespec& a, const std::timespec& m), (p, a, m))
+    FORWARD(FsResult<void>, set_mode, (const fs::path& p, mode_t m), (p, m))
+    FORWARD(FsResult<std::uint64_t>, free_space, (const fs::path& p), (p))
+#undef FORWARD
+
+private:
+    std::shared_ptr<FileSystem> inner_;
+};
+
+class TaskListTest : public EngineTest {
+protected:
+    OperationJob run_list(TaskList list, std::vector<std::string> sources, std::vector<ErrorAction> answers = {}) {
+        auto shared = std::make_shared<TaskList>(std::move(list));
+        planner->set_body("list", [shared](RunContext& c) { return shared->run(c); });
+        const auto job = enqueue("list", std::move(sources), shared->kind);
+        for (const ErrorAction action : answers) {
+            const auto asking = wait_for(job.id, [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
+            if (!asking.pending_error) break;
+            EXPECT_TRUE(engine->resolve_error(job.id, {asking.pending_error->id, action}));
+        }
+        return wait_final(job.id);
+    }
+    std::vector<std::string> names_in(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test_support::TempDir dir;
+};
+
+TEST_F(TaskListTest, ACaseOnlyRenameGoesThroughATemporaryNameAndFailsBackToTheOldOne) {
+    struct Case {
+        std::string label;
+        std::vector<FaultRule> rules;
+        std::vector<ErrorAction> answers;
+        JobItemStatus status;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"renamed", {}, {}, JobItemStatus::done, {"report.txt"}},
+        // The second rename refused: the item is back under its old name, no temporary left.
+        {"refused", {{FsOp::rename, "*/report.txt", EACCES, std::nullopt, {}}}, {ErrorAction::skip},
+         JobItemStatus::failed, {"Report.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        file_system = std::make_shared<CaseFoldingFolder>(std::make_shared<FaultFileSystem>(linux_file_system(), c.rules));
+        start();
+        const fs::path folder = dir / c.label;
+        write_file(folder / "Report.txt", "r");
+        fs::create_hard_link(folder / "Report.txt", folder / "report.txt");
+        TaskList list;
+        list.kind = OperationKind::rename;
+        list.sources = {(folder / "Report.txt").string()};
+        list.destination = (folder / "report.txt").string();
+        const auto job = run_list(list, list.sources, c.answers);
+        EXPECT_EQ(job.items.at(0).status, c.status);
+        // One name is left, in its new or its old spelling, and no temporary.
+        EXPECT_EQ(names_in(folder), c.names);
+        EXPECT_EQ(read_file(folder / c.names[0]), "r");
+        service.reset();
+    }
+}
+
+TEST_F(TaskListTest, MeasuringGivesEachItemItsBytesAndKindBeforeAnythingIsTouched) {
+    start();
+    write_file(dir / "a", "12345");
+    write_file(dir / "tree" / "x", "123");
+    write_file(dir / "tree" / "sub" / "y", "1234");
+    fs::create_directory_symlink(dir / "tree", dir / "link");
+    const std::vector<std::string> sources = {(dir / "a").string(), (dir / "tree").string(), (dir / "link").string(),
+                                              (dir / "missing").string()};
+    planner->set_body("measure", [&](RunContext& c) { return measure_task_items(c, sources); });
+    const auto job = wait_final(enqueue("measure", sources).id);
+    std::vector<std::pair<std::uint64_t, std::string>> measured;
+    for (const auto& item : job.items) measured.emplace_back(item.bytes_total, item.kind);
+    EXPECT_EQ(measured, (std::vector<std::pair<std::uint64_t, std::string>>{{5, "file"}, {7, "folder"}, {0, "file"}, {0, "file"}}));
+    EXPECT_EQ(job.bytes_total, 12u);
+    EXPECT_EQ(journal->calls_for(job.id), (std::vector<std::string>{"save queued", "save running", "save running", "delete"}))
+        << "the measured job is journalled at once";
+}
+
+}  // namespace
+}  // namespace tervane::ops
