@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,10 +56,16 @@ public:
 private:
     void note(std::string call) {
         calls.push_back(std::move(call));
-        if (auto held = store.lock()) {
-            auto taking = std::async(std::launch::async, [held] { (void)held->lock(); });
-            if (taking.wait_for(std::chrono::seconds(10)) != std::future_status::ready) called_under_lock = true;
-        }
+        auto held = store.lock();
+        if (!held) return;
+        // Detached, so that a lock held by the caller fails the test instead of hanging it.
+        auto taken = std::make_shared<std::promise<void>>();
+        auto done = taken->get_future();
+        std::thread([held, taken] {
+            (void)held->lock();
+            taken->set_value();
+        }).detach();
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) called_under_lock = true;
     }
 };
 

@@ -80,13 +80,13 @@ TEST_F(TagTest, ListingOrdersBySortOrderThenNameAndCounts) {
     tag("i1", "/a", zed);
     tag("i2", "/b", zed);
     exec("UPDATE tags SET sort_order = 7 WHERE id = '" + alpha + "'");
-    const auto listed = list_tags(*store_);
+    const auto listed = list_tags_with_counts(*store_);
     std::vector<std::string> names;
     for (const auto& t : listed) names.push_back(t.name + ":" + std::to_string(t.count));
     EXPECT_EQ(names, (std::vector<std::string>{"Red:0", "Orange:0", "Yellow:0", "Green:0", "Blue:0", "Purple:0",
                                                "Gray:0", "Alpha:0", "zed:2"}));
     exec("DROP TABLE tags");
-    EXPECT_TRUE(list_tags(*store_).empty()) << "an unreadable table lists nothing";
+    EXPECT_TRUE(list_tags_with_counts(*store_).empty()) << "an unreadable table lists nothing";
 }
 
 TEST_F(TagTest, UpdateChecksTheIdFirstThenNameThenColour) {

@@ -258,6 +258,9 @@ TEST_F(TransferTest, MinimalDocumentImportsWithZeroCounts) {
     // The default location serves both commands.
     ASSERT_TRUE(export_tags(*store_, dirs(), " "));
     EXPECT_EQ(import_tags(*store_, dirs(), std::nullopt)->tags, 7u);
+    const auto nul = export_tags(*store_, dirs(), std::string("a\0b", 3));
+    ASSERT_FALSE(nul);
+    EXPECT_EQ(nul.error().code, ErrorCode::InvalidInput);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::span<const CommandEntry> content_command_rows() {
     static const CommandEntry rows[] = {
         // Tags and content
         {"set_comments", CommandKind::sync, adapt(set_comments, "paths", "comments")},
-        {"list_tags", CommandKind::sync, adapt(list_tags)},
+        {"list_tags", CommandKind::sync, adapt(list_tags_with_counts)},
         {"create_tag", CommandKind::sync, adapt(create_tag, "name", "color")},
         {"update_tag", CommandKind::sync, adapt(update_tag, "id", "name", "color")},
         {"delete_tag", CommandKind::sync, adapt(delete_tag, "id")},

@@ -158,7 +158,8 @@ core::Result<SetTagsResult> set_tags(ContentStore& store, const SettingsStore& s
         result.can_undo = tag_change_log_count(locked.db());
     }
     if (portable)
-        for (const auto& path : paths) ++(refresh_tags_stream(store, path) ? result.portable_written : result.portable_skipped);
+        for (const auto& path : paths)
+            ++(refresh_tags_stream(store, path) ? result.portable_written : result.portable_skipped);
     store.index_sync().sync_tags_to_index(paths);
     return result;
 }
@@ -209,9 +210,11 @@ core::Result<bool> undo_tag_change(ContentStore& store, const SettingsStore& set
             error.detail = record.error();
             return core::fail(std::move(error));
         }
-        if (auto reverted = revert(db, id, *record, store.clock()); !reverted) return core::fail(content_db_error(reverted.error()));
+        if (auto reverted = revert(db, id, *record, store.clock()); !reverted)
+            return core::fail(content_db_error(reverted.error()));
         for (const auto& item : record->changes)
-            if (std::ranges::find(reverted_paths, item.path) == reverted_paths.end()) reverted_paths.push_back(item.path);
+            if (std::ranges::find(reverted_paths, item.path) == reverted_paths.end())
+                reverted_paths.push_back(item.path);
     }
     if (portable)
         for (const auto& path : reverted_paths) (void)refresh_tags_stream(store, path);

@@ -14,7 +14,6 @@ namespace tervane::desktop {
 
 class SettingsStore;
 
-inline constexpr std::size_t kTagChangeLogDepth = 50;
 inline constexpr std::string_view kTagChangeCorrupt = "The tag change log entry is corrupt.";
 inline constexpr std::string_view kTagChangeAdd = "add";
 inline constexpr std::string_view kTagChangeRemove = "remove";

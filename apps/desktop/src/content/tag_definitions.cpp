@@ -14,8 +14,7 @@ std::uint32_t count_of(std::int64_t value) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, UINT32_MAX));
 }
 
-// A statement that fails counts as "no other tag has the name": the insert or update then
-// meets the column's own uniqueness.
+// Whether a tag other than `except_id` has the name, ASCII case ignored.
 core::Result<bool> name_taken(Database& db, const std::string& name, const std::string& except_id) {
     auto taken = db.query_text("SELECT id FROM tags WHERE name = ?1 COLLATE NOCASE AND id <> ?2", name, except_id);
     if (!taken) return core::fail(content_db_error(taken.error()));
@@ -48,8 +47,6 @@ std::vector<search::TagEntry> list_tags_with_counts(ContentStore& store) {
     }
     return tags;
 }
-
-std::vector<search::TagEntry> list_tags(ContentStore& store) { return list_tags_with_counts(store); }
 
 core::Result<search::TagEntry> create_tag(ContentStore& store, const std::string& name, const std::string& color) {
     TRY(auto valid_name, validate_tag_name(name));

@@ -17,7 +17,6 @@ inline constexpr std::string_view kTagNotFound = "The tag no longer exists.";
 // the lock itself; what cannot be read is left out.
 std::vector<search::TagEntry> list_tags_with_counts(ContentStore& store);
 
-std::vector<search::TagEntry> list_tags(ContentStore& store);
 core::Result<search::TagEntry> create_tag(ContentStore& store, const std::string& name, const std::string& color);
 // An absent name or colour keeps the stored one. A rename (in any letter) goes on to the index.
 core::Result<search::TagEntry> update_tag(ContentStore& store, const std::string& id,

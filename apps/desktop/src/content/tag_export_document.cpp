@@ -134,7 +134,8 @@ core::Expected<std::vector<R>, Fault> read_records(const Value& document, const 
     std::vector<R> records;
     const auto found = document.find(name);
     if (found == document.end()) return records;
-    if (!found->is_array()) return core::unexpected(Fault{json::invalid_type(*found, "a sequence"), name, std::nullopt});
+    if (!found->is_array())
+        return core::unexpected(Fault{json::invalid_type(*found, "a sequence"), name, std::nullopt});
     for (std::size_t i = 0; i < found->size(); ++i) {
         const auto& element = (*found)[i];
         if (!element.is_object())

@@ -32,11 +32,13 @@ TagExportBundle read_store(Database& db, std::int64_t now_ms) {
     TagExportBundle bundle;
     bundle.exported_at_ms = now_ms;
     // The map is in byte order of the ids already.
-    for (const auto& [id, tag] : list_tags_from_store(db)) bundle.tags.push_back({tag.id, tag.name, tag.color, tag.builtin});
+    for (const auto& [id, tag] : list_tags_from_store(db))
+        bundle.tags.push_back({tag.id, tag.name, tag.color, tag.builtin});
     each_row(db, "SELECT identity_key, path, tag_id FROM file_tags ORDER BY path COLLATE NOCASE", [&](Statement& row) {
         bundle.assignments.push_back({row.column_text(0), row.column_text(1), row.column_text(2)});
     });
-    each_row(db, "SELECT path, comments FROM file_properties WHERE comments IS NOT NULL AND comments <> '' ORDER BY path",
+    each_row(db,
+             "SELECT path, comments FROM file_properties WHERE comments IS NOT NULL AND comments <> '' ORDER BY path",
              [&](Statement& row) { bundle.comments.push_back({row.column_text(0), row.column_text(1)}); });
     return bundle;
 }
@@ -79,7 +81,8 @@ private:
     core::Result<void> import_tag(const TagDefinitionExport& tag) {
         TRY(auto name, validate_tag_name(tag.name));
         const auto color = validate_tag_color(tag.color).value_or(std::string(kFallbackTagColor));
-        auto found = db_.query_text("SELECT id FROM tags WHERE id = ?1 OR name = ?2 COLLATE NOCASE LIMIT 1", tag.id, name);
+        auto found =
+            db_.query_text("SELECT id FROM tags WHERE id = ?1 OR name = ?2 COLLATE NOCASE LIMIT 1", tag.id, name);
         if (!found) return core::fail(content_db_error(found.error()));
         if (found->has_value()) {
             (void)db_.run("UPDATE tags SET color = ?1 WHERE id = ?2", color, **found);
@@ -128,10 +131,10 @@ private:
 
 }  // namespace
 
-fs::path tag_transfer_path(const core::AppDirectories& dirs, const std::optional<std::string>& path) {
+core::Result<fs::path> tag_transfer_path(const core::AppDirectories& dirs, const std::optional<std::string>& path) {
     const std::string_view trimmed = path ? core::trim_blanks(*path) : std::string_view();
     if (trimmed.empty()) return dirs.config / kTagExportFileName;
-    return fs::path(std::string(trimmed));
+    return core::to_system_path(trimmed);
 }
 
 core::Result<TagTransferSummary> export_tags_to(ContentStore& store, const fs::path& file, core::FileWriter& writer) {
@@ -145,12 +148,13 @@ core::Result<TagTransferSummary> export_tags_to(ContentStore& store, const fs::p
 
 core::Result<TagTransferSummary> export_tags(ContentStore& store, const core::AppDirectories& dirs,
                                              const std::optional<std::string>& path) {
-    return export_tags_to(store, tag_transfer_path(dirs, path), core::local_file_writer());
+    TRY(const auto file, tag_transfer_path(dirs, path));
+    return export_tags_to(store, file, core::local_file_writer());
 }
 
 core::Result<TagTransferSummary> import_tags(ContentStore& store, const core::AppDirectories& dirs,
                                              const std::optional<std::string>& path) {
-    const auto file = tag_transfer_path(dirs, path);
+    TRY(const auto file, tag_transfer_path(dirs, path));
     TRY(const auto text, read_document(file));
     auto bundle = read_tag_export(text);
     if (!bundle) {

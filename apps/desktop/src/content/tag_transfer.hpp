@@ -26,7 +26,8 @@ struct TagTransferSummary {
 };
 
 // The path given, trimmed, or tags-export.json in the configuration folder.
-std::filesystem::path tag_transfer_path(const core::AppDirectories& dirs, const std::optional<std::string>& path);
+core::Result<std::filesystem::path> tag_transfer_path(const core::AppDirectories& dirs,
+                                                      const std::optional<std::string>& path);
 
 // Written beside the target and renamed over it (its permission bits kept), so a failed export
 // leaves the old document whole and no temporary file behind. Missing folders are made.
