@@ -2,25 +2,86 @@
 // A content store on a fresh folder with a clock that stands still, and the rows the tests
 // put in it directly.
 
+#include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content/content_keys.hpp"
 #include "content/content_store.hpp"
+#include "content/portable_streams.hpp"
+#include "settings/settings_record.hpp"
+#include "settings/settings_store.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::desktop::testing {
 
 inline constexpr std::int64_t kContentNow = 1'700'000'000'000;
 
+// The reference reader's view of one attribute; nullopt when the tool is missing or fails.
+inline std::optional<std::string> getfattr_value(const std::string& path, std::string_view stream) {
+    const std::string command = "getfattr --only-values -n " + portable_stream_attribute(stream) + " '" + path +
+                                "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[512];
+    while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+// Records each follow-up, and whether the store's lock was free when it came: another thread
+// tries to take it, which a holder on the calling thread would keep waiting.
+class RecordingIndexSync final : public ContentIndexSync {
+public:
+    void rename_tag_in_index(std::string_view previous, std::string_view next) override {
+        note("rename " + std::string(previous) + " -> " + std::string(next));
+    }
+    void sync_tags_to_index(const std::vector<std::string>& paths) override {
+        std::string line = "sync";
+        for (const auto& path : paths) line += " " + path;
+        note(line);
+    }
+    void resync_index_tags() override { note("resync"); }
+
+    std::weak_ptr<ContentStore> store;
+    std::vector<std::string> calls;
+    bool called_under_lock = false;
+
+private:
+    void note(std::string call) {
+        calls.push_back(std::move(call));
+        auto held = store.lock();
+        if (!held) return;
+        // Detached, so that a lock held by the caller fails the test instead of hanging it.
+        auto taken = std::make_shared<std::promise<void>>();
+        auto done = taken->get_future();
+        std::thread([held, taken] {
+            (void)held->lock();
+            taken->set_value();
+        }).detach();
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) called_under_lock = true;
+    }
+};
+
 class ContentTest : public ::testing::Test {
 protected:
     void open(std::shared_ptr<const ContentFiles> files = host_content_files()) {
         std::filesystem::create_directories(dir_ / "config");
-        store_ = open_content_store(dir_ / "config", {.clock = clock_, .files = std::move(files)}).value();
+        store_ = open_content_store(dir_ / "config", {.clock = clock_, .files = std::move(files), .index_sync = index_})
+                     .value();
+        index_->store = store_;
+    }
+    // A settings store whose tags.portableSync is as given.
+    std::unique_ptr<SettingsStore> settings(bool portable_sync) {
+        auto settings = default_settings();
+        settings.tags.portable_sync = portable_sync;
+        return std::make_unique<SettingsStore>(dir_ / "config", settings, false);
     }
     void SetUp() override { open(); }
 
@@ -53,6 +114,7 @@ protected:
     }
 
     tervane::test_support::TempDir dir_{"tervane-content"};
+    std::shared_ptr<RecordingIndexSync> index_ = std::make_shared<RecordingIndexSync>();
     std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(kContentNow);
     std::shared_ptr<ContentStore> store_;
 };

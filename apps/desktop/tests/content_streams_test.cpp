@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content_fixture.hpp"
+
 #include "content/portable_streams.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/testing/temp_dir.hpp"
@@ -13,21 +15,11 @@
 namespace tervane::desktop {
 namespace {
 
+using testing::getfattr_value;
+
 namespace fs = std::filesystem;
 using tervane::test_support::TempDir;
 using tervane::test_support::write_file;
-
-// The reference reader's view of one attribute; nullopt when the tool is missing or fails.
-std::optional<std::string> getfattr_value(const std::string& path, std::string_view stream) {
-    const std::string command = "getfattr --only-values -n " + portable_stream_attribute(stream) + " '" + path +
-                                "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buffer[512];
-    while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
-}
 
 bool have_attr_tools() { return std::system("command -v getfattr >/dev/null && command -v setfattr >/dev/null") == 0; }
 

@@ -157,7 +157,8 @@ core::Result<std::shared_ptr<ContentStore>> open_content_store(const fs::path& c
                                                                const ContentOpenOptions& options) {
     ContentOpening opening(config_dir / kContentFileName, options);
     TRY(auto db, opening.open());
-    auto store = std::make_shared<ContentStore>(std::move(db), ContentSeams{options.clock, options.files},
+    auto store = std::make_shared<ContentStore>(std::move(db),
+                                                ContentSeams{options.clock, options.files, options.index_sync},
                                                 opening.take_set_aside());
     {
         auto locked = store->lock();

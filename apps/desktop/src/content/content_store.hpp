@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "content/content_files.hpp"
+#include "content/content_index_sync.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/sqlite.hpp"
@@ -40,10 +41,12 @@ inline constexpr std::array<BuiltinTag, 7> kBuiltinTags{{
     {"gray", "Gray", "#8e8e93"},
 }};
 
-// What the store reads the time and the file system through.
+// What the store reads the time and the file system through, and where its changes go on to
+// the search index.
 struct ContentSeams {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
     std::shared_ptr<const ContentFiles> files = host_content_files();
+    std::shared_ptr<ContentIndexSync> index_sync = idle_content_index_sync();
 };
 
 // The one connection, under a plain mutex: the lock is not re-entrant, and nothing slow (the
@@ -56,6 +59,8 @@ public:
     core::sqlite::GuardedDatabase::Lock lock() { return connection_.lock(); }
     const core::Clock& clock() const { return *seams_.clock; }
     const ContentFiles& files() const { return *seams_.files; }
+    // Called only with the lock released.
+    ContentIndexSync& index_sync() const { return *seams_.index_sync; }
     // Where this start put a damaged content.db before it began a new one.
     const std::optional<std::filesystem::path>& set_aside_as() const { return set_aside_as_; }
 
@@ -69,6 +74,7 @@ struct ContentOpenOptions {
     std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;
     std::shared_ptr<const core::Clock> clock = core::system_clock();
     std::shared_ptr<const ContentFiles> files = host_content_files();
+    std::shared_ptr<ContentIndexSync> index_sync = idle_content_index_sync();
 };
 
 // "content.corrupt-<ms>.db" beside content.db (0 for a clock before the epoch).

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "tervane/core/json_codec.hpp"
+
 namespace tervane::desktop {
 
 struct FolderCustomization {
@@ -15,3 +17,20 @@ struct FolderCustomization {
 };
 
 }  // namespace tervane::desktop
+
+namespace tervane::core::json {
+
+// Only the values present are written; nothing present is {}.
+template <>
+struct Fields<desktop::FolderCustomization> {
+    using T = desktop::FolderCustomization;
+    static constexpr std::string_view name = "FolderCustomization";
+    static constexpr auto list = std::tuple{
+        field("color", &T::color, omit_empty),
+        field("label", &T::label, omit_empty),
+        field("icon", &T::icon, omit_empty),
+    };
+};
+extern template struct Codec<desktop::FolderCustomization>;
+
+}  // namespace tervane::core::json

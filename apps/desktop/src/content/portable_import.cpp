@@ -55,10 +55,7 @@ std::optional<std::string> PortableImport::known_or_created_tag(const std::strin
     auto valid_name = validate_tag_name(name);
     if (!valid_name) return std::nullopt;
     const auto valid_color = validate_tag_color(color).value_or(std::string(kFallbackTagColor));
-    std::int64_t sort_order = 1;
-    if (auto next = db_.prepare("SELECT COALESCE(MAX(sort_order), 0) + 1 FROM tags"); next) {
-        if (auto row = next->step(); row && *row) sort_order = next->column_int64(0);
-    }
+    const std::int64_t sort_order = next_tag_sort_order(db_);
     if (!db_.run("INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at) "
                  "VALUES (?1, ?2, ?3, 0, ?4, ?5)",
                  id, *valid_name, valid_color, sort_order, now_ms))

@@ -44,6 +44,13 @@ std::map<std::string, search::TagEntry, std::less<>> list_tags_from_store(core::
     return tags;
 }
 
+std::int64_t next_tag_sort_order(core::sqlite::Database& db) {
+    auto next = db.prepare("SELECT COALESCE(MAX(sort_order), 0) + 1 FROM tags");
+    if (!next) return 1;
+    auto row = next->step();
+    return row && *row ? next->column_int64(0) : 1;
+}
+
 core::TervaneError content_db_error(const core::sqlite::Error& error) {
     return core::sqlite::internal_error(kContentDbFailure, error);
 }

@@ -31,6 +31,9 @@ bool is_hex_color(std::string_view color);
 // Every tag by id, count 0. The caller holds the store's lock; what cannot be read is left out.
 std::map<std::string, search::TagEntry, std::less<>> list_tags_from_store(core::sqlite::Database& db);
 
+// One more than the highest sort order present; 1 when that cannot be read.
+std::int64_t next_tag_sort_order(core::sqlite::Database& db);
+
 // The one form in which a failed content statement reaches the user.
 core::TervaneError content_db_error(const core::sqlite::Error& error);
 
