@@ -271,6 +271,10 @@ TEST_F(HotkeyDaemonOnX, AShortcutHeldByAnotherClientCannotBeRegistered) {
     std::ostringstream errors;
     EXPECT_EQ(run_hotkey_daemon(inputs(errors)), 1);
     EXPECT_EQ(errors.str(), "tervane: cannot register Super+Shift+E: another program holds it\n");
+    // Let go and wait for the server to say so: a bare close is read by the server on its own
+    // time, and the daemon's grab could come first.
+    XUngrabKey(other, XKeysymToKeycode(other, XK_e), Mod4Mask | ShiftMask, DefaultRootWindow(other));
+    XSync(other, False);
     XCloseDisplay(other);
     environment_.set("TERVANE_NO_HOTKEY_AUTOSTART", "1");
     start_daemon();

@@ -115,7 +115,12 @@ Dispatcher::Dispatcher(std::span<const CommandEntry> table, AppState& state, Eve
     }
 }
 
-Dispatcher::~Dispatcher() = default;
+Dispatcher::~Dispatcher() {
+    // A caller may go as soon as it has its answer, while the thread that answered is still
+    // leaving answer(): wait for that, so no thread touches a destroyed dispatcher.
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return in_flight_.empty(); });
+}
 
 bool Dispatcher::invoke_handler(CommandCall& call) {
     const auto found = by_name_.find(call.name);
@@ -192,12 +197,12 @@ void Dispatcher::run(std::shared_ptr<Running> running) {
 void Dispatcher::answer(Running& running, Answer answer) {
     if (running.answered.exchange(true)) return;
     running.call.respond(std::move(answer));
-    {
-        std::lock_guard lock(mutex_);
-        in_flight_.erase(running.id);
-    }
-    answered_.notify_all();
     if (running.entry.order != WriteOrder::none) ordered_.at(running.entry.order)->answered();
+    // Last, and notified under the lock: once the call leaves the set, nothing here touches the
+    // dispatcher again, so its destructor may end as soon as it sees the set empty.
+    std::lock_guard lock(mutex_);
+    in_flight_.erase(running.id);
+    answered_.notify_all();
 }
 
 void Dispatcher::stop_taking_calls() {

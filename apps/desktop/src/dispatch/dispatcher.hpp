@@ -43,6 +43,7 @@ public:
     // The table, state, sink, pools and loop must outlive the dispatcher and its tasks.
     Dispatcher(std::span<const CommandEntry> table, AppState& state, EventSink& events, TaskPools& pools,
                MainLoopPoster& main_loop);
+    // Waits until every call taken has been answered and its answer has left the dispatcher.
     ~Dispatcher();
 
     Dispatcher(const Dispatcher&) = delete;
