@@ -8,6 +8,7 @@
 #include "settings/settings_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
+#include "windows/windows_injected.hpp"
 
 namespace tervane::desktop {
 
@@ -74,6 +75,10 @@ Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(CommandContext& context, 
 
 Found<WindowWatchTable> Injected<WindowWatchTable>::from(CommandContext& context, const CommandCall&) {
     return &context.state.watchers;
+}
+
+Found<PendingLaunchRequest> Injected<PendingLaunchRequest>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.pending_launch;
 }
 
 Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context, const CommandCall&) {
