@@ -41,7 +41,8 @@ public:
         const std::string tool = (fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke-scripted").string();
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        std::vector<std::string> env_text{"TERVANE_HOME=" + home.string()};
+        // The tool's setup step would purge this machine's own Trash.
+        std::vector<std::string> env_text{"TERVANE_HOME=" + home.string(), "TERVANE_DISABLE_TRASH_AUTOPURGE=1"};
         for (char** e = environ; *e; ++e)
             if (!std::string_view(*e).starts_with("TERVANE_HOME=")) env_text.emplace_back(*e);
         std::vector<char*> env;
