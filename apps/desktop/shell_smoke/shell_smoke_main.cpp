@@ -4,9 +4,11 @@
 // in few page tasks, no frame but the page's top frame can make calls, a command opens a
 // second real window, the window keeps answering and a main-loop timer keeps ticking while a
 // synchronous command sleeps, the second window's web process is then ended until the window
-// gives up and closes, the window-state file keeps only windows that can come back, and a
-// screenshot of the first window is saved.
-// Usage: tervane_shell_smoke <screenshot.png>; needs a display (run it under Xvfb).
+// gives up and closes, the window-state file keeps only windows that can come back, later starts
+// of the real program hand their command lines over (one `cli-open` each to the main window, which
+// is brought forward, a relative path resolved in the later start's folder), and a screenshot of
+// the first window is saved.
+// Usage: tervane_shell_smoke <screenshot.png> <tervane>; needs a display (run it under Xvfb).
 
 #include <glib.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <thread>
 #include <atomic>
+#include <variant>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +34,9 @@
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
 #include "shell_probe.hpp"
+#include "startup/single_instance.hpp"
 #include "tervane/core/json.hpp"
+#include "windows/second_instance.hpp"
 
 namespace tervane::desktop::shell {
 namespace {
@@ -195,10 +200,55 @@ constexpr std::string_view kStaysResponsive = R"JS(
   return { maximized, flashed, answeredAfter, slept: await sleeping };
 )JS";
 
+// The shell's windows, counting the times the main window is brought forward.
+class ForwardCounter final : public ApplicationWindows {
+public:
+    explicit ForwardCounter(ApplicationWindows& windows) : windows_(windows) {}
+    core::Result<void> create_app_window(std::string_view label) override { return windows_.create_app_window(label); }
+    std::vector<std::string> window_labels() override { return windows_.window_labels(); }
+    void destroy_window(std::string_view label) override { windows_.destroy_window(label); }
+    bool show_window(std::string_view label) override {
+        const bool shown = windows_.show_window(label);
+        if (shown && label == "main") ++main_brought_forward;
+        return shown;
+    }
+    int main_brought_forward = 0;
+
+private:
+    ApplicationWindows& windows_;
+};
+
+// Keeps every cli-open the main window receives, for the rest of the page's life.
+constexpr std::string_view kListenCliOpen = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const receiver = window.__TERVANE_PAGE__;
+  window.__SMOKE_CLI_OPEN__ = [];
+  window.__TERVANE_PAGE__ = { deliver(id, payload) {
+    if (id === 900020) window.__SMOKE_CLI_OPEN__.push(payload.payload); else receiver?.deliver(id, payload);
+  } };
+  return await host.invoke("plugin:event|listen", { event: "cli-open", target: null, handler: 900020 });
+)JS";
+constexpr std::string_view kCliOpenSeen = "return window.__SMOKE_CLI_OPEN__;";
+
+// A later start of the program with `arguments`, in `folder`; what it hands over is its own.
+struct LaterStart {
+    std::vector<std::string> arguments;
+    fs::path folder;
+};
+
 class Smoke {
 public:
-    Smoke(DesktopShell& shell, fs::path screenshot, fs::path state_file)
-        : shell_(shell), screenshot_(std::move(screenshot)), state_file_(std::move(state_file)) {}
+    Smoke(DesktopShell& shell, fs::path screenshot, fs::path state_file, ForwardCounter& forward,
+          std::vector<std::string> environment, std::vector<LaterStart> later_starts)
+        : shell_(shell),
+          screenshot_(std::move(screenshot)),
+          state_file_(std::move(state_file)),
+          forward_(forward),
+          environment_(std::move(environment)),
+          later_starts_(std::move(later_starts)) {}
+
+    // The payloads each later start should deliver, in order.
+    std::vector<json::Value> expected_cli_open;
 
     void start() { poll_page(kPageLoadPolls); }
     bool passed() const { return failures_ == 0 && finished_; }
@@ -244,6 +294,62 @@ private:
                 return finish();
             }
             check_report(json::parse(*report).value_or(json::Value{}));
+            listen_cli_open();
+        });
+    }
+
+    void listen_cli_open() {
+        run_in_page(shell_, "main", std::string(kListenCliOpen), [this](core::Result<std::string> listening) {
+            check(listening.has_value(), "the page listens for cli-open",
+                  listening ? *listening : listening.error().message);
+            start_later(0);
+        });
+    }
+
+    // Each later start runs to its end before the next; the event loop serves the hand-over meanwhile.
+    void start_later(std::size_t index) {
+        if (index == later_starts_.size()) return poll_cli_open(kPageLoadPolls);
+        const LaterStart& later = later_starts_[index];
+        std::vector<char*> argv, envp;
+        for (const auto& argument : later.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        for (const auto& entry : environment_) envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+        GPid pid = 0;
+        GError* error = nullptr;
+        if (!g_spawn_async(later.folder.c_str(), argv.data(), envp.data(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                           &pid, &error)) {
+            check(false, "a later start of the program runs", error->message);
+            g_error_free(error);
+            return flood();
+        }
+        next_start_ = index + 1;
+        g_child_watch_add(
+            pid,
+            [](GPid child, gint status, gpointer self) {
+                g_spawn_close_pid(child);
+                auto* smoke = static_cast<Smoke*>(self);
+                smoke->check(g_spawn_check_wait_status(status, nullptr), "a later start hands over and ends at once");
+                smoke->start_later(smoke->next_start_);
+            },
+            this);
+    }
+
+    void poll_cli_open_again() { poll_cli_open(polls_left_); }
+    void poll_cli_open(int polls_left) {
+        run_in_page(shell_, "main", std::string(kCliOpenSeen), [this, polls_left](core::Result<std::string> seen) {
+            const json::Value payloads = seen ? json::parse(*seen).value_or(json::Value::array()) : json::Value::array();
+            if (payloads.size() < expected_cli_open.size() && polls_left > 0) {
+                polls_left_ = polls_left - 1;
+                g_timeout_add_once(
+                    kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->poll_cli_open_again(); }, this);
+                return;
+            }
+            check(payloads == json::Value(expected_cli_open),
+                  "each later start sends one cli-open to the main window, a relative path resolved in its folder",
+                  payloads.dump());
+            check(forward_.main_brought_forward == static_cast<int>(later_starts_.size()),
+                  "each later start brings the main window forward", std::to_string(forward_.main_brought_forward));
             flood();
         });
     }
@@ -380,6 +486,10 @@ private:
     DesktopShell& shell_;
     fs::path screenshot_;
     fs::path state_file_;
+    ForwardCounter& forward_;
+    std::vector<std::string> environment_;
+    std::vector<LaterStart> later_starts_;
+    std::size_t next_start_ = 0;
     std::string new_window_;
     std::uint64_t ended_page_ = 0;
     int processes_ended_ = 0;
@@ -391,11 +501,12 @@ private:
 };
 
 int run(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: tervane_shell_smoke <screenshot.png>\n";
+    if (argc != 3) {
+        std::cerr << "usage: tervane_shell_smoke <screenshot.png> <tervane>\n";
         return kExitFailed;
     }
     const fs::path screenshot = fs::absolute(argv[1]);
+    const std::string program = fs::absolute(argv[2]).string();
     const fs::path home = fs::temp_directory_path() / ("tervane-shell-smoke-" + std::to_string(::getpid()));
     const core::AppDirectories directories{home / "config", home / "data", home / "cache", home / "logs", false};
     fs::create_directories(directories.config);
@@ -413,9 +524,32 @@ int run(int argc, char** argv) {
     MainLoopRelay main_loop;
     Dispatcher dispatcher(table, state, events, pools, main_loop);
 
+    // This process is the running instance; later starts find it through their runtime folder
+    // and keep their own files (and Trash) apart.
+    const fs::path runtime = home / "run";
+    fs::create_directories(runtime);
+    fs::create_directories(home / "elsewhere" / "Photos");
+    auto claim = claim_single_instance({runtime / "app.tervane.desktop"}, SecondStart{{program}, home.string()});
+    auto* listener = claim ? std::get_if<std::unique_ptr<InstanceListener>>(&*claim) : nullptr;
+    if (listener == nullptr) {
+        std::cerr << "the single-instance socket could not be claimed\n";
+        return kExitFailed;
+    }
+    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.string(),
+                                            "TERVANE_HOME=" + (home / "later").string(),
+                                            "TERVANE_DISABLE_TRASH_AUTOPURGE=1", "PATH=/usr/bin:/bin"};
+    std::vector<LaterStart> later_starts = {{{program, "--settings"}, home},
+                                            {{program, "Photos", "--new-window"}, home / "elsewhere"}};
+
     std::unique_ptr<Smoke> smoke;
+    std::unique_ptr<ForwardCounter> forward;
     ShellServices services{dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }};
     services.can_reopen_window = saved_session_windows(state.browser);
+    services.second_starts = listener->get();
+    // The shell hands in its own windows, which the counter forwards to.
+    services.on_second_instance = [&events, &forward](ApplicationWindows&, const SecondStart& start) {
+        on_second_instance(events, *forward, start.arguments, start.working_directory);
+    };
     auto shell = build_gtk_shell(std::move(services));
     if (!shell) {
         std::cerr << "the shell could not be built: " << shell.error().message << "\n";
@@ -423,7 +557,14 @@ int run(int argc, char** argv) {
     }
     main_loop.attach((*shell)->main_loop());
     state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
-    smoke = std::make_unique<Smoke>(**shell, screenshot, state_file);
+    forward = std::make_unique<ForwardCounter>((*shell)->windows());
+    smoke = std::make_unique<Smoke>(**shell, screenshot, state_file, *forward, std::move(environment),
+                                    std::move(later_starts));
+    smoke->expected_cli_open = {
+        json::parse(R"({"path":null,"mode":"tab","select":null,"action":"settings"})").value(),
+        json::Value{{"path", (home / "elsewhere" / "Photos").string()}, {"mode", "window"}, {"select", nullptr},
+                    {"action", "new-window"}},
+    };
     (*shell)->run();
 
     // The second window's session is saved, so it can come back too.

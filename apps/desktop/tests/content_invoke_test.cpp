@@ -27,7 +27,7 @@ std::vector<std::string> invoke(const fs::path& home, const std::vector<std::str
     std::string input;
     for (const auto& request : requests) input += request + "\n";
     write_file(home / "requests.jsonl", input);
-    const std::string command = "TERVANE_HOME='" + (home / "home").string() + "' '" + tool.string() + "' < '" +
+    const std::string command = "TERVANE_DISABLE_TRASH_AUTOPURGE=1 TERVANE_HOME='" + (home / "home").string() + "' '" + tool.string() + "' < '" +
                                 (home / "requests.jsonl").string() + "'";
     std::vector<std::string> lines;
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -40,12 +40,15 @@ struct InvokeRun {
     std::vector<std::string> lines;
 };
 
-// Runs the tool with `input` on standard input and the environment plus TERVANE_HOME.
-InvokeRun run_invoke(const fs::path& home, const std::string& input, const std::vector<std::string>& arguments = {}) {
+// Runs the tool with `input` on standard input and the environment plus TERVANE_HOME, in
+// `folder` when one is given.
+InvokeRun run_invoke(const fs::path& home, const std::string& input, const std::vector<std::string>& arguments = {},
+                     const fs::path& folder = {}) {
     const fs::path in = home / "invoke-in.jsonl", out = home / "invoke-out.jsonl";
     std::ofstream(in) << input;
 
-    std::vector<std::string> env_text{"TERVANE_HOME=" + (home / "home").string()};
+    // The tool's setup step would purge this machine's own Trash.
+    std::vector<std::string> env_text{"TERVANE_HOME=" + (home / "home").string(), "TERVANE_DISABLE_TRASH_AUTOPURGE=1"};
     for (char** e = environ; *e; ++e)
         if (!std::string_view(*e).starts_with("TERVANE_HOME=")) env_text.emplace_back(*e);
     std::vector<char*> env;
@@ -62,6 +65,7 @@ InvokeRun run_invoke(const fs::path& home, const std::string& input, const std::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     InvokeRun run;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
@@ -180,6 +184,17 @@ TEST_F(InvokeTool, StartsAsTheProgramDoesOnAFreshHome) {
 TEST_F(InvokeTool, TakesTheLaunchCommandLineAfterADoubleDash) {
     EXPECT_EQ(run_invoke(home_, "", {"--", "/home/u", "--new-tab"}).exit_code, 0);
     EXPECT_EQ(run_invoke(home_, "", {"--unknown"}).exit_code, 2);
+}
+
+TEST_F(InvokeTool, TheFirstWindowTakesTheStartsRequestOnceWithItsRelativePathResolved) {
+    const fs::path started_in = home_ / "elsewhere";
+    fs::create_directories(started_in / "Photos");
+    const std::string take = "{\"command\":\"take_cli_request\"}\n";
+    const InvokeRun run = run_invoke(home_, take + take, {"--", "Photos"}, started_in);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], R"({"resolve":{"path":")" + (started_in / "Photos").string() +
+                                R"(","mode":"tab","select":null,"action":null}})");
+    EXPECT_EQ(run.lines[1], R"({"resolve":null})");
 }
 
 TEST_F(InvokeTool, StreamsARealFolderInBatchesBeforeTheSummary) {

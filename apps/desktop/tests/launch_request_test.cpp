@@ -2,7 +2,6 @@
 
 #include "entry/launch_request.hpp"
 #include "tervane/core/guarded.hpp"
-#include "windows/launch_handover.hpp"
 #include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::desktop {
@@ -78,20 +77,6 @@ TEST(LaunchRequest, JsonFormWritesAllFourKeys) {
     EXPECT_EQ(core::json::to_compact(full),
               R"({"path":"/home/u","mode":"window","select":"/home/u/a","action":"new-window"})");
     EXPECT_EQ(core::json::read<LaunchRequest>(core::json::to_value(full)).value(), full);
-}
-
-// The start's request reaches one window only; a second window (or a reload) opens its default.
-TEST(LaunchHandover, TakesTheRequestOnce) {
-    PendingLaunch pending;
-    LaunchRequest request;
-    request.path = "/srv/data";
-    request.select = "/srv/data/a.txt";
-    pending.replace(request);
-    const auto first = take_cli_request(pending);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->path, "/srv/data");
-    EXPECT_EQ(first->select, "/srv/data/a.txt");
-    EXPECT_FALSE(take_cli_request(pending).has_value());
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ public:
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         std::vector<std::string> env_text = std::move(environment);
         env_text.push_back("TERVANE_HOME=" + home.string());
+        // The tool's setup step would purge this machine's own Trash.
+        env_text.push_back("TERVANE_DISABLE_TRASH_AUTOPURGE=1");
         for (char** e = environ; *e; ++e)
             if (!std::string_view(*e).starts_with("TERVANE_HOME=")) env_text.emplace_back(*e);
         std::vector<char*> env;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "windows/launch_paths.hpp"
 #include "windows/second_instance.hpp"
 
 namespace tervane::desktop {
@@ -56,8 +57,8 @@ TEST(SecondInstance, SendsTheLaunchRequestToTheMainWindowAndBringsItForward) {
          R"({"path":"/srv/photos","mode":"window","select":null,"action":"new-window"})", true},
         {"select", {"main"}, {"tervane", "--select", "/srv/photos/a.jpg"},
          R"({"path":"/srv/photos","mode":"tab","select":"/srv/photos/a.jpg","action":null})", true},
-        {"relative folder name, unchanged", {"main"}, {"tervane", "Photos"},
-         R"({"path":"Photos","mode":"tab","select":null,"action":null})", true},
+        {"relative folder name, from the later start's folder", {"main"}, {"tervane", "Photos"},
+         R"({"path":"/somewhere/else/Photos","mode":"tab","select":null,"action":null})", true},
         {"no argument", {"main"}, {"/usr/bin/tervane"}, std::nullopt, true},
         {"only ignored arguments", {"main"}, {"tervane", "--portable", "", "--NEW-TAB"}, std::nullopt, true},
         {"not even a program path", {"main"}, {}, std::nullopt, true},
@@ -84,6 +85,31 @@ TEST(SecondInstance, SendsTheLaunchRequestToTheMainWindowAndBringsItForward) {
                   c.main_open ? std::vector<std::string>{"main"} : std::vector<std::string>{})
             << c.label;
     }
+}
+
+TEST(LaunchPaths, RelativePathsAreTheStartingFoldersOwn) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string working_directory;
+        LaunchRequest expected;
+    };
+    const Case cases[] = {
+        {{"Photos"}, "/home/ann", {"/home/ann/Photos", LaunchMode::tab, {}, {}}},
+        {{"./a/../b/"}, "/home/ann", {"/home/ann/b", LaunchMode::tab, {}, {}}},
+        {{".."}, "/home/ann", {"/home", LaunchMode::tab, {}, {}}},
+        {{"--select", "notes.txt"}, "/home/ann", {"/home/ann", LaunchMode::tab, "/home/ann/notes.txt", {}}},
+        {{"--settings", "--select", "notes.txt"}, "/home/ann", {"/home/ann", LaunchMode::tab, "/home/ann/notes.txt", {}}},
+        {{"--settings"}, "/home/ann", {{}, LaunchMode::tab, {}, LaunchAction::settings}},
+        {{"/srv/x", "--new-window"}, "/home/ann", {"/srv/x", LaunchMode::window, {}, LaunchAction::new_window}},
+        {{"~/x"}, "/home/ann", {"~/x", LaunchMode::tab, {}, {}}},
+        {{"smb://nas/share"}, "/home/ann", {"smb://nas/share", LaunchMode::tab, {}, {}}},
+        {{"shell:Downloads"}, "/home/ann", {"shell:Downloads", LaunchMode::tab, {}, {}}},
+        {{"Photos"}, "", {"Photos", LaunchMode::tab, {}, {}}},
+        {{"Photos"}, "relative/folder", {"Photos", LaunchMode::tab, {}, {}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolve_launch_paths(parse_launch_request(c.arguments), c.working_directory), c.expected)
+            << c.arguments.front() << " in " << c.working_directory;
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> env_text = environment;
+        // The tool's setup step would purge this machine's own Trash.
+        env_text.emplace_back("TERVANE_DISABLE_TRASH_AUTOPURGE=1");
         std::vector<char*> env;
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);

@@ -63,6 +63,7 @@ Outcome start_limited(const TaskLimit& limit, const fs::path& home) {
     if (child == 0) {
         std::ofstream(limit.procs()) << ::getpid();
         ::setenv("TERVANE_HOME", (home / "home").c_str(), 1);
+        ::setenv("TERVANE_DISABLE_TRASH_AUTOPURGE", "1", 1);  // the machine's own Trash stays
         if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(errors.c_str(), "w", stderr)) ::_exit(127);
         ::execl(invoke_tool().c_str(), invoke_tool().c_str(), static_cast<char*>(nullptr));
         ::_exit(127);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "browsing/window_session_store.hpp"
 #include "stores_fixture.hpp"
@@ -98,7 +100,7 @@ TEST_F(WindowSessionStoreTest, AFailedWriteIsTheAnswer) {
     EXPECT_NE(failed.error().code, core::ErrorCode::InvalidInput);
 }
 
-TEST_F(WindowSessionStoreTest, MergeAppendsTheOtherWindowsInLabelOrderUpToOneHundredTabs) {
+TEST_F(WindowSessionStoreTest, MergeFillsUpToOneHundredTabsAndWindowsThatDoNotFitKeepTheirSessions) {
     auto kept = session_with_tabs(60);
     kept.active_tab_index = 7;
     kept.split = SplitSession{true, "vertical", 40, false, "primary", 0};
@@ -107,36 +109,39 @@ TEST_F(WindowSessionStoreTest, MergeAppendsTheOtherWindowsInLabelOrderUpToOneHun
     auto a = session_with_tabs(50);
     for (auto& tab : a.tabs) tab.title = "a" + tab.title;
     ASSERT_TRUE(store_window_session(store, "a", a));
+    ASSERT_TRUE(store_window_session(store, "0-empty", WindowSession{}));
 
-    const auto merged = merge_window_sessions(store, "main");
+    const auto [merged, left_out] = merge_window_sessions(store, "main");
     ASSERT_EQ(merged.tabs.size(), kMaxTabsPerWindowSession);
     EXPECT_EQ(merged.tabs[59], kept.tabs[59]);
     EXPECT_EQ(merged.tabs[60].title, "a0");
-    EXPECT_EQ(merged.tabs[99].title, "a39") << "the rest of a and all of b are dropped";
+    EXPECT_EQ(merged.tabs[99].title, "a39");
     EXPECT_EQ(merged.active_tab_index, 7u);
     EXPECT_EQ(merged.split, kept.split);
-    EXPECT_EQ(saved_file(), (WindowSessionMap{{"main", merged}}));
-    EXPECT_EQ(store.closed_windows.snapshot(), (std::set<std::string>{"a", "b"}));
+    // a and b lose nothing: they keep their whole sessions; only the window that fitted is gone.
+    EXPECT_EQ(left_out, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(saved_file(), (WindowSessionMap{{"main", merged}, {"a", a}, {"b", session_with_tabs(30)}}));
+    EXPECT_EQ(store.closed_windows.snapshot(), (std::set<std::string>{"0-empty"}));
 
     // A late save from a merged window changes nothing, until its close is processed.
-    ASSERT_TRUE(store_window_session(store, "a", session_with_tabs(1)));
-    EXPECT_FALSE(store.sessions.snapshot().contains("a"));
-    remove_window_session(store, "a");
-    ASSERT_TRUE(store_window_session(store, "a", session_with_tabs(1)));
-    EXPECT_TRUE(saved_file().contains("a"));
+    ASSERT_TRUE(store_window_session(store, "0-empty", session_with_tabs(1)));
+    EXPECT_FALSE(store.sessions.snapshot().contains("0-empty"));
+    remove_window_session(store, "0-empty");
+    ASSERT_TRUE(store_window_session(store, "0-empty", session_with_tabs(1)));
+    EXPECT_TRUE(saved_file().contains("0-empty"));
 }
 
 TEST_F(WindowSessionStoreTest, MergeClampsTheActiveTabAndStartsEmptyForAnUnstoredLabel) {
     auto three = session_with_tabs(3);
     three.active_tab_index = 7;
     ASSERT_TRUE(store_window_session(store, "main", three));
-    EXPECT_EQ(merge_window_sessions(store, "main").active_tab_index, 2u);
+    EXPECT_EQ(merge_window_sessions(store, "main").session.active_tab_index, 2u);
 
     ASSERT_TRUE(store_window_session(store, "win-9", session_with_tabs(1)));
     auto ten = session_with_tabs(1);
     ten.tabs[0].title = "ten";
     ASSERT_TRUE(store_window_session(store, "win-10", ten));
-    const auto merged = merge_window_sessions(store, "fresh");
+    const auto merged = merge_window_sessions(store, "fresh").session;
     ASSERT_EQ(merged.tabs.size(), 5u);
     EXPECT_EQ(merged.tabs[3].title, "ten") << "win-10 sorts before win-9";
     EXPECT_EQ(merged.active_tab_index, 0u);

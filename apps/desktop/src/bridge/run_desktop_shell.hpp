@@ -22,8 +22,9 @@ inline constexpr std::string_view kShellUnavailable = "the desktop shell is not 
 // loop ends (its last window closed) the process ends through end_run with the loop's exit code,
 // taking the state and the log with it. Returns only when the pools' threads cannot start or the
 // shell cannot be built, with the reason (kShellUnavailable when this build has none), leaving the
-// state and the log to the caller. With `second_starts` (this process is the single instance),
-// each later start that it receives goes to on_second_instance on the event loop.
+// state and the log to the caller. When the loop is ready the setup step runs, then `on_ready`.
+// With `second_starts` (this process is the single instance), each later start that it receives
+// goes to on_second_instance on the event loop.
 core::TervaneError run_desktop_shell(std::unique_ptr<AppState>& state, LogGuard& log, const ThreadSpawner& spawn = {},
                                      std::function<void(ApplicationWindows&)> on_ready = {},
                                      InstanceListener* second_starts = nullptr);

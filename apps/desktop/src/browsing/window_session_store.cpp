@@ -54,12 +54,13 @@ void remove_window_session(BrowserDataStore& store, std::string_view label_text)
     if (windows) log_unsaved(kSessionRemovalNotSaved, write_session_file(store.session_path, *windows));
 }
 
-WindowSession merge_window_sessions(BrowserDataStore& store, std::string_view keep_label) {
+WindowSessionMerge merge_window_sessions(BrowserDataStore& store, std::string_view keep_label) {
     const std::string keep(keep_label);
     std::lock_guard write_lock(core::file_write_mutex(store.session_path));
-    auto [merged, windows] = store.sessions.write([&](WindowSessionMap& saved) {
+    auto [merge, windows] = store.sessions.write([&](WindowSessionMap& saved) {
         const auto kept = saved.find(keep);
-        WindowSession merged = kept == saved.end() ? WindowSession{} : kept->second;
+        WindowSessionMerge merge{kept == saved.end() ? WindowSession{} : kept->second, {}};
+        auto& merged = merge.session;
         const auto own_tabs = merged.tabs.size();
         merged.active_tab_index = own_tabs == 0 ? 0 : std::min<std::uint64_t>(merged.active_tab_index, own_tabs - 1);
         // The map keeps its labels in byte order, so win-10 comes before win-9.
@@ -69,17 +70,23 @@ WindowSession merge_window_sessions(BrowserDataStore& store, std::string_view ke
                 continue;
             }
             auto& tabs = it->second.tabs;
+            const std::size_t room = kMaxTabsPerWindowSession - std::min(kMaxTabsPerWindowSession, merged.tabs.size());
+            if (tabs.size() > room) {
+                merged.tabs.insert(merged.tabs.end(), tabs.begin(), tabs.begin() + static_cast<std::ptrdiff_t>(room));
+                merge.left_out.push_back(it->first);
+                ++it;
+                continue;
+            }
             merged.tabs.insert(merged.tabs.end(), std::make_move_iterator(tabs.begin()),
                                std::make_move_iterator(tabs.end()));
             store.closed_windows.with([&it](auto& labels) { labels.insert(it->first); });
             it = saved.erase(it);
         }
-        if (merged.tabs.size() > kMaxTabsPerWindowSession) merged.tabs.resize(kMaxTabsPerWindowSession);
         saved.insert_or_assign(keep, merged);
-        return std::pair{merged, saved};
+        return std::pair{merge, saved};
     });
     log_unsaved(kMergedSessionNotSaved, write_session_file(store.session_path, windows));
-    return merged;
+    return merge;
 }
 
 }  // namespace tervane::desktop

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "browsing/browser_data.hpp"
 #include "tervane/core/error.hpp"
@@ -34,10 +36,18 @@ core::Result<void> store_window_session(BrowserDataStore& store, std::string_vie
 // session was stored; a failed write is logged.
 void remove_window_session(BrowserDataStore& store, std::string_view label);
 
+struct WindowSessionMerge {
+    WindowSession session;
+    // The windows whose tabs did not all fit: they keep their whole sessions (and stay open), so
+    // a merge never loses a tab. Byte order.
+    std::vector<std::string> left_out;
+};
+
 // Appends the tabs of every other stored window, in byte order of their labels, to the kept
-// window's tabs (at most kMaxTabsPerWindowSession in all), removes those windows and marks them
-// merged away. The kept window's split stays; its active tab index is clamped to its own tabs. A
-// failed write is logged. Answers the merged session.
-WindowSession merge_window_sessions(BrowserDataStore& store, std::string_view keep_label);
+// window's tabs, up to kMaxTabsPerWindowSession in all. A window whose tabs all fit is removed and
+// marked merged away; one whose tabs do not all fit gives what fits and keeps its session. The
+// kept window's split stays; its active tab index is clamped to its own tabs. A failed write is
+// logged.
+WindowSessionMerge merge_window_sessions(BrowserDataStore& store, std::string_view keep_label);
 
 }  // namespace tervane::desktop

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 
 #include "dispatch/thread_rules.hpp"
 #include "tervane/core/log.hpp"
@@ -51,6 +53,15 @@ public:
             idle_.notify_all();
         });
         return true;
+    }
+
+    // The timer lives in its own handler; stopping the context drops both.
+    void post_after(std::chrono::milliseconds delay, std::function<void()> job) {
+        if (stopped_.load()) return;
+        auto timer = std::make_shared<asio::steady_timer>(io_, delay);
+        timer->async_wait([this, timer, job = std::move(job)](const std::error_code& error) mutable {
+            if (!error) post(std::move(job));
+        });
     }
 
     void stop_taking() {
@@ -153,6 +164,10 @@ TaskPools::~TaskPools() {
 void TaskPools::post_serial(std::function<void()> job) { executors_->serial.post(std::move(job)); }
 
 void TaskPools::post_worker(std::function<void()> job) { executors_->workers.post(std::move(job)); }
+
+void TaskPools::post_worker_after(std::chrono::milliseconds delay, std::function<void()> job) {
+    executors_->workers.post_after(delay, std::move(job));
+}
 
 bool TaskPools::post_blocking(std::function<void()> job) {
     auto& waiting = executors_->waiting_blocking;

@@ -57,6 +57,8 @@ public:
     // is reported. Jobs posted after stop() are dropped.
     void post_serial(std::function<void()> job);
     void post_worker(std::function<void()> job);
+    // Posts `job` to the worker pool once `delay` has passed; dropped when the pools stop first.
+    void post_worker_after(std::chrono::milliseconds delay, std::function<void()> job);
     // False when kMaxWaitingBlockingJobs are waiting or the pools have stopped: nothing is posted.
     bool post_blocking(std::function<void()> job);
     // Continues a suspended command on the worker pool.

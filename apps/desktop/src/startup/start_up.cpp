@@ -1,5 +1,6 @@
 #include "startup/start_up.hpp"
 
+#include <filesystem>
 #include <ostream>
 
 #include "legacy_import/migrate_legacy_data.hpp"
@@ -8,6 +9,7 @@
 #include "logging/panic_log.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/log.hpp"
+#include "windows/launch_paths.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -27,9 +29,12 @@ void log_start_line(const core::AppDirectories& directories) {
                     core::log_path("config_dir", directories.config.string())});
 }
 
-// A bare --new-tab or --new-window asks for nothing the first window would not show anyway.
+// A bare --new-tab or --new-window asks for nothing the first window would not show anyway. A
+// relative path is this start's, resolved here against the folder it was started in.
 std::optional<LaunchRequest> pending_launch_request(const std::vector<std::string>& arguments) {
-    LaunchRequest request = parse_launch_request(arguments);
+    std::error_code unknown;
+    LaunchRequest request =
+        resolve_launch_paths(parse_launch_request(arguments), std::filesystem::current_path(unknown).string());
     if (request.path || request.action == LaunchAction::settings) return request;
     return std::nullopt;
 }

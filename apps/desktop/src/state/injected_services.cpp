@@ -9,7 +9,7 @@
 #include "shell_integration/shell_integration_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
-#include "windows/window_injected.hpp"
+#include "windows/windows_injected.hpp"
 
 namespace tervane::desktop {
 
@@ -57,10 +57,6 @@ Found<const core::Environment> Injected<core::Environment>::from(CommandContext&
     return context.state.environment;
 }
 
-Found<PendingLaunch> Injected<PendingLaunch>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.pending_launch;
-}
-
 Found<BrowserDataStore> Injected<BrowserDataStore>::from(CommandContext& context, const CommandCall&) {
     return &context.state.browser;
 }
@@ -80,6 +76,10 @@ Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(CommandContext& context, 
 
 Found<WindowWatchTable> Injected<WindowWatchTable>::from(CommandContext& context, const CommandCall&) {
     return &context.state.watchers;
+}
+
+Found<PendingLaunchRequest> Injected<PendingLaunchRequest>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.pending_launch;
 }
 
 Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context, const CommandCall&) {

@@ -13,9 +13,9 @@ namespace tervane::desktop {
 
 inline constexpr std::string_view kCliOpenEvent = "cli-open";
 
-// `arguments` begin with the later start's program path. The working directory plays no part:
-// a relative path reaches the main window as written. Runs on the event loop; never fails, and
-// a main window that is gone only means the hand-over shows nothing.
+// `arguments` begin with the later start's program path; a relative path in them is resolved
+// against that start's working directory, so it names the folder the user meant. Runs on the
+// event loop; never fails, and a main window that is gone only means the hand-over shows nothing.
 void on_second_instance(EventSink& events, ApplicationWindows& windows, std::span<const std::string> arguments,
                         std::string_view working_directory);
 

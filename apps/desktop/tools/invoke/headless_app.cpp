@@ -5,7 +5,7 @@
 
 #include "commands/command_table.hpp"
 #include "startup/orderly_exit.hpp"
-#include "operations/operation_updates.hpp"
+#include "startup/setup_app.hpp"
 #include "startup/start_app_state.hpp"
 
 namespace tervane::desktop::invoke {
@@ -29,7 +29,8 @@ HeadlessApp::HeadlessApp(LogGuard log, std::unique_ptr<AppState> state, std::uni
       state_(std::move(state)),
       pools_(std::move(pools)),
       dispatcher_(std::make_unique<Dispatcher>(command_table(), *state_, events_, *pools_, main_loop)) {
-    publish_operation_updates(state_->operations->engine(), events_, state_->content);
+    // As the shell's setup step, with no window to reopen.
+    setup_app(*state_, events_, *pools_, nullptr);
 }
 
 HeadlessApp::~HeadlessApp() {

@@ -66,7 +66,8 @@ function readAddress(child, output) {
 export async function startTestHost(environment = {}, launchArguments = []) {
   const home = await mkdtemp(join(tmpdir(), "tervane-e2e-"));
   const child = spawn(testHostExecutable(), launchArguments, {
-    env: { ...process.env, ...environment, TERVANE_HOME: home },
+    // The host's setup step would otherwise purge this machine's own Trash.
+    env: { ...process.env, TERVANE_DISABLE_TRASH_AUTOPURGE: "1", ...environment, TERVANE_HOME: home },
     stdio: ["pipe", "pipe", "pipe"],
   });
   // Ending the input of a host that has already gone must not fail the suite.
