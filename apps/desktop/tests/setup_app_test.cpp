@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/core/executable_path.hpp"
+#include "tervane/platform/fake_program_launcher.hpp"
+
 #include "browsing/window_session_store.hpp"
 #include "settings/settings_record.hpp"
 #include "startup/setup_app.hpp"
@@ -59,6 +62,8 @@ protected:
         StoreTest::SetUp();
         fs::create_directories(config());
         environment.set("XDG_DATA_HOME", (root() / "data").string());
+        environment.set("XDG_CONFIG_HOME", (root() / "xdg-config").string());
+        state.launcher = launcher;  // never this test program started as the shortcut helper
         state.browser = load_browser_data(config());
         state.environment = &environment;
         use_settings([](Settings&) {});
@@ -68,6 +73,7 @@ protected:
         StoreTest::TearDown();
     }
     fs::path config() const { return root() / "config"; }
+    fs::path autostart_entry() const { return root() / "xdg-config" / "autostart" / "tervane-hotkey.desktop"; }
     fs::path trash() const { return root() / "data" / "Trash"; }
 
     template <class F>
@@ -103,6 +109,7 @@ protected:
     EventHub events;
     TaskPools pools{2, 1};
     RecordingWindows windows;
+    std::shared_ptr<platform::FakeProgramLauncher> launcher = std::make_shared<platform::FakeProgramLauncher>();
 };
 
 TEST_F(SetupTest, SavedWindowsReopenInByteOrderWithoutMainUpToEight) {
@@ -132,6 +139,38 @@ TEST_F(SetupTest, AWindowThatFailsToReopenIsLoggedAndCountsTowardsTheCap) {
     EXPECT_EQ(log_->field("could not restore saved window", "label"), "w1");
     EXPECT_NE(log_->field("could not restore saved window", "error").find("no display"), std::string::npos);
     EXPECT_TRUE(state.browser.sessions.snapshot().contains("w1"));
+}
+
+TEST_F(SetupTest, TheHookStartsTheShortcutHelperAndRegistersItForSignIn) {
+    environment.set("TERVANE_DISABLE_TRASH_AUTOPURGE", "");
+    const auto executable = core::current_executable_path();
+    ASSERT_TRUE(executable);
+    setup_app(state, events, pools, nullptr);
+    EXPECT_TRUE(launcher->launches.empty()) << "a host without windows starts no helper";
+    EXPECT_FALSE(fs::exists(autostart_entry()));
+
+    setup_app(state, events, pools, &windows);
+    ASSERT_EQ(launcher->launches.size(), 1u);
+    EXPECT_EQ(launcher->launches[0].program, *executable);
+    EXPECT_EQ(launcher->launches[0].arguments, std::vector<std::string>{"--hotkey-daemon"});
+    EXPECT_TRUE(fs::exists(autostart_entry()));
+    EXPECT_TRUE(log_->warnings().empty());
+
+    fs::remove(autostart_entry());
+    environment.set("TERVANE_NO_HOTKEY_AUTOSTART", "");
+    setup_app(state, events, pools, &windows);
+    EXPECT_EQ(launcher->launches.size(), 2u);
+    EXPECT_FALSE(fs::exists(autostart_entry())) << "an empty value still keeps the sign-in entry away";
+
+    environment.unset("TERVANE_NO_HOTKEY_AUTOSTART");
+    launcher->failure = core::new_tervane_error(core::ErrorCode::NotFound, "no such program");
+    setup_app(state, events, pools, &windows);
+    EXPECT_FALSE(fs::exists(autostart_entry())) << "no sign-in entry for a helper that did not start";
+    ASSERT_EQ(log_->warnings().size(), 1u);
+    EXPECT_EQ(log_->warnings()[0].message, "global open shortcut helper Win+Shift+E could not be started");
+    EXPECT_NE(log_->field("global open shortcut helper Win+Shift+E could not be started", "error")
+                  .find("Could not start the Tervane global shortcut helper."),
+              std::string::npos);
 }
 
 TEST_F(SetupTest, TheHookLogsReadyFirstAndReopensWindowsOnlyWhenSessionsAreRestored) {

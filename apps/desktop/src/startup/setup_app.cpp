@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "hotkey/autostart_entry.hpp"
 #include "operations/operation_updates.hpp"
 #include "startup/start_up.hpp"
 #include "startup/trash_auto_purge.hpp"
+#include "tervane/core/executable_path.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/platform/program_launcher.hpp"
 #include "windows/restore_windows.hpp"
 
 namespace tervane::desktop {
@@ -26,9 +29,31 @@ void restore_windows(AppState& state, ApplicationWindows* windows) {
     restore_saved_windows(state.browser, *windows);
 }
 
+void warn_shortcut_helper(const core::TervaneError& error) {
+    core::log_warn(kAppLogTarget, kShortcutHelperNotStarted, {core::log_display("error", core::error_debug_text(error))});
+}
+
+// The daemon that owns Super+Shift+E, started and let go (it outlives the program and ends by
+// itself when another copy holds the shortcut), then registered for sign-in.
+void start_global_shortcut_helper(const AppState& state) {
+    const auto executable = core::current_executable_path();
+    if (!executable) {
+        warn_shortcut_helper(core::new_tervane_error(core::ErrorCode::Internal, std::string(kExecutableNotFound)));
+        return;
+    }
+    if (auto started = state.launcher->launch({*executable, {std::string(kHotkeyDaemonSwitch)}, std::nullopt});
+        !started) {
+        warn_shortcut_helper(core::with_code(core::new_tervane_error(core::ErrorCode::Internal,
+                                                                      std::string(kShortcutHelperStartFailed)),
+                                               started.error().message));
+        return;
+    }
+    // Its outcome is neither logged nor reported: the shortcut works for this session either way.
+    if (!state.environment->get(kNoHotkeyAutostartVariable)) (void)register_autostart(*executable, *state.environment);
+}
+
 // The services of these steps are not built yet; each call becomes the service's own start when
 // it lands, in its place in the order.
-void start_global_shortcut_helper() {}
 // The custom destination list is a Windows shell feature; Linux desktops have no equivalent.
 void rebuild_jump_list() {}
 void start_search_service() {}
@@ -41,7 +66,9 @@ void setup_app(AppState& state, EventSink& events, TaskPools& pools, Application
     if (state.operations) publish_operation_updates(state.operations->engine(), events, state.content);
     start_trash_purge(state, pools);
     restore_windows(state, windows);
-    start_global_shortcut_helper();
+    // Only where the program itself runs its windows: the tools that serve the same commands
+    // without any start no helper of the desktop.
+    if (windows != nullptr && state.launcher) start_global_shortcut_helper(state);
     rebuild_jump_list();
     start_search_service();
     start_nearby_listener();
