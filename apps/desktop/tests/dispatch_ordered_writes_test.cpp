@@ -67,9 +67,12 @@ TEST_F(OrderedWrites, SixQuickUpdatesEndWithTheLastRecordInTheStoreTheFileAndThe
             dispatcher.dispatch(CommandCall{"update_settings", update_with_delay(last), WindowRecord{"main"}, nullptr,
                                             [&, promise](Answer answer) {
                                                 const auto record = json::parse(answer.json).value();
-                                                std::lock_guard lock(answered_mutex);
-                                                answered.push_back(
-                                                    record["general"]["springLoadDelayMs"].get<std::uint32_t>());
+                                                {
+                                                    std::lock_guard lock(answered_mutex);
+                                                    answered.push_back(
+                                                        record["general"]["springLoadDelayMs"].get<std::uint32_t>());
+                                                }
+                                                // The round's mutex ends once the last promise is kept.
                                                 promise->set_value();
                                             }});
         }

@@ -43,7 +43,7 @@ std::function<void(Answer)> record_answer;
 // which arrives after the exit has stopped taking calls.
 CommandTask<Result<void>> cancellable_listing(CommandContext& ctx) {
     const CancelFlag flag = ctx.cancellations.begin("listing-1");
-    auto waited = co_await ctx.blocking("Folder listing", [flag] {
+    auto waited = co_await ctx.blocking("Folder listing", [&flag] {
         while (!flag->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
     core::log_info("tervane_desktop_lib", kStoppedLine);

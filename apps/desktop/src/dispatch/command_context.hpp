@@ -27,8 +27,15 @@ struct CommandContext {
 
     // Blocking work for `co_await` in a CommandTask handler (blocking_step.hpp). `label` names
     // the failure's message, except for the commands whose row fixes its own.
+    //
+    // A work object made in the `co_await` expression itself must be trivially destructible (a
+    // lambda that captures by reference): GCC 12 destroys such a temporary twice when it owns
+    // anything, and moves the step's copy from storage it never built. Values the work needs
+    // stay in the coroutine's frame, and the lambda refers to them.
     template <class F>
     BlockingStep<std::decay_t<F>> blocking(std::string_view label, F&& work) {
+        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                      "capture by reference in blocking work: an owning temporary in co_await is miscompiled");
         return {pools, detailed_failure_label.empty() ? label : detailed_failure_label,
                 !detailed_failure_label.empty(), std::forward<F>(work)};
     }
