@@ -115,7 +115,10 @@ Dispatcher::Dispatcher(std::span<const CommandEntry> table, AppState& state, Eve
     }
 }
 
-Dispatcher::~Dispatcher() = default;
+Dispatcher::~Dispatcher() {
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return answering_ == 0; });
+}
 
 bool Dispatcher::invoke_handler(CommandCall& call) {
     const auto found = by_name_.find(call.name);
@@ -191,13 +194,18 @@ void Dispatcher::run(std::shared_ptr<Running> running) {
 
 void Dispatcher::answer(Running& running, Answer answer) {
     if (running.answered.exchange(true)) return;
-    running.call.respond(std::move(answer));
     {
         std::lock_guard lock(mutex_);
-        in_flight_.erase(running.id);
+        ++answering_;
     }
-    answered_.notify_all();
+    running.call.respond(std::move(answer));
+    // A caller may end the dispatcher as soon as it has its last answer: the destructor waits
+    // for the rest, which is done under the lock and touches nothing of ours after it.
+    std::lock_guard lock(mutex_);
+    in_flight_.erase(running.id);
     if (running.entry.order != WriteOrder::none) ordered_.at(running.entry.order)->answered();
+    --answering_;
+    answered_.notify_all();
 }
 
 void Dispatcher::stop_taking_calls() {

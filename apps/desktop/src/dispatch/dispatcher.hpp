@@ -40,7 +40,9 @@ inline constexpr std::string_view kClosingMessage = "Tervane is closing.";
 
 class Dispatcher {
 public:
-    // The table, state, sink, pools and loop must outlive the dispatcher and its tasks.
+    // The table, state, sink, pools and loop must outlive the dispatcher and its tasks. The
+    // dispatcher itself may end once its calls have been answered, on any thread but one that
+    // is handing over an answer.
     Dispatcher(std::span<const CommandEntry> table, AppState& state, EventSink& events, TaskPools& pools,
                MainLoopPoster& main_loop);
     ~Dispatcher();
@@ -82,6 +84,7 @@ private:
     bool taking_calls_ = true;
     std::uint64_t next_id_ = 1;
     std::unordered_map<std::uint64_t, std::shared_ptr<Running>> in_flight_;
+    std::size_t answering_ = 0;  // answers handed over whose bookkeeping has not ended
 };
 
 }  // namespace tervane::desktop
