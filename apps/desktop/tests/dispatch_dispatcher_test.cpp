@@ -392,6 +392,23 @@ TEST_F(Dispatch, EachKindRunsOnItsOwnThreads) {
     for (auto& answer : answers) EXPECT_EQ(answer.get(), resolved("true"));
 }
 
+// The host lingers after taking each answer, so the dispatcher ends while the thread that
+// answered is still inside the answer.
+TEST_F(Dispatch, ADispatcherEndedRightAfterItsLastAnswerOutlivesTheAnswering) {
+    for (const std::string command : {"sync_role", "main_role", "async_role"}) {
+        auto ending = std::make_unique<Dispatcher>(test_table(), state, events, pools, main_loop);
+        auto promise = std::make_shared<std::promise<void>>();
+        auto answered = promise->get_future();
+        ending->dispatch(CommandCall{command, CallArguments{json::Value::object()}, WindowRecord{"main"}, host,
+                                     [promise](Answer) {
+                                         promise->set_value();
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                     }});
+        ASSERT_EQ(answered.wait_for(kAnswerTimeout), std::future_status::ready) << command;
+        ending.reset();
+    }
+}
+
 TEST_F(Dispatch, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
     std::vector<std::future<Answer>> answers;
     for (int n = 0; n < 50; ++n) answers.push_back(send("record_order", json::Value{{"n", n}}));

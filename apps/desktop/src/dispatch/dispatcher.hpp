@@ -40,7 +40,9 @@ inline constexpr std::string_view kClosingMessage = "Tervane is closing.";
 
 class Dispatcher {
 public:
-    // The table, state, sink, pools and loop must outlive the dispatcher and its tasks.
+    // The table, state, sink, pools and loop must outlive the dispatcher and its tasks. The
+    // dispatcher itself may end once its calls have been answered, on any thread but one that
+    // is handing over an answer.
     Dispatcher(std::span<const CommandEntry> table, AppState& state, EventSink& events, TaskPools& pools,
                MainLoopPoster& main_loop);
     // Waits until every call taken has been answered and its answer has left the dispatcher.
