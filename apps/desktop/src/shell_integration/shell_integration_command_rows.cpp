@@ -2,6 +2,7 @@
 
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
+#include "shell_integration/clipboard_commands.hpp"
 #include "shell_integration/editors.hpp"
 #include "shell_integration/link_commands.hpp"
 #include "shell_integration/new_item_templates.hpp"
@@ -30,6 +31,9 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         {"open_in_terminal", CommandKind::async, adapt(open_in_terminal, "path", "overrideId")},
         {"list_editors", CommandKind::sync, adapt(list_editors)},
         {"open_in_editor", CommandKind::sync, adapt(open_in_editor, "paths", "editorId")},
+        // The desktop's clipboard (GTK's, on its loop)
+        {"set_clipboard_files", CommandKind::main, adapt(set_clipboard_files, "payload")},
+        {"get_clipboard_files", CommandKind::main, adapt(get_clipboard_files)},
         // Links
         {"list_link_targets", CommandKind::sync, adapt(list_link_targets, "directory")},
         {"resolve_link", CommandKind::sync, adapt(resolve_link, "path")},
