@@ -20,7 +20,7 @@
 #include "hotkey/daemon_mutex.hpp"
 #include "hotkey/hotkey_daemon.hpp"
 #include "tervane/core/environment.hpp"
-#include "x_server.hpp"
+#include "tervane/testing/x_server.hpp"
 
 extern char** environ;
 
@@ -129,7 +129,7 @@ class HotkeyDaemonOnX : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-        server_ = std::make_unique<testing::XServer>();
+        server_ = std::make_unique<test_support::XServer>();
         ASSERT_FALSE(server_->display().empty());
         root_ = fresh_folder("x11");
         environment_.set("XDG_RUNTIME_DIR", root_.string());
@@ -190,7 +190,7 @@ protected:
         return starts();
     }
 
-    std::unique_ptr<testing::XServer> server_;
+    std::unique_ptr<test_support::XServer> server_;
     fs::path root_, program_;
     core::MapEnvironment environment_;
     int stop_[2] = {-1, -1};

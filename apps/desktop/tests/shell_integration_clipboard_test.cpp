@@ -17,7 +17,7 @@
 #include "running_invoke.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/testing/temp_dir.hpp"
-#include "x_server.hpp"
+#include "tervane/testing/x_server.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -93,7 +93,7 @@ class ClipboardOnX : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "needs Xvfb";
-        server_ = std::make_unique<testing::XServer>();
+        server_ = std::make_unique<test_support::XServer>();
         ASSERT_FALSE(server_->display().empty());
         tool_ = std::make_unique<RunningInvoke>(home_.path(), std::vector<std::string>{"DISPLAY=" + server_->display()});
         ASSERT_TRUE(tool_->started());
@@ -125,7 +125,7 @@ protected:
     }
 
     test_support::TempDir home_{"tervane-clipboard"};
-    std::unique_ptr<testing::XServer> server_;
+    std::unique_ptr<test_support::XServer> server_;
     std::unique_ptr<RunningInvoke> tool_;
 };
 

@@ -1,6 +1,6 @@
 #include "shell_integration/clipboard_commands.hpp"
 
-#include <coroutine>
+#include "shell_integration/answer_later.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -8,21 +8,6 @@ namespace {
 core::Unexpected<core::TervaneError> no_clipboard() {
     return core::fail(core::ErrorCode::Internal, "The system clipboard is not available.");
 }
-
-// Suspends the command until the clipboard's owner has answered; the loop goes on meanwhile.
-struct ReadClipboard {
-    platform::SystemClipboard& clipboard;
-    platform::ClipboardPayload payload;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        clipboard.read([this, waiting](platform::ClipboardPayload read) {
-            payload = std::move(read);
-            waiting.resume();
-        });
-    }
-    platform::ClipboardPayload await_resume() { return std::move(payload); }
-};
 
 }  // namespace
 
@@ -35,7 +20,8 @@ core::Result<void> set_clipboard_files(ClipboardSlot& slot, const platform::Clip
 CommandTask<core::Result<platform::ClipboardPayload>> get_clipboard_files(ClipboardSlot& slot) {
     platform::SystemClipboard* clipboard = slot.clipboard();
     if (clipboard == nullptr) co_return no_clipboard();
-    co_return co_await ReadClipboard{*clipboard, {}};
+    co_return co_await AnswerLater<platform::ClipboardPayload>(
+        [clipboard](std::function<void(platform::ClipboardPayload)> done) { clipboard->read(std::move(done)); });
 }
 
 }  // namespace tervane::desktop

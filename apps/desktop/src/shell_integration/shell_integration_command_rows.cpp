@@ -2,7 +2,9 @@
 
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
+#include "bridge/bridge_injected.hpp"
 #include "shell_integration/clipboard_commands.hpp"
+#include "shell_integration/drag_out_commands.hpp"
 #include "shell_integration/editors.hpp"
 #include "shell_integration/link_commands.hpp"
 #include "shell_integration/new_item_templates.hpp"
@@ -34,6 +36,8 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         // The desktop's clipboard (GTK's, on its loop)
         {"set_clipboard_files", CommandKind::main, adapt(set_clipboard_files, "payload")},
         {"get_clipboard_files", CommandKind::main, adapt(get_clipboard_files)},
+        // Dragging items out to other programs, from the calling window's web view
+        {"start_drag_out", CommandKind::main, adapt(start_drag_out, "paths", "allowMove")},
         // Links
         {"list_link_targets", CommandKind::sync, adapt(list_link_targets, "directory")},
         {"resolve_link", CommandKind::sync, adapt(resolve_link, "path")},

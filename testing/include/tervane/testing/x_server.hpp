@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace tervane::desktop::testing {
+namespace tervane::test_support {
 
 class XServer {
 public:
@@ -48,4 +48,4 @@ private:
     std::string display_;
 };
 
-}  // namespace tervane::desktop::testing
+}  // namespace tervane::test_support
