@@ -75,9 +75,11 @@ inline constexpr std::array<std::string_view, 13> kWindowBound = {
     "get_shell_context_menu",
 };
 
-// Commands that touch GTK: the window frame, the urgency hint, GTK's theme settings.
-inline constexpr std::array<std::string_view, 3> kMainLoop = {"sync_window_theme", "flash_taskbar",
-                                                             "get_system_appearance"};
+// Commands that touch GTK: the window frame, the urgency hint, GTK's theme settings, the
+// clipboard, drags out of the window.
+inline constexpr std::array<std::string_view, 6> kMainLoop = {"sync_window_theme",     "flash_taskbar",
+                                                             "get_system_appearance", "set_clipboard_files",
+                                                             "get_clipboard_files",   "start_drag_out"};
 inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_settings", "reset_settings",
                                                                     "import_settings"};
 

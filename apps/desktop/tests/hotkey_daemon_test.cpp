@@ -20,6 +20,7 @@
 #include "hotkey/daemon_mutex.hpp"
 #include "hotkey/hotkey_daemon.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/testing/x_server.hpp"
 
 extern char** environ;
 
@@ -124,47 +125,11 @@ TEST(HotkeyDaemon, WithoutAGraphicalSessionItSaysSoAndEndsWithOne) {
     fs::remove_all(root);
 }
 
-// An X server of the test's own, on the first free display.
-class XServer {
-public:
-    XServer() {
-        int pipe_fds[2];
-        if (::pipe(pipe_fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24", nullptr};
-        const bool spawned =
-            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipe_fds[1]);
-        std::string number;
-        char c = 0;
-        while (spawned && ::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        ::close(pipe_fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
 class HotkeyDaemonOnX : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-        server_ = std::make_unique<XServer>();
+        server_ = std::make_unique<test_support::XServer>();
         ASSERT_FALSE(server_->display().empty());
         root_ = fresh_folder("x11");
         environment_.set("XDG_RUNTIME_DIR", root_.string());
@@ -225,7 +190,7 @@ protected:
         return starts();
     }
 
-    std::unique_ptr<XServer> server_;
+    std::unique_ptr<test_support::XServer> server_;
     fs::path root_, program_;
     core::MapEnvironment environment_;
     int stop_[2] = {-1, -1};

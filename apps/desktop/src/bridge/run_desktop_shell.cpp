@@ -7,6 +7,7 @@
 #include "commands/command_table.hpp"
 #include "startup/orderly_exit.hpp"
 #include "startup/setup_app.hpp"
+#include "tervane/platform/system_clipboard.hpp"
 #include "windows/second_instance.hpp"
 
 namespace tervane::desktop {
@@ -42,7 +43,12 @@ core::TervaneError run_desktop_shell(std::unique_ptr<AppState>& state, LogGuard&
     if (!shell) return shell.error();
     main_loop.attach((*shell)->main_loop());
     state->shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
+    // GTK is up once the shell is: its clipboard is served on this thread's loop.
+    auto clipboard = platform::open_gtk_clipboard();
+    state->clipboard.attach(clipboard.get());
     const int exit_code = (*shell)->run();
+    state->clipboard.attach(nullptr);
+    clipboard.reset();  // what this program still offers goes to a clipboard manager
     end_run({dispatcher, **pools, std::move(state), std::move(log)}, exit_code);
 }
 

@@ -2,7 +2,10 @@
 // The window operations that a page may ask of its own window, implemented by each host.
 // Called on the thread that delivers the page's calls.
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tervane/core/error.hpp"
 
@@ -28,6 +31,12 @@ public:
     // active. True when it was already active. A host without native frames has no active
     // window, nor any way to ask: false.
     virtual bool request_attention(std::string_view /*label*/) { return false; }
+    // Drags the files out of the window's web view with the button held now; `done` gets the
+    // effect when the drag ends. A host without a web view to drag from: INTERNAL.
+    virtual core::Result<void> drag_out(std::string_view /*label*/, const std::vector<std::string>& /*paths*/,
+                                        bool /*allow_move*/, std::function<void(std::string)> /*done*/) {
+        return core::fail(core::ErrorCode::Internal, "Unable to resolve the window handle.");
+    }
 };
 
 }  // namespace tervane::desktop

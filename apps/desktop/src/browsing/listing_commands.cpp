@@ -6,6 +6,7 @@
 
 #include "browsing/path_input_resolution.hpp"
 #include "content/listing_content_lookups.hpp"
+#include "shell_integration/link_info_reader.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/unicode_text.hpp"
 
@@ -65,7 +66,7 @@ CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandC
         .clock = *context.state.clock,
         .cancelled = registration.flag(),
         .batch_size = effective_batch_size(batch_size),
-        .batches = {lookups, no_link_info(), portable_sync(context.state), path, request_id, sink},
+        .batches = {lookups, link_file_reader(), portable_sync(context.state), path, request_id, sink},
     };
     co_return co_await context.blocking("Directory stream", [&work] { return run_directory_stream(work); });
 }

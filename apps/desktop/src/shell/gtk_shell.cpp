@@ -11,6 +11,7 @@
 #include "shell/gtk_shell_impl.hpp"
 #include "shell/tervane_scheme.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/platform/file_drag.hpp"
 
 namespace tervane::desktop::shell {
 namespace {
@@ -220,6 +221,14 @@ bool GtkShell::request_attention(std::string_view label) {
     require_thread(queue_.on_main_thread(), kWindowOperationsOnMainLoop);
     ShellWindow* window = find(label);
     return window != nullptr && window->request_attention();
+}
+
+core::Result<void> GtkShell::drag_out(std::string_view label, const std::vector<std::string>& paths, bool allow_move,
+                                      std::function<void(std::string)> done) {
+    require_thread(queue_.on_main_thread(), kWindowOperationsOnMainLoop);
+    ShellWindow* window = find(label);
+    if (window == nullptr) return core::fail(core::ErrorCode::Internal, "Unable to resolve the window handle.");
+    return platform::start_file_drag(window->view(), paths, allow_move, std::move(done));
 }
 
 // ---- the bridge ----------------------------------------------------------------------------

@@ -51,6 +51,8 @@ public:
     core::Result<void> close(std::string_view label) override;
     core::Result<void> destroy(std::string_view label) override;
     bool request_attention(std::string_view label) override;
+    core::Result<void> drag_out(std::string_view label, const std::vector<std::string>& paths, bool allow_move,
+                                std::function<void(std::string)> done) override;
 
     // WindowHost (main thread)
     void page_committed(ShellWindow& window) override;

@@ -2,7 +2,11 @@
 
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
+#include "bridge/bridge_injected.hpp"
+#include "shell_integration/clipboard_commands.hpp"
+#include "shell_integration/drag_out_commands.hpp"
 #include "shell_integration/editors.hpp"
+#include "shell_integration/link_commands.hpp"
 #include "shell_integration/new_item_templates.hpp"
 #include "shell_integration/opening_commands.hpp"
 #include "shell_integration/shell_integration_injected.hpp"
@@ -29,6 +33,17 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         {"open_in_terminal", CommandKind::async, adapt(open_in_terminal, "path", "overrideId")},
         {"list_editors", CommandKind::sync, adapt(list_editors)},
         {"open_in_editor", CommandKind::sync, adapt(open_in_editor, "paths", "editorId")},
+        // The desktop's clipboard (GTK's, on its loop)
+        {"set_clipboard_files", CommandKind::main, adapt(set_clipboard_files, "payload")},
+        {"get_clipboard_files", CommandKind::main, adapt(get_clipboard_files)},
+        // Dragging items out to other programs, from the calling window's web view
+        {"start_drag_out", CommandKind::main, adapt(start_drag_out, "paths", "allowMove")},
+        // Links
+        {"list_link_targets", CommandKind::sync, adapt(list_link_targets, "directory")},
+        {"resolve_link", CommandKind::sync, adapt(resolve_link, "path")},
+        {"create_link", CommandKind::sync, adapt(create_link, "request")},
+        {"update_link_target", CommandKind::sync, adapt(update_link_target, "path", "target")},
+        {"open_link_target", CommandKind::sync, adapt(open_link_target, "path")},
     };
     return rows;
 }

@@ -14,6 +14,7 @@
 
 #include "archive/archive_service.hpp"
 #include "bridge/shell_windows.hpp"
+#include "shell_integration/clipboard_slot.hpp"
 #include "browsing/browser_data.hpp"
 #include "browsing/folder_watch.hpp"
 #include "browsing/view_memory_db.hpp"
@@ -64,6 +65,7 @@ struct AppState {
     const core::Environment* environment = &core::process_environment();
     // The running desktop shell's windows.
     ShellWindowsSlot shell_windows;
+    ClipboardSlot clipboard;
     SettingsReportSlot settings_report;
     CancellationRegistry cancellations;
     BrowserDataStore browser;

@@ -86,6 +86,10 @@ Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context
     return &context.state.shell_windows;
 }
 
+Found<ClipboardSlot> Injected<ClipboardSlot>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.clipboard;
+}
+
 Found<platform::ProgramLauncher> Injected<platform::ProgramLauncher>::from(CommandContext& context,
                                                                            const CommandCall&) {
     return required(context.state.launcher, "program launcher");

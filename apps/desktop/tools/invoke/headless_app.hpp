@@ -25,6 +25,7 @@ public:
 
     EventHub& events() { return events_; }
     Dispatcher& dispatcher() { return *dispatcher_; }
+    AppState& state() { return *state_; }
 
     // Ends the run and the process through the orderly exit.
     [[noreturn]] void finish(int exit_code);

@@ -18,6 +18,7 @@
 #include "tervane/core/path_rules.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/platform/gio_program_launcher.hpp"
+#include "tervane/platform/gtk_loop_thread.hpp"
 
 namespace tervane::desktop::invoke {
 namespace {
@@ -45,6 +46,19 @@ void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared
     done.wait();
 }
 
+// With a display, commands of the main kind run on GTK's loop, which also serves the clipboard.
+class GtkMainLoop final : public MainLoopPoster {
+public:
+    explicit GtkMainLoop(std::unique_ptr<platform::GtkLoopThread> loop) : loop_(std::move(loop)) {
+        loop_->post([] { set_thread_role(ThreadRole::main_loop); });
+    }
+    bool post(std::function<void()> work) override { return loop_->post(std::move(work)); }
+    platform::SystemClipboard& clipboard() { return loop_->clipboard(); }
+
+private:
+    std::unique_ptr<platform::GtkLoopThread> loop_;
+};
+
 // The fault body over the Linux one when the variable names a rules file; none without it.
 core::Result<std::shared_ptr<ops::FileSystem>> fault_file_system(const core::Environment& environment) {
     const auto rules_file = core::nonempty_env_var(ops::kFaultRulesVariable, environment);
@@ -67,8 +81,15 @@ int run(int argc, char** argv) {
     // Programs it starts reach the desktop DISPLAY names, as they would from a window.
     platform::open_launch_display();
     OutputLines lines(stdout);
-    // The tool has no main loop of its own: commands of the main kind run on this one.
-    MainLoopThread main_loop;
+    // Without a display the tool has no main loop of its own: commands of the main kind run on
+    // a thread of their own.
+    std::unique_ptr<GtkMainLoop> gtk_loop;
+    if (core::nonempty_env_var("DISPLAY")) {
+        if (auto started = platform::GtkLoopThread::start()) gtk_loop = std::make_unique<GtkMainLoop>(std::move(started));
+    }
+    std::unique_ptr<MainLoopPoster> plain_loop;
+    if (!gtk_loop) plain_loop = std::make_unique<MainLoopThread>();
+    MainLoopPoster& main_loop = gtk_loop ? static_cast<MainLoopPoster&>(*gtk_loop) : *plain_loop;
     StartupInputs inputs = process_startup_inputs(std::move(launch_arguments));
     auto faults = fault_file_system(*inputs.environment);
     if (!faults) {
@@ -80,6 +101,7 @@ int run(int argc, char** argv) {
     auto started = HeadlessApp::start(inputs, main_loop);
     if (!started) return kPanicExitCode;
     HeadlessApp& app = **started;
+    if (gtk_loop) app.state().clipboard.attach(&gtk_loop->clipboard());
     app.events().subscribe([&lines](const Event& event) { lines.event(event); });
     const std::shared_ptr<ChannelSink> channels = std::make_shared<PrintedChannels>(lines);
 
@@ -93,6 +115,9 @@ int run(int argc, char** argv) {
         }
         call_and_wait(app.dispatcher(), lines, channels, std::move(request).value());
     }
+    // The clipboard goes first: what the tool still offers is handed to a clipboard manager.
+    app.state().clipboard.attach(nullptr);
+    gtk_loop.reset();
     app.finish(0);
 }
 

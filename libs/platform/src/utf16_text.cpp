@@ -1,0 +1,73 @@
+#include "utf16_text.hpp"
+
+#include "tervane/core/unicode_text.hpp"
+
+namespace tervane::platform {
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+std::u16string utf16_from_utf8(std::string_view text) {
+    std::u16string units;
+    for (const char32_t c : core::code_points(text)) {
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            const char32_t v = c - 0x10000;
+            units += static_cast<char16_t>(0xD800 + (v >> 10));
+            units += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        }
+    }
+    return units;
+}
+
+std::string utf8_from_utf16(std::u16string_view units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (is_high_surrogate(u) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
+            append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
+            append_utf8(out, 0xFFFD);
+        } else {
+            append_utf8(out, u);
+        }
+    }
+    return out;
+}
+
+void append_utf16le(std::string& bytes, std::u16string_view units) {
+    for (const char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+}
+
+char16_t utf16le_unit_at(std::string_view bytes, std::size_t offset) {
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                 (static_cast<unsigned char>(bytes[offset + 1]) << 8));
+}
+
+}  // namespace tervane::platform
