@@ -60,8 +60,8 @@ public:
     virtual std::optional<core::LinkInfo> read_link_info(const std::string& path) = 0;
 };
 
-// For a state without a content store, and until the shell integration reads links: a listing
-// then carries no tags, comments, customisations, cached properties or link targets.
+// Lookups that answer nothing, for listings without the stores (a state without a content store,
+// the benchmark): such a listing carries no tags, comments, customisations or link targets.
 ContentLookups& no_content_lookups();
 LinkInfoReader& no_link_info();
 
