@@ -2,37 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "tervane/core/json_counting_iterator.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_writer.hpp"
 #include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::core::json {
 namespace {
-
-// Tracks how many bytes the parser has taken, so errors found while building the tree
-// (repeated keys, nesting too deep) can name their position too.
-class CountingIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    CountingIterator(const char* at, std::size_t* consumed) : at_(at), consumed_(consumed) {}
-    reference operator*() const { return *at_; }
-    CountingIterator& operator++() {
-        ++at_;
-        ++*consumed_;
-        return *this;
-    }
-    bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
-    bool operator!=(const CountingIterator& other) const { return at_ != other.at_; }
-
-private:
-    const char* at_;
-    std::size_t* consumed_;
-};
 
 // Builds the tree through a TreeWriter, adding the checks that the options ask for.
 class TreeBuilder final : public nlohmann::json_sax<Value> {
@@ -99,21 +75,6 @@ private:
     std::size_t error_offset_ = 0;
 };
 
-ParseError error_at(std::string_view text, std::size_t offset, std::string message) {
-    offset = std::min(offset, text.size());
-    ParseError error{std::move(message), 1, 0};
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++error.line;
-            error.column = 0;
-        } else {
-            ++error.column;
-        }
-    }
-    if (offset < text.size() && text[offset] != '\n') ++error.column;
-    return error;
-}
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kNulByte = "unexpected NUL byte";
 
@@ -139,6 +100,21 @@ std::optional<std::size_t> first_nul_outside_strings(std::string_view text) {
 
 }  // namespace
 
+ParseError parse_error_at(std::string_view text, std::size_t offset, std::string message) {
+    offset = std::min(offset, text.size());
+    ParseError error{std::move(message), 1, 0};
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 0;
+        } else {
+            ++error.column;
+        }
+    }
+    if (offset < text.size() && text[offset] != '\n') ++error.column;
+    return error;
+}
+
 std::string ParseError::text() const {
     return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
@@ -146,7 +122,8 @@ std::string ParseError::text() const {
 Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& options) {
     std::size_t skipped = 0;
     if (text.starts_with(kByteOrderMark)) {
-        if (!options.allow_byte_order_mark) return unexpected(error_at(text, 0, "byte-order mark is not allowed"));
+        if (!options.allow_byte_order_mark)
+            return unexpected(parse_error_at(text, 0, "byte-order mark is not allowed"));
         skipped = kByteOrderMark.size();
     }
     std::string_view body = text.substr(skipped);
@@ -161,11 +138,11 @@ Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& opt
     // took the NUL for its end; a fault before the NUL keeps its own text.
     if (const auto nul = first_nul_outside_strings(body)) {
         const bool stopped_at_nul = failed ? builder.error_offset() >= *nul : !options.allow_trailing_data;
-        if (stopped_at_nul) return unexpected(error_at(text, skipped + *nul, std::string(kNulByte)));
+        if (stopped_at_nul) return unexpected(parse_error_at(text, skipped + *nul, std::string(kNulByte)));
     }
     if (failed) {
         const std::string message = builder.failed() ? builder.error_message() : "invalid JSON";
-        return unexpected(error_at(text, skipped + builder.error_offset(), message));
+        return unexpected(parse_error_at(text, skipped + builder.error_offset(), message));
     }
     return builder.take_root();
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "tervane/core/json_counting_iterator.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_record_codec.hpp"
 
@@ -24,30 +25,6 @@ struct Fault {
     std::string message;
     std::string member;  // empty for the document itself
     std::optional<std::size_t> element;
-};
-
-// Counts the bytes the parser has taken, so each value's place is known.
-class CountingIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    CountingIterator(const char* at, std::size_t* consumed) : at_(at), consumed_(consumed) {}
-    reference operator*() const { return *at_; }
-    CountingIterator& operator++() {
-        ++at_;
-        ++*consumed_;
-        return *this;
-    }
-    bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
-    bool operator!=(const CountingIterator& other) const { return at_ != other.at_; }
-
-private:
-    const char* at_;
-    std::size_t* consumed_;
 };
 
 // The byte offsets of the document, of each top-level member's value and of each element of a
@@ -106,20 +83,9 @@ private:
 std::string with_place(std::string_view text, const Fault& fault) {
     std::size_t consumed = 0;
     Places places(&consumed);
-    (void)Value::sax_parse(CountingIterator(text.data(), &consumed),
-                           CountingIterator(text.data() + text.size(), &consumed), &places);
-    const auto offset = std::min(places.of(fault), text.size());
-    json::ParseError place{fault.message, 1, 0};
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++place.line;
-            place.column = 0;
-        } else {
-            ++place.column;
-        }
-    }
-    if (offset < text.size() && text[offset] != '\n') ++place.column;
-    return place.text();
+    (void)Value::sax_parse(json::CountingIterator(text.data(), &consumed),
+                           json::CountingIterator(text.data() + text.size(), &consumed), &places);
+    return json::parse_error_at(text, places.of(fault), fault.message).text();
 }
 
 template <class T>
