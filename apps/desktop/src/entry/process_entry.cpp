@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "entry/helper_roles.hpp"
+#include "hotkey/autostart_entry.hpp"
 #include "startup/run_app.hpp"
 
 namespace tervane::desktop {
@@ -32,7 +33,7 @@ ProcessRole choose_process_role(const std::vector<std::string>& arguments) {
         role.kind = ProcessRole::Kind::shell_helper;
         role.request_path = operand(arguments, *at + 1).value_or("");
         role.response_path = operand(arguments, *at + 2).value_or("");
-    } else if (find_switch(arguments, "--hotkey-daemon")) {
+    } else if (find_switch(arguments, kHotkeyDaemonSwitch)) {
         role.kind = ProcessRole::Kind::hotkey_daemon;
     }
     return role;

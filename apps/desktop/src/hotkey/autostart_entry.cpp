@@ -30,7 +30,7 @@ std::string autostart_exec_value(std::string_view executable) {
         else if (c == '%') quoted.append("%%");
         else quoted.push_back(c);
     }
-    return quoted + "\" --hotkey-daemon";
+    return quoted + "\" " + std::string(kHotkeyDaemonSwitch);
 }
 
 std::string autostart_entry_text(std::string_view executable) {
@@ -50,6 +50,10 @@ core::Result<void> register_autostart(const std::filesystem::path& executable, c
     std::error_code failed;
     std::filesystem::create_directories(entry->parent_path(), failed);
     return core::write_file_atomically(*entry, autostart_entry_text(executable.string()));
+}
+
+void register_autostart_unless_refused(const std::filesystem::path& executable, const core::Environment& environment) {
+    if (!environment.get(kNoHotkeyAutostartVariable)) (void)register_autostart(executable, environment);
 }
 
 }  // namespace tervane::desktop

@@ -13,6 +13,10 @@
 namespace tervane::desktop {
 
 inline constexpr std::string_view kAutostartEntryName = "tervane-hotkey.desktop";
+// The command-line switch that makes the program the shortcut daemon.
+inline constexpr std::string_view kHotkeyDaemonSwitch = "--hotkey-daemon";
+// Present with any value: no sign-in entry is written.
+inline constexpr std::string_view kNoHotkeyAutostartVariable = "TERVANE_NO_HOTKEY_AUTOSTART";
 
 // $XDG_CONFIG_HOME/autostart/tervane-hotkey.desktop (the XDG default under $HOME); none when
 // neither is an absolute path.
@@ -25,5 +29,9 @@ std::string autostart_entry_text(std::string_view executable);
 
 // Writes the entry atomically, replacing an older one; INTERNAL when no place is known.
 core::Result<void> register_autostart(const std::filesystem::path& executable, const core::Environment& environment);
+
+// register_autostart unless kNoHotkeyAutostartVariable is present. Its outcome is dropped: a
+// missing entry costs only the start at the next sign-in.
+void register_autostart_unless_refused(const std::filesystem::path& executable, const core::Environment& environment);
 
 }  // namespace tervane::desktop

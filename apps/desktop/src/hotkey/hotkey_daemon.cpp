@@ -28,8 +28,7 @@ int run_hotkey_daemon(const HotkeyDaemonInputs& inputs) {
     if (!claim) return kHotkeyDaemonUnavailable;
     if (!*claim) return kHotkeyDaemonEnded;
     if (!inputs.executable) return kHotkeyDaemonUnavailable;
-    // A failed sign-in entry costs only the start at the next sign-in.
-    if (!environment.get("TERVANE_NO_HOTKEY_AUTOSTART")) (void)register_autostart(*inputs.executable, environment);
+    register_autostart_unless_refused(*inputs.executable, environment);
 
     auto opened = inputs.open_shortcut(environment);
     if (auto* unavailable = std::get_if<ShortcutUnavailable>(&opened)) {

@@ -48,8 +48,7 @@ void start_global_shortcut_helper(const AppState& state) {
                                                started.error().message));
         return;
     }
-    // Its outcome is neither logged nor reported: the shortcut works for this session either way.
-    if (!state.environment->get(kNoHotkeyAutostartVariable)) (void)register_autostart(*executable, *state.environment);
+    register_autostart_unless_refused(*executable, *state.environment);
 }
 
 // The services of these steps are not built yet; each call becomes the service's own start when

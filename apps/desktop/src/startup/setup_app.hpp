@@ -16,8 +16,6 @@ inline constexpr std::string_view kShellReady = "Tervane shell ready";
 inline constexpr std::string_view kShortcutHelperNotStarted = "global open shortcut helper Win+Shift+E could not be started";
 inline constexpr std::string_view kExecutableNotFound = "Could not locate the Tervane executable.";
 inline constexpr std::string_view kShortcutHelperStartFailed = "Could not start the Tervane global shortcut helper.";
-inline constexpr std::string_view kHotkeyDaemonSwitch = "--hotkey-daemon";
-inline constexpr std::string_view kNoHotkeyAutostartVariable = "TERVANE_NO_HOTKEY_AUTOSTART";
 
 // In this order: logs kShellReady; publishes every job change of the engine to the windows;
 // starts the Trash purge unless TERVANE_DISABLE_TRASH_AUTOPURGE is present (with any value);
