@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_tool.hpp"
+
 #include "settings/app_identity.hpp"
 #include "settings/settings_record.hpp"
 #include "invoke/output_lines.hpp"
@@ -30,10 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = core::json;
 
-fs::path invoke_tool() {
-    const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
-    return fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke";
-}
 
 struct InvokeRun {
     int exit_code = -1;
@@ -47,15 +45,12 @@ InvokeRun run_invoke(const fs::path& home, const std::string& input, const std::
     const fs::path in = home / "invoke-in.jsonl", out = home / "invoke-out.jsonl";
     std::ofstream(in) << input;
 
-    // The tool's setup step would purge this machine's own Trash.
-    std::vector<std::string> env_text{"TERVANE_HOME=" + (home / "home").string(), "TERVANE_DISABLE_TRASH_AUTOPURGE=1"};
-    for (char** e = environ; *e; ++e)
-        if (!std::string_view(*e).starts_with("TERVANE_HOME=")) env_text.emplace_back(*e);
+    std::vector<std::string> env_text = testing::invoke_environment(home / "home");
     std::vector<char*> env;
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
 
-    std::vector<std::string> argv_text{invoke_tool().string()};
+    std::vector<std::string> argv_text{testing::invoke_tool_path().string()};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());

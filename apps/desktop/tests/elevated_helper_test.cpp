@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_tool.hpp"
+
 #include "tervane/ops/elevation_client.hpp"
 #include "tervane/ops/elevation_helper.hpp"
 #include "tervane/ops/elevation_protocol.hpp"
@@ -37,14 +39,10 @@ using test_support::write_file;
 constexpr std::string_view kToken = "0d1c2b3a-4f5e-4a6b-8c7d-9e0f1a2b3c4d";
 constexpr std::string_view kDone = "{\"type\":\"done\"}\n";
 
-fs::path invoke_tool() {
-    const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
-    return fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke";
-}
 
 // The helper's exit code; `extra` is added to the environment.
 int run_helper(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> text{invoke_tool().string()};
+    std::vector<std::string> text{testing::invoke_tool_path().string()};
     text.insert(text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : text) argv.push_back(a.data());
@@ -317,7 +315,7 @@ TEST_F(ElevatedHelperTest, TheClientRunsTheHelperThroughALauncher) {
     write_file(launcher, "#!/bin/sh\nexec \"$@\"\n");
     fs::permissions(launcher, fs::perms::owner_all);
     ops::ElevationClientOptions options;
-    options.executable = invoke_tool();
+    options.executable = testing::invoke_tool_path();
     options.launcher = launcher.string();
     options.exchange_folder = temp.path() / "run" / "tervane-elevated";
     ops::ElevationClient client(options);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_tool.hpp"
 #include "tervane/core/json.hpp"
 
 extern char** environ;
@@ -35,16 +36,10 @@ class RunningInvoke {
 public:
     // `environment` adds NAME=VALUE entries to the test's own.
     explicit RunningInvoke(const std::filesystem::path& home, std::vector<std::string> environment = {}) {
-        const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
-        const std::string tool = (std::filesystem::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke").string();
+        const std::string tool = invoke_tool_path().string();
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        std::vector<std::string> env_text = std::move(environment);
-        env_text.push_back("TERVANE_HOME=" + home.string());
-        // The tool's setup step would purge this machine's own Trash.
-        env_text.push_back("TERVANE_DISABLE_TRASH_AUTOPURGE=1");
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("TERVANE_HOME=")) env_text.emplace_back(*e);
+        std::vector<std::string> env_text = invoke_environment(home, std::move(environment));
         std::vector<char*> env;
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_tool.hpp"
+
 #include "tervane/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -28,10 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
-fs::path invoke_tool() {
-    const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
-    return fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke";
-}
 
 // The tool running with its input on a pipe, so the test looks at it between calls.
 class LiveInvoke {
@@ -49,7 +47,7 @@ public:
         std::vector<char*> env;
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);
-        std::string program = invoke_tool().string();
+        std::string program = testing::invoke_tool_path().string();
         char* argv[] = {program.data(), nullptr};
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, env.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);

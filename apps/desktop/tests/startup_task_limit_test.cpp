@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_tool.hpp"
+
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::desktop {
@@ -25,10 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr auto kHangDeadline = std::chrono::seconds(20);
 
-fs::path invoke_tool() {
-    const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
-    return fs::path(build ? build : ".") / "apps" / "desktop" / "tervane-invoke";
-}
 
 // A pids cgroup of its own, removed when the test ends.
 class TaskLimit {
@@ -65,7 +63,7 @@ Outcome start_limited(const TaskLimit& limit, const fs::path& home) {
         ::setenv("TERVANE_HOME", (home / "home").c_str(), 1);
         ::setenv("TERVANE_DISABLE_TRASH_AUTOPURGE", "1", 1);  // the machine's own Trash stays
         if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(errors.c_str(), "w", stderr)) ::_exit(127);
-        ::execl(invoke_tool().c_str(), invoke_tool().c_str(), static_cast<char*>(nullptr));
+        ::execl(testing::invoke_tool_path().c_str(), testing::invoke_tool_path().c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     Outcome outcome;
