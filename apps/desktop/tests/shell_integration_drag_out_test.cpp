@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "idle_window_operations.hpp"
+
 #include "bridge/application_windows.hpp"
 #include "bridge/window_operations.hpp"
 #include "commands/command_table.hpp"
@@ -30,17 +32,8 @@ public:
 
 // Drags as a window would: started with the labels and paths asked, ended as scripted,
 // either while starting or later from the loop.
-class DraggingFrames final : public WindowOperations {
+class DraggingFrames final : public testing::IdleWindowOperations {
 public:
-    core::Result<bool> is_fullscreen(std::string_view) override { return false; }
-    core::Result<void> set_fullscreen(std::string_view, bool) override { return {}; }
-    core::Result<bool> is_maximized(std::string_view) override { return false; }
-    core::Result<void> minimize(std::string_view) override { return {}; }
-    core::Result<void> toggle_maximize(std::string_view) override { return {}; }
-    core::Result<void> start_dragging(std::string_view) override { return {}; }
-    core::Result<void> set_title(std::string_view, std::string_view) override { return {}; }
-    core::Result<void> close(std::string_view) override { return {}; }
-    core::Result<void> destroy(std::string_view) override { return {}; }
     core::Result<void> drag_out(std::string_view label, const std::vector<std::string>& paths, bool allow_move,
                                 std::function<void(std::string)> done) override {
         started.push_back(std::string(label) + ":" + std::to_string(paths.size()) + (allow_move ? ":move" : ":copy"));

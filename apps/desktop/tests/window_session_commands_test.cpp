@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "idle_window_operations.hpp"
+
 #include "browsing/window_session_store.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -56,19 +58,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> open_;
     std::vector<std::string> destroyed_;
-};
-
-class NoFrames final : public WindowOperations {
-public:
-    core::Result<bool> is_fullscreen(std::string_view) override { return false; }
-    core::Result<void> set_fullscreen(std::string_view, bool) override { return {}; }
-    core::Result<bool> is_maximized(std::string_view) override { return false; }
-    core::Result<void> minimize(std::string_view) override { return {}; }
-    core::Result<void> toggle_maximize(std::string_view) override { return {}; }
-    core::Result<void> start_dragging(std::string_view) override { return {}; }
-    core::Result<void> set_title(std::string_view, std::string_view) override { return {}; }
-    core::Result<void> close(std::string_view) override { return {}; }
-    core::Result<void> destroy(std::string_view) override { return {}; }
 };
 
 // `count` tabs titled <prefix>0, <prefix>1, …
@@ -139,7 +128,7 @@ protected:
     }
 
     OpenWindows windows{{"main", "win-1-1", "win-1-2", "win-1-3"}};
-    NoFrames frames;
+    testing::IdleWindowOperations frames;
     AppState state;
     EventHub events;
     TaskPools pools{2, 2};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "idle_window_operations.hpp"
+
 #include "browsing/window_session_store.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "state/app_state.hpp"
@@ -49,17 +51,8 @@ private:
     std::vector<std::string> created_;
 };
 
-class FakeFrames final : public WindowOperations {
+class FakeFrames final : public testing::IdleWindowOperations {
 public:
-    core::Result<bool> is_fullscreen(std::string_view) override { return false; }
-    core::Result<void> set_fullscreen(std::string_view, bool) override { return {}; }
-    core::Result<bool> is_maximized(std::string_view) override { return false; }
-    core::Result<void> minimize(std::string_view) override { return {}; }
-    core::Result<void> toggle_maximize(std::string_view) override { return {}; }
-    core::Result<void> start_dragging(std::string_view) override { return {}; }
-    core::Result<void> set_title(std::string_view, std::string_view) override { return {}; }
-    core::Result<void> close(std::string_view) override { return {}; }
-    core::Result<void> destroy(std::string_view) override { return {}; }
     bool request_attention(std::string_view label) override {
         asked.emplace_back(label);
         return label == active;
