@@ -30,18 +30,20 @@ struct XdgBase {
     std::string_view variable;
     std::string_view default_under_home;
 };
-constexpr XdgBase kXdgConfig{"XDG_CONFIG_HOME", ".config"};
-constexpr XdgBase kXdgData{"XDG_DATA_HOME", ".local/share"};
-constexpr XdgBase kXdgCache{"XDG_CACHE_HOME", ".cache"};
-constexpr XdgBase kXdgState{"XDG_STATE_HOME", ".local/state"};
+// In XdgBaseDirectory's order.
+constexpr XdgBase kXdgBases[] = {
+    {"XDG_CONFIG_HOME", ".config"},
+    {"XDG_DATA_HOME", ".local/share"},
+    {"XDG_CACHE_HOME", ".cache"},
+    {"XDG_STATE_HOME", ".local/state"},
+};
 
-// An unset, empty or relative value means the default (relative values are invalid for XDG);
-// without a home folder the defaults fall back to the working directory.
-fs::path xdg_base(const Environment& environment, const XdgBase& base) {
-    if (auto value = nonempty_env_var(base.variable, environment); value && fs::path(*value).is_absolute())
-        return *value;
+// The program's own folders: without a home folder the defaults fall back to the working
+// directory.
+fs::path xdg_base(const Environment& environment, XdgBaseDirectory which) {
+    if (auto found = xdg_base_directory(which, environment)) return *found;
     const fs::path home = home_folder(environment, PathDialect::posix).value_or(".");
-    return home / base.default_under_home;
+    return home / kXdgBases[static_cast<std::size_t>(which)].default_under_home;
 }
 
 // mkdir of each missing ancestor, so an existing non-folder answers EEXIST as it is, where
@@ -63,6 +65,15 @@ int make_directory_tree(const fs::path& folder) {
 
 }  // namespace
 
+std::optional<fs::path> xdg_base_directory(XdgBaseDirectory which, const Environment& environment) {
+    const XdgBase& base = kXdgBases[static_cast<std::size_t>(which)];
+    if (auto value = nonempty_env_var(base.variable, environment); value && fs::path(*value).is_absolute())
+        return fs::path(*value);
+    if (auto home = home_folder(environment, PathDialect::posix); home && fs::path(*home).is_absolute())
+        return fs::path(*home) / base.default_under_home;
+    return std::nullopt;
+}
+
 bool portable_mode_requested(std::span<const std::string> arguments, const Environment& environment) {
     if (std::ranges::find(arguments, kPortableSwitch) != arguments.end()) return true;
     auto value = environment.get(kPortableVariable);
@@ -80,10 +91,10 @@ AppDirectories choose_app_directories(const Environment& environment,
         return {data / kConfigFolder, data, data / kCacheFolder, data / kLogsFolder, true};
     }
     return {
-        xdg_base(environment, kXdgConfig) / kAppFolderName,
-        xdg_base(environment, kXdgData) / kAppFolderName,
-        xdg_base(environment, kXdgCache) / kAppFolderName,
-        xdg_base(environment, kXdgState) / kAppFolderName / kLogsFolder,
+        xdg_base(environment, XdgBaseDirectory::config) / kAppFolderName,
+        xdg_base(environment, XdgBaseDirectory::data) / kAppFolderName,
+        xdg_base(environment, XdgBaseDirectory::cache) / kAppFolderName,
+        xdg_base(environment, XdgBaseDirectory::state) / kAppFolderName / kLogsFolder,
         false,
     };
 }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane/core/app_directories.hpp"
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/path_rules.hpp"
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kRefusal =
     "The item could not be moved to the Trash. It may be too large, on a network or removable drive, or protected.";
-constexpr std::string_view kDataHomeVariable = "XDG_DATA_HOME";
 constexpr std::string_view kDataHomeDefault = ".local/share";
 constexpr std::string_view kTrashFolder = "Trash";
 constexpr std::string_view kSharedTrash = ".Trash";
@@ -114,9 +114,11 @@ core::TervaneError trash_refusal(std::string_view reason) {
 }
 
 fs::path home_trash_path(const core::Environment& environment) {
-    if (auto value = core::nonempty_env_var(kDataHomeVariable, environment); value && fs::path(*value).is_absolute())
-        return fs::path(*value) / kTrashFolder;
-    return fs::path(core::home_folder(environment, core::PathDialect::posix).value_or(".")) / kDataHomeDefault /
+    // Without an absolute home the XDG default stands under the working folder, as the
+    // program's own folders do.
+    const auto data = core::xdg_base_directory(core::XdgBaseDirectory::data, environment);
+    return data.value_or(fs::path(core::home_folder(environment, core::PathDialect::posix).value_or(".")) /
+                         kDataHomeDefault) /
            kTrashFolder;
 }
 

@@ -1,23 +1,14 @@
 #include "hotkey/autostart_entry.hpp"
 
-
+#include "tervane/core/app_directories.hpp"
 #include "tervane/core/atomic_file.hpp"
 
 namespace tervane::desktop {
-namespace {
-
-std::optional<std::filesystem::path> absolute_variable(const core::Environment& environment, std::string_view name) {
-    auto value = environment.get(name);
-    if (!value || value->empty() || !std::filesystem::path(*value).is_absolute()) return std::nullopt;
-    return std::filesystem::path(*value);
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> autostart_entry_path(const core::Environment& environment) {
-    if (auto config = absolute_variable(environment, "XDG_CONFIG_HOME")) return *config / "autostart" / kAutostartEntryName;
-    if (auto home = absolute_variable(environment, "HOME")) return *home / ".config" / "autostart" / kAutostartEntryName;
-    return std::nullopt;
+    const auto config = core::xdg_base_directory(core::XdgBaseDirectory::config, environment);
+    if (!config) return std::nullopt;
+    return *config / "autostart" / kAutostartEntryName;
 }
 
 std::string autostart_exec_value(std::string_view executable) {

@@ -9,6 +9,7 @@
 #include "legacy_import/legacy_config_files.hpp"
 #include "legacy_import/legacy_databases.hpp"
 #include "legacy_import/legacy_settings.hpp"
+#include "tervane/core/app_directories.hpp"
 #include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/log.hpp"
@@ -19,13 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kAppTarget = "tervane_desktop_lib";
-
-std::optional<fs::path> xdg_base(const core::Environment& environment, std::string_view variable,
-                                 const fs::path& under_home) {
-    if (auto value = environment.get(variable); value && fs::path(*value).is_absolute()) return fs::path(*value);
-    if (auto home = environment.get("HOME"); home && fs::path(*home).is_absolute()) return fs::path(*home) / under_home;
-    return std::nullopt;
-}
 
 bool is_folder(const fs::path& path) {
     std::error_code error;
@@ -57,8 +51,8 @@ void run_steps(MigrationReport& report, const core::AppDirectories& root, const 
 }  // namespace
 
 std::vector<core::AppDirectories> legacy_candidate_roots(const core::Environment& environment) {
-    const auto config = xdg_base(environment, "XDG_CONFIG_HOME", ".config");
-    const auto data = xdg_base(environment, "XDG_DATA_HOME", fs::path(".local") / "share");
+    const auto config = core::xdg_base_directory(core::XdgBaseDirectory::config, environment);
+    const auto data = core::xdg_base_directory(core::XdgBaseDirectory::data, environment);
     std::vector<core::AppDirectories> roots;
     if (!config || !data) return roots;
     for (const char* name : {"Quellin2", "Quellin 2"})

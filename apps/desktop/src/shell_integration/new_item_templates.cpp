@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tervane/core/app_directories.hpp"
 #include "tervane/core/file_names.hpp"
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -18,10 +19,9 @@ constexpr std::string_view kHomeReference = "$HOME";
 std::optional<fs::path> templates_folder(const core::Environment& environment) {
     const auto home = environment.get("HOME");
     if (!home || home->empty()) return std::nullopt;
-    auto config = environment.get("XDG_CONFIG_HOME");
-    const fs::path config_dir =
-        config && fs::path(*config).is_absolute() ? fs::path(*config) : fs::path(*home) / ".config";
-    std::ifstream in(config_dir / "user-dirs.dirs");
+    const auto config_dir = core::xdg_base_directory(core::XdgBaseDirectory::config, environment);
+    if (!config_dir) return std::nullopt;
+    std::ifstream in(*config_dir / "user-dirs.dirs");
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
