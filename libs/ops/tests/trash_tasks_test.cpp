@@ -14,6 +14,7 @@
 
 #include "engine_fixture.hpp"
 #include "tervane/ops/fault_file_system.hpp"
+#include "tervane/ops/operation_planner.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/trash_listing.hpp"
 #include "tervane/ops/trash_recycle.hpp"
@@ -329,6 +330,47 @@ TEST_F(TrashTasks, AnUndoStepRestoresOneEntryAtItsPath) {
     EXPECT_EQ(read_file(back), "a");
     ASSERT_EQ(undo_.restored.size(), 1u);
     EXPECT_EQ(undo_.restored[0].path, back.string());
+}
+
+}  // namespace
+}  // namespace tervane::ops
+
+namespace tervane::ops {
+namespace {
+
+TEST(EmptyTrashJob, AnEntryAddedAfterPlanningStays) {
+    test_support::TempDir dir;
+    core::MapEnvironment environment;
+    environment.set("XDG_DATA_HOME", (dir / "data").string());
+    TrashContext trash;
+    trash.environment = &environment;
+    trash.read_mount_table = [] { return std::string(); };
+    write_file(dir / "old.txt", "old");
+    write_file(dir / "new.txt", "new");
+    ASSERT_TRUE(recycle_path(trash, dir / "old.txt"));
+
+    // The new entry arrives once planning has read the listing.
+    PlanningSeams seams;
+    seams.list_trash = [&]() -> core::Result<std::vector<TrashItem>> {
+        auto listing = list_recycle_bin(trash);
+        EXPECT_TRUE(recycle_path(trash, dir / "new.txt"));
+        return listing;
+    };
+    seams.runners = trash_removal_runners(trash);
+    auto engine = std::make_shared<OperationEngine>(std::make_shared<TaskPlanner>(std::move(seams)), nullptr, nullptr);
+    auto service = start_operation_service(engine);
+    ASSERT_TRUE(service);
+    OperationRequest request;
+    request.kind = OperationKind::empty_trash;
+    const auto job = engine->enqueue_operation(request);
+    ASSERT_TRUE(job) << job.error().message;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!is_final(engine->find_job(job->id)->status) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(engine->find_job(job->id)->status, JobStatus::completed);
+    const auto left = list_recycle_bin(trash);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "new.txt");
 }
 
 }  // namespace

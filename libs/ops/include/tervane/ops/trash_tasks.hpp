@@ -20,7 +20,6 @@
 
 namespace tervane::ops {
 
-inline constexpr std::string_view kTrashItemGone = "The Trash item no longer exists.";
 inline constexpr std::string_view kTrashItemUnavailable = "The Trash item is no longer available.";
 inline constexpr std::string_view kTrashDataUnavailable = "The Trash item data is unavailable.";
 inline constexpr std::string_view kTrashDataMissing = "The Trash item data is missing.";
