@@ -59,6 +59,8 @@ core::Result<void> move_out_of_trash(RunContext& context, const fs::path& data, 
         return {};
     }
 
+    // An item that took the name since the check is never counted as the copy.
+    move.copy_started = !item_exists(file_system, target);
     TRY(const bool copy_skipped, copy_tree(context, data, target));
     if (copy_skipped) return {};
     // The data is given up only once its copy is on disk.
@@ -74,7 +76,7 @@ core::Result<void> move_out_of_trash(RunContext& context, const fs::path& data, 
 
 void clear_incomplete_target(RunContext& context, const fs::path& target, const TrashDataMove& move) {
     FileSystem& file_system = *context.control.file_system;
-    if (!move.target_whole && item_exists(file_system, target))
+    if (move.copy_started && !move.target_whole && item_exists(file_system, target))
         (void)delete_tree_quietly(file_system, target, never_stopped);
 }
 

@@ -100,12 +100,13 @@ core::Result<void> restore_entry(RunContext& context, const TrashContext& trash,
         target = unique_sibling_path(target, entry->kind == "folder");
     }
     TrashDataMove move;
-    TRY_VOID(move_out_of_trash(context, *data, target, move));
-    if (move.completed) {
+    auto moved = move_out_of_trash(context, *data, target, move);
+    if (moved && move.completed) {
         finish_restored_item(context, index, *entry, target);
         return {};
     }
     clear_incomplete_target(context, target, move);
+    if (!moved) return core::fail(std::move(moved).error());
     finish_item(context, index, JobItemStatus::failed);
     return {};
 }
@@ -175,9 +176,10 @@ core::Result<RestoreOutcome> restore_trash_item(RunContext& context, const Trash
         target = unique_sibling_path(target, entry->kind == "folder");
     }
     TrashDataMove move;
-    TRY_VOID(move_out_of_trash(context, *data, target, move));
-    if (move.completed) return restored_at(context, *entry, target);
+    auto moved = move_out_of_trash(context, *data, target, move);
+    if (moved && move.completed) return restored_at(context, *entry, target);
     clear_incomplete_target(context, target, move);
+    if (!moved) return core::fail(std::move(moved).error());
     return kRestoreFailed;
 }
 

@@ -292,6 +292,26 @@ TEST_F(TrashTasks, ACopyAcrossFileSystemsIsKeptWhenTheTrashDataGoesOnlyInPart) {
     EXPECT_EQ(copy_failed.items[0].status, JobItemStatus::failed);
     EXPECT_FALSE(fs::exists(dir_ / "G"));
     EXPECT_EQ(read_file(trash_files() / "G" / "a.txt"), "a");
+
+    // So is one that a cancel stopped half-way.
+    write_file(dir_ / "H" / "a.txt", "a");
+    write_file(dir_ / "H" / "b.txt", "b");
+    const TrashItem third = trashed(dir_ / "H");
+    use_faults({failing(FsOp::rename, "*/Trash/files/H", EXDEV),
+                {FsOp::create, "*/H/.tervane-part-*", std::nullopt, std::nullopt, std::chrono::milliseconds(300)}});
+    planner->set_body("cancelled", [&](RunContext& context) {
+        TaskList list;
+        list.kind = OperationKind::restore;
+        list.sources = {third.id};
+        list.runners = trash_removal_runners(trash_);
+        return list.run(context);
+    });
+    const auto cancelled = enqueue("cancelled", {third.id}, OperationKind::restore);
+    wait_for(cancelled.id, [&](const OperationJob&) { return fs::exists(dir_ / "H"); });
+    ASSERT_TRUE(engine->cancel_job(cancelled.id));
+    EXPECT_EQ(wait_final(cancelled.id).status, JobStatus::cancelled);
+    EXPECT_FALSE(fs::exists(dir_ / "H"));
+    EXPECT_EQ(files_in(trash_files() / "H"), (Files{{"a.txt", "a"}, {"b.txt", "b"}}));
 }
 
 TEST_F(TrashTasks, AReplaceAcrossFileSystemsKeepsBothWhenTheTrashDataGoesOnlyInPart) {

@@ -16,6 +16,7 @@ namespace tervane::ops {
 
 struct TrashDataMove {
     bool completed = false;     // the data item left the Trash and stands whole at the target
+    bool copy_started = false;  // what stands at the target came from the entry
     bool target_whole = false;  // the target holds the whole item, whatever is left in the Trash
 };
 
@@ -23,7 +24,8 @@ struct TrashDataMove {
 core::Result<void> move_out_of_trash(RunContext& context, const std::filesystem::path& data,
                                      const std::filesystem::path& target, TrashDataMove& move);
 
-// After a move that did not complete: the target is removed unless it holds the whole item.
+// After a move that did not complete: a copy begun at the target is removed unless it is whole.
+// An item that took the name meanwhile is someone else's and stays.
 void clear_incomplete_target(RunContext& context, const std::filesystem::path& target, const TrashDataMove& move);
 
 // The item set aside for a replace goes back to its name, or beside the target when the target
