@@ -181,6 +181,21 @@ TEST_F(TrashTasks, ARestoreOntoATakenNameAsksFirst) {
     }
 }
 
+TEST_F(TrashTasks, AnItemInUseIsRetriedBeforeTheReplaceAsks) {
+    write_file(dir_ / "a.txt", "trashed");
+    const TrashItem entry = trashed(dir_ / "a.txt");
+    write_file(dir_ / "a.txt", "open elsewhere");
+    use_faults({failing(FsOp::rename, "*/.tervane-old-*", EBUSY)});
+    const auto job = run(OperationKind::restore, {entry.id}, {ConflictAction::replace, ErrorAction::skip});
+    EXPECT_EQ(total_slept(), std::chrono::milliseconds(500)) << "50, 150 and 300 ms";
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[1].starts_with("FILE_IN_USE The file is open in another program.")) << asked[1];
+    EXPECT_TRUE(asked[1].ends_with(" @ " + (dir_ / "a.txt").string())) << asked[1];
+    EXPECT_EQ(job.items[0].status, JobItemStatus::failed);
+    EXPECT_EQ(read_file(dir_ / "a.txt"), "open elsewhere");
+    EXPECT_TRUE(find_trash_item(trash_, entry.id));
+}
+
 TEST_F(TrashTasks, EntriesThatCannotBeRestoredAreAskedAboutAndFail) {
     write_file(dir_ / "gone-data.txt", "x");
     const TrashItem no_data = trashed(dir_ / "gone-data.txt");
