@@ -3,6 +3,8 @@
 
 import { Notifications } from "../feedback/Notifications";
 import { Harness } from "../dev/Harness";
+import { JobStatusButton } from "../operations/JobStatusButton";
+import { OperationsHost } from "../operations/OperationsHost";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
@@ -30,6 +32,10 @@ export function AppShell() {
       <div className="flex h-full flex-col" data-testid="app-shell">
         <RecoveryNotice appInfo={appInfo} />
         <PaneArea />
+        <div className="flex shrink-0 justify-end border-t border-border-subtle bg-titlebar px-2 py-0.5 empty:hidden">
+          <JobStatusButton />
+        </div>
+        <OperationsHost />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
       </div>
     );

@@ -1,8 +1,10 @@
 // Keys every folder view shares: its own movement keys first (Shift extends, Ctrl moves the
-// focus only), then Ctrl+Space, open, Escape, select all, copy paths and type-ahead.
+// focus only), then Ctrl+Space, open, Escape, Delete (to the Trash; with Shift, permanently),
+// select all, copy paths and type-ahead.
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../browser/typeAhead";
+import { useOperationsStore } from "../operations/operationsStore";
 import { useBrowserStore } from "../stores/browserStore";
 
 export interface FolderKeyOptions {
@@ -51,6 +53,11 @@ export function useFolderKeys(tabId: string, options: FolderKeyOptions) {
         consume();
       } else if (event.key === "Escape" && tab.selection.length) {
         store.clearSelection(tabId);
+        consume();
+      } else if (event.key === "Delete" && !ctrl && !event.altKey && tab.selection.length) {
+        const operations = useOperationsStore.getState();
+        if (event.shiftKey) operations.requestPermanentDelete(tab.selection);
+        else operations.requestMoveToTrash(tab.selection);
         consume();
       } else if (ctrl && !event.shiftKey && event.key.toLowerCase() === "a") {
         store.selectAll(tabId);
