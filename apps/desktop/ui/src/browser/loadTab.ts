@@ -8,6 +8,7 @@ import type { DirectoryBatch } from "../ipc/types";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import { loadTrashTab } from "../trash/loadTrash";
 import type { ListingEntry } from "./entry";
 import { tabTitle } from "./locations";
 import { baseName, pathsEqual } from "./paths";
@@ -39,7 +40,7 @@ const settings = () => useSettingsStore.getState().settings;
 export function cancelTabLoad(tab: BrowserTab): void {
   if (!tab.requestId) return;
   const provider = tab.location.provider;
-  if (provider === "gallery" || provider === "archive" || provider === "search" || provider === "smart-folder") return;
+  if (provider === "trash" || provider === "gallery" || provider === "archive" || provider === "search" || provider === "smart-folder") return;
   api.cancelStream(tab.requestId).catch(() => undefined);
 }
 
@@ -70,6 +71,7 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
   const start = store().tab(tabId);
   if (!start) return;
   cancelTabLoad(start);
+  if (start.location.provider === "trash") return loadTrashTab(tabId, options);
   if (start.location.provider !== "local") {
     // Hub pages draw themselves; other sources are listed by their own pages.
     store().patchTab(tabId, { entries: [], loading: false, streaming: false, requestId: null, error: null });

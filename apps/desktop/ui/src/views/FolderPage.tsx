@@ -7,6 +7,7 @@ import { isEntryVisible } from "../browser/sortEntries";
 import type { BrowserTab } from "../browser/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import { TrashView } from "../trash/TrashView";
 import { EmptyState } from "../ui/Feedback";
 import { DetailsView } from "./DetailsView";
 import { FolderErrorPage } from "./FolderErrorPage";
@@ -24,6 +25,7 @@ export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
   );
 
   if (!tab) return <div className="flex-1" />;
+  if (tab.location.provider === "trash" && !tab.error) return <TrashView tab={tab} />;
   if (OWN_PAGES.has(tab.location.provider) && !tab.error) {
     // These locations have pages of their own, drawn by other parts of the window.
     return (
