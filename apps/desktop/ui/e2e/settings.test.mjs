@@ -106,10 +106,14 @@ describe("the Settings dialog", () => {
           assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), colorScheme);
           for (const [label, name] of [
             ["Appearance", "appearance"],
+            ["General", "general"],
             ["Views", "views"],
             ["Sidebar", "sidebar"],
+            ["Toolbar", "toolbar"],
+            ["Extras", "extras"],
             ["Keybindings", "keybindings"],
             ["Plugins", "plugins"],
+            ["Advanced", "advanced"],
           ]) {
             const dialog = page.getByRole("dialog", { name: "Settings" });
             if (!(await dialog.count())) await openSettings(page);
