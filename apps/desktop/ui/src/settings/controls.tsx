@@ -108,32 +108,33 @@ export function ChoiceSetting({ label, value, options, onChange }: { label: stri
 
 export function RadioSetting({ label, value, options, onChange }: { label: string; value: string; options: SelectOption[]; onChange: (value: string) => void }) {
   const name = useId();
+  // A plain group rather than a fieldset: WebKit does not lay a legend out beside its fields.
   return (
-    <Row>
-      <fieldset className="flex items-center justify-between gap-4">
-        <legend className="float-left text-md font-medium text-primary">{label}</legend>
-        <div className="flex gap-1 rounded-md bg-subtle p-1" role="presentation">
-          {options.map((option) => (
-            <label
-              key={option.value}
-              className={cn(
-                "flex h-(--control-height-sm) cursor-pointer items-center rounded-sm px-3 text-sm font-medium text-secondary transition-colors duration-150",
-                "has-checked:bg-surface has-checked:text-primary has-checked:shadow-(--shadow-sm) has-focus-visible:outline-2 has-focus-visible:outline-accent hover:text-primary",
-              )}
-            >
-              <input
-                type="radio"
-                name={name}
-                value={option.value}
-                checked={value === option.value}
-                onChange={() => onChange(option.value)}
-                className="sr-only"
-              />
-              {option.label}
-            </label>
-          ))}
-        </div>
-      </fieldset>
+    <Row className="flex items-center justify-between gap-4">
+      <span id={`${name}-label`} className="text-md font-medium text-primary">
+        {label}
+      </span>
+      <div role="radiogroup" aria-labelledby={`${name}-label`} className="flex gap-1 rounded-md bg-subtle p-1">
+        {options.map((option) => (
+          <label
+            key={option.value}
+            className={cn(
+              "flex h-(--control-height-sm) cursor-pointer items-center rounded-sm px-3 text-sm font-medium text-secondary transition-colors duration-150",
+              "has-checked:bg-surface has-checked:text-primary has-checked:shadow-(--shadow-sm) has-focus-visible:outline-2 has-focus-visible:outline-accent hover:text-primary",
+            )}
+          >
+            <input
+              type="radio"
+              name={name}
+              value={option.value}
+              checked={value === option.value}
+              onChange={() => onChange(option.value)}
+              className="sr-only"
+            />
+            {option.label}
+          </label>
+        ))}
+      </div>
     </Row>
   );
 }

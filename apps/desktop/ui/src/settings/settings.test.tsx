@@ -328,3 +328,38 @@ describe("orders", () => {
     expect(normalizedSectionOrder(stored)).toEqual(expected);
   });
 });
+
+describe("the settings backup and diagnostics", () => {
+  it("shows the exported file, and after an import the settings read again", async () => {
+    const { host, dialog } = openOn("advanced");
+    host.on("export_settings", () => ({ path: "/cfg/tervane-settings-export.json", bytes: 2048 }));
+    host.on("import_settings", () => withChange((s) => void (s.views.showHidden = true)));
+    host.on("get_settings", () => withChange((s) => void (s.views.showHidden = true)));
+
+    fireEvent.click(within(dialog).getByRole("button", { name: "Export settings" }));
+    expect((within(dialog).getByRole("button", { name: "Import settings" }) as HTMLButtonElement).disabled).toBe(true);
+    await settled();
+    expect(host.callsOf("export_settings")[0].args).toEqual({ path: null });
+    expect(within(dialog).getByTestId("settings-backup-outcome").textContent).toBe("/cfg/tervane-settings-export.json");
+
+    fireEvent.click(within(dialog).getByRole("button", { name: "Import settings" }));
+    await settled();
+    await settled();
+    expect(host.callsOf("get_settings")).toHaveLength(1);
+    expect(within(dialog).getByTestId("settings-backup-outcome").textContent).toBe("Settings imported successfully.");
+    act(() => useUiStore.getState().openSettings("views"));
+    expect(within(screen.getByRole("dialog")).getByRole("switch", { name: "Show hidden items" }).getAttribute("aria-checked")).toBe("true");
+  });
+
+  it("shows a failed import as an error and keeps the settings", async () => {
+    const { host, dialog } = openOn("advanced");
+    host.fail("import_settings", { code: "INVALID_INPUT", message: "Settings import failed: the file is not valid.", retryable: false });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Import settings" }));
+    await settled();
+    expect(host.callsOf("get_settings")).toHaveLength(0);
+    expect(useNotificationStore.getState().notifications.map((n) => n.description)).toEqual([
+      "Settings import failed: the file is not valid. (INVALID_INPUT)",
+    ]);
+    expect(within(dialog).queryByTestId("settings-backup-outcome")).toBeNull();
+  });
+});

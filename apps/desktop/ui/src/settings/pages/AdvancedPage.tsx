@@ -1,6 +1,7 @@
 // Logging, the debug overlay, the settings backup file and the diagnostics archive.
 
 import { useState } from "react";
+import { announce } from "../../feedback/Announcer";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
@@ -9,12 +10,6 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { Button } from "../../ui/Button";
 import { ChoiceSetting, KeySwitch, Row, SettingGroup, change, useShownSettings } from "../controls";
 import { options } from "./options";
-
-const FILE_TOAST_MS = 3000;
-
-function toast(title: string, description?: string, durationMs?: number): void {
-  useNotificationStore.getState().push({ title, description, tone: "success", force: true, durationMs });
-}
 
 function toastError(error: unknown): void {
   useNotificationStore.getState().pushError(normalizeError(error));
@@ -36,7 +31,7 @@ function SettingsBackup() {
   const exportSettings = () =>
     run(async () => {
       const { path } = await api.exportSettings();
-      toast(translate("settings.advanced.exported", { path }), undefined, FILE_TOAST_MS);
+      announce(translate("settings.advanced.exported", { path }));
       return path;
     });
   const importSettings = () =>
@@ -44,7 +39,7 @@ function SettingsBackup() {
       await api.importSettings();
       await useSettingsStore.getState().refresh();
       const done = translate("settings.advanced.imported");
-      toast(done, undefined, FILE_TOAST_MS);
+      announce(done);
       return done;
     });
   return (
@@ -74,9 +69,8 @@ function Diagnostics() {
     try {
       const result = await api.exportDiagnostics();
       setPath(result.path);
-      toast(
-        translate("toasts.diagnostics", { path: result.path }),
-        translate("settings.advanced.diagnosticsSummary", { files: result.files, bytes: result.bytes }),
+      announce(
+        `${translate("toasts.diagnostics", { path: result.path })} ${translate("settings.advanced.diagnosticsSummary", { files: result.files, bytes: result.bytes })}`,
       );
     } catch (error) {
       toastError(error);

@@ -1,11 +1,11 @@
 // Icon theme, saved workspaces, view presets and location bookmarks.
 
 import { useState, type ReactNode } from "react";
+import { announce } from "../../feedback/Announcer";
 import type { ViewPrefs } from "../../browser/viewPrefs";
 import { translate } from "../../i18n/translate";
 import type { ViewPreset } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
-import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { Button } from "../../ui/Button";
 import { TextField } from "../../ui/TextField";
@@ -88,7 +88,7 @@ function applyPreset(tabId: string, preset: ViewPreset): void {
     groupBy: preset.groupBy,
     stacks: preset.stacks,
   } as Partial<ViewPrefs>);
-  useNotificationStore.getState().push({ title: translate("settings.extras.applied", { name: preset.name }), tone: "success", force: true });
+  announce(translate("settings.extras.applied", { name: preset.name }));
 }
 
 function ViewPresets() {
