@@ -1,6 +1,8 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
+import type { BrowserTab } from "../browser/tab";
 import type { Settings } from "../ipc/generated/records";
+import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useUiStore } from "../stores/uiStore";
 import { renderInPage } from "../test/render";
@@ -361,5 +363,38 @@ describe("the settings backup and diagnostics", () => {
       "Settings import failed: the file is not valid. (INVALID_INPUT)",
     ]);
     expect(within(dialog).queryByTestId("settings-backup-outcome")).toBeNull();
+  });
+});
+
+describe("the Extras page", () => {
+  it("saves the primary pane's tabs as a workspace, empties the name, and removes a workspace by id", async () => {
+    const tabs = [
+      { id: "t1", pane: "primary", title: "Home", location: { provider: "home", path: "", display: "Home" }, viewMode: "details" },
+      { id: "t2", pane: "primary", title: "src", location: { provider: "local", path: "/src", display: "/src" }, viewMode: "icons" },
+    ] as unknown as BrowserTab[];
+    useBrowserStore.setState({ tabs, activeTabId: "t2" });
+    const kept = { id: "ws-1", name: "Kept", tabs: [{ location: { provider: "home" as const, path: "", display: "Home" }, title: "Home" }], activeIndex: 0 };
+    const { host, dialog } = openOn("extras", withChange((s) => void (s.extras.workspaces = [kept])));
+
+    const name = within(dialog).getByLabelText("Workspace name") as HTMLInputElement;
+    fireEvent.change(name, { target: { value: "  Code  " } });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save current tabs" }));
+    await settled();
+    const [, saved] = lastUpdate(host)?.extras.workspaces ?? [];
+    expect(saved).toMatchObject({
+      name: "Code",
+      activeIndex: 1,
+      tabs: [
+        { location: { provider: "home", path: "", display: "Home" }, title: "Home", viewMode: "details" },
+        { location: { provider: "local", path: "/src", display: "/src" }, title: "src", viewMode: "icons" },
+      ],
+    });
+    expect(saved.id).toMatch(/^ws-\d+$/);
+    expect(name.value).toBe("");
+    expect(within(dialog).getByText("2 tab(s)")).toBeTruthy();
+
+    fireEvent.click(within(dialog).getAllByRole("button", { name: "Remove" })[0]);
+    await settled();
+    expect(lastUpdate(host)?.extras.workspaces.map((w) => w.name)).toEqual(["Code"]);
   });
 });
