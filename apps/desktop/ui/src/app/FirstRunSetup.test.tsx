@@ -4,6 +4,7 @@ import type { Settings } from "../ipc/generated/records";
 import { defaultSettings, lastUpdate, settingsHost } from "../settings/testSettings";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
+import { useSettingsStore } from "../stores/settingsStore";
 import { renderInPage } from "../test/render";
 import { FirstRunSetup } from "./FirstRunSetup";
 
@@ -93,6 +94,11 @@ describe("the first-run setup", () => {
     expect(host.callsOf("add_index_location")).toHaveLength(0);
     expect(host.callsOf("update_settings")).toHaveLength(1);
     expect(lastUpdate(host)).toEqual(stored((s) => void (s.general.onboardingCompleted = true)));
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    // Resetting every setting clears the mark in the same run; the setup stays away.
+    await act(() => useSettingsStore.getState().resetSection(null));
+    expect(useSettingsStore.getState().settings?.general.onboardingCompleted).toBe(false);
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 });
