@@ -140,7 +140,7 @@ export function RadioSetting({ label, value, options, onChange }: { label: strin
 }
 
 /** A whole number read from the field's text, or null when the text is not a finite number. */
-export function wholeNumber(text: string): number | null {
+function wholeNumber(text: string): number | null {
   if (text.trim() === "") return null;
   const value = Number(text);
   return Number.isFinite(value) ? Math.round(value) : null;

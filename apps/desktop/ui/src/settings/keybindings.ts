@@ -3,8 +3,6 @@
 
 import type { KeybindingOverride } from "../ipc/generated/records";
 
-export type KeyboardPreset = "windows" | "macos-style";
-
 /** Shown where an action has no default combination. */
 export const NO_COMBO = "—";
 

@@ -114,7 +114,7 @@ export function defaultSettings(): Settings {
   };
 }
 
-export const testAppInfo = (firstRun: boolean) => ({ name: "Tervane", version: "1.3.2", firstRun }) as AppInfo;
+const testAppInfo = (firstRun: boolean) => ({ name: "Tervane", version: "1.3.2", firstRun }) as AppInfo;
 
 /**
  * A host whose update_settings keeps and answers what it is sent (or refuses it while `refuse`

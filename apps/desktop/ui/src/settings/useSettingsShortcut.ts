@@ -7,7 +7,7 @@ function typingTarget(target: EventTarget | null): boolean {
   return target instanceof HTMLElement && (target.isContentEditable || target.matches("input, textarea, select"));
 }
 
-export function isSettingsShortcut(event: KeyboardEvent): boolean {
+function isSettingsShortcut(event: KeyboardEvent): boolean {
   return event.key === "," && event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
 }
 
