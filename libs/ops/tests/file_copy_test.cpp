@@ -176,6 +176,10 @@ TEST_F(FileCopyTest, AFileWithoutANameIsNamedOnlyWhenWholeAndOnlyWhereNothingSta
         }
         if (c.verify) write_file(dir / "src", std::string(kCopyChunkBytes + 100, 's'));
     }
+    auto verified = context();
+    verified.verify_copy = true;
+    ASSERT_TRUE(copy_new_file_unnamed(dir / "src", dir / "dst", verified));
+    EXPECT_EQ(read_file(dir / "dst"), read_file(dir / "src"));
     // A FIFO has no data for such a file: it goes through a journalled part name.
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0640), 0);
     ASSERT_TRUE(copy_new_file_unnamed(dir / "fifo", dir / "fifo-copy", context()));
