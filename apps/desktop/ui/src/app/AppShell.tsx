@@ -2,6 +2,7 @@
 // application information are in, then the shell.
 
 import { Notifications } from "../feedback/Notifications";
+import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
@@ -26,12 +27,14 @@ export function AppShell() {
   } else if (devView === "harness") {
     body = <Harness />;
   } else {
+    // The title bar and the window's dialogs take their places in the layout's slots.
     body = (
-      <div className="flex h-full flex-col" data-testid="app-shell">
-        <RecoveryNotice appInfo={appInfo} />
-        <PaneArea />
+      <>
+        <WindowLayout banner={<RecoveryNotice appInfo={appInfo} />}>
+          <PaneArea />
+        </WindowLayout>
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
-      </div>
+      </>
     );
   }
   return (

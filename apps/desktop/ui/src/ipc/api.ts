@@ -11,10 +11,12 @@ import type { LocationRef } from "./generated/records";
 import type {
   AppInfo,
   BrowserBootstrap,
+  ChildFolder,
   LaunchRequest,
   RecentItem,
   DiagnosticsExport,
   EditorInfo,
+  FavoriteItem,
   PlatformCapabilities,
   Settings,
   SystemAppearance,
@@ -44,9 +46,13 @@ export const api = {
   // Browsing: bootstrap, locations, streams and watching.
   getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
   resolvePathInput: (input: string) => invokeCommand<LocationRef>("resolve_path_input", { input }),
+  listChildFolders: (path: string, showHidden: boolean) =>
+    invokeCommand<ChildFolder[]>("list_child_folders", { path, showHidden }),
   localParentLocation: (location: LocationRef) =>
     invokeCommand<LocationRef | null>("local_parent_location", { location }),
   openItem: (path: string) => invokeCommand<null>("open_item", { path }),
+  getRecents: () => invokeCommand<RecentItem[]>("get_recents"),
+  setFavorites: (items: FavoriteItem[]) => invokeCommand<FavoriteItem[]>("set_favorites", { items }),
   recordRecent: (kind: string, path: string, name: string) =>
     invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
