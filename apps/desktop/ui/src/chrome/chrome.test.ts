@@ -1,11 +1,12 @@
 import { describe, expect, it } from "vitest";
 import type { ListingEntry } from "../browser/entry";
+import { droppedLine } from "./address/textDrop";
 import { breadcrumbLayout, pathSegments } from "./breadcrumbs";
 import { clampWidth, draggedWidth, keyedWidth, panesOverlay } from "./paneSizes";
 import { readCollapsed, sectionOrder, writeCollapsed, COLLAPSED_STORAGE_KEY } from "./sidebarSections";
 import { statusSummary, type SummaryInput } from "./statusSummary";
 import { filterSuggestions, suggestionCandidates, MAX_SUGGESTIONS } from "./suggestions";
-import { commandShowsText, menuShowsText, parseToolbarItems, shownItems, TOOLBAR_ITEM_IDS } from "./toolbarItems";
+import { commandShowsText, hiddenItems, menuShowsText, movedItems, parseToolbarItems, shownItems, toggledItems, TOOLBAR_ITEM_IDS } from "./toolbarItems";
 
 const crumbs = (path: string, platform: string) =>
   pathSegments(path, platform).map(({ label, path: at, parentPath, isRoot }) => [label, at, parentPath, isRoot]);
@@ -68,6 +69,15 @@ describe("breadcrumb layout", () => {
   });
 });
 
+describe("dropped text", () => {
+  it.each([
+    ["# comment\r\nfile:///home/ana/x\r\n", "", "file:///home/ana/x"],
+    ["", "  \n  /srv/work  \nsecond", "/srv/work"],
+    ["#only a comment", "", null],
+    ["", "", null],
+  ])("%j + %j", (uriList, plain, expected) => expect(droppedLine(uriList, plain)).toBe(expected));
+});
+
 describe("path suggestions", () => {
   const sources = {
     platform: "linux",
@@ -125,6 +135,16 @@ describe("toolbar items", () => {
 
   it("keeps list order within a group and leaves out items without their commands", () => {
     expect(shownItems(["settings", "new", "sidebar", "quickLook"], "right", 1600, (id) => id !== "quickLook")).toEqual(["settings", "sidebar"]);
+  });
+
+  it("edits the list as the customiser does", () => {
+    expect(toggledItems(["new", "sortMenu"], "sortMenu")).toEqual(["new"]);
+    expect(toggledItems(["new"], "settings")).toEqual(["new", "settings"]);
+    expect(movedItems(["new", "sortMenu", "settings"], 1, -1)).toEqual(["sortMenu", "new", "settings"]);
+    expect(movedItems(["new", "sortMenu", "settings"], 2, 1)).toEqual(["new", "sortMenu", "settings"]);
+    expect(movedItems(["new", "sortMenu"], 0, -1)).toEqual(["new", "sortMenu"]);
+    expect(hiddenItems(["powerTools", "settings", "new"])).toEqual(TOOLBAR_ITEM_IDS.filter((id) => !["powerTools", "settings", "new"].includes(id)));
+    expect(hiddenItems(TOOLBAR_ITEM_IDS.filter((id) => id !== "copyPath" && id !== "batchRename"))).toEqual(["copyPath", "batchRename"]);
   });
 
   it("shows labels by the setting", () => {

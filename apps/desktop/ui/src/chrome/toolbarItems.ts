@@ -73,3 +73,20 @@ export function menuShowsText(labels: ToolbarLabels, menu: "go" | "new" | "view"
   if (labels === "never") return false;
   return !(labels === "auto" && menu === "new" && width < BREAKPOINTS.lg);
 }
+
+/** Checking an item appends it; unchecking removes it. */
+export function toggledItems(items: readonly ToolbarItemId[], id: ToolbarItemId): ToolbarItemId[] {
+  return items.includes(id) ? items.filter((item) => item !== id) : [...items, id];
+}
+
+/** The list with the item at `index` swapped with its neighbour; unchanged at the ends. */
+export function movedItems(items: readonly ToolbarItemId[], index: number, step: -1 | 1): ToolbarItemId[] {
+  const other = index + step;
+  if (index < 0 || index >= items.length || other < 0 || other >= items.length) return [...items];
+  const next = [...items];
+  [next[index], next[other]] = [next[other], next[index]];
+  return next;
+}
+
+/** The items not in the list, in default order. */
+export const hiddenItems = (items: readonly ToolbarItemId[]): ToolbarItemId[] => TOOLBAR_ITEM_IDS.filter((id) => !items.includes(id));

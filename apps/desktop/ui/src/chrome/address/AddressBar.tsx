@@ -11,6 +11,7 @@ import { IconButton } from "../../ui/IconButton";
 import { useActiveTab } from "../navigation";
 import { AddressEditor } from "./AddressEditor";
 import { Breadcrumbs } from "./Breadcrumbs";
+import { acceptTextDrag, dropText } from "./textDrop";
 
 const PAGES: Partial<Record<Location["provider"], { icon: IconName; key: string }>> = {
   home: { icon: "home", key: "sidebar.home" },
@@ -53,7 +54,7 @@ export function AddressBar() {
       tabIndex={0}
       data-testid="address-bar"
       className={cn(
-        "flex h-(--control-height) min-w-0 flex-1 items-center gap-0.5 rounded-md border border-border-subtle bg-surface pr-0.5 pl-1",
+        "flex h-(--control-height) min-w-[200px] flex-1 items-center gap-0.5 rounded-md border border-border-subtle bg-surface pr-0.5 pl-1",
         editable && "cursor-text hover:border-border-strong",
       )}
       onKeyDown={(event: KeyboardEvent) => {
@@ -65,6 +66,8 @@ export function AddressBar() {
       onClick={(event: MouseEvent) => {
         if (event.target === event.currentTarget) begin();
       }}
+      onDragOver={acceptTextDrag}
+      onDrop={(event) => void dropText(event, () => true)}
     >
       <div className="flex min-w-0 items-center overflow-hidden">
         <Display location={tab?.location} />

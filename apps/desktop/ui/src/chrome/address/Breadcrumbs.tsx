@@ -10,6 +10,7 @@ import { Tooltip } from "../../ui/Tooltip";
 import { breadcrumbLayout, type BreadcrumbSegment } from "../breadcrumbs";
 import { openFolder } from "../navigation";
 import { SiblingMenu } from "./SiblingMenu";
+import { acceptTextDrag, dropText } from "./textDrop";
 
 const REMOTE_ROOT = /^(smb|sftp|dav|davs):\/\//i;
 
@@ -32,6 +33,8 @@ function Segment({ segment, current, path }: { segment: BreadcrumbSegment; curre
           event.stopPropagation();
           openFolder(segment.path);
         }}
+        onDragOver={acceptTextDrag}
+        onDrop={(event) => void dropText(event, (location) => location.provider === "local" || location.provider === "archive")}
       >
         <Icon name={segmentIcon(segment)} size={14} className="text-tertiary" />
         <span className="truncate">{segment.label}</span>

@@ -9,6 +9,7 @@ import { pathSegments } from "../breadcrumbs";
 import { openFolder, useActiveTab } from "../navigation";
 import { segmentIcon } from "./Breadcrumbs";
 import { SiblingMenu } from "./SiblingMenu";
+import { acceptTextDrag, dropText } from "./textDrop";
 
 export function PathBar() {
   const tab = useActiveTab();
@@ -32,6 +33,8 @@ export function PathBar() {
               className="inline-flex h-5 items-center gap-1 rounded-xs px-1 text-secondary hover:bg-hover hover:text-primary aria-[current=location]:font-semibold aria-[current=location]:text-primary"
               aria-current={index === segments.length - 1 ? "location" : undefined}
               onClick={() => openFolder(segment.path)}
+              onDragOver={acceptTextDrag}
+              onDrop={(event) => void dropText(event, (location) => location.provider === "local")}
             >
               <Icon name={segmentIcon(segment)} size={12} className="text-tertiary" />
               <span className="max-w-[140px] truncate">{segment.label}</span>

@@ -10,6 +10,7 @@ import { Tooltip } from "../../ui/Tooltip";
 
 interface CommandButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   icon: IconName;
+  /** The accessible name; a shortcut in parentheses at its end stays out of the shown text. */
   label: string;
   tooltip?: string;
   showText: boolean;
@@ -26,12 +27,13 @@ export const CommandButton = forwardRef<HTMLButtonElement, CommandButtonProps>(f
       <Button
         ref={ref}
         variant="ghost"
+        aria-label={label}
         aria-pressed={active === undefined ? undefined : active}
         className={cn(active && "bg-accent-soft text-accent hover:bg-accent-soft", className)}
         {...rest}
       >
         <Icon name={icon} />
-        {label}
+        {label.replace(/ \([^)]*\)$/, "")}
       </Button>
     </Tooltip>
   );

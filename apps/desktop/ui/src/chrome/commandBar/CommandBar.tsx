@@ -136,17 +136,18 @@ export function CommandBar() {
       className="flex h-(--commandbar-height) shrink-0 items-center gap-1.5 border-b border-border-subtle bg-titlebar px-2"
     >
       <NavigationButtons tab={tab} />
+      {/* The address keeps room to be read; the customisable groups give way first. */}
       <AddressBar />
       {width >= BREAKPOINTS.sm && <GoMenu tab={tab} showText={menuShowsText(labels, "go", width)} />}
       {left.length > 0 && (
-        <div className="flex items-center gap-0.5" data-testid="toolbar-left">
+        <div className="flex min-w-0 items-center gap-0.5 overflow-hidden" data-testid="toolbar-left">
           {left.map((id) => (
             <LeftItem key={id} id={id} tab={tab} labels={labels} width={width} />
           ))}
         </div>
       )}
       {right.length > 0 && (
-        <div className="flex items-center gap-0.5 border-l border-border-subtle pl-1.5" data-testid="toolbar-right">
+        <div className="flex min-w-0 items-center gap-0.5 overflow-hidden border-l border-border-subtle pl-1.5" data-testid="toolbar-right">
           {right.map((id) => (
             <RightItem key={id} id={id} labels={labels} />
           ))}

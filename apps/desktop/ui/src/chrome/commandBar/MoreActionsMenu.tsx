@@ -8,6 +8,7 @@ import { DropdownMenu } from "../../ui/Menu";
 
 export function MoreActionsMenu() {
   const openSettings = useUiStore((state) => state.openSettings);
+  const openToolbarCustomize = useUiStore((state) => state.openToolbarCustomize);
   const resetSection = useSettingsStore((state) => state.resetSection);
   return (
     <DropdownMenu.Root>
@@ -15,6 +16,7 @@ export function MoreActionsMenu() {
         <IconButton icon="moreHorizontal" label={translate("shell.moreActions")} />
       </DropdownMenu.Trigger>
       <DropdownMenu.Content align="end" className="max-h-[min(560px,calc(100vh-96px))] min-w-[230px]">
+        <DropdownMenu.Item icon="settings" label={translate("toolbar.menuItem")} onSelect={openToolbarCustomize} />
         <DropdownMenu.Item icon="refresh" label={translate("shell.resetLayout")} onSelect={() => void resetSection("shell")} />
         <DropdownMenu.Item icon="settings" label={translate("shell.openSettings")} onSelect={() => openSettings()} />
       </DropdownMenu.Content>

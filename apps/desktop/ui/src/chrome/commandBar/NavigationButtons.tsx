@@ -50,7 +50,7 @@ export function NavigationButtons({ tab }: { tab: BrowserTab | undefined }) {
   const store = useBrowserStore.getState;
   const canGoUp = tab?.location.provider === "local" || tab?.location.provider === "archive";
   return (
-    <div className="flex items-center gap-0.5">
+    <div className="flex shrink-0 items-center gap-0.5">
       <IconButton
         icon="arrowLeft"
         label={translate("shell.back")}

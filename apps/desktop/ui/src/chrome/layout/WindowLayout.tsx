@@ -5,6 +5,7 @@ import type { ReactNode } from "react";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { PathBar } from "../address/PathBar";
 import { CommandBar } from "../commandBar/CommandBar";
+import { ToolbarCustomizer } from "../commandBar/ToolbarCustomizer";
 import { MainRow } from "./MainRow";
 import { SkipLinks } from "./SkipLinks";
 import { StatusBar } from "./StatusBar";
@@ -29,6 +30,7 @@ export function WindowLayout({ titleBar, banner, children }: WindowLayoutProps) 
       <MainRow>{children}</MainRow>
       {pathBar && <PathBar />}
       {statusBar && <StatusBar />}
+      <ToolbarCustomizer />
     </div>
   );
 }
