@@ -3,7 +3,7 @@
 // across a reload. Both themes are photographed.
 
 import assert from "node:assert/strict";
-import { mkdir } from "node:fs/promises";
+import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
@@ -20,6 +20,7 @@ after(async () => browser?.close());
 async function withHome(body, contextOptions = {}, environment = {}) {
   const home = await makeFolder({ folders: { Documents: ["letter.txt"], Downloads: [], project: ["readme.md"] } });
   await mkdir(join(home.root, "project", "src", "lib"), { recursive: true });
+  await writeFile(join(home.root, "project", "src", "lib", "code.bin"), Buffer.alloc(3072));
   try {
     await withHostPage(
       browser,
@@ -122,6 +123,19 @@ describe("the window's bars", () => {
       await waitForPlace(page, "Home");
       assert.equal(await sidebar.getByRole("button", { name: "Favorites" }).getAttribute("aria-expanded"), "false");
       assert.equal(await sidebar.getByRole("button", { name: "Deep lib" }).count(), 0);
+    });
+  });
+
+  test("the status bar measures one selected folder on request", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withHome(async (page, host) => {
+      await page.goto(host.pageUrl);
+      await waitForFolder(page, "project");
+      await page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: "src" }).click();
+      const summary = page.getByTestId("status-summary");
+      await summary.filter({ hasText: /^2 items$/ }).waitFor();
+      await page.getByRole("button", { name: "Calculate size" }).click();
+      await summary.filter({ hasText: "2 items · 3 kB" }).waitFor();
+      assert.equal(await page.getByRole("button", { name: "Calculate size" }).count(), 0);
     });
   });
 

@@ -295,6 +295,8 @@ export const en = {
       loading: "Loading…",
       items: "{count} items",
       selected: "{count} selected",
+      folderSize: "Calculate size",
+      folderSizePending: "Calculating…",
       home: "Home",
       recents: "Recents",
       zoomOut: "Zoom out",

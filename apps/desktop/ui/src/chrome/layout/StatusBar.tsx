@@ -1,7 +1,7 @@
 // The footer of the window: the active tab's summary on the left; zoom, view, sort and group,
 // sync and the settings' saving state on the right.
 
-import { useMemo } from "react";
+import { useMemo, useState } from "react";
 import { isEntryVisible } from "../../browser/sortEntries";
 import type { BrowserTab } from "../../browser/tab";
 import { VIEW_MODES, type ViewMode } from "../../browser/viewPrefs";
@@ -15,6 +15,7 @@ import { viewName } from "../commandBar/ViewMenus";
 import { useActiveTab } from "../navigation";
 import { statusSummary } from "../statusSummary";
 import { BREAKPOINTS } from "../toolbarItems";
+import { measureFolder } from "./folderSize";
 
 const WIDTH_SYNC = 1024;
 const ZOOMABLE = new Set<ViewMode>(["icons", "tiles", "gallery"]);
@@ -59,7 +60,25 @@ function Summary({ tab }: { tab: BrowserTab | undefined }) {
       <span aria-live="polite" className="truncate" data-testid="status-summary">
         {summary.text}
       </span>
+      {tab && summary.sizeUnknownFolder && <CalculateSize key={summary.sizeUnknownFolder} tabId={tab.id} path={summary.sizeUnknownFolder} />}
     </div>
+  );
+}
+
+function CalculateSize({ tabId, path }: { tabId: string; path: string }) {
+  const [running, setRunning] = useState(false);
+  return (
+    <button
+      type="button"
+      disabled={running}
+      className="rounded-xs px-1.5 leading-4 text-accent hover:bg-hover disabled:text-tertiary"
+      onClick={() => {
+        setRunning(true);
+        void measureFolder(tabId, path).finally(() => setRunning(false));
+      }}
+    >
+      {translate(running ? "browser.status.folderSizePending" : "browser.status.folderSize")}
+    </button>
   );
 }
 
