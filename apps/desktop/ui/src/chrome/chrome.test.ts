@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ListingEntry } from "../browser/entry";
+import { archiveAddress, editText } from "./address/AddressEditor";
 import { droppedLine } from "./address/textDrop";
 import { breadcrumbLayout, pathSegments } from "./breadcrumbs";
 import { clampWidth, draggedWidth, keyedWidth, panesOverlay } from "./paneSizes";
@@ -66,6 +67,19 @@ describe("breadcrumb layout", () => {
     expect(layout.home).toBe(home_);
     expect(layout.homeOnly).toBe(homeOnly ?? false);
     expect([labels(layout.leading), labels(layout.folded), labels(layout.trailing)]).toEqual([leading, folded, trailing]);
+  });
+});
+
+describe("the text editing starts with", () => {
+  it.each([
+    [{ provider: "local", path: "/home/ana/a b", display: "/home/ana/a b" }, "/home/ana/a b"],
+    [{ provider: "local", path: "/run/user/0/gvfs/smb-share:server=srv,share=x", display: "smb://srv/x" }, "smb://srv/x"],
+    [{ provider: "archive", path: "/d/ä b~.zip", display: "ä b~.zip" }, "tervane://archive/%2Fd%2F%C3%A4%20b~.zip"],
+    [{ provider: "home", path: "", display: "Home" }, ""],
+  ] as const)("%j", (location, expected) => expect(editText(location)).toBe(expected));
+
+  it("keeps only letters, digits and - _ . ~ of an archive path", () => {
+    expect(archiveAddress("C:\\a-b_c.d~e!(x)*.7z")).toBe("tervane://archive/C%3A%5Ca-b_c.d~e%21%28x%29%2A.7z");
   });
 });
 

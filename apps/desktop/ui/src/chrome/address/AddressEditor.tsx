@@ -15,11 +15,24 @@ import { openPlace } from "../navigation";
 import { filterSuggestions, suggestionCandidates } from "../suggestions";
 
 const REMOTE_URI = /^(smb|sftp|dav|davs):\/\//i;
+const ARCHIVE_ADDRESS_PREFIX = "tervane://archive/";
+const UNRESERVED = /^[A-Za-z0-9\-_.~]$/;
 
-/** The text editing starts with: the remote address, the path, or nothing for the hub pages. */
+/** An archive location as typed text: its path's UTF-8 bytes, unreserved ones kept, others as %XX. */
+export function archiveAddress(path: string): string {
+  let encoded = "";
+  for (const byte of new TextEncoder().encode(path)) {
+    const character = String.fromCharCode(byte);
+    encoded += byte < 0x80 && UNRESERVED.test(character) ? character : `%${byte.toString(16).toUpperCase().padStart(2, "0")}`;
+  }
+  return ARCHIVE_ADDRESS_PREFIX + encoded;
+}
+
+/** The text editing starts with: the remote address, the path, the archive address, or nothing for the hub pages. */
 export function editText(location: Location | undefined): string {
   if (!location) return "";
   if (location.provider === "local") return REMOTE_URI.test(location.display) ? location.display : location.path;
+  if (location.provider === "archive") return archiveAddress(location.path);
   return "";
 }
 
