@@ -139,6 +139,36 @@ describe("the window's bars", () => {
     });
   });
 
+  test("side panes lie over the content in narrow windows; F6 walks the regions", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withHome(
+      async (page, host) => {
+        await page.goto(host.pageUrl);
+        await waitForFolder(page, "project");
+        await page.getByRole("button", { name: "Toggle Preview pane (Alt+P)" }).click();
+        const panes = page.getByTestId("side-panes");
+        await panes.waitFor();
+        assert.equal(await panes.getAttribute("data-overlay"), "true");
+        await page.setViewportSize({ width: 1200, height: 800 });
+        await page.waitForFunction(() => document.querySelector('[data-testid="side-panes"]')?.getAttribute("data-overlay") === "false");
+        await page.getByRole("button", { name: "Close Preview pane" }).click();
+        await panes.waitFor({ state: "detached" });
+        assert.equal(await page.getByRole("button", { name: "Toggle Preview pane (Alt+P)" }).getAttribute("aria-pressed"), "false");
+
+        const region = () => page.evaluate(() => document.activeElement?.closest("[data-region]")?.getAttribute("data-region"));
+        await page.keyboard.press("Control+l");
+        await page.getByRole("textbox", { name: "Address path" }).waitFor();
+        await page.keyboard.press("F6");
+        assert.equal(await region(), "content");
+        await page.keyboard.press("F6");
+        assert.equal(await region(), "status");
+        await page.getByTestId("sidebar").getByRole("button", { name: "Home" }).focus();
+        await page.keyboard.press("Shift+F6");
+        assert.equal(await region(), "status");
+      },
+      { viewport: { width: 1000, height: 800 } },
+    );
+  });
+
   test("the sidebar's width follows its resizer and stays in the settings", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withHome(async (page, host) => {
       await page.goto(host.pageUrl);
