@@ -2,8 +2,8 @@
 // application information are in, then the shell.
 
 import { Notifications } from "../feedback/Notifications";
+import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
-import { JobStatusButton } from "../operations/JobStatusButton";
 import { OperationsHost } from "../operations/OperationsHost";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsShortcut } from "../settings/useSettingsShortcut";
@@ -32,18 +32,17 @@ export function AppShell() {
   } else if (devView === "harness") {
     body = <Harness />;
   } else {
+    // The title bar and the window's dialogs take their places in the layout's slots.
     body = (
-      <div className="flex h-full flex-col" data-testid="app-shell">
-        <RecoveryNotice appInfo={appInfo} />
-        <PaneArea />
-        <div className="flex shrink-0 justify-end border-t border-border-subtle bg-titlebar px-2 py-0.5 empty:hidden">
-          <JobStatusButton />
-        </div>
+      <>
+        <WindowLayout banner={<RecoveryNotice appInfo={appInfo} />}>
+          <PaneArea />
+        </WindowLayout>
         <OperationsHost />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <FirstRunSetup />
-      </div>
+      </>
     );
   }
   return (

@@ -11,10 +11,12 @@ import type { LocationRef } from "./generated/records";
 import type {
   AppInfo,
   BrowserBootstrap,
+  ChildFolder,
   LaunchRequest,
   RecentItem,
   DiagnosticsExport,
   EditorInfo,
+  FavoriteItem,
   PlatformCapabilities,
   Settings,
   SettingsExport,
@@ -47,12 +49,18 @@ export const api = {
   // Browsing: bootstrap, locations, streams and watching.
   getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
   resolvePathInput: (input: string) => invokeCommand<LocationRef>("resolve_path_input", { input }),
+  listChildFolders: (path: string, showHidden: boolean) =>
+    invokeCommand<ChildFolder[]>("list_child_folders", { path, showHidden }),
   localParentLocation: (location: LocationRef) =>
     invokeCommand<LocationRef | null>("local_parent_location", { location }),
   openItem: (path: string) => invokeCommand<null>("open_item", { path }),
+  getRecents: () => invokeCommand<RecentItem[]>("get_recents"),
+  setFavorites: (items: FavoriteItem[]) => invokeCommand<FavoriteItem[]>("set_favorites", { items }),
   recordRecent: (kind: string, path: string, name: string) =>
     invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
+  calculateFolderSizes: (requestId: string, paths: string[]) =>
+    invokeCommand<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
   cancelStream: (requestId: string) => invokeUnreported<boolean>("cancel_stream", { requestId }),
   setWatchedPaths: async (windowLabel: string, paths: string[]): Promise<void> => {
     if (!isInsideShell()) return;

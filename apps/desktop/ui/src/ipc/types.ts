@@ -74,6 +74,11 @@ export interface FavoriteItem {
   kind: string;
 }
 
+export interface ChildFolder {
+  name: string;
+  path: string;
+}
+
 export interface RecentItem {
   path: string;
   name: string;

@@ -83,6 +83,9 @@ export interface BrowserState extends TabLayout {
   togglePinTab: (tabId: string) => void;
   reopenClosedTab: () => string | null;
   copyPaths: (tabId: string, ids?: string[]) => Promise<void>;
+  toggleFavorite: (item: { path: string; name: string; kind: string }) => Promise<void>;
+  reorderFavorites: (items: FavoriteItem[]) => Promise<void>;
+  refreshRecents: () => Promise<void>;
 
   loadTab: (tabId: string, options?: LoadOptions) => Promise<void>;
   refresh: (tabId: string) => Promise<void>;
@@ -488,6 +491,35 @@ export const useBrowserStore = create<BrowserState>((set, get) => {
       await navigator.clipboard?.writeText(text).catch(() => undefined);
       const count = Math.max(1, chosen.length);
       notice(count > 1 ? translate("browser.copiedPaths", { count }) : translate("browser.copiedPath"), 2500, "success");
+    },
+
+    toggleFavorite: async (item) => {
+      const { favorites, platform } = get();
+      const pinned = favorites.some((favorite) => pathsEqual(favorite.path, item.path, platform));
+      const next = pinned
+        ? favorites.filter((favorite) => !pathsEqual(favorite.path, item.path, platform))
+        : [{ id: item.path, path: item.path, name: item.name, kind: item.kind }, ...favorites];
+      try {
+        set({ favorites: await api.setFavorites(next) });
+      } catch (error) {
+        errorNotice(error);
+        return;
+      }
+      notice(translate(pinned ? "browser.unpinned" : "browser.pinned", { name: item.name }), 2500, "success");
+    },
+    reorderFavorites: async (items) => {
+      try {
+        set({ favorites: await api.setFavorites(items) });
+      } catch (error) {
+        errorNotice(error);
+      }
+    },
+    refreshRecents: async () => {
+      try {
+        set({ recents: await api.getRecents() });
+      } catch (error) {
+        errorNotice(error);
+      }
     },
 
     loadTab: (tabId, options) => loadTab(tabId, options ?? {}),
