@@ -6,17 +6,9 @@ import { Button } from "../ui/Button";
 import { Dialog } from "../ui/Dialog";
 import { EmptyState } from "../ui/Feedback";
 import { Icon } from "../ui/Icon";
-import { historyTitle, jobCenterOrder } from "./jobRules";
+import { jobCenterOrder, redoLabel, undoLabel } from "./jobRules";
 import { JobRow } from "./JobRow";
 import { useOperationsStore } from "./operationsStore";
-
-export function undoLabel(entry: Parameters<typeof historyTitle>[0] | undefined): string {
-  return entry ? translate("operations.undoNamed", { action: historyTitle(entry) }) : translate("operations.undo");
-}
-
-export function redoLabel(entry: Parameters<typeof historyTitle>[0] | undefined): string {
-  return entry ? translate("operations.redoNamed", { action: historyTitle(entry) }) : translate("operations.redo");
-}
 
 /** The nearby-transfer jobs list; the nearby subsystem has no jobs to list yet, so only its empty text shows. */
 function NearbyTransfers({ emptyText }: { emptyText: string }) {

@@ -10,6 +10,7 @@ import {
   progressPercent,
   remainingTimeText,
 } from "./jobRules";
+import { historyKey } from "./operationKeys";
 import { currentPrompt } from "./promptOrder";
 import { job } from "./testJobs";
 
@@ -133,5 +134,27 @@ describe("the prompt host's order", () => {
     const prompt = currentPrompt(state);
     const shown = prompt && ("job" in prompt ? `${prompt.kind}:${prompt.job.id}` : prompt.kind);
     expect(shown).toBe(expected);
+  });
+});
+
+describe("the undo and redo keys", () => {
+  const press = (key: string, mods: { ctrl?: boolean; shift?: boolean; alt?: boolean; meta?: boolean } = {}) => ({
+    key,
+    ctrlKey: mods.ctrl ?? false,
+    shiftKey: mods.shift ?? false,
+    altKey: mods.alt ?? false,
+    metaKey: mods.meta ?? false,
+  });
+  it.each<[string, ReturnType<typeof press>, string, string | null]>([
+    ["Ctrl+Z", press("z", { ctrl: true }), "windows", "undo"],
+    ["Cmd+Z", press("z", { meta: true }), "macos-style", "undo"],
+    ["Ctrl+Y", press("y", { ctrl: true }), "windows", "redo"],
+    ["Ctrl+Y, macOS-style", press("y", { ctrl: true }), "macos-style", "redo"],
+    ["Ctrl+Shift+Z, macOS-style", press("Z", { ctrl: true, shift: true }), "macos-style", "redo"],
+    ["Ctrl+Shift+Z, Windows", press("Z", { ctrl: true, shift: true }), "windows", null],
+    ["Z alone", press("z"), "windows", null],
+    ["Ctrl+Alt+Z", press("z", { ctrl: true, alt: true }), "windows", null],
+  ])("%s: %s", (_case, event, preset, action) => {
+    expect(historyKey(event, preset)).toBe(action);
   });
 });

@@ -72,6 +72,14 @@ export function originPrefix(job: OperationJob): string {
 
 export const historyTitle = (entry: HistoryEntrySummary): string => titleOf(entry.kind, entry.itemCount);
 
+export function undoLabel(entry: HistoryEntrySummary | undefined): string {
+  return entry ? translate("operations.undoNamed", { action: historyTitle(entry) }) : translate("operations.undo");
+}
+
+export function redoLabel(entry: HistoryEntrySummary | undefined): string {
+  return entry ? translate("operations.redoNamed", { action: historyTitle(entry) }) : translate("operations.redo");
+}
+
 /** The polite announcement of a job that has just finished, or null for one that has not. */
 export function finishedAnnouncement(job: OperationJob): string | null {
   const action = originPrefix(job) + jobTitle(job);
