@@ -11,6 +11,7 @@ import {
   remainingTimeText,
 } from "./jobRules";
 import { historyKey } from "./operationKeys";
+import { affectedFolders, touchesTrash } from "./refreshViews";
 import { currentPrompt } from "./promptOrder";
 import { job } from "./testJobs";
 
@@ -156,5 +157,28 @@ describe("the undo and redo keys", () => {
     ["Ctrl+Alt+Z", press("z", { ctrl: true, alt: true }), "windows", null],
   ])("%s: %s", (_case, event, preset, action) => {
     expect(historyKey(event, preset)).toBe(action);
+  });
+});
+
+describe("the views a finished job refreshes", () => {
+  it.each<[string, Partial<OperationJob>, string[]]>([
+    ["parents of created paths and sources, once each", { sources: ["/a/x", "/a/y"], createdPaths: ["/b/x", "/b/y"] }, ["/b", "/a"]],
+    [
+      "a restore's destinations",
+      { kind: "restore", sources: ["/t/info/x.trashinfo"], items: [{ id: "i", source: "/t/info/x.trashinfo", destination: "/home/u/x", name: "x", kind: "file", status: "done", bytesTotal: 0, bytesDone: 0 }] },
+      ["/t/info", "/home/u"],
+    ],
+    ["a root has no parent", { sources: ["/"], createdPaths: [] }, []],
+  ])("%s", (_case, fields, folders) => {
+    expect(affectedFolders(job(fields), "linux")).toEqual(folders);
+  });
+
+  it.each<[Partial<OperationJob>, boolean]>([
+    [{ kind: "copy" }, false],
+    [{ kind: "trash" }, true],
+    [{ kind: "emptyTrash" }, true],
+    [{ kind: "copy", origin: "undo" }, true],
+  ])("%j reloads Trash views: %s", (fields, reloads) => {
+    expect(touchesTrash(job(fields))).toBe(reloads);
   });
 });

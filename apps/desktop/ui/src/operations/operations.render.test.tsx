@@ -130,6 +130,23 @@ describe("the store", () => {
   });
 });
 
+describe("waiting for a job", () => {
+  it("resolves with the job once it is final, or with nothing after the time limit", async () => {
+    vi.useFakeTimers();
+    try {
+      ops().mergeJob(job({ status: "running" }));
+      const finished = ops().waitForJob("job-1");
+      const never = ops().waitForJob("job-2");
+      ops().mergeJob(job({ status: "completed" }));
+      expect((await finished)?.status).toBe("completed");
+      vi.advanceTimersByTime(15_000);
+      expect(await never).toBeUndefined();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe("the prompts", () => {
   it("clears apply-to-all for a new question and with every answer", async () => {
     const host = backend().on("resolve_operation_conflict", () => job({ status: "running" }));
