@@ -9,6 +9,7 @@ import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import type { ListingEntry } from "./entry";
+import { calculateFolderSizes } from "./folderSizes";
 import { tabTitle } from "./locations";
 import { baseName, pathsEqual } from "./paths";
 import { makeRequestId } from "./requestIds";
@@ -170,4 +171,5 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
       .then((recents) => useBrowserStore.setState({ recents }))
       .catch(() => undefined);
   }
+  if (store().tab(tabId)?.calculateAllSizes) void calculateFolderSizes(tabId);
 }

@@ -65,6 +65,12 @@ export const api = {
     invokeUnreported<Record<string, unknown> | null>("get_view_memory", { provider, path }),
   saveViewMemory: (provider: string, path: string, prefs: unknown) =>
     invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
+  removeViewMemory: (provider: string, path: string) => invokeUnreported<null>("remove_view_memory", { provider, path }),
+  resetAllViewMemory: () => invokeCommand<null>("reset_all_view_memory"),
+
+  // Folder sizes: bytes per path, null where no size could be had.
+  calculateFolderSizes: (requestId: string, paths: string[]) =>
+    invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),
