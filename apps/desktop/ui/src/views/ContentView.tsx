@@ -11,6 +11,7 @@ import type { BrowserTab } from "../browser/tab";
 import { CONTENT_STEPS } from "../browser/viewKeys";
 import { entryRows, rowEntries } from "../browser/viewRows";
 import { useBrowserStore } from "../stores/browserStore";
+import { cn } from "../ui/cn";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { GroupHeader } from "./GroupHeader";
 import { ContentItem, type ItemHandlers } from "./ItemCells";
@@ -68,7 +69,7 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
           return (
             <div
               key={item.key}
-              className="absolute inset-x-2 border-b border-border-subtle"
+              className={cn("absolute inset-x-2", row.kind === "entry" && "border-b border-border-subtle")}
               style={{ height: row.kind === "group" ? GROUP_HEADER_PX : CONTENT_ROW_HEIGHT, transform: `translateY(${item.start}px)` }}
             >
               {row.kind === "group" ? (

@@ -29,19 +29,22 @@ function StackFan({ stack, iconPx, shown }: { stack: EntryStack; iconPx: number;
   const fanned = stack.entries.slice(0, shown);
   const placements = fanPlacements(fanned.length, iconPx);
   return (
-    <span className="relative block shrink-0" style={{ width: iconPx + 24, height: iconPx + 8 }}>
+    <span className="relative block shrink-0" style={{ width: iconPx + 32, height: iconPx + 8 }}>
       {fanned.map((entry, n) => {
         const { x, y, rotate, size } = placements[n];
         return (
           <span
             key={entry.id}
-            className="absolute top-1/2 left-1/2 flex items-center justify-center rounded-sm bg-surface shadow-(--shadow-sm)"
+            className="absolute top-1/2 left-1/2 flex items-center justify-center rounded-md border border-border-subtle bg-elevated shadow-(--shadow-sm)"
             style={{ width: size, height: size, margin: `${-size / 2}px 0 0 ${-size / 2}px`, transform: `translate(${x}px, ${y}px) rotate(${rotate}deg)` }}
           >
-            <ItemIcon entry={entry} size={Math.round(size * 0.8)} />
+            <ItemIcon entry={entry} size={Math.round(size * 0.62)} />
           </span>
         );
       })}
+      <span className="absolute -top-1 -right-1 min-w-5 rounded-full bg-accent px-1.5 text-center text-xs leading-5 font-semibold text-on-accent">
+        {formatNumber(stack.entries.length)}
+      </span>
     </span>
   );
 }
@@ -146,14 +149,8 @@ export function StacksView({ tab, entries, variant, children }: StacksViewProps)
             {icons ? (
               <StackLabel stack={stack} />
             ) : (
-              <span className="flex min-w-0 flex-col">
-                <StackLabel stack={stack} />
-                <span className="text-xs text-tertiary">{formatNumber(stack.entries.length)}</span>
-              </span>
+              <StackLabel stack={stack} />
             )}
-            <span className="absolute top-1 right-1 min-w-5 rounded-full bg-accent px-1.5 text-center text-xs leading-5 font-semibold text-on-accent">
-              {formatNumber(stack.entries.length)}
-            </span>
           </div>
         ))}
       </div>
