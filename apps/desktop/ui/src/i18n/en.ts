@@ -125,6 +125,11 @@ export const en = {
       pinnedCloseBlocked: "Unpin this tab before closing it.",
     },
   },
+  tags: {
+    missingItem: "Missing item",
+    emptyViewTitle: "No items with this tag",
+    emptyViewHint: "Assign this tag from a folder's context menu or Get Info.",
+  },
   getInfo: {
     shortcutBroken: "Broken",
     shortcutBrokenHint: "Broken shortcut / link",

@@ -18,6 +18,7 @@ import type {
   PlatformCapabilities,
   Settings,
   SystemAppearance,
+  TaggedItem,
   TerminalInfo,
   WslStatus,
 } from "./types";
@@ -67,6 +68,9 @@ export const api = {
     invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
   removeViewMemory: (provider: string, path: string) => invokeUnreported<null>("remove_view_memory", { provider, path }),
   resetAllViewMemory: () => invokeCommand<null>("reset_all_view_memory"),
+
+  // Tags.
+  listTaggedItems: (tagId: string) => invokeCommand<TaggedItem[]>("list_tagged_items", { tagId }),
 
   // Folder sizes: bytes per path, null where no size could be had.
   calculateFolderSizes: (requestId: string, paths: string[]) =>

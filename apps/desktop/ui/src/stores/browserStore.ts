@@ -521,9 +521,8 @@ export const useBrowserStore = create<BrowserState>((set, get) => {
       const path = payload.location?.path;
       if (typeof path !== "string") return;
       for (const current of get().tabs) {
-        if (current.location.provider === "local" && pathsEqual(current.location.path, path, get().platform)) {
-          void get().refresh(current.id);
-        }
+        const local = current.location.provider === "local" && pathsEqual(current.location.path, path, get().platform);
+        if (local || current.location.provider === "tag") void get().refresh(current.id);
       }
     },
     resortTabs: () =>

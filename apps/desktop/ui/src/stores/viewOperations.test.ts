@@ -156,3 +156,42 @@ describe("revealInFolder", () => {
     expect(active()).toMatchObject({ location: { path: "/d" }, selection: ["/d/a"] });
   });
 });
+
+describe("tag tabs", () => {
+  const tagLocation = { provider: "tag" as const, path: "tag-red", display: "Red" };
+  const answer = [
+    { path: "/d/zeta.txt", name: "zeta.txt", kind: "file", size: 5, modifiedMs: 7, tags: ["Red"], missing: false },
+    { path: "/gone/alpha", name: "alpha", kind: "folder", size: 0, tags: ["Red", "Work"], missing: true },
+  ];
+
+  it("list the tagged items in the back end's order, marking missing ones read-only", async () => {
+    host.on("list_tagged_items", () => answer);
+    const id = active().id;
+    await state().navigate(id, tagLocation);
+    expect(host.callsOf("list_tagged_items")[0].args).toEqual({ tagId: "tag-red" });
+    expect(active().entries.map((entry) => [entry.id, entry.kind, entry.readOnly, entry.kindLabel])).toEqual([
+      ["/d/zeta.txt", "file", false, undefined],
+      ["/gone/alpha", "folder", true, "Missing item"],
+    ]);
+    expect(active()).toMatchObject({ loading: false, title: "Red", error: null });
+  });
+
+  it("keep the surviving selection on a reload and follow a folder change", async () => {
+    host.on("list_tagged_items", () => answer);
+    const id = active().id;
+    await state().navigate(id, tagLocation);
+    state().selectOnly(id, "/gone/alpha");
+    host.on("list_tagged_items", () => answer.slice(1));
+    state().handleDirectoryChanged({ location: { path: "/elsewhere" } });
+    await settled();
+    await settled();
+    expect(active().entries).toHaveLength(1);
+    expect(active().selection).toEqual(["/gone/alpha"]);
+  });
+
+  it("show a failure as the tab's error", async () => {
+    host.on("list_tagged_items", () => Promise.reject({ code: "NOT_FOUND", message: "No such tag" }));
+    await state().navigate(active().id, tagLocation);
+    expect(active().error).toMatchObject({ code: "NOT_FOUND" });
+  });
+});

@@ -12,13 +12,13 @@ import { EmptyState } from "../ui/Feedback";
 import { ContentView } from "./ContentView";
 import { DetailsView } from "./DetailsView";
 import { FolderErrorPage } from "./FolderErrorPage";
-import { EmptyFolderPage, LoadingPlaceholder } from "./FolderPages";
+import { EmptyFolderPage, EmptyTagPage, LoadingPlaceholder } from "./FolderPages";
 import { IconsView } from "./IconsView";
 import { ListView } from "./ListView";
 import { TilesView } from "./TilesView";
 import { ViewOptionsDialog } from "./ViewOptionsDialog";
 
-const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash", "tag", "archive"]);
+const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash", "archive"]);
 
 export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
   const active = useBrowserStore((state) => state.activeTabId === tab?.id);
@@ -50,6 +50,7 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   }
   if (tab.error) return <FolderErrorPage tabId={tab.id} error={tab.error} path={tab.location.path} />;
   if (tab.loading && !tab.entries.length) return <LoadingPlaceholder />;
+  if (!visible.length && tab.location.provider === "tag") return <EmptyTagPage />;
   if (!visible.length) return <EmptyFolderPage hiddenCount={tab.entries.length} />;
   return <FolderView tab={tab} entries={visible} />;
 }
