@@ -95,6 +95,19 @@ describe("the folder views", () => {
     });
   });
 
+  test("keep the group of the first row in sight above the details rows", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const files = [..."abc"].flatMap((letter) => Array.from({ length: 12 }, (_, index) => `${letter}-${index}.txt`));
+    await withInnerFolder(files, { viewMode: "details", groupBy: "firstLetter" }, async (page) => {
+      assert.equal(await page.getByTestId("sticky-group").count(), 0);
+      await page.mouse.move(500, 300);
+      await page.mouse.wheel(0, 520);
+      await page.getByTestId("sticky-group").waitFor();
+      assert.match(await page.getByTestId("sticky-group").innerText(), /^B \(12\)$/);
+      await page.getByTestId("sticky-group").getByRole("button").click();
+      assert.equal(await page.locator('[data-entry-id$="/b-5.txt"]').count(), 0);
+    });
+  });
+
   test("remember a zoom for that folder alone", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withInnerFolder(names(3), { viewMode: "icons" }, async (page, path, root) => {
       const before = (await item(page, "photo-01.jpg").boundingBox()).width;

@@ -9,7 +9,7 @@ import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../
 import type { ListingEntry } from "../browser/entry";
 import { detailsPageStep, detailsRowHeight } from "../browser/geometry";
 import { detailsSteps, movementTarget } from "../browser/viewKeys";
-import { entryRows, rowEntries } from "../browser/viewRows";
+import { entryRows, rowEntries, type EntryRow, type GroupRow } from "../browser/viewRows";
 import type { BrowserTab } from "../browser/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -108,6 +108,17 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
   );
 });
 
+/** The group of the first row in sight, unless that row is a header itself. */
+function groupAbove(rows: EntryRow[], items: { index: number; end: number }[], scrollTop: number): GroupRow | null {
+  const first = items.find((item) => item.end > scrollTop);
+  if (!first || rows[first.index]?.kind !== "entry") return null;
+  for (let index = first.index - 1; index >= 0; index -= 1) {
+    const row = rows[index];
+    if (row.kind === "group") return row;
+  }
+  return null;
+}
+
 export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: ListingEntry[] }) {
   const views = useSettingsStore((state) => state.settings?.views);
   const density = useSettingsStore((state) => state.settings?.appearance?.density);
@@ -188,6 +199,8 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const selected = useMemo(() => new Set(tab.selection), [tab.selection]);
   const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
 
+  const stickyGroup = groupAbove(rows, virtualizer.getVirtualItems(), virtualizer.scrollOffset ?? 0);
+
   const fit = (ids: ColumnId[]) => {
     const fitted = new Map(
       ids.map((id) => [id, fitWidth(id, translate(`browser.columns.${id}`).toUpperCase(), entries.map((entry) => cellText(entry, id, context)))]),
@@ -206,6 +219,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
         aria-busy={tab.streaming}
         tabIndex={0}
         data-testid="details-view"
+        data-view="details"
         className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
         onKeyDown={onKeyDown}
         onPointerDown={onPointerDown}
@@ -264,6 +278,11 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
           </div>
         </div>
       </div>
+      {stickyGroup && (
+        <div className="absolute inset-x-1 bg-content shadow-(--shadow-sm)" style={{ top: DETAILS_HEADER_PX, height: rowHeight }} data-testid="sticky-group">
+          <GroupHeader tabId={tab.id} row={stickyGroup} />
+        </div>
+      )}
       <MarqueeBox rect={marquee} />
       <TypeAheadBox text={typed} />
     </div>
