@@ -17,6 +17,7 @@ import {
   type ViewPrefs,
 } from "../browser/viewPrefs";
 import { presetPatch } from "../browser/viewPresets";
+import { viewOptions } from "../settings/pages/options";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
@@ -26,19 +27,6 @@ import { IconButton } from "../ui/IconButton";
 import { Select } from "../ui/Select";
 import { Switch } from "../ui/Switch";
 import { Tooltip } from "../ui/Tooltip";
-
-const VIEW_LABEL_KEYS: Record<string, string> = {
-  icons: "settings.views.viewIcons",
-  tiles: "settings.views.viewTiles",
-  content: "settings.views.viewContent",
-  list: "settings.views.viewList",
-  details: "settings.views.viewDetails",
-  columns: "settings.views.viewColumns",
-  rows: "settings.views.viewRows",
-  gallery: "settings.views.viewGallery",
-};
-
-export const viewLabel = (mode: string) => translate(VIEW_LABEL_KEYS[mode] ?? VIEW_LABEL_KEYS.details);
 
 const options = <T extends string>(values: readonly T[], label: (value: T) => string) =>
   values.map((value) => ({ value, label: label(value) }));
@@ -108,7 +96,7 @@ function ViewOptionsBody({ tab }: { tab: BrowserTab }) {
         <Select
           label={translate("browser.viewOptions.view")}
           value={tab.viewMode}
-          options={options(VIEW_MODES, viewLabel)}
+          options={viewOptions(VIEW_MODES)}
           onValueChange={(value) => update({ viewMode: value as ViewPrefs["viewMode"] })}
         />
         <Select
