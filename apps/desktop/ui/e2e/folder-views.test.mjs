@@ -23,7 +23,7 @@ const invoke = (page, command, args) => page.evaluate(([name, values]) => window
  * Opens a page on a folder holding the subfolder `inner`, stores `prefs` as the subfolder's view
  * and opens it, as a user does with a folder whose view was changed before.
  */
-async function withInnerFolder(inner, prefs, body) {
+async function withInnerFolder(inner, prefs, body, drawn = `[data-view="${prefs.viewMode}"]`) {
   const folder = await makeFolder({ folders: { inner } });
   const path = join(folder.root, "inner");
   try {
@@ -35,8 +35,12 @@ async function withInnerFolder(inner, prefs, body) {
         await page.locator(`[data-entry-id="${path}"]`).waitFor();
         await invoke(page, "save_view_memory", { provider: "local", path, prefs });
         await page.locator(`[data-entry-id="${path}"]`).dblclick();
-        await page.locator(`[data-view="${prefs.viewMode}"]`).waitFor();
-        await page.waitForFunction(() => document.querySelector("[data-view]")?.getAttribute("aria-busy") === "false");
+        if (drawn === "stacks-view") {
+          await page.getByTestId(drawn).waitFor();
+        } else {
+          await page.locator(drawn).waitFor();
+          await page.waitForFunction(() => document.querySelector("[data-view]")?.getAttribute("aria-busy") === "false");
+        }
         await body(page, path, folder.root);
       },
       { viewport: VIEWPORT },
@@ -45,6 +49,11 @@ async function withInnerFolder(inner, prefs, body) {
   } finally {
     await folder.remove();
   }
+}
+
+/** An icons view with stacks on over files of three kinds. */
+function withStacks(body) {
+  return withInnerFolder(["a.txt", "b.txt", "c.png", "d.mp3", "e.mp3"], { viewMode: "icons", stacks: true }, body, "stacks-view");
 }
 
 const selectedNames = (page) => page.$$eval('[aria-selected="true"][data-entry-id]', (items) => items.map((item) => item.title));
@@ -106,6 +115,49 @@ describe("the folder views", () => {
       await page.getByTestId("sticky-group").getByRole("button").click();
       assert.equal(await page.locator('[data-entry-id$="/b-5.txt"]').count(), 0);
     });
+  });
+
+  test("fold groups into stacks that open and close", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withStacks(async (page) => {
+      const stacks = page.locator("[data-stack-id]");
+      assert.equal(await stacks.count(), 3);
+      await page.getByTestId("stacks-view").focus();
+      await page.keyboard.press("ArrowRight");
+      await page.keyboard.press("ArrowRight");
+      assert.equal(await stacks.nth(1).getAttribute("aria-selected"), "true");
+      await page.keyboard.press("Enter");
+      await page.getByRole("button", { name: "← All stacks" }).waitFor();
+      assert.equal(await page.locator("[data-entry-id]").count(), 1);
+      await page.locator("[data-entry-id]").click();
+      await page.keyboard.press("Escape");
+      await page.getByTestId("stacks-view").waitFor();
+      await stacks.first().click();
+      assert.equal(await page.locator("[data-group-id]").count(), 0, "an opened stack draws no group headers");
+      await page.getByRole("button", { name: "← All stacks" }).click();
+      assert.equal(await stacks.count(), 3);
+    });
+  });
+
+  test("open a folder in a new tab with a middle click", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const folder = await makeFolder({ names: ["outside.txt"], folders: { inner: ["inside.txt"] } });
+    try {
+      await withHostPage(
+        browser,
+        {},
+        async (page, host) => {
+          await page.goto(host.pageUrl);
+          const inner = page.locator(`[data-entry-id="${join(folder.root, "inner")}"]`);
+          await inner.waitFor();
+          await inner.click({ button: "middle" });
+          await page.locator(`[data-entry-id="${join(folder.root, "inner", "inside.txt")}"]`).waitFor();
+          assert.equal(await page.locator("[data-entry-id]").count(), 1);
+        },
+        { viewport: VIEWPORT },
+        [folder.root],
+      );
+    } finally {
+      await folder.remove();
+    }
   });
 
   test("remember a zoom for that folder alone", { timeout: TEST_TIMEOUT_MS }, async () => {
