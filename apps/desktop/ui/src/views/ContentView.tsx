@@ -31,7 +31,7 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const display = useMemo(() => rowEntries(rows), [rows]);
   const context = useCellContext(tab, now);
   const view = useFolderView(tab, display, CONTENT_STEPS, context);
-  useScrollMemory(scrollRef, tab, entries.length > 0);
+  useScrollMemory(scrollRef, tab, entries.length > 0 && !tab.streaming);
 
   const virtualizer = useVirtualizer({
     count: rows.length,

@@ -18,6 +18,7 @@ import { fitWidth } from "./columnFit";
 import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
 import { GroupHeader } from "./GroupHeader";
 import { ItemIcon } from "./ItemIcon";
+import { TagDots } from "./TagDots";
 import { useFolderKeys } from "./useFolderKeys";
 import { useItemPointer } from "./useItemPointer";
 import { useMarquee } from "./useMarquee";
@@ -80,6 +81,7 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
               <span className="min-w-0 truncate" title={text}>
                 {text}
               </span>
+              <TagDots tags={entry.tags} />
               {broken && (
                 <span
                   className="shrink-0 rounded-xs bg-danger-soft px-1 text-xs text-danger"
@@ -89,6 +91,14 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
                 </span>
               )}
               {entry.folderLabel && <span className="shrink-0 rounded-xs bg-subtle px-1 text-xs text-secondary">{entry.folderLabel}</span>}
+            </div>
+          );
+        }
+        if (column.id === "tags" && entry.tags?.length) {
+          return (
+            <div key="tags" role="gridcell" title={text} className="flex shrink-0 items-center gap-1.5 px-2 text-secondary" style={{ width }}>
+              <TagDots tags={entry.tags} />
+              <span className="min-w-0 truncate">{text}</span>
             </div>
           );
         }
@@ -154,7 +164,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
     return () => observer.disconnect();
   }, []);
 
-  useScrollMemory(scrollRef, tab, entries.length > 0);
+  useScrollMemory(scrollRef, tab, entries.length > 0 && !tab.streaming);
 
   const virtualizer = useVirtualizer({
     count: rows.length,

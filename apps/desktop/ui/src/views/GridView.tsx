@@ -65,7 +65,7 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
   );
   const view = useFolderView(tab, display, steps, context);
   useWheel(scrollRef, tab.id, { zoom: true, sideways: false });
-  useScrollMemory(scrollRef, tab, entries.length > 0);
+  useScrollMemory(scrollRef, tab, entries.length > 0 && !tab.streaming);
 
   const virtualizer = useVirtualizer({
     count: grid.length,

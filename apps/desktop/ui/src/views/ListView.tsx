@@ -29,7 +29,7 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
   const steps = useMemo(() => listSteps(perColumn), [perColumn]);
   const view = useFolderView(tab, entries, steps, context);
   useWheel(scrollRef, tab.id, { zoom: false, sideways: true });
-  useScrollMemory(scrollRef, tab, entries.length > 0);
+  useScrollMemory(scrollRef, tab, entries.length > 0 && !tab.streaming);
 
   const virtualizer = useVirtualizer({
     horizontal: true,
