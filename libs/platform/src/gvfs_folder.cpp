@@ -60,7 +60,8 @@ core::TervaneError network_error(const GError& error, std::string_view location)
 // context of its own, one probe at a time.
 class Probe {
 public:
-    Probe() : lock_(mutex()), cancellable_(g_cancellable_new()), watchdog_([this] { watch(); }) {
+    explicit Probe(std::chrono::milliseconds limit)
+        : lock_(mutex()), cancellable_(g_cancellable_new()), watchdog_([this, limit] { watch(limit); }) {
         g_main_context_push_thread_default(context());
     }
     ~Probe() {
@@ -91,9 +92,9 @@ private:
         static GMainContext* const shared = g_main_context_new();
         return shared;
     }
-    void watch() {
+    void watch(std::chrono::milliseconds limit) {
         std::unique_lock lock(watch_mutex_);
-        if (!finished_changed_.wait_for(lock, kNetworkProbeLimit, [this] { return finished_; }))
+        if (!finished_changed_.wait_for(lock, limit, [this] { return finished_; }))
             g_cancellable_cancel(cancellable_);
     }
 
@@ -139,9 +140,10 @@ bool mount_volume(GFile* file, Probe& probe, ErrorPtr& error) {
 
 }  // namespace
 
-core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location) {
+core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
+                                            std::chrono::milliseconds limit) {
     GObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
-    Probe probe;
+    Probe probe(limit);
     ErrorPtr error;
     GFileType type = query_type(file.get(), probe, error);
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_MOUNTED)) {

@@ -3,8 +3,11 @@
 // sftp for a server that refuses the connection. Each test runs in its own process, so GIO
 // first meets the bus and the runtime folder here.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -128,6 +131,23 @@ TEST_F(GvfsFolders, WhatIsNoReachableFolderSaysWhy) {
         EXPECT_EQ(folder.error().location, "as typed") << c.uri;
         EXPECT_EQ(folder.error().detail.has_value(), c.has_detail) << c.uri;
     }
+}
+
+TEST_F(GvfsFolders, AServerThatNeverAnswersIsGivenUpAtTheLimit) {
+    // The kernel takes the connection; nobody ever speaks on it.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string uri = "sftp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/srv";
+    const auto folder = gvfs_local_folder(uri, uri, std::chrono::seconds(1));
+    ::close(listener);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().code, ErrorCode::NetworkUnavailable) << folder.error().detail.value_or("");
 }
 
 TEST_F(GvfsFolders, TheAddressBarsTextGoesThroughTheSameWay) {

@@ -18,6 +18,7 @@ inline constexpr auto kNetworkProbeLimit = std::chrono::seconds(30);
 // (the text as typed) and carry GIO's reason as detail: ACCESS_DENIED, NETWORK_UNAVAILABLE
 // (also past the limit), NOT_FOUND, NOT_A_DIRECTORY, PROVIDER_UNSUPPORTED when this machine
 // has no GVfs for the scheme or no FUSE path for it, else INTERNAL.
-core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location);
+core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
+                                            std::chrono::milliseconds limit = kNetworkProbeLimit);
 
 }  // namespace tervane::platform
