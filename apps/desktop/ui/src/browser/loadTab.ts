@@ -10,6 +10,8 @@ import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { loadTrashTab } from "../trash/loadTrash";
 import type { ListingEntry } from "./entry";
+import { calculateFolderSizes } from "./folderSizes";
+import { loadTaggedTab } from "./taggedItems";
 import { tabTitle } from "./locations";
 import { baseName, pathsEqual } from "./paths";
 import { makeRequestId } from "./requestIds";
@@ -72,6 +74,10 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
   if (!start) return;
   cancelTabLoad(start);
   if (start.location.provider === "trash") return loadTrashTab(tabId, options);
+  if (start.location.provider === "tag") {
+    await loadTaggedTab(tabId, options);
+    return;
+  }
   if (start.location.provider !== "local") {
     // Hub pages draw themselves; other sources are listed by their own pages.
     store().patchTab(tabId, { entries: [], loading: false, streaming: false, requestId: null, error: null });
@@ -172,4 +178,5 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
       .then((recents) => useBrowserStore.setState({ recents }))
       .catch(() => undefined);
   }
+  if (store().tab(tabId)?.calculateAllSizes) void calculateFolderSizes(tabId);
 }

@@ -21,6 +21,7 @@ import type {
   Settings,
   SettingsExport,
   SystemAppearance,
+  TaggedItem,
   TerminalInfo,
   WslStatus,
 } from "./types";
@@ -59,8 +60,6 @@ export const api = {
   recordRecent: (kind: string, path: string, name: string) =>
     invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
-  calculateFolderSizes: (requestId: string, paths: string[]) =>
-    invokeCommand<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
   cancelStream: (requestId: string) => invokeUnreported<boolean>("cancel_stream", { requestId }),
   setWatchedPaths: async (windowLabel: string, paths: string[]): Promise<void> => {
     if (!isInsideShell()) return;
@@ -76,6 +75,15 @@ export const api = {
     invokeUnreported<Record<string, unknown> | null>("get_view_memory", { provider, path }),
   saveViewMemory: (provider: string, path: string, prefs: unknown) =>
     invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
+  removeViewMemory: (provider: string, path: string) => invokeUnreported<null>("remove_view_memory", { provider, path }),
+  resetAllViewMemory: () => invokeCommand<null>("reset_all_view_memory"),
+
+  // Tags.
+  listTaggedItems: (tagId: string) => invokeCommand<TaggedItem[]>("list_tagged_items", { tagId }),
+
+  // Folder sizes: bytes per path, null where no size could be had.
+  calculateFolderSizes: (requestId: string, paths: string[]) =>
+    invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),

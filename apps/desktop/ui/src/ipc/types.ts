@@ -103,3 +103,15 @@ export interface LaunchRequest {
   select?: string | null;
   action?: string | null;
 }
+
+/** One item carrying a tag; a missing one is kept with its last known name. */
+export interface TaggedItem {
+  path: string;
+  name: string;
+  kind: string;
+  size: number;
+  modifiedMs?: number | null;
+  tags: string[];
+  missing: boolean;
+  error?: string | null;
+}
