@@ -1,5 +1,6 @@
 // After a job ends, the open views that show what it touched reload, keeping their selection
-// and adding nothing to the recent places; a folder that received created items selects them.
+// and adding nothing to the recent places; tag views, and a folder that received created items,
+// select them.
 
 import type { OperationJob } from "../ipc/generated/records";
 import { parentPath, pathsEqual } from "../browser/paths";
@@ -31,6 +32,10 @@ export function refreshViewsAfter(job: OperationJob): void {
     const { provider, path } = tab.location;
     if (provider === "trash") {
       if (touchesTrash(job)) void store.loadTab(tab.id, { preserveSelection: true, recordRecent: false });
+      continue;
+    }
+    if (provider === "tag") {
+      void store.loadTab(tab.id, { preserveSelection: true, recordRecent: false, selectAfterLoads: job.createdPaths });
       continue;
     }
     if (provider !== "local") continue;

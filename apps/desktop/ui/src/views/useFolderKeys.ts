@@ -15,6 +15,11 @@ export interface FolderKeyOptions {
   ids: () => string[];
 }
 
+// Views whose entries are files on disk by their paths; a tag view's items go to the Trash only.
+const PERMANENT_DELETE_VIEWS = new Set(["local", "search", "smart-folder", "gallery"]);
+const deletableIn = (provider: string, permanently: boolean) =>
+  PERMANENT_DELETE_VIEWS.has(provider) || (!permanently && provider === "tag");
+
 function isComposing(event: KeyboardEvent): boolean {
   return event.nativeEvent.isComposing || event.key === "Process" || event.keyCode === 229;
 }
@@ -54,7 +59,7 @@ export function useFolderKeys(tabId: string, options: FolderKeyOptions) {
       } else if (event.key === "Escape" && tab.selection.length) {
         store.clearSelection(tabId);
         consume();
-      } else if (event.key === "Delete" && !ctrl && !event.altKey && tab.selection.length) {
+      } else if (event.key === "Delete" && !ctrl && !event.altKey && tab.selection.length && deletableIn(tab.location.provider, event.shiftKey)) {
         const operations = useOperationsStore.getState();
         if (event.shiftKey) operations.requestPermanentDelete(tab.selection);
         else operations.requestMoveToTrash(tab.selection);
