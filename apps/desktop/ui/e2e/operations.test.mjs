@@ -18,6 +18,17 @@ after(async () => browser?.close());
 
 const exists = (path) => access(path).then(() => true, () => false);
 
+/** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
+const settled = (page) =>
+  page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .map((animation) => animation.finished),
+    ),
+  );
+
 async function waitFor(check, what, timeoutMs = 10_000) {
   const end = Date.now() + timeoutMs;
   while (!(await check())) {
@@ -63,6 +74,7 @@ describe("operations from a folder view", () => {
             const popover = page.getByTestId("job-popover");
             await popover.getByText("Move 1 item(s) to Trash").waitFor();
             assert.match(await popover.innerText(), /Completed/);
+            await settled(page);
             await page.screenshot({ path: await screenshotPath(`job-popover-${scheme}.png`) });
             await page.keyboard.press("Escape");
             await popover.waitFor({ state: "detached" });
@@ -75,6 +87,7 @@ describe("operations from a folder view", () => {
             assert.equal(await row.getAttribute("data-job-status"), "completed");
             assert.match(await row.innerText(), /1 \/ 1 items/);
             if (historyKnown) await center.getByRole("button", { name: "Undo: Move 1 item(s) to Trash" }).waitFor();
+            await settled(page);
             await page.screenshot({ path: await screenshotPath(`job-center-${scheme}.png`) });
 
             const removal = page.waitForResponse(answerOf("remove_operation"));

@@ -27,6 +27,17 @@ after(async () => browser?.close());
 
 const exists = (path) => access(path).then(() => true, () => false);
 
+/** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
+const settled = (page) =>
+  page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .map((animation) => animation.finished),
+    ),
+  );
+
 async function waitFor(check, what, timeoutMs = 10_000) {
   const end = Date.now() + timeoutMs;
   while (!(await check())) {
@@ -121,6 +132,7 @@ describe("the Trash tab", () => {
             const states = () => center.locator("[data-job-status]").evaluateAll((rows) => rows.map((item) => item.dataset.jobStatus));
             await waitFor(async () => (await states()).length === 3, "three jobs in the Job Center");
             assert.deepEqual(await states(), ["completedWithErrors", "completed", "completed"]);
+            await settled(page);
             await page.screenshot({ path: await screenshotPath(`job-center-failed-${scheme}.png`) });
             await page.keyboard.press("Escape");
             await center.waitFor({ state: "detached" });
