@@ -85,18 +85,22 @@ describe("the store", () => {
   });
 
   it.each([
-    ["off", { confirmPermanentDelete: false }, false, 1],
-    ["on", { confirmPermanentDelete: true }, true, 0],
-    ["unknown", null, true, 0],
-  ])("a permanent delete with the confirmation %s asks first: %s", (_case, general, asks, started) => {
-    const host = backend().on("start_operation", (args) => job({ kind: "delete", sources: (args.request as { sources: string[] }).sources }));
-    useSettingsStore.setState({ settings: general && ({ general } as never) });
-    ops().requestPermanentDelete([]);
-    expect(ops().pendingPermanentDelete).toBeNull();
-    ops().requestPermanentDelete(["/a", "/b"]);
-    expect(ops().pendingPermanentDelete !== null).toBe(asks);
-    expect(host.callsOf("start_operation")).toHaveLength(started);
-    if (started) expect(host.callsOf("start_operation")[0].args.request).toEqual({ kind: "delete", sources: ["/a", "/b"], entries: [] });
+    ["a permanent delete", "confirmPermanentDelete", "delete", "off", false],
+    ["a permanent delete", "confirmPermanentDelete", "delete", "on", true],
+    ["a permanent delete", "confirmPermanentDelete", "delete", "unknown", true],
+    ["a move to the Trash", "confirmTrash", "trash", "off", false],
+    ["a move to the Trash", "confirmTrash", "trash", "on", true],
+    ["a move to the Trash", "confirmTrash", "trash", "unknown", true],
+  ] as const)("%s with %s %s asks first: %s", (_what, setting, kind, state, asks) => {
+    const host = backend().on("start_operation", (args) => job({ kind, sources: (args.request as { sources: string[] }).sources }));
+    useSettingsStore.setState({ settings: state === "unknown" ? null : ({ general: { [setting]: state === "on" } } as never) });
+    const request = kind === "delete" ? ops().requestPermanentDelete : ops().requestMoveToTrash;
+    const pending = () => (kind === "delete" ? ops().pendingPermanentDelete : ops().pendingTrash);
+    request([]);
+    expect(pending()).toBeNull();
+    request(["/a", "/b"]);
+    expect(pending() !== null).toBe(asks);
+    expect(host.callsOf("start_operation").map((call) => call.args.request)).toEqual(asks ? [] : [{ kind, sources: ["/a", "/b"], entries: [] }]);
   });
 
   it("cancels a queued job at once and asks before cancelling a running one", async () => {
