@@ -4,7 +4,7 @@ import { translate } from "../i18n/translate";
 import { Button } from "../ui/Button";
 import { Dialog } from "../ui/Dialog";
 
-export interface ConfirmDialogProps {
+interface ConfirmDialogProps {
   title: string;
   body: string;
   confirmLabel: string;

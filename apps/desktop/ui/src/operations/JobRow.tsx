@@ -11,9 +11,9 @@ import { JobControls } from "./JobControls";
 import { handledItems, isActive, jobTitle, originPrefix, progressPercent, remainingTimeText } from "./jobRules";
 import { JobProgressBar, JobStatusIcon } from "./JobVisuals";
 
-export const SHOWN_ERRORS = 30;
+const SHOWN_ERRORS = 30;
 
-export function jobFacts(job: OperationJob): string[] {
+function jobFacts(job: OperationJob): string[] {
   const facts = [translate("operations.jobCenter.itemsSummary", { done: formatNumber(handledItems(job)), total: formatNumber(job.totalItems) })];
   if (job.bytesTotal > 0) facts.push(`${formatBytes(job.bytesDone)} / ${formatBytes(job.bytesTotal)}`);
   const active = isActive(job.status);

@@ -13,9 +13,9 @@ import { isActive, jobCenterOrder, jobTitle, originPrefix, progressPercent } fro
 import { JobProgressBar } from "./JobVisuals";
 import { useOperationsStore } from "./operationsStore";
 
-export const POPOVER_JOBS = 5;
+const POPOVER_JOBS = 5;
 
-export function jobButtonText(jobs: readonly OperationJob[]): string {
+function jobButtonText(jobs: readonly OperationJob[]): string {
   const active = jobs.filter((job) => isActive(job.status));
   if (!active.length) return translate("operations.jobsIdle", { count: formatNumber(jobs.length) });
   const text = translate("operations.jobsActive", { count: formatNumber(active.length) });

@@ -5,7 +5,7 @@ import { useEffect } from "react";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useOperationsStore } from "./operationsStore";
 
-export type HistoryKey = "undo" | "redo" | null;
+type HistoryKey = "undo" | "redo" | null;
 
 function isTextTarget(target: EventTarget | null): boolean {
   return target instanceof HTMLElement && (target.isContentEditable || target.matches("input, textarea, select"));

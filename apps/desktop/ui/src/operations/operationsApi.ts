@@ -11,7 +11,6 @@ import type {
   TrashItem,
 } from "../ipc/generated/records";
 
-export type OperationKind = OperationJob["kind"];
 export type JobStatus = OperationJob["status"];
 
 export const operationsApi = {

@@ -22,9 +22,9 @@ import { byCreatedAt, finishedAnnouncement, isFinal, isStaleUpdate } from "./job
 import { operationsApi } from "./operationsApi";
 import { refreshViewsAfter } from "./refreshViews";
 
-export const WAIT_FOR_JOB_MS = 15_000;
+const WAIT_FOR_JOB_MS = 15_000;
 
-export interface PendingSources {
+interface PendingSources {
   sources: string[];
 }
 

@@ -7,7 +7,7 @@ import type { OperationsState } from "./operationsStore";
 
 export const RECOVERY_LISTED_JOBS = 8;
 
-export type Prompt =
+type Prompt =
   | { kind: "recovery" }
   | { kind: "conflict"; job: OperationJob }
   | { kind: "error"; job: OperationJob }

@@ -7,8 +7,8 @@ import type { OperationJob } from "../ipc/generated/records";
 import { subscribeEvent } from "../ipc/events";
 import { useOperationsStore } from "./operationsStore";
 
-export const OPERATION_EVENT = "operation-updated";
-export const WINDOW_OPERATION_EVENT = "tervane-operation-updated";
+const OPERATION_EVENT = "operation-updated";
+const WINDOW_OPERATION_EVENT = "tervane-operation-updated";
 
 export function useOperationUpdates(): void {
   useEffect(() => {

@@ -22,7 +22,7 @@ import { isTrashEntry, unreadableCount, type TrashEntry } from "./trashEntries";
 
 const OVERSCAN = 6;
 const HEADER_PX = 28;
-export const TRASH_COLUMNS = "minmax(160px,1.3fr) minmax(160px,1.5fr) 170px 100px 110px";
+const TRASH_COLUMNS = "minmax(160px,1.3fr) minmax(160px,1.5fr) 170px 100px 110px";
 const COLUMN_KEYS = ["name", "originalLocation", "dateDeleted", "size", "kind"] as const;
 
 const MOVES: Record<string, MoveDirection> = {
@@ -34,7 +34,7 @@ const MOVES: Record<string, MoveDirection> = {
   PageDown: "pagedown",
 };
 
-export function trashCells(entry: TrashEntry): string[] {
+function trashCells(entry: TrashEntry): string[] {
   return [
     entry.name,
     entry.originalPath || translate("trash.unknownLocation"),
