@@ -93,8 +93,12 @@ void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, R
     OperationJob snapshot;
     {
         std::lock_guard lock(engine.jobs_mutex_);
+        std::optional<JobPlan> plan;
+        if (auto found = engine.plans_.find(job_id); found != engine.plans_.end()) plan = found->second;
         OperationJob* job = engine.find_locked(job_id);
         if (!job) return;
+        std::vector<UndoStep> steps = undo_steps_from(result.undo_log);
+        const bool retryable = retry_rebuilds_request(job->kind, job->origin) && !job->elevated;
         job->finished_at = now_epoch_ms(*engine.clock_);
         job->pending_conflict.reset();
         job->pending_error.reset();
@@ -109,7 +113,7 @@ void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, R
             summary.errors.push_back(job_error_record("", *result.fatal_error));
             job->summary = std::move(summary);
             job->status = JobStatus::failed;
-            job->can_retry_failed = result.failed > 0 && !job->elevated;
+            job->can_retry_failed = result.failed > 0 && retryable;
         } else {
             if (result.cancelled)
                 job->status = JobStatus::cancelled;
@@ -119,9 +123,10 @@ void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, R
             if (!result.cancelled) job->bytes_done = job->bytes_total;
             job->summary = OperationSummary{result.completed, result.skipped, result.failed, result.cancelled,
                                             result.errors};
-            job->undoable = is_undoable_kind(job->kind) && !result.undo_log.empty();
-            job->can_retry_failed = result.failed > 0 && job->origin == JobOrigin::user && !job->elevated;
+            job->undoable = is_undoable_kind(job->kind) && !steps.empty();
+            job->can_retry_failed = result.failed > 0 && retryable;
         }
+        if (plan) engine.update_history(*job, *plan, std::move(steps));
         if (auto timing = engine.timing_.find(job_id); timing != engine.timing_.end()) engine.timing_.erase(timing);
         snapshot = *job;
     }
