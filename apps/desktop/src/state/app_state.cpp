@@ -116,6 +116,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
 
     step(AppStateStep::operation_journal);
     state->journal = or_panic(open_operation_journal(dirs.config, options.busy_timeout));
+    state->journal_lock = JournalInstanceLock::acquire(dirs.config);
     state->journal_writer = std::make_shared<SqliteOperationJournal>(state->journal, options.clock);
 
     step(AppStateStep::archive_service);
@@ -140,7 +141,9 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     }
 
     step(AppStateStep::crash_recovery);
-    state->operation_recovery.replace(recover_operations(*state->journal));
+    // Rows of an instance that is still running are its live jobs, not a crash's leftovers.
+    if (state->journal_lock.sole()) state->operation_recovery.replace(recover_operations(*state->journal));
+    state->journal_lock.share();
 
     step(AppStateStep::network_cloud);
     state->network_cloud = std::make_shared<NetworkCloudStore>(load_network_cloud_store(dirs.config));
