@@ -4,6 +4,7 @@
 #include "tervane/ops/task_list.hpp"
 #include "tervane/ops/trash_listing.hpp"
 #include "tervane/ops/trash_recycle.hpp"
+#include "tervane/ops/trash_tasks.hpp"
 #include "tervane/ops/tree_ops.hpp"
 
 namespace tervane::ops {
@@ -46,6 +47,16 @@ std::shared_ptr<const UndoTrash> undo_trash_in(TrashContext context) {
     trash->recycle = [context](const fs::path& path) -> core::Result<std::string> {
         TRY(auto item, recycle_path(context, path));
         return std::move(item.id);
+    };
+    trash->restore = [context](RunContext& run, const std::string& trash_id,
+                               const std::string& original_path) -> core::Result<ItemOutcome> {
+        TRY(const RestoreOutcome restored, restore_trash_item(run, context, trash_id, original_path));
+        switch (restored.result) {
+            case RestoreResult::restored: return ItemOutcome{restored.restored_path, ItemResult::done};
+            case RestoreResult::skipped: return ItemOutcome{std::nullopt, ItemResult::left_in_place};
+            case RestoreResult::failed: break;
+        }
+        return ItemOutcome{std::nullopt, ItemResult::not_done};
     };
     trash->list = [context] { return list_recycle_bin(context); };
     return trash;

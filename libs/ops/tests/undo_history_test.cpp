@@ -12,6 +12,7 @@
 #include "tervane/ops/operation_planner.hpp"
 #include "tervane/ops/operation_service.hpp"
 #include "tervane/ops/trash_listing.hpp"
+#include "tervane/ops/trash_tasks.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::ops {
@@ -29,9 +30,16 @@ protected:
         environment_.set("XDG_DATA_HOME", (dir_ / "data").string());
         trash_.environment = &environment_;
         trash_.read_mount_table = [] { return std::string(); };
+        start(undo_trash_in(trash_));
+    }
+    void start(std::shared_ptr<const UndoTrash> undo_trash) {
+        service_.reset();
         EngineSeams seams;
-        seams.undo_trash = undo_trash_in(trash_);
-        engine_ = std::make_shared<OperationEngine>(std::make_shared<TaskPlanner>(), nullptr, nullptr, seams);
+        seams.undo_trash = std::move(undo_trash);
+        const TrashContext trash = trash_;
+        PlanningSeams planning{nullptr, [trash]() -> core::Result<std::vector<TrashItem>> { return list_recycle_bin(trash); },
+                               trash_removal_runners(trash_)};
+        engine_ = std::make_shared<OperationEngine>(std::make_shared<TaskPlanner>(planning), nullptr, nullptr, seams);
         service_ = start_operation_service(engine_).value();
     }
 
@@ -110,6 +118,61 @@ TEST_F(UndoHistory, UndoingACopySendsTheCopiesToTheTrashAndLeavesTheSources) {
     EXPECT_EQ(read_file(dir_ / "a.txt"), "a");
     EXPECT_EQ(trashed_originals(), (std::vector<std::string>{path("dst/a.txt"), path("dst/b.txt")}));
     EXPECT_EQ(engine_->history(), (OperationHistory{std::nullopt, HistoryEntrySummary{OperationKind::copy, 2, "dst"}}));
+
+    const auto redone = undo(true);
+    EXPECT_EQ(redone.status, JobStatus::completed);
+    EXPECT_EQ(redone.items[0].name, "a.txt") << "named after its Trash entry";
+    EXPECT_EQ(redone.destination, path("dst/a.txt"));
+    EXPECT_EQ(read_file(dir_ / "dst" / "a.txt"), "a");
+    EXPECT_EQ(read_file(dir_ / "dst" / "b.txt"), "b");
+    EXPECT_TRUE(trashed_originals().empty());
+    EXPECT_EQ(engine_->history(), (OperationHistory{HistoryEntrySummary{OperationKind::copy, 2, "dst"}, std::nullopt}));
+}
+
+TEST_F(UndoHistory, TrashAndRestoreAreUndoneThroughTheTrashBothWays) {
+    write_file(dir_ / "t.txt", "t");
+    ASSERT_EQ(run(OperationKind::trash, {path("t.txt")}, std::nullopt).status, JobStatus::completed);
+    EXPECT_EQ(trashed_originals(), std::vector<std::string>{path("t.txt")});
+    const auto back = undo();
+    EXPECT_EQ(back.status, JobStatus::completed);
+    EXPECT_EQ(back.items[0].name, "t.txt");
+    EXPECT_EQ(read_file(dir_ / "t.txt"), "t");
+    EXPECT_TRUE(trashed_originals().empty());
+    undo(true);
+    EXPECT_FALSE(fs::exists(dir_ / "t.txt"));
+    EXPECT_EQ(trashed_originals(), std::vector<std::string>{path("t.txt")});
+
+    // Restored by hand, then undone: back to the Trash, never deleted.
+    const std::string id = list_recycle_bin(trash_).front().id;
+    ASSERT_EQ(run(OperationKind::restore, {id}, std::nullopt).status, JobStatus::completed);
+    EXPECT_EQ(read_file(dir_ / "t.txt"), "t");
+    EXPECT_EQ(engine_->history().undo, (HistoryEntrySummary{OperationKind::restore, 1, std::nullopt}));
+    undo();
+    EXPECT_FALSE(fs::exists(dir_ / "t.txt"));
+    EXPECT_EQ(trashed_originals(), std::vector<std::string>{path("t.txt")});
+}
+
+TEST_F(UndoHistory, UndoingATrashJobAfterItsEntryWasPurgedNamesTheEntryByItsId) {
+    write_file(dir_ / "p.txt", "p");
+    ASSERT_EQ(run(OperationKind::trash, {path("p.txt")}, std::nullopt).status, JobStatus::completed);
+    const TrashItem entry = list_recycle_bin(trash_).front();
+    fs::remove(*entry.data_path);
+    fs::remove(*entry.metadata_path);
+    auto queued = engine_->undo_or_redo(false);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->items[0].name, entry.id);
+    EXPECT_EQ(queued->items[0].kind, "file");
+    for (;;) {
+        const auto job = engine_->find_job(queued->id).value();
+        if (job.pending_error) {
+            EXPECT_EQ(job.pending_error->error.message, kTrashItemUnavailable);
+            ASSERT_TRUE(engine_->resolve_error(job.id, {job.pending_error->id, ErrorAction::skip}));
+            break;
+        }
+        ASSERT_FALSE(is_final(job.status));
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(finished(queued->id).failed_items, 1u);
 }
 
 TEST_F(UndoHistory, MoveAndRenameGoBackAndAgainKeepingTheFirstJobsDescription) {
@@ -173,13 +236,18 @@ TEST_F(UndoHistory, AnUndoThatAchievesNothingPutsItsEntryBackAndAFailedOneLosesI
     EXPECT_EQ(nothing.failed_items, 1u);
     EXPECT_EQ(engine_->history(), before) << "the entry is back, to be tried again";
 
-    // A copy undone, then its redo fails as a whole (no restore task here): the entry is gone.
+    // A copy undone, then its redo fails as a whole: the entry is gone.
+    auto failing = std::make_shared<UndoTrash>(*undo_trash_in(trash_));
+    failing->restore = [](RunContext&, const std::string&, const std::string&) -> core::Result<ItemOutcome> {
+        return core::fail(core::ErrorCode::Internal, "The Trash cannot be read.");
+    };
+    start(failing);
     write_file(dir_ / "c.txt", "c");
     ASSERT_EQ(run(OperationKind::copy, {path("c.txt")}, path("dst")).status, JobStatus::completed);
     undo();
     EXPECT_TRUE(engine_->history().redo);
     EXPECT_EQ(undo(true).status, JobStatus::failed);
-    EXPECT_EQ(engine_->history(), before) << "neither stack offers the copy again";
+    EXPECT_EQ(engine_->history(), OperationHistory{}) << "neither stack offers the copy again";
 }
 
 TEST_F(UndoHistory, ANewUserJobEmptiesTheRedoStack) {

@@ -142,6 +142,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
         ops::EngineSeams seams;
         seams.clock = options.clock;
         seams.file_system = std::move(file_system);
+        seams.undo_trash = ops::undo_trash_in(trash);
         auto engine = std::make_shared<ops::OperationEngine>(std::move(planner), state->journal_writer,
                                                              desktop_elevation_runner(environment), std::move(seams));
         state->operations = or_panic(ops::start_operation_service(std::move(engine), options.spawn_worker));

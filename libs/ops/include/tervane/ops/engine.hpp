@@ -52,7 +52,7 @@ struct EngineSeams {
     std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
     // Called by each copy thread of a batch as it starts.
     std::function<void()> copy_thread_started;
-    // How undo and redo reach the Trash; empty: the user's Trash, without restoring.
+    // How undo and redo reach the Trash; empty: the user's Trash.
     std::shared_ptr<const UndoTrash> undo_trash;
 };
 

@@ -61,8 +61,7 @@ std::vector<UndoStep> undo_steps_from(const UndoLog& log);
 
 HistoryEntrySummary history_summary(const HistoryEntry& entry);
 
-// How the steps reach the Trash. Restoring is a task of its own, plugged in by its owner; the
-// listing names the entries of an undo job's items.
+// How the steps reach the Trash; the listing names the entries of an undo job's items.
 struct UndoTrash {
     // Answers the id of the new entry.
     std::function<core::Result<std::string>(const std::filesystem::path& path)> recycle;
@@ -72,7 +71,7 @@ struct UndoTrash {
     std::function<std::vector<TrashItem>()> list;
 };
 
-// The Trash of the context, without a restore task.
+// The Trash of the context.
 std::shared_ptr<const UndoTrash> undo_trash_in(TrashContext context);
 
 // The body of an undo or redo job: step n is item n.
