@@ -1,5 +1,6 @@
-// The history, retry and dismissal commands through the command table, on jobs that really ran
-// over files of the test's own, their refusals and faults injected through the file-system seam.
+// The job, history, retry and dismissal commands through the command table, on jobs that really
+// ran over files of the test's own, their refusals and faults injected through the file-system
+// seam.
 
 #include <filesystem>
 #include <future>
@@ -13,6 +14,7 @@
 #include "dispatch/main_loop_thread.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
+#include "operations/operation_observer.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/operation_planner.hpp"
@@ -62,6 +64,8 @@ protected:
         auto engine = std::make_shared<ops::OperationEngine>(
             std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{faults, {}, {}}), nullptr, std::move(runner), seams);
         state_.operations = ops::start_operation_service(engine).value();
+        install_operation_observer(*engine, ObserverOutlets{&events_, nullptr, nullptr, nullptr, {}});
+        events_.subscribe([this](const Event&) { ++published_; });
     }
     ~OperationRetryCommands() override {
         pools_.stop(std::chrono::seconds(10));
@@ -109,6 +113,7 @@ protected:
         return R"({"jobId":)" + json::quote_json_string(job.id) + "}";
     }
 
+    std::atomic<int> published_{0};
     core::MapEnvironment environment_;
     AppState state_{core::AppDirectories{root() / "config", root() / "data", root() / "cache", root() / "logs", true}};
     EventHub events_;
@@ -158,6 +163,66 @@ TEST_F(OperationRetryCommands, EachRefusalChangesNothing) {
     EXPECT_EQ(call("get_operation_history", "{}"), history);
     EXPECT_EQ(history, resolve_json(R"({"undo":{"kind":"copy","itemCount":1,"destinationName":"dst"}})"))
         << "the rename that failed made no entry";
+}
+
+TEST_F(OperationRetryCommands, PauseResumeAndCancelInEveryState) {
+    const fs::path dst = root() / "dst";
+    // Sparse, and slow in every chunk: the run outlasts the commands below.
+    testing::write_file(root() / "slow" / "big", "");
+    fs::resize_file(root() / "slow" / "big", 256u << 20);
+    testing::write_file(root() / "small.txt", "s");
+    testing::write_file(root() / "taken.txt", "new");
+    testing::write_file(dst / "taken.txt", "old");
+    testing::write_file(root() / "denied.txt", "d");
+    start({{ops::FsOp::data, "*/dst/.tervane-part-*", std::nullopt, std::nullopt, 30ms},
+           {ops::FsOp::open, "*/denied.txt", EACCES, std::nullopt, {}}},
+          nullptr);
+    const auto copy_of = [&](const char* name) {
+        return R"({"kind":"copy","sources":[)" + quoted(root() / name) + R"(],"destination":)" + quoted(dst) + "}";
+    };
+    // An answer that leaves the job as it was is the job, and publishes nothing.
+    const auto unchanged = [&](const char* command, const ops::OperationJob& job) {
+        const int before = published_;
+        const auto now = engine().find_job(job.id).value();
+        EXPECT_EQ(call(command, id_args(job)), resolve_json(ops::serialize_operation_job(now))) << command;
+        EXPECT_EQ(published_, before) << command;
+    };
+
+    const auto running = job_of(call("start_operation", R"({"request":)" + copy_of("slow/big") + "}"));
+    const auto queued = job_of(call("start_operation", R"({"request":)" + copy_of("small.txt") + "}"));
+    unchanged("pause_operation", queued);
+    unchanged("resume_operation", queued);
+    unchanged("resume_operation", running);  // queued or running: not paused either way
+
+    while (engine().find_job(running.id)->status != ops::JobStatus::running) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);
+    unchanged("pause_operation", running);
+    EXPECT_EQ(job_of(call("resume_operation", id_args(running))).status, ops::JobStatus::running);
+    EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);
+
+    const auto cancelled = job_of(call("cancel_operation", id_args(queued)));
+    EXPECT_EQ(cancelled.status, ops::JobStatus::cancelled);
+    EXPECT_EQ(cancelled.items[0].status, ops::JobItemStatus::cancelled);
+    EXPECT_TRUE(cancelled.summary->cancelled);
+    const auto asked_to_stop = job_of(call("cancel_operation", id_args(running)));
+    EXPECT_EQ(asked_to_stop.status, ops::JobStatus::paused) << "the run ends it at its next checkpoint";
+    EXPECT_TRUE(asked_to_stop.cancel_requested);
+    EXPECT_EQ(settle(running.id).status, ops::JobStatus::cancelled);
+
+    for (const char* name : {"taken.txt", "denied.txt"}) {
+        const auto waiting = run(copy_of(name));
+        ASSERT_TRUE(waiting.pending_conflict || waiting.pending_error) << name;
+        unchanged("pause_operation", waiting);
+        unchanged("resume_operation", waiting);
+        const auto stale = call(waiting.pending_conflict ? "resolve_operation_conflict" : "resolve_operation_error",
+                                R"({"jobId":)" + json::quote_json_string(waiting.id) +
+                                    (waiting.pending_conflict ? R"(,"resolution":{"conflictId":"old","action":"skip"}})"
+                                                              : R"(,"resolution":{"errorId":"old","action":"skip"}})"));
+        EXPECT_EQ(message_of(stale), waiting.pending_conflict ? "The conflict prompt is no longer current."
+                                                              : "The error prompt is no longer current.");
+        EXPECT_TRUE(job_of(call("cancel_operation", id_args(waiting))).cancel_requested);
+        EXPECT_EQ(settle(waiting.id).status, ops::JobStatus::cancelled) << name;
+    }
 }
 
 TEST_F(OperationRetryCommands, HistoryKeysFollowTheStacksAndADismissedJobLeavesTheList) {
