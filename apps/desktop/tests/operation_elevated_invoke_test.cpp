@@ -97,6 +97,8 @@ TEST_F(ElevatedInvoke, ARefusedDeleteIsDoneAsAdministratorAtThePromptAndAsAJobOf
     const auto retried = settled(tool, retry_id);
     EXPECT_EQ(retried.status, ops::JobStatus::completed) << joined(tool.seen);
     EXPECT_TRUE(retried.elevated);
+    EXPECT_TRUE(retried.created_paths.empty());
+    EXPECT_EQ(retried.items[0].destination, std::nullopt);
     EXPECT_FALSE(fs::exists(second));
     EXPECT_TRUE(fs::is_empty(runtime_ / "tervane-elevated")) << "both exchange files go";
     EXPECT_EQ(tool.finish(), 0);

@@ -112,6 +112,14 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
     }
+    ops::OperationJob ended(const std::string& id) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        for (;;) {
+            const auto job = engine().find_job(id).value();
+            if (ops::is_final(job.status) || std::chrono::steady_clock::now() > deadline) return job;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
     ops::OperationJob run(const std::string& request, std::optional<ops::ErrorAction> answer = std::nullopt) {
         return settle(job_of(call("start_operation", R"({"request":)" + request + "}")).id, answer);
     }
@@ -238,7 +246,7 @@ TEST_F(OperationRetryCommands, PauseResumeAndCancelInEveryState) {
     const auto asked_to_stop = job_of(call("cancel_operation", id_args(running)));
     EXPECT_EQ(asked_to_stop.status, ops::JobStatus::paused) << "the run ends it at its next checkpoint";
     EXPECT_TRUE(asked_to_stop.cancel_requested);
-    EXPECT_EQ(settle(running.id).status, ops::JobStatus::cancelled);
+    EXPECT_EQ(ended(running.id).status, ops::JobStatus::cancelled);
 
     for (const char* name : {"taken.txt", "denied.txt"}) {
         const auto waiting = run(copy_of(name));
@@ -252,7 +260,7 @@ TEST_F(OperationRetryCommands, PauseResumeAndCancelInEveryState) {
         EXPECT_EQ(message_of(stale), waiting.pending_conflict ? "The conflict prompt is no longer current."
                                                               : "The error prompt is no longer current.");
         EXPECT_TRUE(job_of(call("cancel_operation", id_args(waiting))).cancel_requested);
-        EXPECT_EQ(settle(waiting.id).status, ops::JobStatus::cancelled) << name;
+        EXPECT_EQ(ended(waiting.id).status, ops::JobStatus::cancelled) << name;
     }
 }
 

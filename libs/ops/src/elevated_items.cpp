@@ -97,7 +97,10 @@ core::Result<void> ElevatedItems::run(RunContext& context) {
             continue;
         }
         record_elevated_fact(context, item);
-        finish_item(context, index, JobItemStatus::done, item.target.string());
+        // A delete leaves nothing behind to list.
+        std::optional<std::string> created;
+        if (!item.target.empty()) created = item.target.string();
+        finish_item(context, index, JobItemStatus::done, created);
     }
     return {};
 }
