@@ -230,11 +230,11 @@ TEST_F(OperationRetryCommands, PauseResumeAndCancelInEveryState) {
     const auto queued = job_of(call("start_operation", R"({"request":)" + copy_of("small.txt") + "}"));
     unchanged("pause_operation", queued);
     unchanged("resume_operation", queued);
-    unchanged("resume_operation", running);  // queued or running: not paused either way
 
+    // A running job moves on between two reads: only its status is checked.
     while (engine().find_job(running.id)->status != ops::JobStatus::running) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(job_of(call("resume_operation", id_args(running))).status, ops::JobStatus::running);
     EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);
-    // Its chunk in flight still reports progress: only the status is checked here.
     EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);
     EXPECT_EQ(job_of(call("resume_operation", id_args(running))).status, ops::JobStatus::running);
     EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);

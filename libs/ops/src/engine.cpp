@@ -92,17 +92,30 @@ core::Result<OperationJob> OperationEngine::enqueue_operation(const OperationReq
 }
 
 OperationJob OperationEngine::enqueue_planned_job(OperationJob job, JobPlan plan) {
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
+        sequence = ++journal_sequence_;
+        // The worker leaves it until its queued row is written, so that row never follows the
+        // rows of its run.
+        unannounced_.insert(job.id);
         jobs_.push_back(job);
         plans_.insert_or_assign(job.id, std::move(plan));
         flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
         // What was undone cannot be redone over a new operation's effects.
         redo_stack_.clear();
     }
-    journal_and_publish(job);
-    wake_.notify_all();
+    journal_and_publish(job, sequence);
+    announce_queued(job.id);
     return job;
+}
+
+void OperationEngine::announce_queued(const std::string& job_id) {
+    {
+        std::lock_guard lock(jobs_mutex_);
+        unannounced_.erase(job_id);
+    }
+    wake_.notify_all();
 }
 
 std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, std::string_view job_id) const {
@@ -139,6 +152,7 @@ std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, 
 core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
     for (;;) {
         std::optional<HistoryEntry> newest;
+        std::uint64_t sequence = 0;
         {
             std::lock_guard lock(jobs_mutex_);
             const auto& stack = redo ? redo_stack_ : undo_stack_;
@@ -171,12 +185,14 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
             // Another undo took this entry while the Trash was read: look again.
             if (stack.empty() || stack.back() != *newest) continue;
             stack.pop_back();
+            sequence = ++journal_sequence_;
+            unannounced_.insert(job.id);
             jobs_.push_back(job);
             plans_.insert_or_assign(job.id, std::move(plan));
             flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
         }
-        journal_and_publish(job);
-        wake_.notify_all();
+        journal_and_publish(job, sequence);
+        announce_queued(job.id);
         return job;
     }
 }
@@ -209,12 +225,17 @@ void OperationEngine::update_history(const OperationJob& job, const JobPlan& pla
 }
 
 core::Result<void> OperationEngine::remove_job(std::string_view job_id) {
-    std::lock_guard lock(jobs_mutex_);
-    const auto found = std::find_if(jobs_.begin(), jobs_.end(), [&](const OperationJob& job) { return job.id == job_id; });
-    if (found == jobs_.end()) return {};
-    if (!is_final(found->status)) return core::fail(core::ErrorCode::InvalidInput, kDismissActiveJob);
-    jobs_.erase(found);
-    if (auto timing = timing_.find(job_id); timing != timing_.end()) timing_.erase(timing);
+    {
+        std::lock_guard lock(jobs_mutex_);
+        const auto found =
+            std::find_if(jobs_.begin(), jobs_.end(), [&](const OperationJob& job) { return job.id == job_id; });
+        if (found == jobs_.end()) return {};
+        if (!is_final(found->status)) return core::fail(core::ErrorCode::InvalidInput, kDismissActiveJob);
+        jobs_.erase(found);
+        if (auto timing = timing_.find(job_id); timing != timing_.end()) timing_.erase(timing);
+    }
+    std::lock_guard order(journal_order_mutex_);
+    if (auto last = journalled_.find(job_id); last != journalled_.end()) journalled_.erase(last);
     return {};
 }
 
@@ -247,13 +268,20 @@ void OperationEngine::set_job_listener(JobListener listener) {
     listener_ = std::move(shared);
 }
 
-void OperationEngine::journal_job(const OperationJob& job) {
+void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequence) {
     std::shared_ptr<OperationJournal> journal;
     {
         std::lock_guard lock(journal_mutex_);
         journal = journal_;
     }
     if (!journal) return;
+    // Snapshots reach here after the jobs lock is released, so two threads may hand theirs over
+    // out of order; a row older than the one written, or one after the job's final delete, would
+    // misreport the job after a crash.
+    std::lock_guard order(journal_order_mutex_);
+    auto [last, first] = journalled_.try_emplace(job.id, sequence);
+    if (!first && last->second > sequence) return;
+    last->second = sequence;
     if (is_final(job.status))
         (void)journal->delete_job(job.id);
     else
@@ -305,8 +333,8 @@ void OperationEngine::publish_job_update(OperationJob job) {
     if (listener && *listener) (*listener)(std::move(job));
 }
 
-void OperationEngine::journal_and_publish(const OperationJob& snapshot) {
-    journal_job(snapshot);
+void OperationEngine::journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence) {
+    journal_job(snapshot, sequence);
     publish_job_update(snapshot);
 }
 
@@ -348,6 +376,7 @@ core::Result<OperationJob*> OperationEngine::command_target(std::string_view job
 
 core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -357,14 +386,16 @@ core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
         flags->second->pause = true;
         job->status = JobStatus::paused;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
 
 core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -372,14 +403,16 @@ core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) 
         if (auto flags = flags_.find(job_id); flags != flags_.end()) flags->second->pause = false;
         job->status = JobStatus::running;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
 
 core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     bool was_queued = false;
     {
         std::lock_guard lock(jobs_mutex_);
@@ -400,10 +433,11 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
             job->cancel_requested = true;
         }
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
     // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
     if (was_queued) {
-        journal_job(snapshot);
+        journal_job(snapshot, sequence);
         publish_job_update(snapshot);
     } else {
         publish_job_update(snapshot);
@@ -415,6 +449,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
 core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view job_id,
                                                              const ConflictResolution& resolution) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -426,14 +461,16 @@ core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view jo
         job->pending_conflict.reset();
         if (job->status == JobStatus::waiting_conflict) job->status = JobStatus::running;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
 
 core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_id, const ErrorResolution& resolution) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -444,8 +481,9 @@ core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_i
         job->pending_error.reset();
         if (job->status == JobStatus::waiting_error) job->status = JobStatus::running;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
@@ -462,6 +500,7 @@ void OperationEngine::stop() {
 void OperationEngine::update_job(std::string_view job_id, const std::function<void(OperationJob&)>& change,
                                  Announce announce) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         OperationJob* job = find_locked(job_id);
@@ -474,8 +513,9 @@ void OperationEngine::update_job(std::string_view job_id, const std::function<vo
             timing->second.publish_time = now;
         }
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    if (announce == Announce::state_change) journal_job(snapshot);
+    if (announce == Announce::state_change) journal_job(snapshot, sequence);
     publish_job_update(std::move(snapshot));
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,8 +124,6 @@ public:
     CopyDefaults copy_defaults() const;
     void set_job_listener(JobListener listener);
 
-    // Saves an active job, deletes a final one; nothing without a journal.
-    void journal_job(const OperationJob& job);
     void publish_job_update(OperationJob job);
 
     // Waits while paused (a cancel ends the wait) and answers CANCELLED once cancelled.
@@ -180,7 +179,12 @@ private:
     OperationJob* find_locked(std::string_view job_id);
     const OperationJob* find_locked(std::string_view job_id) const;
     core::Result<OperationJob*> command_target(std::string_view job_id);
-    void journal_and_publish(const OperationJob& snapshot);
+    // Saves an active job, deletes a final one; nothing without a journal. The sequence, taken
+    // with the snapshot under the jobs lock, orders the rows of one job.
+    void journal_job(const OperationJob& job, std::uint64_t sequence);
+    void journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence);
+    // Lets the worker take a job whose queued row is written.
+    void announce_queued(const std::string& job_id);
     // Under the jobs lock, once for each job that ends: which stack gets which entry.
     void update_history(const OperationJob& job, const JobPlan& plan, std::vector<UndoStep> steps);
     std::vector<JobItem> undo_job_items(const HistoryEntry& entry, std::string_view job_id) const;
@@ -206,11 +210,16 @@ private:
     std::vector<HistoryEntry> undo_stack_;  // newest last
     std::vector<HistoryEntry> redo_stack_;
     std::shared_ptr<const UndoTrash> undo_trash_;
+    std::uint64_t journal_sequence_ = 0;
+    std::set<std::string, std::less<>> unannounced_;  // queued, their rows not yet written
 
     mutable std::mutex listener_mutex_;
     std::shared_ptr<const JobListener> listener_;
     mutable std::mutex journal_mutex_;
     std::shared_ptr<OperationJournal> journal_;
+    // Held while a row is written; the newest sequence written for each job.
+    std::mutex journal_order_mutex_;
+    std::map<std::string, std::uint64_t, std::less<>> journalled_;
     mutable std::mutex runner_mutex_;
     std::shared_ptr<ElevationRunner> runner_;
     mutable std::mutex defaults_mutex_;
