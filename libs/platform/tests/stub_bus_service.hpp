@@ -5,14 +5,13 @@
 #include <gio/gio.h>
 
 #include <condition_variable>
-#include <memory>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace tervane::test_support {
+namespace tervane::platform::testing {
 
 // Starts a private session bus for this process (DBUS_SESSION_BUS_ADDRESS points at it).
 class PrivateSessionBus {
@@ -56,8 +55,4 @@ private:
     std::thread thread_;
 };
 
-// A notification server: every Notify answered with id 7, its capabilities with or without
-// body markup.
-std::unique_ptr<StubBusService> notification_server(const PrivateSessionBus& bus, bool markup = false);
-
-}  // namespace tervane::test_support
+}  // namespace tervane::platform::testing

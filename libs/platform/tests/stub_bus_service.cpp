@@ -1,8 +1,8 @@
-#include "tervane/testing/stub_bus_service.hpp"
+#include "stub_bus_service.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tervane::test_support {
+namespace tervane::platform::testing {
 
 PrivateSessionBus::PrivateSessionBus() : bus_(g_test_dbus_new(G_TEST_DBUS_NONE)) { g_test_dbus_up(bus_); }
 
@@ -94,27 +94,4 @@ void StubBusService::on_method_call(GDBusConnection*, const gchar*, const gchar*
         g_dbus_method_invocation_return_dbus_error(invocation, service.error_name_.c_str(), "no such value");
 }
 
-namespace {
-
-constexpr const char* kNotificationsXml = R"(<node><interface name="org.freedesktop.Notifications">
-  <method name="GetCapabilities"><arg type="as" direction="out"/></method>
-  <method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-    <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-    <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/></method>
-  </interface></node>)";
-
-
-}  // namespace
-
-std::unique_ptr<StubBusService> notification_server(const PrivateSessionBus& bus, bool markup) {
-    return std::make_unique<StubBusService>(
-        bus.address(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications", kNotificationsXml,
-        [markup](const std::string& method, GVariant*) -> GVariant* {
-            if (method == "Notify") return g_variant_new("(u)", 7u);
-            const gchar* plain[] = {"body", "actions", nullptr};
-            const gchar* marked[] = {"body", "body-markup", nullptr};
-            return g_variant_new("(^as)", markup ? marked : plain);
-        });
-}
-
-}  // namespace tervane::test_support
+}  // namespace tervane::platform::testing
