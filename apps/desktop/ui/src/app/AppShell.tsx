@@ -2,16 +2,21 @@
 // application information are in, then the shell.
 
 import { Notifications } from "../feedback/Notifications";
+import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
+import { SettingsDialog } from "../settings/SettingsDialog";
+import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
+import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
 import { useWindowStart } from "./useWindowStart";
 
 export function AppShell() {
   useWindowStart();
+  useSettingsShortcut();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);
@@ -26,12 +31,16 @@ export function AppShell() {
   } else if (devView === "harness") {
     body = <Harness />;
   } else {
+    // The title bar and the window's dialogs take their places in the layout's slots.
     body = (
-      <div className="flex h-full flex-col" data-testid="app-shell">
-        <RecoveryNotice appInfo={appInfo} />
-        <PaneArea />
+      <>
+        <WindowLayout banner={<RecoveryNotice appInfo={appInfo} />}>
+          <PaneArea />
+        </WindowLayout>
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
-      </div>
+        <SettingsDialog />
+        <FirstRunSetup />
+      </>
     );
   }
   return (

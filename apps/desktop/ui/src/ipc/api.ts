@@ -11,13 +11,17 @@ import type { LocationRef } from "./generated/records";
 import type {
   AppInfo,
   BrowserBootstrap,
+  ChildFolder,
   LaunchRequest,
   RecentItem,
   DiagnosticsExport,
   EditorInfo,
+  FavoriteItem,
   PlatformCapabilities,
   Settings,
+  SettingsExport,
   SystemAppearance,
+  TaggedItem,
   TerminalInfo,
   WslStatus,
 } from "./types";
@@ -28,6 +32,8 @@ export const api = {
   updateSettings: (settings: Settings) => invokeCommand<Settings>("update_settings", { settings }),
   resetSettings: (section?: string | null) => invokeCommand<Settings>("reset_settings", { section: section ?? null }),
   getAppInfo: () => invokeCommand<AppInfo>("get_app_info"),
+  exportSettings: () => invokeCommand<SettingsExport>("export_settings", { path: null }),
+  importSettings: () => invokeCommand<Settings>("import_settings", { path: null }),
   exportDiagnostics: () => invokeCommand<DiagnosticsExport>("export_diagnostics_command"),
   openExternalUrl: (url: string) => invokeCommand<null>("open_external_url", { url }),
   openLogsFolder: () => invokeCommand<null>("open_logs_folder"),
@@ -44,9 +50,13 @@ export const api = {
   // Browsing: bootstrap, locations, streams and watching.
   getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
   resolvePathInput: (input: string) => invokeCommand<LocationRef>("resolve_path_input", { input }),
+  listChildFolders: (path: string, showHidden: boolean) =>
+    invokeCommand<ChildFolder[]>("list_child_folders", { path, showHidden }),
   localParentLocation: (location: LocationRef) =>
     invokeCommand<LocationRef | null>("local_parent_location", { location }),
   openItem: (path: string) => invokeCommand<null>("open_item", { path }),
+  getRecents: () => invokeCommand<RecentItem[]>("get_recents"),
+  setFavorites: (items: FavoriteItem[]) => invokeCommand<FavoriteItem[]>("set_favorites", { items }),
   recordRecent: (kind: string, path: string, name: string) =>
     invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
@@ -65,12 +75,24 @@ export const api = {
     invokeUnreported<Record<string, unknown> | null>("get_view_memory", { provider, path }),
   saveViewMemory: (provider: string, path: string, prefs: unknown) =>
     invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
+  removeViewMemory: (provider: string, path: string) => invokeUnreported<null>("remove_view_memory", { provider, path }),
+  resetAllViewMemory: () => invokeCommand<null>("reset_all_view_memory"),
+
+  // Tags.
+  listTaggedItems: (tagId: string) => invokeCommand<TaggedItem[]>("list_tagged_items", { tagId }),
+
+  // Folder sizes: bytes per path, null where no size could be had.
+  calculateFolderSizes: (requestId: string, paths: string[]) =>
+    invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),
   getSystemAppearance: () => invokeCommand<SystemAppearance>("get_system_appearance"),
   listTerminals: () => invokeCommand<TerminalInfo[]>("list_terminals"),
   listEditors: () => invokeCommand<EditorInfo[]>("list_editors"),
+
+  // Search index.
+  addIndexLocation: (path: string) => invokeCommand<unknown>("add_index_location", { path }),
 
   // Drives, network, cloud and WSL.
   getWslDistros: () => invokeCommand<WslStatus>("get_wsl_distros"),

@@ -47,6 +47,11 @@ export interface DiagnosticsExport {
   [key: string]: unknown;
 }
 
+export interface SettingsExport {
+  path: string;
+  bytes: number;
+}
+
 export interface StandardLocation {
   id: string;
   label: string;
@@ -67,6 +72,11 @@ export interface FavoriteItem {
   path: string;
   name: string;
   kind: string;
+}
+
+export interface ChildFolder {
+  name: string;
+  path: string;
 }
 
 export interface RecentItem {
@@ -92,4 +102,16 @@ export interface LaunchRequest {
   mode?: string;
   select?: string | null;
   action?: string | null;
+}
+
+/** One item carrying a tag; a missing one is kept with its last known name. */
+export interface TaggedItem {
+  path: string;
+  name: string;
+  kind: string;
+  size: number;
+  modifiedMs?: number | null;
+  tags: string[];
+  missing: boolean;
+  error?: string | null;
 }
