@@ -1,17 +1,10 @@
 // The observer: what the taskbar shows of all jobs and what a finished job tells the user, as
-// tables; one event per publish with the final work done once; and a notification that leaves
-// tervane-invoke on a private session bus.
+// tables; one event per publish with the final work done once; and a notification from
+// tervane-invoke reaching a stub server on a private session bus.
 
 #include "operations/operation_observer.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <limits>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +14,7 @@
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/operation_planner.hpp"
 #include "tervane/platform/fake_platform.hpp"
+#include "tervane/testing/stub_notification_server.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -134,72 +128,30 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
     EXPECT_EQ(platform->overlays.back().second, "none");
 }
 
-// A program of the test's own with its output in a file, ended when the test ends.
-class Helper {
-public:
-    Helper(std::vector<std::string> arguments, const fs::path& output) {
-        std::vector<char*> argv;
-        for (auto& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Helper() {
-        if (pid_ == 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool started() const { return pid_ != 0; }
-
-private:
-    pid_t pid_ = 0;
-};
-
-// The file's text once the test holds, read again until then.
-std::string text_when(const fs::path& file, const std::function<bool(const std::string&)>& wanted) {
-    const auto until = std::chrono::steady_clock::now() + testing::kLineLimit;
-    std::string text;
-    while (std::chrono::steady_clock::now() < until) {
-        text = testing::read_file(file);
-        if (wanted(text)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return text;
-}
-
 class ObserverNotifications : public testing::StoreTest {};
 
-TEST_F(ObserverNotifications, AFinishedCopyNotifiesOverThePrivateSessionBus) {
-    const fs::path address_file = root() / "bus-address", monitored = root() / "monitor.txt";
-    Helper bus({"dbus-daemon", "--session", "--nofork", "--print-address"}, address_file);
-    ASSERT_TRUE(bus.started());
-    std::string address = text_when(address_file, [](const std::string& t) { return t.find('\n') != std::string::npos; });
-    address = address.substr(0, address.find('\n'));
-    ASSERT_FALSE(address.empty());
-    Helper monitor({"dbus-monitor", "--address", address}, monitored);
-    ASSERT_TRUE(monitor.started());
-    // The monitor prints the bus's greeting once it watches.
-    ASSERT_FALSE(text_when(monitored, [](const std::string& t) { return !t.empty(); }).empty());
-
+TEST_F(ObserverNotifications, AFinishedCopyNotifiesTheServerOnThePrivateSessionBus) {
+    const test_support::PrivateSessionBus bus;
+    const auto server = test_support::notification_server(bus);
     testing::write_file(root() / "config" / "settings.json", R"({"operations":{"osNotifications":true}})");
     testing::write_file(root() / "a.txt", "a");
     fs::create_directories(root() / "dst");
-    testing::RunningInvoke tool(root(), {"DBUS_SESSION_BUS_ADDRESS=" + address});
+    testing::RunningInvoke tool(root(), {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
     ASSERT_TRUE(tool.started());
     tool.send(R"({"command":"start_operation","args":{"request":{"kind":"copy","sources":[)" +
               json::quote_json_string((root() / "a.txt").string()) + R"(],"destination":)" +
               json::quote_json_string((root() / "dst").string()) + "}}}");
     ASSERT_TRUE(tool.line_where(testing::update_in("completed"))) << testing::joined(tool.seen);
+    // The notification is shown on the thread that published the final snapshot, after its
+    // event; the tool's end waits for that thread.
     EXPECT_EQ(tool.finish(), 0);
 
-    const std::string seen = text_when(monitored, [](const std::string& t) { return t.find("member=Notify") != std::string::npos; });
-    ASSERT_NE(seen.find("member=Notify"), std::string::npos) << seen;
-    const std::string call = seen.substr(seen.find("member=Notify"));
-    EXPECT_NE(call.find("string \"Tervane \u2014 Copy complete\""), std::string::npos) << call;
-    EXPECT_NE(call.find("string \"1 item(s) processed.\""), std::string::npos) << call;
+    const auto calls = server->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].method, "GetCapabilities");
+    EXPECT_EQ(calls[1].method, "Notify");
+    EXPECT_EQ(calls[1].parameters,
+              "('Tervane', 0, '', 'Tervane \u2014 Copy complete', '1 item(s) processed.', [], {}, -1)");
 }
 
 }  // namespace
