@@ -1,6 +1,6 @@
 // Jobs against the real back end and a real Trash in a temporary XDG_DATA_HOME: Move to Trash
 // from a folder view asks first; the status bar's popover and the Job Center show the finished
-// job with its undo label and Dismiss.
+// job with its undo label, undo brings the file back, and Dismiss empties the list.
 
 import assert from "node:assert/strict";
 import { access, readdir, writeFile } from "node:fs/promises";
@@ -83,16 +83,26 @@ describe("operations from a folder view", () => {
             await popover.getByRole("button", { name: "Open Job Center" }).click();
             const center = page.getByRole("dialog", { name: "Job Center" });
             const row = center.locator("[data-job-status]");
-            await row.filter({ hasText: "Move 1 item(s) to Trash" }).waitFor();
-            assert.equal(await row.getAttribute("data-job-status"), "completed");
-            assert.match(await row.innerText(), /1 \/ 1 items/);
+            const trashed = row.filter({ hasText: /^Move 1 item\(s\) to Trash/ });
+            await trashed.waitFor();
+            assert.equal(await trashed.getAttribute("data-job-status"), "completed");
+            assert.match(await trashed.innerText(), /1 \/ 1 items/);
             if (historyKnown) await center.getByRole("button", { name: "Undo: Move 1 item(s) to Trash" }).waitFor();
             await settled(page);
             await page.screenshot({ path: await screenshotPath(`job-center-${scheme}.png`) });
 
+            if (historyKnown) {
+              // Undo brings the file back out of the Trash as a job of its own.
+              await center.getByRole("button", { name: "Undo: Move 1 item(s) to Trash" }).click();
+              await waitFor(() => exists(join(home.work, "draft.txt")), "the undo to bring the file back");
+              await row.filter({ hasText: /^Undo · Move 1 item\(s\) to Trash/ }).filter({ hasText: "Completed" }).waitFor();
+            }
+
             const removal = page.waitForResponse(answerOf("remove_operation"));
-            await row.getByRole("button", { name: "Dismiss" }).click();
+            await trashed.getByRole("button", { name: "Dismiss" }).click();
             if (await answers(await removal)) {
+              await trashed.waitFor({ state: "detached" });
+              for (const left of await row.getByRole("button", { name: "Dismiss" }).all()) await left.click();
               await center.getByText("No operations yet").waitFor();
               assert.equal(await page.getByTestId("job-button").count(), 0);
             }
