@@ -201,7 +201,7 @@ export function TrashView({ tab }: { tab: BrowserTab }) {
           <ContextMenu.Item label={translate("trash.restore")} disabled={!hasSelection} onSelect={restoreSelected} />
           <ContextMenu.Item label={translate("trash.deleteImmediately")} disabled={!hasSelection} onSelect={deleteSelected} />
           <ContextMenu.Separator />
-          <ContextMenu.Item label={translate("trash.restoreAll")} disabled={!entries.length} onSelect={() => restoreEntries(ids)} />
+          <ContextMenu.Item label={translate("trash.restoreAll")} danger disabled={!entries.length} onSelect={() => restoreEntries(ids)} />
           <ContextMenu.Item label={translate("trash.empty")} danger disabled={!entries.length} onSelect={empty} />
         </ContextMenu.Content>
       </ContextMenu.Root>

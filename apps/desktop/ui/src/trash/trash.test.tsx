@@ -153,6 +153,24 @@ describe("the Trash view", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
+  it("selects a right-clicked row outside the selection and heads the menu with it", async () => {
+    const host = await openTrash(() => [item("a"), item("b"), item("c")]);
+    const grid = screen.getByRole("grid", { name: "Trash items" });
+    const row = (name: string) => within(grid).getAllByRole("row").find((candidate) => candidate.textContent?.startsWith(name))!;
+    fireEvent.click(row("a"));
+    fireEvent.click(row("b"), { ctrlKey: true });
+    fireEvent.contextMenu(row("a"));
+    expect(screen.getByRole("menu").textContent).toMatch(/^2 selected/);
+    fireEvent.keyDown(screen.getByRole("menu"), { key: "Escape" });
+    fireEvent.contextMenu(row("c"));
+    expect(tab().selection).toEqual([item("c").id]);
+    const menu = screen.getByRole("menu");
+    expect(menu.textContent).toMatch(/^c/);
+    fireEvent.click(within(menu).getByRole("menuitem", { name: "Delete Immediately" }));
+    expect(screen.getByTestId("trash-action-confirm").textContent).toBe("Permanently delete 1 item(s) from Trash? This cannot be undone.");
+    expect(host.callsOf("start_operation")).toHaveLength(0);
+  });
+
   it("restores the selection with Enter and selects with the keyboard and modifiers", async () => {
     const host = await openTrash(() => [item("a"), item("b"), item("c")]);
     const grid = screen.getByRole("grid", { name: "Trash items" });
