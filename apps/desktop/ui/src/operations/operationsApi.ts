@@ -1,6 +1,6 @@
 // The operation and Trash commands, with their argument keys.
 
-import { invokeCommand } from "../ipc/invoke";
+import { invokeCommand, invokeUnreported } from "../ipc/invoke";
 import type {
   ConflictResolution,
   ErrorResolution,
@@ -24,8 +24,10 @@ export const operationsApi = {
   resolveError: (jobId: string, resolution: ErrorResolution) =>
     invokeCommand<OperationJob>("resolve_operation_error", { jobId, resolution }),
   getHistory: () => invokeCommand<OperationHistory>("get_operation_history"),
-  undo: () => invokeCommand<OperationJob>("undo_operation"),
-  redo: () => invokeCommand<OperationJob>("redo_operation"),
+  // Ctrl+Z with nothing to undo is ordinary use, not a fault for the error log; the store
+  // shows any other failure.
+  undo: () => invokeUnreported<OperationJob>("undo_operation"),
+  redo: () => invokeUnreported<OperationJob>("redo_operation"),
   retryFailed: (jobId: string) => invokeCommand<OperationJob>("retry_failed_operation", { jobId }),
   retryElevated: (jobId: string) => invokeCommand<OperationJob>("retry_operation_elevated", { jobId }),
   removeOperation: (jobId: string) => invokeCommand<null>("remove_operation", { jobId }),
