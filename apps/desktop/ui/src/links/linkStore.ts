@@ -97,6 +97,21 @@ export async function revealOriginal(tabId: string | null, path: string, name: s
   await browser().navigate(target, parent, { selectAfterLoad: info.target, recordRecent: false });
 }
 
+/** One link per request, in order; the first failure is reported once the rest are made. */
+async function createLinks(requests: readonly { directory: string; target: string }[], mode: string): Promise<string[]> {
+  const made: string[] = [];
+  let failure: unknown = null;
+  for (const { directory, target } of requests) {
+    try {
+      made.push((await api.createLink({ directory, target, mode, name: null })).path);
+    } catch (error) {
+      failure ??= error;
+    }
+  }
+  if (failure) errorNotice(failure, translate("links.failed"));
+  return made;
+}
+
 export const useLinkStore = create<LinkState>((set, get) => {
   const patchBroken = (patch: Partial<BrokenLinkSlot>) => set((state) => (state.brokenLink ? { brokenLink: { ...state.brokenLink, ...patch } } : {}));
   const patchExternal = (patch: Partial<ExternalLinkSlot>) =>
@@ -134,18 +149,8 @@ export const useLinkStore = create<LinkState>((set, get) => {
     },
 
     makeAlias: async (tabId, paths, mode = "default") => {
-      const made: string[] = [];
-      let failure: unknown = null;
-      for (const path of paths) {
-        const directory = parentPath(path, browser().platform);
-        if (!directory) continue;
-        try {
-          made.push((await api.createLink({ directory, target: path, mode, name: null })).path);
-        } catch (error) {
-          failure ??= error;
-        }
-      }
-      if (failure) errorNotice(failure, translate("links.failed"));
+      const requests = paths.map((path) => ({ directory: parentPath(path, browser().platform), target: path })).filter((request) => request.directory);
+      const made = await createLinks(requests, mode);
       if (made.length) {
         await refreshLocalTabs();
         const target = selectionTab(tabId);
@@ -160,17 +165,8 @@ export const useLinkStore = create<LinkState>((set, get) => {
       const paths = linkNeighbours().clipboardPaths();
       if (tab?.location.provider !== "local" || !paths.length) return false;
       const directory = folder ?? tab.location.path;
-      const made: string[] = [];
-      let failure: unknown = null;
-      for (const path of paths) {
-        if (path.startsWith("archive-entry:")) continue;
-        try {
-          made.push((await api.createLink({ directory, target: path, mode: "default", name: null })).path);
-        } catch (error) {
-          failure ??= error;
-        }
-      }
-      if (failure) errorNotice(failure, translate("links.failed"));
+      const fromFiles = paths.filter((path) => !path.startsWith("archive-entry:"));
+      const made = await createLinks(fromFiles.map((target) => ({ directory, target })), "default");
       if (!made.length) return false;
       await refreshLocalTabs(tabId);
       if (pathsEqual(directory, tab.location.path, browser().platform)) await waitForPaths(tabId, made);
