@@ -10,13 +10,6 @@ namespace {
 constexpr std::string_view kEmpty = "Enter a network path.";
 constexpr std::string_view kNotNetwork = "Enter a UNC path such as \\\\server\\share or an smb:// address.";
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Bytes a URI cannot carry as they are; a fragment or query mark would cut a typed name short.
 bool must_encode(unsigned char c) {
     return c <= 0x20 || c >= 0x7F || std::string_view("\"#<>?\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
@@ -39,14 +32,19 @@ std::string encoded(std::string_view text) {
 
 }  // namespace
 
+bool names_network_folder(std::string_view text) {
+    const auto separator = text.find("://");
+    return separator != std::string_view::npos &&
+           std::ranges::find(kNetworkFolderSchemes, core::ascii_lower(text.substr(0, separator))) !=
+               std::end(kNetworkFolderSchemes);
+}
+
 core::Result<std::string> network_folder_uri(std::string_view text) {
     const std::string_view trimmed = core::trim_blanks(text);
     if (trimmed.empty()) return core::fail(core::ErrorCode::InvalidInput, kEmpty);
+    if (!names_network_folder(trimmed)) return core::fail(core::ErrorCode::InvalidInput, kNotNetwork);
     const auto separator = trimmed.find("://");
-    const std::string scheme = ascii_lower(trimmed.substr(0, separator));
-    if (separator == std::string_view::npos || std::ranges::find(kNetworkFolderSchemes, scheme) ==
-                                                   std::end(kNetworkFolderSchemes))
-        return core::fail(core::ErrorCode::InvalidInput, kNotNetwork);
+    const std::string scheme = core::ascii_lower(trimmed.substr(0, separator));
     const std::string_view rest = trimmed.substr(separator + 3);
     const std::string_view authority = rest.substr(0, rest.find('/'));
     const auto at = authority.rfind('@');

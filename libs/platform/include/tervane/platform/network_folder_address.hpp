@@ -18,4 +18,7 @@ inline constexpr std::string_view kNetworkFolderSchemes[] = {"smb", "sftp", "dav
 // backslash.
 core::Result<std::string> network_folder_uri(std::string_view text);
 
+// Whether the text starts with "<scheme>://" for one of those schemes, in any case.
+bool names_network_folder(std::string_view text);
+
 }  // namespace tervane::platform
