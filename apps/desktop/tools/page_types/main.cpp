@@ -8,6 +8,7 @@
 #include "settings/app_info.hpp"
 #include "page_types/page_types.hpp"
 #include "settings/settings_record.hpp"
+#include "shell_integration/link_commands.hpp"
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/trash_item.hpp"
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     types.add<tervane::ops::OperationHistory>();
     types.add<tervane::ops::TrashItem>();
     types.add<tervane::desktop::OperationRecovery>();
+    types.add<tervane::core::LinkInfo>();
+    types.add<tervane::desktop::CreateLinkRequest>();
+    types.add<tervane::desktop::LinkTargetEntry>();
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out << types.module_text();
     out.close();
