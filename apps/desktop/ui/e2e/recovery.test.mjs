@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { startTestHost } from "./support/host-process.mjs";
-import { answerOf, TEST_TIMEOUT_MS } from "./support/page.mjs";
+import { answerOf, screenshotPath, TEST_TIMEOUT_MS } from "./support/page.mjs";
 import { makeTrashHome } from "./support/trash.mjs";
 
 let browser;
@@ -48,6 +48,8 @@ describe("the recovery notice", () => {
       const notice = page.getByRole("dialog", { name: "Unfinished operations found" });
       await notice.waitFor();
       assert.match(await notice.innerText(), /Restore 1 item\(s\)\s*Incomplete/);
+      await page.waitForTimeout(300);
+      await page.screenshot({ path: await screenshotPath("recovery-notice.png") });
       assert.equal(await notice.getByRole("button", { name: "Close dialog" }).count(), 0);
       await page.keyboard.press("Escape");
       assert.equal(await notice.count(), 1, "Escape leaves the notice open");
