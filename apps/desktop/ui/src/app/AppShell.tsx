@@ -6,6 +6,7 @@ import { Harness } from "../dev/Harness";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
+import { TitleBar } from "../tabs/TitleBar";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
 import { useWindowStart } from "./useWindowStart";
@@ -28,6 +29,7 @@ export function AppShell() {
   } else {
     body = (
       <div className="flex h-full flex-col" data-testid="app-shell">
+        <TitleBar />
         <RecoveryNotice appInfo={appInfo} />
         <PaneArea />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}

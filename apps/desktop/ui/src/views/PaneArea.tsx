@@ -1,40 +1,25 @@
 // The pane area: builds the browser state once the settings are in, carries out the launch
-// request, follows folder changes and tells the back end which folders to watch.
+// requests, follows folder changes, tells the back end which folders to watch, and shows one
+// pane or the two of the split view with the divider between them.
 
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { windowLabel } from "../app/windowLabel";
 import { announce } from "../feedback/Announcer";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { subscribeEvent } from "../ipc/events";
-import { normalizeError } from "../ipc/errors";
-import { isMissingCommand } from "../browser/missingCommand";
+import type { LaunchRequest } from "../ipc/types";
 import { isEntryVisible } from "../browser/sortEntries";
+import { paneShownTab } from "../browser/tabLayout";
+import { handleLaunchRequest, takeLaunchRequest } from "../session/launchRequests";
 import { useBrowserStore, type BrowserState } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { LoadErrorScreen } from "../app/StartScreens";
-import { FolderPage } from "./FolderPage";
+import { cn } from "../ui/cn";
 import { errorPageTitle } from "./FolderErrorPage";
-
-async function takeLaunchRequest(): Promise<void> {
-  let request;
-  try {
-    request = await api.takeCliRequest();
-  } catch (error) {
-    if (!isMissingCommand(error)) useNotificationStore.getState().pushError(normalizeError(error));
-    return;
-  }
-  const store = useBrowserStore.getState();
-  if (!request?.path || !store.activeTabId) return;
-  try {
-    const location = await api.resolvePathInput(request.path);
-    await store.navigate(store.activeTabId, location, { selectAfterLoad: request.select ?? null });
-  } catch (error) {
-    useNotificationStore.getState().pushError(normalizeError(error), translate("browser.errors.openFailed"));
-  }
-}
+import { Pane } from "./Pane";
+import { SplitDivider } from "./SplitDivider";
 
 /** Distinct paths of the window's local tabs, in tab order. */
 export function watchedPaths(state: Pick<BrowserState, "tabs">): string[] {
@@ -74,10 +59,51 @@ function useAnnouncements(): void {
   );
 }
 
+// Neither pane shrinks below this, whatever the ratio.
+const PANE_MIN_PX = 220;
+
+function Panes() {
+  const primary = useBrowserStore((state) => paneShownTab(state, "primary"));
+  const secondary = useBrowserStore((state) => (state.splitEnabled ? paneShownTab(state, "secondary") : undefined));
+  const split = useBrowserStore((state) => state.splitEnabled);
+  const orientation = useBrowserStore((state) => state.splitOrientation);
+  const storedRatio = useBrowserStore((state) => state.splitRatio);
+  const activePane = useBrowserStore((state) => state.activePane);
+  const container = useRef<HTMLDivElement>(null);
+  // While the divider is dragged the ratio lives here; the store takes it on release.
+  const [dragRatio, setDragRatio] = useState<number | null>(null);
+  const ratio = dragRatio ?? storedRatio;
+
+  return (
+    <div ref={container} className={cn("flex min-h-0 flex-1", orientation === "vertical" && split ? "flex-col" : "flex-row")}>
+      <Pane
+        pane="primary"
+        tab={primary}
+        split={split}
+        active={activePane === "primary"}
+        className={split ? "shrink-0 grow-0" : "flex-1"}
+        style={split ? { flexBasis: `${Math.round(ratio * 100)}%`, [orientation === "vertical" ? "minHeight" : "minWidth"]: PANE_MIN_PX } : undefined}
+      />
+      {split && (
+        <>
+          <SplitDivider container={container} orientation={orientation} ratio={ratio} onDragRatio={setDragRatio} />
+          <Pane
+            pane="secondary"
+            tab={secondary}
+            split
+            active={activePane === "secondary"}
+            className="flex-1"
+            style={{ [orientation === "vertical" ? "minHeight" : "minWidth"]: PANE_MIN_PX }}
+          />
+        </>
+      )}
+    </div>
+  );
+}
+
 export function PaneArea() {
   const initialized = useBrowserStore((state) => state.initialized);
   const initError = useBrowserStore((state) => state.initError);
-  const activeTab = useBrowserStore((state) => state.tabs.find((tab) => tab.id === state.activeTabId));
   const settingsReady = useSettingsStore((state) => state.settings !== null);
   useAnnouncements();
 
@@ -92,6 +118,7 @@ export function PaneArea() {
   }, [settingsReady]);
 
   useEffect(() => subscribeEvent<{ location?: { path?: string } }>("directory-changed", (payload) => useBrowserStore.getState().handleDirectoryChanged(payload)), []);
+  useEffect(() => subscribeEvent<LaunchRequest>("cli-open", (request) => void handleLaunchRequest(request)), []);
 
   useEffect(() => {
     if (!initialized) return;
@@ -110,7 +137,7 @@ export function PaneArea() {
   }
   return (
     <main className="flex min-h-0 flex-1 flex-col bg-content" data-testid="browser-area">
-      {initialized && <FolderPage tab={activeTab} />}
+      {initialized && <Panes />}
     </main>
   );
 }
