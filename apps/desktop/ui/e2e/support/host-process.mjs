@@ -63,8 +63,9 @@ function readAddress(child, output) {
  * process; `launchArguments` are the program's own (a folder to open, say). stop() ends the host and removes the folder; the host also ends when the suite's
  * process goes away, since its standard input closes then.
  */
-export async function startTestHost(environment = {}, launchArguments = []) {
-  const home = await mkdtemp(join(tmpdir(), "tervane-e2e-"));
+export async function startTestHost(environment = {}, launchArguments = [], keptHome = undefined) {
+  // A home handed in outlives the host, so that a later host starts on what this one wrote.
+  const home = keptHome ?? (await mkdtemp(join(tmpdir(), "tervane-e2e-")));
   const child = spawn(testHostExecutable(), launchArguments, {
     // The host's setup step would otherwise purge this machine's own Trash.
     env: { ...process.env, TERVANE_DISABLE_TRASH_AUTOPURGE: "1", ...environment, TERVANE_HOME: home },
@@ -81,7 +82,7 @@ export async function startTestHost(environment = {}, launchArguments = []) {
       child.kill("SIGKILL");
       await waitForExit(child, STOP_TIMEOUT_MS);
     }
-    await rm(home, { recursive: true, force: true });
+    if (!keptHome) await rm(home, { recursive: true, force: true });
   };
 
   try {
