@@ -67,7 +67,7 @@ export const TabItem = forwardRef<HTMLDivElement, TabItemProps>(function TabItem
       data-drop-label={tab.title}
       className={cn(
         "group flex h-7 max-w-[220px] min-w-[92px] shrink-0 items-center rounded-t-md pr-1 pl-2 text-md",
-        active ? "bg-content font-medium text-primary shadow-[0_-1px_0_var(--border-subtle)_inset]" : "text-secondary hover:bg-hover",
+        active ? "border border-b-0 border-border-subtle bg-content font-medium text-primary" : "border border-transparent text-secondary hover:bg-hover",
       )}
     >
       <button
