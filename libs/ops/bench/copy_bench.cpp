@@ -3,7 +3,8 @@
 // journal is on (an app.db-like SQLite file in WAL mode), and each figure is the median of 5.
 // Prints the reference time over Tervane's time: above 1 means Tervane was faster.
 //
-//   tervane_copy_bench [work folder]     (default: a new folder in the temporary folder)
+//   tervane_copy_bench [work folder [large|small]]
+//     work folder: default a new folder in the temporary folder; large or small: only that one
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -180,9 +181,9 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void make_fixtures(const fs::path& work) {
+void make_fixtures(const fs::path& work, bool large, bool small) {
     std::mt19937_64 random(7);
-    {
+    if (large) {
         std::ofstream out(work / "large.bin", std::ios::binary);
         std::vector<std::uint64_t> block(1 << 17);
         for (std::uint64_t written = 0; written < kLargeBytes; written += block.size() * 8) {
@@ -190,7 +191,7 @@ void make_fixtures(const fs::path& work) {
             out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
         }
     }
-    for (int folder = 0; folder < kSmallFolders; ++folder) {
+    for (int folder = 0; small && folder < kSmallFolders; ++folder) {
         const fs::path dir = work / "small" / ("folder-" + std::to_string(folder));
         fs::create_directories(dir);
         for (int file = 0; file < kSmallFilesPerFolder; ++file) {
@@ -239,7 +240,8 @@ int main(int argc, char** argv) {
         work = pattern;
     }
     std::printf("fixtures in %s\n", work.c_str());
-    make_fixtures(work);
+    const std::string only = argc > 2 ? argv[2] : "";
+    make_fixtures(work, only != "small", only != "large");
     warm(work);
 
     auto journal = std::make_shared<SqliteJournal>(work / "app.db");
@@ -247,10 +249,12 @@ int main(int argc, char** argv) {
     auto service = ops::start_operation_service(engine);
     if (!service) return 1;
 
-    compare("1 GiB file", *engine, work / "large.bin", work / "large-copy.bin",
-            {"cp", (work / "large.bin").string(), (work / "large-copy.bin").string()});
-    compare("10000 files in 20 folders", *engine, work / "small", work / "small-copy",
-            {"cp", "-r", (work / "small").string(), (work / "small-copy").string()});
+    if (only != "small")
+        compare("1 GiB file", *engine, work / "large.bin", work / "large-copy.bin",
+                {"cp", (work / "large.bin").string(), (work / "large-copy.bin").string()});
+    if (only != "large")
+        compare("10000 files in 20 folders", *engine, work / "small", work / "small-copy",
+                {"cp", "-r", (work / "small").string(), (work / "small-copy").string()});
 
     service->reset();
     if (argc <= 1) fs::remove_all(work);

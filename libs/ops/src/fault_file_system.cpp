@@ -146,6 +146,16 @@ FsResult<core::UniqueFd> FaultFileSystem::create_file(const fs::path& path, mode
     return inner_->create_file(path, mode);
 }
 
+FsResult<core::UniqueFd> FaultFileSystem::create_unnamed_file(const fs::path& folder, mode_t mode) {
+    FAULT(FsOp::create, folder);
+    return inner_->create_unnamed_file(folder, mode);
+}
+
+FsResult<void> FaultFileSystem::link_unnamed(int fd, const fs::path& name) {
+    FAULT(FsOp::rename, name);
+    return inner_->link_unnamed(fd, name);
+}
+
 FsResult<void> FaultFileSystem::create_fifo(const fs::path& path, mode_t mode) {
     FAULT(FsOp::create, path);
     return inner_->create_fifo(path, mode);
@@ -220,9 +230,15 @@ FsResult<void> FaultFileSystem::set_times(const fs::path& path, const std::times
     return inner_->set_times(path, accessed, modified);
 }
 
-FsResult<void> FaultFileSystem::set_mode(const fs::path& path, mode_t mode) {
+FsResult<void> FaultFileSystem::set_file_times(int fd, const std::timespec& accessed, const std::timespec& modified,
+                                               const fs::path& path) {
+    FAULT(FsOp::times, path);
+    return inner_->set_file_times(fd, accessed, modified, path);
+}
+
+FsResult<void> FaultFileSystem::set_mode(int fd, mode_t mode, const fs::path& path) {
     FAULT(FsOp::mode, path);
-    return inner_->set_mode(path, mode);
+    return inner_->set_mode(fd, mode, path);
 }
 
 FsResult<std::uint64_t> FaultFileSystem::free_space(const fs::path& path) {

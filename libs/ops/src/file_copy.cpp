@@ -113,6 +113,125 @@ core::Result<void> copy_data(const fs::path& source, const fs::path& part, const
 
 std::string hex(std::uint64_t value) { return fmt::format("0x{:x}", value); }
 
+// FNV-1a 64 from the descriptor's offset to the end of the file.
+core::Result<std::uint64_t> hash_open_file(FileSystem& file_system, int fd, const fs::path& path,
+                                           const Checkpoint& checkpoint) {
+    std::vector<char> block(kHashBlockBytes);
+    std::uint64_t hash = kFnvOffset;
+    for (;;) {
+        TRY_VOID(checkpoint());
+        auto got = file_system.read(fd, block, path);
+        if (!got) return core::fail(std::move(got).error().error);
+        if (*got == 0) return hash;
+        for (std::size_t i = 0; i < *got; ++i) {
+            hash ^= static_cast<unsigned char>(block[i]);
+            hash *= kFnvPrime;
+        }
+    }
+}
+
+// The source as a copy finds it: anything but a folder.
+core::Result<ItemInfo> look_at_source(const fs::path& source, const fs::path& destination,
+                                      const FileCopyContext& context) {
+    TRY_VOID(context.checkpoint());
+    if (context.file_started) context.file_started(source, destination);
+    auto looked = context.file_system->metadata(source);
+    if (!looked) return fail_at(std::move(looked).error(), source);
+    if (looked->type == ItemType::folder) {
+        auto error = core::new_tervane_error(core::ErrorCode::InvalidInput, kExpectedFile);
+        return core::fail(core::with_location(std::move(error), source.string()));
+    }
+    return *looked;
+}
+
+// A regular file's data, user attributes, permission bits (read-only is the owner's write bit)
+// and, when kept, times, into the open copy. The target names the copy in its errors.
+core::Result<void> fill_copy(const fs::path& source, const fs::path& target, const ItemInfo& info, int from, int to,
+                             const FileCopyContext& context) {
+    FileSystem& file_system = *context.file_system;
+    TRY_VOID(copy_data(source, target, info, from, to, context));
+    if (auto xattrs = file_system.copy_user_xattrs(from, to, target); !xattrs)
+        return core::fail(core::with_location(std::move(xattrs).error().error, source.string()));
+    (void)file_system.set_mode(to, info.mode & 0777, target);
+    // Without preserved times the copy keeps the time it was written; a time that cannot be set
+    // does not fail the copy.
+    if (context.preserve_timestamps) (void)file_system.set_file_times(to, info.accessed, info.modified, target);
+    return {};
+}
+
+template <class HashCopy>
+core::Result<void> verify_copy(FileSystem& file_system, const fs::path& source, const fs::path& destination,
+                               const Checkpoint& checkpoint, HashCopy hash_copy) {
+    TRY(const std::uint64_t source_hash, hash_file(file_system, source, checkpoint));
+    TRY(const std::uint64_t copy_hash, hash_copy());
+    if (source_hash == copy_hash) return {};
+    auto error = core::new_tervane_error(core::ErrorCode::Internal, kVerifyFailed);
+    error.detail = "checksum mismatch: source " + hex(source_hash) + ", copy " + hex(copy_hash);
+    return core::fail(core::with_location(std::move(error), destination.string()));
+}
+
+// The copy into a part whose journal entry the caller holds, once the source was looked at.
+core::Result<void> copy_into_part(const fs::path& source, const fs::path& destination, const fs::path& part,
+                                  const ItemInfo& info, const FileCopyContext& context, CopyCommit commit) {
+    FileSystem& file_system = *context.file_system;
+    // From here on every failure leaves no part behind.
+    bool part_made = false;
+    auto discard = [&](core::TervaneError error) -> core::Result<void> {
+        if (part_made) (void)file_system.remove_file(part);
+        return core::fail(std::move(error));
+    };
+    TRY_VOID(context.checkpoint());
+
+    core::UniqueFd out;
+    if (info.type == ItemType::file) {
+        auto in = file_system.open_file(source);
+        if (!in) return fail_at(std::move(in).error(), source);
+        auto created = file_system.create_file(part, kPartMode);
+        if (!created) return fail_at(std::move(created).error(), source);
+        part_made = true;
+        out = std::move(created).value();
+        if (auto filled = fill_copy(source, part, info, in->get(), out.get(), context); !filled)
+            return discard(std::move(filled).error());
+    } else if (info.type == ItemType::fifo) {
+        // A FIFO has no content to read: a new one takes its place.
+        if (auto made = file_system.create_fifo(part, info.mode & 0777); !made)
+            return fail_at(std::move(made).error(), source);
+        part_made = true;
+    } else if (info.type == ItemType::link) {
+        auto target = file_system.read_link(source);
+        if (!target) return fail_at(std::move(target).error(), source);
+        if (auto made = file_system.create_symlink(*target, part); !made) return fail_at(std::move(made).error(), source);
+        part_made = true;
+    } else {
+        return core::fail(core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, "not a regular file"),
+                                              source.string()));
+    }
+    if (info.type != ItemType::file && context.preserve_timestamps)
+        (void)file_system.set_times(part, info.accessed, info.modified);
+
+    if (context.verify_copy && info.type == ItemType::file) {
+        auto verified = verify_copy(file_system, source, destination, context.checkpoint,
+                                    [&] { return hash_file(file_system, part, context.checkpoint); });
+        if (!verified) return discard(std::move(verified).error());
+    }
+
+    auto committed = commit == CopyCommit::replace
+                         ? commit_replace(file_system, out, part, destination, context.job_id)
+                         : commit_new(file_system, part, destination);
+    if (!committed) return discard(std::move(committed).error().error);
+    return {};
+}
+
+// The part name is journalled from before the part is made until after it is gone.
+template <class CopyInto>
+core::Result<void> through_part(const fs::path& destination, const FileCopyContext& context, CopyInto copy_into) {
+    const fs::path part = part_file_path(destination, context.job_id);
+    if (context.register_part) context.register_part(part);
+    auto copied = copy_into(part);
+    if (context.release_part) context.release_part(part);
+    return copied;
+}
+
 }  // namespace
 
 core::Result<void> never_stopped() { return {}; }
@@ -152,102 +271,54 @@ bool is_destination_taken(const core::TervaneError& error, const fs::path& desti
     return error.code == core::ErrorCode::AlreadyExists && error.location == destination.string();
 }
 
+bool takes_unnamed_files(FileSystem& file_system, const fs::path& folder) {
+    return file_system.create_unnamed_file(folder, kPartMode).has_value();
+}
+
 core::Result<void> copy_file(const fs::path& source, const fs::path& destination, const FileCopyContext& context,
                              CopyCommit commit) {
-    const fs::path part = part_file_path(destination, context.job_id);
-    if (context.register_part) context.register_part(part);
-    auto copied = copy_file_to_part(source, destination, part, context, commit);
-    if (context.release_part) context.release_part(part);
-    return copied;
+    return through_part(destination, context, [&](const fs::path& part) {
+        return copy_file_to_part(source, destination, part, context, commit);
+    });
 }
 
 core::Result<void> copy_file_to_part(const fs::path& source, const fs::path& destination, const fs::path& part,
                                      const FileCopyContext& context, CopyCommit commit) {
+    TRY(const ItemInfo info, look_at_source(source, destination, context));
+    return copy_into_part(source, destination, part, info, context, commit);
+}
+
+core::Result<void> copy_new_file_unnamed(const fs::path& source, const fs::path& destination,
+                                         const FileCopyContext& context) {
     FileSystem& file_system = *context.file_system;
+    TRY(const ItemInfo info, look_at_source(source, destination, context));
+    // Only a regular file has data to write into a file without a name.
+    if (info.type != ItemType::file)
+        return through_part(destination, context, [&](const fs::path& part) {
+            return copy_into_part(source, destination, part, info, context, CopyCommit::create_new);
+        });
     TRY_VOID(context.checkpoint());
-    if (context.file_started) context.file_started(source, destination);
-    auto looked = file_system.metadata(source);
-    if (!looked) return fail_at(std::move(looked).error(), source);
-    const ItemInfo info = *looked;
-    if (info.type == ItemType::folder) {
-        auto error = core::new_tervane_error(core::ErrorCode::InvalidInput, kExpectedFile);
-        return core::fail(core::with_location(std::move(error), source.string()));
+    auto in = file_system.open_file(source);
+    if (!in) return fail_at(std::move(in).error(), source);
+    auto out = file_system.create_unnamed_file(parent_of(destination), kPartMode);
+    if (!out) return fail_at(std::move(out).error(), source);
+    // Any failure from here closes the copy, which takes it away.
+    TRY_VOID(fill_copy(source, destination, info, in->get(), out->get(), context));
+    if (context.verify_copy) {
+        // The copy wrote at explicit offsets, so the descriptor still reads from the start.
+        TRY_VOID(verify_copy(file_system, source, destination, context.checkpoint, [&] {
+            return hash_open_file(file_system, out->get(), destination, context.checkpoint);
+        }));
     }
-
-    // From here on every failure leaves no part behind.
-    bool part_made = false;
-    auto discard = [&](core::TervaneError error) -> core::Result<void> {
-        if (part_made) (void)file_system.remove_file(part);
-        return core::fail(std::move(error));
-    };
-    if (auto go_on = context.checkpoint(); !go_on) return discard(std::move(go_on).error());
-
-    core::UniqueFd out;
-    if (info.type == ItemType::file) {
-        auto in = file_system.open_file(source);
-        if (!in) return fail_at(std::move(in).error(), source);
-        auto created = file_system.create_file(part, kPartMode);
-        if (!created) return fail_at(std::move(created).error(), source);
-        part_made = true;
-        out = std::move(created).value();
-        if (auto data = copy_data(source, part, info, in->get(), out.get(), context); !data)
-            return discard(std::move(data).error());
-        if (auto xattrs = file_system.copy_user_xattrs(in->get(), out.get(), part); !xattrs)
-            return discard(core::with_location(std::move(xattrs).error().error, source.string()));
-        // Read-only is the owner's write bit, carried with the others.
-        (void)file_system.set_mode(part, info.mode & 0777);
-    } else if (info.type == ItemType::fifo) {
-        // A FIFO has no content to read: a new one takes its place.
-        if (auto made = file_system.create_fifo(part, info.mode & 0777); !made)
-            return fail_at(std::move(made).error(), source);
-        part_made = true;
-    } else if (info.type == ItemType::link) {
-        auto target = file_system.read_link(source);
-        if (!target) return fail_at(std::move(target).error(), source);
-        if (auto made = file_system.create_symlink(*target, part); !made) return fail_at(std::move(made).error(), source);
-        part_made = true;
-    } else {
-        return core::fail(core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, "not a regular file"),
-                                              source.string()));
-    }
-    // Without preserved times the copy keeps the time it was written; a time that cannot be set
-    // does not fail the copy.
-    if (context.preserve_timestamps) (void)file_system.set_times(part, info.accessed, info.modified);
-
-    if (context.verify_copy && info.type == ItemType::file) {
-        auto source_hash = hash_file(file_system, source, context.checkpoint);
-        if (!source_hash) return discard(std::move(source_hash).error());
-        auto part_hash = hash_file(file_system, part, context.checkpoint);
-        if (!part_hash) return discard(std::move(part_hash).error());
-        if (*source_hash != *part_hash) {
-            auto error = core::new_tervane_error(core::ErrorCode::Internal, kVerifyFailed);
-            error.detail = "checksum mismatch: source " + hex(*source_hash) + ", copy " + hex(*part_hash);
-            return discard(core::with_location(std::move(error), destination.string()));
-        }
-    }
-
-    auto committed = commit == CopyCommit::replace
-                         ? commit_replace(file_system, out, part, destination, context.job_id)
-                         : commit_new(file_system, part, destination);
-    if (!committed) return discard(std::move(committed).error().error);
+    if (auto named = file_system.link_unnamed(out->get(), destination); !named)
+        return core::fail(std::move(named).error().error);
     return {};
 }
 
 core::Result<std::uint64_t> hash_file(FileSystem& file_system, const fs::path& path, const Checkpoint& checkpoint) {
     auto opened = file_system.open_file(path);
     if (!opened) return core::fail(std::move(opened).error().error);
-    std::vector<char> block(kHashBlockBytes);
-    std::uint64_t hash = kFnvOffset;
-    for (;;) {
-        TRY_VOID(checkpoint());
-        auto got = file_system.read(opened->get(), block, path);
-        if (!got) return core::fail(std::move(got).error().error);
-        if (*got == 0) return hash;
-        for (std::size_t i = 0; i < *got; ++i) {
-            hash ^= static_cast<unsigned char>(block[i]);
-            hash *= kFnvPrime;
-        }
-    }
+    return hash_open_file(file_system, opened->get(), path, checkpoint);
 }
 
 }  // namespace tervane::ops

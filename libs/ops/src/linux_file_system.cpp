@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/path_rules.hpp"
@@ -111,6 +112,24 @@ public:
             ::openat(AT_FDCWD, sys.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
         if (!fd.valid()) return fs_fail(errno, path);
         return fd;
+    }
+
+    FsResult<core::UniqueFd> create_unnamed_file(const fs::path& folder, mode_t mode) override {
+        TRY_PATH(sys, folder);
+        core::UniqueFd fd(::openat(AT_FDCWD, sys.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC | O_NOCTTY, mode));
+        if (!fd.valid()) return fs_fail(errno, folder);
+        return fd;
+    }
+
+    FsResult<void> link_unnamed(int fd, const fs::path& name) override {
+        TRY_PATH(sys, name);
+        // Through /proc any owner may name its file; the descriptor itself only with
+        // CAP_DAC_READ_SEARCH, which serves where /proc is not mounted.
+        const std::string own = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, sys.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+        if (errno != ENOENT || ::linkat(fd, "", AT_FDCWD, sys.c_str(), AT_EMPTY_PATH) != 0)
+            return fs_fail(errno, name);
+        return {};
     }
 
     FsResult<void> create_fifo(const fs::path& path, mode_t mode) override {
@@ -251,9 +270,15 @@ public:
         return {};
     }
 
-    FsResult<void> set_mode(const fs::path& path, mode_t mode) override {
-        TRY_PATH(sys, path);
-        if (::fchmodat(AT_FDCWD, sys.c_str(), mode, 0) != 0) return fs_fail(errno, path);
+    FsResult<void> set_file_times(int fd, const std::timespec& accessed, const std::timespec& modified,
+                                  const fs::path& path) override {
+        const std::timespec times[2] = {accessed, modified};
+        if (::futimens(fd, times) != 0) return fs_fail(errno, path);
+        return {};
+    }
+
+    FsResult<void> set_mode(int fd, mode_t mode, const fs::path& path) override {
+        if (::fchmod(fd, mode) != 0) return fs_fail(errno, path);
         return {};
     }
 

@@ -25,7 +25,6 @@ constexpr std::string_view kNotAFolder = "The destination is not a folder.";
 constexpr std::string_view kSourceEmpty = "A source path is empty.";
 constexpr std::string_view kNameRequired = "A name is required.";
 constexpr std::string_view kAlreadyExists = "An item with that name already exists.";
-constexpr std::string_view kTrashItemGone = "The Trash item no longer exists.";
 constexpr std::size_t kJobIdPrefix = 8;
 
 // Errors name paths by their display text.

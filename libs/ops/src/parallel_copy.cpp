@@ -25,6 +25,7 @@ struct Slot {
 
 struct Batch {
     const Pairs& pairs;
+    // Empty where the copies go to files without a name.
     const std::vector<fs::path>& parts;
     const FileCopyContext& copy;
     const JobFlags& flags;
@@ -37,7 +38,8 @@ void copy_worker(Batch& batch) {
         const std::size_t index = batch.next.fetch_add(1);
         if (index >= batch.pairs.size()) return;
         const auto& [source, destination] = batch.pairs[index];
-        auto copied = copy_file_to_part(source, destination, batch.parts[index], batch.copy);
+        auto copied = batch.parts.empty() ? copy_new_file_unnamed(source, destination, batch.copy)
+                                          : copy_file_to_part(source, destination, batch.parts[index], batch.copy);
         Slot& slot = batch.slots[index];
         slot.ran = true;
         if (!copied) slot.error = std::move(copied).error();
@@ -52,17 +54,20 @@ core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) 
     OperationEngine& engine = context.engine;
     const JobFlags& flags = *context.control.flags;
     FileCopyContext copy = job_file_copy_context(context);
-    // The batch's parts are journalled together, outside the threads.
-    copy.register_part = nullptr;
-    copy.release_part = nullptr;
+    // A batch goes to one folder. Files without a name there need no part names and no journal
+    // rows; else the batch's parts are journalled together, outside the threads.
     std::vector<fs::path> parts;
     std::vector<std::string> part_texts;
-    parts.reserve(pairs.size());
-    for (const auto& pair : pairs) {
-        parts.push_back(part_file_path(pair.second, context.job_id));
-        part_texts.push_back(parts.back().string());
+    if (!takes_unnamed_files(*copy.file_system, pairs.front().second.parent_path())) {
+        copy.register_part = nullptr;
+        copy.release_part = nullptr;
+        parts.reserve(pairs.size());
+        for (const auto& pair : pairs) {
+            parts.push_back(part_file_path(pair.second, context.job_id));
+            part_texts.push_back(parts.back().string());
+        }
+        engine.add_temp_files(context.job_id, part_texts);
     }
-    engine.add_temp_files(context.job_id, part_texts);
 
     Batch batch{pairs, parts, copy, flags, std::vector<Slot>(pairs.size()), {}};
     const std::size_t count = std::min(pairs.size(), kCopyThreads);

@@ -15,20 +15,23 @@ bool trash_auto_purge_enabled(const core::Environment& environment) {
     return !environment.get(kDisableTrashAutoPurge).has_value();
 }
 
-core::Result<void> delete_trash_metadata_file(const TrashItem& item) {
-    if (!item.metadata_path || ::unlink(item.metadata_path->c_str()) == 0 || errno == ENOENT) return {};
-    return core::fail(core::error_from_errno(errno, item.metadata_path->string()));
+core::Result<void> delete_trash_metadata_file(FileSystem& file_system, const TrashItem& item) {
+    if (!item.metadata_path) return {};
+    auto removed = file_system.remove_file(*item.metadata_path);
+    if (removed || removed.error().number == ENOENT) return {};
+    return core::fail(std::move(removed).error().error);
 }
 
 std::uint32_t purge_expired_trash(const TrashContext& context, std::uint32_t days, const DeleteTrashData& delete_data) {
     if (days == 0) return 0;
     const std::int64_t cutoff = now_epoch_ms(*context.clock) - static_cast<std::int64_t>(days) * kMsPerDay;
+    FileSystem& file_system = *linux_file_system();
     std::uint32_t purged = 0;
     for (const TrashItem& item : list_recycle_bin(context)) {
         if (item.deleted_ms <= 0 || item.deleted_ms > cutoff) continue;
         struct stat info {};
         if (item.data_path && ::lstat(item.data_path->c_str(), &info) == 0 && !delete_data(*item.data_path)) continue;
-        if (delete_trash_metadata_file(item)) ++purged;
+        if (delete_trash_metadata_file(file_system, item)) ++purged;
     }
     return purged;
 }

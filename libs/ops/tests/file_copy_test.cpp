@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -84,40 +85,107 @@ TEST_F(FileCopyTest, KeepsPermissionBitsTimesAndUserAttributes) {
         mode_t mode;
         bool preserve_timestamps;
     };
-    for (const Case c : {Case{0644, true}, Case{0755, false}, Case{0444, true}, Case{0600, false}}) {
-        SCOPED_TRACE(c.mode);
-        const fs::path source = dir / ("src-" + std::to_string(c.mode));
-        const fs::path target = dir / ("dst-" + std::to_string(c.mode));
-        write_file(source, "content");
-        ASSERT_EQ(::setxattr(source.c_str(), "user.tag", "red", 3, 0), 0);
-        ASSERT_EQ(::setxattr(source.c_str(), "trusted.kept", "no", 2, 0), 0);
-        const std::timespec times[2] = {{1'600'000'000, 123'456'789}, {1'500'000'000, 987'654'321}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
-        ASSERT_EQ(::chmod(source.c_str(), c.mode), 0);
+    // Through a part name and through a file without a name.
+    for (const bool unnamed : {false, true}) {
+        for (const Case c : {Case{0644, true}, Case{0755, false}, Case{0444, true}, Case{0600, false}}) {
+            SCOPED_TRACE(::testing::Message() << c.mode << (unnamed ? " unnamed" : " part"));
+            const std::string suffix = std::to_string(c.mode) + (unnamed ? "-unnamed" : "");
+            const fs::path source = dir / ("src-" + suffix);
+            const fs::path target = dir / ("dst-" + suffix);
+            write_file(source, "content");
+            ASSERT_EQ(::setxattr(source.c_str(), "user.tag", "red", 3, 0), 0);
+            ASSERT_EQ(::setxattr(source.c_str(), "trusted.kept", "no", 2, 0), 0);
+            const std::timespec times[2] = {{1'600'000'000, 123'456'789}, {1'500'000'000, 987'654'321}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+            ASSERT_EQ(::chmod(source.c_str(), c.mode), 0);
 
-        auto copy = context();
-        copy.preserve_timestamps = c.preserve_timestamps;
-        const auto before = std::time(nullptr);
-        ASSERT_TRUE(copy_file(source, target, copy));
+            auto copy = context();
+            copy.preserve_timestamps = c.preserve_timestamps;
+            const auto before = std::time(nullptr);
+            ASSERT_TRUE(unnamed ? copy_new_file_unnamed(source, target, copy) : copy_file(source, target, copy));
 
-        const struct stat info = stat_of(target);  // before a read moves the access time
-        EXPECT_EQ(read_file(target), "content");
-        EXPECT_EQ(info.st_mode & 07777, c.mode);
-        if (c.preserve_timestamps) {
-            EXPECT_EQ(info.st_mtim.tv_sec, times[1].tv_sec);
-            EXPECT_EQ(info.st_mtim.tv_nsec, times[1].tv_nsec);
-            EXPECT_EQ(info.st_atim.tv_nsec, times[0].tv_nsec);
-        } else {
-            EXPECT_GE(info.st_mtim.tv_sec, before);
+            const struct stat info = stat_of(target);  // before a read moves the access time
+            EXPECT_EQ(read_file(target), "content");
+            EXPECT_EQ(info.st_mode & 07777, c.mode);
+            if (c.preserve_timestamps) {
+                EXPECT_EQ(info.st_mtim.tv_sec, times[1].tv_sec);
+                EXPECT_EQ(info.st_mtim.tv_nsec, times[1].tv_nsec);
+                EXPECT_EQ(info.st_atim.tv_nsec, times[0].tv_nsec);
+            } else {
+                EXPECT_GE(info.st_mtim.tv_sec, before);
+            }
+            char value[8] = {};
+            EXPECT_EQ(::getxattr(target.c_str(), "user.tag", value, sizeof value), 3);
+            EXPECT_EQ(std::string(value, 3), "red");
+            EXPECT_LT(::getxattr(target.c_str(), "trusted.kept", value, sizeof value), 0);
         }
-        char value[8] = {};
-        EXPECT_EQ(::getxattr(target.c_str(), "user.tag", value, sizeof value), 3);
-        EXPECT_EQ(std::string(value, 3), "red");
-        EXPECT_LT(::getxattr(target.c_str(), "trusted.kept", value, sizeof value), 0);
     }
     EXPECT_EQ(journalled, released);
-    EXPECT_EQ(journalled.size(), 4u);
+    EXPECT_EQ(journalled.size(), 4u) << "a file without a name has nothing to journal";
     EXPECT_TRUE(temporary_names(dir.path()).empty());
+}
+
+// Nothing but the source and what stood at the destination before is ever left in the folder.
+TEST_F(FileCopyTest, AFileWithoutANameIsNamedOnlyWhenWholeAndOnlyWhereNothingStands) {
+    ASSERT_TRUE(takes_unnamed_files(*linux_file_system(), dir.path()));
+    EXPECT_FALSE(takes_unnamed_files(*context({{FsOp::create, "*", EOPNOTSUPP, {}, {}}}).file_system, dir.path()));
+    write_file(dir / "src", std::string(kCopyChunkBytes + 100, 's'));
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir.path())) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    struct Case {
+        std::string name;
+        std::vector<FaultRule> rules;
+        core::ErrorCode code;
+        bool taken = false;
+        bool verify = false;
+    };
+    const std::vector<Case> cases = {
+        {"refused file", {{FsOp::create, "*", EACCES, {}, {}}}, core::ErrorCode::AccessDenied},
+        {"full mid-file", {{FsOp::data, "*", std::nullopt, 1, {}}, {FsOp::data, "*", ENOSPC, {}, {}}},
+         core::ErrorCode::DiskFull},
+        {"refused name", {{FsOp::rename, "*/dst", EIO, {}, {}}}, core::ErrorCode::Internal},
+        {"taken name", {}, core::ErrorCode::AlreadyExists, true},
+        {"verification", {}, core::ErrorCode::Internal, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "dst");
+        auto copy = context(c.rules);
+        copy.verify_copy = c.verify;
+        std::uint64_t bytes = 0;
+        copy.bytes_copied = [&](std::uint64_t copied) {
+            bytes += copied;
+            if (c.taken && bytes > kCopyChunkBytes) write_file(dir / "dst", "theirs");
+            if (c.verify) write_file(dir / "src", std::string(kCopyChunkBytes + 100, 'v'));
+        };
+        auto copied = copy_new_file_unnamed(dir / "src", dir / "dst", copy);
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.error().code, c.code);
+        if (c.verify) {
+            EXPECT_EQ(copied.error().message, kVerifyFailed);
+        }
+        EXPECT_EQ(is_destination_taken(copied.error(), dir / "dst"), c.taken);
+        const std::vector<std::string> left = c.taken ? std::vector<std::string>{"dst", "src"} : std::vector<std::string>{"src"};
+        EXPECT_EQ(names(), left);
+        if (c.taken) {
+            EXPECT_EQ(read_file(dir / "dst"), "theirs");
+        }
+        if (c.verify) write_file(dir / "src", std::string(kCopyChunkBytes + 100, 's'));
+    }
+    auto verified = context();
+    verified.verify_copy = true;
+    ASSERT_TRUE(copy_new_file_unnamed(dir / "src", dir / "dst", verified));
+    EXPECT_EQ(read_file(dir / "dst"), read_file(dir / "src"));
+    // A FIFO has no data for such a file: it goes through a journalled part name.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0640), 0);
+    ASSERT_TRUE(copy_new_file_unnamed(dir / "fifo", dir / "fifo-copy", context()));
+    EXPECT_TRUE(S_ISFIFO(stat_of(dir / "fifo-copy").st_mode));
+    EXPECT_EQ(journalled.size(), 1u);
+    EXPECT_EQ(journalled, released);
 }
 
 TEST_F(FileCopyTest, ReplacesAReadOnlyFileByASwapAndKeepsTheNameStanding) {

@@ -42,6 +42,8 @@ public:
     FORWARD(FsResult<std::vector<std::string>>, list, (const fs::path& p), (p))
     FORWARD(FsResult<core::UniqueFd>, open_file, (const fs::path& p), (p))
     FORWARD(FsResult<core::UniqueFd>, create_file, (const fs::path& p, mode_t m), (p, m))
+    FORWARD(FsResult<core::UniqueFd>, create_unnamed_file, (const fs::path& p, mode_t m), (p, m))
+    FORWARD(FsResult<void>, link_unnamed, (int fd, const fs::path& p), (fd, p))
     FORWARD(FsResult<void>, create_fifo, (const fs::path& p, mode_t m), (p, m))
     FORWARD(FsResult<bool>, clone_file, (int a, int b, const fs::path& p), (a, b, p))
     FORWARD(FsResult<std::uint64_t>, copy_chunk, (int a, int b, std::uint64_t o, std::uint64_t l, const fs::path& p),
@@ -58,7 +60,9 @@ public:
     FORWARD(FsResult<std::string>, read_link, (const fs::path& p), (p))
     FORWARD(FsResult<void>, create_symlink, (const std::string& t, const fs::path& p), (t, p))
     FORWARD(FsResult<void>, set_times, (const fs::path& p, const std::timespec& a, const std::timespec& m), (p, a, m))
-    FORWARD(FsResult<void>, set_mode, (const fs::path& p, mode_t m), (p, m))
+    FORWARD(FsResult<void>, set_file_times,
+            (int fd, const std::timespec& a, const std::timespec& m, const fs::path& p), (fd, a, m, p))
+    FORWARD(FsResult<void>, set_mode, (int fd, mode_t m, const fs::path& p), (fd, m, p))
     FORWARD(FsResult<std::uint64_t>, free_space, (const fs::path& p), (p))
 #undef FORWARD
 

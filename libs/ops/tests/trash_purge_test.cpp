@@ -103,14 +103,14 @@ TEST(TrashMetadataFile, RemovalCountsWhatIsAlreadyGone) {
     TempDir dir;
     write_file(dir / "x.trashinfo", "[Trash Info]\n");
     TrashItem item;
-    EXPECT_TRUE(delete_trash_metadata_file(item));
+    EXPECT_TRUE(delete_trash_metadata_file(*linux_file_system(), item));
     item.metadata_path = dir / "x.trashinfo";
-    EXPECT_TRUE(delete_trash_metadata_file(item));
+    EXPECT_TRUE(delete_trash_metadata_file(*linux_file_system(), item));
     EXPECT_FALSE(fs::exists(dir / "x.trashinfo"));
-    EXPECT_TRUE(delete_trash_metadata_file(item));
+    EXPECT_TRUE(delete_trash_metadata_file(*linux_file_system(), item));
     fs::create_directories(dir / "d.trashinfo" / "inner");
     item.metadata_path = dir / "d.trashinfo";
-    auto failed = delete_trash_metadata_file(item);
+    auto failed = delete_trash_metadata_file(*linux_file_system(), item);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().location, (dir / "d.trashinfo").string());
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "engine_fixture.hpp"
 #include "tervane/ops/fault_file_system.hpp"
@@ -58,28 +60,39 @@ protected:
     std::vector<ErrorPrompt> prompts;
 };
 
-TEST_F(TreeTest, SmallFilesOfAFolderAreCopiedByUpToFourThreadsWithOneJournalCallPerBatch) {
+TEST_F(TreeTest, SmallFilesOfAFolderAreCopiedByUpToFourThreadsIntoFilesWithoutNames) {
     std::atomic<int> threads{0};
     copy_thread_started = [&] { ++threads; };
-    start();
-    for (const int files : {1, 2, 10}) {
-        SCOPED_TRACE(files);
-        const fs::path source = dir / ("src" + std::to_string(files));
-        for (int i = 0; i < files; ++i) write_file(source / ("f" + std::to_string(i)), std::string(100, 'x'));
-        threads = 0;
-        const auto job = run([&](RunContext& c) -> core::Result<void> {
-            TRY(const bool skipped, copy_tree(c, source, dir / ("dst" + std::to_string(files))));
-            EXPECT_FALSE(skipped);
-            return {};
-        });
-        EXPECT_EQ(job.status, JobStatus::completed);
-        EXPECT_EQ(threads.load(), files == 1 ? 0 : files == 2 ? 2 : 4);
-        for (int i = 0; i < files; ++i)
-            EXPECT_EQ(read_file(dir / ("dst" + std::to_string(files)) / ("f" + std::to_string(i))), std::string(100, 'x'));
-        const auto calls = journal->calls_for(job.id);
-        const std::string batch = std::to_string(files);
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), (files == 1 ? "temps+ 1" : "temps+ " + batch)), 1);
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), (files == 1 ? "temps- 1" : "temps- " + batch)), 1);
+    // Where the folder refuses files without a name, the batch's part names are journalled in
+    // one call each way.
+    for (const bool refused : {false, true}) {
+        service.reset();
+        start_with(refused ? std::vector<FaultRule>{{FsOp::create, "*/dst", EOPNOTSUPP, {}, {}}} : std::vector<FaultRule>{});
+        for (const int files : {1, 2, 10}) {
+            SCOPED_TRACE(::testing::Message() << files << (refused ? " refused" : ""));
+            const fs::path folder = dir / ((refused ? "refused" : "taken") + std::to_string(files));
+            for (int i = 0; i < files; ++i) write_file(folder / "src" / ("f" + std::to_string(i)), std::string(100, 'x'));
+            threads = 0;
+            const auto job = run([&](RunContext& c) -> core::Result<void> {
+                TRY(const bool skipped, copy_tree(c, folder / "src", folder / "dst"));
+                EXPECT_FALSE(skipped);
+                return {};
+            });
+            EXPECT_EQ(job.status, JobStatus::completed);
+            EXPECT_EQ(threads.load(), files == 1 ? 0 : files == 2 ? 2 : 4);
+            for (int i = 0; i < files; ++i)
+                EXPECT_EQ(read_file(folder / "dst" / ("f" + std::to_string(i))), std::string(100, 'x'));
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder / "dst"), fs::directory_iterator()), files);
+            // A single file is copied through a part name of its own.
+            const auto calls = journal->calls_for(job.id);
+            std::vector<std::string> temps;
+            std::copy_if(calls.begin(), calls.end(), std::back_inserter(temps),
+                         [](const std::string& call) { return call.starts_with("temps"); });
+            const std::string n = std::to_string(files);
+            const std::vector<std::string> journalled =
+                files == 1 || refused ? std::vector<std::string>{"temps+ " + n, "temps- " + n} : std::vector<std::string>{};
+            EXPECT_EQ(temps, journalled);
+        }
     }
     EXPECT_TRUE(journal->temp_files().empty());
 }

@@ -8,9 +8,12 @@
 #include "nearby/device_id.hpp"
 #include "operations/elevation_runner.hpp"
 #include "operations/journal_db.hpp"
+#include "operations/user_trash.hpp"
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/ops/operation_planner.hpp"
+#include "tervane/ops/trash_listing.hpp"
+#include "tervane/ops/trash_tasks.hpp"
 #include "tervane/platform/linux_platform.hpp"
 
 namespace tervane::desktop {
@@ -127,8 +130,14 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     step(AppStateStep::operation_service);
     {
         auto file_system = options.operation_file_system ? options.operation_file_system : ops::linux_file_system();
+        // The user's Trash, read with the state's environment and clock by planning and the jobs alike.
+        const ops::TrashContext trash = user_trash(options.environment, options.clock);
+        const auto list_trash = [trash]() -> core::Result<std::vector<ops::TrashItem>> {
+            return ops::list_recycle_bin(trash);
+        };
         auto planner = options.planner ? options.planner
-                                       : std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{file_system, {}, {}});
+                                       : std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{
+                                             file_system, list_trash, ops::trash_removal_runners(trash)});
         ops::EngineSeams seams;
         seams.clock = options.clock;
         seams.file_system = std::move(file_system);

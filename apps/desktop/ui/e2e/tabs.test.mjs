@@ -1,6 +1,7 @@
 // Tabs, split panes and the window session in headless Chromium against the real back end: tabs
-// open, close, reorder and pin in the strip; the split view browses a folder in each pane; and
-// after the back end restarts on the same home the window comes back as it was.
+// open, close, reorder and pin in the strip; the split view browses a folder in each pane; a
+// workspace saved from Settings opens again in place of the tabs; and after the back end restarts
+// on the same home the window comes back as it was.
 
 import assert from "node:assert/strict";
 import { mkdtemp, rm } from "node:fs/promises";
@@ -121,13 +122,47 @@ describe("the split view", () => {
   });
 });
 
+describe("workspaces", () => {
+  test("a workspace saved from Settings opens again in place of the tabs", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder({ folders: { alpha: ["a1"] } }, async (page, host, root) => {
+      await page.goto(host.pageUrl);
+      await waitTitles(page, ["Home", root]);
+      const settings = page.getByRole("dialog", { name: "Settings" });
+      const extras = async () => {
+        await page.keyboard.press("Control+,");
+        await settings.getByRole("navigation", { name: "Settings sections" }).getByRole("button", { name: "Extras" }).click();
+      };
+      await extras();
+      await settings.getByLabel("Workspace name").fill("Research");
+      const saved = page.waitForResponse(answerOf("update_settings"));
+      await settings.getByRole("button", { name: "Save current tabs" }).click();
+      await saved;
+      await settings.getByText("2 tab(s)").waitFor();
+      await page.keyboard.press("Escape");
+
+      await page.getByRole("button", { name: "Close tab Home" }).click();
+      await page.getByRole("button", { name: "New tab" }).click();
+      await page.getByRole("button", { name: "New tab" }).click();
+      await waitTitles(page, [root, "Home", "Home"]);
+
+      await extras();
+      await settings.getByText("Research").waitFor();
+      await settings.getByRole("button", { name: "Open", exact: true }).click();
+      await page.keyboard.press("Escape");
+      await waitTitles(page, ["Home", root]);
+      assert.equal(await stripTab(page, root).getByRole("button", { pressed: true }).count(), 1, "the saved active tab is active again");
+      await waitRows(page, ["alpha"]);
+    });
+  });
+});
+
 describe("the window session", () => {
   test("comes back as it was after the back end restarts", { timeout: TEST_TIMEOUT_MS }, async () => {
     const folder = await makeFolder({ folders: { alpha: ["a1"], beta: ["b1"] } });
     const home = await mkdtemp(join(tmpdir(), "tervane-e2e-session-"));
     const root = folder.root;
     try {
-      let host = await startTestHost({}, [root], home);
+      let host = await startTestHost({}, [root], { keptHome: home });
       let context = await browser.newContext({ viewport: VIEWPORT });
       try {
         const page = await context.newPage();
@@ -148,7 +183,7 @@ describe("the window session", () => {
         await host.stop();
       }
 
-      host = await startTestHost({}, [], home);
+      host = await startTestHost({}, [], { keptHome: home });
       context = await browser.newContext({ viewport: VIEWPORT });
       try {
         const page = await context.newPage();

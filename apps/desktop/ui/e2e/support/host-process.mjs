@@ -2,7 +2,8 @@
 // The host prints one JSON line once it listens: {"pageUrl": …, "commandOrigin": …}.
 
 import { spawn } from "node:child_process";
-import { mkdtemp, rm } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { createInterface } from "node:readline";
@@ -58,14 +59,25 @@ function readAddress(child, output) {
   });
 }
 
+// A settings file whose first-run setup is done, so that the setup dialog stays out of the way of
+// tests about other things.
+const SET_UP_SETTINGS = JSON.stringify({ schemaVersion: 1, general: { onboardingCompleted: true } });
+
 /**
  * A running test host over its own TERVANE_HOME. `environment` adds variables of the host's
- * process; `launchArguments` are the program's own (a folder to open, say). stop() ends the host and removes the folder; the host also ends when the suite's
- * process goes away, since its standard input closes then.
+ * process; `launchArguments` are the program's own (a folder to open, say). The configuration
+ * folder holds a finished setup unless `freshConfig` asks for an empty one, as on a first run;
+ * a `keptHome` is used with what an earlier host left there, and kept. stop() ends the host and
+ * removes the folder; the host also ends when the suite's process goes away, since its standard
+ * input closes then.
  */
-export async function startTestHost(environment = {}, launchArguments = [], keptHome = undefined) {
+export async function startTestHost(environment = {}, launchArguments = [], { freshConfig = false, keptHome } = {}) {
   // A home handed in outlives the host, so that a later host starts on what this one wrote.
   const home = keptHome ?? (await mkdtemp(join(tmpdir(), "tervane-e2e-")));
+  if (!freshConfig && !existsSync(join(home, "config", "settings.json"))) {
+    await mkdir(join(home, "config"), { recursive: true });
+    await writeFile(join(home, "config", "settings.json"), SET_UP_SETTINGS);
+  }
   const child = spawn(testHostExecutable(), launchArguments, {
     // The host's setup step would otherwise purge this machine's own Trash.
     env: { ...process.env, TERVANE_DISABLE_TRASH_AUTOPURGE: "1", ...environment, TERVANE_HOME: home },

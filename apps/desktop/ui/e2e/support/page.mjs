@@ -31,10 +31,11 @@ export function pageAddress(host, parameters = {}) {
 
 /**
  * Runs `body` with a fresh page on a fresh test host, and stops both afterwards. `contextOptions`
- * go to the browser context (viewport, colour scheme); `launchArguments` to the host's start.
+ * go to the browser context (viewport, colour scheme); `launchArguments` and `hostOptions` to the
+ * host's start.
  */
-export async function withHostPage(browser, environment, body, contextOptions = {}, launchArguments = []) {
-  const host = await startTestHost(environment, launchArguments);
+export async function withHostPage(browser, environment, body, contextOptions = {}, launchArguments = [], hostOptions = {}) {
+  const host = await startTestHost(environment, launchArguments, hostOptions);
   const context = await browser.newContext(contextOptions);
   try {
     const page = await context.newPage();

@@ -3,16 +3,20 @@
 
 import { Notifications } from "../feedback/Notifications";
 import { Harness } from "../dev/Harness";
+import { SettingsDialog } from "../settings/SettingsDialog";
+import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
 import { TitleBar } from "../tabs/TitleBar";
+import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
 import { useWindowStart } from "./useWindowStart";
 
 export function AppShell() {
   useWindowStart();
+  useSettingsShortcut();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);
@@ -33,6 +37,8 @@ export function AppShell() {
         <RecoveryNotice appInfo={appInfo} />
         <PaneArea />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
+        <SettingsDialog />
+        <FirstRunSetup />
       </div>
     );
   }

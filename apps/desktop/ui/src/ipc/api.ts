@@ -18,6 +18,7 @@ import type {
   EditorInfo,
   PlatformCapabilities,
   Settings,
+  SettingsExport,
   SystemAppearance,
   TerminalInfo,
   WslStatus,
@@ -29,6 +30,8 @@ export const api = {
   updateSettings: (settings: Settings) => invokeCommand<Settings>("update_settings", { settings }),
   resetSettings: (section?: string | null) => invokeCommand<Settings>("reset_settings", { section: section ?? null }),
   getAppInfo: () => invokeCommand<AppInfo>("get_app_info"),
+  exportSettings: () => invokeCommand<SettingsExport>("export_settings", { path: null }),
+  importSettings: () => invokeCommand<Settings>("import_settings", { path: null }),
   exportDiagnostics: () => invokeCommand<DiagnosticsExport>("export_diagnostics_command"),
   openExternalUrl: (url: string) => invokeCommand<null>("open_external_url", { url }),
   openLogsFolder: () => invokeCommand<null>("open_logs_folder"),
@@ -77,6 +80,9 @@ export const api = {
   getSystemAppearance: () => invokeCommand<SystemAppearance>("get_system_appearance"),
   listTerminals: () => invokeCommand<TerminalInfo[]>("list_terminals"),
   listEditors: () => invokeCommand<EditorInfo[]>("list_editors"),
+
+  // Search index.
+  addIndexLocation: (path: string) => invokeCommand<unknown>("add_index_location", { path }),
 
   // Drives, network, cloud and WSL.
   getWslDistros: () => invokeCommand<WslStatus>("get_wsl_distros"),

@@ -47,6 +47,11 @@ export interface DiagnosticsExport {
   [key: string]: unknown;
 }
 
+export interface SettingsExport {
+  path: string;
+  bytes: number;
+}
+
 export interface StandardLocation {
   id: string;
   label: string;

@@ -7,7 +7,7 @@ import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { SESSION_SAVE_DELAY_MS } from "./saveTrigger";
 import { buildSession, restoreSession, type TabSession, type WindowSession } from "./sessionRecord";
-import { workspaceOfTabs } from "./workspaces";
+import { workspaceFromTabs } from "../settings/extrasRecords";
 
 const initialState = useBrowserStore.getState();
 const state = () => useBrowserStore.getState();
@@ -242,7 +242,7 @@ describe("tabs and panes", () => {
   it("saves a workspace of the primary pane with the active index 0 when the active tab is secondary", async () => {
     host = backEnd({ tabs: [saved("/a"), saved("/b"), saved("/s", "secondary")], activeTabIndex: 2, split: { enabled: true, activePane: "secondary" } });
     await state().init("main", null);
-    const workspace = workspaceOfTabs(state(), "  ", 2, 42)!;
+    const workspace = workspaceFromTabs(state().tabs, state().activeTabId, "  ", 2, 42)!;
     expect(workspace).toEqual({
       id: "ws-42",
       name: "Workspace 3",

@@ -51,6 +51,8 @@ public:
     FsResult<std::vector<std::string>> list(const std::filesystem::path& folder) override;
     FsResult<core::UniqueFd> open_file(const std::filesystem::path& path) override;
     FsResult<core::UniqueFd> create_file(const std::filesystem::path& path, mode_t mode) override;
+    FsResult<core::UniqueFd> create_unnamed_file(const std::filesystem::path& folder, mode_t mode) override;
+    FsResult<void> link_unnamed(int fd, const std::filesystem::path& name) override;
     FsResult<void> create_fifo(const std::filesystem::path& path, mode_t mode) override;
     FsResult<bool> clone_file(int from, int to, const std::filesystem::path& target) override;
     FsResult<std::uint64_t> copy_chunk(int from, int to, std::uint64_t offset, std::uint64_t length,
@@ -70,7 +72,9 @@ public:
     FsResult<void> create_symlink(const std::string& target, const std::filesystem::path& path) override;
     FsResult<void> set_times(const std::filesystem::path& path, const std::timespec& accessed,
                              const std::timespec& modified) override;
-    FsResult<void> set_mode(const std::filesystem::path& path, mode_t mode) override;
+    FsResult<void> set_file_times(int fd, const std::timespec& accessed, const std::timespec& modified,
+                                  const std::filesystem::path& path) override;
+    FsResult<void> set_mode(int fd, mode_t mode, const std::filesystem::path& path) override;
     FsResult<std::uint64_t> free_space(const std::filesystem::path& path) override;
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 // One file copied so that nothing half-written ever stands under its final name: the data goes
 // to a part file beside the target (journalled before it is created, created O_EXCL), and a
-// rename commits it. A new name is committed only where nothing stands (a file that appeared
+// rename commits it; or, for the small files of a folder, to a file without a name beside the
+// target that a link commits. A new name is committed only where nothing stands (a file that appeared
 // meanwhile is reported, never overwritten); a file replacing a file swaps with it, so the
 // name never stands empty, and the old file goes only after the new data and the folder are on
 // disk.
@@ -68,6 +69,15 @@ std::filesystem::path backup_path(const std::filesystem::path& destination, std:
 
 core::Result<void> copy_file(const std::filesystem::path& source, const std::filesystem::path& destination,
                              const FileCopyContext& context, CopyCommit commit = CopyCommit::create_new);
+// As copy_file with a new name (create_new), the data written to a file without a name in the
+// destination's folder that the commit links in under the destination's name: with no part
+// name there is nothing to journal, and a copy cut short by a crash leaves nothing. Errors
+// about the copy name the destination. A source that is no regular file takes a part name.
+// For folders where takes_unnamed_files holds.
+core::Result<void> copy_new_file_unnamed(const std::filesystem::path& source, const std::filesystem::path& destination,
+                                         const FileCopyContext& context);
+// Whether the folder's file system makes files without a name.
+bool takes_unnamed_files(FileSystem& file_system, const std::filesystem::path& folder);
 // As copy_file into a part whose journal entry the caller made and removes.
 core::Result<void> copy_file_to_part(const std::filesystem::path& source, const std::filesystem::path& destination,
                                      const std::filesystem::path& part, const FileCopyContext& context,

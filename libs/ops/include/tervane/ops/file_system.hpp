@@ -28,9 +28,9 @@ enum class FsOp : std::uint8_t {
     metadata,  // the item's own metadata
     list,      // a folder's entries
     open,      // a file opened for its content
-    create,    // a new file or FIFO
+    create,    // a new file or FIFO (a file without a name: its folder)
     data,      // each chunk written (a clone counts as one)
-    rename,    // renames, and the link that stands in for one
+    rename,    // renames, and the links that stand in for one or name an unnamed file
     mkdir,
     remove,
     symlink,   // reading or creating a link
@@ -81,6 +81,12 @@ public:
     virtual FsResult<core::UniqueFd> open_file(const std::filesystem::path& path) = 0;
     // A new file for writing; an existing name fails with EEXIST.
     virtual FsResult<core::UniqueFd> create_file(const std::filesystem::path& path, mode_t mode) = 0;
+    // A new file without a name in the folder, for reading and writing: closed before
+    // link_unnamed names it, it is gone, also after a crash. EOPNOTSUPP (EISDIR on kernels
+    // without the flag) where the file system cannot.
+    virtual FsResult<core::UniqueFd> create_unnamed_file(const std::filesystem::path& folder, mode_t mode) = 0;
+    // Names a file made by create_unnamed_file; EEXIST when the name is taken.
+    virtual FsResult<void> link_unnamed(int fd, const std::filesystem::path& name) = 0;
     virtual FsResult<void> create_fifo(const std::filesystem::path& path, mode_t mode) = 0;
     // Shares the source's blocks with the target; false where the file system cannot.
     virtual FsResult<bool> clone_file(int from, int to, const std::filesystem::path& target) = 0;
@@ -106,7 +112,11 @@ public:
     // The item's own times (a link's, not its target's), to the nanosecond.
     virtual FsResult<void> set_times(const std::filesystem::path& path, const std::timespec& accessed,
                                      const std::timespec& modified) = 0;
-    virtual FsResult<void> set_mode(const std::filesystem::path& path, mode_t mode) = 0;
+    // The same for an open file; the path names it in errors.
+    virtual FsResult<void> set_file_times(int fd, const std::timespec& accessed, const std::timespec& modified,
+                                          const std::filesystem::path& path) = 0;
+    // The permission bits of an open file; the path names it in errors.
+    virtual FsResult<void> set_mode(int fd, mode_t mode, const std::filesystem::path& path) = 0;
     // The bytes an unprivileged writer may still use on the file system of the path.
     virtual FsResult<std::uint64_t> free_space(const std::filesystem::path& path) = 0;
 };

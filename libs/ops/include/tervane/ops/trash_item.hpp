@@ -13,6 +13,9 @@
 
 namespace tervane::ops {
 
+// An entry asked for by id that a fresh listing no longer holds.
+inline constexpr std::string_view kTrashItemGone = "The Trash item no longer exists.";
+
 struct TrashItem {
     std::string id;
     std::string name;

@@ -10,6 +10,7 @@
 
 #include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/ops/file_system.hpp"
 #include "tervane/ops/trash_item.hpp"
 #include "tervane/ops/trash_location.hpp"
 
@@ -27,7 +28,7 @@ bool trash_auto_purge_enabled(const core::Environment& environment);
 using DeleteTrashData = std::function<core::Result<void>(const std::filesystem::path&)>;
 
 // An entry without a metadata file, or whose file is already gone, counts as removed.
-core::Result<void> delete_trash_metadata_file(const TrashItem& item);
+core::Result<void> delete_trash_metadata_file(FileSystem& file_system, const TrashItem& item);
 
 // Entries whose known deletion time lies at least `days` days back lose their data item, then
 // their metadata file; the count is of the metadata files removed. An entry whose data cannot be

@@ -54,9 +54,10 @@ core::Result<MoveOutcome> move_tree(RunContext& context, const std::filesystem::
                                     const std::filesystem::path& destination, std::uint32_t depth = 0);
 core::Result<bool> delete_tree(RunContext& context, const std::filesystem::path& path, std::uint32_t depth = 0);
 
-// Two or more files copied by up to kCopyThreads threads; their part files are journalled as one
-// list before the threads start and released as one after they end. Failures are asked about on
-// the job's thread once every thread has ended.
+// Two or more files of one folder copied by up to kCopyThreads threads, into files without a name
+// where the folder takes them; elsewhere their part files are journalled as one list before the
+// threads start and released as one after they end. Failures are asked about on the job's thread
+// once every thread has ended.
 core::Result<bool> copy_files_parallel(RunContext& context,
                                        const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& pairs);
 
