@@ -43,6 +43,8 @@ constexpr int kStatePolls = 50;      // 10 s for the window manager or a second 
 constexpr guint kCloseWaitMs = 15000;
 // How far the drag moves the pointer, and how near the window must follow it.
 constexpr int kDragX = 200, kDragY = 150, kDragSlack = 12;
+// From the page's sight of a press to the window system's move, with room for a busy machine.
+constexpr guint kPressHandOverMs = 700;
 
 // The session commands the page sends, in order.
 std::mutex session_calls_lock;
@@ -65,6 +67,16 @@ std::vector<CommandEntry> recording_table() {
 }
 
 std::string js_text(std::string_view text) { return json::Value(std::string(text)).dump(); }
+
+// Counts the presses that reach the page, from now on.
+constexpr std::string_view kWatchPresses = R"JS(
+  window.__SMOKE_PRESSES__ = 0;
+  if (!window.__SMOKE_WATCHING__) {
+    window.__SMOKE_WATCHING__ = true;
+    document.addEventListener("mousedown", () => { window.__SMOKE_PRESSES__ += 1; }, true);
+  }
+  return true;
+)JS";
 
 // The tab titles of the strip, or null before the browser state is up.
 constexpr std::string_view kStripTitles = R"JS(
@@ -217,10 +229,15 @@ private:
                 return finish();
             }
             const ScreenPoint start = *before;
-            pointer({"mousemove", text(press->x), text(press->y), "mousedown", "1", "sleep", "0.4", "mousemove",
-                     text(press->x + by_x / 4), text(press->y + by_y / 4), "sleep", "0.2", "mousemove",
-                     text(press->x + by_x), text(press->y + by_y), "sleep", "0.4", "mouseup", "1"},
-                    [this, start, by_x, by_y, then](bool) {
+            const ScreenPoint to{press->x + by_x, press->y + by_y};
+            script("main", std::string(kWatchPresses), [this, at = *press, to, start, by_x, by_y, then](json::Value) {
+                pointer({"mousemove", text(at.x), text(at.y), "mousedown", "1"}, [this, at, to, start, by_x, by_y, then](bool) {
+                    // The pointer moves once the page has seen the press and has had time to hand
+                    // it to the window system: a busy machine may take a while for either.
+                    wait_for_press([this, at, to, start, by_x, by_y, then] {
+                        pointer({"mousemove", text(at.x + (to.x - at.x) / 4), text(at.y + (to.y - at.y) / 4), "sleep",
+                                 "0.2", "mousemove", text(to.x), text(to.y), "sleep", "0.4", "mouseup", "1"},
+                                [this, start, by_x, by_y, then](bool) {
                         later(500, [this, start, by_x, by_y, then] {
                             const auto after = view_origin_on_screen(shell_, "main");
                             const int dx = after ? after->x - start.x : 0, dy = after ? after->y - start.y : 0;
@@ -229,7 +246,21 @@ private:
                                   "moved by " + text(dx) + "," + text(dy));
                             then();
                         });
+                                });
                     });
+                });
+            });
+        });
+    }
+
+    void wait_for_press(Then then, int polls = kStatePolls) {
+        script("main", "return window.__SMOKE_PRESSES__ ?? 0;", [this, then = std::move(then), polls](json::Value presses) mutable {
+            if (presses.is_number() && presses.get<int>() > 0) return later(kPressHandOverMs, std::move(then));
+            if (polls == 0) {
+                check(false, "the page sees the press on its title bar");
+                return then();
+            }
+            later(kPollMs, [this, then = std::move(then), polls]() mutable { wait_for_press(std::move(then), polls - 1); });
         });
     }
 
@@ -381,7 +412,10 @@ int run(int argc, char** argv) {
     fs::create_directories(folder / "notes");
 
     AppState state(directories);
-    state.settings = std::make_shared<SettingsStore>(directories.config, default_settings(), true);
+    // The first-run setup would cover the title bar.
+    Settings settings = default_settings();
+    settings.general.onboarding_completed = true;
+    state.settings = std::make_shared<SettingsStore>(directories.config, settings, true);
     state.browser = load_browser_data(directories.config);
     // The page asks each folder's remembered view as it opens it.
     auto view_memory = open_view_memory(directories.config);

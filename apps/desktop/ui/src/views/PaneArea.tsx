@@ -17,6 +17,7 @@ import { useBrowserStore, type BrowserState } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { LoadErrorScreen } from "../app/StartScreens";
 import { cn } from "../ui/cn";
+import { SpinnerRing } from "../ui/Feedback";
 import { errorPageTitle } from "./FolderErrorPage";
 import { Pane } from "./Pane";
 import { SplitDivider } from "./SplitDivider";
@@ -57,6 +58,44 @@ function useAnnouncements(): void {
       }),
     [],
   );
+}
+
+const VIEW_ROOT = '[data-active-pane="true"] [role="grid"]';
+
+/** Focus that may be moved to the view: nowhere, in the pane area, or on a tab of the strip. */
+function focusMayMove(): boolean {
+  const focused = document.activeElement;
+  if (!focused || focused === document.body) return true;
+  return focused.closest('[data-testid="browser-area"], [aria-label="Tabs"]') !== null;
+}
+
+function focusView(): void {
+  // After the render that draws the new view.
+  requestAnimationFrame(() => document.querySelector<HTMLElement>(VIEW_ROOT)?.focus({ preventScroll: true }));
+}
+
+/**
+ * Keeps the keyboard on the view: once a newly shown tab or folder has loaded, and when the
+ * view mode changes, the focus goes to the view unless the user has put it elsewhere.
+ */
+function useViewFocus(): void {
+  useEffect(() => {
+    let last: { id: string | null; path: string | null; mode: string | null } = { id: null, path: null, mode: null };
+    let waiting = false;
+    return useBrowserStore.subscribe((state) => {
+      const tab = state.tabs.find((item) => item.id === state.activeTabId);
+      if (!tab) return;
+      const moved = tab.id !== last.id || tab.location.path !== last.path;
+      const modeChanged = !moved && tab.viewMode !== last.mode;
+      last = { id: tab.id, path: tab.location.path, mode: tab.viewMode };
+      if (moved) waiting = true;
+      if (modeChanged && focusMayMove()) focusView();
+      if (waiting && !tab.loading && !tab.streaming) {
+        waiting = false;
+        if (focusMayMove()) focusView();
+      }
+    });
+  }, []);
 }
 
 // Neither pane shrinks below this, whatever the ratio.
@@ -106,6 +145,7 @@ export function PaneArea() {
   const initError = useBrowserStore((state) => state.initError);
   const settingsReady = useSettingsStore((state) => state.settings !== null);
   useAnnouncements();
+  useViewFocus();
 
   useEffect(() => {
     if (!settingsReady || useBrowserStore.getState().initialized) return;
@@ -137,7 +177,14 @@ export function PaneArea() {
   }
   return (
     <main className="flex min-h-0 flex-1 flex-col bg-content" data-testid="browser-area">
-      {initialized && <Panes />}
+      {initialized ? (
+        <Panes />
+      ) : (
+        <div role="status" className="flex flex-1 items-center justify-center gap-2 text-secondary">
+          <SpinnerRing className="text-accent" />
+          <span>{translate("common.loading")}</span>
+        </div>
+      )}
     </main>
   );
 }
