@@ -352,8 +352,25 @@ private:
                   payloads.dump());
             check(forward_.main_brought_forward == static_cast<int>(later_starts_.size()),
                   "each later start brings the main window forward", std::to_string(forward_.main_brought_forward));
-            flood();
+            poll_requested_window(kPageLoadPolls);
         });
+    }
+
+    // The page opens the window that the start with --new-window asked for; it goes again
+    // before the screenshot, which it would cover.
+    void poll_requested_window(int polls_left) {
+        const auto labels = shell_.windows().window_labels();
+        const auto opened = std::ranges::find_if(labels, [](const auto& label) { return label.starts_with("win-"); });
+        if (opened == labels.end() && polls_left > 0) {
+            polls_left_ = polls_left - 1;
+            g_timeout_add_once(
+                kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->poll_requested_window(static_cast<Smoke*>(self)->polls_left_); },
+                this);
+            return;
+        }
+        check(opened != labels.end(), "the page opens the window a later start with --new-window asks for");
+        if (opened != labels.end()) shell_.windows().destroy_window(*opened);
+        flood();
     }
 
     void flood() {

@@ -341,9 +341,12 @@ private:
                        script("main", "location.reload(); return true;", [this](json::Value) {
                            wait_for_titles(
                                "main",
-                               // The merged tab keeps the title its window gave it; it is not loaded yet.
+                               // The merged tab keeps the title its window gave it last: the
+                               // folder's name, or its path once that window had loaded it.
                                [this](const json::Value& titles) {
-                                   return titles == json::Value::array({"Home", fs::path(folder_).filename().string()});
+                                   const std::string name = fs::path(folder_).filename().string();
+                                   return titles.is_array() && titles.size() == 2 && titles[0] == "Home" &&
+                                          (titles[1] == name || titles[1] == folder_);
                                },
                                [this](bool back, const json::Value& titles) {
                                    check(back, "after a reload the main window shows the merged tabs", titles.dump());

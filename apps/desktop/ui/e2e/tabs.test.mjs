@@ -80,8 +80,9 @@ describe("the tab strip", () => {
 
       await stripTab(page, root).click({ button: "right" });
       assert.equal(await page.getByRole("menuitem", { name: "Close Other Tabs" }).getAttribute("aria-disabled"), "true");
-      await page.keyboard.press("Escape");
+      await page.getByRole("menuitem", { name: "Unpin tab" }).waitFor();
       await page.screenshot({ path: await screenshotPath("tabs-strip.png") });
+      await page.keyboard.press("Escape");
     });
   });
 });
@@ -114,6 +115,9 @@ describe("the split view", () => {
       await page.keyboard.press("ArrowLeft");
       assert.equal(await divider.getAttribute("aria-valuenow"), "75");
       await page.screenshot({ path: await screenshotPath("tabs-split.png") });
+      await page.emulateMedia({ colorScheme: "dark" });
+      await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+      await page.screenshot({ path: await screenshotPath("tabs-split-dark.png") });
 
       await secondary.getByRole("button", { name: "Close split view" }).click();
       await secondary.waitFor({ state: "detached" });
