@@ -201,6 +201,17 @@ protected:
     OperationJob wait_final(const std::string& id) {
         return wait_for(id, [](const OperationJob& job) { return is_final(job.status); });
     }
+    // The worker journals a job's end after it publishes the final state, so a test that
+    // checks the journal waits for that call too.
+    std::vector<std::string> wait_journal(const std::string& id, std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        auto calls = journal->calls_for(id);
+        while (calls.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+            calls = journal->calls_for(id);
+        }
+        return calls;
+    }
 
     std::vector<OperationJob> published_for(const std::string& id) {
         std::lock_guard lock(published_mutex);

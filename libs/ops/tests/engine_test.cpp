@@ -66,7 +66,7 @@ TEST_F(EngineTest, PauseResumeAndCancelTransitions) {
     const auto ended = wait_final(running.id);
     EXPECT_EQ(ended.status, JobStatus::cancelled);
     EXPECT_FALSE(ended.cancel_requested);
-    EXPECT_EQ(journal->calls_for(running.id),
+    EXPECT_EQ(wait_journal(running.id, 6),
               (Statuses{"save queued", "save running", "save paused", "save running", "save paused", "delete"}));
     EXPECT_EQ(engine->cancel_job(running.id)->status, JobStatus::cancelled);
     EXPECT_EQ(engine->pause_job("no-such-job").error().message, "The operation no longer exists.");

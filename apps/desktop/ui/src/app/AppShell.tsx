@@ -2,6 +2,7 @@
 // application information are in, then the shell.
 
 import { Notifications } from "../feedback/Notifications";
+import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsShortcut } from "../settings/useSettingsShortcut";
@@ -31,15 +32,16 @@ export function AppShell() {
   } else if (devView === "harness") {
     body = <Harness />;
   } else {
+    // The title bar and the window's dialogs take their places in the layout's slots.
     body = (
-      <div className="flex h-full flex-col" data-testid="app-shell">
-        <TitleBar />
-        <RecoveryNotice appInfo={appInfo} />
-        <PaneArea />
+      <>
+        <WindowLayout titleBar={<TitleBar />} banner={<RecoveryNotice appInfo={appInfo} />}>
+          <PaneArea />
+        </WindowLayout>
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <FirstRunSetup />
-      </div>
+      </>
     );
   }
   return (

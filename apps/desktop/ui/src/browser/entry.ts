@@ -1,7 +1,7 @@
 // One item of a listing as the views read it: the back end's directory entry record, and the
 // fields other sources map into the same shape.
 
-import type { LocationRef } from "../ipc/generated/records";
+import type { Location } from "./locations";
 
 export type EntryKind =
   | "file"
@@ -25,7 +25,7 @@ export interface EntryLink {
 
 export interface ListingEntry {
   id: string;
-  location: LocationRef;
+  location: Location;
   name: string;
   kind: EntryKind;
   size?: number;

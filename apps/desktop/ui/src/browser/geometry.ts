@@ -16,6 +16,12 @@ export const SPACING: Record<GridSpacing, { gap: number; padding: number }> = {
 
 export const GROUP_HEADER_PX = 32;
 
+/** Height of an icon label block: its lines at line height 1.35, and a margin. */
+export function labelHeight(textSize: TextSize): number {
+  const text = TEXT_STYLE[textSize];
+  return Math.ceil(text.px * 1.35 * text.lines) + 8;
+}
+
 export interface IconsGeometry {
   cellWidth: number;
   cellHeight: number;
@@ -33,13 +39,26 @@ export function iconsGeometry(
   const icon = ICON_PX[prefs.iconSize];
   const text = TEXT_STYLE[prefs.textSize];
   const { gap, padding } = SPACING[prefs.gridSpacing];
-  const label = Math.ceil(text.px * 1.35 * text.lines) + 8;
+  const label = labelHeight(prefs.textSize);
   const info = prefs.showItemInfo ? Math.ceil(text.px * 1.3) + 2 : 0;
   const bottom = prefs.labelPosition === "bottom";
   const cellWidth = bottom ? Math.max(icon + 28, 88) + Math.max(0, gap - 12) : Math.max(200, icon + 130);
   const cellHeight = bottom ? icon + label + info + 18 : Math.max(icon + 12, label + info + 14);
   const columns = Math.max(1, Math.floor((viewportWidth - 2 * padding + gap) / (cellWidth + gap)));
   return { cellWidth, cellHeight, columns, rowPitch: cellHeight + gap, padding, gap, icon };
+}
+
+/** Stack tiles of the icons view: a little wider than a cell, with room for the fan and the count. */
+export function stacksGeometry(
+  prefs: { iconSize: IconSize; textSize: TextSize; gridSpacing: GridSpacing },
+  viewportWidth: number,
+): { cellWidth: number; rowPitch: number; columns: number; padding: number; gap: number } {
+  const icon = ICON_PX[prefs.iconSize];
+  const { gap, padding } = SPACING[prefs.gridSpacing];
+  const cellWidth = Math.max(icon + 44, 112) + Math.max(0, gap - 12);
+  const rowPitch = icon + labelHeight(prefs.textSize) + 42 + gap;
+  const columns = Math.max(1, Math.floor((viewportWidth - 2 * padding + gap) / (cellWidth + gap)));
+  return { cellWidth, rowPitch, columns, padding, gap };
 }
 
 export interface TilesGeometry {

@@ -9,6 +9,8 @@ import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import type { ListingEntry } from "./entry";
+import { calculateFolderSizes } from "./folderSizes";
+import { loadTaggedTab } from "./taggedItems";
 import { tabTitle } from "./locations";
 import { baseName, pathsEqual } from "./paths";
 import { makeRequestId } from "./requestIds";
@@ -70,6 +72,10 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
   const start = store().tab(tabId);
   if (!start) return;
   cancelTabLoad(start);
+  if (start.location.provider === "tag") {
+    await loadTaggedTab(tabId, options);
+    return;
+  }
   if (start.location.provider !== "local") {
     // Hub pages draw themselves; other sources are listed by their own pages.
     store().patchTab(tabId, { entries: [], loading: false, streaming: false, requestId: null, error: null });
@@ -170,4 +176,5 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
       .then((recents) => useBrowserStore.setState({ recents }))
       .catch(() => undefined);
   }
+  if (store().tab(tabId)?.calculateAllSizes) void calculateFolderSizes(tabId);
 }

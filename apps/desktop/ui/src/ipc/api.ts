@@ -12,14 +12,17 @@ import type { WindowSession } from "../session/sessionRecord";
 import type {
   AppInfo,
   BrowserBootstrap,
+  ChildFolder,
   LaunchRequest,
   RecentItem,
   DiagnosticsExport,
   EditorInfo,
+  FavoriteItem,
   PlatformCapabilities,
   Settings,
   SettingsExport,
   SystemAppearance,
+  TaggedItem,
   TerminalInfo,
   WslStatus,
 } from "./types";
@@ -53,9 +56,13 @@ export const api = {
   // Browsing: bootstrap, locations, streams and watching.
   getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
   resolvePathInput: (input: string) => invokeCommand<LocationRef>("resolve_path_input", { input }),
+  listChildFolders: (path: string, showHidden: boolean) =>
+    invokeCommand<ChildFolder[]>("list_child_folders", { path, showHidden }),
   localParentLocation: (location: LocationRef) =>
     invokeCommand<LocationRef | null>("local_parent_location", { location }),
   openItem: (path: string) => invokeCommand<null>("open_item", { path }),
+  getRecents: () => invokeCommand<RecentItem[]>("get_recents"),
+  setFavorites: (items: FavoriteItem[]) => invokeCommand<FavoriteItem[]>("set_favorites", { items }),
   recordRecent: (kind: string, path: string, name: string) =>
     invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
@@ -74,6 +81,15 @@ export const api = {
     invokeUnreported<Record<string, unknown> | null>("get_view_memory", { provider, path }),
   saveViewMemory: (provider: string, path: string, prefs: unknown) =>
     invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
+  removeViewMemory: (provider: string, path: string) => invokeUnreported<null>("remove_view_memory", { provider, path }),
+  resetAllViewMemory: () => invokeCommand<null>("reset_all_view_memory"),
+
+  // Tags.
+  listTaggedItems: (tagId: string) => invokeCommand<TaggedItem[]>("list_tagged_items", { tagId }),
+
+  // Folder sizes: bytes per path, null where no size could be had.
+  calculateFolderSizes: (requestId: string, paths: string[]) =>
+    invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),

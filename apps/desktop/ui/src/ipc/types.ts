@@ -74,6 +74,11 @@ export interface FavoriteItem {
   kind: string;
 }
 
+export interface ChildFolder {
+  name: string;
+  path: string;
+}
+
 export interface RecentItem {
   path: string;
   name: string;
@@ -97,4 +102,16 @@ export interface LaunchRequest {
   mode?: string;
   select?: string | null;
   action?: string | null;
+}
+
+/** One item carrying a tag; a missing one is kept with its last known name. */
+export interface TaggedItem {
+  path: string;
+  name: string;
+  kind: string;
+  size: number;
+  modifiedMs?: number | null;
+  tags: string[];
+  missing: boolean;
+  error?: string | null;
 }

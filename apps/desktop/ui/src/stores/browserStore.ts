@@ -31,6 +31,8 @@ import { insertPosition, paneActiveTab, paneShownTab, removeTab, reorderPane, ty
 import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs, type ViewPrefs, type ZoomDirection } from "../browser/viewPrefs";
 import { cancelTabLoad, loadTab, type LoadOptions } from "../browser/loadTab";
 import { scheduleViewMemorySave } from "../browser/viewMemory";
+import { calculateFolderSizes } from "../browser/folderSizes";
+import { forgetTabScroll } from "../browser/scrollMemory";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
 import { sessionOperations, type SessionOperations } from "../session/sessionOperations";
@@ -86,6 +88,9 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
   togglePinTab: (tabId: string) => void;
   reopenClosedTab: () => string | null;
   copyPaths: (tabId: string, ids?: string[]) => Promise<void>;
+  toggleFavorite: (item: { path: string; name: string; kind: string }) => Promise<void>;
+  reorderFavorites: (items: FavoriteItem[]) => Promise<void>;
+  refreshRecents: () => Promise<void>;
 
   loadTab: (tabId: string, options?: LoadOptions) => Promise<void>;
   refresh: (tabId: string) => Promise<void>;
@@ -101,6 +106,14 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
   toggleGroupCollapsed: (tabId: string, groupId: string) => void;
   setColumns: (tabId: string, columns: ViewPrefs["columns"]) => void;
   zoomView: (tabId: string, direction: ZoomDirection) => void;
+  setStacks: (tabId: string, stacks: boolean) => void;
+  calculateFolderSizes: (tabId: string, ids?: string[]) => Promise<void>;
+  applyViewDefaults: (tabId: string) => Promise<boolean>;
+  applyViewToAllFolders: (tabId: string) => Promise<void>;
+  resetFolderView: (tabId: string) => void;
+  resetAllFolderViews: () => Promise<void>;
+  duplicateTab: (tabId: string) => string | null;
+  revealInFolder: (path: string, inNewTab?: boolean) => Promise<void>;
 
   visibleEntries: (tabId: string) => ListingEntry[];
   registerEntrySource: (tabId: string, source: EntrySource) => () => void;
@@ -425,6 +438,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         return;
       }
       cancelTabLoad(closing);
+      forgetTabScroll(tabId);
       const record = closedRecord(closing, viewPrefsOf(closing));
       set((state) => ({ closedTabs: [...state.closedTabs, record].slice(-CLOSED_TABS_LIMIT) }));
       const layout = removeTab(get(), tabId);
@@ -514,6 +528,35 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       notice(count > 1 ? translate("browser.copiedPaths", { count }) : translate("browser.copiedPath"), 2500, "success");
     },
 
+    toggleFavorite: async (item) => {
+      const { favorites, platform } = get();
+      const pinned = favorites.some((favorite) => pathsEqual(favorite.path, item.path, platform));
+      const next = pinned
+        ? favorites.filter((favorite) => !pathsEqual(favorite.path, item.path, platform))
+        : [{ id: item.path, path: item.path, name: item.name, kind: item.kind }, ...favorites];
+      try {
+        set({ favorites: await api.setFavorites(next) });
+      } catch (error) {
+        errorNotice(error);
+        return;
+      }
+      notice(translate(pinned ? "browser.unpinned" : "browser.pinned", { name: item.name }), 2500, "success");
+    },
+    reorderFavorites: async (items) => {
+      try {
+        set({ favorites: await api.setFavorites(items) });
+      } catch (error) {
+        errorNotice(error);
+      }
+    },
+    refreshRecents: async () => {
+      try {
+        set({ recents: await api.getRecents() });
+      } catch (error) {
+        errorNotice(error);
+      }
+    },
+
     loadTab: (tabId, options) => loadTab(tabId, options ?? {}),
     refresh: (tabId) => loadTab(tabId, { preserveSelection: true, recordRecent: false }),
     retry: (tabId) => loadTab(tabId, { preserveSelection: false, recordRecent: true }),
@@ -534,9 +577,8 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       const path = payload.location?.path;
       if (typeof path !== "string") return;
       for (const current of get().tabs) {
-        if (current.location.provider === "local" && pathsEqual(current.location.path, path, get().platform)) {
-          void get().refresh(current.id);
-        }
+        const local = current.location.provider === "local" && pathsEqual(current.location.path, path, get().platform);
+        if (local || current.location.provider === "tag") void get().refresh(current.id);
       }
     },
     resortTabs: () =>
@@ -554,6 +596,9 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       patchTab(tabId, { ...prefs, entries: resort(next) });
       if (saveMemory && current.location.provider === "local" && current.location.path) {
         scheduleViewMemorySave(tabId, current.location.path, prefs);
+      }
+      if (prefs.calculateAllSizes && (!current.calculateAllSizes || !Object.keys(current.folderSizes).length)) {
+        void calculateFolderSizes(tabId);
       }
     },
     setSort: (tabId, key) => {
@@ -577,6 +622,102 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     zoomView: (tabId, direction) => {
       const current = tab(tabId);
       if (current) get().updateViewPrefs(tabId, zoomPrefs(current, direction));
+    },
+    setStacks: (tabId, stacks) => get().updateViewPrefs(tabId, { stacks }),
+    calculateFolderSizes: (tabId, ids) => calculateFolderSizes(tabId, ids),
+
+    applyViewDefaults: async (tabId) => {
+      const current = tab(tabId);
+      if (!current) return false;
+      const saved = await useSettingsStore.getState().mutate((draft) => {
+        Object.assign(draft.views, {
+          defaultView: current.viewMode,
+          defaultIconSize: current.iconSize,
+          defaultTextSize: current.textSize,
+          defaultGridSpacing: current.gridSpacing,
+          showItemInfo: current.showItemInfo,
+          showIconPreviews: current.showIconPreview,
+          relativeDates: current.relativeDates,
+          calculateFolderSizes: current.calculateAllSizes,
+        });
+      });
+      if (saved) notice(translate("browser.viewOptions.savedDefaults"), 2500, "success");
+      return saved;
+    },
+    applyViewToAllFolders: async (tabId) => {
+      await get().applyViewDefaults(tabId);
+      try {
+        await api.resetAllViewMemory();
+      } catch (error) {
+        errorNotice(error);
+        return;
+      }
+      notice(translate("browser.viewOptions.appliedAll"), 2500, "success");
+    },
+    resetFolderView: (tabId) => {
+      const current = tab(tabId);
+      if (!current) return;
+      if (current.location.provider === "local" && current.location.path) {
+        api.removeViewMemory("local", current.location.path).catch(() => undefined);
+      }
+      const prefs = defaults();
+      patchTab(tabId, { ...prefs, entries: resort({ ...current, ...prefs }), folderSizes: {}, collapsedGroups: [] });
+      notice(translate("browser.viewOptions.resetFolder"), 2500);
+    },
+    resetAllFolderViews: async () => {
+      try {
+        await api.resetAllViewMemory();
+      } catch (error) {
+        errorNotice(error);
+        return;
+      }
+      const prefs = defaults();
+      set((state) => ({
+        tabs: state.tabs.map((current) => {
+          const next = { ...current, ...prefs, folderSizes: {}, collapsedGroups: [] };
+          return { ...next, entries: resort(next) };
+        }),
+      }));
+      notice(translate("browser.viewOptions.resetAll"), 2500);
+    },
+
+    duplicateTab: (tabId) => {
+      const source = tab(tabId);
+      if (!source) return null;
+      const made = makeTab(
+        {
+          location: source.location,
+          title: source.title,
+          history: refreshedHistory(source),
+          historyIndex: source.historyIndex,
+          viewPrefs: viewPrefsOf(source),
+          pane: source.pane,
+          pinned: source.pinned,
+        },
+        defaults(),
+      );
+      insertTab(made, get().tabs.indexOf(source) + 1);
+      activate(made);
+      if (isListingProvider(made.location.provider)) {
+        void get().loadTab(made.id, { preserveSelection: true, loadMemory: false, recordRecent: false, recordSearch: false });
+      }
+      return made.id;
+    },
+    revealInFolder: async (path, inNewTab = false) => {
+      let parent: LocationRef | null;
+      try {
+        parent = await api.localParentLocation(localLocation(path) as LocationRef);
+      } catch (error) {
+        errorNotice(error);
+        return;
+      }
+      if (!parent) return;
+      if (inNewTab) {
+        get().createTab(parent, { activate: true, selectAfterLoad: path });
+        return;
+      }
+      const target = get().activeTabId ?? get().tabs[0]?.id;
+      if (target) await get().navigate(target, parent, { selectAfterLoad: path });
     },
 
     visibleEntries,

@@ -8,23 +8,25 @@ import { cellText, type CellContext } from "../browser/cells";
 import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../browser/columns";
 import type { ListingEntry } from "../browser/entry";
 import { detailsPageStep, detailsRowHeight } from "../browser/geometry";
-import { groupEntries } from "../browser/grouping";
+import { detailsSteps, movementTarget } from "../browser/viewKeys";
+import { entryRows, rowEntries, type EntryRow, type GroupRow } from "../browser/viewRows";
 import type { BrowserTab } from "../browser/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { cn } from "../ui/cn";
-import { Icon } from "../ui/Icon";
 import { fitWidth } from "./columnFit";
 import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
+import { GroupHeader } from "./GroupHeader";
 import { ItemIcon } from "./ItemIcon";
+import { TagDots } from "./TagDots";
 import { useFolderKeys } from "./useFolderKeys";
 import { useItemPointer } from "./useItemPointer";
 import { useMarquee } from "./useMarquee";
+import { useMountTime } from "./useFolderView";
+import { useScrollMemory } from "./useScrollMemory";
 import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";
 
 const OVERSCAN = 6;
-
-type Row = { kind: "group"; id: string; label: string; count: number; collapsed: boolean } | { kind: "entry"; entry: ListingEntry };
 
 interface RowProps {
   entry: ListingEntry;
@@ -37,6 +39,7 @@ interface RowProps {
   showCheckbox: boolean;
   onClick: (event: MouseEvent, entry: ListingEntry) => void;
   onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
+  onAuxClick: (event: MouseEvent, entry: ListingEntry) => void;
   onToggle: (entry: ListingEntry) => void;
 }
 
@@ -55,6 +58,8 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
       )}
       onClick={(event) => props.onClick(event, entry)}
       onDoubleClick={(event) => props.onDoubleClick(event, entry)}
+      onAuxClick={(event) => props.onAuxClick(event, entry)}
+      onMouseDown={(event) => event.button === 1 && event.preventDefault()}
     >
       {columns.map((column) => {
         const width = column.id === "name" ? nameWidth : (widths[column.id] ?? column.width);
@@ -76,6 +81,7 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
               <span className="min-w-0 truncate" title={text}>
                 {text}
               </span>
+              <TagDots tags={entry.tags} />
               {broken && (
                 <span
                   className="shrink-0 rounded-xs bg-danger-soft px-1 text-xs text-danger"
@@ -85,6 +91,14 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
                 </span>
               )}
               {entry.folderLabel && <span className="shrink-0 rounded-xs bg-subtle px-1 text-xs text-secondary">{entry.folderLabel}</span>}
+            </div>
+          );
+        }
+        if (column.id === "tags" && entry.tags?.length) {
+          return (
+            <div key="tags" role="gridcell" title={text} className="flex shrink-0 items-center gap-1.5 px-2 text-secondary" style={{ width }}>
+              <TagDots tags={entry.tags} />
+              <span className="min-w-0 truncate">{text}</span>
             </div>
           );
         }
@@ -104,10 +118,15 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
   );
 });
 
-function useNow(): number {
-  // Taken once per mount: relative dates and day groups hold still while the view is open.
-  const [now] = useState(() => Date.now());
-  return now;
+/** The group of the first row in sight, unless that row is a header itself. */
+function groupAbove(rows: EntryRow[], items: { index: number; end: number }[], scrollTop: number): GroupRow | null {
+  const first = items.find((item) => item.end > scrollTop);
+  if (!first || rows[first.index]?.kind !== "entry") return null;
+  for (let index = first.index - 1; index >= 0; index -= 1) {
+    const row = rows[index];
+    if (row.kind === "group") return row;
+  }
+  return null;
 }
 
 export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: ListingEntry[] }) {
@@ -115,22 +134,15 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const density = useSettingsStore((state) => state.settings?.appearance?.density);
   const store = useBrowserStore.getState();
   const rowHeight = detailsRowHeight(density);
-  const now = useNow();
+  const now = useMountTime();
   const scrollRef = useRef<HTMLDivElement>(null);
   const [viewportWidth, setViewportWidth] = useState(0);
   const [liveWidths, setLiveWidths] = useState<Record<string, number>>({});
 
-  const rows = useMemo<Row[]>(() => {
-    if (tab.groupBy === "none") return entries.map((entry) => ({ kind: "entry", entry }));
-    return groupEntries(entries, tab.groupBy, now).flatMap((group) => {
-      const collapsed = tab.collapsedGroups.includes(group.id);
-      const header: Row = { kind: "group", id: group.id, label: group.label, count: group.entries.length, collapsed };
-      return collapsed ? [header] : [header, ...group.entries.map((entry): Row => ({ kind: "entry", entry }))];
-    });
-  }, [entries, tab.groupBy, tab.collapsedGroups, now]);
+  const rows = useMemo(() => entryRows(entries, tab.groupBy, tab.collapsedGroups, now), [entries, tab.groupBy, tab.collapsedGroups, now]);
   const rowsRef = useRef(rows);
   rowsRef.current = rows;
-  const displayEntries = useMemo(() => rows.flatMap((row) => (row.kind === "entry" ? [row.entry] : [])), [rows]);
+  const displayEntries = useMemo(() => rowEntries(rows), [rows]);
   const displayIds = useMemo(() => displayEntries.map((entry) => entry.id), [displayEntries]);
 
   const shown = useMemo(() => shownColumns(tab.columns), [tab.columns]);
@@ -151,6 +163,8 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
     setViewportWidth(element.clientWidth);
     return () => observer.disconnect();
   }, []);
+
+  useScrollMemory(scrollRef, tab, entries.length > 0 && !tab.streaming);
 
   const virtualizer = useVirtualizer({
     count: rows.length,
@@ -185,21 +199,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
     () => ({
       ids: () => displayIds,
       labels: () => displayEntries.map((entry) => cellText(entry, "name", context)),
-      movementTarget: (key: string, index: number, ids: string[]) => {
-        if (!ids.length) return ["ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"].includes(key) ? null : undefined;
-        const last = ids.length - 1;
-        const from = index < 0 ? (key === "ArrowUp" || key === "End" ? last + 1 : -1) : index;
-        const step: Record<string, number> = {
-          ArrowUp: from - 1,
-          ArrowDown: from + 1,
-          Home: 0,
-          End: last,
-          PageUp: from - pageStep,
-          PageDown: from + pageStep,
-        };
-        if (!(key in step)) return undefined;
-        return ids[Math.min(last, Math.max(0, step[key]))];
-      },
+      movementTarget: (key: string, index: number, ids: string[]) => movementTarget(detailsSteps(pageStep), key, index, ids),
     }),
     [displayIds, displayEntries, context, pageStep],
   );
@@ -208,6 +208,8 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const { onPointerDown, marquee } = useMarquee(tab.id);
   const selected = useMemo(() => new Set(tab.selection), [tab.selection]);
   const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
+
+  const stickyGroup = groupAbove(rows, virtualizer.getVirtualItems(), virtualizer.scrollOffset ?? 0);
 
   const fit = (ids: ColumnId[]) => {
     const fitted = new Map(
@@ -227,6 +229,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
         aria-busy={tab.streaming}
         tabIndex={0}
         data-testid="details-view"
+        data-view="details"
         className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
         onKeyDown={onKeyDown}
         onPointerDown={onPointerDown}
@@ -262,15 +265,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
                   style={{ height: rowHeight, transform: `translateY(${item.start}px)` }}
                 >
                   {row.kind === "group" ? (
-                    <button
-                      type="button"
-                      aria-expanded={!row.collapsed}
-                      className="flex h-full w-full items-center gap-1.5 px-2 text-xs font-semibold tracking-wide text-secondary uppercase hover:text-primary"
-                      onClick={() => store.toggleGroupCollapsed(tab.id, row.id)}
-                    >
-                      <Icon name={row.collapsed ? "chevronRight" : "chevronDown"} size={14} />
-                      {row.label} ({row.count})
-                    </button>
+                    <GroupHeader tabId={tab.id} row={row} />
                   ) : (
                     <DetailsRow
                       entry={row.entry}
@@ -283,6 +278,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
                       showCheckbox={views?.showCheckboxes ?? false}
                       onClick={pointer.onClick}
                       onDoubleClick={pointer.onDoubleClick}
+                      onAuxClick={pointer.onAuxClick}
                       onToggle={onToggle}
                     />
                   )}
@@ -292,6 +288,11 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
           </div>
         </div>
       </div>
+      {stickyGroup && (
+        <div className="absolute inset-x-1 bg-content shadow-(--shadow-sm)" style={{ top: DETAILS_HEADER_PX, height: rowHeight }} data-testid="sticky-group">
+          <GroupHeader tabId={tab.id} row={stickyGroup} />
+        </div>
+      )}
       <MarqueeBox rect={marquee} />
       <TypeAheadBox text={typed} />
     </div>

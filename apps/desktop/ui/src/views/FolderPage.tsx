@@ -4,17 +4,33 @@
 import { useMemo } from "react";
 import { translate } from "../i18n/translate";
 import { isEntryVisible } from "../browser/sortEntries";
+import type { ListingEntry } from "../browser/entry";
 import type { BrowserTab } from "../browser/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { EmptyState } from "../ui/Feedback";
+import { ContentView } from "./ContentView";
 import { DetailsView } from "./DetailsView";
 import { FolderErrorPage } from "./FolderErrorPage";
-import { EmptyFolderPage, LoadingPlaceholder } from "./FolderPages";
+import { EmptyFolderPage, EmptyTagPage, LoadingPlaceholder } from "./FolderPages";
+import { IconsView } from "./IconsView";
+import { ListView } from "./ListView";
+import { TilesView } from "./TilesView";
+import { ViewOptionsDialog } from "./ViewOptionsDialog";
 
-const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash", "tag", "archive"]);
+const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash", "archive"]);
 
 export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
+  const active = useBrowserStore((state) => state.activeTabId === tab?.id);
+  return (
+    <>
+      <FolderPageBody tab={tab} />
+      {tab && active && <ViewOptionsDialog tab={tab} />}
+    </>
+  );
+}
+
+function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   const platform = useBrowserStore((state) => state.platform);
   const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
   const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
@@ -34,6 +50,23 @@ export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
   }
   if (tab.error) return <FolderErrorPage tabId={tab.id} error={tab.error} path={tab.location.path} />;
   if (tab.loading && !tab.entries.length) return <LoadingPlaceholder />;
+  if (!visible.length && tab.location.provider === "tag") return <EmptyTagPage />;
   if (!visible.length) return <EmptyFolderPage hiddenCount={tab.entries.length} />;
-  return <DetailsView tab={tab} entries={visible} />;
+  return <FolderView tab={tab} entries={visible} />;
+}
+
+/** The tab's own view; views drawn elsewhere fall back to details. */
+function FolderView({ tab, entries }: { tab: BrowserTab; entries: ListingEntry[] }) {
+  switch (tab.viewMode) {
+    case "icons":
+      return <IconsView tab={tab} entries={entries} />;
+    case "tiles":
+      return <TilesView tab={tab} entries={entries} />;
+    case "content":
+      return <ContentView tab={tab} entries={entries} />;
+    case "list":
+      return <ListView tab={tab} entries={entries} />;
+    default:
+      return <DetailsView tab={tab} entries={entries} />;
+  }
 }

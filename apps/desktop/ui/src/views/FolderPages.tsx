@@ -58,3 +58,11 @@ export function EmptyFolderPage({ hiddenCount }: { hiddenCount: number }) {
     </div>
   );
 }
+
+export function EmptyTagPage() {
+  return (
+    <div className="flex flex-1 items-center justify-center" data-testid="empty-tag">
+      <EmptyState icon="tag" title={translate("tags.emptyViewTitle")} description={translate("tags.emptyViewHint")} />
+    </div>
+  );
+}

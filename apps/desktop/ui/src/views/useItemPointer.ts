@@ -1,8 +1,10 @@
 // Mouse on an item, shared by the views: Ctrl toggles, Shift extends, a plain click selects
-// alone (and opens with single-click opening); a double-click opens.
+// alone (and opens with single-click opening); a double-click opens; a middle click opens a
+// folder in a new tab.
 
 import { useCallback, type MouseEvent } from "react";
 import type { ListingEntry } from "../browser/entry";
+import { localLocation } from "../browser/locations";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 
@@ -38,5 +40,11 @@ export function useItemPointer(tabId: string) {
     [tabId],
   );
 
-  return { onClick, onDoubleClick, onContextMenu };
+  const onAuxClick = useCallback((event: MouseEvent, entry: ListingEntry) => {
+    if (event.button !== 1 || entry.kind !== "folder") return;
+    event.preventDefault();
+    useBrowserStore.getState().createTab(localLocation(entry.id), { activate: true });
+  }, []);
+
+  return { onClick, onDoubleClick, onContextMenu, onAuxClick };
 }

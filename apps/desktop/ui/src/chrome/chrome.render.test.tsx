@@ -1,0 +1,118 @@
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { beforeEach, describe, expect, it } from "vitest";
+import { MockHost } from "../bridge/mockHost";
+import { localLocation, type Location } from "../browser/locations";
+import { makeTab } from "../browser/tab";
+import { defaultViewPrefs } from "../browser/viewPrefs";
+import type { Settings } from "../ipc/types";
+import { useBrowserStore } from "../stores/browserStore";
+import { useSettingsStore } from "../stores/settingsStore";
+import { useUiStore } from "../stores/uiStore";
+import { useWindowStore } from "../stores/windowStore";
+import { renderInPage } from "../test/render";
+import { CommandBar } from "./commandBar/CommandBar";
+import { resetCommandProbes } from "./commandProbe";
+import { MainRow } from "./layout/MainRow";
+
+function settingsWith(change: (draft: Settings) => void = () => undefined): Settings {
+  const settings = {
+    appearance: { toolbarLabels: "auto" },
+    shell: { sidebarWidth: 260, sidebarCollapsed: false, previewPaneWidth: 320, detailsPaneWidth: 300, previewPaneOpen: false, detailsPaneOpen: false, activeView: "details", toolbarItems: [] },
+    sidebar: { sectionOrder: [] },
+    views: { showHidden: false },
+    extras: { bookmarks: [] },
+  } as unknown as Settings;
+  change(settings);
+  return settings;
+}
+
+function showTab(location: Location, history: Location[] = [location]) {
+  const tab = makeTab({ location, history: history.map((at) => ({ location: at, selection: [], anchorId: null })) }, defaultViewPrefs(null));
+  useBrowserStore.setState({ platform: "linux", home: "/home/ana", tabs: [tab], activeTabId: tab.id, initialized: true, standardLocations: [], roots: [], favorites: [], recents: [] });
+  return tab;
+}
+
+beforeEach(() => {
+  resetCommandProbes();
+  useWindowStore.setState({ innerWidth: 1280 });
+  useUiStore.setState({ addressEditing: false, addressEditNonce: 0 });
+});
+
+describe("the command bar", () => {
+  it("shows the listed items that fit the width, in list order, and never the unknown ones", () => {
+    useSettingsStore.setState({ settings: settingsWith((s) => void (s.shell.toolbarItems = ["sortMenu", "nope", "sortMenu", "new", "copyPath"])) });
+    useWindowStore.setState({ innerWidth: 1000 });
+    showTab(localLocation("/home/ana/docs"));
+    renderInPage(<CommandBar />);
+    const names = () => within(screen.getByTestId("toolbar-left")).getAllByRole("button").map((button) => button.getAttribute("aria-label") ?? button.textContent);
+    expect(names()).toEqual(["New"]);
+    act(() => useWindowStore.setState({ innerWidth: 1280 }));
+    expect(names()).toEqual(["Sort by ↑", "New", "Copy path"]);
+  });
+
+  it("keeps navigation, the address and More actions with an empty list", () => {
+    useSettingsStore.setState({ settings: settingsWith() });
+    showTab(localLocation("/home/ana/docs"));
+    renderInPage(<CommandBar />);
+    expect(screen.queryByTestId("toolbar-left")).toBeNull();
+    expect(screen.queryByTestId("toolbar-right")).toBeNull();
+    for (const name of ["Back", "Forward", "Up", "Refresh", "History", "More actions"]) expect(screen.getByRole("button", { name })).toBeTruthy();
+    expect(screen.getByTestId("address-bar")).toBeTruthy();
+  });
+
+  it("enables Back after a navigation and Forward only with entries ahead", () => {
+    useSettingsStore.setState({ settings: settingsWith() });
+    const first = localLocation("/home/ana");
+    showTab(first);
+    const view = renderInPage(<CommandBar />);
+    expect((screen.getByRole("button", { name: "Back" }) as HTMLButtonElement).disabled).toBe(true);
+    view.unmount();
+    showTab(localLocation("/home/ana/docs"), [first, localLocation("/home/ana/docs")]);
+    renderInPage(<CommandBar />);
+    expect((screen.getByRole("button", { name: "Back" }) as HTMLButtonElement).disabled).toBe(false);
+    expect((screen.getByRole("button", { name: "Forward" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("begins editing on Enter for a folder, not for This PC", () => {
+    useSettingsStore.setState({ settings: settingsWith() });
+    showTab({ provider: "computer", path: "", display: "" });
+    const view = renderInPage(<CommandBar />);
+    fireEvent.keyDown(screen.getByTestId("address-bar"), { key: "Enter" });
+    expect(useUiStore.getState().addressEditing).toBe(false);
+    expect(screen.getByTestId("address-bar").textContent).toBe("This PC");
+    view.unmount();
+    showTab(localLocation("/home/ana/docs"));
+    renderInPage(<CommandBar />);
+    fireEvent.keyDown(screen.getByTestId("address-bar"), { key: "Enter" });
+    expect(useUiStore.getState().addressEditing).toBe(true);
+    expect((screen.getByRole("textbox", { name: "Address path" }) as HTMLInputElement).value).toBe("/home/ana/docs");
+  });
+});
+
+describe("the main row", () => {
+  it("lays the sections out in the settings' order and shows Trash only when the back end lists it", async () => {
+    const host = new MockHost().install().on("list_trash", () => []);
+    useSettingsStore.setState({ settings: settingsWith((s) => void (s.sidebar.sectionOrder = ["trash", "favorites"])) });
+    showTab(localLocation("/home/ana"));
+    renderInPage(<MainRow>content</MainRow>);
+    expect(await screen.findAllByRole("button", { name: "Trash" })).toHaveLength(2);
+    const sections = [...document.querySelectorAll("[data-section]")].map((section) => section.getAttribute("data-section"));
+    expect(sections).toEqual(["trash", "favorites", "quick", "locations", "bookmarks"]);
+    expect(host.callsOf("list_trash")).toHaveLength(1);
+  });
+
+  it("stores the sidebar width from the keyboard within its limits", async () => {
+    const host = new MockHost().install().on("update_settings", (args) => args.settings).fail("list_trash", { code: "INTERNAL", message: "Command list_trash not found", retryable: false });
+    useSettingsStore.setState({ settings: settingsWith() });
+    showTab(localLocation("/home/ana"));
+    renderInPage(<MainRow>content</MainRow>);
+    const resizer = screen.getByRole("separator", { name: "Navigation sidebar" });
+    fireEvent.keyDown(resizer, { key: "End" });
+    await act(async () => undefined);
+    expect((host.callsOf("update_settings").at(-1)?.args.settings as Settings).shell.sidebarWidth).toBe(520);
+    fireEvent.keyDown(resizer, { key: "ArrowLeft", shiftKey: true });
+    await act(async () => undefined);
+    expect(resizer.getAttribute("aria-valuenow")).toBe("472");
+    expect(screen.queryByRole("button", { name: "Trash" })).toBeNull();
+  });
+});

@@ -1,0 +1,63 @@
+// The Go menu: history steps, the standard places and the recent folders.
+
+import type { BrowserTab } from "../../browser/tab";
+import { translate } from "../../i18n/translate";
+import { useBrowserStore } from "../../stores/browserStore";
+import { DropdownMenu } from "../../ui/Menu";
+import { openFolder, openPlace } from "../navigation";
+import { homeLocation, recentsLocation, standardFolders } from "../places";
+import { MenuButton } from "./BarButtons";
+
+const RECENT_FOLDERS_SHOWN = 6;
+
+export function GoMenu({ tab, showText }: { tab: BrowserTab | undefined; showText: boolean }) {
+  const standard = useBrowserStore((state) => state.standardLocations);
+  const recents = useBrowserStore((state) => state.recents);
+  const store = useBrowserStore.getState;
+  const folders = recents.filter((item) => item.kind === "folder").slice(0, RECENT_FOLDERS_SHOWN);
+  const label = translate("browser.goMenu");
+  return (
+    <DropdownMenu.Root>
+      <DropdownMenu.Trigger asChild>
+        <MenuButton icon="arrowRight" label={label} showText={showText} />
+      </DropdownMenu.Trigger>
+      <DropdownMenu.Content className="min-w-[230px]">
+        <DropdownMenu.Label>{label}</DropdownMenu.Label>
+        <DropdownMenu.Item
+          icon="arrowLeft"
+          label={translate("shell.back")}
+          shortcut="Alt+Left"
+          disabled={!tab || tab.historyIndex <= 0}
+          onSelect={() => tab && void store().reverseNavigate(tab.id, "back")}
+        />
+        <DropdownMenu.Item
+          icon="arrowRight"
+          label={translate("shell.forward")}
+          shortcut="Alt+Right"
+          disabled={!tab || tab.historyIndex >= tab.history.length - 1}
+          onSelect={() => tab && void store().reverseNavigate(tab.id, "forward")}
+        />
+        <DropdownMenu.Item
+          icon="arrowUp"
+          label={translate("browser.go.enclosingFolder")}
+          shortcut="Alt+Up"
+          disabled={tab?.location.provider !== "local" && tab?.location.provider !== "archive"}
+          onSelect={() => tab && void store().goUp(tab.id)}
+        />
+        <DropdownMenu.Separator />
+        <DropdownMenu.Item icon="clock" label={translate("sidebar.recents")} onSelect={() => openPlace(recentsLocation(), true)} />
+        <DropdownMenu.Item icon="home" label={translate("sidebar.home")} onSelect={() => openPlace(homeLocation(), true)} />
+        {standardFolders(standard).map((folder) => (
+          <DropdownMenu.Item key={folder.id} icon={folder.icon} label={folder.label} onSelect={() => openFolder(folder.path)} />
+        ))}
+        <DropdownMenu.Separator />
+        <DropdownMenu.Label>{translate("browser.recentFolders")}</DropdownMenu.Label>
+        {folders.length ? (
+          folders.map((item) => <DropdownMenu.Item key={item.path} icon="folder" label={item.name} onSelect={() => openFolder(item.path)} />)
+        ) : (
+          <DropdownMenu.Item label={translate("browser.noRecentFolders")} disabled />
+        )}
+      </DropdownMenu.Content>
+    </DropdownMenu.Root>
+  );
+}

@@ -1,0 +1,25 @@
+// "More actions": the commands of the window that have no button of their own.
+
+import { translate } from "../../i18n/translate";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { useUiStore } from "../../stores/uiStore";
+import { IconButton } from "../../ui/IconButton";
+import { DropdownMenu } from "../../ui/Menu";
+
+export function MoreActionsMenu() {
+  const openSettings = useUiStore((state) => state.openSettings);
+  const openToolbarCustomize = useUiStore((state) => state.openToolbarCustomize);
+  const resetSection = useSettingsStore((state) => state.resetSection);
+  return (
+    <DropdownMenu.Root>
+      <DropdownMenu.Trigger asChild>
+        <IconButton icon="moreHorizontal" label={translate("shell.moreActions")} />
+      </DropdownMenu.Trigger>
+      <DropdownMenu.Content align="end" className="max-h-[min(560px,calc(100vh-96px))] min-w-[230px]">
+        <DropdownMenu.Item icon="settings" label={translate("toolbar.menuItem")} onSelect={openToolbarCustomize} />
+        <DropdownMenu.Item icon="refresh" label={translate("shell.resetLayout")} onSelect={() => void resetSection("shell")} />
+        <DropdownMenu.Item icon="settings" label={translate("shell.openSettings")} onSelect={() => openSettings()} />
+      </DropdownMenu.Content>
+    </DropdownMenu.Root>
+  );
+}

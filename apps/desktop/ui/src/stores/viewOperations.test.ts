@@ -1,0 +1,197 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { MockHost } from "../bridge/mockHost";
+import type { ListingEntry } from "../browser/entry";
+import { localLocation } from "../browser/locations";
+import { VIEW_MEMORY_DEBOUNCE_MS } from "../browser/viewMemory";
+import { useBrowserStore } from "./browserStore";
+import { useNotificationStore } from "./notificationStore";
+import { useSettingsStore } from "./settingsStore";
+
+const initialState = useBrowserStore.getState();
+let host: MockHost;
+let notices: string[];
+
+function item(path: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
+  return {
+    id: path,
+    location: { provider: "local", path, display: path },
+    name: path.slice(path.lastIndexOf("/") + 1),
+    kind,
+    hidden: false,
+    readOnly: false,
+    isSystem: false,
+    isSymlink: false,
+  };
+}
+
+const listing: Record<string, ListingEntry[]> = {
+  "/d": [item("/d/b"), item("/d/sub", "folder"), item("/d/other", "folder"), item("/d/a")],
+};
+
+function backEnd(): MockHost {
+  const mock = new MockHost().install();
+  mock.on("get_browser_bootstrap", () => Promise.reject("Command get_browser_bootstrap not found"));
+  mock.on("get_view_memory", () => null);
+  mock.on("save_view_memory", () => null);
+  mock.on("remove_view_memory", () => null);
+  mock.on("cancel_stream", () => true);
+  mock.on("record_recent", () => []);
+  mock.on("calculate_folder_sizes", (args) => Object.fromEntries((args.paths as string[]).map((path) => [path, path.endsWith("sub") ? 4096 : null])));
+  mock.on("local_parent_location", (args) => {
+    const path = (args.location as { path: string }).path;
+    const cut = path.lastIndexOf("/");
+    return path === "/" ? null : localLocation(cut <= 0 ? "/" : path.slice(0, cut));
+  });
+  mock.on("list_directory_stream", (args) => {
+    const entries = listing[args.path as string] ?? [];
+    mock.sendChannelMessage(args.onBatch, 0, { requestId: args.requestId, entries, isFinal: true });
+    mock.endChannel(args.onBatch, 1);
+    return { items: entries.length, batches: 1, cancelled: false, skippedErrors: 0, elapsedMs: 1, firstBatchMs: 1 };
+  });
+  return mock;
+}
+
+const state = () => useBrowserStore.getState();
+const active = () => state().tab(state().activeTabId ?? "")!;
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+beforeEach(async () => {
+  useBrowserStore.setState(initialState, true);
+  useSettingsStore.setState({
+    settings: { views: { keepFoldersOnTop: true, defaultView: "tiles" }, general: {}, recents: {}, extras: {} } as never,
+    appInfo: { os: "linux" } as never,
+  });
+  notices = [];
+  useNotificationStore.setState({ push: (request: { title: string }) => (notices.push(request.title), "n"), pushError: () => "e" } as never);
+  host = backEnd();
+  await state().init("main", localLocation("/d"));
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  MockHost.uninstall();
+});
+
+describe("duplicateTab", () => {
+  it("copies history, selection, view and pin right after the tab, activates it and loads without the folder's memory", async () => {
+    const first = active().id;
+    state().createTab(localLocation("/d"), { activate: false });
+    state().selectOnly(first, "/d/a");
+    state().updateViewPrefs(first, { viewMode: "icons", groupBy: "kind" }, false);
+    state().togglePinTab(first);
+    const memoryReads = host.callsOf("get_view_memory").length;
+
+    const copy = state().duplicateTab(first)!;
+    await settled();
+    expect(state().tabs.map((tab) => tab.id).indexOf(copy)).toBe(1);
+    expect(state().activeTabId).toBe(copy);
+    expect(active()).toMatchObject({ viewMode: "icons", groupBy: "kind", pinned: true, selection: ["/d/a"], historyIndex: 0 });
+    expect(active().entries.map((entry) => entry.name)).toEqual(["other", "sub", "a", "b"]);
+    expect(host.callsOf("get_view_memory")).toHaveLength(memoryReads);
+    expect(host.callsOf("record_recent").length).toBe(1);
+  });
+});
+
+describe("folder view resets", () => {
+  it("resets this folder: forgets its memory, takes the defaults, empties sizes and groups", () => {
+    const id = active().id;
+    state().updateViewPrefs(id, { viewMode: "icons", sortDir: "desc" }, false);
+    state().patchTab(id, { folderSizes: { "/d/sub": 1 }, collapsedGroups: ["kind:File"] });
+    state().resetFolderView(id);
+    expect(host.callsOf("remove_view_memory")[0].args).toEqual({ provider: "local", path: "/d" });
+    expect(active()).toMatchObject({ viewMode: "tiles", sortDir: "asc", folderSizes: {}, collapsedGroups: [] });
+    expect(active().entries.map((entry) => entry.name)).toEqual(["other", "sub", "a", "b"]);
+    expect(notices).toContain("Reset This Folder");
+  });
+
+  it("resets every folder only when the back end forgets them all", async () => {
+    const id = active().id;
+    state().updateViewPrefs(id, { viewMode: "icons" }, false);
+    host.on("reset_all_view_memory", () => Promise.reject({ code: "IO_ERROR", message: "disk full" }));
+    await state().resetAllFolderViews();
+    expect(active().viewMode).toBe("icons");
+    host.on("reset_all_view_memory", () => null);
+    await state().resetAllFolderViews();
+    expect(active().viewMode).toBe("tiles");
+    expect(notices).toContain("Reset all folder views");
+  });
+});
+
+describe("view memory and folder sizes", () => {
+  it("writes one record per burst of changes, with the keys in storage order", async () => {
+    vi.useFakeTimers();
+    const id = active().id;
+    state().setViewMode(id, "icons");
+    state().setGroupBy(id, "kind");
+    state().setStacks(id, true);
+    vi.advanceTimersByTime(VIEW_MEMORY_DEBOUNCE_MS + 1);
+    const saves = host.callsOf("save_view_memory");
+    expect(saves).toHaveLength(1);
+    const prefs = saves[0].args.prefs as Record<string, unknown>;
+    expect(prefs).toMatchObject({ viewMode: "icons", groupBy: "kind", stacks: true });
+    expect(Object.keys(prefs).slice(0, 3)).toEqual(["viewMode", "iconSize", "textSize"]);
+  });
+
+  it("measures the folders when all sizes are switched on, keeping only real numbers", async () => {
+    const id = active().id;
+    state().updateViewPrefs(id, { calculateAllSizes: true }, false);
+    await settled();
+    await settled();
+    expect(host.callsOf("calculate_folder_sizes")[0].args.paths).toEqual(["/d/other", "/d/sub"]);
+    expect(String(host.callsOf("calculate_folder_sizes")[0].args.requestId)).toMatch(/^sizes-/);
+    expect(active().folderSizes).toEqual({ "/d/sub": 4096 });
+  });
+});
+
+describe("revealInFolder", () => {
+  it("opens the parent with the item selected, in this tab or in a new one", async () => {
+    listing["/e"] = [item("/e/x"), item("/e/y")];
+    await state().revealInFolder("/e/y");
+    expect(state().tabs).toHaveLength(1);
+    expect(active()).toMatchObject({ location: { path: "/e" }, selection: ["/e/y"] });
+
+    await state().revealInFolder("/d/a", true);
+    await settled();
+    expect(state().tabs).toHaveLength(2);
+    expect(active()).toMatchObject({ location: { path: "/d" }, selection: ["/d/a"] });
+  });
+});
+
+describe("tag tabs", () => {
+  const tagLocation = { provider: "tag" as const, path: "tag-red", display: "Red" };
+  const answer = [
+    { path: "/d/zeta.txt", name: "zeta.txt", kind: "file", size: 5, modifiedMs: 7, tags: ["Red"], missing: false },
+    { path: "/gone/alpha", name: "alpha", kind: "folder", size: 0, tags: ["Red", "Work"], missing: true },
+  ];
+
+  it("list the tagged items in the back end's order, marking missing ones read-only", async () => {
+    host.on("list_tagged_items", () => answer);
+    const id = active().id;
+    await state().navigate(id, tagLocation);
+    expect(host.callsOf("list_tagged_items")[0].args).toEqual({ tagId: "tag-red" });
+    expect(active().entries.map((entry) => [entry.id, entry.kind, entry.readOnly, entry.kindLabel])).toEqual([
+      ["/d/zeta.txt", "file", false, undefined],
+      ["/gone/alpha", "folder", true, "Missing item"],
+    ]);
+    expect(active()).toMatchObject({ loading: false, title: "Red", error: null });
+  });
+
+  it("keep the surviving selection on a reload and follow a folder change", async () => {
+    host.on("list_tagged_items", () => answer);
+    const id = active().id;
+    await state().navigate(id, tagLocation);
+    state().selectOnly(id, "/gone/alpha");
+    host.on("list_tagged_items", () => answer.slice(1));
+    state().handleDirectoryChanged({ location: { path: "/elsewhere" } });
+    await settled();
+    await settled();
+    expect(active().entries).toHaveLength(1);
+    expect(active().selection).toEqual(["/gone/alpha"]);
+  });
+
+  it("show a failure as the tab's error", async () => {
+    host.on("list_tagged_items", () => Promise.reject({ code: "NOT_FOUND", message: "No such tag" }));
+    await state().navigate(active().id, tagLocation);
+    expect(active().error).toMatchObject({ code: "NOT_FOUND" });
+  });
+});
