@@ -98,6 +98,12 @@ function useViewFocus(): void {
   }, []);
 }
 
+/** Builds the browser state; the first time that succeeds, the start's launch request is taken. */
+async function startBrowser(): Promise<void> {
+  await useBrowserStore.getState().init(windowLabel(), null);
+  if (useBrowserStore.getState().initialized) await takeLaunchRequest();
+}
+
 // Neither pane shrinks below this, whatever the ratio.
 const PANE_MIN_PX = 220;
 
@@ -148,13 +154,7 @@ export function PaneArea() {
   useViewFocus();
 
   useEffect(() => {
-    if (!settingsReady || useBrowserStore.getState().initialized) return;
-    void useBrowserStore
-      .getState()
-      .init(windowLabel(), null)
-      .then(() => {
-        if (useBrowserStore.getState().initialized) void takeLaunchRequest();
-      });
+    if (settingsReady && !useBrowserStore.getState().initialized) void startBrowser();
   }, [settingsReady]);
 
   useEffect(() => subscribeEvent<{ location?: { path?: string } }>("directory-changed", (payload) => useBrowserStore.getState().handleDirectoryChanged(payload)), []);
@@ -173,7 +173,7 @@ export function PaneArea() {
   }, [initialized]);
 
   if (initError) {
-    return <LoadErrorScreen error={initError} onRetry={() => void useBrowserStore.getState().init(windowLabel(), null)} />;
+    return <LoadErrorScreen error={initError} onRetry={() => void startBrowser()} />;
   }
   return (
     <main className="flex min-h-0 flex-1 flex-col bg-content" data-testid="browser-area">
