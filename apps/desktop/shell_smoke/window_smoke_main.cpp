@@ -41,6 +41,7 @@ constexpr guint kPollMs = 200;
 constexpr int kPageLoadPolls = 150;  // 30 s for the first start of the web view
 constexpr int kStatePolls = 50;      // 10 s for the window manager or a second window
 constexpr guint kCloseWaitMs = 15000;
+constexpr guint kPaintMs = 1000;
 // How far the drag moves the pointer, and how near the window must follow it.
 constexpr int kDragX = 200, kDragY = 150, kDragSlack = 12;
 // From the page's sight of a press to the window system's move, with room for a busy machine.
@@ -315,16 +316,21 @@ private:
                 label, [this](const json::Value& titles) { return titles == json::Value::array({folder_}); },
                 [this, label](bool shown, const json::Value& titles) {
                     check(shown, "the second window shows the moved tab", titles.dump());
-                    const auto shot = save_window_png(shell_, label, screenshots_ / "window-second.png");
-                    check(shot.has_value() && *shot > 1, "the second window is photographed");
-                    wait_for_titles(
-                        "main", [](const json::Value& titles) { return titles == json::Value::array({"Home"}); },
-                        [this](bool left, const json::Value& titles) {
-                            check(left, "the moved tab has left the main window", titles.dump());
-                            merge();
-                        });
+                    // The screen shows what the page drew a moment later.
+                    later(kPaintMs, [this, label] { photograph_second(label); });
                 });
         });
+    }
+
+    void photograph_second(const std::string& label) {
+        const auto shot = save_window_png(shell_, label, screenshots_ / "window-second.png");
+        check(shot.has_value() && *shot > 1, "the second window is photographed");
+        wait_for_titles(
+            "main", [](const json::Value& titles) { return titles == json::Value::array({"Home"}); },
+            [this](bool left, const json::Value& titles) {
+                check(left, "the moved tab has left the main window", titles.dump());
+                merge();
+            });
     }
 
     void merge() {
@@ -350,7 +356,7 @@ private:
                                },
                                [this](bool back, const json::Value& titles) {
                                    check(back, "after a reload the main window shows the merged tabs", titles.dump());
-                                   close();
+                                   later(kPaintMs, [this] { close(); });
                                });
                        });
                    });
