@@ -5,6 +5,7 @@ import { defaultViewPrefs } from "../browser/viewPrefs";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import { handleLaunchRequest } from "./launchRequests";
 import { SESSION_SAVE_DELAY_MS } from "./saveTrigger";
 import { buildSession, restoreSession, type TabSession, type WindowSession } from "./sessionRecord";
 import { workspaceFromTabs } from "../settings/extrasRecords";
@@ -255,5 +256,41 @@ describe("tabs and panes", () => {
     state().openWorkspace({ ...workspace, activeIndex: 5 });
     expect(state().tabs.map((tab) => [tab.location.path, tab.pane])).toEqual([["/a", "primary"], ["/b", "primary"]]);
     expect([state().splitEnabled, state().tab(state().activeTabId!)?.location.path]).toEqual([false, "/b"]);
+  });
+});
+
+describe("launch requests", () => {
+  const request = (fields: Record<string, unknown>) => ({ path: null, mode: "tab", select: null, action: null, ...fields });
+
+  it("opens a path in a new tab, or in a new window after a save, and a failed path opens nothing", async () => {
+    host = backEnd();
+    host.on("resolve_path_input", (args) => {
+      if (args.input === "nowhere") throw { code: "NOT_FOUND", message: "Path not found", retryable: false };
+      return local(String(args.input));
+    });
+    host.on("create_tervane_window", () => "win-1-1");
+    await state().init("main", null);
+
+    await handleLaunchRequest(request({ path: "/d", select: "/d/x" }));
+    expect(state().tabs.map((tab) => tab.location.path)).toEqual(["", "/d"]);
+    expect(state().tab(state().activeTabId!)?.selectAfterLoad).toBe("/d/x");
+
+    host.calls.length = 0;
+    await handleLaunchRequest(request({ path: "/w", mode: "window", action: "new-window" }));
+    const windowCommands = new Set(["resolve_path_input", "save_window_session", "create_tervane_window"]);
+    const windowCalls = host.calls.map((call) => call.command).filter((command) => windowCommands.has(command));
+    expect(windowCalls).toEqual(["resolve_path_input", "save_window_session", "create_tervane_window"]);
+    expect(state().tabs).toHaveLength(2);
+    expect(host.callsOf("create_tervane_window")[0].args.location).toEqual(local("/w"));
+
+    await handleLaunchRequest(request({ path: "nowhere" }));
+    expect(notices).toEqual(["Path not found"]);
+    expect(state().tabs).toHaveLength(2);
+
+    await handleLaunchRequest(request({ action: "new-tab" }));
+    expect(state().tabs).toHaveLength(3);
+    host.calls.length = 0;
+    await handleLaunchRequest(request({ mode: "window" }));
+    expect(host.callsOf("create_tervane_window")[0].args.location).toBeNull();
   });
 });
