@@ -4,6 +4,7 @@
 import { Notifications } from "../feedback/Notifications";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
+import { LinkDialogs } from "../links/LinkDialogs";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -41,6 +42,7 @@ export function AppShell() {
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <FirstRunSetup />
+        <LinkDialogs />
       </>
     );
   }
