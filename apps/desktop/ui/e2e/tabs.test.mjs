@@ -117,6 +117,8 @@ describe("the split view", () => {
       await page.screenshot({ path: await screenshotPath("tabs-split.png") });
       await page.emulateMedia({ colorScheme: "dark" });
       await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+      // The colours ease over to the new theme.
+      await page.waitForTimeout(500);
       await page.screenshot({ path: await screenshotPath("tabs-split-dark.png") });
 
       await secondary.getByRole("button", { name: "Close split view" }).click();
