@@ -8,6 +8,7 @@ import { invokeCommand, invokeUnreported } from "./invoke";
 import { listDirectoryStream } from "./listing";
 import type { FrontendErrorReport } from "./reporting";
 import type { CreateLinkRequest, LinkInfo, LinkTargetEntry, LocationRef } from "./generated/records";
+import type { WindowSession } from "../session/sessionRecord";
 import type {
   AppInfo,
   BrowserBootstrap,
@@ -46,6 +47,11 @@ export const api = {
 
   // Windows and launch requests.
   takeCliRequest: () => invokeUnreported<LaunchRequest | null>("take_cli_request"),
+  saveWindowSession: (windowLabel: string, session: WindowSession) =>
+    invokeCommand<null>("save_window_session", { windowLabel, session }),
+  mergeAllWindows: (keepLabel: string) => invokeCommand<WindowSession>("merge_all_windows", { keepLabel }),
+  createTervaneWindow: (location?: LocationRef | null) =>
+    invokeCommand<string>("create_tervane_window", { location: location ?? null }),
 
   // Browsing: bootstrap, locations, streams and watching.
   getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
