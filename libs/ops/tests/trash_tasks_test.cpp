@@ -196,6 +196,16 @@ TEST_F(TrashTasks, AnItemInUseIsRetriedBeforeTheReplaceAsks) {
     EXPECT_TRUE(find_trash_item(trash_, entry.id));
 }
 
+TEST_F(TrashTasks, AMetadataFileThatCannotBeRemovedIsWarnedOfOnce) {
+    write_file(dir_ / "a.txt", "a");
+    const TrashItem entry = trashed(dir_ / "a.txt");
+    use_faults({failing(FsOp::remove, "*/Trash/info/a.txt.trashinfo", EACCES)});
+    const auto job = run(OperationKind::restore, {entry.id});
+    EXPECT_EQ(job.items[0].status, JobItemStatus::done);
+    ASSERT_EQ(job.warnings.size(), 1u);
+    EXPECT_TRUE(job.warnings[0].starts_with(kTrashMetadataKept)) << job.warnings[0];
+}
+
 TEST_F(TrashTasks, EntriesThatCannotBeRestoredAreAskedAboutAndFail) {
     write_file(dir_ / "gone-data.txt", "x");
     const TrashItem no_data = trashed(dir_ / "gone-data.txt");
