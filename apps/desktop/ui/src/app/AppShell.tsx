@@ -5,10 +5,10 @@ import { Notifications } from "../feedback/Notifications";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { SettingsDialog } from "../settings/SettingsDialog";
-import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
+import { useWindowKeys } from "../keyboard/useWindowKeys";
 import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
@@ -16,7 +16,7 @@ import { useWindowStart } from "./useWindowStart";
 
 export function AppShell() {
   useWindowStart();
-  useSettingsShortcut();
+  useWindowKeys();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);

@@ -184,6 +184,13 @@ export const en = {
   search: {
     title: "Search",
   },
+  keyboard: {
+    viewChanged: "View changed to {view}",
+    powerUndo: {
+      question: "Undo the power action “{message}”?",
+      confirm: "Undo",
+    },
+  },
   phase14: {
     keybindings: {
       hint: "Overrides apply on top of the selected keyboard preset. Press Record and type a combination, or edit the combo text directly (e.g. Ctrl+Shift+P).",

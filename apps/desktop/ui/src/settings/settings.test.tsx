@@ -10,7 +10,7 @@ import { comboFromEvent, isValidCombo } from "./keybindings";
 import { normalizedSectionOrder } from "./orders";
 import { SettingsDialog } from "./SettingsDialog";
 import { defaultSettings, lastUpdate, settingsHost } from "./testSettings";
-import { useSettingsShortcut } from "./useSettingsShortcut";
+import { useWindowKeys } from "../keyboard/useWindowKeys";
 
 const settled = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
@@ -21,7 +21,7 @@ function withChange(edit: (settings: Settings) => void): Settings {
 }
 
 function ShortcutAndDialog() {
-  useSettingsShortcut();
+  useWindowKeys();
   return <SettingsDialog />;
 }
 
