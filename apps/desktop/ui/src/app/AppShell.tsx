@@ -9,6 +9,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
 import { useWindowKeys } from "../keyboard/useWindowKeys";
+import { CommandPalette } from "../palette/CommandPalette";
 import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
@@ -39,6 +40,7 @@ export function AppShell() {
         </WindowLayout>
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
+        <CommandPalette />
         <FirstRunSetup />
       </>
     );

@@ -77,6 +77,7 @@ export const en = {
   },
   tabs: {
     newTab: "New Tab",
+    newWindow: "New Window",
   },
   status: {
     label: "Status bar",
@@ -191,7 +192,58 @@ export const en = {
       confirm: "Undo",
     },
   },
+  help: {
+    menuItem: "Help",
+    shortcutsMenu: "Keyboard shortcuts",
+    systemShortcutsTitle: "Windows system shortcuts",
+  },
   phase14: {
+    palette: {
+      title: "Command palette",
+      description: "Type a command, folder, setting, tag or path.",
+      inputLabel: "Search commands",
+      placeholder: "Type a command or path (shell:, %VAR%, ~)…",
+      resultsLabel: "Commands",
+      empty: "No matching commands.",
+      footerNavigate: "↑↓ navigate · Enter run · Esc close",
+      footerRun: "Ctrl+Shift+P or Ctrl+K",
+      goToPath: "Go to {path}",
+      goToPathHint: "Resolve path, shell: alias or environment variable",
+      categories: {
+        commands: "Commands",
+        settings: "Settings",
+        folders: "Recent folders",
+        bookmarks: "Bookmarks",
+        workspaces: "Workspaces",
+        goTo: "Go to",
+        recent: "Recent commands",
+      },
+    },
+    panes: {
+      toggle: "Split view",
+      closeSplit: "Close split view",
+      toggleOrientation: "Switch split orientation",
+      linkNavigation: "Link pane navigation",
+      unlinkNavigation: "Unlink pane navigation",
+    },
+    batch: {
+      open: "Batch rename…",
+    },
+    tools: {
+      open: "Power tools…",
+    },
+    advanced: {
+      imageTitle: "Image crop, resize & markup",
+      pdfTitle: "PDF tools",
+      mediaTitle: "Audio / video trim & convert",
+    },
+    appearance: {
+      title: "Folder color & icon",
+    },
+    copyMove: {
+      copyTo: "Copy to…",
+      moveTo: "Move to…",
+    },
     keybindings: {
       hint: "Overrides apply on top of the selected keyboard preset. Press Record and type a combination, or edit the combo text directly (e.g. Ctrl+Shift+P).",
       defaultCombo: "Default: {combo}",
@@ -252,6 +304,8 @@ export const en = {
     },
     tabs: {
       pinnedCloseBlocked: "Unpin this tab before closing it.",
+      pin: "Pin tab",
+      unpin: "Unpin tab",
     },
     address: {
       shellAlias: "Shell folder alias",

@@ -48,13 +48,18 @@ export type ActionId =
   | "closeWindow"
   | "focusSearch"
   | "refreshOverview"
+  | "openWorkspace"
   | "cancelDrag";
 
-/** What an action acts on: the tab, the chosen items (paths) and, for paste, the folder. */
+/**
+ * What an action acts on: the tab, the chosen items (paths), for paste the folder, and for
+ * actions on a named record (a workspace, a Help tab) its id.
+ */
 export interface ActionTarget {
   tabId: string;
   paths: string[];
   folder?: string;
+  recordId?: string;
 }
 
 export interface RegisteredAction {
