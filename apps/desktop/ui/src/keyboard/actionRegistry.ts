@@ -11,6 +11,7 @@ export type ActionId =
   | "rename"
   | "newFolder"
   | "newFolderWithItems"
+  | "newTextDocument"
   | "duplicate"
   | "copy"
   | "cut"
