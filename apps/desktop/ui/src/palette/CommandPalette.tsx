@@ -85,6 +85,8 @@ export function CommandPalette() {
       title={translate("phase14.palette.title")}
       description={translate("phase14.palette.description")}
       size="lg"
+      // Held near the top, so the list grows downward as results change instead of the field moving.
+      className="top-[12vh] translate-y-0"
       footer={
         <div className="flex w-full justify-between text-sm text-tertiary">
           <span>{translate("phase14.palette.footerNavigate")}</span>
