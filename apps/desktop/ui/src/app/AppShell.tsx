@@ -8,6 +8,7 @@ import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
+import { HelpDialog } from "../keyboard/HelpDialog";
 import { useWindowKeys } from "../keyboard/useWindowKeys";
 import { CommandPalette } from "../palette/CommandPalette";
 import { FirstRunSetup } from "./FirstRunSetup";
@@ -41,6 +42,7 @@ export function AppShell() {
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <CommandPalette />
+        <HelpDialog />
         <FirstRunSetup />
       </>
     );

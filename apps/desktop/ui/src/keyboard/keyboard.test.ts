@@ -4,6 +4,7 @@ import { isValidCombo, parseCombo } from "../settings/keybindings";
 import type { KeyPress } from "./keyPress";
 import { presetAction } from "./presetAction";
 import { comboMatches, resolveAction } from "./resolveAction";
+import { shortcutSections } from "./helpShortcuts";
 import { runUndoChain, type UndoSources } from "./undoChain";
 import { windowKeyStep, type KeyEffects, type KeyState } from "./windowKeys";
 
@@ -294,5 +295,17 @@ describe("the undo chain", () => {
     const sources = undoSources({ listPowerUndo: powerEntries });
     await runUndoChain(sources);
     expect(sources.confirmPowerUndo).toHaveBeenCalledWith("Renamed 3 files");
+  });
+});
+
+describe("the Help dialog's shortcut list", () => {
+  it("filters rows by label or either preset's keys, drops empty sections and names the reported global shortcut", () => {
+    const titles = (query: string) => shortcutSections(query, "Ctrl+Alt+E").map((section) => [section.title, section.rows.map((row) => row.label)]);
+    expect(titles("ctrl+[")).toEqual([["Navigation", ["Go back"]]]);
+    expect(titles("INVERT")).toEqual([["Selection", ["Invert selection"]]]);
+    expect(titles("zzz")).toEqual([]);
+    const global = shortcutSections("anywhere", "Ctrl+Alt+E")[0].rows[0];
+    expect(global).toEqual({ label: "Open or focus Tervane from anywhere", windows: "Ctrl+Alt+E", mac: "Ctrl+Alt+E" });
+    expect(shortcutSections("", "").map((section) => section.rows.length)).toEqual([7, 11, 12, 18, 9, 6]);
   });
 });

@@ -73,7 +73,7 @@ const ui = () => useUiStore.getState();
 
 const effects: KeyEffects = {
   toggleFullscreen: () => void toggleFullscreen(),
-  toggleHelp: () => (ui().helpOpen ? ui().closeHelp() : runRegistered("help")()),
+  toggleHelp: () => (ui().helpOpen ? ui().closeHelp() : ui().openHelp()),
   togglePalette: () => (ui().commandPaletteOpen ? ui().closeCommandPalette() : ui().openCommandPalette()),
   cycleFocus: cycleFocusRegions,
   endAddressEdit: () => ui().endAddressEdit(),
