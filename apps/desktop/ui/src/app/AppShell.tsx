@@ -4,11 +4,13 @@
 import { Notifications } from "../feedback/Notifications";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
+import { LinkDialogs } from "../links/LinkDialogs";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
 import { HelpDialog } from "../keyboard/HelpDialog";
+import { useActionBindings } from "../keyboard/useActionBindings";
 import { useWindowKeys } from "../keyboard/useWindowKeys";
 import { CommandPalette } from "../palette/CommandPalette";
 import { FirstRunSetup } from "./FirstRunSetup";
@@ -19,6 +21,7 @@ import { useWindowStart } from "./useWindowStart";
 export function AppShell() {
   useWindowStart();
   useWindowKeys();
+  useActionBindings();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);
@@ -44,6 +47,7 @@ export function AppShell() {
         <CommandPalette />
         <HelpDialog />
         <FirstRunSetup />
+        <LinkDialogs />
       </>
     );
   }

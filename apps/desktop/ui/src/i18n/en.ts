@@ -204,10 +204,6 @@ export const en = {
     copyFileUrl: "File URL",
     copyMarkdownLink: "Copy as Markdown Link",
   },
-  newMenu: {
-    folder: "Folder",
-    textDocument: "Text Document",
-  },
   preview: {
     quickLook: {
       disabledReason: "Quick Look is switched off in Settings.",
@@ -429,6 +425,47 @@ export const en = {
   getInfo: {
     shortcutBroken: "Broken",
     shortcutBrokenHint: "Broken shortcut / link",
+  },
+  links: {
+    newTitle: "New Shortcut / Alias",
+    newSubtitle: "Create a shortcut in the current folder.",
+    target: "Target",
+    targetPlaceholder: "Path to a file or folder, or an https:// URL",
+    name: "Name (optional)",
+    namePlaceholder: "Automatic name",
+    browseUp: "Up",
+    chooseThisFolder: "Choose this folder",
+    browseEmpty: "This folder is empty.",
+    browseLoading: "Loading…",
+    create: "Create",
+    creating: "Creating…",
+    targetRequired: "Choose a target file, folder, or URL.",
+    created: "Shortcut created",
+    createdCount: "{count} shortcuts created",
+    failed: "Could not create the shortcut",
+    brokenTitle: "Shortcut target missing",
+    brokenBody: "The target for \"{name}\" no longer exists{detail}.",
+    loopBody: "\"{name}\" points to itself or forms a loop of shortcuts.",
+    changeTarget: "Change Target",
+    deleteAlias: "Delete Alias",
+    externalTitle: "Open external link?",
+    externalBody: "\"{name}\" points to this URL:",
+    openLink: "Open Link",
+    aliasInArchiveTitle: "Shortcut inside an archive",
+    aliasInArchiveBody:
+      "\"{name}\" is stored inside the archive. Extract it first to use the shortcut; shortcuts are never executed directly from an archive.",
+    extractShortcut: "Extract Shortcut…",
+    targetLabel: "New target",
+    deleteFailed: "Could not move the shortcut to Trash",
+    infoTargetPlaceholder: "Target path or https:// URL",
+    infoLoop: "The shortcut points to itself or forms a loop.",
+    infoMissing: "The shortcut target no longer exists.",
+    showOriginal: "Show Original",
+  },
+  newMenu: {
+    shortcut: "Shortcut / Alias",
+    folder: "Folder",
+    textDocument: "Text Document",
   },
   settings: {
     views: {

@@ -7,7 +7,7 @@ import { IpcError } from "./errors";
 import { invokeCommand, invokeUnreported } from "./invoke";
 import { listDirectoryStream } from "./listing";
 import type { FrontendErrorReport } from "./reporting";
-import type { LocationRef } from "./generated/records";
+import type { CreateLinkRequest, LinkInfo, LinkTargetEntry, LocationRef } from "./generated/records";
 import type {
   AppInfo,
   BrowserBootstrap,
@@ -25,6 +25,12 @@ import type {
   TerminalInfo,
   WslStatus,
 } from "./types";
+
+/** The fields of an operation request the page sends so far; the rest take their defaults. */
+export interface OperationRequest {
+  kind: string;
+  sources: string[];
+}
 
 export const api = {
   // Settings, application information, diagnostics, links, logs and the error log.
@@ -84,6 +90,17 @@ export const api = {
   // Folder sizes: bytes per path, null where no size could be had.
   calculateFolderSizes: (requestId: string, paths: string[]) =>
     invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
+
+  // Links: browsing for a target, reading, creating, retargeting and opening shortcuts.
+  listLinkTargets: (directory: string) => invokeCommand<LinkTargetEntry[]>("list_link_targets", { directory }),
+  resolveLink: (path: string) => invokeCommand<LinkInfo>("resolve_link", { path }),
+  createLink: (request: CreateLinkRequest) => invokeCommand<LinkInfo>("create_link", { request }),
+  updateLinkTarget: (path: string, target: string) => invokeCommand<LinkInfo>("update_link_target", { path, target }),
+  openLinkTarget: (path: string) => invokeCommand<LinkInfo>("open_link_target", { path }),
+  openShortcutLocation: (path: string) => invokeCommand<null>("open_shortcut_location", { path }),
+
+  // Operations.
+  startOperation: (request: OperationRequest) => invokeCommand<unknown>("start_operation", { request }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),

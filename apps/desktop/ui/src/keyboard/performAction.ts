@@ -49,6 +49,15 @@ export function canPerform(action: KeyboardAction): boolean {
 
 const POWER_UNDO_NOTICE_MS = 2400;
 
+/** Actions on one item: the active one, else the first selected. */
+const ONE_ITEM = new Set<KeyboardAction>(["rename", "showOriginal"]);
+
+function activeFirst(tabId: string): string[] {
+  const tab = useBrowserStore.getState().tab(tabId);
+  const id = tab?.activeId ?? tab?.selection[0];
+  return id ? [id] : [];
+}
+
 function undoSources(tabId: string): UndoSources {
   const store = useBrowserStore.getState();
   const ready = (id: ActionId) => {
@@ -110,7 +119,7 @@ export function performAction(action: KeyboardAction): void {
   const store = useBrowserStore.getState();
   const registered = REGISTERED[action];
   if (registered) {
-    runAction(registered, target);
+    runAction(registered, ONE_ITEM.has(action) ? { ...target, paths: activeFirst(target.tabId) } : target);
     return;
   }
   switch (action) {
