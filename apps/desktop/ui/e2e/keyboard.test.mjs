@@ -4,6 +4,7 @@
 // preset's shortcuts and copy path forms to the clipboard.
 
 import assert from "node:assert/strict";
+import { access } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
@@ -50,6 +51,16 @@ async function waitForFolder(page, name) {
     const current = document.querySelector('[data-testid="address-bar"] [aria-current="location"]');
     return current?.textContent === expected && document.querySelector('[data-testid="details-view"]')?.getAttribute("aria-busy") === "false";
   }, name);
+}
+
+const exists = (path) => access(path).then(() => true, () => false);
+
+async function waitUntil(check, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error("the condition was not met in time");
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 async function setPreset(page, preset) {
@@ -115,6 +126,26 @@ describe("the window's keys", () => {
       assert.equal(await shownFolder(page), HOME_CRUMB);
     });
   });
+
+  test("move a file into the freedesktop Trash with Delete, and open Help with the reported global shortcut on F1", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder(async (page, root) => {
+      await row(page, "a.txt").click();
+      await page.keyboard.press("Delete");
+      const trashed = join(root, ".local/share/Trash/files/a.txt");
+      await waitUntil(async () => (await exists(trashed)) && !(await exists(join(root, "a.txt"))));
+
+      const { globalShortcut } = await invoke(page, "get_app_info", {});
+      await page.keyboard.press("F1");
+      const help = page.getByRole("dialog", { name: "Keyboard shortcuts" });
+      await help.waitFor();
+      assert.ok(globalShortcut && (await help.locator('[data-tone="info"]').textContent()).includes(globalShortcut));
+      await help.getByLabel("Search shortcuts…").fill("ctrl+[");
+      assert.deepEqual(await help.locator("section").evaluateAll((sections) => sections.map((section) => section.getAttribute("aria-label"))), ["Navigation"]);
+      await page.screenshot({ path: await screenshotPath("help-shortcuts.png") });
+      await page.keyboard.press("F1");
+      await help.waitFor({ state: "detached" });
+    });
+  });
 });
 
 describe("the command palette", () => {
@@ -160,7 +191,7 @@ describe("the context menus", () => {
         const menu = page.getByTestId("folder-context-menu");
         await menu.waitFor();
         const entries = await menu.locator(':scope > [role="menuitem"], :scope > div > [role="menuitem"]').allTextContents();
-        assert.deepEqual(entries, ["OpenEnter", "Copy Name", "Copy PathCtrl+Shift+C", "Copy Path As", "Pin to Favorites"]);
+        assert.deepEqual(entries, ["OpenEnter", "Create Shortcut", "Copy Name", "Copy PathCtrl+Shift+C", "Copy Path As", "Pin to Favorites", "Move to TrashDelete"]);
         await page.screenshot({ path: await screenshotPath("context-menu-dark.png") });
         await menu.getByRole("menuitem", { name: "Copy Path As" }).hover();
         await page.getByRole("menuitem", { name: "File URL" }).click();
@@ -171,8 +202,19 @@ describe("the context menus", () => {
         await page.locator('[data-testid="details-view"]').click({ button: "right", position: { x: 300, y: 300 } });
         await menu.waitFor();
         const background = await menu.locator('[role="menuitem"]').allTextContents();
-        assert.deepEqual(background, ["RefreshF5", "Copy Folder Path", "Copy Folder Path As", "Select AllCtrl+A", "Invert SelectionCtrl+Shift+I", "Select None"]);
-        assert.equal(await menu.getByRole("menuitem", { name: "Select None" }).getAttribute("aria-disabled"), "true");
+        assert.deepEqual(background, [
+          "RefreshF5",
+          "Paste ShortcutCtrl+Shift+V",
+          "Copy Folder Path",
+          "Copy Folder Path As",
+          "Select AllCtrl+A",
+          "Invert SelectionCtrl+Shift+I",
+          "Select None",
+        ]);
+        // Disabled entries stay in the menu: nothing on the clipboard, nothing selected.
+        for (const name of ["Paste Shortcut", "Select None"]) {
+          assert.equal(await menu.getByRole("menuitem", { name }).getAttribute("aria-disabled"), "true");
+        }
         await menu.getByRole("menuitem", { name: "Copy Folder Path", exact: true }).click();
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), root);
       },
