@@ -127,12 +127,15 @@ describe("the window's keys", () => {
     });
   });
 
-  test("move a file into the freedesktop Trash with Delete, and open Help with the reported global shortcut on F1", { timeout: TEST_TIMEOUT_MS }, async () => {
+  test("move a file into the freedesktop Trash with Delete and back with Ctrl+Z, and open Help with the reported global shortcut on F1", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder(async (page, root) => {
       await row(page, "a.txt").click();
       await page.keyboard.press("Delete");
       const trashed = join(root, ".local/share/Trash/files/a.txt");
       await waitUntil(async () => (await exists(trashed)) && !(await exists(join(root, "a.txt"))));
+      // Undo puts it back, through the operation history.
+      await page.keyboard.press("Control+z");
+      await waitUntil(async () => (await exists(join(root, "a.txt"))) && !(await exists(trashed)));
 
       const { globalShortcut } = await invoke(page, "get_app_info", {});
       await page.keyboard.press("F1");

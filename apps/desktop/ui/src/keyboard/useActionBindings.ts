@@ -1,15 +1,26 @@
 // The registered actions whose work already has a home in the window: the link store's
-// shortcuts and originals, moving to the Trash through the operation engine, and whether the
-// clipboard holds files. Parts built later register their own handlers over these ids.
+// shortcuts and originals, moving to the Trash, undo and redo through the operation engine,
+// and whether the clipboard holds files. Parts built later register their own handlers over these ids.
 
 import { useEffect } from "react";
 import { api } from "../ipc/api";
+import { normalizeError } from "../ipc/errors";
+import { invokeUnreported } from "../ipc/invoke";
 import { useLinkStore } from "../links/linkStore";
 import { linkNeighbours } from "../links/neighbours";
 import { useBrowserStore } from "../stores/browserStore";
 import { registerAction, registerFlag } from "./actionRegistry";
 
 const links = () => useLinkStore.getState();
+
+/** "Nothing to redo" answers INVALID_INPUT, which is no failure to show; the undo chain filters its own. */
+async function redoOperation(): Promise<void> {
+  try {
+    await invokeUnreported("redo_operation");
+  } catch (error) {
+    if (normalizeError(error).code !== "INVALID_INPUT") throw error;
+  }
+}
 
 function entryOf(tabId: string, path: string) {
   const store = useBrowserStore.getState();
@@ -29,6 +40,8 @@ export function useActionBindings(): void {
           return entry ? links().showOriginal(target.tabId, entry) : undefined;
         },
       }),
+      registerAction("undoOperation", { run: () => invokeUnreported("undo_operation") }),
+      registerAction("redo", { run: redoOperation }),
       registerAction("moveToTrash", {
         run: async (target) => {
           if (!target.paths.length) return;
