@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { BrowserTab } from "../browser/tab";
-import { isValidCombo, parseCombo } from "../settings/keybindings";
+import { comboFromEvent, isValidCombo, parseCombo } from "../settings/keybindings";
 import type { KeyPress } from "./keyPress";
 import { presetAction } from "./presetAction";
 import { comboMatches, resolveAction } from "./resolveAction";
@@ -93,6 +93,11 @@ describe("combinations", () => {
     ["Ctrl+>", false],
     ["Ctrl++", false],
   ])("%s valid: %s", (text, valid) => expect(isValidCombo(text)).toBe(valid));
+
+  it("records the shifted period and digits by their physical keys", () => {
+    expect(comboFromEvent(press("Ctrl+Shift+>", "Period"))).toBe("Ctrl+Shift+.");
+    expect(comboFromEvent(press("Ctrl+Shift+#", "Digit3"))).toBe("Ctrl+Shift+3");
+  });
 
   it("matches the period override by the physical key and the space bar as Space", () => {
     expect(comboMatches("Ctrl+Shift+.", press("Ctrl+Shift+>", "Period"))).toBe(true);
