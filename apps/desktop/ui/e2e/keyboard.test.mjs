@@ -152,7 +152,7 @@ describe("the window's keys", () => {
 });
 
 describe("the command palette", () => {
-  test("ranks, runs a command, keeps it first among the recent ones and goes to a typed path", { timeout: TEST_TIMEOUT_MS }, async () => {
+  test("ranks, runs a command, keeps it first among the recent ones and goes to a typed path; the keybinding page refuses Ctrl++", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder(async (page, root) => {
       await page.keyboard.press("Control+Shift+P");
       const palette = page.getByRole("dialog", { name: "Command palette" });
@@ -167,6 +167,17 @@ describe("the command palette", () => {
       await page.keyboard.press("Enter");
       const settings = page.getByRole("dialog", { name: "Settings" });
       await settings.waitFor();
+      // The keybinding page refuses Ctrl++ and stores nothing; recording takes Ctrl+Shift+. by the physical key.
+      let saves = 0;
+      page.on("response", (response) => void (answerOf("update_settings")(response) && (saves += 1)));
+      await settings.getByLabel("Shortcut for Toggle split view").fill("Ctrl++");
+      await settings.getByText("That key combination is not valid.").waitFor();
+      assert.equal(saves, 0);
+      const saved = page.waitForResponse(answerOf("update_settings"));
+      await settings.getByRole("button", { name: "Record" }).first().click();
+      await page.keyboard.press("Control+Shift+Period");
+      await saved;
+      assert.deepEqual((await invoke(page, "get_settings", {})).extras.keybindings, [{ action: "commandPalette", combo: "Ctrl+Shift+." }]);
       await page.keyboard.press("Escape");
       await settings.waitFor({ state: "detached" });
 
