@@ -131,6 +131,7 @@ describe("the window's keys", () => {
     await withFolder(async (page, root) => {
       await row(page, "a.txt").click();
       await page.keyboard.press("Delete");
+      await page.getByRole("dialog", { name: "Move to Trash?" }).getByRole("button", { name: "Move to Trash" }).click();
       const trashed = join(root, ".local/share/Trash/files/a.txt");
       await waitUntil(async () => (await exists(trashed)) && !(await exists(join(root, "a.txt"))));
       // Undo puts it back, through the operation history.

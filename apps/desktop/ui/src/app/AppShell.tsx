@@ -5,6 +5,7 @@ import { Notifications } from "../feedback/Notifications";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { LinkDialogs } from "../links/LinkDialogs";
+import { OperationsHost } from "../operations/OperationsHost";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
@@ -42,6 +43,7 @@ export function AppShell() {
         <WindowLayout banner={<RecoveryNotice appInfo={appInfo} />}>
           <PaneArea />
         </WindowLayout>
+        <OperationsHost />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <CommandPalette />

@@ -26,12 +26,6 @@ import type {
   WslStatus,
 } from "./types";
 
-/** The fields of an operation request the page sends so far; the rest take their defaults. */
-export interface OperationRequest {
-  kind: string;
-  sources: string[];
-}
-
 export const api = {
   // Settings, application information, diagnostics, links, logs and the error log.
   getSettings: () => invokeCommand<Settings>("get_settings"),
@@ -100,7 +94,6 @@ export const api = {
   openShortcutLocation: (path: string) => invokeCommand<null>("open_shortcut_location", { path }),
 
   // Operations.
-  startOperation: (request: OperationRequest) => invokeCommand<unknown>("start_operation", { request }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),

@@ -1,26 +1,17 @@
 // The registered actions whose work already has a home in the window: the link store's
-// shortcuts and originals, moving to the Trash, undo and redo through the operation engine,
-// and whether the clipboard holds files. Parts built later register their own handlers over these ids.
+// shortcuts and originals, the operations store's Trash, permanent delete, undo and redo (it
+// asks first as the settings say), and whether the clipboard holds files. Parts built later
+// register their own handlers over these ids.
 
 import { useEffect } from "react";
-import { api } from "../ipc/api";
-import { normalizeError } from "../ipc/errors";
-import { invokeUnreported } from "../ipc/invoke";
 import { useLinkStore } from "../links/linkStore";
 import { linkNeighbours } from "../links/neighbours";
+import { useOperationsStore } from "../operations/operationsStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { registerAction, registerFlag } from "./actionRegistry";
 
 const links = () => useLinkStore.getState();
-
-/** "Nothing to redo" answers INVALID_INPUT, which is no failure to show; the undo chain filters its own. */
-async function redoOperation(): Promise<void> {
-  try {
-    await invokeUnreported("redo_operation");
-  } catch (error) {
-    if (normalizeError(error).code !== "INVALID_INPUT") throw error;
-  }
-}
+const operations = () => useOperationsStore.getState();
 
 function entryOf(tabId: string, path: string) {
   const store = useBrowserStore.getState();
@@ -40,14 +31,10 @@ export function useActionBindings(): void {
           return entry ? links().showOriginal(target.tabId, entry) : undefined;
         },
       }),
-      registerAction("undoOperation", { run: () => invokeUnreported("undo_operation") }),
-      registerAction("redo", { run: redoOperation }),
-      registerAction("moveToTrash", {
-        run: async (target) => {
-          if (!target.paths.length) return;
-          await api.startOperation({ kind: "trash", sources: target.paths });
-        },
-      }),
+      registerAction("undoOperation", { run: () => operations().undo(), ready: () => operations().history.undo != null }),
+      registerAction("redo", { run: () => operations().redo() }),
+      registerAction("moveToTrash", { run: (target) => operations().requestMoveToTrash(target.paths) }),
+      registerAction("permanentDelete", { run: (target) => operations().requestPermanentDelete(target.paths) }),
     ];
     return () => removals.forEach((remove) => remove());
   }, []);

@@ -160,7 +160,8 @@ function runResolved(event: KeyPress, state: KeyState, tab: BrowserTab, fx: KeyE
       break;
     case "delete":
     case "permanentDelete":
-      if (!DELETING_PROVIDERS.has(tab.location.provider) || !selected) return false;
+      // A tag view's items are files too: they may go to the Trash, but are not deleted for good from there.
+      if (!selected || !(DELETING_PROVIDERS.has(tab.location.provider) || (action === "delete" && tab.location.provider === "tag"))) return false;
       break;
     case "up":
       if (tab.location.provider !== "local") return false;
