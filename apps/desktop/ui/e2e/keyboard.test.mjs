@@ -206,7 +206,7 @@ describe("the context menus", () => {
         const menu = page.getByTestId("folder-context-menu");
         await menu.waitFor();
         const entries = await menu.locator(':scope > [role="menuitem"], :scope > div > [role="menuitem"]').allTextContents();
-        assert.deepEqual(entries, ["OpenEnter", "Create Shortcut", "Copy Name", "Copy PathCtrl+Shift+C", "Copy Path As", "Pin to Favorites", "Move to TrashDelete"]);
+        assert.deepEqual(entries, ["OpenEnter", "Create Shortcut", "Copy Name", "Copy PathCtrl+Shift+C", "Copy Path As", "Pin to Favorites", "Move to TrashDelete", "Delete PermanentlyShift+Delete"]);
         await page.screenshot({ path: await screenshotPath("context-menu-dark.png") });
         await menu.getByRole("menuitem", { name: "Copy Path As" }).hover();
         await page.getByRole("menuitem", { name: "File URL" }).click();
