@@ -688,11 +688,6 @@ export const en = {
       bottom: "Bottom",
       right: "Right",
     },
-    viewMenu: {
-      stacks: "Use Stacks",
-      zoomIn: "Zoom In",
-      zoomOut: "Zoom Out",
-    },
     viewOptions: {
       title: "View Options",
       subtitle: "Per-folder options are remembered for this folder; defaults apply to new folders.",

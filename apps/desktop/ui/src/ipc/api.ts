@@ -60,8 +60,6 @@ export const api = {
   recordRecent: (kind: string, path: string, name: string) =>
     invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
-  calculateFolderSizes: (requestId: string, paths: string[]) =>
-    invokeCommand<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
   cancelStream: (requestId: string) => invokeUnreported<boolean>("cancel_stream", { requestId }),
   setWatchedPaths: async (windowLabel: string, paths: string[]): Promise<void> => {
     if (!isInsideShell()) return;
