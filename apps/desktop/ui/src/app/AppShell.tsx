@@ -2,6 +2,9 @@
 // application information are in, then the shell.
 
 import { Notifications } from "../feedback/Notifications";
+import { useClipboardSync } from "../clipboard/useClipboardSync";
+import { DragLayer } from "../dnd/DragLayer";
+import { useFileDropFeed } from "../dnd/useFileDropFeed";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { SettingsDialog } from "../settings/SettingsDialog";
@@ -17,6 +20,8 @@ import { useWindowStart } from "./useWindowStart";
 export function AppShell() {
   useWindowStart();
   useSettingsShortcut();
+  useClipboardSync();
+  useFileDropFeed();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);
@@ -40,6 +45,7 @@ export function AppShell() {
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <FirstRunSetup />
+        <DragLayer />
       </>
     );
   }

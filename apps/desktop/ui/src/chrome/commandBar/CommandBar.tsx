@@ -8,6 +8,7 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { useWindowStore } from "../../stores/windowStore";
+import { NewItemMenuItems } from "../../rename/NewItemMenuItems";
 import { DropdownMenu } from "../../ui/Menu";
 import { AddressBar } from "../address/AddressBar";
 import { useActiveTab } from "../navigation";
@@ -34,7 +35,7 @@ const itemBuilt = (id: ToolbarItemId) => BUILT_ITEMS.has(id);
 
 const withKey = (label: string, key: string) => `${label} (${key})`;
 
-function NewMenu({ showText }: { showText: boolean }) {
+function NewMenu({ showText, tab }: { showText: boolean; tab: BrowserTab | undefined }) {
   const createTab = useBrowserStore((state) => state.createTab);
   const label = translate("browser.newMenu");
   return (
@@ -44,6 +45,8 @@ function NewMenu({ showText }: { showText: boolean }) {
       </DropdownMenu.Trigger>
       <DropdownMenu.Content>
         <DropdownMenu.Item icon="plus" label={translate("tabs.newTab")} shortcut="Ctrl+T" onSelect={() => createTab()} />
+        <DropdownMenu.Separator />
+        <NewItemMenuItems tab={tab} />
       </DropdownMenu.Content>
     </DropdownMenu.Root>
   );
@@ -52,7 +55,7 @@ function NewMenu({ showText }: { showText: boolean }) {
 function LeftItem({ id, tab, labels, width }: { id: ToolbarItemId; tab: BrowserTab | undefined; labels: ToolbarLabels; width: number }) {
   switch (id) {
     case "new":
-      return <NewMenu showText={menuShowsText(labels, "new", width)} />;
+      return <NewMenu showText={menuShowsText(labels, "new", width)} tab={tab} />;
     case "copyPath":
       return (
         <CommandButton

@@ -1,0 +1,29 @@
+// The marks that make an element a drop target, and how a targeted one looks.
+
+import type { ListingEntry } from "../browser/entry";
+import type { DropKind } from "./dropRules";
+
+export interface DropMarkAttributes {
+  "data-drop-kind"?: DropKind;
+  "data-drop-path"?: string;
+  "data-drop-label"?: string;
+  "data-drop-tab-id"?: string;
+}
+
+/** A folder item takes drops into itself; other items take none. */
+export function dropMarks(entry: ListingEntry): DropMarkAttributes {
+  if (entry.kind !== "folder") return {};
+  return { "data-drop-kind": "folder", "data-drop-path": entry.id, "data-drop-label": entry.name };
+}
+
+/** The background of a tab's folder view: drops go into the tab's folder. */
+export function currentFolderMarks(location: { provider: string; path: string }, tabId: string): DropMarkAttributes {
+  return {
+    "data-drop-kind": "current",
+    "data-drop-path": location.provider === "local" ? location.path : undefined,
+    "data-drop-tab-id": tabId,
+  };
+}
+
+export const DROP_MARK_CLASSES =
+  "data-[drop-active=true]:bg-accent-soft data-[drop-active=true]:ring-2 data-[drop-active=true]:ring-accent data-[drop-active=true]:ring-inset data-[drop-invalid=true]:bg-transparent data-[drop-invalid=true]:ring-danger";
