@@ -20,6 +20,7 @@
 #include "hotkey/daemon_mutex.hpp"
 #include "hotkey/hotkey_daemon.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/testing/stub_bus_service.hpp"
 #include "tervane/testing/x_server.hpp"
 
 extern char** environ;
@@ -125,17 +126,13 @@ TEST(HotkeyDaemon, WithoutAGraphicalSessionItSaysSoAndEndsWithOne) {
     fs::remove_all(root);
 }
 
-class HotkeyDaemonOnX : public ::testing::Test {
+// A daemon on a thread of the test, starting a program that writes one line per start.
+class HotkeyDaemonRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-        server_ = std::make_unique<test_support::XServer>();
-        ASSERT_FALSE(server_->display().empty());
-        root_ = fresh_folder("x11");
+        root_ = fresh_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         environment_.set("XDG_RUNTIME_DIR", root_.string());
         environment_.set("XDG_CONFIG_HOME", (root_ / "config").string());
-        environment_.set("DISPLAY", server_->display());
-        // The program the daemon starts: one line per start.
         program_ = root_ / "program.sh";
         std::ofstream(program_) << "#!/bin/sh\necho started >> '" << (root_ / "starts").string() << "'\n";
         fs::permissions(program_, fs::perms::owner_all);
@@ -145,7 +142,6 @@ protected:
         stop_daemon();
         for (const int fd : stop_)
             if (fd >= 0) ::close(fd);
-        server_.reset();
         if (!root_.empty()) fs::remove_all(root_);
     }
 
@@ -174,9 +170,6 @@ protected:
         (void)!::write(stop_[1], "x", 1);
         EXPECT_EQ(daemon_.get(), 0);
     }
-    void xdotool(std::string_view arguments) {
-        ASSERT_EQ(std::system(("DISPLAY=" + server_->display() + " xdotool " + std::string(arguments)).c_str()), 0);
-    }
     std::size_t starts() {
         const std::string text = read_all(root_ / "starts");
         return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -190,11 +183,30 @@ protected:
         return starts();
     }
 
-    std::unique_ptr<test_support::XServer> server_;
     fs::path root_, program_;
     core::MapEnvironment environment_;
     int stop_[2] = {-1, -1};
     std::future<int> daemon_;
+};
+
+class HotkeyDaemonOnX : public HotkeyDaemonRun {
+protected:
+    void SetUp() override {
+        if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+        server_ = std::make_unique<test_support::XServer>();
+        ASSERT_FALSE(server_->display().empty());
+        HotkeyDaemonRun::SetUp();
+        environment_.set("DISPLAY", server_->display());
+    }
+    void TearDown() override {
+        HotkeyDaemonRun::TearDown();
+        server_.reset();
+    }
+    void xdotool(std::string_view arguments) {
+        ASSERT_EQ(std::system(("DISPLAY=" + server_->display() + " xdotool " + std::string(arguments)).c_str()), 0);
+    }
+
+    std::unique_ptr<test_support::XServer> server_;
 };
 
 TEST_F(HotkeyDaemonOnX, PressesStartTheProgramOnceEachWhateverTheLocks) {
@@ -245,6 +257,138 @@ TEST_F(HotkeyDaemonOnX, AShortcutHeldByAnotherClientCannotBeRegistered) {
     start_daemon();
     xdotool("key super+shift+e");
     EXPECT_EQ(starts_settled_at(1), 1u) << "free once the other client let go";
+}
+
+constexpr const char* kGlobalShortcutsXml = R"xml(<node><interface name="org.freedesktop.portal.GlobalShortcuts">
+  <method name="CreateSession"><arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+  <method name="BindShortcuts"><arg type="o" direction="in"/><arg type="a(sa{sv})" direction="in"/>
+    <arg type="s" direction="in"/><arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+  </interface></node>)xml";
+constexpr const char* kPortalSession = "/org/freedesktop/portal/desktop/session/1_1/tervane_hotkey";
+
+// How the stand-in portal answers BindShortcuts.
+struct PortalBehaviour {
+    guint32 bind_response = 0;
+    bool lists_the_shortcut = true;
+};
+
+// A GlobalShortcuts portal that answers each request with its Response signal, sent before
+// the reply as a real portal may, and lets the test press the shortcut.
+class FakeShortcutPortal {
+public:
+    FakeShortcutPortal(const std::string& address, PortalBehaviour behaviour)
+        : behaviour_(behaviour),
+          service_(address, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", kGlobalShortcutsXml,
+                   [this](const std::string& method, GVariant* parameters) { return answer(method, parameters); }) {}
+
+    std::vector<test_support::StubBusService::Call> calls() const { return service_.calls(); }
+    void activate(const char* session, const char* id) {
+        service_.emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts", "Activated",
+                      g_variant_new("(ost@a{sv})", session, id, guint64{1234}, g_variant_new("a{sv}", nullptr)));
+    }
+
+private:
+    GVariant* answer(const std::string& method, GVariant* parameters) {
+        const std::string request = "/org/freedesktop/portal/desktop/request/1_1/r" + std::to_string(++requests_);
+        GVariantBuilder results;
+        g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+        guint32 code = 0;
+        if (method == "CreateSession") {
+            g_variant_builder_add(&results, "{sv}", "session_handle", g_variant_new_string(kPortalSession));
+        } else {
+            code = behaviour_.bind_response;
+            GVariant* shortcuts = g_variant_get_child_value(parameters, 1);
+            g_variant_builder_add(&results, "{sv}", "shortcuts",
+                                  behaviour_.lists_the_shortcut ? shortcuts : g_variant_new("a(sa{sv})", nullptr));
+            g_variant_unref(shortcuts);
+        }
+        service_.emit(request, "org.freedesktop.portal.Request", "Response",
+                      g_variant_new("(ua{sv})", code, &results));
+        return g_variant_new("(o)", request.c_str());
+    }
+
+    PortalBehaviour behaviour_;
+    int requests_ = 0;
+    test_support::StubBusService service_;
+};
+
+class HotkeyDaemonOnPortal : public HotkeyDaemonRun {
+protected:
+    void SetUp() override {
+        HotkeyDaemonRun::SetUp();
+        environment_.set("WAYLAND_DISPLAY", "wayland-test");
+        environment_.set("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+    }
+
+    test_support::PrivateSessionBus bus_;
+};
+
+TEST_F(HotkeyDaemonOnPortal, EachActivationStartsTheProgramOnce) {
+    FakeShortcutPortal portal(bus_.address(), {});
+    start_daemon();
+    const auto calls = portal.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].method, "CreateSession");
+    EXPECT_EQ(calls[0].parameters, "({'handle_token': <'tervane_hotkey'>, 'session_handle_token': <'tervane_hotkey'>},)");
+    EXPECT_EQ(calls[1].method, "BindShortcuts");
+    EXPECT_EQ(calls[1].parameters,
+              std::string("('") + kPortalSession +
+                  "', [('open-tervane', {'description': <'Open Tervane'>, 'preferred_trigger': <'LOGO+SHIFT+e'>})], "
+                  "'', {'handle_token': <'tervane_hotkey'>})");
+
+    portal.activate(kPortalSession, "open-tervane");
+    EXPECT_EQ(starts_settled_at(1), 1u);
+    portal.activate(kPortalSession, "open-tervane");
+    portal.activate(kPortalSession, "open-tervane");
+    EXPECT_EQ(starts_settled_at(3), 3u);
+    portal.activate(kPortalSession, "another-shortcut");
+    portal.activate("/org/freedesktop/portal/desktop/session/1_9/other", "open-tervane");
+    EXPECT_EQ(starts_settled_at(3), 3u) << "another shortcut or session starts nothing";
+
+    std::ostringstream errors;
+    EXPECT_EQ(run_hotkey_daemon(inputs(errors)), 0) << "a second daemon leaves the first in place";
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(portal.calls().size(), 2u);
+    EXPECT_TRUE(fs::is_regular_file(root_ / "config" / "autostart" / "tervane-hotkey.desktop"));
+}
+
+TEST_F(HotkeyDaemonOnPortal, WithoutAnXDisplayThePortalServes) {
+    environment_.unset("WAYLAND_DISPLAY");
+    environment_.set("DISPLAY", ":4711");
+    FakeShortcutPortal portal(bus_.address(), {});
+    start_daemon();
+    portal.activate(kPortalSession, "open-tervane");
+    EXPECT_EQ(starts_settled_at(1), 1u);
+}
+
+TEST_F(HotkeyDaemonOnPortal, ARefusalOrNoPortalEndsWithOneLine) {
+    struct Case {
+        const char* name;
+        std::optional<PortalBehaviour> portal;
+        std::optional<std::string> x_display;  // unreachable; no Wayland then
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no portal on Wayland", std::nullopt, std::nullopt,
+         "tervane: cannot register Super+Shift+E: the desktop portal offers no global shortcuts\n"},
+        {"the user says no", PortalBehaviour{1, false}, std::nullopt,
+         "tervane: cannot register Super+Shift+E: the desktop portal refused it\n"},
+        {"bound without the shortcut", PortalBehaviour{0, false}, std::nullopt,
+         "tervane: cannot register Super+Shift+E: the desktop portal refused it\n"},
+        {"neither X nor a portal", std::nullopt, ":4711", "tervane: cannot open the X display :4711\n"},
+    };
+    for (const auto& c : cases) {
+        std::optional<FakeShortcutPortal> portal;
+        if (c.portal) portal.emplace(bus_.address(), *c.portal);
+        if (c.x_display) {
+            environment_.unset("WAYLAND_DISPLAY");
+            environment_.set("DISPLAY", *c.x_display);
+        }
+        std::ostringstream errors;
+        EXPECT_EQ(run_hotkey_daemon(inputs(errors)), 1) << c.name;
+        EXPECT_EQ(errors.str(), c.error) << c.name;
+    }
+    EXPECT_EQ(starts(), 0u);
 }
 
 }  // namespace

@@ -312,7 +312,9 @@ TEST_F(TrashTasks, ACopyAcrossFileSystemsIsKeptWhenTheTrashDataGoesOnlyInPart) {
     write_file(dir_ / "H" / "a.txt", "a");
     write_file(dir_ / "H" / "b.txt", "b");
     const TrashItem third = trashed(dir_ / "H");
+    // Small files are created unnamed in their folder, or as named parts where that is refused.
     use_faults({failing(FsOp::rename, "*/Trash/files/H", EXDEV),
+                {FsOp::create, "*/H", std::nullopt, std::nullopt, std::chrono::milliseconds(300)},
                 {FsOp::create, "*/H/.tervane-part-*", std::nullopt, std::nullopt, std::chrono::milliseconds(300)}});
     planner->set_body("cancelled", [&](RunContext& context) {
         TaskList list;

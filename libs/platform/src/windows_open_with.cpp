@@ -14,13 +14,6 @@ constexpr std::string_view kListLetters = "abcdefgh";
 // The enumeration stops after this index at the latest.
 constexpr std::size_t kMaxProgIds = 257;
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 const RegistryKeyValues* find_key(const RegistryView& registry, std::string_view key) {
     for (const auto& entry : registry)
         if (core::equals_ascii_ignore_case(entry.key, key)) return &entry;
@@ -45,7 +38,7 @@ std::optional<std::string> lower_extension(std::string_view file_path) {
     const std::string_view name = slash == std::string_view::npos ? file_path : file_path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-    return ascii_lower(name.substr(dot + 1));
+    return core::ascii_lower(name.substr(dot + 1));
 }
 
 std::string without_exe_suffixes(std::string name) {
@@ -58,7 +51,7 @@ public:
     OpenWithList() { apps_.push_back({"default", "Default app", true}); }
 
     void add(std::string id, std::string name) {
-        if (seen_.insert(ascii_lower(id)).second) apps_.push_back({std::move(id), std::move(name), false});
+        if (seen_.insert(core::ascii_lower(id)).second) apps_.push_back({std::move(id), std::move(name), false});
     }
     std::vector<OpenWithApp> take() { return std::move(apps_); }
 

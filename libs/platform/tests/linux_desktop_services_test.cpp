@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "stub_bus_service.hpp"
+#include "tervane/testing/stub_bus_service.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/linux_platform.hpp"
@@ -11,8 +11,8 @@
 namespace tervane::platform {
 namespace {
 
-using testing::PrivateSessionBus;
-using testing::StubBusService;
+using test_support::PrivateSessionBus;
+using test_support::StubBusService;
 
 constexpr const char* kPortalXml = R"(<node><interface name="org.freedesktop.portal.Settings">
   <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/>

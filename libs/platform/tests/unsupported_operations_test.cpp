@@ -89,8 +89,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Mounting disc images is not supported on this platform."},
         {"discover_network", [&] { return error_of(p.discover_network(std::nullopt)); },
          "Network locations are not supported on this platform."},
-        {"resolve_network_folder", [&] { return error_of(p.resolve_network_folder("smb://nas/share")); },
-         "Network locations are not supported on this platform."},
         {"connect_network", [&] { return error_of(p.connect_network(core::json::Value::object())); },
          "Network locations are not supported on this platform."},
         {"disconnect_network", [&] { return error_of(p.disconnect_network("nas")); },

@@ -96,7 +96,8 @@ CommandTask<core::Result<FolderSizes>> calculate_folder_sizes(CommandContext& co
 }
 
 core::Result<core::LocationRef> resolve_path_input_command(CommandContext& context, const std::string& input) {
-    return resolve_path_input(input, {*context.state.environment, host_folder_source(), host_network_folders()});
+    PlatformNetworkFolders network(*context.state.platform);
+    return resolve_path_input(input, {*context.state.environment, host_folder_source(), network});
 }
 
 std::optional<core::LocationRef> local_parent_location_command(CommandContext&, const core::LocationRef& location) {

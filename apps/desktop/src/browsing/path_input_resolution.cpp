@@ -7,24 +7,16 @@
 #include "browsing/directory_entry.hpp"
 #include "browsing/path_input_text.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/platform/network_folder_address.hpp"
 
 namespace tervane::desktop {
 namespace {
-
-constexpr std::string_view kNetworkPrefixes[] = {"smb://", "sftp://", "dav://", "davs://", "nfs://"};
 
 core::LocationRef computer_location(std::string_view platform) {
     return {core::LocationProvider::computer, "", platform == "windows" ? "This PC" : "Computer"};
 }
 
 core::LocationRef network_location() { return {core::LocationProvider::network, "", "Network"}; }
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 core::Result<core::LocationRef> standard_folder(std::string_view id, const PathInputContext& context) {
     const auto places = core::standard_locations(context.environment, context.dialect);
@@ -49,7 +41,7 @@ core::Result<core::LocationRef> location_from_word(std::string_view text, const 
         case LocationWord::network:
             return network_location();
         case LocationWord::standard_folder:
-            return standard_folder(ascii_lower(trimmed), context);
+            return standard_folder(core::ascii_lower(trimmed), context);
     }
     return core::home_location();
 }
@@ -92,7 +84,7 @@ core::Result<core::LocationRef> resolve_path_input(std::string_view input, const
     if (trimmed.empty()) return core::home_location();
 
     std::string text;
-    if (const std::string lowered = ascii_lower(trimmed); lowered.starts_with(kShellPrefix)) {
+    if (const std::string lowered = core::ascii_lower(trimmed); lowered.starts_with(kShellPrefix)) {
         const auto word = resolve_shell_alias(std::string_view(lowered).substr(kShellPrefix.size()));
         if (!word) return core::fail(core::ErrorCode::InvalidInput, kUnknownShellAlias);
         return location_from_word(*word, context);
@@ -109,9 +101,7 @@ core::Result<core::LocationRef> resolve_path_input(std::string_view input, const
         if (!uri.decoded) return core::fail(core::ErrorCode::InvalidInput, "The archive location URI is not valid.");
         return archive_uri_location(*uri.decoded, context);
     }
-    const std::string lowered = ascii_lower(candidate);
-    for (const auto prefix : kNetworkPrefixes)
-        if (lowered.starts_with(prefix)) return network_folder(candidate, context);
+    if (platform::names_network_folder(candidate)) return network_folder(candidate, context);
     if (is_unc_text(candidate, context.dialect)) return network_folder(candidate, context);
     return local_path(candidate, context);
 }

@@ -4,6 +4,7 @@
 
 #include "hotkey/autostart_entry.hpp"
 #include "hotkey/daemon_mutex.hpp"
+#include "hotkey/portal_shortcut.hpp"
 #include "hotkey/program_starter.hpp"
 #include "hotkey/x11_shortcut.hpp"
 #include "startup/single_instance.hpp"
@@ -12,10 +13,22 @@ namespace tervane::desktop {
 
 std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> open_desktop_shortcut(
     const core::Environment& environment) {
-    if (auto wayland = environment.get("WAYLAND_DISPLAY"); wayland && !wayland->empty())
-        return ShortcutUnavailable{"cannot register Super+Shift+E: Wayland global shortcuts are not available"};
-    if (auto display = environment.get("DISPLAY"); display && !display->empty()) return grab_x11_shortcut(*display);
-    return ShortcutUnavailable{"cannot register Super+Shift+E: no graphical session (neither WAYLAND_DISPLAY nor DISPLAY is set)"};
+    const auto wayland = environment.get("WAYLAND_DISPLAY");
+    const auto display = environment.get("DISPLAY");
+    const bool on_wayland = wayland && !wayland->empty();
+    std::optional<ShortcutUnavailable> x_failure;
+    if (!on_wayland && display && !display->empty()) {
+        auto grabbed = grab_x11_shortcut(*display);
+        auto* failed = std::get_if<ShortcutUnavailable>(&grabbed);
+        if (!failed || !failed->source_missing) return grabbed;
+        x_failure = std::move(*failed);
+    }
+    auto bound = bind_portal_shortcut(environment);
+    auto* failed = std::get_if<ShortcutUnavailable>(&bound);
+    if (!failed || !failed->source_missing || on_wayland) return bound;
+    if (x_failure) return *x_failure;
+    return ShortcutUnavailable{"cannot register Super+Shift+E: no graphical session (neither WAYLAND_DISPLAY nor DISPLAY "
+                               "is set)", true};
 }
 
 int run_hotkey_daemon(const HotkeyDaemonInputs& inputs) {

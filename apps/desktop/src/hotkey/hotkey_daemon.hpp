@@ -22,7 +22,7 @@ using ShortcutOpener =
     std::function<std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable>(const core::Environment&)>;
 
 // On Wayland the portal (never an XWayland grab, which sees only X clients' keys); else the X
-// display; else unavailable.
+// display, and the portal when there is no X display to reach; else unavailable.
 std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> open_desktop_shortcut(
     const core::Environment& environment);
 

@@ -21,6 +21,8 @@ public:
 // Why the shortcut could not be taken: one line for the standard error stream.
 struct ShortcutUnavailable {
     std::string reason;
+    // The display or portal is not there at all (rather than refusing), so another may serve.
+    bool source_missing = false;
 };
 
 }  // namespace tervane::desktop

@@ -97,7 +97,7 @@ private:
 
 std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> grab_x11_shortcut(const std::string& display_name) {
     Display* display = XOpenDisplay(display_name.c_str());
-    if (!display) return ShortcutUnavailable{"cannot open the X display " + display_name};
+    if (!display) return ShortcutUnavailable{"cannot open the X display " + display_name, true};
     const KeyCode key = XKeysymToKeycode(display, XK_e);
     if (key == 0) {
         XCloseDisplay(display);

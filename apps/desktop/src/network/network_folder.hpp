@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tervane/core/error.hpp"
+#include "tervane/platform/platform_bridge.hpp"
 
 namespace tervane::desktop {
 
@@ -16,7 +17,14 @@ public:
     virtual core::Result<std::string> resolve_network_folder(std::string_view text) = 0;
 };
 
-// This host reaches no network shares by address: every text answers PROVIDER_UNSUPPORTED.
-NetworkFolderResolver& host_network_folders();
+// Through the platform's own resolver (GVfs on Linux); its errors unchanged.
+class PlatformNetworkFolders final : public NetworkFolderResolver {
+public:
+    explicit PlatformNetworkFolders(platform::PlatformBridge& platform) : platform_(platform) {}
+    core::Result<std::string> resolve_network_folder(std::string_view text) override;
+
+private:
+    platform::PlatformBridge& platform_;
+};
 
 }  // namespace tervane::desktop

@@ -6,6 +6,7 @@
 #include "settings/settings_file.hpp"
 #include "settings/text_rules.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -27,13 +28,6 @@ core::Unexpected<core::TervaneError> refuse(std::string_view message) {
 // Controls, the space and every other white space character, anywhere in the link.
 bool has_link_space(std::string_view url) { return has_control_char(url) || core::contains_unicode_white_space(url); }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 }  // namespace
 
 core::Result<void> check_external_link(std::string_view url) {
@@ -53,7 +47,7 @@ core::Result<void> check_external_link(std::string_view url) {
             return refuse("External links must use the standard HTTPS port.");
         host = authority.substr(0, colon);
     }
-    const std::string lowered = ascii_lower(host);
+    const std::string lowered = core::ascii_lower(host);
     if (std::find(kExternalLinkHosts.begin(), kExternalLinkHosts.end(), lowered) == kExternalLinkHosts.end())
         return core::fail(core::with_code(
             core::new_tervane_error(core::ErrorCode::InvalidInput, "This link host is not on the allowed list."),

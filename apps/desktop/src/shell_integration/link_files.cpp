@@ -18,13 +18,6 @@ using core::LinkKind;
 
 constexpr int kMaxDepth = 16;
 
-std::string ascii_lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 std::optional<struct stat> own_status(const fs::path& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
@@ -107,7 +100,7 @@ LinkInfo missing_at(LinkInfo info, const std::string& target) {
 
 bool should_follow(const fs::path& resolved, const struct stat& own) {
     if (S_ISLNK(own.st_mode)) return true;
-    const std::string name = ascii_lower(file_name_or_path(resolved));
+    const std::string name = core::ascii_lower(file_name_or_path(resolved));
     if (name.ends_with(".lnk") || name.ends_with(".url")) return true;
     return name.ends_with(".desktop") && read_desktop_link(resolved).has_value();
 }
@@ -141,7 +134,7 @@ std::optional<LinkReading> read_link_raw(const fs::path& path) {
         return LinkReading{std::nullopt, LinkKind::symlink, LinkPathTarget{target.string()}};
     }
     if (S_ISDIR(own->st_mode)) return std::nullopt;
-    const std::string name = ascii_lower(file_name_or_path(path));
+    const std::string name = core::ascii_lower(file_name_or_path(path));
     if (name.ends_with(".lnk")) return read_shell_link_file(path);
     if (name.ends_with(".url")) return read_internet_shortcut_file(path);
     if (name.ends_with(".desktop")) return read_desktop_file(path);

@@ -34,13 +34,6 @@ std::string without_trailing_slash(const fs::path& path) {
     return text;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
-}
-
 }  // namespace
 
 std::optional<fs::path> user_dir_from_config(std::string_view text, std::string_view key, const fs::path& home) {
@@ -85,7 +78,7 @@ std::vector<NewItemTemplate> list_new_templates(const core::Environment& environ
         NewItemTemplate entry;
         entry.id = "xdg:" + name;
         entry.label = name;
-        if (!extension.empty()) entry.extension = ascii_lower(extension.substr(1));
+        if (!extension.empty()) entry.extension = core::ascii_lower(extension.substr(1));
         entry.template_path = core::utf8_lossy(file.native());
         out.push_back(std::move(entry));
     }

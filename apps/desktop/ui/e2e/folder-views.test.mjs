@@ -64,10 +64,12 @@ describe("the folder views", () => {
   test("open in the folder's remembered view and select in the icons view", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withInnerFolder(names(20), { viewMode: "icons" }, async (page) => {
       assert.equal(await page.locator('[data-view="icons"] [data-entry-id]').count(), 20);
-      // 1100 px less the padding holds 10 cells of 88 px at a 12 px gap.
-      const top = await Promise.all(["photo-01.jpg", "photo-10.jpg", "photo-11.jpg"].map(async (name) => (await item(page, name).boundingBox()).y));
-      assert.equal(top[0], top[1]);
-      assert.ok(top[2] > top[1]);
+      // The grid fills the content area's width: every cell of the first row shares its top.
+      const tops = await Promise.all(names(20).map(async (name) => (await item(page, name).boundingBox()).y));
+      const columns = tops.filter((top) => top === tops[0]).length;
+      assert.ok(columns >= 4 && columns < 20, `${columns} columns`);
+      assert.ok(tops[columns] > tops[0]);
+      const below = (index) => names(20)[index - 1 + columns];
 
       await item(page, "photo-02.jpg").click();
       await item(page, "photo-04.jpg").click({ modifiers: ["Shift"] });
@@ -75,9 +77,9 @@ describe("the folder views", () => {
       assert.deepEqual(await selectedNames(page), ["photo-02.jpg", "photo-04.jpg"]);
 
       await page.keyboard.press("ArrowDown");
-      assert.deepEqual(await selectedNames(page), ["photo-13.jpg"]);
+      assert.deepEqual(await selectedNames(page), [below(3)]);
       await page.keyboard.press("Shift+ArrowRight");
-      assert.deepEqual(await selectedNames(page), ["photo-13.jpg", "photo-14.jpg"]);
+      assert.deepEqual(await selectedNames(page), [below(3), below(4)]);
       await page.keyboard.press("End");
       assert.deepEqual(await selectedNames(page), ["photo-20.jpg"]);
 

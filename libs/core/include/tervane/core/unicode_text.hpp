@@ -27,6 +27,9 @@ std::u32string code_points(std::string_view text);
 // gives ς); bytes that are not valid UTF-8 are kept as they are.
 std::string to_lower_full(std::string_view text);
 
+// ASCII letters lower-cased; every other byte kept.
+std::string ascii_lower(std::string_view text);
+
 bool is_ascii_letter(char c);
 bool is_ascii_digit(char c);
 

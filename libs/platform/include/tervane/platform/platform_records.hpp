@@ -88,6 +88,13 @@ struct CloudFileStatus {
     bool operator==(const CloudFileStatus&) const = default;
 };
 
+// A typed network address as a folder local file access can list.
+struct ResolvedNetworkFolder {
+    std::string path;
+
+    bool operator==(const ResolvedNetworkFolder&) const = default;
+};
+
 // Carried as their JSON records (see the top of this file).
 using IconOverlay = core::json::Value;
 using MountableVolume = core::json::Value;
@@ -100,7 +107,6 @@ using DriveTool = core::json::Value;
 using DriveToolResult = core::json::Value;
 using DiskImageMount = core::json::Value;
 using NetworkResource = core::json::Value;
-using ResolvedNetworkFolder = core::json::Value;
 using NetworkConnectRequest = core::json::Value;
 using NetworkConnection = core::json::Value;
 using CloudRoot = core::json::Value;

@@ -1,0 +1,24 @@
+#pragma once
+// A GVfs location (smb://, sftp://, …) as a folder that local file access can list: the path
+// GVfs's FUSE bridge gives it under $XDG_RUNTIME_DIR/gvfs.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "tervane/core/error.hpp"
+
+namespace tervane::platform {
+
+// A server that does not answer must not hold the caller longer than this.
+inline constexpr auto kNetworkProbeLimit = std::chrono::seconds(30);
+
+// Mounts the location's volume when it is not mounted yet, without asking anyone (GVfs uses
+// the keyring or no credentials), then checks that it is a folder. Errors name `location`
+// (the text as typed) and carry GIO's reason as detail: ACCESS_DENIED, NETWORK_UNAVAILABLE
+// (also past the limit), NOT_FOUND, NOT_A_DIRECTORY, PROVIDER_UNSUPPORTED when this machine
+// has no GVfs for the scheme or no FUSE path for it, else INTERNAL.
+core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
+                                            std::chrono::milliseconds limit = kNetworkProbeLimit);
+
+}  // namespace tervane::platform

@@ -1,0 +1,171 @@
+#include "tervane/platform/gvfs_folder.hpp"
+
+#include <filesystem>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <optional>
+
+#include "gio_launch.hpp"
+
+namespace tervane::platform {
+namespace {
+
+constexpr std::string_view kDenied = "Authentication failed or access to the network location was denied.";
+constexpr std::string_view kUnreachable = "The network location is unreachable or offline.";
+constexpr std::string_view kShareNotFound = "The network share could not be found.";
+constexpr std::string_view kNotAFolder = "The network location is not a folder.";
+constexpr std::string_view kUnsupported = "Network locations are not supported on this platform.";
+constexpr std::string_view kFailed = "The network operation failed.";
+constexpr std::string_view kNoLocalPath = "GVfs gives this location no local path (its FUSE bridge is not running).";
+
+struct ErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+
+core::TervaneError located(core::ErrorCode code, std::string_view message, std::string_view location,
+                           std::string_view detail) {
+    return core::with_location(core::with_code(core::new_tervane_error(code, message), detail), location);
+}
+
+core::TervaneError network_error(const GError& error, std::string_view location) {
+    using core::ErrorCode;
+    if (error.domain != G_IO_ERROR) return located(ErrorCode::Internal, kFailed, location, error.message);
+    switch (error.code) {
+        case G_IO_ERROR_PERMISSION_DENIED:
+        case G_IO_ERROR_FAILED_HANDLED:  // a password was needed and nobody could give it
+            return located(ErrorCode::AccessDenied, kDenied, location, error.message);
+        case G_IO_ERROR_HOST_NOT_FOUND:
+        case G_IO_ERROR_HOST_UNREACHABLE:
+        case G_IO_ERROR_NETWORK_UNREACHABLE:
+        case G_IO_ERROR_CONNECTION_REFUSED:
+        case G_IO_ERROR_CONNECTION_CLOSED:
+        case G_IO_ERROR_NOT_CONNECTED:
+        case G_IO_ERROR_TIMED_OUT:
+        case G_IO_ERROR_CANCELLED:  // the probe's time limit
+            return located(ErrorCode::NetworkUnavailable, kUnreachable, location, error.message);
+        case G_IO_ERROR_NOT_FOUND:
+            return located(ErrorCode::NotFound, kShareNotFound, location, error.message);
+        case G_IO_ERROR_NOT_SUPPORTED:
+            return located(ErrorCode::ProviderUnsupported, kUnsupported, location, error.message);
+        default:
+            return located(ErrorCode::Internal, kFailed, location, error.message);
+    }
+}
+
+// One probe of a location, within the limit: a watchdog cancels its calls once the limit has
+// passed. GIO's asynchronous calls answer on the calling thread's context, and GVfs keeps its
+// connections to the backends bound to the context they were made on, so every probe runs one
+// context of its own, one probe at a time.
+class Probe {
+public:
+    explicit Probe(std::chrono::milliseconds limit)
+        : lock_(mutex()), cancellable_(g_cancellable_new()), watchdog_([this, limit] { watch(limit); }) {
+        g_main_context_push_thread_default(context());
+    }
+    ~Probe() {
+        g_main_context_pop_thread_default(context());
+        {
+            std::lock_guard lock(watch_mutex_);
+            finished_ = true;
+        }
+        finished_changed_.notify_all();
+        watchdog_.join();
+        g_object_unref(cancellable_);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    GCancellable* cancellable() const { return cancellable_; }
+    // Runs the context until an asynchronous call has answered (a cancelled one answers too).
+    void run(const bool& done) {
+        while (!done) g_main_context_iteration(context(), TRUE);
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex probes;
+        return probes;
+    }
+    static GMainContext* context() {
+        static GMainContext* const shared = g_main_context_new();
+        return shared;
+    }
+    void watch(std::chrono::milliseconds limit) {
+        std::unique_lock lock(watch_mutex_);
+        if (!finished_changed_.wait_for(lock, limit, [this] { return finished_; }))
+            g_cancellable_cancel(cancellable_);
+    }
+
+    std::lock_guard<std::mutex> lock_;
+    GCancellable* cancellable_;
+    std::mutex watch_mutex_;
+    std::condition_variable finished_changed_;
+    bool finished_ = false;
+    std::thread watchdog_;
+};
+
+struct Answer {
+    bool done = false;
+    GAsyncResult* result = nullptr;
+    ~Answer() {
+        if (result) g_object_unref(result);
+    }
+};
+
+void keep_answer(GObject*, GAsyncResult* result, gpointer answer) {
+    auto& out = *static_cast<Answer*>(answer);
+    out.result = G_ASYNC_RESULT(g_object_ref(result));
+    out.done = true;
+}
+
+GFileType query_type(GFile* file, Probe& probe, ErrorPtr& error) {
+    GError* raw = nullptr;
+    GObjectPtr<GFileInfo> info(g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_TYPE, G_FILE_QUERY_INFO_NONE,
+                                                 probe.cancellable(), &raw));
+    error.reset(raw);
+    return info ? g_file_info_get_file_type(info.get()) : G_FILE_TYPE_UNKNOWN;
+}
+
+bool mount_volume(GFile* file, Probe& probe, ErrorPtr& error) {
+    Answer answer;
+    g_file_mount_enclosing_volume(file, G_MOUNT_MOUNT_NONE, nullptr, probe.cancellable(), keep_answer, &answer);
+    probe.run(answer.done);
+    GError* raw = nullptr;
+    const bool mounted = g_file_mount_enclosing_volume_finish(file, answer.result, &raw);
+    error.reset(raw);
+    return mounted;
+}
+
+}  // namespace
+
+core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
+                                            std::chrono::milliseconds limit) {
+    GObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
+    Probe probe(limit);
+    ErrorPtr error;
+    GFileType type = query_type(file.get(), probe, error);
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_MOUNTED)) {
+        // Typing the address is what connecting is: the share is mounted as the desktop would.
+        if (!mount_volume(file.get(), probe, error) &&
+            !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_ALREADY_MOUNTED))
+            return core::fail(network_error(*error, location));
+        error.reset();
+        type = query_type(file.get(), probe, error);
+    }
+    if (error) return core::fail(network_error(*error, location));
+    if (type != G_FILE_TYPE_DIRECTORY)
+        return core::fail(core::with_location(core::new_tervane_error(core::ErrorCode::NotADirectory, kNotAFolder),
+                                              location));
+    gchar* path = g_file_get_path(file.get());
+    std::optional<std::string> local;
+    if (path) local = path;
+    g_free(path);
+    std::error_code failed;
+    if (!local || !std::filesystem::is_directory(*local, failed))
+        return core::fail(located(core::ErrorCode::ProviderUnsupported, kUnsupported, location, kNoLocalPath));
+    return *local;
+}
+
+}  // namespace tervane::platform
