@@ -6,7 +6,8 @@
 // from another program dropped through the host's feed arrive.
 
 import assert from "node:assert/strict";
-import { access, lstat, readdir, readlink } from "node:fs/promises";
+import { access, lstat, mkdtemp, readdir, readlink, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
@@ -21,12 +22,12 @@ after(async () => browser?.close());
 
 const invoke = (page, command, args) => page.evaluate(([name, values]) => window.__TERVANE_HOST__.invoke(name, values), [command, args]);
 
-async function withFolder(spec, body, settings = null) {
+async function withFolder(spec, body, settings = null, environment = {}) {
   const folder = await makeFolder(spec);
   try {
     await withHostPage(
       browser,
-      {},
+      environment,
       async (page, host) => {
         await page.goto(host.pageUrl);
         await page.getByTestId("details-view").waitFor();
@@ -214,6 +215,32 @@ describe("dragging items", () => {
       await page.getByRole("button", { name: "Forward" }).waitFor();
       assert.equal(await page.getByRole("button", { name: "Forward" }).isEnabled(), true);
     }, settings);
+  });
+
+  test("onto the sidebar's Trash: asks first, then the item is in the freedesktop Trash", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const data = await mkdtemp(join(tmpdir(), "tervane-data-"));
+    try {
+      await withFolder(
+        { names: ["old.log"] },
+        async (page, root) => {
+          const trash = page.locator('[data-region="sidebar"] [data-drop-kind="trash"]');
+          await dragTo(page, row(page, join(root, "old.log")), trash);
+          await eventually(async () => (await chipText(page)) === "Move to Trash", "the Trash as target");
+          await release(page);
+          const question = page.getByRole("dialog", { name: "Move to Trash?" });
+          await question.getByText("1 item(s) will be moved to Trash.").waitFor();
+          assert.ok(await exists(join(root, "old.log")));
+          await question.getByRole("button", { name: "Move to Trash" }).click();
+          await eventually(() => exists(join(data, "Trash", "files", "old.log")), "the item in the Trash");
+          assert.ok(await exists(join(data, "Trash", "info", "old.log.trashinfo")));
+          assert.equal(await exists(join(root, "old.log")), false);
+        },
+        null,
+        { XDG_DATA_HOME: data },
+      );
+    } finally {
+      await rm(data, { recursive: true, force: true });
+    }
   });
 
   test("files from another program arrive through the host's drop feed", { timeout: TEST_TIMEOUT_MS }, async () => {

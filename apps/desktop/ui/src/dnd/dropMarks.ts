@@ -27,3 +27,10 @@ export function currentFolderMarks(location: { provider: string; path: string },
 
 export const DROP_MARK_CLASSES =
   "data-[drop-active=true]:bg-accent-soft data-[drop-active=true]:ring-2 data-[drop-active=true]:ring-accent data-[drop-active=true]:ring-inset data-[drop-invalid=true]:bg-transparent data-[drop-invalid=true]:ring-danger";
+
+/** A sidebar row of a folder: drops go into that folder, and hovering may open it. */
+export function sidebarFolderMarks(path: string, label: string) {
+  return { "data-drop-kind": "sidebar-folder", "data-drop-path": path, "data-drop-label": label, className: DROP_MARK_CLASSES } as const;
+}
+
+export const TRASH_MARKS = { "data-drop-kind": "trash", className: DROP_MARK_CLASSES } as const;

@@ -96,10 +96,35 @@ function outcomeError(outcome: WaitedOperation): ErrorRecord | null {
   return jobFailure(outcome.job);
 }
 
+const CREATED_ENTRY_WAIT_MS = 5000;
+
+const entryAt = (tabId: string, path: string) => browser().tab(tabId)?.entries.find((item) => pathsEqual(item.id, path, platform()));
+
+/**
+ * The tab's entry at `path` once a listing holds it: the reload asked for here may give way to
+ * one the folder watcher started, so the entry is waited for rather than looked up once.
+ */
+function listedEntry(tabId: string, path: string): Promise<ListingEntry | undefined> {
+  const found = entryAt(tabId, path);
+  if (found) return Promise.resolve(found);
+  return new Promise((resolve) => {
+    const stop = (entry: ListingEntry | undefined) => {
+      clearTimeout(timer);
+      unsubscribe();
+      resolve(entry);
+    };
+    const timer = setTimeout(() => stop(undefined), CREATED_ENTRY_WAIT_MS);
+    const unsubscribe = useBrowserStore.subscribe(() => {
+      const entry = entryAt(tabId, path);
+      if (entry) stop(entry);
+    });
+  });
+}
+
 /** Reloads the tab, selects the item at `path` alone and returns its entry. */
 async function selectCreated(tabId: string, path: string): Promise<ListingEntry | undefined> {
-  await browser().refresh(tabId);
-  const entry = browser().tab(tabId)?.entries.find((item) => pathsEqual(item.id, path, platform()));
+  void browser().refresh(tabId);
+  const entry = await listedEntry(tabId, path);
   if (entry) browser().selectOnly(tabId, entry.id);
   return entry;
 }
@@ -280,12 +305,10 @@ export const useRenameStore = create<RenameState>((set, get) => {
       if (!sources.length) return;
       const outcome = await runOperation({ kind: "duplicate", sources });
       if (!reportCreation(outcome)) return;
-      await browser().refresh(tabId);
+      void browser().refresh(tabId);
       const created = outcome.job?.createdPaths ?? [];
-      const entries = browser().tab(tabId)?.entries ?? [];
-      const os = platform();
-      const matches = created.map((path) => entries.find((entry) => pathsEqual(entry.id, path, os))?.id);
-      if (created.length && matches.every(Boolean)) browser().setSelection(tabId, matches as string[]);
+      const matches = await Promise.all(created.map((path) => listedEntry(tabId, path)));
+      if (created.length && matches.every(Boolean)) browser().setSelection(tabId, matches.map((entry) => entry!.id));
     },
   };
 });
