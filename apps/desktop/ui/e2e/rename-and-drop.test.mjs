@@ -243,6 +243,24 @@ describe("dragging items", () => {
     }
   });
 
+  test("at the window's edge the items go to the system drag, whose failure the test host shows", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder({ names: ["a.txt"] }, async (page, root) => {
+      const source = row(page, join(root, "a.txt"));
+      const from = await source.boundingBox();
+      const asked = page.waitForRequest((request) => request.postData()?.includes('"start_drag_out"'));
+      await page.mouse.move(from.x + 20, from.y + from.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(from.x + 40, from.y + from.height / 2, { steps: 3 });
+      await page.mouse.move(0, from.y + from.height / 2, { steps: 4 });
+      const request = JSON.parse((await asked).postData());
+      assert.deepEqual(request.args, { paths: [join(root, "a.txt")], allowMove: true });
+      await page.waitForFunction(() => !document.body.hasAttribute("data-drag-active"));
+      await page.getByRole("region", { name: "Notifications" }).getByText("Could not start dragging out of the app").waitFor();
+      await page.mouse.up();
+      assert.ok(await exists(join(root, "a.txt")));
+    });
+  });
+
   test("files from another program arrive through the host's drop feed", { timeout: TEST_TIMEOUT_MS }, async () => {
     const outside = await makeFolder({ names: ["report.pdf"] });
     try {
