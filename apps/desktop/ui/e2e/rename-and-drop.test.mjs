@@ -186,6 +186,23 @@ describe("dragging items", () => {
     });
   });
 
+  test("with the right button: the drop asks which of copy, move or link", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder({ names: ["a.txt"], folders: { target: [] } }, async (page, root) => {
+      const from = await row(page, join(root, "a.txt")).boundingBox();
+      const to = await row(page, join(root, "target")).boundingBox();
+      await page.mouse.move(from.x + 20, from.y + from.height / 2);
+      await page.mouse.down({ button: "right" });
+      await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
+      await page.mouse.move(to.x + 30, to.y + to.height / 2, { steps: 5 });
+      await page.mouse.up({ button: "right" });
+      const menu = page.getByRole("menu");
+      assert.deepEqual(await menu.getByRole("menuitem").allTextContents(), ["Copy to target", "Move to target", "Create shortcut in target", "Cancel"]);
+      await menu.getByRole("menuitem", { name: "Copy to target" }).click();
+      await eventually(() => exists(join(root, "target", "a.txt")), "the copy");
+      assert.ok(await exists(join(root, "a.txt")));
+    });
+  });
+
   test("a folder onto itself is refused with its reason", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder({ folders: { box: ["inside.txt"] } }, async (page, root) => {
       const box = row(page, join(root, "box"));
