@@ -8,7 +8,7 @@
 #include "content/content_index_data.hpp"
 #include "content_fixture.hpp"
 #include "dispatch/event_hub.hpp"
-#include "operations/operation_updates.hpp"
+#include "operations/operation_observer.hpp"
 #include "tervane/ops/operation_service.hpp"
 
 namespace tervane::desktop {
@@ -204,7 +204,7 @@ TEST_F(ContentFollowUpTest, TheObserverFollowsThePathReallyWritten) {
         script->self_ = script;
         auto engine = std::make_shared<ops::OperationEngine>(script, nullptr, nullptr);
         EventHub events;
-        publish_operation_updates(*engine, events, store_);
+        install_operation_observer(*engine, ObserverOutlets{&events, nullptr, store_, nullptr, {}});
         auto service = ops::start_operation_service(engine).value();
         ops::OperationRequest request;
         request.sources = {path("a.txt")};

@@ -8,7 +8,7 @@
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatch/rejection_texts.hpp"
-#include "operations/operation_updates.hpp"
+#include "operations/operation_observer.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/operation_planner.hpp"
@@ -26,7 +26,7 @@ protected:
     OperationCommands() {
         auto engine = std::make_shared<ops::OperationEngine>(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
         state_.operations = ops::start_operation_service(engine).value();
-        publish_operation_updates(*engine, events_);
+        install_operation_observer(*engine, ObserverOutlets{&events_, nullptr, nullptr, nullptr, {}});
         events_.subscribe([this](const Event& event) {
             std::lock_guard lock(mutex_);
             updates_.push_back(event);

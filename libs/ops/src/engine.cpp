@@ -1,16 +1,16 @@
 #include "tervane/ops/engine.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
 
 #include "tervane/core/uuid.hpp"
 #include "tervane/ops/epoch_time.hpp"
+#include "tervane/ops/path_safety.hpp"
 
 namespace tervane::ops {
 namespace {
-
-constexpr std::string_view kJobGone = "The operation no longer exists.";
 
 std::uint64_t saturating_u64(double value) {
     if (!(value > 0)) return 0;
@@ -18,7 +18,24 @@ std::uint64_t saturating_u64(double value) {
     return static_cast<std::uint64_t>(value);
 }
 
+std::string first_step_path(const UndoStep& step) {
+    if (const auto* move = std::get_if<MoveStep>(&step)) return move->from;
+    if (const auto* recycle = std::get_if<RecycleStep>(&step)) return recycle->path;
+    return std::get<RestoreStep>(step).original_path;
+}
+
 }  // namespace
+
+bool retry_rebuilds_request(OperationKind kind, JobOrigin origin) {
+    if (origin != JobOrigin::user) return false;
+    switch (kind) {
+        case OperationKind::rename:
+        case OperationKind::create:
+        case OperationKind::extract:
+        case OperationKind::compress: return false;
+        default: return true;
+    }
+}
 
 core::Result<void> OperationJournal::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
     core::Result<void> result;
@@ -46,6 +63,7 @@ OperationEngine::OperationEngine(std::shared_ptr<OperationPlanner> planner, std:
       sleep_(std::move(seams.sleep)),
       file_system_(seams.file_system ? std::move(seams.file_system) : linux_file_system()),
       copy_thread_started_(std::move(seams.copy_thread_started)),
+      undo_trash_(seams.undo_trash ? std::move(seams.undo_trash) : undo_trash_in(TrashContext{})),
       journal_(std::move(journal)),
       runner_(std::move(runner)) {}
 
@@ -69,16 +87,156 @@ core::Result<OperationJob> OperationEngine::enqueue_operation(const OperationReq
     for (const auto& item : job.items) job.bytes_total += item.bytes_total;
     job.undoable = is_undoable_kind(job.kind);
 
-    JobPlan plan{std::move(planned.body), preserve_timestamps, verify_copy, JobOrigin::user, request.kind};
+    return enqueue_planned_job(
+        std::move(job), JobPlan{std::move(planned.body), preserve_timestamps, verify_copy, JobOrigin::user, request.kind, std::nullopt});
+}
+
+OperationJob OperationEngine::enqueue_planned_job(OperationJob job, JobPlan plan) {
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
+        sequence = ++journal_sequence_;
+        // The worker leaves it until its queued row is written, so that row never follows the
+        // rows of its run.
+        unannounced_.insert(job.id);
         jobs_.push_back(job);
         plans_.insert_or_assign(job.id, std::move(plan));
         flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+        // What was undone cannot be redone over a new operation's effects.
+        redo_stack_.clear();
     }
-    journal_and_publish(job);
-    wake_.notify_all();
+    journal_and_publish(job, sequence);
+    announce_queued(job.id);
     return job;
+}
+
+void OperationEngine::announce_queued(const std::string& job_id) {
+    {
+        std::lock_guard lock(jobs_mutex_);
+        unannounced_.erase(job_id);
+    }
+    wake_.notify_all();
+}
+
+std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, std::string_view job_id) const {
+    std::vector<JobItem> items;
+    const std::string prefix = "item-" + std::string(job_id.substr(0, 8)) + "-";
+    for (const auto& step : entry.steps) {
+        JobItem item;
+        item.id = prefix + std::to_string(items.size());
+        item.kind = "file";
+        if (const auto* restore = std::get_if<RestoreStep>(&step)) {
+            item.source = restore->trash_id;
+            item.name = restore->trash_id;
+            item.destination = restore->original_path;
+            const auto listed = undo_trash_->list ? undo_trash_->list() : std::vector<TrashItem>{};
+            for (const auto& entry_in_bin : listed)
+                if (entry_in_bin.id == restore->trash_id) {
+                    item.name = entry_in_bin.name;
+                    item.kind = entry_in_bin.kind;
+                    break;
+                }
+        } else {
+            item.source = first_step_path(step);
+            item.name = final_name(item.source).value_or(item.source);
+            if (const auto info = file_system_->metadata(extended_length_path(item.source));
+                info && info->type == ItemType::folder)
+                item.kind = "folder";
+            if (const auto* move = std::get_if<MoveStep>(&step)) item.destination = move->to;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
+    for (;;) {
+        std::optional<HistoryEntry> newest;
+        std::uint64_t sequence = 0;
+        {
+            std::lock_guard lock(jobs_mutex_);
+            const auto& stack = redo ? redo_stack_ : undo_stack_;
+            if (stack.empty()) return core::fail(core::ErrorCode::InvalidInput, redo ? kNothingToRedo : kNothingToUndo);
+            newest = stack.back();
+        }
+        OperationJob job;
+        job.id = core::new_uuid_v4();
+        job.kind = newest->kind;
+        job.origin = redo ? JobOrigin::redo : JobOrigin::undo;
+        job.items = undo_job_items(*newest, job.id);
+        job.sources = {first_step_path(newest->steps.front())};
+        for (const auto& step : newest->steps) {
+            if (const auto* move = std::get_if<MoveStep>(&step)) job.destination = move->to;
+            if (const auto* restore = std::get_if<RestoreStep>(&step)) job.destination = restore->original_path;
+            if (job.destination) break;
+        }
+        job.created_at = now_epoch_ms(*clock_);
+        job.total_items = job.items.size();
+        job.undoable = true;
+        const CopyDefaults defaults = copy_defaults();
+        auto body = std::make_shared<UndoSteps>();
+        body->steps = newest->steps;
+        body->trash = undo_trash_;
+        JobPlan plan{std::move(body), defaults.preserve_timestamps, defaults.verify_copy, job.origin, job.kind,
+                     HistorySource{*newest, redo}};
+        {
+            std::lock_guard lock(jobs_mutex_);
+            auto& stack = redo ? redo_stack_ : undo_stack_;
+            // Another undo took this entry while the Trash was read: look again.
+            if (stack.empty() || stack.back() != *newest) continue;
+            stack.pop_back();
+            sequence = ++journal_sequence_;
+            unannounced_.insert(job.id);
+            jobs_.push_back(job);
+            plans_.insert_or_assign(job.id, std::move(plan));
+            flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+        }
+        journal_and_publish(job, sequence);
+        announce_queued(job.id);
+        return job;
+    }
+}
+
+OperationHistory OperationEngine::history() const {
+    std::lock_guard lock(jobs_mutex_);
+    OperationHistory history;
+    if (!undo_stack_.empty()) history.undo = history_summary(undo_stack_.back());
+    if (!redo_stack_.empty()) history.redo = history_summary(redo_stack_.back());
+    return history;
+}
+
+void OperationEngine::update_history(const OperationJob& job, const JobPlan& plan, std::vector<UndoStep> steps) {
+    if (job.status == JobStatus::failed) return;
+    if (!plan.history) {
+        if (job.origin != JobOrigin::user || !is_undoable_kind(job.kind) || steps.empty()) return;
+        HistoryEntry entry{std::move(steps), std::nullopt, std::max<std::uint64_t>(job.sources.size(), 1), job.kind};
+        if (job.destination) entry.destination_name = final_name(*job.destination);
+        undo_stack_.push_back(std::move(entry));
+        return;
+    }
+    const HistoryEntry& source = plan.history->entry;
+    auto& forward = plan.history->redo ? undo_stack_ : redo_stack_;
+    auto& back = plan.history->redo ? redo_stack_ : undo_stack_;
+    // Steps that achieved nothing leave the entry where it was, to be tried again.
+    if (steps.empty())
+        back.push_back(source);
+    else
+        forward.push_back({std::move(steps), source.destination_name, source.item_count, source.kind});
+}
+
+core::Result<void> OperationEngine::remove_job(std::string_view job_id) {
+    {
+        std::lock_guard lock(jobs_mutex_);
+        const auto found =
+            std::find_if(jobs_.begin(), jobs_.end(), [&](const OperationJob& job) { return job.id == job_id; });
+        if (found == jobs_.end()) return {};
+        if (!is_final(found->status)) return core::fail(core::ErrorCode::InvalidInput, kDismissActiveJob);
+        jobs_.erase(found);
+        if (auto timing = timing_.find(job_id); timing != timing_.end()) timing_.erase(timing);
+    }
+    std::lock_guard order(journal_order_mutex_);
+    if (auto last = journalled_.find(job_id); last != journalled_.end()) journalled_.erase(last);
+    return {};
 }
 
 std::optional<OperationJob> OperationEngine::find_job(std::string_view job_id) const {
@@ -99,19 +257,31 @@ void OperationEngine::set_copy_defaults(bool preserve_timestamps, bool verify_co
     default_verify_copy_ = verify_copy;
 }
 
+CopyDefaults OperationEngine::copy_defaults() const {
+    std::lock_guard lock(defaults_mutex_);
+    return {default_preserve_timestamps_, default_verify_copy_};
+}
+
 void OperationEngine::set_job_listener(JobListener listener) {
     auto shared = std::make_shared<const JobListener>(std::move(listener));
     std::lock_guard lock(listener_mutex_);
     listener_ = std::move(shared);
 }
 
-void OperationEngine::journal_job(const OperationJob& job) {
+void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequence) {
     std::shared_ptr<OperationJournal> journal;
     {
         std::lock_guard lock(journal_mutex_);
         journal = journal_;
     }
     if (!journal) return;
+    // Snapshots reach here after the jobs lock is released, so two threads may hand theirs over
+    // out of order; a row older than the one written, or one after the job's final delete, would
+    // misreport the job after a crash.
+    std::lock_guard order(journal_order_mutex_);
+    auto [last, first] = journalled_.try_emplace(job.id, sequence);
+    if (!first && last->second > sequence) return;
+    last->second = sequence;
     if (is_final(job.status))
         (void)journal->delete_job(job.id);
     else
@@ -163,8 +333,8 @@ void OperationEngine::publish_job_update(OperationJob job) {
     if (listener && *listener) (*listener)(std::move(job));
 }
 
-void OperationEngine::journal_and_publish(const OperationJob& snapshot) {
-    journal_job(snapshot);
+void OperationEngine::journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence) {
+    journal_job(snapshot, sequence);
     publish_job_update(snapshot);
 }
 
@@ -206,6 +376,7 @@ core::Result<OperationJob*> OperationEngine::command_target(std::string_view job
 
 core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -215,14 +386,16 @@ core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
         flags->second->pause = true;
         job->status = JobStatus::paused;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
 
 core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -230,14 +403,16 @@ core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) 
         if (auto flags = flags_.find(job_id); flags != flags_.end()) flags->second->pause = false;
         job->status = JobStatus::running;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
 
 core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     bool was_queued = false;
     {
         std::lock_guard lock(jobs_mutex_);
@@ -258,10 +433,11 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
             job->cancel_requested = true;
         }
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
     // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
     if (was_queued) {
-        journal_job(snapshot);
+        journal_job(snapshot, sequence);
         publish_job_update(snapshot);
     } else {
         publish_job_update(snapshot);
@@ -273,6 +449,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
 core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view job_id,
                                                              const ConflictResolution& resolution) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -284,14 +461,16 @@ core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view jo
         job->pending_conflict.reset();
         if (job->status == JobStatus::waiting_conflict) job->status = JobStatus::running;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
 
 core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_id, const ErrorResolution& resolution) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         TRY(OperationJob * job, command_target(job_id));
@@ -302,8 +481,9 @@ core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_i
         job->pending_error.reset();
         if (job->status == JobStatus::waiting_error) job->status = JobStatus::running;
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot);
+    journal_and_publish(snapshot, sequence);
     wake_.notify_all();
     return snapshot;
 }
@@ -320,6 +500,7 @@ void OperationEngine::stop() {
 void OperationEngine::update_job(std::string_view job_id, const std::function<void(OperationJob&)>& change,
                                  Announce announce) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
         OperationJob* job = find_locked(job_id);
@@ -332,8 +513,9 @@ void OperationEngine::update_job(std::string_view job_id, const std::function<vo
             timing->second.publish_time = now;
         }
         snapshot = *job;
+        sequence = ++journal_sequence_;
     }
-    if (announce == Announce::state_change) journal_job(snapshot);
+    if (announce == Announce::state_change) journal_job(snapshot, sequence);
     publish_job_update(std::move(snapshot));
 }
 

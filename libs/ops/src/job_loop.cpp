@@ -91,10 +91,15 @@ RunResult JobLoop::execute_job(OperationEngine& engine, const std::string& job_i
 
 void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, RunResult result) {
     OperationJob snapshot;
+    std::uint64_t sequence = 0;
     {
         std::lock_guard lock(engine.jobs_mutex_);
+        std::optional<JobPlan> plan;
+        if (auto found = engine.plans_.find(job_id); found != engine.plans_.end()) plan = found->second;
         OperationJob* job = engine.find_locked(job_id);
         if (!job) return;
+        std::vector<UndoStep> steps = undo_steps_from(result.undo_log);
+        const bool retryable = retry_rebuilds_request(job->kind, job->origin) && !job->elevated;
         job->finished_at = now_epoch_ms(*engine.clock_);
         job->pending_conflict.reset();
         job->pending_error.reset();
@@ -109,7 +114,7 @@ void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, R
             summary.errors.push_back(job_error_record("", *result.fatal_error));
             job->summary = std::move(summary);
             job->status = JobStatus::failed;
-            job->can_retry_failed = result.failed > 0 && !job->elevated;
+            job->can_retry_failed = result.failed > 0 && retryable;
         } else {
             if (result.cancelled)
                 job->status = JobStatus::cancelled;
@@ -119,11 +124,13 @@ void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, R
             if (!result.cancelled) job->bytes_done = job->bytes_total;
             job->summary = OperationSummary{result.completed, result.skipped, result.failed, result.cancelled,
                                             result.errors};
-            job->undoable = is_undoable_kind(job->kind) && !result.undo_log.empty();
-            job->can_retry_failed = result.failed > 0 && job->origin == JobOrigin::user && !job->elevated;
+            job->undoable = is_undoable_kind(job->kind) && !steps.empty();
+            job->can_retry_failed = result.failed > 0 && retryable;
         }
+        if (plan) engine.update_history(*job, *plan, std::move(steps));
         if (auto timing = engine.timing_.find(job_id); timing != engine.timing_.end()) engine.timing_.erase(timing);
         snapshot = *job;
+        sequence = ++engine.journal_sequence_;
     }
     if (!result.fatal_error) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(result.elapsed).count();
@@ -137,12 +144,13 @@ void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, R
                         core::log_display("bytes", std::to_string(snapshot.bytes_done)),
                         core::log_number("elapsed_ms", elapsed)});
     }
-    engine.journal_and_publish(snapshot);
+    engine.journal_and_publish(snapshot, sequence);
 }
 
 void OperationEngine::run_worker() {
     for (;;) {
         OperationJob snapshot;
+        std::uint64_t sequence = 0;
         {
             std::unique_lock lock(jobs_mutex_);
             OperationJob* next = nullptr;
@@ -150,7 +158,7 @@ void OperationEngine::run_worker() {
                 if (stop_.load()) return;
                 if (!current_job_) {
                     for (auto& job : jobs_)
-                        if (job.status == JobStatus::queued) {
+                        if (job.status == JobStatus::queued && !unannounced_.contains(job.id)) {
                             next = &job;
                             break;
                         }
@@ -166,8 +174,9 @@ void OperationEngine::run_worker() {
             const auto now = clock_->monotonic_now();
             timing_.insert_or_assign(next->id, JobTiming{0, 0, now, now});
             snapshot = *next;
+            sequence = ++journal_sequence_;
         }
-        journal_and_publish(snapshot);
+        journal_and_publish(snapshot, sequence);
 
         JobLoop::finalise_job(*this, snapshot.id, JobLoop::execute_job(*this, snapshot.id));
 

@@ -141,7 +141,7 @@ TEST_F(TaskListTest, MeasuringGivesEachItemItsBytesAndKindBeforeAnythingIsTouche
     for (const auto& item : job.items) measured.emplace_back(item.bytes_total, item.kind);
     EXPECT_EQ(measured, (std::vector<std::pair<std::uint64_t, std::string>>{{5, "file"}, {7, "folder"}, {0, "file"}, {0, "file"}}));
     EXPECT_EQ(job.bytes_total, 12u);
-    EXPECT_EQ(journal->calls_for(job.id), (std::vector<std::string>{"save queued", "save running", "save running", "delete"}))
+    EXPECT_EQ(wait_journal(job.id, 4), (std::vector<std::string>{"save queued", "save running", "save running", "delete"}))
         << "the measured job is journalled at once";
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tervane/testing/stub_bus_service.hpp"
+#include "tervane/testing/stub_notification_server.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/linux_platform.hpp"
@@ -17,13 +18,6 @@ using test_support::StubBusService;
 constexpr const char* kPortalXml = R"(<node><interface name="org.freedesktop.portal.Settings">
   <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/>
     <arg type="v" direction="out"/></method></interface></node>)";
-
-constexpr const char* kNotificationsXml = R"(<node><interface name="org.freedesktop.Notifications">
-  <method name="GetCapabilities"><arg type="as" direction="out"/></method>
-  <method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-    <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-    <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/></method>
-  </interface></node>)";
 
 // The appearance keys a fake portal holds, each absent one answered with the portal's NotFound.
 struct PortalValues {
@@ -107,24 +101,13 @@ TEST_F(LinuxDesktopServices, WithoutAPortalTheGtkThemeDecides) {
     EXPECT_EQ(appearance.accent_source, "");
 }
 
-std::unique_ptr<StubBusService> notification_server(const PrivateSessionBus& bus, bool markup) {
-    return std::make_unique<StubBusService>(
-        bus.address(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications", kNotificationsXml,
-        [markup](const std::string& method, GVariant*) -> GVariant* {
-            if (method == "Notify") return g_variant_new("(u)", 7u);
-            const gchar* plain[] = {"body", "actions", nullptr};
-            const gchar* marked[] = {"body", "body-markup", nullptr};
-            return g_variant_new("(^as)", markup ? marked : plain);
-        });
-}
-
 TEST_F(LinuxDesktopServices, ANotificationReachesTheServerAsPlainText) {
     struct Case {
         bool markup;
         const char* expected_body;
     };
     for (const Case c : {Case{false, "'3 items <copied> & done'"}, Case{true, "'3 items &lt;copied&gt; &amp; done'"}}) {
-        const auto server = notification_server(bus, c.markup);
+        const auto server = test_support::notification_server(bus, c.markup);
         EXPECT_TRUE(platform.show_notification("Copy finished", "3 items <copied> & done"));
         const auto calls = server->calls();
         ASSERT_EQ(calls.size(), 2u);

@@ -1,12 +1,18 @@
 #pragma once
-// The operation commands: each is one call of the engine, which checks the job and its state.
+// The operation commands: each checks its arguments against the job in the engine and changes
+// nothing when a check fails; the engine publishes every change, so no command emits events.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dispatch/command_context.hpp"
+#include "operations/crash_recovery.hpp"
 #include "tervane/ops/engine.hpp"
 
 namespace tervane::desktop {
+
+inline constexpr std::string_view kNoFailedItems = "There are no failed items to retry.";
 
 core::Result<ops::OperationJob> start_operation(ops::OperationEngine& engine, const ops::OperationRequest& request);
 std::vector<ops::OperationJob> list_operations(ops::OperationEngine& engine);
@@ -17,5 +23,19 @@ core::Result<ops::OperationJob> resolve_operation_conflict(ops::OperationEngine&
                                                            const ops::ConflictResolution& resolution);
 core::Result<ops::OperationJob> resolve_operation_error(ops::OperationEngine& engine, const std::string& job_id,
                                                         const ops::ErrorResolution& resolution);
+ops::OperationHistory get_operation_history(ops::OperationEngine& engine);
+core::Result<ops::OperationJob> undo_operation(ops::OperationEngine& engine);
+core::Result<ops::OperationJob> redo_operation(ops::OperationEngine& engine);
+// A new request of the finished job's kind over its failed items' sources. Undo and redo jobs,
+// and the kinds whose request the items cannot rebuild, have nothing to retry.
+core::Result<ops::OperationJob> retry_failed_operation(ops::OperationEngine& engine, const std::string& job_id);
+// The finished job's access-denied items as a new job run through the administrator helper.
+core::Result<ops::OperationJob> retry_operation_elevated(ops::OperationEngine& engine, const std::string& job_id);
+core::Result<void> remove_operation(ops::OperationEngine& engine, const std::string& job_id);
+
+// The report of the jobs the previous session left unfinished, until acknowledged.
+std::optional<OperationRecovery> get_operation_recovery(CommandContext& context);
+// Removes the reported jobs' rows only: a job that runs now keeps its row.
+void acknowledge_operation_recovery(CommandContext& context);
 
 }  // namespace tervane::desktop

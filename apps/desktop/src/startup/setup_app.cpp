@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "hotkey/autostart_entry.hpp"
-#include "operations/operation_updates.hpp"
+#include "operations/operation_observer.hpp"
 #include "startup/start_up.hpp"
 #include "startup/trash_auto_purge.hpp"
 #include "tervane/core/executable_path.hpp"
@@ -62,7 +62,7 @@ void start_nearby_listener() {}
 
 void setup_app(AppState& state, EventSink& events, TaskPools& pools, ApplicationWindows* windows) {
     core::log_info(kAppLogTarget, kShellReady);
-    if (state.operations) publish_operation_updates(state.operations->engine(), events, state.content);
+    if (state.operations) install_operation_observer(state.operations->engine(), events, state);
     start_trash_purge(state, pools);
     restore_windows(state, windows);
     // Only where the program itself runs its windows: the tools that serve the same commands

@@ -119,6 +119,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
 
     step(AppStateStep::operation_journal);
     state->journal = or_panic(open_operation_journal(dirs.config, options.busy_timeout));
+    state->journal_lock = JournalInstanceLock::acquire(dirs.config);
     state->journal_writer = std::make_shared<SqliteOperationJournal>(state->journal, options.clock);
 
     step(AppStateStep::archive_service);
@@ -141,6 +142,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
         ops::EngineSeams seams;
         seams.clock = options.clock;
         seams.file_system = std::move(file_system);
+        seams.undo_trash = ops::undo_trash_in(trash);
         auto engine = std::make_shared<ops::OperationEngine>(std::move(planner), state->journal_writer,
                                                              desktop_elevation_runner(environment), std::move(seams));
         state->operations = or_panic(ops::start_operation_service(std::move(engine), options.spawn_worker));
@@ -149,7 +151,9 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     }
 
     step(AppStateStep::crash_recovery);
-    state->operation_recovery.replace(recover_operations(*state->journal));
+    // Rows of an instance that is still running are its live jobs, not a crash's leftovers.
+    if (state->journal_lock.sole()) state->operation_recovery.replace(recover_operations(*state->journal));
+    state->journal_lock.share();
 
     step(AppStateStep::network_cloud);
     state->network_cloud = std::make_shared<NetworkCloudStore>(load_network_cloud_store(dirs.config));

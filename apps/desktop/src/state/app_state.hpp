@@ -24,6 +24,7 @@
 #include "nearby/nearby_service.hpp"
 #include "network/network_cloud_store.hpp"
 #include "operations/crash_recovery.hpp"
+#include "operations/instance_lock.hpp"
 #include "operations/operation_journal.hpp"
 #include "search/search_service.hpp"
 #include "settings/settings_file.hpp"
@@ -79,6 +80,7 @@ struct AppState {
     // app.db; the engine writes it through `journal_writer`.
     std::shared_ptr<core::sqlite::GuardedDatabase> journal;
     std::shared_ptr<SqliteOperationJournal> journal_writer;
+    JournalInstanceLock journal_lock;
     core::Guarded<std::optional<OperationRecovery>> operation_recovery;
     std::shared_ptr<ContentStore> content;
     std::shared_ptr<PendingUpdateSlot> pending_update;

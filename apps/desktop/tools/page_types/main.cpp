@@ -7,6 +7,7 @@
 #include "settings/app_info.hpp"
 #include "page_types/page_types.hpp"
 #include "settings/settings_record.hpp"
+#include "shell_integration/link_commands.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     tervane::page_types::TypeScriptTypes types;
     types.add<tervane::desktop::AppInfo>();
     types.add<tervane::desktop::Settings>();
+    types.add<tervane::core::LinkInfo>();
+    types.add<tervane::desktop::CreateLinkRequest>();
+    types.add<tervane::desktop::LinkTargetEntry>();
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out << types.module_text();
     out.close();

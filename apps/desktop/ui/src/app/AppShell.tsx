@@ -7,6 +7,7 @@ import { DragLayer } from "../dnd/DragLayer";
 import { useFileDropFeed } from "../dnd/useFileDropFeed";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
+import { LinkDialogs } from "../links/LinkDialogs";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -45,6 +46,7 @@ export function AppShell() {
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <FirstRunSetup />
+        <LinkDialogs />
         <DragLayer />
       </>
     );

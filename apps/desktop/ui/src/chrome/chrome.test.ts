@@ -210,6 +210,8 @@ describe("sidebar sections", () => {
   it.each([
     [["trash", "favorites"], ["trash", "favorites", "quick", "locations", "tags", "smartFolders", "bookmarks"]],
     [undefined, ["favorites", "quick", "locations", "tags", "smartFolders", "trash", "bookmarks"]],
+    [[], ["favorites", "quick", "locations", "tags", "smartFolders", "trash", "bookmarks"]],
+    [["bookmarks", "quick"], ["bookmarks", "quick", "favorites", "locations", "tags", "smartFolders", "trash"]],
     [["tags", "bogus", "tags", "quick"], ["tags", "quick", "favorites", "locations", "smartFolders", "trash", "bookmarks"]],
   ])("order from %j", (setting, expected) => expect(sectionOrder(setting)).toEqual(expected));
 

@@ -80,7 +80,7 @@ export function toggledItems(items: readonly ToolbarItemId[], id: ToolbarItemId)
 }
 
 /** The list with the item at `index` swapped with its neighbour; unchanged at the ends. */
-export function movedItems(items: readonly ToolbarItemId[], index: number, step: -1 | 1): ToolbarItemId[] {
+export function movedItems<T>(items: readonly T[], index: number, step: -1 | 1): T[] {
   const other = index + step;
   if (index < 0 || index >= items.length || other < 0 || other >= items.length) return [...items];
   const next = [...items];

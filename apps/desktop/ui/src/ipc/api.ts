@@ -7,7 +7,7 @@ import { IpcError } from "./errors";
 import { invokeCommand, invokeUnreported } from "./invoke";
 import { listDirectoryStream } from "./listing";
 import type { FrontendErrorReport } from "./reporting";
-import type { LocationRef } from "./generated/records";
+import type { CreateLinkRequest, LinkInfo, LinkTargetEntry, LocationRef } from "./generated/records";
 import type {
   AppInfo,
   BrowserBootstrap,
@@ -25,7 +25,7 @@ import type {
   TerminalInfo,
   WslStatus,
 } from "./types";
-import type { ClipboardPayload, CreateLinkRequest, NewItemTemplate, OperationJob, OperationRequest } from "./transferTypes";
+import type { ClipboardPayload, NewItemTemplate, OperationJob, OperationRequest } from "./transferTypes";
 
 export const api = {
   // Settings, application information, diagnostics, links, logs and the error log.
@@ -86,20 +86,27 @@ export const api = {
   calculateFolderSizes: (requestId: string, paths: string[]) =>
     invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
 
+  // Links: browsing for a target, reading, creating, retargeting and opening shortcuts.
+  listLinkTargets: (directory: string) => invokeCommand<LinkTargetEntry[]>("list_link_targets", { directory }),
+  resolveLink: (path: string) => invokeCommand<LinkInfo>("resolve_link", { path }),
+  createLink: (request: CreateLinkRequest) => invokeCommand<LinkInfo>("create_link", { request }),
+  updateLinkTarget: (path: string, target: string) => invokeCommand<LinkInfo>("update_link_target", { path, target }),
+  openLinkTarget: (path: string) => invokeCommand<LinkInfo>("open_link_target", { path }),
+  openShortcutLocation: (path: string) => invokeCommand<null>("open_shortcut_location", { path }),
+
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),
   getSystemAppearance: () => invokeCommand<SystemAppearance>("get_system_appearance"),
   listTerminals: () => invokeCommand<TerminalInfo[]>("list_terminals"),
   listEditors: () => invokeCommand<EditorInfo[]>("list_editors"),
 
-  // File operations, templates, the clipboard, drags out of the window and links.
+  // File operations, templates, the clipboard, drags out of the window and volumes.
   startOperation: (request: OperationRequest) => invokeCommand<OperationJob>("start_operation", { request }),
   listOperations: () => invokeUnreported<OperationJob[]>("list_operations"),
   listNewTemplates: () => invokeCommand<NewItemTemplate[]>("list_new_templates"),
   getClipboardFiles: () => invokeUnreported<ClipboardPayload>("get_clipboard_files"),
   setClipboardFiles: (payload: ClipboardPayload) => invokeCommand<null>("set_clipboard_files", { payload }),
   startDragOut: (paths: string[], allowMove: boolean) => invokeCommand<string>("start_drag_out", { paths, allowMove }),
-  createLink: (request: CreateLinkRequest) => invokeCommand<unknown>("create_link", { request }),
   getVolumeKey: (path: string) => invokeUnreported<string>("get_volume_key", { path }),
 
   // Search index.

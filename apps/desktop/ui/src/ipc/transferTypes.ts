@@ -1,4 +1,4 @@
-// The records of file operations, templates, the clipboard and links, as far as the page's
+// The records of file operations, templates and the clipboard, as far as the page's
 // renaming, new items, drops and paste read them.
 
 export type OperationKind =
@@ -62,11 +62,4 @@ export interface ClipboardPayload {
   paths: string[];
   cut: boolean;
   internal?: string | null;
-}
-
-export interface CreateLinkRequest {
-  directory: string;
-  target: string;
-  mode?: string;
-  name?: string;
 }

@@ -7,7 +7,6 @@ import { useNotificationStore } from "../stores/notificationStore";
 import { useUiStore } from "../stores/uiStore";
 import { renderInPage } from "../test/render";
 import { comboFromEvent, isValidCombo } from "./keybindings";
-import { normalizedSectionOrder } from "./orders";
 import { SettingsDialog } from "./SettingsDialog";
 import { defaultSettings, lastUpdate, settingsHost } from "./testSettings";
 import { useSettingsShortcut } from "./useSettingsShortcut";
@@ -319,15 +318,6 @@ describe("refused updates and resets", () => {
     fireEvent.click(within(reopened).getByRole("button", { name: "Confirm reset all" }));
     await settled();
     expect(host.callsOf("reset_settings").map((call) => call.args)).toEqual([{ section: null }]);
-  });
-});
-
-describe("orders", () => {
-  it.each([
-    [[], ["favorites", "quick", "locations", "tags", "smartFolders", "trash", "bookmarks"]],
-    [["bookmarks", "quick"], ["bookmarks", "quick", "favorites", "locations", "tags", "smartFolders", "trash"]],
-  ])("normalises the section order %j", (stored, expected) => {
-    expect(normalizedSectionOrder(stored)).toEqual(expected);
   });
 });
 

@@ -4,7 +4,7 @@
 import { MockHost } from "../bridge/mockHost";
 import type { AppInfo, Settings } from "../ipc/generated/records";
 import { useSettingsStore } from "../stores/settingsStore";
-import { TOOLBAR_ITEMS } from "./orders";
+import { TOOLBAR_ITEM_IDS } from "../chrome/toolbarItems";
 
 export function defaultSettings(): Settings {
   return {
@@ -108,7 +108,7 @@ export function defaultSettings(): Settings {
       previewPaneOpen: false,
       detailsPaneOpen: false,
       activeView: "details",
-      toolbarItems: [...TOOLBAR_ITEMS],
+      toolbarItems: [...TOOLBAR_ITEM_IDS],
     },
     extras: { iconTheme: "system", keybindings: [], workspaces: [], bookmarks: [], viewPresets: [] },
   };

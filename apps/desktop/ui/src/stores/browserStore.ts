@@ -33,6 +33,7 @@ import { cancelTabLoad, loadTab, type LoadOptions } from "../browser/loadTab";
 import { scheduleViewMemorySave } from "../browser/viewMemory";
 import { calculateFolderSizes } from "../browser/folderSizes";
 import { forgetTabScroll } from "../browser/scrollMemory";
+import { isLinkEntry, openLinkItem } from "../links/linkEntries";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
 
@@ -354,6 +355,10 @@ export const useBrowserStore = create<BrowserState>((set, get) => {
     },
 
     openEntry: async (tabId, entry) => {
+      if (isLinkEntry(entry)) {
+        await openLinkItem(tabId, entry, tab(tabId)?.location.provider === "archive");
+        return;
+      }
       if (entry.kind === "folder") {
         await get().navigate(tabId, localLocation(entry.id), { recordRecent: true });
         return;

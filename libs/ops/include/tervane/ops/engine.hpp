@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tervane/ops/file_system.hpp"
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/run_context.hpp"
+#include "tervane/ops/undo_history.hpp"
 
 namespace tervane::ops {
 
@@ -39,6 +41,7 @@ inline constexpr std::chrono::milliseconds kRateSampleInterval{250};
 inline constexpr double kRateSmoothing = 0.3;
 
 inline constexpr std::string_view kCancelledMessage = "The operation was cancelled.";
+inline constexpr std::string_view kJobGone = "The operation no longer exists.";
 
 using JobListener = std::function<void(OperationJob job)>;
 // Waits the given time; tests move a fake clock instead.
@@ -50,7 +53,21 @@ struct EngineSeams {
     std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
     // Called by each copy thread of a batch as it starts.
     std::function<void()> copy_thread_started;
+    // How undo and redo reach the Trash; empty: the user's Trash.
+    std::shared_ptr<const UndoTrash> undo_trash;
 };
+
+struct CopyDefaults {
+    bool preserve_timestamps = true;
+    bool verify_copy = false;
+};
+
+inline constexpr std::string_view kDismissActiveJob = "Cancel the operation before dismissing it.";
+
+// Whether the failed items of a finished job can be tried again as a new request: only a job the
+// user started, of a kind whose request its items rebuild. A rename, create, extract or compress
+// needs what only its request held; an undo or redo has steps, not a request.
+bool retry_rebuilds_request(OperationKind kind, JobOrigin origin);
 
 struct JobPlan {
     std::shared_ptr<TaskBody> body;
@@ -58,6 +75,8 @@ struct JobPlan {
     bool verify_copy = false;
     JobOrigin origin = JobOrigin::user;
     OperationKind kind = OperationKind::copy;
+    // Only for undo and redo jobs: the entry they were made from.
+    std::optional<HistorySource> history;
 };
 
 struct JobTiming {
@@ -89,12 +108,22 @@ public:
     std::optional<OperationJob> find_job(std::string_view job_id) const;
     std::vector<OperationJob> list_jobs() const;
 
+    // Queues the newest entry of the undo (or redo) stack as a job of its own. The Trash is
+    // listed and the items examined before the jobs lock is taken.
+    core::Result<OperationJob> undo_or_redo(bool redo);
+    // The newest entry of each stack.
+    OperationHistory history() const;
+    // Queues a job planned outside the engine (an administrator retry); a new job empties the
+    // redo stack as a user's request does.
+    OperationJob enqueue_planned_job(OperationJob job, JobPlan plan);
+    // Drops a final job from the list; an unknown id is already gone.
+    core::Result<void> remove_job(std::string_view job_id);
+
     // The copy options of requests enqueued from now on that carry none of their own.
     void set_copy_defaults(bool preserve_timestamps, bool verify_copy);
+    CopyDefaults copy_defaults() const;
     void set_job_listener(JobListener listener);
 
-    // Saves an active job, deletes a final one; nothing without a journal.
-    void journal_job(const OperationJob& job);
     void publish_job_update(OperationJob job);
 
     // Waits while paused (a cancel ends the wait) and answers CANCELLED once cancelled.
@@ -150,7 +179,15 @@ private:
     OperationJob* find_locked(std::string_view job_id);
     const OperationJob* find_locked(std::string_view job_id) const;
     core::Result<OperationJob*> command_target(std::string_view job_id);
-    void journal_and_publish(const OperationJob& snapshot);
+    // Saves an active job, deletes a final one; nothing without a journal. The sequence, taken
+    // with the snapshot under the jobs lock, orders the rows of one job.
+    void journal_job(const OperationJob& job, std::uint64_t sequence);
+    void journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence);
+    // Lets the worker take a job whose queued row is written.
+    void announce_queued(const std::string& job_id);
+    // Under the jobs lock, once for each job that ends: which stack gets which entry.
+    void update_history(const OperationJob& job, const JobPlan& plan, std::vector<UndoStep> steps);
+    std::vector<JobItem> undo_job_items(const HistoryEntry& entry, std::string_view job_id) const;
     template <class Answer>
     std::optional<Answer> take_answer(std::map<std::string, Answer>& answers, const std::string& prompt_id,
                                       const JobFlags& flags);
@@ -170,11 +207,19 @@ private:
     std::map<std::string, JobTiming, std::less<>> timing_;
     std::map<std::string, ConflictResolution> conflict_answers_;
     std::map<std::string, ErrorResolution> error_answers_;
+    std::vector<HistoryEntry> undo_stack_;  // newest last
+    std::vector<HistoryEntry> redo_stack_;
+    std::shared_ptr<const UndoTrash> undo_trash_;
+    std::uint64_t journal_sequence_ = 0;
+    std::set<std::string, std::less<>> unannounced_;  // queued, their rows not yet written
 
     mutable std::mutex listener_mutex_;
     std::shared_ptr<const JobListener> listener_;
     mutable std::mutex journal_mutex_;
     std::shared_ptr<OperationJournal> journal_;
+    // Held while a row is written; the newest sequence written for each job.
+    std::mutex journal_order_mutex_;
+    std::map<std::string, std::uint64_t, std::less<>> journalled_;
     mutable std::mutex runner_mutex_;
     std::shared_ptr<ElevationRunner> runner_;
     mutable std::mutex defaults_mutex_;

@@ -10,6 +10,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { useWindowStore } from "../../stores/windowStore";
 import { NewItemMenuItems } from "../../rename/NewItemMenuItems";
 import { DropdownMenu } from "../../ui/Menu";
+import { NewShortcutItem } from "../../links/LinkMenuItems";
 import { AddressBar } from "../address/AddressBar";
 import { useActiveTab } from "../navigation";
 import {
@@ -35,7 +36,7 @@ const itemBuilt = (id: ToolbarItemId) => BUILT_ITEMS.has(id);
 
 const withKey = (label: string, key: string) => `${label} (${key})`;
 
-function NewMenu({ showText, tab }: { showText: boolean; tab: BrowserTab | undefined }) {
+function NewMenu({ tab, showText }: { tab: BrowserTab | undefined; showText: boolean }) {
   const createTab = useBrowserStore((state) => state.createTab);
   const label = translate("browser.newMenu");
   return (
@@ -47,6 +48,7 @@ function NewMenu({ showText, tab }: { showText: boolean; tab: BrowserTab | undef
         <DropdownMenu.Item icon="plus" label={translate("tabs.newTab")} shortcut="Ctrl+T" onSelect={() => createTab()} />
         <DropdownMenu.Separator />
         <NewItemMenuItems tab={tab} />
+        <NewShortcutItem tab={tab} />
       </DropdownMenu.Content>
     </DropdownMenu.Root>
   );
@@ -55,7 +57,7 @@ function NewMenu({ showText, tab }: { showText: boolean; tab: BrowserTab | undef
 function LeftItem({ id, tab, labels, width }: { id: ToolbarItemId; tab: BrowserTab | undefined; labels: ToolbarLabels; width: number }) {
   switch (id) {
     case "new":
-      return <NewMenu showText={menuShowsText(labels, "new", width)} tab={tab} />;
+      return <NewMenu tab={tab} showText={menuShowsText(labels, "new", width)} />;
     case "copyPath":
       return (
         <CommandButton

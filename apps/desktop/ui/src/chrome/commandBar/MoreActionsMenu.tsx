@@ -5,17 +5,22 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
+import { ShortcutActionItems } from "../../links/LinkMenuItems";
+import { useActiveTab } from "../navigation";
 
 export function MoreActionsMenu() {
   const openSettings = useUiStore((state) => state.openSettings);
   const openToolbarCustomize = useUiStore((state) => state.openToolbarCustomize);
   const resetSection = useSettingsStore((state) => state.resetSection);
+  const tab = useActiveTab();
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger asChild>
         <IconButton icon="moreHorizontal" label={translate("shell.moreActions")} />
       </DropdownMenu.Trigger>
       <DropdownMenu.Content align="end" className="max-h-[min(560px,calc(100vh-96px))] min-w-[230px]">
+        <ShortcutActionItems tab={tab} />
+        <DropdownMenu.Separator />
         <DropdownMenu.Item icon="settings" label={translate("toolbar.menuItem")} onSelect={openToolbarCustomize} />
         <DropdownMenu.Item icon="refresh" label={translate("shell.resetLayout")} onSelect={() => void resetSection("shell")} />
         <DropdownMenu.Item icon="settings" label={translate("shell.openSettings")} onSelect={() => openSettings()} />

@@ -60,6 +60,13 @@ export interface BookmarkDefinition {
   location: LocationRef;
 }
 
+export interface CreateLinkRequest {
+  directory: string;
+  target: string;
+  mode: string | null;
+  name: string | null;
+}
+
 export interface CustomActionDefinition {
   id: string;
   name: string;
@@ -112,6 +119,25 @@ export interface IntegrationSettings {
 export interface KeybindingOverride {
   action: string;
   combo: string;
+}
+
+export interface LinkInfo {
+  path: string;
+  name: string;
+  kind: "lnk" | "desktop" | "symlink" | "url";
+  target?: string;
+  targetKind: string;
+  targetDisplay: string;
+  broken: boolean;
+  loopDetected: boolean;
+  editable: boolean;
+  detail?: string;
+}
+
+export interface LinkTargetEntry {
+  name: string;
+  path: string;
+  kind: string;
 }
 
 export interface LocationRef {

@@ -10,7 +10,7 @@ import { options, toolbarLabelOptions } from "./options";
 const PICKER_FALLBACK = "#2563eb";
 const FONT_SCALE = { min: 75, max: 150, step: 5 };
 
-export function ToolbarLabelsSetting() {
+function ToolbarLabelsSetting() {
   const settings = useShownSettings();
   return (
     <ChoiceSetting

@@ -3,7 +3,8 @@
 import { translate } from "../../i18n/translate";
 import type { SidebarSettings } from "../../ipc/generated/records";
 import { KeySwitch, MoveButtons, Row, SettingGroup, change, useShownSettings } from "../controls";
-import { normalizedSectionOrder, swapped } from "../orders";
+import { sectionOrder } from "../../chrome/sidebarSections";
+import { movedItems } from "../../chrome/toolbarItems";
 
 type SidebarSwitch = { [K in keyof SidebarSettings]: SidebarSettings[K] extends boolean ? K : never }[keyof SidebarSettings];
 
@@ -27,7 +28,7 @@ const SWITCHES: readonly (readonly [SidebarSwitch, string])[] = [
 
 export function SidebarPage() {
   const { sidebar } = useShownSettings();
-  const order = normalizedSectionOrder(sidebar.sectionOrder);
+  const order = sectionOrder(sidebar.sectionOrder);
   return (
     <div className="flex flex-col gap-5">
       <SettingGroup title={translate("settings.sidebar.itemsHeading")}>
@@ -46,7 +47,7 @@ export function SidebarPage() {
                 count={order.length}
                 upLabel={translate("settings.sidebar.moveUp", { name })}
                 downLabel={translate("settings.sidebar.moveDown", { name })}
-                onMove={(direction) => change((draft) => void (draft.sidebar.sectionOrder = swapped(order, index, direction)))}
+                onMove={(direction) => change((draft) => void (draft.sidebar.sectionOrder = movedItems(order, index, direction)))}
               />
             </Row>
           );

@@ -1,0 +1,57 @@
+#include "operations/operation_observer.hpp"
+
+#include "content/content_follow_up.hpp"
+#include "operations/taskbar_state.hpp"
+#include "state/app_state.hpp"
+#include "tervane/ops/operation_json.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+// Linux desktops draw no progress on taskbar entries.
+bool set_window_progress(platform::WindowHandle, const TaskbarProgress&) { return false; }
+
+}  // namespace
+
+bool OperationObserver::first_final(const std::string& job_id) {
+    std::lock_guard lock(finished_mutex_);
+    return finished_.insert(job_id).second;
+}
+
+void OperationObserver::finish(const ops::OperationJob& job, const Settings& settings,
+                               const std::vector<platform::WindowHandle>& windows) {
+    if (outlets_.content) apply_content_follow_ups(*outlets_.content, content_follow_ups(job));
+    if (!outlets_.platform) return;
+    if (settings.integrations.flash_taskbar_on_completion)
+        for (const auto& window : windows) (void)outlets_.platform->flash_window(window);
+    if (settings.operations.os_notifications)
+        if (const auto notice = completion_notice(job)) (void)outlets_.platform->show_notification(notice->title, notice->body);
+}
+
+void OperationObserver::on_operation_updated(ops::OperationJob job) {
+    if (outlets_.events)
+        outlets_.events->emit({std::string(kOperationUpdatedEvent), std::nullopt, ops::serialize_operation_job(job)});
+    const auto windows = outlets_.windows ? outlets_.windows() : std::vector<platform::WindowHandle>{};
+    const bool final_once = ops::is_final(job.status) && first_final(job.id);
+    const Settings settings = outlets_.settings ? outlets_.settings->snapshot() : Settings{};
+    if (final_once) finish(job, settings, windows);
+
+    const auto jobs = engine_.list_jobs();
+    const std::string_view overlay = taskbar_overlay_state(jobs);
+    const TaskbarProgress progress = taskbar_progress(jobs, settings.integrations.taskbar_progress);
+    for (const auto& window : windows) {
+        if (outlets_.platform) (void)outlets_.platform->set_taskbar_overlay(window, overlay);
+        (void)set_window_progress(window, progress);
+    }
+}
+
+void install_operation_observer(ops::OperationEngine& engine, EventSink& events, const AppState& state) {
+    install_operation_observer(engine, ObserverOutlets{&events, state.settings, state.content, state.platform, {}});
+}
+
+void install_operation_observer(ops::OperationEngine& engine, ObserverOutlets outlets) {
+    auto observer = std::make_shared<OperationObserver>(engine, std::move(outlets));
+    engine.set_job_listener([observer](ops::OperationJob job) { observer->on_operation_updated(std::move(job)); });
+}
+
+}  // namespace tervane::desktop

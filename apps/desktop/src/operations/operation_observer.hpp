@@ -1,0 +1,60 @@
+#pragma once
+// The engine's job listener: every published snapshot goes to every window as
+// `operation-updated`, and the taskbar follows all jobs. Once per job, when its first final
+// snapshot arrives, the content store follows the items, the windows ask for attention and the
+// user is notified, as the settings of that moment say.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/content_store.hpp"
+#include "dispatch/event_hub.hpp"
+#include "settings/settings_store.hpp"
+#include "tervane/ops/engine.hpp"
+#include "tervane/platform/platform_bridge.hpp"
+
+namespace tervane::desktop {
+
+struct AppState;
+
+inline constexpr std::string_view kOperationUpdatedEvent = "operation-updated";
+
+struct ObserverOutlets {
+    EventSink* events = nullptr;  // must outlive the engine's worker
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<ContentStore> content;
+    std::shared_ptr<platform::PlatformBridge> platform;
+    // The native windows to mark; none where the shell keeps them to its own thread.
+    std::function<std::vector<platform::WindowHandle>()> windows;
+};
+
+class OperationObserver {
+public:
+    OperationObserver(const ops::OperationEngine& engine, ObserverOutlets outlets)
+        : engine_(engine), outlets_(std::move(outlets)) {}
+
+    // Any thread, several at once; never fails.
+    void on_operation_updated(ops::OperationJob job);
+
+private:
+    // True for the first final snapshot of the job only.
+    bool first_final(const std::string& job_id);
+    void finish(const ops::OperationJob& job, const Settings& settings,
+                const std::vector<platform::WindowHandle>& windows);
+
+    const ops::OperationEngine& engine_;
+    ObserverOutlets outlets_;
+    std::mutex finished_mutex_;
+    std::set<std::string> finished_;
+};
+
+// Replaces the engine's listener with an observer over the state's stores and platform.
+void install_operation_observer(ops::OperationEngine& engine, EventSink& events, const AppState& state);
+void install_operation_observer(ops::OperationEngine& engine, ObserverOutlets outlets);
+
+}  // namespace tervane::desktop

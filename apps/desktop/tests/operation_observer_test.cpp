@@ -1,0 +1,158 @@
+// The observer: what the taskbar shows of all jobs and what a finished job tells the user, as
+// tables; one event per publish with the final work done once; and a notification from
+// tervane-invoke reaching a stub server on a private session bus.
+
+#include "operations/operation_observer.hpp"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "operations/taskbar_state.hpp"
+#include "running_invoke.hpp"
+#include "stores_fixture.hpp"
+#include "tervane/ops/operation_json.hpp"
+#include "tervane/ops/operation_planner.hpp"
+#include "tervane/platform/fake_platform.hpp"
+#include "tervane/testing/stub_notification_server.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = core::json;
+using ops::JobStatus;
+using ops::OperationJob;
+using ops::OperationKind;
+using Status = TaskbarProgressStatus;
+
+constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+
+OperationJob job(JobStatus status, std::uint64_t bytes_done = 0, std::uint64_t bytes_total = 0,
+                 std::uint64_t counted = 0, std::uint64_t total_items = 0) {
+    OperationJob j;
+    j.id = "j-" + std::to_string(static_cast<int>(status));
+    j.status = status;
+    j.bytes_done = bytes_done;
+    j.bytes_total = bytes_total;
+    j.completed_items = counted;
+    j.total_items = total_items;
+    return j;
+}
+
+TEST(TaskbarState, OverlayAndProgressFollowTheActiveJobs) {
+    struct Case {
+        const char* label;
+        std::vector<OperationJob> jobs;
+        std::string_view overlay;
+        TaskbarProgress progress;
+    };
+    const Case cases[] = {
+        {"idle", {job(JobStatus::completed, 5, 10)}, "none", {}},
+        {"bytes", {job(JobStatus::completed), job(JobStatus::running, 25, 100, 9, 10)}, "active", {Status::normal, 25}},
+        {"more done than total", {job(JobStatus::running, 150, 100)}, "active", {Status::normal, 100}},
+        {"items", {job(JobStatus::running, 0, 0, 1, 3)}, "active", {Status::normal, 33}},
+        {"nothing to count", {job(JobStatus::running)}, "active", {Status::indeterminate, 0}},
+        {"saturating product", {job(JobStatus::running, kMax, kMax)}, "active", {Status::normal, 1}},
+        {"paused first, queued behind", {job(JobStatus::paused, 50, 100), job(JobStatus::queued)}, "paused",
+         {Status::paused, 50}},
+        {"a prompt anywhere", {job(JobStatus::running, 10, 100), job(JobStatus::paused), job(JobStatus::waiting_error)},
+         "error", {Status::error, 10}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(taskbar_overlay_state(c.jobs), c.overlay) << c.label;
+        EXPECT_EQ(taskbar_progress(c.jobs, true), c.progress) << c.label;
+        EXPECT_EQ(taskbar_progress(c.jobs, false), TaskbarProgress{}) << c.label;
+    }
+}
+
+TEST(TaskbarState, NoticesByStatusAndKind) {
+    struct Case {
+        OperationKind kind;
+        JobStatus status;
+        std::uint64_t completed, failed;
+        std::optional<CompletionNotice> notice;
+    };
+    const Case cases[] = {
+        {OperationKind::copy, JobStatus::completed, 3, 0, CompletionNotice{"Tervane \u2014 Copy complete", "3 item(s) processed."}},
+        {OperationKind::trash, JobStatus::cancelled, 0, 0,
+         CompletionNotice{"Tervane \u2014 Move to Trash cancelled", "The background operation was cancelled."}},
+        {OperationKind::delete_items, JobStatus::failed, 0, 0,
+         CompletionNotice{"Tervane \u2014 Delete failed", "1 item(s) failed. Open the Job Center for details."}},
+        {OperationKind::rename, JobStatus::failed, 0, 2,
+         CompletionNotice{"Tervane \u2014 File operation failed", "2 item(s) failed. Open the Job Center for details."}},
+        {OperationKind::move, JobStatus::completed_with_errors, 1, 1, std::nullopt},
+        {OperationKind::restore, JobStatus::running, 0, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        OperationJob j = job(c.status);
+        j.kind = c.kind;
+        j.completed_items = c.completed;
+        j.failed_items = c.failed;
+        EXPECT_EQ(completion_notice(j), c.notice) << static_cast<int>(c.kind) << " " << static_cast<int>(c.status);
+    }
+}
+
+class RecordingSink final : public EventSink {
+public:
+    void emit(Event event) override { events.push_back(std::move(event)); }
+    std::vector<Event> events;
+};
+
+TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
+    ops::OperationEngine engine(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
+    RecordingSink sink;
+    auto platform = std::make_shared<platform::FakePlatform>();
+    Settings settings;
+    settings.operations.os_notifications = true;
+    settings.integrations.flash_taskbar_on_completion = true;
+    test_support::TempDir dir;
+    auto store = std::make_shared<SettingsStore>(dir.path(), settings, false);
+    int window = 0;
+    OperationObserver observer(engine, {&sink, store, nullptr, platform, [&] {
+                                            return std::vector<platform::WindowHandle>{{&window}};
+                                        }});
+
+    OperationJob cancelled = job(JobStatus::cancelled);
+    cancelled.kind = OperationKind::copy;
+    observer.on_operation_updated(job(JobStatus::running));
+    observer.on_operation_updated(cancelled);
+    observer.on_operation_updated(cancelled);
+    ASSERT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events[1], (Event{"operation-updated", std::nullopt, ops::serialize_operation_job(cancelled)}));
+    EXPECT_EQ(platform->notifications,
+              (std::vector<platform::FakePlatform::Notification>{
+                  {"Tervane \u2014 Copy cancelled", "The background operation was cancelled."}}));
+    EXPECT_EQ(platform->flashes.size(), 1u);
+    EXPECT_EQ(platform->overlays.size(), 3u) << "the taskbar follows every publish";
+    EXPECT_EQ(platform->overlays.back().second, "none");
+}
+
+class ObserverNotifications : public testing::StoreTest {};
+
+TEST_F(ObserverNotifications, AFinishedCopyNotifiesTheServerOnThePrivateSessionBus) {
+    const test_support::PrivateSessionBus bus;
+    const auto server = test_support::notification_server(bus);
+    testing::write_file(root() / "config" / "settings.json", R"({"operations":{"osNotifications":true}})");
+    testing::write_file(root() / "a.txt", "a");
+    fs::create_directories(root() / "dst");
+    testing::RunningInvoke tool(root(), {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
+    ASSERT_TRUE(tool.started());
+    tool.send(R"({"command":"start_operation","args":{"request":{"kind":"copy","sources":[)" +
+              json::quote_json_string((root() / "a.txt").string()) + R"(],"destination":)" +
+              json::quote_json_string((root() / "dst").string()) + "}}}");
+    ASSERT_TRUE(tool.line_where(testing::update_in("completed"))) << testing::joined(tool.seen);
+    // The notification is shown on the thread that published the final snapshot, after its
+    // event; the tool's end waits for that thread.
+    EXPECT_EQ(tool.finish(), 0);
+
+    const auto calls = server->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].method, "GetCapabilities");
+    EXPECT_EQ(calls[1].method, "Notify");
+    EXPECT_EQ(calls[1].parameters,
+              "('Tervane', 0, '', 'Tervane \u2014 Copy complete', '1 item(s) processed.', [], {}, -1)");
+}
+
+}  // namespace
+}  // namespace tervane::desktop

@@ -1,0 +1,43 @@
+// The command bar's link entries: "Shortcut / Alias" in the New menu, "Paste Shortcut" and
+// "Create Shortcut" in More actions. Menus build their items when they open, so the clipboard
+// is read then.
+
+import type { BrowserTab } from "../browser/tab";
+import { translate } from "../i18n/translate";
+import { DropdownMenu } from "../ui/Menu";
+import { useLinkStore } from "./linkStore";
+import { linkNeighbours } from "./neighbours";
+
+const isLocal = (tab: BrowserTab | undefined): tab is BrowserTab => tab?.location.provider === "local";
+
+export function NewShortcutItem({ tab }: { tab: BrowserTab | undefined }) {
+  return (
+    <DropdownMenu.Item
+      icon="link"
+      label={translate("newMenu.shortcut")}
+      disabled={!isLocal(tab)}
+      onSelect={() => isLocal(tab) && useLinkStore.getState().openNewShortcut(tab.location.path, tab.id)}
+    />
+  );
+}
+
+export function ShortcutActionItems({ tab }: { tab: BrowserTab | undefined }) {
+  const local = isLocal(tab);
+  return (
+    <>
+      <DropdownMenu.Item
+        icon="paste"
+        label={translate("browser.menu.pasteShortcut")}
+        shortcut="Ctrl+Shift+V"
+        disabled={!local || linkNeighbours().clipboardPaths().length === 0}
+        onSelect={() => local && void useLinkStore.getState().pasteShortcut(tab.id, null)}
+      />
+      <DropdownMenu.Item
+        icon="link"
+        label={translate("browser.menu.makeAlias")}
+        disabled={!local || tab.selection.length === 0}
+        onSelect={() => local && void useLinkStore.getState().makeAlias(tab.id, tab.selection, "default")}
+      />
+    </>
+  );
+}
