@@ -203,6 +203,19 @@ describe("dragging items", () => {
     });
   });
 
+  test("onto a breadcrumb: moves up into that folder", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder({ folders: { inner: ["a.txt"] } }, async (page, root) => {
+      await row(page, join(root, "inner")).dblclick();
+      const file = row(page, join(root, "inner", "a.txt"));
+      await file.waitFor();
+      const crumb = page.locator(`[data-testid="address-bar"] [data-drop-kind="breadcrumb"][data-drop-path="${root}"]`);
+      await dragTo(page, file, crumb);
+      await eventually(async () => (await chipText(page)) === `Move to ${root.split("/").pop()}`, "the breadcrumb as target");
+      await release(page);
+      await eventually(() => exists(join(root, "a.txt")), "the move up");
+    });
+  });
+
   test("a folder onto itself is refused with its reason", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder({ folders: { box: ["inside.txt"] } }, async (page, root) => {
       const box = row(page, join(root, "box"));

@@ -34,3 +34,8 @@ export function sidebarFolderMarks(path: string, label: string) {
 }
 
 export const TRASH_MARKS = { "data-drop-kind": "trash", className: DROP_MARK_CLASSES } as const;
+
+/** A path segment of the address or path bar: drops go into that folder. */
+export function segmentMarks(kind: "breadcrumb" | "pathbar", path: string, label: string): DropMarkAttributes {
+  return { "data-drop-kind": kind, "data-drop-path": path, "data-drop-label": label };
+}
