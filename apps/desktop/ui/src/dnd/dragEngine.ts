@@ -5,6 +5,7 @@
 // Every drag has its own generation: timers and answers of an earlier drag change nothing.
 
 import type { PointerEvent as ReactPointerEvent } from "react";
+import { isInsideShell } from "../bridge/host";
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
@@ -231,10 +232,20 @@ function checkSpringReturn(current: Drag): void {
 
 // ---- Drag life -------------------------------------------------------------------------
 
+const SCROLLS = /(auto|scroll)/;
+
+function scrolls(element: HTMLElement): boolean {
+  const style = getComputedStyle(element);
+  return (
+    (SCROLLS.test(style.overflowY) && element.scrollHeight > element.clientHeight) ||
+    (SCROLLS.test(style.overflowX) && element.scrollWidth > element.clientWidth)
+  );
+}
+
 function autoScroll(x: number, y: number): void {
   let element = document.elementFromPoint(x, y) as HTMLElement | null;
-  while (element && !(element.scrollHeight > element.clientHeight || element.scrollWidth > element.clientWidth) ) element = element.parentElement;
-  if (!element || element === document.body || element === document.documentElement) return;
+  while (element && !scrolls(element)) element = element.parentElement;
+  if (!element) return;
   const box = element.getBoundingClientRect();
   const dy = y - box.top < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.bottom - y < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
   const dx = x - box.left < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.right - x < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
@@ -333,7 +344,7 @@ function move(current: Drag, x: number, y: number, modifiers: Modifiers | null):
   current.x = x;
   current.y = y;
   if (modifiers) current.modifiers = modifiers;
-  if (!current.external && atWindowEdge(x, y)) {
+  if (!current.external && isInsideShell() && atWindowEdge(x, y)) {
     void dragOut(current);
     return;
   }

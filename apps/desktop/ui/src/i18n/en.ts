@@ -305,6 +305,7 @@ export const en = {
     newFolderName: "New folder",
     newTextDocumentName: "New Text Document.txt",
     newFolderWithName: "New Folder With Items",
+    createFailed: "The item could not be created.",
   },
   settings: {
     views: {

@@ -172,7 +172,7 @@ export const useRenameStore = create<RenameState>((set, get) => {
 
   const reportCreation = (outcome: WaitedOperation): boolean => {
     if (outcome.error) return false; // the operation client has reported it
-    const failure = outcome.job ? jobFailure(outcome.job) : { code: "INTERNAL", message: translate("rename.errors.failed"), retryable: false };
+    const failure = outcome.job ? jobFailure(outcome.job) : { code: "INTERNAL", message: translate("newMenu.createFailed"), retryable: false };
     if (failure) useNotificationStore.getState().pushError(failure);
     return !failure;
   };
