@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "operations/crash_recovery.hpp"
 #include "settings/app_info.hpp"
 #include "page_types/page_types.hpp"
 #include "settings/settings_record.hpp"
 #include "shell_integration/link_commands.hpp"
+#include "tervane/ops/operation_records.hpp"
+#include "tervane/ops/trash_item.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,6 +20,13 @@ int main(int argc, char** argv) {
     tervane::page_types::TypeScriptTypes types;
     types.add<tervane::desktop::AppInfo>();
     types.add<tervane::desktop::Settings>();
+    types.add<tervane::ops::OperationJob>();
+    types.add<tervane::ops::OperationRequest>();
+    types.add<tervane::ops::ConflictResolution>();
+    types.add<tervane::ops::ErrorResolution>();
+    types.add<tervane::ops::OperationHistory>();
+    types.add<tervane::ops::TrashItem>();
+    types.add<tervane::desktop::OperationRecovery>();
     types.add<tervane::core::LinkInfo>();
     types.add<tervane::desktop::CreateLinkRequest>();
     types.add<tervane::desktop::LinkTargetEntry>();

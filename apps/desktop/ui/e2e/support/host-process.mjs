@@ -66,11 +66,12 @@ const SET_UP_SETTINGS = JSON.stringify({ schemaVersion: 1, general: { onboarding
  * A running test host over its own TERVANE_HOME. `environment` adds variables of the host's
  * process; `launchArguments` are the program's own (a folder to open, say). The configuration
  * folder holds a finished setup unless `freshConfig` asks for an empty one, as on a first run.
- * stop() ends the host and removes the folder; the host also ends when the suite's process goes
+ * `home` names a TERVANE_HOME to use and keep, for a start after another host's crash(). stop()
+ * ends the host and removes a folder it made; the host also ends when the suite's process goes
  * away, since its standard input closes then.
  */
-export async function startTestHost(environment = {}, launchArguments = [], { freshConfig = false } = {}) {
-  const home = await mkdtemp(join(tmpdir(), "tervane-e2e-"));
+export async function startTestHost(environment = {}, launchArguments = [], { freshConfig = false, home: givenHome } = {}) {
+  const home = givenHome ?? (await mkdtemp(join(tmpdir(), "tervane-e2e-")));
   if (!freshConfig) {
     await mkdir(join(home, "config"), { recursive: true });
     await writeFile(join(home, "config", "settings.json"), SET_UP_SETTINGS);
@@ -91,12 +92,17 @@ export async function startTestHost(environment = {}, launchArguments = [], { fr
       child.kill("SIGKILL");
       await waitForExit(child, STOP_TIMEOUT_MS);
     }
-    await rm(home, { recursive: true, force: true });
+    if (!givenHome) await rm(home, { recursive: true, force: true });
+  };
+  // Ends the host as a crash would, leaving its folder for the next start.
+  const crash = async () => {
+    child.kill("SIGKILL");
+    await waitForExit(child, STOP_TIMEOUT_MS);
   };
 
   try {
     const address = await readAddress(child, output);
-    return { ...address, home, output, stop };
+    return { ...address, home, output, stop, crash };
   } catch (error) {
     await stop();
     throw error;

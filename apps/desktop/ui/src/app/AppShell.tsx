@@ -8,6 +8,7 @@ import { useFileDropFeed } from "../dnd/useFileDropFeed";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { LinkDialogs } from "../links/LinkDialogs";
+import { OperationsHost } from "../operations/OperationsHost";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -43,6 +44,7 @@ export function AppShell() {
         <WindowLayout banner={<RecoveryNotice appInfo={appInfo} />}>
           <PaneArea />
         </WindowLayout>
+        <OperationsHost />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
         <FirstRunSetup />

@@ -8,6 +8,7 @@ import type { DirectoryBatch } from "../ipc/types";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import { loadTrashTab } from "../trash/loadTrash";
 import type { ListingEntry } from "./entry";
 import { calculateFolderSizes } from "./folderSizes";
 import { loadTaggedTab } from "./taggedItems";
@@ -41,7 +42,7 @@ const settings = () => useSettingsStore.getState().settings;
 export function cancelTabLoad(tab: BrowserTab): void {
   if (!tab.requestId) return;
   const provider = tab.location.provider;
-  if (provider === "gallery" || provider === "archive" || provider === "search" || provider === "smart-folder") return;
+  if (provider === "trash" || provider === "gallery" || provider === "archive" || provider === "search" || provider === "smart-folder") return;
   api.cancelStream(tab.requestId).catch(() => undefined);
 }
 
@@ -72,6 +73,7 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
   const start = store().tab(tabId);
   if (!start) return;
   cancelTabLoad(start);
+  if (start.location.provider === "trash") return loadTrashTab(tabId, options);
   if (start.location.provider === "tag") {
     await loadTaggedTab(tabId, options);
     return;

@@ -23,6 +23,8 @@ export interface DialogProps {
   description?: ReactNode;
   size?: DialogSize;
   hideClose?: boolean;
+  /** False for a question that must be answered: Escape and clicks outside then do nothing. */
+  dismissible?: boolean;
   footer?: ReactNode;
   className?: string;
   children?: ReactNode;
@@ -65,7 +67,9 @@ function focusContent(event: Event): void {
   }
 }
 
-export function Dialog({ open, onOpenChange, title, description, size = "md", hideClose, footer, className, children }: DialogProps) {
+const keepOpen = (event: Event) => event.preventDefault();
+
+export function Dialog({ open, onOpenChange, title, description, size = "md", hideClose, dismissible = true, footer, className, children }: DialogProps) {
   const returnFocus = useFocusReturn(open);
   return (
     <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
@@ -74,6 +78,7 @@ export function Dialog({ open, onOpenChange, title, description, size = "md", hi
         <RadixDialog.Content
           onOpenAutoFocus={focusContent}
           onCloseAutoFocus={returnFocus}
+          {...(dismissible ? {} : { onEscapeKeyDown: keepOpen, onInteractOutside: keepOpen })}
           {...(description ? {} : { "aria-describedby": undefined })}
           className={cn(
             "surface-dialog animate-pop-in fixed top-1/2 left-1/2 z-(--z-modal) flex max-h-[88vh] -translate-x-1/2 -translate-y-1/2 flex-col",

@@ -10,6 +10,7 @@ import { currentFolderMarks } from "../dnd/dropMarks";
 import { RenameField } from "../rename/RenameField";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import { TrashView } from "../trash/TrashView";
 import { EmptyState } from "../ui/Feedback";
 import { ContentView } from "./ContentView";
 import { DetailsView } from "./DetailsView";
@@ -43,6 +44,7 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   );
 
   if (!tab) return <div className="flex-1" />;
+  if (tab.location.provider === "trash" && !tab.error) return <TrashView tab={tab} />;
   if (OWN_PAGES.has(tab.location.provider) && !tab.error) {
     // These locations have pages of their own, drawn by other parts of the window.
     return (

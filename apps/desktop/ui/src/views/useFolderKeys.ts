@@ -1,8 +1,10 @@
 // Keys every folder view shares: its own movement keys first (Shift extends, Ctrl moves the
-// focus only), then Ctrl+Space, open, Escape, select all, copy paths and type-ahead.
+// focus only), then Ctrl+Space, open, Escape, Delete (to the Trash; with Shift, permanently),
+// select all, copy paths and type-ahead.
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../browser/typeAhead";
+import { useOperationsStore } from "../operations/operationsStore";
 import { useBrowserStore } from "../stores/browserStore";
 
 export interface FolderKeyOptions {
@@ -12,6 +14,11 @@ export interface FolderKeyOptions {
   labels: () => string[];
   ids: () => string[];
 }
+
+// Views whose entries are files on disk by their paths; a tag view's items go to the Trash only.
+const PERMANENT_DELETE_VIEWS = new Set(["local", "search", "smart-folder", "gallery"]);
+const deletableIn = (provider: string, permanently: boolean) =>
+  PERMANENT_DELETE_VIEWS.has(provider) || (!permanently && provider === "tag");
 
 function isComposing(event: KeyboardEvent): boolean {
   return event.nativeEvent.isComposing || event.key === "Process" || event.keyCode === 229;
@@ -51,6 +58,11 @@ export function useFolderKeys(tabId: string, options: FolderKeyOptions) {
         consume();
       } else if (event.key === "Escape" && tab.selection.length) {
         store.clearSelection(tabId);
+        consume();
+      } else if (event.key === "Delete" && !ctrl && !event.altKey && tab.selection.length && deletableIn(tab.location.provider, event.shiftKey)) {
+        const operations = useOperationsStore.getState();
+        if (event.shiftKey) operations.requestPermanentDelete(tab.selection);
+        else operations.requestMoveToTrash(tab.selection);
         consume();
       } else if (ctrl && !event.shiftKey && event.key.toLowerCase() === "a") {
         store.selectAll(tabId);

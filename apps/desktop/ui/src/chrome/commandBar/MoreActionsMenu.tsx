@@ -1,6 +1,7 @@
 // "More actions": the commands of the window that have no button of their own.
 
 import { translate } from "../../i18n/translate";
+import { OperationMenuItems } from "../../operations/OperationMenuItems";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
@@ -19,6 +20,7 @@ export function MoreActionsMenu() {
         <IconButton icon="moreHorizontal" label={translate("shell.moreActions")} />
       </DropdownMenu.Trigger>
       <DropdownMenu.Content align="end" className="max-h-[min(560px,calc(100vh-96px))] min-w-[230px]">
+        <OperationMenuItems />
         <ShortcutActionItems tab={tab} />
         <DropdownMenu.Separator />
         <DropdownMenu.Item icon="settings" label={translate("toolbar.menuItem")} onSelect={openToolbarCustomize} />

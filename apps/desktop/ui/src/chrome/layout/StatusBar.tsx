@@ -6,6 +6,7 @@ import { isEntryVisible } from "../../browser/sortEntries";
 import type { BrowserTab } from "../../browser/tab";
 import { VIEW_MODES, type ViewMode } from "../../browser/viewPrefs";
 import { translate } from "../../i18n/translate";
+import { JobStatusButton } from "../../operations/JobStatusButton";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWindowStore } from "../../stores/windowStore";
@@ -135,6 +136,7 @@ export function StatusBar() {
         {tab && <ViewFacts tab={tab} width={width} />}
         {showSync && width >= WIDTH_SYNC && <span>{translate("status.syncIdle")}</span>}
         <span aria-live="polite">{translate(saving ? "status.saving" : "status.saved")}</span>
+        <JobStatusButton />
       </div>
     </footer>
   );

@@ -60,6 +60,25 @@ export interface BookmarkDefinition {
   location: LocationRef;
 }
 
+export interface ConflictInfo {
+  id: string;
+  sourcePath: string;
+  destinationPath: string;
+  sourceKind: string;
+  destinationKind: string;
+  sourceSize: number;
+  destinationSize: number;
+  sourceModifiedMs: number | null;
+  destinationModifiedMs: number | null;
+  canMerge: boolean;
+}
+
+export interface ConflictResolution {
+  conflictId: string;
+  action: "replace" | "skip" | "keepBoth" | "merge";
+  applyToAll: boolean;
+}
+
 export interface CreateLinkRequest {
   directory: string;
   target: string;
@@ -78,6 +97,19 @@ export interface CustomActionDefinition {
   runHidden: boolean;
   confirmBeforeRun: boolean;
   shellMode: boolean;
+}
+
+export interface ErrorPrompt {
+  id: string;
+  path: string;
+  destination?: string;
+  error: JobErrorRecord;
+  canElevate: boolean;
+}
+
+export interface ErrorResolution {
+  errorId: string;
+  action: "retry" | "skip" | "skipAll" | "cancel" | "retryElevated";
 }
 
 export interface ExtrasSettings {
@@ -107,6 +139,12 @@ export interface GeneralSettings {
   onboardingCompleted: boolean;
 }
 
+export interface HistoryEntrySummary {
+  kind: "copy" | "move" | "trash" | "delete" | "restore" | "deleteFromTrash" | "emptyTrash" | "create" | "rename" | "duplicate" | "newFolderWithItems" | "extract" | "compress";
+  itemCount: number;
+  destinationName?: string;
+}
+
 export interface IntegrationSettings {
   shellVerbsEnabled: boolean;
   defaultFileManager: boolean;
@@ -114,6 +152,27 @@ export interface IntegrationSettings {
   taskbarProgress: boolean;
   jumpList: boolean;
   flashTaskbarOnCompletion: boolean;
+}
+
+export interface JobErrorRecord {
+  path: string;
+  destination?: string;
+  code: string;
+  message: string;
+  detail?: string;
+  retryable: boolean;
+}
+
+export interface JobItem {
+  id: string;
+  source: string;
+  destination?: string;
+  name: string;
+  kind: string;
+  status: "pending" | "active" | "done" | "skipped" | "failed" | "cancelled";
+  bytesTotal: number;
+  bytesDone: number;
+  error?: JobErrorRecord;
 }
 
 export interface KeybindingOverride {
@@ -154,11 +213,77 @@ export interface NearbyTransferSettings {
   deviceId: string;
 }
 
+export interface OperationHistory {
+  undo?: HistoryEntrySummary;
+  redo?: HistoryEntrySummary;
+}
+
+export interface OperationJob {
+  id: string;
+  kind: "copy" | "move" | "trash" | "delete" | "restore" | "deleteFromTrash" | "emptyTrash" | "create" | "rename" | "duplicate" | "newFolderWithItems" | "extract" | "compress";
+  origin: "user" | "undo" | "redo";
+  status: "queued" | "running" | "paused" | "waitingConflict" | "waitingError" | "completed" | "completedWithErrors" | "cancelled" | "failed";
+  sources: string[];
+  destination?: string;
+  createdAt: number;
+  startedAt?: number;
+  finishedAt?: number;
+  items: JobItem[];
+  totalItems: number;
+  completedItems: number;
+  skippedItems: number;
+  failedItems: number;
+  bytesTotal: number;
+  bytesDone: number;
+  currentPath?: string;
+  bytesPerSec: number;
+  etaMs?: number;
+  pendingConflict?: ConflictInfo;
+  pendingError?: ErrorPrompt;
+  summary?: OperationSummary;
+  createdPaths: string[];
+  undoable: boolean;
+  canRetryFailed: boolean;
+  cancelRequested: boolean;
+  warnings: string[];
+  elevated: boolean;
+}
+
+export interface OperationRecovery {
+  incompleteJobs: OperationJob[];
+  cleanedTempFiles: string[];
+  message: string;
+}
+
+export interface OperationRequest {
+  kind: "copy" | "move" | "trash" | "delete" | "restore" | "deleteFromTrash" | "emptyTrash" | "create" | "rename" | "duplicate" | "newFolderWithItems" | "extract" | "compress";
+  sources: string[];
+  destination?: string;
+  preserveTimestamps?: boolean;
+  verifyCopy?: boolean;
+  name?: string;
+  template?: string;
+  archive?: string;
+  entries: string[];
+  format?: string;
+  level?: string;
+  password?: string;
+  allowSymlinks?: boolean;
+}
+
 export interface OperationSettings {
   backgroundNotifications: boolean;
   osNotifications: boolean;
   preserveTimestamps: boolean;
   verifyCopy: boolean;
+}
+
+export interface OperationSummary {
+  completed: number;
+  skipped: number;
+  failed: number;
+  cancelled: boolean;
+  errors: JobErrorRecord[];
 }
 
 export interface PreviewSettings {
@@ -246,6 +371,16 @@ export interface SidebarSettings {
 
 export interface TagsSettings {
   portableSync: boolean;
+}
+
+export interface TrashItem {
+  id: string;
+  name: string;
+  kind: string;
+  originalPath: string;
+  deletedMs: number;
+  size: number;
+  error?: string;
 }
 
 export interface UpdateSettings {

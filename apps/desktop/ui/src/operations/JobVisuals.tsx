@@ -1,0 +1,54 @@
+// The status icon and progress bar of a job, coloured by its status.
+
+import { translate } from "../i18n/translate";
+import type { OperationJob } from "../ipc/generated/records";
+import { cn } from "../ui/cn";
+import { SpinnerRing } from "../ui/Feedback";
+import { Icon, type IconName } from "../ui/Icon";
+import type { JobStatus } from "./operationsApi";
+
+const ICON_OF: Partial<Record<JobStatus, IconName>> = {
+  completed: "check",
+  failed: "warning",
+  waitingError: "warning",
+  paused: "pause",
+};
+
+function iconTone(status: JobStatus): string {
+  if (status === "completed") return "bg-success-soft text-success";
+  if (status === "failed" || status === "waitingError") return "bg-danger-soft text-danger";
+  return "bg-accent-soft text-accent";
+}
+
+export function JobStatusIcon({ status, small }: { status: JobStatus; small?: boolean }) {
+  const spinning = status === "queued" || status === "running";
+  return (
+    <span
+      className={cn("flex shrink-0 items-center justify-center rounded-full", small ? "size-6" : "size-8", iconTone(status))}
+      data-status-icon={status}
+    >
+      {spinning ? <SpinnerRing /> : <Icon name={ICON_OF[status] ?? "info"} size={small ? 14 : 16} />}
+    </span>
+  );
+}
+
+function barTone(status: JobStatus): string {
+  if (status === "waitingError" || status === "failed") return "bg-danger";
+  if (status === "paused" || status === "completedWithErrors") return "bg-warning";
+  return "bg-accent";
+}
+
+export function JobProgressBar({ job, percent }: { job: OperationJob; percent: number }) {
+  return (
+    <div
+      role="progressbar"
+      aria-label={translate("operations.jobCenter.progressLabel")}
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={percent}
+      className="h-1.5 w-full overflow-hidden rounded-full bg-subtle"
+    >
+      <div className={cn("h-full rounded-full transition-[width] duration-200", barTone(job.status))} style={{ width: `${percent}%` }} />
+    </div>
+  );
+}
