@@ -5,6 +5,7 @@ import { Notifications } from "../feedback/Notifications";
 import { useClipboardSync } from "../clipboard/useClipboardSync";
 import { DragLayer } from "../dnd/DragLayer";
 import { useFileDropFeed } from "../dnd/useFileDropFeed";
+import { useItemNeighbours } from "../rename/useItemNeighbours";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { LinkDialogs } from "../links/LinkDialogs";
@@ -24,6 +25,7 @@ export function AppShell() {
   useSettingsShortcut();
   useClipboardSync();
   useFileDropFeed();
+  useItemNeighbours();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);

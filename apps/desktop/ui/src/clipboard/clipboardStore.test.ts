@@ -37,8 +37,8 @@ beforeEach(async () => {
   });
   host.on("get_clipboard_files", () => system);
   host.on("set_clipboard_files", (args) => ((system = args.payload as typeof system), null));
-  host.on("start_operation", (args) => ({ id: "j", status: "queued", sources: (args.request as { sources: string[] }).sources }));
-  host.on("list_operations", () => []);
+  host.on("start_operation", (args) => ({ id: "j", kind: "copy", status: "queued", createdAt: 1, items: [], createdPaths: [], sources: (args.request as { sources: string[] }).sources }));
+  host.on("get_operation_history", () => ({}));
   await useBrowserStore.getState().init("main", localLocation("/d"));
 });
 
@@ -67,7 +67,7 @@ describe("the item clipboard", () => {
     expect([...clipboard().cutSet]).toEqual(["/d/sub", "/d/a"]);
     await clipboard().paste(tabId(), "/e");
     expect(requests()).toEqual([
-      { kind: "move", sources: ["/d/sub", "/d/a"], destination: "/e", preserveTimestamps: true, verifyCopy: false },
+      { kind: "move", sources: ["/d/sub", "/d/a"], destination: "/e", preserveTimestamps: true, verifyCopy: false, entries: [] },
     ]);
     expect(system).toEqual({ paths: [], cut: false, internal: null });
     expect(clipboard()).toMatchObject({ mode: null, paths: [] });
@@ -77,7 +77,7 @@ describe("the item clipboard", () => {
   it("pastes a file list another program put there as a copy into the tab's folder", async () => {
     system = { paths: ["/elsewhere/x.png"], cut: false };
     await clipboard().paste(tabId());
-    expect(requests()).toEqual([{ kind: "copy", sources: ["/elsewhere/x.png"], destination: "/d", preserveTimestamps: true, verifyCopy: false }]);
+    expect(requests()).toEqual([{ kind: "copy", sources: ["/elsewhere/x.png"], destination: "/d", preserveTimestamps: true, verifyCopy: false, entries: [] }]);
     expect(clipboard().mode).toBe("copy");
   });
 

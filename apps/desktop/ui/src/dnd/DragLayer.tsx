@@ -1,11 +1,9 @@
-// Drawn over the window while items are dragged: the chip beside the pointer, the menu a
-// right-button drop opens, and the question before items go to the Trash.
+// Drawn over the window while items are dragged: the chip beside the pointer and the menu a
+// right-button drop opens.
 
 import { useEffect, useRef } from "react";
 import { translate } from "../i18n/translate";
-import { Button } from "../ui/Button";
 import { cn } from "../ui/cn";
-import { Dialog } from "../ui/Dialog";
 import { Icon } from "../ui/Icon";
 import { useDragStore, type DragChip as Chip, type RightDragMenu } from "./dragStore";
 import { targetName } from "./performDrop";
@@ -93,28 +91,6 @@ function DropMenu({ menu }: { menu: RightDragMenu }) {
   );
 }
 
-function TrashQuestion() {
-  const question = useDragStore((state) => state.trash);
-  return (
-    <Dialog
-      open={question !== null}
-      onOpenChange={(open) => !open && question?.answer(false)}
-      title={translate("browser.drop.trashTitle")}
-      size="sm"
-      footer={
-        <>
-          <Button onClick={() => question?.answer(false)}>{translate("common.cancel")}</Button>
-          <Button variant="danger" onClick={() => question?.answer(true)}>
-            {translate("browser.drop.trashConfirm")}
-          </Button>
-        </>
-      }
-    >
-      <p className="text-md text-secondary">{translate("browser.drop.trashBody", { count: question?.count ?? 0 })}</p>
-    </Dialog>
-  );
-}
-
 export function DragLayer() {
   const chip = useDragStore((state) => state.chip);
   const menu = useDragStore((state) => state.menu);
@@ -122,7 +98,6 @@ export function DragLayer() {
     <>
       {chip && <DragChip chip={chip} />}
       {menu && <DropMenu menu={menu} />}
-      <TrashQuestion />
     </>
   );
 }

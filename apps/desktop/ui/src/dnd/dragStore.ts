@@ -1,5 +1,5 @@
-// What the drag layer draws: the chip that follows the pointer, the right-drag menu and the
-// Trash question. The engine writes it; nothing else does.
+// What the drag layer draws: the chip that follows the pointer and the right-drag menu. The
+// engine writes it; nothing else does.
 
 import { create } from "zustand";
 import type { DropEffect, DropTarget } from "./dropRules";
@@ -24,15 +24,9 @@ export interface RightDragMenu {
   perform: (effect: Exclude<DropEffect, "none">) => void;
 }
 
-export interface TrashQuestion {
-  count: number;
-  answer: (confirmed: boolean) => void;
-}
-
 interface DragViewState {
   chip: DragChip | null;
   menu: RightDragMenu | null;
-  trash: TrashQuestion | null;
 }
 
-export const useDragStore = create<DragViewState>(() => ({ chip: null, menu: null, trash: null }));
+export const useDragStore = create<DragViewState>(() => ({ chip: null, menu: null }));

@@ -12,7 +12,7 @@ import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { startOperation } from "../rename/operationClient";
 import type { DraggedItem, DropEffect, DropTarget } from "./dropRules";
-import { moveItemsToTrash } from "./trash";
+import { useOperationsStore } from "../operations/operationsStore";
 
 const WARNING_MS = 2600;
 
@@ -70,7 +70,7 @@ export async function performDrop(items: readonly DraggedItem[], target: DropTar
       warnRefusal("browser.drop.smartFolder");
       return;
     case "trash":
-      await moveItemsToTrash(paths);
+      useOperationsStore.getState().requestMoveToTrash(paths);
       return;
     case "tag":
       // Tag targets are drawn by the tags sidebar, which assigns through its own store.

@@ -749,9 +749,6 @@ export const en = {
       movedOut: "Moved {count} item(s) to another app",
       draggedOut: "Dragged {count} item(s) to another app",
       dragOutFailed: "Could not start dragging out of the app",
-      trashTitle: "Move to Trash?",
-      trashBody: "{count} item(s) will be moved to Trash.",
-      trashConfirm: "Move to Trash",
     },
     atRoot: "Already at the top-level folder.",
     copiedPath: "Copied path",
@@ -999,8 +996,5 @@ export const en = {
     updateFailed: "Could not update the clipboard",
     copiedName: "Copied name",
     copiedNames: "Copied {count} names",
-  },
-  operationStart: {
-    failed: "Could not start operation",
   },
 };

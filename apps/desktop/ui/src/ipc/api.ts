@@ -25,7 +25,13 @@ import type {
   TerminalInfo,
   WslStatus,
 } from "./types";
-import type { ClipboardPayload, NewItemTemplate, OperationJob, OperationRequest } from "./transferTypes";
+import type { ClipboardPayload, NewItemTemplate } from "./transferTypes";
+
+/** The fields of an operation request the page sends so far; the rest take their defaults. */
+export interface OperationRequest {
+  kind: string;
+  sources: string[];
+}
 
 export const api = {
   // Settings, application information, diagnostics, links, logs and the error log.
@@ -94,15 +100,16 @@ export const api = {
   openLinkTarget: (path: string) => invokeCommand<LinkInfo>("open_link_target", { path }),
   openShortcutLocation: (path: string) => invokeCommand<null>("open_shortcut_location", { path }),
 
+  // Operations.
+  startOperation: (request: OperationRequest) => invokeCommand<unknown>("start_operation", { request }),
+
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),
   getSystemAppearance: () => invokeCommand<SystemAppearance>("get_system_appearance"),
   listTerminals: () => invokeCommand<TerminalInfo[]>("list_terminals"),
   listEditors: () => invokeCommand<EditorInfo[]>("list_editors"),
 
-  // File operations, templates, the clipboard, drags out of the window and volumes.
-  startOperation: (request: OperationRequest) => invokeCommand<OperationJob>("start_operation", { request }),
-  listOperations: () => invokeUnreported<OperationJob[]>("list_operations"),
+  // Templates, the clipboard, drags out of the window and volumes.
   listNewTemplates: () => invokeCommand<NewItemTemplate[]>("list_new_templates"),
   getClipboardFiles: () => invokeUnreported<ClipboardPayload>("get_clipboard_files"),
   setClipboardFiles: (payload: ClipboardPayload) => invokeCommand<null>("set_clipboard_files", { payload }),

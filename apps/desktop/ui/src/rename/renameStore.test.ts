@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import type { ListingEntry } from "../browser/entry";
 import { localLocation } from "../browser/locations";
+import { useOperationsStore } from "../operations/operationsStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -9,6 +10,7 @@ import { useRenameStore } from "./renameStore";
 
 const initialBrowser = useBrowserStore.getState();
 const initialRename = useRenameStore.getState();
+const initialOperations = useOperationsStore.getState();
 let host: MockHost;
 let notices: string[];
 let errors: string[];
@@ -19,8 +21,10 @@ function item(name: string, kind: ListingEntry["kind"] = "file", hidden = false)
   return { id: path, location: localLocation(path), name, kind, hidden, readOnly: false, isSystem: false, isSymlink: false };
 }
 
+let jobCount = 0;
 function job(status: string, extra: Record<string, unknown> = {}) {
-  return { id: "job-1", kind: "rename", status, sources: [], ...extra };
+  jobCount += 1;
+  return { id: `job-${jobCount}`, kind: "rename", status, sources: [], createdAt: jobCount, items: [], createdPaths: [], ...extra };
 }
 
 function backEnd(): MockHost {
@@ -29,6 +33,7 @@ function backEnd(): MockHost {
   mock.on("get_view_memory", () => null);
   mock.on("cancel_stream", () => true);
   mock.on("record_recent", () => []);
+  mock.on("get_operation_history", () => ({}));
   mock.on("list_directory_stream", (args) => {
     mock.sendChannelMessage(args.onBatch, 0, { requestId: args.requestId, entries: listing, isFinal: true });
     mock.endChannel(args.onBatch, 1);
@@ -45,6 +50,7 @@ const starts = () => host.callsOf("start_operation").map((call) => call.args.req
 beforeEach(async () => {
   useBrowserStore.setState(initialBrowser, true);
   useRenameStore.setState(initialRename, true);
+  useOperationsStore.setState(initialOperations, true);
   useSettingsStore.setState({
     settings: { views: { keepFoldersOnTop: true, showHidden: false }, general: {}, recents: {}, extras: {} } as never,
     appInfo: { os: "linux" } as never,
@@ -83,7 +89,7 @@ describe("the rename session", () => {
     expect(rename().confirm).toEqual({ name: "a.md", direction: null });
     expect(starts()).toEqual([]);
     await rename().confirmExtensionChange();
-    expect(starts()).toEqual([{ kind: "rename", sources: ["/d/a.txt"], name: "a.md" }]);
+    expect(starts()).toEqual([{ kind: "rename", sources: ["/d/a.txt"], name: "a.md", entries: [] }]);
     expect(rename().session).toBeNull();
   });
 
@@ -99,7 +105,6 @@ describe("the rename session", () => {
   it("after 15 s says the rename is still running and ends the session instead of calling it failed", async () => {
     vi.useFakeTimers();
     host.on("start_operation", () => job("running"));
-    host.on("list_operations", () => [job("running")]);
     rename().startRename(tabId(), "/d/a.txt");
     const commit = rename().commitRename("c.txt");
     await vi.advanceTimersByTimeAsync(14_000);
@@ -132,11 +137,11 @@ describe("new items", () => {
       return job("completed", { kind: "create", createdPaths: [`/d/${request.name}`] });
     });
     await rename().createNewItem(tabId(), "folder");
-    expect(starts()[0]).toEqual({ kind: "create", sources: [], destination: "/d", name: "New folder (2)", template: "folder" });
+    expect(starts()[0]).toEqual({ kind: "create", sources: [], destination: "/d", name: "New folder (2)", template: "folder", entries: [] });
     expect(rename().session).toMatchObject({ entryId: "/d/New folder (2)", isNew: true, createdPath: "/d/New folder (2)" });
     expect(browser().tab(tabId())?.selection).toEqual(["/d/New folder (2)"]);
     await rename().cancelRename();
-    expect(starts()[1]).toEqual({ kind: "delete", sources: ["/d/New folder (2)"] });
+    expect(starts()[1]).toEqual({ kind: "delete", sources: ["/d/New folder (2)"], entries: [] });
   });
 
   it("removes nothing on Escape when the create job reported no path", async () => {
