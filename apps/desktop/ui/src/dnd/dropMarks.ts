@@ -1,4 +1,4 @@
-// The marks that make an element a drop target, and how a targeted one looks.
+// The marks that make an element a drop target (the style sheet draws a targeted one).
 
 import type { ListingEntry } from "../browser/entry";
 import type { DropKind } from "./dropRules";
@@ -25,15 +25,12 @@ export function currentFolderMarks(location: { provider: string; path: string },
   };
 }
 
-export const DROP_MARK_CLASSES =
-  "data-[drop-active=true]:bg-accent-soft data-[drop-active=true]:ring-2 data-[drop-active=true]:ring-accent data-[drop-active=true]:ring-inset data-[drop-invalid=true]:bg-transparent data-[drop-invalid=true]:ring-danger";
-
 /** A sidebar row of a folder: drops go into that folder, and hovering may open it. */
 export function sidebarFolderMarks(path: string, label: string) {
-  return { "data-drop-kind": "sidebar-folder", "data-drop-path": path, "data-drop-label": label, className: DROP_MARK_CLASSES } as const;
+  return { "data-drop-kind": "sidebar-folder", "data-drop-path": path, "data-drop-label": label } as const;
 }
 
-export const TRASH_MARKS = { "data-drop-kind": "trash", className: DROP_MARK_CLASSES } as const;
+export const TRASH_MARKS = { "data-drop-kind": "trash" } as const;
 
 /** A path segment of the address or path bar: drops go into that folder. */
 export function segmentMarks(kind: "breadcrumb" | "pathbar", path: string, label: string): DropMarkAttributes {

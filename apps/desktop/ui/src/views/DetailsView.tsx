@@ -19,7 +19,7 @@ import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
 import { GroupHeader } from "./GroupHeader";
 import { ItemIcon } from "./ItemIcon";
 import { useClipboardStore } from "../clipboard/clipboardStore";
-import { currentFolderMarks, dropMarks, DROP_MARK_CLASSES } from "../dnd/dropMarks";
+import { currentFolderMarks, dropMarks } from "../dnd/dropMarks";
 import { TagDots } from "./TagDots";
 import { useFolderKeys } from "./useFolderKeys";
 import { useItemPointer } from "./useItemPointer";
@@ -61,8 +61,6 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
         "flex h-full items-center rounded-sm text-md text-primary [contain:layout_paint]",
         selected ? "bg-accent-soft" : "hover:bg-hover",
         active && "ring-1 ring-accent ring-inset",
-        cut && "opacity-55",
-        DROP_MARK_CLASSES,
       )}
       onPointerDown={(event) => props.onPointerDown(event, entry)}
       onClick={(event) => props.onClick(event, entry)}

@@ -4,7 +4,7 @@
 import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type ReactNode } from "react";
 import type { ListingEntry } from "../browser/entry";
 import { useClipboardStore } from "../clipboard/clipboardStore";
-import { dropMarks, DROP_MARK_CLASSES } from "../dnd/dropMarks";
+import { dropMarks } from "../dnd/dropMarks";
 import { cn } from "../ui/cn";
 import { ItemIcon } from "./ItemIcon";
 import { TagDots } from "./TagDots";
@@ -41,8 +41,6 @@ function ItemFrame(props: ItemBase & { className: string; style?: CSSProperties;
         "relative rounded-md text-primary [contain:layout_paint]",
         selected ? "bg-accent-soft" : "hover:bg-hover",
         active && "ring-1 ring-accent ring-inset",
-        cut && "opacity-55",
-        DROP_MARK_CLASSES,
         props.className,
       )}
       style={props.style}

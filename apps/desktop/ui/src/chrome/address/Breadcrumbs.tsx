@@ -1,7 +1,7 @@
 // The address bar's display of a local folder: "~" for the home folder, the segments with their
 // sibling menus, and the middle of a long path folded into "…".
 
-import { DROP_MARK_CLASSES, segmentMarks } from "../../dnd/dropMarks";
+import { segmentMarks } from "../../dnd/dropMarks";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { cn } from "../../ui/cn";
@@ -27,7 +27,7 @@ function Segment({ segment, current, path, droppable }: { segment: BreadcrumbSeg
       <button
         type="button"
         {...(droppable ? segmentMarks("breadcrumb", segment.path, segment.label) : {})}
-        className={cn(crumb, "max-w-[200px]", current && "font-semibold text-primary", DROP_MARK_CLASSES)}
+        className={cn(crumb, "max-w-[200px]", current && "font-semibold text-primary")}
         aria-current={current ? "location" : undefined}
         title={segment.path}
         data-crumb={segment.path}

@@ -4,8 +4,7 @@
 import { Fragment } from "react";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
-import { DROP_MARK_CLASSES, segmentMarks } from "../../dnd/dropMarks";
-import { cn } from "../../ui/cn";
+import { segmentMarks } from "../../dnd/dropMarks";
 import { Icon } from "../../ui/Icon";
 import { pathSegments } from "../breadcrumbs";
 import { openFolder, useActiveTab } from "../navigation";
@@ -33,10 +32,7 @@ export function PathBar() {
               type="button"
               title={segment.path}
               {...segmentMarks("pathbar", segment.path, segment.label)}
-              className={cn(
-                "inline-flex h-5 items-center gap-1 rounded-xs px-1 text-secondary hover:bg-hover hover:text-primary aria-[current=location]:font-semibold aria-[current=location]:text-primary",
-                DROP_MARK_CLASSES,
-              )}
+              className="inline-flex h-5 items-center gap-1 rounded-xs px-1 text-secondary hover:bg-hover hover:text-primary aria-[current=location]:font-semibold aria-[current=location]:text-primary"
               aria-current={index === segments.length - 1 ? "location" : undefined}
               onClick={() => openFolder(segment.path)}
               onDragOver={acceptTextDrag}
