@@ -64,6 +64,23 @@ bool end_web_process(DesktopShell& shell, std::string_view label) {
     return true;
 }
 
+core::Result<ScreenPoint> view_origin_on_screen(DesktopShell& shell, std::string_view label) {
+    ShellWindow* window = window_of(shell, label);
+    GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window->window())) : nullptr;
+    if (surface == nullptr) return core::fail(core::ErrorCode::NotFound, "the window is not on screen");
+    ScreenPoint origin;
+    gdk_window_get_origin(surface, &origin.x, &origin.y);
+    int view_x = 0, view_y = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(window->view()), GTK_WIDGET(window->window()), 0, 0, &view_x, &view_y);
+    return ScreenPoint{origin.x + view_x, origin.y + view_y};
+}
+
+core::Result<bool> window_maximized(DesktopShell& shell, std::string_view label) {
+    ShellWindow* window = window_of(shell, label);
+    if (window == nullptr) return core::fail(core::ErrorCode::NotFound, "no such window");
+    return window->is_maximized();
+}
+
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png) {
     ShellWindow* window = window_of(shell, label);
     GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window->window())) : nullptr;

@@ -29,6 +29,17 @@ std::optional<std::uint64_t> page_number(DesktopShell& shell, std::string_view l
 // Ends the window's web process, as a crash would; false when the window is not open.
 bool end_web_process(DesktopShell& shell, std::string_view label);
 
+// Where the window's web view starts on the screen, in screen pixels: page coordinates plus
+// this are where the pointer must go.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+core::Result<ScreenPoint> view_origin_on_screen(DesktopShell& shell, std::string_view label);
+
+// Whether the window is maximised now, as its last state change said.
+core::Result<bool> window_maximized(DesktopShell& shell, std::string_view label);
+
 // Saves the window, as the screen shows it, as a PNG file. Returns the number of distinct
 // colours among a grid of sampled pixels (1 for a blank window).
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png);

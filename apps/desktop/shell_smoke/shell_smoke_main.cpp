@@ -262,7 +262,9 @@ private:
     // Asks the main window to close as the window manager would: the page listens, is asked,
     // and removes its window, the last one, which ends the loop.
     void finish() {
-        if (!new_window_.empty()) shell_.windows().destroy_window(new_window_);
+        // The second window, and the one the later start with --new-window asked the page for.
+        for (const auto& label : shell_.windows().window_labels())
+            if (label != "main") shell_.windows().destroy_window(label);
         request_window_close(shell_, "main");
         g_timeout_add_once(
             kCloseWaitMs, [](gpointer self) { static_cast<Smoke*>(self)->close_timed_out(); }, this);
@@ -350,8 +352,25 @@ private:
                   payloads.dump());
             check(forward_.main_brought_forward == static_cast<int>(later_starts_.size()),
                   "each later start brings the main window forward", std::to_string(forward_.main_brought_forward));
-            flood();
+            poll_requested_window(kPageLoadPolls);
         });
+    }
+
+    // The page opens the window that the start with --new-window asked for; it goes again
+    // before the screenshot, which it would cover.
+    void poll_requested_window(int polls_left) {
+        const auto labels = shell_.windows().window_labels();
+        const auto opened = std::ranges::find_if(labels, [](const auto& label) { return label.starts_with("win-"); });
+        if (opened == labels.end() && polls_left > 0) {
+            polls_left_ = polls_left - 1;
+            g_timeout_add_once(
+                kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->poll_requested_window(static_cast<Smoke*>(self)->polls_left_); },
+                this);
+            return;
+        }
+        check(opened != labels.end(), "the page opens the window a later start with --new-window asks for");
+        if (opened != labels.end()) shell_.windows().destroy_window(*opened);
+        flood();
     }
 
     void flood() {
@@ -459,7 +478,8 @@ private:
     void check_report(const json::Value& report) {
         std::cout << "page report: " << report.dump() << std::endl;
         check(report.value("label", "") == "main", "the host names the window");
-        check(report.value("title", "") == "Tervane", "the built page is shown", report.value("title", ""));
+        check(report.value("title", "").find("— Tervane") != std::string::npos, "the built page is shown",
+              report.value("title", ""));
         check(report["echo"] == json::Value{{"echo", "round trip"}}, "a command round-trips");
         check(report.value("appName", "") == "Tervane", "the real back end answers get_app_info");
         check(report["unknown"] == "Command no_such_command not found", "an unknown command is refused");

@@ -10,8 +10,8 @@ namespace tervane::desktop {
 
 // Every command the interface may call, by the way it runs. The table holds those whose
 // handlers exist; each must be one of these, with its kind.
-inline constexpr std::array<std::string_view, 151> kSynchronous = {
-    "save_window_session", "close_window_session", "merge_all_windows", "take_cli_request", "sync_window_theme",
+inline constexpr std::array<std::string_view, 150> kSynchronous = {
+    "save_window_session", "close_window_session", "take_cli_request", "sync_window_theme",
     "flash_taskbar", "get_app_info", "get_settings", "open_external_url", "open_logs_folder", "export_settings",
     "spike_cancel_stream", "get_volume_key", "get_browser_bootstrap", "resolve_path_input", "local_parent_location",
     "cancel_stream", "open_item", "get_favorites", "set_favorites", "get_recents", "record_recent", "remove_recent",
@@ -44,8 +44,9 @@ inline constexpr std::array<std::string_view, 151> kSynchronous = {
     "respond_nearby_offer", "cancel_nearby_transfer", "pause_nearby_transfer", "list_nearby_transfers",
     "export_diagnostics_command", "log_frontend_error", "install_update", "open_store_updates",
 };
-inline constexpr std::array<std::string_view, 94> kAsynchronous = {
-    "create_tervane_window", "update_settings", "reset_settings", "import_settings", "spike_stream_directory",
+inline constexpr std::array<std::string_view, 95> kAsynchronous = {
+    "create_tervane_window", "merge_all_windows", "update_settings", "reset_settings", "import_settings",
+    "spike_stream_directory",
     "list_directory_stream", "list_child_folders", "calculate_folder_sizes", "folder_structure", "list_trash",
     "run_trash_auto_purge", "get_icon_overlays", "get_shell_context_menu", "invoke_shell_context_menu",
     "open_in_terminal", "share_items", "open_windows_shell_verb", "open_default_apps_settings",

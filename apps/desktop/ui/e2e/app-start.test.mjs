@@ -49,7 +49,8 @@ describe("the page on the test host", () => {
         `${envelope.value.paths.configDir} is not under ${host.home}`,
       );
       await page.getByTestId("app-shell").waitFor();
-      assert.equal(await page.getByRole("status").filter({ hasText: "Loading…" }).count(), 0);
+      // The pane area says "Loading…" too until the browser state is up, then nothing does.
+      await page.getByRole("status").filter({ hasText: "Loading…" }).waitFor({ state: "detached" });
     });
   });
 

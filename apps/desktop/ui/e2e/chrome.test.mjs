@@ -37,13 +37,24 @@ async function withHome(body, contextOptions = {}, environment = {}) {
 const currentCrumb = (page) => page.getByTestId("address-bar").locator('[aria-current="location"]');
 const rowNames = (page) => page.$$eval('[data-testid="details-view"] [data-entry-id] [role="gridcell"]:first-child', (cells) => cells.map((cell) => cell.textContent));
 
-/** The address bar names the current place; a reload starts on Home, the launch folder being taken. */
+/** The address bar names the current place; a reload comes back to it, the window's session being restored. */
 async function waitForPlace(page, name) {
   await page.waitForFunction(
     (expected) => document.querySelector('[data-testid="address-bar"] [aria-current="location"]')?.textContent === expected,
     name,
     { timeout: 15_000 },
   );
+}
+
+/** Waits until the window's saved session has its active tab at the folder `name`, so a reload comes back there. */
+async function waitForSavedPlace(page, name) {
+  const savedPlace = () =>
+    page.evaluate(async () => {
+      const { session } = await window.__TERVANE_HOST__.invoke("get_browser_bootstrap", { windowLabel: "main" });
+      return session?.tabs?.[session.activeTabIndex ?? 0]?.location?.path?.split("/").pop();
+    });
+  for (let attempt = 0; attempt < 75 && (await savedPlace()) !== name; attempt++) await page.waitForTimeout(200);
+  assert.equal(await savedPlace(), name);
 }
 
 async function waitForFolder(page, name) {
@@ -101,8 +112,9 @@ describe("the window's bars", () => {
         (path) => window.__TERVANE_HOST__.invoke("set_favorites", { items: [{ id: path, path, name: "Deep lib", kind: "folder" }] }),
         join(home, "project", "src", "lib"),
       );
+      await waitForSavedPlace(page, "project");
       await page.reload();
-      await waitForPlace(page, "Home");
+      await waitForPlace(page, "project");
 
       await sidebar.getByRole("button", { name: "Deep lib" }).click();
       await waitForPlace(page, "lib");
@@ -119,8 +131,9 @@ describe("the window's bars", () => {
       await favoritesHeader.click();
       assert.equal(await favoritesHeader.getAttribute("aria-expanded"), "false");
       assert.equal(await sidebar.getByRole("button", { name: "Deep lib" }).count(), 0);
+      await waitForSavedPlace(page, "lib");
       await page.reload();
-      await waitForPlace(page, "Home");
+      await waitForPlace(page, "lib");
       assert.equal(await sidebar.getByRole("button", { name: "Favorites" }).getAttribute("aria-expanded"), "false");
       assert.equal(await sidebar.getByRole("button", { name: "Deep lib" }).count(), 0);
     });
@@ -184,8 +197,9 @@ describe("the window's bars", () => {
       await page.keyboard.press("End");
       await page.waitForFunction(() => document.querySelector('[role="separator"][aria-label="Navigation sidebar"]')?.getAttribute("aria-valuenow") === "520");
       await page.getByText("Settings saved").waitFor();
+      await waitForSavedPlace(page, "project");
       await page.reload();
-      await waitForPlace(page, "Home");
+      await waitForPlace(page, "project");
       assert.equal(await resizer.getAttribute("aria-valuenow"), "520");
     });
   });
@@ -200,8 +214,9 @@ describe("the window's bars", () => {
             (path) => window.__TERVANE_HOST__.invoke("set_favorites", { items: [{ id: path, path, name: "project", kind: "folder" }] }),
             join(home, "project"),
           );
+          await waitForSavedPlace(page, "project");
           await page.reload();
-          await waitForPlace(page, "Home");
+          await waitForPlace(page, "project");
           await page.getByTestId("sidebar").getByRole("button", { name: "project" }).click();
           await waitForFolder(page, "project");
           await page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: "readme.md" }).click();

@@ -10,7 +10,8 @@ import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
 import { TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
 
-const VIEWPORT = { width: 1100, height: 700 };
+// The sidebar takes 260 px: the views get 1100 px.
+const VIEWPORT = { width: 1360, height: 700 };
 const MAX_ITEM_ELEMENTS = 400;
 
 let browser;

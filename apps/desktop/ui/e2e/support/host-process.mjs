@@ -2,6 +2,7 @@
 // The host prints one JSON line once it listens: {"pageUrl": …, "commandOrigin": …}.
 
 import { spawn } from "node:child_process";
+import { existsSync } from "node:fs";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -66,13 +67,13 @@ const SET_UP_SETTINGS = JSON.stringify({ schemaVersion: 1, general: { onboarding
  * A running test host over its own TERVANE_HOME. `environment` adds variables of the host's
  * process; `launchArguments` are the program's own (a folder to open, say). The configuration
  * folder holds a finished setup unless `freshConfig` asks for an empty one, as on a first run.
- * `home` names a TERVANE_HOME to use and keep, for a start after another host's crash(). stop()
+ * `home` names a TERVANE_HOME to use and keep, for a start on what an earlier host left there (after a crash(), say). stop()
  * ends the host and removes a folder it made; the host also ends when the suite's process goes
  * away, since its standard input closes then.
  */
 export async function startTestHost(environment = {}, launchArguments = [], { freshConfig = false, home: givenHome } = {}) {
   const home = givenHome ?? (await mkdtemp(join(tmpdir(), "tervane-e2e-")));
-  if (!freshConfig) {
+  if (!freshConfig && !existsSync(join(home, "config", "settings.json"))) {
     await mkdir(join(home, "config"), { recursive: true });
     await writeFile(join(home, "config", "settings.json"), SET_UP_SETTINGS);
   }

@@ -15,6 +15,7 @@ import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
+import { TitleBar } from "../tabs/TitleBar";
 import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
@@ -43,7 +44,7 @@ export function AppShell() {
     // The title bar and the window's dialogs take their places in the layout's slots.
     body = (
       <>
-        <WindowLayout banner={<RecoveryNotice appInfo={appInfo} />}>
+        <WindowLayout titleBar={<TitleBar />} banner={<RecoveryNotice appInfo={appInfo} />}>
           <PaneArea />
         </WindowLayout>
         <OperationsHost />

@@ -6,9 +6,9 @@ import { UNEXPECTED_ERROR_MESSAGE, type ErrorRecord } from "../ipc/errors";
 import { Button } from "../ui/Button";
 import { SpinnerRing } from "../ui/Feedback";
 
-function ProgramMark() {
+export function ProgramMark({ size = 40 }: { size?: number }) {
   return (
-    <svg aria-hidden="true" width="40" height="40" viewBox="0 0 40 40">
+    <svg aria-hidden="true" width={size} height={size} viewBox="0 0 40 40">
       <rect x="2" y="8" width="36" height="26" rx="6" fill="var(--accent)" />
       <rect x="2" y="4" width="16" height="8" rx="3" fill="var(--accent)" />
     </svg>

@@ -6,11 +6,11 @@ import { isInsideShell } from "../bridge/host";
 import { CLOSE_REQUESTED_EVENT } from "../bridge/windowControls";
 import { api } from "../ipc/api";
 import { subscribeEvent } from "../ipc/events";
+import { useBrowserStore } from "../stores/browserStore";
 import { usePlatformStore } from "../stores/platformStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useWindowStore } from "../stores/windowStore";
 import { applyAppearance } from "../theme/appearance";
-import { closeWindow } from "./closeWindow";
 import { toggleFullscreen } from "./fullscreen";
 
 const DARK_SCHEME_QUERY = "(prefers-color-scheme: dark)";
@@ -64,7 +64,7 @@ export function useWindowStart(): void {
   useEffect(() => {
     // While the page listens, the host asks instead of closing; the page decides.
     if (!isInsideShell()) return;
-    return subscribeEvent(CLOSE_REQUESTED_EVENT, () => void closeWindow());
+    return subscribeEvent(CLOSE_REQUESTED_EVENT, () => void useBrowserStore.getState().closeWindow());
   }, []);
 
   useEffect(() => {

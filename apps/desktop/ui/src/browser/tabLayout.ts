@@ -72,3 +72,20 @@ export function reorderPane(layout: TabLayout, from: number, to: number): Browse
   let next = 0;
   return layout.tabs.map((item) => (item.pane === layout.activePane ? moved[next++] : item));
 }
+
+/** The layout fields that make a tab the window's active tab and its pane's. */
+export function activation(layout: Pick<TabLayout, "paneActiveTabIds">, tab: BrowserTab): Pick<TabLayout, "activeTabId" | "activePane" | "paneActiveTabIds"> {
+  return { activeTabId: tab.id, activePane: tab.pane, paneActiveTabIds: { ...layout.paneActiveTabIds, [tab.pane]: tab.id } };
+}
+
+/** The tab a pane shows: the pane's remembered tab, else its first tab. */
+export function paneShownTab(layout: TabLayout, pane: PaneId): BrowserTab | undefined {
+  const tabs = paneTabs(layout.tabs, pane);
+  return tabs.find((tab) => tab.id === layout.paneActiveTabIds[pane]) ?? tabs[0];
+}
+
+/** The list position right after a tab, or the end of the list for a tab not in it. */
+export function positionAfter(tabs: readonly BrowserTab[], id: string): number {
+  const index = tabs.findIndex((tab) => tab.id === id);
+  return index < 0 ? tabs.length : index + 1;
+}

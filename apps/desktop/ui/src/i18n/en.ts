@@ -31,6 +31,8 @@ export const en = {
     toggleFullscreen: "Toggle full screen",
   },
   shell: {
+    newTab: "New tab",
+    globalShortcutHint: "Tervane — {shortcut} opens or focuses Tervane from anywhere",
     closeDialog: "Close dialog",
     selectPlaceholder: "Select…",
     loadingLabel: "Loading",
@@ -74,9 +76,6 @@ export const en = {
     details: "Details",
     closePreview: "Close Preview pane",
     closeDetails: "Close Details pane",
-  },
-  tabs: {
-    newTab: "New Tab",
   },
   status: {
     label: "Status bar",
@@ -226,6 +225,22 @@ export const en = {
         contextMenu: "Open context menu",
       },
     },
+    tabs: {
+      pinnedCloseBlocked: "Unpin this tab before closing it.",
+      pin: "Pin tab",
+      unpin: "Unpin tab",
+    },
+    panes: {
+      primary: "Primary pane",
+      secondary: "Secondary pane",
+      empty: "Empty pane",
+      toggle: "Split view",
+      closeSplit: "Close split view",
+      resizeSplit: "Resize split panes",
+      toggleOrientation: "Switch split orientation",
+      linkNavigation: "Link pane navigation",
+      unlinkNavigation: "Unlink pane navigation",
+    },
     workspaces: {
       heading: "Workspaces (tab groups)",
       empty: "No saved workspaces. Save the current tabs to open them later.",
@@ -240,9 +255,6 @@ export const en = {
       addCurrent: "Add current folder",
       remove: "Remove bookmark",
     },
-    tabs: {
-      pinnedCloseBlocked: "Unpin this tab before closing it.",
-    },
     address: {
       shellAlias: "Shell folder alias",
       envVar: "Environment variable",
@@ -252,6 +264,18 @@ export const en = {
     missingItem: "Missing item",
     emptyViewTitle: "No items with this tag",
     emptyViewHint: "Assign this tag from a folder's context menu or Get Info.",
+  },
+  tabs: {
+    label: "Tabs",
+    newTab: "New Tab",
+    closeTab: "Close tab {title}",
+    newTabToRight: "New Tab to Right",
+    duplicate: "Duplicate Tab",
+    close: "Close Tab",
+    closeOthers: "Close Other Tabs",
+    closeToRight: "Close Tabs to Right",
+    moveToNewWindow: "Move Tab to New Window",
+    newWindow: "New Window",
   },
   getInfo: {
     shortcutBroken: "Broken",
@@ -760,6 +784,9 @@ export const en = {
     selectedCount: "{count} selected",
     loadedCount: "{name} — {count} items",
     pageNotBuilt: "This page is not available yet.",
+    proxyIconHint: "Drag to pass the folder “{name}” to another window, tab, sidebar location or terminal",
+    openedNewWindow: "Opened in a new window",
+    mergedWindows: "Merged all windows into tabs",
     history: "History",
     goMenu: "Go",
     go: {

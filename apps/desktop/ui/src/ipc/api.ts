@@ -8,6 +8,7 @@ import { invokeCommand, invokeUnreported } from "./invoke";
 import { listDirectoryStream } from "./listing";
 import type { FrontendErrorReport } from "./reporting";
 import type { CreateLinkRequest, LinkInfo, LinkTargetEntry, LocationRef } from "./generated/records";
+import type { WindowSession } from "../session/sessionRecord";
 import type {
   AppInfo,
   BrowserBootstrap,
@@ -26,12 +27,6 @@ import type {
   WslStatus,
 } from "./types";
 import type { ClipboardPayload, NewItemTemplate } from "./transferTypes";
-
-/** The fields of an operation request the page sends so far; the rest take their defaults. */
-export interface OperationRequest {
-  kind: string;
-  sources: string[];
-}
 
 export const api = {
   // Settings, application information, diagnostics, links, logs and the error log.
@@ -53,6 +48,11 @@ export const api = {
 
   // Windows and launch requests.
   takeCliRequest: () => invokeUnreported<LaunchRequest | null>("take_cli_request"),
+  saveWindowSession: (windowLabel: string, session: WindowSession) =>
+    invokeCommand<null>("save_window_session", { windowLabel, session }),
+  mergeAllWindows: (keepLabel: string) => invokeCommand<WindowSession>("merge_all_windows", { keepLabel }),
+  createTervaneWindow: (location?: LocationRef | null) =>
+    invokeCommand<string>("create_tervane_window", { location: location ?? null }),
 
   // Browsing: bootstrap, locations, streams and watching.
   getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
@@ -101,7 +101,6 @@ export const api = {
   openShortcutLocation: (path: string) => invokeCommand<null>("open_shortcut_location", { path }),
 
   // Operations.
-  startOperation: (request: OperationRequest) => invokeCommand<unknown>("start_operation", { request }),
 
   // Platform.
   getPlatformCapabilities: () => invokeCommand<PlatformCapabilities>("get_platform_capabilities"),

@@ -327,7 +327,7 @@ describe("the broken-link dialog", () => {
     fireEvent.click(within(open(false)).getByRole("button", { name: "Delete Alias" }));
     await settled();
     expect(screen.queryByRole("dialog")).toBeNull();
-    expect(host.callsOf("start_operation").map((call) => call.args)).toEqual([{ request: { kind: "trash", sources: ["/d/link"] } }]);
+    expect(host.callsOf("start_operation").map((call) => call.args)).toEqual([{ request: { kind: "trash", sources: ["/d/link"], entries: [] } }]);
     expect(notices.map((notice) => notice.title)).toEqual(["Could not move the shortcut to Trash"]);
   });
 });

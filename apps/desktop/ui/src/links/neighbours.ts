@@ -1,9 +1,9 @@
 // What the link actions need from parts of the window that other stores own: the clipboard's
 // file paths, inline rename, moving an item to the Trash and the archive extract dialog. The
 // owner of each connects it when its store exists; until then the clipboard is empty, no rename
-// starts, the Trash request goes straight to the operation engine and nothing is extracted.
+// starts and nothing is extracted. The Trash goes through the window's operation client.
 
-import { api } from "../ipc/api";
+import { isJob, useOperationsStore } from "../operations/operationsStore";
 
 export interface ExtractRequest {
   archivePath: string;
@@ -22,7 +22,11 @@ export interface LinkNeighbours {
 const neighbours: LinkNeighbours = {
   clipboardPaths: () => [],
   startRename: () => undefined,
-  moveToTrash: (paths) => api.startOperation({ kind: "trash", sources: paths }),
+  moveToTrash: async (paths) => {
+    const result = await useOperationsStore.getState().startOperationResult({ kind: "trash", sources: paths, entries: [] });
+    if (!isJob(result)) throw result;
+    return result;
+  },
   openExtract: () => undefined,
 };
 

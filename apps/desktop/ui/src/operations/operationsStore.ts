@@ -71,7 +71,7 @@ export interface OperationsState {
   waitForJob: (jobId: string, timeoutMs?: number) => Promise<OperationJob | undefined>;
 }
 
-const isJob = (result: OperationJob | ErrorRecord): result is OperationJob => "createdAt" in result;
+export const isJob = (result: OperationJob | ErrorRecord): result is OperationJob => "createdAt" in result;
 
 const showError = (error: unknown, title?: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
 

@@ -27,7 +27,7 @@ import {
   type PaneId,
   type TabSeed,
 } from "../browser/tab";
-import { insertPosition, paneActiveTab, removeTab, reorderPane, type TabLayout } from "../browser/tabLayout";
+import { insertPosition, paneActiveTab, paneShownTab, removeTab, reorderPane, type TabLayout } from "../browser/tabLayout";
 import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs, type ViewPrefs, type ZoomDirection } from "../browser/viewPrefs";
 import { cancelTabLoad, loadTab, type LoadOptions } from "../browser/loadTab";
 import { scheduleViewMemorySave } from "../browser/viewMemory";
@@ -36,6 +36,10 @@ import { forgetTabScroll } from "../browser/scrollMemory";
 import { isLinkEntry, openLinkItem } from "../links/linkEntries";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
+import { sessionOperations, type SessionOperations } from "../session/sessionOperations";
+import { restoreSession, SPLIT_RATIO_DEFAULT, type SplitFields, type WindowSession } from "../session/sessionRecord";
+import { paneOperations, type PaneOperations } from "../tabs/paneOperations";
+import { tabOperations, type TabOperations } from "../tabs/tabOperations";
 
 export interface EntrySource {
   entries: () => ListingEntry[];
@@ -57,7 +61,7 @@ export interface CreateTabOptions {
   selectAfterLoad?: string | null;
 }
 
-export interface BrowserState extends TabLayout {
+export interface BrowserState extends TabLayout, SplitFields, SessionOperations, PaneOperations, TabOperations {
   windowLabel: string;
   platform: string;
   home: string;
@@ -68,7 +72,6 @@ export interface BrowserState extends TabLayout {
   closedTabs: ClosedTab[];
   initialized: boolean;
   initError: ErrorRecord | null;
-  linkedNavigation: boolean;
 
   init: (windowLabel: string, initialLocation: Location | null) => Promise<void>;
   navigate: (tabId: string, location: Location, options?: NavigateOptions) => Promise<void>;
@@ -166,7 +169,7 @@ function resetForLocation(location: Location): Partial<BrowserTab> {
   };
 }
 
-export const useBrowserStore = create<BrowserState>((set, get) => {
+export const useBrowserStore = create<BrowserState>((set, get, store) => {
   const patchTab = (tabId: string, patch: Partial<BrowserTab>) =>
     set((state) => ({ tabs: state.tabs.map((tab) => (tab.id === tabId ? { ...tab, ...patch } : tab)) }));
   const tab = (tabId: string) => get().tabs.find((item) => item.id === tabId);
@@ -228,10 +231,15 @@ export const useBrowserStore = create<BrowserState>((set, get) => {
     splitEnabled: false,
     activePane: "primary",
     paneActiveTabIds: { primary: null, secondary: null },
+    splitOrientation: "horizontal",
+    splitRatio: SPLIT_RATIO_DEFAULT,
     linkedNavigation: false,
 
     patchTab,
     tab,
+    ...sessionOperations(store),
+    ...paneOperations(store),
+    ...tabOperations(store),
 
     init: async (windowLabel, initialLocation) => {
       if (get().initialized && get().windowLabel === windowLabel) return;
@@ -248,6 +256,16 @@ export const useBrowserStore = create<BrowserState>((set, get) => {
         bootstrap = { platform: os === "windows" ? "windows" : (os ?? "linux"), home: "", standardLocations: [], roots: [], favorites: [], recents: [], session: null };
       }
       const first = makeTab({ location: initialLocation ?? homeLocation() }, defaults());
+      const layout = restoreSession(bootstrap.session as WindowSession | null, defaults()) ?? {
+        tabs: [first],
+        activeTabId: first.id,
+        activePane: "primary",
+        paneActiveTabIds: { primary: first.id, secondary: null },
+        splitEnabled: false,
+        splitOrientation: "horizontal",
+        splitRatio: SPLIT_RATIO_DEFAULT,
+        linkedNavigation: false,
+      };
       set({
         windowLabel,
         platform: bootstrap.platform,
@@ -256,16 +274,15 @@ export const useBrowserStore = create<BrowserState>((set, get) => {
         roots: bootstrap.roots,
         favorites: bootstrap.favorites,
         recents: bootstrap.recents,
-        tabs: [first],
-        activeTabId: first.id,
-        activePane: "primary",
-        paneActiveTabIds: { primary: first.id, secondary: null },
-        splitEnabled: false,
+        ...layout,
         initialized: true,
         initError: null,
       });
-      if (isListingProvider(first.location.provider)) {
-        await get().loadTab(first.id, { preserveSelection: true, loadMemory: true, recordRecent: true });
+      const shown = layout.splitEnabled ? (["primary", "secondary"] as const) : (["primary"] as const);
+      for (const pane of shown) {
+        const visible = paneShownTab(get(), pane);
+        if (!visible || !isListingProvider(visible.location.provider)) continue;
+        await get().loadTab(visible.id, { preserveSelection: true, loadMemory: true, recordRecent: visible.id === get().activeTabId });
       }
     },
 
@@ -309,6 +326,13 @@ export const useBrowserStore = create<BrowserState>((set, get) => {
         recordRecent: options.recordRecent ?? true,
         recordSearch: options.recordSearch ?? true,
       });
+      const state = get();
+      if (!state.splitEnabled || !state.linkedNavigation || options.skipLinked) return;
+      const moved = tab(tabId);
+      const other = moved && paneActiveTab(state, moved.pane === "primary" ? "secondary" : "primary");
+      if (other && other.id !== tabId) {
+        await get().navigate(other.id, location, { recordRecent: false, recordSearch: false, skipLinked: true });
+      }
     },
 
     reverseNavigate: async (tabId, direction) => {

@@ -1,40 +1,26 @@
 // The pane area: builds the browser state once the settings are in, carries out the launch
-// request, follows folder changes and tells the back end which folders to watch.
+// requests, follows folder changes, tells the back end which folders to watch, and shows one
+// pane or the two of the split view with the divider between them.
 
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { windowLabel } from "../app/windowLabel";
 import { announce } from "../feedback/Announcer";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { subscribeEvent } from "../ipc/events";
-import { normalizeError } from "../ipc/errors";
-import { isMissingCommand } from "../browser/missingCommand";
+import type { LaunchRequest } from "../ipc/types";
 import { isEntryVisible } from "../browser/sortEntries";
+import { paneShownTab } from "../browser/tabLayout";
+import { handleLaunchRequest, takeLaunchRequest } from "../session/launchRequests";
 import { useBrowserStore, type BrowserState } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { LoadErrorScreen } from "../app/StartScreens";
-import { FolderPage } from "./FolderPage";
+import { cn } from "../ui/cn";
+import { SpinnerRing } from "../ui/Feedback";
 import { errorPageTitle } from "./FolderErrorPage";
-
-async function takeLaunchRequest(): Promise<void> {
-  let request;
-  try {
-    request = await api.takeCliRequest();
-  } catch (error) {
-    if (!isMissingCommand(error)) useNotificationStore.getState().pushError(normalizeError(error));
-    return;
-  }
-  const store = useBrowserStore.getState();
-  if (!request?.path || !store.activeTabId) return;
-  try {
-    const location = await api.resolvePathInput(request.path);
-    await store.navigate(store.activeTabId, location, { selectAfterLoad: request.select ?? null });
-  } catch (error) {
-    useNotificationStore.getState().pushError(normalizeError(error), translate("browser.errors.openFailed"));
-  }
-}
+import { Pane } from "./Pane";
+import { SplitDivider } from "./SplitDivider";
 
 /** Distinct paths of the window's local tabs, in tab order. */
 export function watchedPaths(state: Pick<BrowserState, "tabs">): string[] {
@@ -74,24 +60,105 @@ function useAnnouncements(): void {
   );
 }
 
+const VIEW_ROOT = '[data-active-pane="true"] [role="grid"]';
+
+/** Focus that may be moved to the view: nowhere, in the pane area, or on a tab of the strip. */
+function focusMayMove(): boolean {
+  const focused = document.activeElement;
+  if (!focused || focused === document.body) return true;
+  return focused.closest('[data-testid="browser-area"], [aria-label="Tabs"]') !== null;
+}
+
+function focusView(): void {
+  // After the render that draws the new view.
+  requestAnimationFrame(() => document.querySelector<HTMLElement>(VIEW_ROOT)?.focus({ preventScroll: true }));
+}
+
+/**
+ * Keeps the keyboard on the view: once a newly shown tab or folder has loaded, and when the
+ * view mode changes, the focus goes to the view unless the user has put it elsewhere.
+ */
+function useViewFocus(): void {
+  useEffect(() => {
+    let last: { id: string | null; path: string | null; mode: string | null } = { id: null, path: null, mode: null };
+    let waiting = false;
+    return useBrowserStore.subscribe((state) => {
+      const tab = state.tabs.find((item) => item.id === state.activeTabId);
+      if (!tab) return;
+      const moved = tab.id !== last.id || tab.location.path !== last.path;
+      const modeChanged = !moved && tab.viewMode !== last.mode;
+      last = { id: tab.id, path: tab.location.path, mode: tab.viewMode };
+      if (moved) waiting = true;
+      if (modeChanged && focusMayMove()) focusView();
+      if (waiting && !tab.loading && !tab.streaming) {
+        waiting = false;
+        if (focusMayMove()) focusView();
+      }
+    });
+  }, []);
+}
+
+/** Builds the browser state; the first time that succeeds, the start's launch request is taken. */
+async function startBrowser(): Promise<void> {
+  await useBrowserStore.getState().init(windowLabel(), null);
+  if (useBrowserStore.getState().initialized) await takeLaunchRequest();
+}
+
+// Neither pane shrinks below this, whatever the ratio.
+const PANE_MIN_PX = 220;
+
+function Panes() {
+  const primary = useBrowserStore((state) => paneShownTab(state, "primary"));
+  const secondary = useBrowserStore((state) => (state.splitEnabled ? paneShownTab(state, "secondary") : undefined));
+  const split = useBrowserStore((state) => state.splitEnabled);
+  const orientation = useBrowserStore((state) => state.splitOrientation);
+  const storedRatio = useBrowserStore((state) => state.splitRatio);
+  const activePane = useBrowserStore((state) => state.activePane);
+  const container = useRef<HTMLDivElement>(null);
+  // While the divider is dragged the ratio lives here; the store takes it on release.
+  const [dragRatio, setDragRatio] = useState<number | null>(null);
+  const ratio = dragRatio ?? storedRatio;
+
+  return (
+    <div ref={container} className={cn("flex min-h-0 flex-1", orientation === "vertical" && split ? "flex-col" : "flex-row")}>
+      <Pane
+        pane="primary"
+        tab={primary}
+        split={split}
+        active={activePane === "primary"}
+        className={split ? "shrink-0 grow-0" : "flex-1"}
+        style={split ? { flexBasis: `${Math.round(ratio * 100)}%`, [orientation === "vertical" ? "minHeight" : "minWidth"]: PANE_MIN_PX } : undefined}
+      />
+      {split && (
+        <>
+          <SplitDivider container={container} orientation={orientation} ratio={ratio} onDragRatio={setDragRatio} />
+          <Pane
+            pane="secondary"
+            tab={secondary}
+            split
+            active={activePane === "secondary"}
+            className="flex-1"
+            style={{ [orientation === "vertical" ? "minHeight" : "minWidth"]: PANE_MIN_PX }}
+          />
+        </>
+      )}
+    </div>
+  );
+}
+
 export function PaneArea() {
   const initialized = useBrowserStore((state) => state.initialized);
   const initError = useBrowserStore((state) => state.initError);
-  const activeTab = useBrowserStore((state) => state.tabs.find((tab) => tab.id === state.activeTabId));
   const settingsReady = useSettingsStore((state) => state.settings !== null);
   useAnnouncements();
+  useViewFocus();
 
   useEffect(() => {
-    if (!settingsReady || useBrowserStore.getState().initialized) return;
-    void useBrowserStore
-      .getState()
-      .init(windowLabel(), null)
-      .then(() => {
-        if (useBrowserStore.getState().initialized) void takeLaunchRequest();
-      });
+    if (settingsReady && !useBrowserStore.getState().initialized) void startBrowser();
   }, [settingsReady]);
 
   useEffect(() => subscribeEvent<{ location?: { path?: string } }>("directory-changed", (payload) => useBrowserStore.getState().handleDirectoryChanged(payload)), []);
+  useEffect(() => subscribeEvent<LaunchRequest>("cli-open", (request) => void handleLaunchRequest(request)), []);
 
   useEffect(() => {
     if (!initialized) return;
@@ -106,11 +173,18 @@ export function PaneArea() {
   }, [initialized]);
 
   if (initError) {
-    return <LoadErrorScreen error={initError} onRetry={() => void useBrowserStore.getState().init(windowLabel(), null)} />;
+    return <LoadErrorScreen error={initError} onRetry={() => void startBrowser()} />;
   }
   return (
     <main className="flex min-h-0 flex-1 flex-col bg-content" data-testid="browser-area">
-      {initialized && <FolderPage tab={activeTab} />}
+      {initialized ? (
+        <Panes />
+      ) : (
+        <div role="status" className="flex flex-1 items-center justify-center gap-2 text-secondary">
+          <SpinnerRing className="text-accent" />
+          <span>{translate("common.loading")}</span>
+        </div>
+      )}
     </main>
   );
 }

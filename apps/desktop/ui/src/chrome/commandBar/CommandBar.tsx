@@ -29,9 +29,9 @@ import { MoreActionsMenu } from "./MoreActionsMenu";
 import { NavigationButtons } from "./NavigationButtons";
 import { SortMenu, ViewMenu, ViewSwitcher } from "./ViewMenus";
 
-// Quick Look, the split view, the palette, batch rename and power tools belong to subsystems
-// this window does not carry yet.
-const BUILT_ITEMS = new Set<ToolbarItemId>(["new", "copyPath", "viewMenu", "sortMenu", "viewSwitcher", "sidebar", "preview", "details", "settings"]);
+// Quick Look, the palette, batch rename and power tools belong to subsystems this window does
+// not carry yet.
+const BUILT_ITEMS = new Set<ToolbarItemId>(["new", "copyPath", "viewMenu", "sortMenu", "viewSwitcher", "splitPane", "sidebar", "preview", "details", "settings"]);
 const itemBuilt = (id: ToolbarItemId) => BUILT_ITEMS.has(id);
 
 const withKey = (label: string, key: string) => `${label} (${key})`;
@@ -46,6 +46,12 @@ function NewMenu({ tab, showText }: { tab: BrowserTab | undefined; showText: boo
       </DropdownMenu.Trigger>
       <DropdownMenu.Content>
         <DropdownMenu.Item icon="plus" label={translate("tabs.newTab")} shortcut="Ctrl+T" onSelect={() => createTab()} />
+        <DropdownMenu.Item
+          icon="externalLink"
+          label={translate("tabs.newWindow")}
+          shortcut="Ctrl+N"
+          onSelect={() => void useBrowserStore.getState().openNewWindow()}
+        />
         <DropdownMenu.Separator />
         <NewItemMenuItems tab={tab} />
         <NewShortcutItem tab={tab} />
@@ -75,9 +81,24 @@ function LeftItem({ id, tab, labels, width }: { id: ToolbarItemId; tab: BrowserT
       return <SortMenu tab={tab} showText={menuShowsText(labels, "sort", width)} />;
     case "viewSwitcher":
       return <ViewSwitcher tab={tab} />;
+    case "splitPane":
+      return <SplitButton showText={commandShowsText(labels)} />;
     default:
       return null;
   }
+}
+
+function SplitButton({ showText }: { showText: boolean }) {
+  const split = useBrowserStore((state) => state.splitEnabled);
+  return (
+    <CommandButton
+      icon="splitView"
+      label={translate("phase14.panes.toggle")}
+      showText={showText}
+      active={split}
+      onClick={() => useBrowserStore.getState().toggleSplitPane()}
+    />
+  );
 }
 
 function RightItem({ id, labels }: { id: ToolbarItemId; labels: ToolbarLabels }) {

@@ -58,6 +58,9 @@ function Workspaces() {
       {extras.workspaces.length === 0 && <Empty text={translate("phase14.workspaces.empty")} />}
       {extras.workspaces.map((workspace) => (
         <ListRow key={workspace.id} title={workspace.name} detail={translate("phase14.workspaces.tabCount", { count: workspace.tabs.length })}>
+          <Button size="sm" onClick={() => useBrowserStore.getState().openWorkspace(workspace)}>
+            {translate("common.open")}
+          </Button>
           <Button
             size="sm"
             variant="ghost"
