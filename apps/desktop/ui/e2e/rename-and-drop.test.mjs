@@ -74,7 +74,7 @@ async function eventually(check, what) {
 }
 
 async function newFolder(page) {
-  await page.getByRole("button", { name: "New" }).click();
+  await page.getByTestId("toolbar-left").getByRole("button", { name: "New" }).click();
   await page.getByRole("menuitem", { name: /^Folder/ }).click();
   await renameInput(page).waitFor();
 }
@@ -123,7 +123,7 @@ describe("new items and renaming", () => {
 
   test("refused names keep the input with their texts, and an extension change asks first", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder({ names: ["notes.txt", ".hidden"] }, async (page, root) => {
-      await page.getByRole("button", { name: "New" }).click();
+      await page.getByTestId("toolbar-left").getByRole("button", { name: "New" }).click();
       await page.getByRole("menuitem", { name: "Text Document" }).click();
       const input = renameInput(page);
       await input.waitFor();

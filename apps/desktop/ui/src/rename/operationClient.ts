@@ -4,7 +4,7 @@
 import { translate } from "../i18n/translate";
 import type { ErrorRecord } from "../ipc/errors";
 import type { OperationJob, OperationRequest } from "../ipc/generated/records";
-import { useOperationsStore } from "../operations/operationsStore";
+import { isJob, useOperationsStore } from "../operations/operationsStore";
 import { useNotificationStore } from "../stores/notificationStore";
 
 export const OPERATION_WAIT_MS = 15000;
@@ -20,7 +20,7 @@ export interface StartedOperation {
 /** Starts the operation; a start failure is reported here and returned. */
 export async function startOperation(request: OperationStart): Promise<StartedOperation> {
   const result = await useOperationsStore.getState().startOperationResult({ ...request, entries: request.entries ?? [] });
-  if ("createdAt" in result) return { job: result, error: null };
+  if (isJob(result)) return { job: result, error: null };
   useNotificationStore.getState().pushError(result, translate("operations.startFailed"));
   return { job: null, error: result };
 }
