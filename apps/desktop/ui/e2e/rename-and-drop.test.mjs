@@ -216,6 +216,23 @@ describe("dragging items", () => {
     });
   });
 
+  test("a folder onto a tab opens it in a new tab; a file there is refused", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder({ names: ["a.txt"], folders: { docs: [] } }, async (page, root) => {
+      const tabs = page.locator('[data-drop-kind="tab"][data-tab-id]:not([data-tab-id="new"])');
+      const before = await tabs.count();
+      const tab = tabs.first();
+      await dragTo(page, row(page, join(root, "a.txt")), tab);
+      await eventually(async () => (await chipText(page)) === "Cannot drop here", "the refusal of a file");
+      await release(page);
+      await page.getByRole("region", { name: "Notifications" }).getByText("Drop a folder onto a tab to open it in a new tab").waitFor();
+
+      await dragTo(page, row(page, join(root, "docs")), tab);
+      await release(page);
+      await page.getByTestId("empty-folder").waitFor();
+      assert.equal(await tabs.count(), before + 1);
+    });
+  });
+
   test("a folder onto itself is refused with its reason", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder({ folders: { box: ["inside.txt"] } }, async (page, root) => {
       const box = row(page, join(root, "box"));
