@@ -124,6 +124,12 @@ describe("the rename session", () => {
     await rename().commitRename("b.txt", "next");
     expect(rename().session).toBeNull();
   });
+
+  it("ends when its tab goes to another folder", async () => {
+    rename().startRename(tabId(), "/d/a.txt");
+    await browser().navigate(tabId(), localLocation("/e"));
+    expect(rename().session).toBeNull();
+  });
 });
 
 describe("new items", () => {

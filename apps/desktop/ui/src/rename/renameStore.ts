@@ -312,3 +312,13 @@ export const useRenameStore = create<RenameState>((set, get) => {
     },
   };
 });
+
+// A session ends with its tab, and when the tab leaves the folder that holds the item.
+useBrowserStore.subscribe((state) => {
+  const session = useRenameStore.getState().session;
+  if (!session || session.busy) return;
+  const tab = state.tabs.find((item) => item.id === session.tabId);
+  const folder = parentPath(session.sourcePath, state.platform);
+  if (tab && tab.location.provider === "local" && pathsEqual(tab.location.path, folder, state.platform)) return;
+  useRenameStore.setState({ session: null, confirm: null });
+});
