@@ -5,7 +5,8 @@
 // the rest of the environment choose the folders; the arguments are the program's own, such as
 // a folder to open), listens on a free port of 127.0.0.1, prints one
 // line {"pageUrl": …, "commandOrigin": …} and serves until its standard input closes or it is
-// sent SIGTERM, SIGINT or SIGHUP. TERVANE_TEST_HOST_FAIL_GET_SETTINGS=N fails the first N
+// sent SIGTERM, SIGINT or SIGHUP. With DISPLAY set it serves that display's clipboard.
+// TERVANE_TEST_HOST_FAIL_GET_SETTINGS=N fails the first N
 // get_settings calls. Started with --elevated-helper SPEC it serves the administrator helper role
 // instead, as the program does.
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 
 #include "dispatch/caught_exception.hpp"
 #include "entry/process_entry.hpp"
@@ -23,7 +25,9 @@
 #include "test_host/main_loop.hpp"
 #include "test_host/socket_pages.hpp"
 #include "test_host/test_host_server.hpp"
+#include "tervane/core/environment.hpp"
 #include "tervane/core/json_record_codec.hpp"
+#include "tervane/platform/system_clipboard.hpp"
 
 namespace tervane::desktop::test_host {
 
@@ -92,10 +96,18 @@ int run(int argc, char** argv) {
     std::printf("%s\n", core::json::to_compact(Announcement{address.page_url(), address.command_origin()}).c_str());
     std::fflush(stdout);
 
+    // Given a display, the host serves its clipboard on this thread's loop, as the program does.
+    std::unique_ptr<platform::SystemClipboard> clipboard;
+    if (core::nonempty_env_var("DISPLAY") && gtk_init_check(nullptr, nullptr)) clipboard = platform::open_gtk_clipboard();
+    (*app)->state().clipboard.attach(clipboard.get());
+
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, quit_loop, loop);
     g_unix_fd_add(STDIN_FILENO, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, loop);
     g_main_loop_run(loop);
+    // The clipboard goes first: what the host still offers is handed to a clipboard manager.
+    (*app)->state().clipboard.attach(nullptr);
+    clipboard.reset();
     main_loop.close();
     (*app)->finish(0);
 }

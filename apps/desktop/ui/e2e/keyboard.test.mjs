@@ -206,7 +206,23 @@ describe("the context menus", () => {
         const menu = page.getByTestId("folder-context-menu");
         await menu.waitFor();
         const entries = await menu.locator(':scope > [role="menuitem"], :scope > div > [role="menuitem"]').allTextContents();
-        assert.deepEqual(entries, ["OpenEnter", "Create Shortcut", "Copy Name", "Copy PathCtrl+Shift+C", "Copy Path As", "Pin to Favorites", "Move to TrashDelete", "Delete PermanentlyShift+Delete"]);
+        assert.deepEqual(entries, [
+          "OpenEnter",
+          "Create Shortcut",
+          "CutCtrl+X",
+          "CopyCtrl+C",
+          "PasteCtrl+V",
+          "Copy Name",
+          "Copy PathCtrl+Shift+C",
+          "Copy Path As",
+          "Pin to Favorites",
+          "RenameF2",
+          "DuplicateCtrl+D",
+          "New Folder With Items",
+          "New",
+          "Move to TrashDelete",
+          "Delete PermanentlyShift+Delete",
+        ]);
         await page.screenshot({ path: await screenshotPath("context-menu-dark.png") });
         await menu.getByRole("menuitem", { name: "Copy Path As" }).hover();
         await page.getByRole("menuitem", { name: "File URL" }).click();
@@ -219,6 +235,9 @@ describe("the context menus", () => {
         const background = await menu.locator('[role="menuitem"]').allTextContents();
         assert.deepEqual(background, [
           "RefreshF5",
+          "New",
+          "New Folder With Items",
+          "PasteCtrl+V",
           "Paste ShortcutCtrl+Shift+V",
           "Copy Folder Path",
           "Copy Folder Path As",

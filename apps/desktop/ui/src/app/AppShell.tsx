@@ -2,6 +2,10 @@
 // application information are in, then the shell.
 
 import { Notifications } from "../feedback/Notifications";
+import { useClipboardSync } from "../clipboard/useClipboardSync";
+import { DragLayer } from "../dnd/DragLayer";
+import { useFileDropFeed } from "../dnd/useFileDropFeed";
+import { useItemNeighbours } from "../rename/useItemNeighbours";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { Harness } from "../dev/Harness";
 import { LinkDialogs } from "../links/LinkDialogs";
@@ -24,6 +28,9 @@ export function AppShell() {
   useWindowStart();
   useWindowKeys();
   useActionBindings();
+  useClipboardSync();
+  useFileDropFeed();
+  useItemNeighbours();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);
@@ -51,6 +58,7 @@ export function AppShell() {
         <HelpDialog />
         <FirstRunSetup />
         <LinkDialogs />
+        <DragLayer />
       </>
     );
   }

@@ -26,6 +26,7 @@ import type {
   TerminalInfo,
   WslStatus,
 } from "./types";
+import type { ClipboardPayload, NewItemTemplate } from "./transferTypes";
 
 export const api = {
   // Settings, application information, diagnostics, links, logs and the error log.
@@ -106,6 +107,13 @@ export const api = {
   getSystemAppearance: () => invokeCommand<SystemAppearance>("get_system_appearance"),
   listTerminals: () => invokeCommand<TerminalInfo[]>("list_terminals"),
   listEditors: () => invokeCommand<EditorInfo[]>("list_editors"),
+
+  // Templates, the clipboard, drags out of the window and volumes.
+  listNewTemplates: () => invokeCommand<NewItemTemplate[]>("list_new_templates"),
+  getClipboardFiles: () => invokeUnreported<ClipboardPayload>("get_clipboard_files"),
+  setClipboardFiles: (payload: ClipboardPayload) => invokeCommand<null>("set_clipboard_files", { payload }),
+  startDragOut: (paths: string[], allowMove: boolean) => invokeCommand<string>("start_drag_out", { paths, allowMove }),
+  getVolumeKey: (path: string) => invokeUnreported<string>("get_volume_key", { path }),
 
   // Search index.
   addIndexLocation: (path: string) => invokeCommand<unknown>("add_index_location", { path }),

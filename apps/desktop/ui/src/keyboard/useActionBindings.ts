@@ -1,12 +1,17 @@
 // The registered actions whose work already has a home in the window: the link store's
 // shortcuts and originals, the operations store's Trash, permanent delete, undo and redo (it
-// asks first as the settings say), the split panes, new windows and workspaces, and whether the
-// clipboard holds files. Parts built later register their own handlers over these ids.
+// asks first as the settings say), the split panes, new windows and workspaces, inline rename,
+// new items and the item clipboard, and whether the clipboard holds files or a rename is open.
+// Parts built later register their own handlers over these ids.
 
 import { useEffect } from "react";
 import { useLinkStore } from "../links/linkStore";
 import { linkNeighbours } from "../links/neighbours";
+import { copySelection, cutSelection } from "../clipboard/clipboardActions";
+import { useClipboardStore } from "../clipboard/clipboardStore";
 import { useOperationsStore } from "../operations/operationsStore";
+import { renameActiveItem } from "../rename/renameActions";
+import { useRenameStore } from "../rename/renameStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { registerAction, registerFlag } from "./actionRegistry";
@@ -14,6 +19,8 @@ import { registerAction, registerFlag } from "./actionRegistry";
 const links = () => useLinkStore.getState();
 const operations = () => useOperationsStore.getState();
 const browser = () => useBrowserStore.getState();
+const renames = () => useRenameStore.getState();
+const clipboard = () => useClipboardStore.getState();
 
 function openWorkspace(id: string | undefined): void {
   const workspace = useSettingsStore.getState().settings?.extras?.workspaces?.find((item) => item.id === id);
@@ -30,6 +37,16 @@ export function useActionBindings(): void {
   useEffect(() => {
     const removals = [
       registerFlag("clipboardHasFiles", () => linkNeighbours().clipboardPaths().length > 0),
+      registerFlag("inRename", () => renames().session !== null),
+      registerAction("rename", { run: (target) => renameActiveItem(target.tabId) }),
+      registerAction("newFolder", { run: (target) => renames().createNewItem(target.tabId, "folder") }),
+      registerAction("newTextDocument", { run: (target) => renames().createNewItem(target.tabId, "textDocument") }),
+      registerAction("newFolderWithItems", { run: (target) => renames().createFolderWithSelection(target.tabId) }),
+      registerAction("duplicate", { run: (target) => renames().duplicateSelection(target.tabId) }),
+      registerAction("copy", { run: (target) => copySelection(target.tabId) }),
+      registerAction("cut", { run: (target) => cutSelection(target.tabId) }),
+      registerAction("paste", { run: (target) => clipboard().paste(target.tabId, target.folder ?? null, false) }),
+      registerAction("pasteMove", { run: (target) => clipboard().paste(target.tabId, target.folder ?? null, true) }),
       registerAction("makeAlias", { run: (target) => links().makeAlias(target.tabId, target.paths) }),
       registerAction("pasteShortcut", { run: (target) => links().pasteShortcut(target.tabId, target.folder ?? null) }),
       registerAction("showOriginal", {

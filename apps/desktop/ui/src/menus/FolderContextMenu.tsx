@@ -2,8 +2,9 @@
 // it was not selected); on empty space, the background menu. Disabled entries stay in the menu
 // with their reason as a tooltip.
 
-import { useState, type MouseEvent, type ReactNode } from "react";
+import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { localLocation } from "../browser/locations";
+import { setItemMenuOpener } from "../dnd/dragEngine";
 import { isWindowsPlatform, pathsEqual } from "../browser/paths";
 import type { BrowserTab } from "../browser/tab";
 import { translate } from "../i18n/translate";
@@ -17,6 +18,31 @@ import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts, type MenuRunn
 import { useShellVerbBlock } from "./shellVerbBlock";
 
 const COPIED_NOTICE_MS = 2500;
+
+// The item drag engine takes the right button, so the menu of an item opens when that button
+// comes up (or after a long press): the engine names the item and the point, and the menu of
+// that item's tab opens there as for the system's own context-menu event.
+const menuAreas = new Map<string, HTMLElement>();
+
+function openMenuAt(tabId: string, entryId: string, x: number, y: number): void {
+  const area = menuAreas.get(tabId);
+  const item = area ? [...area.querySelectorAll<HTMLElement>("[data-entry-id]")].find((element) => element.dataset.entryId === entryId) : undefined;
+  item?.dispatchEvent(new globalThis.MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 2 }));
+}
+
+function useMenuArea(tabId: string) {
+  const area = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const element = area.current;
+    if (!element) return;
+    menuAreas.set(tabId, element);
+    setItemMenuOpener((tab, entry, x, y) => openMenuAt(tab, entry.id, x, y));
+    return () => {
+      if (menuAreas.get(tabId) === element) menuAreas.delete(tabId);
+    };
+  }, [tabId]);
+  return area;
+}
 
 function runner(tabId: string): MenuRunner {
   const store = () => useBrowserStore.getState();
@@ -77,6 +103,7 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
 
 export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children: ReactNode }) {
   const [entries, setEntries] = useState<{ list: MenuEntry[]; paths: string[] } | null>(null);
+  const area = useMenuArea(tab.id);
 
   const onContextMenu = (event: MouseEvent) => {
     const id = (event.target as Element).closest<HTMLElement>("[data-entry-id]")?.dataset.entryId ?? null;
@@ -92,7 +119,7 @@ export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children
   return (
     <ContextMenu.Root onOpenChange={(open) => !open && setEntries(null)}>
       <ContextMenu.Trigger asChild>
-        <div className="flex min-h-0 flex-1 flex-col" onContextMenu={onContextMenu}>
+        <div ref={area} className="flex min-h-0 flex-1 flex-col" onContextMenu={onContextMenu}>
           {children}
         </div>
       </ContextMenu.Trigger>

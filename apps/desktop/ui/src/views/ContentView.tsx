@@ -47,8 +47,11 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
   });
 
   const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
-  const { onClick, onDoubleClick, onAuxClick } = view.pointer;
-  const handlers = useMemo<ItemHandlers>(() => ({ onClick, onDoubleClick, onAuxClick, onToggle }), [onClick, onDoubleClick, onAuxClick, onToggle]);
+  const { onClick, onDoubleClick, onAuxClick, onPointerDown } = view.pointer;
+  const handlers = useMemo<ItemHandlers>(
+    () => ({ onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown }),
+    [onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown],
+  );
   const showDate = viewport.width >= DATE_MIN_VIEW_WIDTH;
 
   return (

@@ -2,7 +2,7 @@
 // of group headers when grouped.
 
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type PointerEvent } from "react";
 import { translate } from "../i18n/translate";
 import { cellText, type CellContext } from "../browser/cells";
 import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../browser/columns";
@@ -18,6 +18,8 @@ import { fitWidth } from "./columnFit";
 import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
 import { GroupHeader } from "./GroupHeader";
 import { ItemIcon } from "./ItemIcon";
+import { useClipboardStore } from "../clipboard/clipboardStore";
+import { currentFolderMarks, dropMarks } from "../dnd/dropMarks";
 import { TagDots } from "./TagDots";
 import { useFolderKeys } from "./useFolderKeys";
 import { useItemPointer } from "./useItemPointer";
@@ -41,21 +43,26 @@ interface RowProps {
   onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
   onAuxClick: (event: MouseEvent, entry: ListingEntry) => void;
   onToggle: (entry: ListingEntry) => void;
+  onPointerDown: (event: PointerEvent, entry: ListingEntry) => void;
 }
 
 const DetailsRow = memo(function DetailsRow(props: RowProps) {
   const { entry, columns, widths, nameWidth, selected, active, context } = props;
   const broken = entry.link?.broken || entry.link?.loopDetected;
+  const cut = useClipboardStore((state) => state.cutSet.has(entry.id));
   return (
     <div
       role="row"
       aria-selected={selected}
       data-entry-id={entry.id}
+      data-cut={cut || undefined}
+      {...dropMarks(entry)}
       className={cn(
         "flex h-full items-center rounded-sm text-md text-primary [contain:layout_paint]",
         selected ? "bg-accent-soft" : "hover:bg-hover",
         active && "ring-1 ring-accent ring-inset",
       )}
+      onPointerDown={(event) => props.onPointerDown(event, entry)}
       onClick={(event) => props.onClick(event, entry)}
       onDoubleClick={(event) => props.onDoubleClick(event, entry)}
       onAuxClick={(event) => props.onAuxClick(event, entry)}
@@ -78,7 +85,7 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
                 />
               )}
               <ItemIcon entry={entry} />
-              <span className="min-w-0 truncate" title={text}>
+              <span data-item-label="" className="min-w-0 truncate" title={text}>
                 {text}
               </span>
               <TagDots tags={entry.tags} />
@@ -230,6 +237,8 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
         tabIndex={0}
         data-testid="details-view"
         data-view="details"
+        data-tab-view={tab.id}
+        {...currentFolderMarks(tab.location, tab.id)}
         className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
         onKeyDown={onKeyDown}
         onPointerDown={onPointerDown}
@@ -280,6 +289,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
                       onDoubleClick={pointer.onDoubleClick}
                       onAuxClick={pointer.onAuxClick}
                       onToggle={onToggle}
+                      onPointerDown={pointer.onPointerDown}
                     />
                   )}
                 </div>

@@ -7,6 +7,8 @@ import { isEntryVisible } from "../browser/sortEntries";
 import type { ListingEntry } from "../browser/entry";
 import type { BrowserTab } from "../browser/tab";
 import { FolderContextMenu } from "../menus/FolderContextMenu";
+import { currentFolderMarks } from "../dnd/dropMarks";
+import { RenameField } from "../rename/RenameField";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { TrashView } from "../trash/TrashView";
@@ -27,6 +29,7 @@ export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
   return (
     <>
       <FolderPageBody tab={tab} />
+      {tab && <RenameField tabId={tab.id} />}
       {tab && active && <ViewOptionsDialog tab={tab} />}
     </>
   );
@@ -54,7 +57,13 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   if (tab.error) return <FolderErrorPage tabId={tab.id} error={tab.error} path={tab.location.path} />;
   if (tab.loading && !tab.entries.length) return <LoadingPlaceholder />;
   if (!visible.length && tab.location.provider === "tag") return <EmptyTagPage />;
-  if (!visible.length) return <EmptyFolderPage hiddenCount={tab.entries.length} />;
+  if (!visible.length) {
+    return (
+      <div className="flex flex-1 flex-col" {...currentFolderMarks(tab.location, tab.id)}>
+        <EmptyFolderPage hiddenCount={tab.entries.length} />
+      </div>
+    );
+  }
   return (
     <FolderContextMenu tab={tab}>
       <FolderView tab={tab} entries={visible} />

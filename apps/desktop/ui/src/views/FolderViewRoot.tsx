@@ -3,6 +3,7 @@
 
 import type { KeyboardEvent, PointerEvent, ReactNode, RefObject } from "react";
 import type { BrowserTab } from "../browser/tab";
+import { currentFolderMarks } from "../dnd/dropMarks";
 import type { MarqueeRect } from "./useMarquee";
 import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";
 
@@ -32,6 +33,8 @@ export function FolderViewRoot(props: FolderViewRootProps) {
         tabIndex={0}
         data-testid={props.testId}
         data-view={tab.viewMode}
+        data-tab-view={tab.id}
+        {...currentFolderMarks(tab.location, tab.id)}
         className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
         onKeyDown={props.onKeyDown}
         onPointerDown={props.onPointerDown}

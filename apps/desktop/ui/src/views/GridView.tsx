@@ -85,8 +85,11 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
   });
 
   const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
-  const { onClick, onDoubleClick, onAuxClick } = view.pointer;
-  const handlers = useMemo<ItemHandlers>(() => ({ onClick, onDoubleClick, onAuxClick, onToggle }), [onClick, onDoubleClick, onAuxClick, onToggle]);
+  const { onClick, onDoubleClick, onAuxClick, onPointerDown } = view.pointer;
+  const handlers = useMemo<ItemHandlers>(
+    () => ({ onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown }),
+    [onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown],
+  );
 
   return (
     <FolderViewRoot

@@ -1,8 +1,10 @@
 // The item elements of the icons, tiles, content and list views. Each is memoised on its
 // inputs, has a fixed size and carries the entry id for the marquee and the keys.
 
-import { memo, type CSSProperties, type MouseEvent, type ReactNode } from "react";
+import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type ReactNode } from "react";
 import type { ListingEntry } from "../browser/entry";
+import { useClipboardStore } from "../clipboard/clipboardStore";
+import { dropMarks } from "../dnd/dropMarks";
 import { cn } from "../ui/cn";
 import { ItemIcon } from "./ItemIcon";
 import { TagDots } from "./TagDots";
@@ -12,6 +14,7 @@ export interface ItemHandlers {
   onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
   onAuxClick: (event: MouseEvent, entry: ListingEntry) => void;
   onToggle: (entry: ListingEntry) => void;
+  onPointerDown: (event: PointerEvent, entry: ListingEntry) => void;
 }
 
 interface ItemBase {
@@ -25,11 +28,14 @@ interface ItemBase {
 
 function ItemFrame(props: ItemBase & { className: string; style?: CSSProperties; children: ReactNode }) {
   const { entry, selected, active, handlers } = props;
+  const cut = useClipboardStore((state) => state.cutSet.has(entry.id));
   return (
     <div
       role="option"
       aria-selected={selected}
       data-entry-id={entry.id}
+      data-cut={cut || undefined}
+      {...dropMarks(entry)}
       title={props.label}
       className={cn(
         "relative rounded-md text-primary [contain:layout_paint]",
@@ -38,6 +44,7 @@ function ItemFrame(props: ItemBase & { className: string; style?: CSSProperties;
         props.className,
       )}
       style={props.style}
+      onPointerDown={(event) => handlers.onPointerDown(event, entry)}
       onClick={(event) => handlers.onClick(event, entry)}
       onDoubleClick={(event) => handlers.onDoubleClick(event, entry)}
       onAuxClick={(event) => handlers.onAuxClick(event, entry)}
@@ -83,6 +90,7 @@ export const IconCell = memo(function IconCell(
       </span>
       <span className={cn("flex min-w-0 flex-col gap-0.5", labelRight ? "items-start" : "items-center")}>
         <span
+          data-item-label=""
           className={cn("min-w-0 [overflow-wrap:anywhere]", labelRight ? "text-left" : "text-center")}
           style={{ fontSize: fontPx, lineHeight: 1.35, display: "-webkit-box", WebkitLineClamp: lines, WebkitBoxOrient: "vertical", overflow: "hidden" }}
         >
@@ -110,7 +118,7 @@ export const TileCell = memo(function TileCell(props: ItemBase & { width: number
       <ItemIcon entry={entry} size={48} />
       <span className="flex min-w-0 flex-1 flex-col">
         <span className="flex min-w-0 items-center gap-1.5">
-          <span className="truncate text-md">{props.label}</span>
+          <span data-item-label="" className="truncate text-md">{props.label}</span>
           <TagDots tags={entry.tags} />
           <FolderLabel entry={entry} />
         </span>
@@ -132,7 +140,7 @@ export const ContentItem = memo(function ContentItem(props: ItemBase & { lines: 
       <ItemIcon entry={entry} size={40} />
       <span className="flex min-w-0 flex-1 flex-col">
         <span className="flex min-w-0 items-center gap-1.5">
-          <span className="truncate text-md">{props.label}</span>
+          <span data-item-label="" className="truncate text-md">{props.label}</span>
           <TagDots tags={entry.tags} />
           <FolderLabel entry={entry} />
         </span>
@@ -155,7 +163,7 @@ export const ListItem = memo(function ListItem(props: ItemBase & { width: number
     <ItemFrame {...props} className="flex items-center gap-1.5 rounded-sm px-1.5 text-md" style={{ width: props.width, height: props.height }}>
       <ItemCheckbox {...props} />
       <ItemIcon entry={entry} size={16} />
-      <span className="min-w-0 truncate">{props.label}</span>
+      <span data-item-label="" className="min-w-0 truncate">{props.label}</span>
       <TagDots tags={entry.tags} />
     </ItemFrame>
   );

@@ -48,8 +48,11 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
   });
 
   const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
-  const { onClick, onDoubleClick, onAuxClick } = view.pointer;
-  const handlers = useMemo<ItemHandlers>(() => ({ onClick, onDoubleClick, onAuxClick, onToggle }), [onClick, onDoubleClick, onAuxClick, onToggle]);
+  const { onClick, onDoubleClick, onAuxClick, onPointerDown } = view.pointer;
+  const handlers = useMemo<ItemHandlers>(
+    () => ({ onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown }),
+    [onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown],
+  );
 
   return (
     <FolderViewRoot

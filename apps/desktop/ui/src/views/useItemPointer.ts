@@ -1,10 +1,11 @@
 // Mouse on an item, shared by the views: Ctrl toggles, Shift extends, a plain click selects
 // alone (and opens with single-click opening); a double-click opens; a middle click opens a
-// folder in a new tab.
+// folder in a new tab; a press may become a drag.
 
-import { useCallback, type MouseEvent } from "react";
+import { useCallback, type MouseEvent, type PointerEvent } from "react";
 import type { ListingEntry } from "../browser/entry";
 import { localLocation } from "../browser/locations";
+import { pressItem } from "../dnd/dragEngine";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 
@@ -46,5 +47,7 @@ export function useItemPointer(tabId: string) {
     useBrowserStore.getState().createTab(localLocation(entry.id), { activate: true });
   }, []);
 
-  return { onClick, onDoubleClick, onContextMenu, onAuxClick };
+  const onPointerDown = useCallback((event: PointerEvent, entry: ListingEntry) => pressItem(event, tabId, entry), [tabId]);
+
+  return { onClick, onDoubleClick, onContextMenu, onAuxClick, onPointerDown };
 }

@@ -1,6 +1,7 @@
 // The address bar's display of a local folder: "~" for the home folder, the segments with their
 // sibling menus, and the middle of a long path folded into "…".
 
+import { segmentMarks } from "../../dnd/dropMarks";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { cn } from "../../ui/cn";
@@ -8,7 +9,7 @@ import { Icon } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
 import { Tooltip } from "../../ui/Tooltip";
 import { breadcrumbLayout, type BreadcrumbSegment } from "../breadcrumbs";
-import { openFolder } from "../navigation";
+import { openFolder, useActiveTab } from "../navigation";
 import { SiblingMenu } from "./SiblingMenu";
 import { acceptTextDrag, dropText } from "./textDrop";
 
@@ -20,11 +21,12 @@ export const segmentIcon = (segment: BreadcrumbSegment) =>
 const crumb =
   "inline-flex h-6 min-w-0 shrink items-center gap-1.5 rounded-sm px-1.5 text-md text-secondary hover:bg-hover hover:text-primary";
 
-function Segment({ segment, current, path }: { segment: BreadcrumbSegment; current: boolean; path: string }) {
+function Segment({ segment, current, path, droppable }: { segment: BreadcrumbSegment; current: boolean; path: string; droppable: boolean }) {
   return (
     <>
       <button
         type="button"
+        {...(droppable ? segmentMarks("breadcrumb", segment.path, segment.label) : {})}
         className={cn(crumb, "max-w-[200px]", current && "font-semibold text-primary")}
         aria-current={current ? "location" : undefined}
         title={segment.path}
@@ -68,6 +70,7 @@ function FoldedSegments({ segments }: { segments: BreadcrumbSegment[] }) {
 export function Breadcrumbs({ path }: { path: string }) {
   const home = useBrowserStore((state) => state.home);
   const platform = useBrowserStore((state) => state.platform);
+  const droppable = useActiveTab()?.location.provider === "local";
   const layout = breadcrumbLayout(path, home, platform);
   const shown = [...layout.leading, ...layout.trailing];
   const last = shown[shown.length - 1];
@@ -95,7 +98,7 @@ export function Breadcrumbs({ path }: { path: string }) {
       )}
       {layout.leading.map((segment) => (
         <li key={segment.key} className="flex min-w-0 items-center">
-          <Segment segment={segment} current={segment === last} path={path} />
+          <Segment segment={segment} current={segment === last} path={path} droppable={droppable} />
         </li>
       ))}
       {layout.folded.length > 0 && (
@@ -106,7 +109,7 @@ export function Breadcrumbs({ path }: { path: string }) {
       )}
       {layout.trailing.map((segment) => (
         <li key={segment.key} className="flex min-w-0 items-center">
-          <Segment segment={segment} current={segment === last} path={path} />
+          <Segment segment={segment} current={segment === last} path={path} droppable={droppable} />
         </li>
       ))}
     </ol>

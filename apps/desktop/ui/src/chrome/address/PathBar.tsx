@@ -4,6 +4,7 @@
 import { Fragment } from "react";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
+import { segmentMarks } from "../../dnd/dropMarks";
 import { Icon } from "../../ui/Icon";
 import { pathSegments } from "../breadcrumbs";
 import { openFolder, useActiveTab } from "../navigation";
@@ -30,6 +31,7 @@ export function PathBar() {
             <button
               type="button"
               title={segment.path}
+              {...segmentMarks("pathbar", segment.path, segment.label)}
               className="inline-flex h-5 items-center gap-1 rounded-xs px-1 text-secondary hover:bg-hover hover:text-primary aria-[current=location]:font-semibold aria-[current=location]:text-primary"
               aria-current={index === segments.length - 1 ? "location" : undefined}
               onClick={() => openFolder(segment.path)}

@@ -8,6 +8,7 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { useWindowStore } from "../../stores/windowStore";
+import { NewItemMenuItems } from "../../rename/NewItemMenuItems";
 import { DropdownMenu } from "../../ui/Menu";
 import { NewShortcutItem } from "../../links/LinkMenuItems";
 import { AddressBar } from "../address/AddressBar";
@@ -52,6 +53,7 @@ function NewMenu({ tab, showText }: { tab: BrowserTab | undefined; showText: boo
           onSelect={() => void useBrowserStore.getState().openNewWindow()}
         />
         <DropdownMenu.Separator />
+        <NewItemMenuItems tab={tab} />
         <NewShortcutItem tab={tab} />
       </DropdownMenu.Content>
     </DropdownMenu.Root>

@@ -12,6 +12,7 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { ContextMenu } from "../../ui/Menu";
 import { openFolder, useActiveTab } from "../navigation";
+import { sidebarFolderMarks } from "../../dnd/dropMarks";
 import { SidebarItem } from "./SidebarItem";
 
 const ROW_DRAG_TYPE = "application/x-tervane-favorite";
@@ -72,6 +73,7 @@ export function FavoritesSection() {
                   icon={folder ? "folder" : "file"}
                   label={item.name}
                   title={item.path}
+                  {...(folder ? sidebarFolderMarks(item.path, item.name) : {})}
                   current={current}
                   onClick={() => void openFavorite(item)}
                   onAuxClick={(event) => {

@@ -11,6 +11,7 @@ import { ContextMenu } from "../../ui/Menu";
 import { addBookmark, removeBookmark } from "../bookmarks";
 import { openPlace, useActiveTab } from "../navigation";
 import { homeLocation, recentsLocation, standardFolders, trashLocation } from "../places";
+import { sidebarFolderMarks, TRASH_MARKS } from "../../dnd/dropMarks";
 import { CountBadge, SidebarItem } from "./SidebarItem";
 
 function useIsCurrent() {
@@ -65,6 +66,7 @@ export function LocationsSection() {
             icon={folder.icon}
             label={folder.label}
             title={folder.path}
+            {...sidebarFolderMarks(folder.path, folder.label)}
             current={isCurrent(location)}
             onClick={() => openPlace(location, true)}
             onAuxClick={openInNewTabOnMiddle(location)}
@@ -80,6 +82,7 @@ export function LocationsSection() {
               icon="drive"
               label={root.label}
               title={root.detail ? `${root.label} — ${root.detail}` : root.path}
+              {...sidebarFolderMarks(root.path, root.label)}
               current={isCurrent(location)}
               onClick={() => openPlace(location, true)}
               onAuxClick={openInNewTabOnMiddle(location)}
@@ -92,7 +95,16 @@ export function LocationsSection() {
 
 export function TrashSection() {
   const isCurrent = useIsCurrent();
-  return <SidebarItem icon="trash" label={translate("sidebar.trash")} current={isCurrent(trashLocation())} onClick={() => openPlace(trashLocation(), false)} />;
+  return (
+    <SidebarItem
+      icon="trash"
+      label={translate("sidebar.trash")}
+      {...TRASH_MARKS}
+      data-drop-label={translate("sidebar.trash")}
+      current={isCurrent(trashLocation())}
+      onClick={() => openPlace(trashLocation(), false)}
+    />
+  );
 }
 
 const NO_BOOKMARKS: BookmarkDefinition[] = [];

@@ -1,0 +1,22 @@
+// The volume each path lies on, asked once per path and kept for the window; a failed lookup
+// answers "" (another volume than any) and is asked again next time.
+
+import { api } from "../ipc/api";
+
+const known = new Map<string, string>();
+
+export async function volumeKey(path: string): Promise<string> {
+  const cached = known.get(path);
+  if (cached !== undefined) return cached;
+  try {
+    const key = await api.getVolumeKey(path);
+    known.set(path, key);
+    return key;
+  } catch {
+    return "";
+  }
+}
+
+export function knownVolumeKey(path: string): string | undefined {
+  return known.get(path);
+}
