@@ -57,6 +57,17 @@ std::optional<std::uint64_t> page_number(DesktopShell& shell, std::string_view l
     return window->page.page;
 }
 
+std::optional<AttentionState> attention_state(DesktopShell& shell, std::string_view label) {
+    ShellWindow* window = window_of(shell, label);
+    if (window == nullptr) return std::nullopt;
+    return AttentionState{gtk_window_get_urgency_hint(window->window()) != FALSE,
+                          gtk_window_is_active(window->window()) != FALSE};
+}
+
+void clear_urgency_hint(DesktopShell& shell, std::string_view label) {
+    if (ShellWindow* window = window_of(shell, label)) gtk_window_set_urgency_hint(window->window(), FALSE);
+}
+
 bool end_web_process(DesktopShell& shell, std::string_view label) {
     ShellWindow* window = window_of(shell, label);
     if (window == nullptr) return false;

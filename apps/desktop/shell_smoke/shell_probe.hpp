@@ -26,6 +26,16 @@ void request_window_close(DesktopShell& shell, std::string_view label);
 // window is not open.
 std::optional<std::uint64_t> page_number(DesktopShell& shell, std::string_view label);
 
+// Whether the window asks for attention (its urgency hint) or is the active one, which needs
+// none; absent when the window is not open.
+struct AttentionState {
+    bool urgent = false;
+    bool active = false;
+};
+std::optional<AttentionState> attention_state(DesktopShell& shell, std::string_view label);
+// Takes the window's urgency hint away, as its activation would.
+void clear_urgency_hint(DesktopShell& shell, std::string_view label);
+
 // Ends the window's web process, as a crash would; false when the window is not open.
 bool end_web_process(DesktopShell& shell, std::string_view label);
 

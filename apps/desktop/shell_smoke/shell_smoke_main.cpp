@@ -37,6 +37,7 @@
 #include "startup/single_instance.hpp"
 #include "tervane/core/json.hpp"
 #include "windows/second_instance.hpp"
+#include "windows/window_commands.hpp"
 
 namespace tervane::desktop::shell {
 namespace {
@@ -249,6 +250,8 @@ public:
 
     // The payloads each later start should deliver, in order.
     std::vector<json::Value> expected_cli_open;
+    // The shell as the back end reaches it, for the flash a finished job asks from its thread.
+    ShellWindowsSlot* shell_windows = nullptr;
 
     void start() { poll_page(kPageLoadPolls); }
     bool passed() const { return failures_ == 0 && finished_; }
@@ -419,8 +422,29 @@ private:
             check(new_window_.starts_with("win-") && std::ranges::find(labels, new_window_) != labels.end(),
                   "create_tervane_window opens a second window", report ? *report : report.error().message);
             check(answers.contains("flashed") && answers.at("flashed").is_boolean(), "flash_taskbar answers a boolean");
-            stays_responsive();
+            flash_from_another_thread();
         });
+    }
+
+    // As the operation observer does when a job ends on the engine's thread: the request is
+    // posted to this loop, where every window not already active gets its urgency hint.
+    void flash_from_another_thread() {
+        // The page's own flash_taskbar calls above may have marked a window already.
+        for (const std::string& label : shell_.windows().window_labels()) clear_urgency_hint(shell_, label);
+        std::thread([this] { flash_every_window(*shell_windows); }).join();
+        g_idle_add_once([](gpointer self) { static_cast<Smoke*>(self)->check_attention(); }, this);
+    }
+    void check_attention() {
+        bool all = true;
+        int urgent = 0;
+        for (const std::string& label : shell_.windows().window_labels()) {
+            const auto state = attention_state(shell_, label);
+            all = all && state && (state->urgent || state->active);
+            urgent += state && state->urgent ? 1 : 0;
+        }
+        check(all && urgent > 0, "a flash from another thread marks every inactive window urgent",
+              std::to_string(urgent) + " urgent");
+        stays_responsive();
     }
 
     void stays_responsive() {
@@ -578,10 +602,11 @@ int run(int argc, char** argv) {
         return kExitFailed;
     }
     main_loop.attach((*shell)->main_loop());
-    state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
+    state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations(), &(*shell)->main_loop());
     forward = std::make_unique<ForwardCounter>((*shell)->windows());
     smoke = std::make_unique<Smoke>(**shell, screenshot, state_file, *forward, std::move(environment),
                                     std::move(later_starts));
+    smoke->shell_windows = &state.shell_windows;
     smoke->expected_cli_open = {
         json::parse(R"({"path":null,"mode":"tab","select":null,"action":"settings"})").value(),
         json::Value{{"path", (home / "elsewhere" / "Photos").string()}, {"mode", "window"}, {"select", nullptr},

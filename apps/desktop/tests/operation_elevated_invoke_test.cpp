@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_jobs.hpp"
 #include "running_invoke.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
@@ -38,16 +39,10 @@ protected:
         return {"TERVANE_PKEXEC=" + launcher_.string(), "XDG_RUNTIME_DIR=" + runtime_.string(),
                 std::string(ops::kFaultRulesVariable) + "=" + rules_.string()};
     }
-    // The job's next snapshot that asks or has ended.
     ops::OperationJob settled(RunningInvoke& tool, const std::string& id) {
-        const auto line = tool.line_where([&](const std::string& text) {
-            const auto value = json::parse(text);
-            if (!value || value->value("event", "") != "operation-updated") return false;
-            const auto job = ops::parse_operation_job(payload_text(text));
-            return job && job->id == id && (ops::is_final(job->status) || job->pending_error);
-        });
-        EXPECT_TRUE(line) << joined(tool.seen);
-        return line ? ops::parse_operation_job(payload_text(*line)).value() : ops::OperationJob{};
+        auto job = testing::settled_job(tool, id);
+        EXPECT_TRUE(job) << joined(tool.seen);
+        return job ? std::move(*job) : ops::OperationJob{};
     }
     std::string answered_id(RunningInvoke& tool, const std::string& call) {
         tool.send(call);
@@ -59,13 +54,6 @@ protected:
         return R"({"command":"start_operation","args":{"request":{"kind":"delete","sources":[)" +
                json::quote_json_string(item.string()) + "]}}}";
     }
-    void answer(RunningInvoke& tool, const ops::OperationJob& job, std::string_view action) {
-        tool.send(R"({"command":"resolve_operation_error","args":{"jobId":)" + json::quote_json_string(job.id) +
-                  R"(,"resolution":{"errorId":)" + json::quote_json_string(job.pending_error->id) + R"(,"action":")" +
-                  std::string(action) + R"("}}})");
-        EXPECT_TRUE(tool.line_where(is_answer));
-    }
-
     fs::path launcher_ = root() / "fake-pkexec";
     fs::path rules_ = root() / "faults.json";
     fs::path runtime_ = root() / "run";
@@ -83,12 +71,12 @@ TEST_F(ElevatedInvoke, ARefusedDeleteIsDoneAsAdministratorAtThePromptAndAsAJobOf
     ASSERT_TRUE(asking.pending_error);
     EXPECT_EQ(asking.pending_error->error.code, "ACCESS_DENIED");
     EXPECT_TRUE(asking.pending_error->can_elevate);
-    answer(tool, asking, "retryElevated");
+    testing::answer_prompt(tool, asking, "retryElevated");
     EXPECT_EQ(settled(tool, asked_id).status, ops::JobStatus::completed) << joined(tool.seen);
     EXPECT_FALSE(fs::exists(first));
 
     const std::string skipped_id = answered_id(tool, delete_call(second));
-    answer(tool, settled(tool, skipped_id), "skip");
+    testing::answer_prompt(tool, settled(tool, skipped_id), "skip");
     const auto skipped = settled(tool, skipped_id);
     ASSERT_EQ(skipped.status, ops::JobStatus::completed_with_errors);
     EXPECT_TRUE(fs::exists(second));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_jobs.hpp"
 #include "running_invoke.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
@@ -80,38 +81,7 @@ protected:
             ADD_FAILURE() << "refused: " << json::to_compact(started);
             return {};
         }
-        const std::string id = started["resolve"]["id"];
-        for (std::size_t next = 0;;) {
-            const auto line = tool.line_where([&](const std::string& text) {
-                const auto value = json::parse(text);
-                if (!value || value->value("event", "") != "operation-updated") return false;
-                const auto job = ops::parse_operation_job(payload_text(text));
-                return job && job->id == id && (ops::is_final(job->status) || job->pending_conflict || job->pending_error);
-            });
-            if (!line) {
-                ADD_FAILURE() << joined(tool.seen);
-                return {};
-            }
-            const auto job = ops::parse_operation_job(payload_text(*line)).value();
-            if (ops::is_final(job.status)) {
-                EXPECT_EQ(next, answers.size()) << "prompts left unasked";
-                return job;
-            }
-            if (next == answers.size()) {
-                ADD_FAILURE() << "an unexpected prompt: " << payload_text(*line);
-                return job;
-            }
-            const std::string& action = answers[next++];
-            if (job.pending_conflict)
-                tool.send(R"({"command":"resolve_operation_conflict","args":{"jobId":)" + json::quote_json_string(id) +
-                          R"(,"resolution":{"conflictId":)" + json::quote_json_string(job.pending_conflict->id) +
-                          R"(,"action":)" + json::quote_json_string(action) + "}}}");
-            else
-                tool.send(R"({"command":"resolve_operation_error","args":{"jobId":)" + json::quote_json_string(id) +
-                          R"(,"resolution":{"errorId":)" + json::quote_json_string(job.pending_error->id) +
-                          R"(,"action":)" + json::quote_json_string(action) + "}}}");
-            EXPECT_TRUE(tool.line_where(is_answer));
-        }
+        return testing::run_job_to_end(tool, started["resolve"]["id"], answers);
     }
 
     std::string at(std::string_view name) const { return (root() / name).string(); }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "idle_window_operations.hpp"
 #include "operations/taskbar_state.hpp"
+#include "state/app_state.hpp"
 #include "running_invoke.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/operation_json.hpp"
@@ -109,9 +111,10 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
     test_support::TempDir dir;
     auto store = std::make_shared<SettingsStore>(dir.path(), settings, false);
     int window = 0;
-    OperationObserver observer(engine, {&sink, store, nullptr, platform, [&] {
-                                            return std::vector<platform::WindowHandle>{{&window}};
-                                        }});
+    int flashes = 0;
+    OperationObserver observer(engine, {&sink, store, nullptr, platform,
+                                        [&] { return std::vector<platform::WindowHandle>{{&window}}; },
+                                        [&] { ++flashes; }});
 
     OperationJob cancelled = job(JobStatus::cancelled);
     cancelled.kind = OperationKind::copy;
@@ -123,9 +126,74 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
     EXPECT_EQ(platform->notifications,
               (std::vector<platform::FakePlatform::Notification>{
                   {"Tervane \u2014 Copy cancelled", "The background operation was cancelled."}}));
-    EXPECT_EQ(platform->flashes.size(), 1u);
+    EXPECT_EQ(flashes, 1);
     EXPECT_EQ(platform->overlays.size(), 3u) << "the taskbar follows every publish";
     EXPECT_EQ(platform->overlays.back().second, "none");
+}
+
+class ShellWindows final : public ApplicationWindows {
+public:
+    core::Result<void> create_app_window(std::string_view) override { return {}; }
+    std::vector<std::string> window_labels() override { return {"main", "win-1-1"}; }
+    void destroy_window(std::string_view) override {}
+    bool show_window(std::string_view) override { return false; }
+};
+
+class ShellFrames final : public testing::IdleWindowOperations {
+public:
+    bool request_attention(std::string_view label) override {
+        asked.emplace_back(label);
+        return false;
+    }
+    std::vector<std::string> asked;
+};
+
+// Holds what is posted until the test runs it, as the shell's loop would later.
+class HeldLoop final : public MainLoopPoster {
+public:
+    bool post(std::function<void()> work) override {
+        held.push_back(std::move(work));
+        return true;
+    }
+    std::vector<std::function<void()>> held;
+};
+
+TEST(OperationObserver, AFinishedJobPostsOneAttentionRequestForEveryWindowToTheShellsLoop) {
+    struct Case {
+        const char* label;
+        bool flash;
+        bool shell;
+        std::size_t posted;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"on", true, true, 1, {"main", "win-1-1"}},
+        {"off", false, true, 0, {}},
+        {"no shell", true, false, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_support::TempDir dir;
+        AppState state(core::AppDirectories{});
+        Settings settings;
+        settings.integrations.flash_taskbar_on_completion = c.flash;
+        state.settings = std::make_shared<SettingsStore>(dir.path(), settings, false);
+        ShellWindows windows;
+        ShellFrames frames;
+        HeldLoop loop;
+        if (c.shell) state.shell_windows.attach(windows, frames, &loop);
+        ops::OperationEngine engine(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
+        RecordingSink sink;
+        install_operation_observer(engine, sink, state);
+
+        OperationJob completed = job(JobStatus::completed_with_errors);
+        engine.publish_job_update(completed);
+        engine.publish_job_update(completed);
+        ASSERT_EQ(loop.held.size(), c.posted);
+        EXPECT_TRUE(frames.asked.empty()) << "the windows are asked on the shell's loop only";
+        for (auto& work : loop.held) work();
+        EXPECT_EQ(frames.asked, c.asked);
+    }
 }
 
 class ObserverNotifications : public testing::StoreTest {};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "invoke_jobs.hpp"
 #include "running_invoke.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
@@ -34,7 +35,7 @@ protected:
         return answer ? json::parse(*answer).value() : json::Value();
     }
 
-    // Runs the job to its end; a conflict is answered with the next answer.
+    // Runs the job to its end, answering each prompt with the next answer.
     ops::OperationJob run(RunningInvoke& tool, const std::string& kind, const std::vector<std::string>& sources,
                           std::vector<std::string> answers = {}) {
         std::string request = R"({"kind":")" + kind + R"(","sources":[)";
@@ -44,27 +45,7 @@ protected:
             ADD_FAILURE() << json::to_compact(started);
             return {};
         }
-        const std::string id = started["resolve"]["id"];
-        for (std::size_t next = 0;;) {
-            const auto line = tool.line_where([&](const std::string& text) {
-                const auto value = json::parse(text);
-                if (!value || value->value("event", "") != "operation-updated") return false;
-                const auto job = ops::parse_operation_job(payload_text(text));
-                return job && job->id == id && (ops::is_final(job->status) || job->pending_conflict);
-            });
-            if (!line) {
-                ADD_FAILURE() << joined(tool.seen);
-                return {};
-            }
-            const auto job = ops::parse_operation_job(payload_text(*line)).value();
-            if (ops::is_final(job.status) || next == answers.size()) {
-                EXPECT_EQ(next, answers.size()) << "prompts left unasked";
-                return job;
-            }
-            call(tool, "resolve_operation_conflict",
-                 R"({"jobId":)" + json::quote_json_string(id) + R"(,"resolution":{"conflictId":)" +
-                     json::quote_json_string(job.pending_conflict->id) + R"(,"action":")" + answers[next++] + R"("}})");
-        }
+        return testing::run_job_to_end(tool, started["resolve"]["id"], answers);
     }
 
     json::Value listing(RunningInvoke& tool) { return call(tool, "list_trash")["resolve"]; }

@@ -33,20 +33,7 @@ core::Unexpected<core::TervaneError> fail_at(FsError failure, const fs::path& lo
     return core::fail(core::with_location(std::move(failure.error), location.string()));
 }
 
-// The file system cannot refuse an existing target, or cannot swap two items.
-bool rename_mode_unsupported(int number) { return number == EINVAL || number == ENOSYS || number == EOPNOTSUPP; }
-
 fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
-
-// Puts the part under the destination's name only where nothing stands. Where the file system
-// cannot refuse a rename, a second link does the same: it fails on a taken name.
-FsResult<void> commit_new(FileSystem& file_system, const fs::path& part, const fs::path& destination) {
-    auto renamed = file_system.rename(part, destination, RenameMode::no_replace);
-    if (renamed || !rename_mode_unsupported(renamed.error().number)) return renamed;
-    TRY_VOID(file_system.link(part, destination));
-    (void)file_system.remove_file(part);
-    return {};
-}
 
 // The part takes the destination's place; the old item is removed once the new data and the
 // folder that names it are on disk.
@@ -60,13 +47,13 @@ FsResult<void> commit_replace(FileSystem& file_system, const core::UniqueFd& par
         (void)delete_tree_quietly(file_system, part, never_stopped, 0);
         return {};
     }
-    if (swapped.error().number == ENOENT) return commit_new(file_system, part, destination);
+    if (swapped.error().number == ENOENT) return rename_without_replacing(file_system, part, destination);
     if (!rename_mode_unsupported(swapped.error().number)) return swapped;
     // No swap on this file system: the old item is set aside, and comes back if the new one
     // cannot take its name.
     const fs::path backup = backup_path(destination, job_id);
     TRY_VOID(file_system.rename(destination, backup, RenameMode::no_replace));
-    if (auto committed = commit_new(file_system, part, destination); !committed) {
+    if (auto committed = rename_without_replacing(file_system, part, destination); !committed) {
         (void)file_system.rename(backup, destination, RenameMode::no_replace);
         return committed;
     }
@@ -217,7 +204,7 @@ core::Result<void> copy_into_part(const fs::path& source, const fs::path& destin
 
     auto committed = commit == CopyCommit::replace
                          ? commit_replace(file_system, out, part, destination, context.job_id)
-                         : commit_new(file_system, part, destination);
+                         : rename_without_replacing(file_system, part, destination);
     if (!committed) return discard(std::move(committed).error().error);
     return {};
 }

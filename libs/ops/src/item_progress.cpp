@@ -68,4 +68,9 @@ void record_item_error(RunContext& context, JobErrorRecord record) {
     context.errors.push_back(std::move(record));
 }
 
+void add_job_warning(RunContext& context, std::string warning) {
+    context.engine.update_job(
+        context.job_id, [&](OperationJob& job) { job.warnings.push_back(std::move(warning)); }, Announce::publish_now);
+}
+
 }  // namespace tervane::ops

@@ -22,6 +22,17 @@ core::Unexpected<FsError> fs_fail(int number, const std::filesystem::path& path)
     return core::unexpected(FsError{number, core::error_from_errno(number, path.string())});
 }
 
+bool rename_mode_unsupported(int number) { return number == EINVAL || number == ENOSYS || number == EOPNOTSUPP; }
+
+FsResult<void> rename_without_replacing(FileSystem& file_system, const std::filesystem::path& from,
+                                        const std::filesystem::path& to) {
+    auto renamed = file_system.rename(from, to, RenameMode::no_replace);
+    if (renamed || !rename_mode_unsupported(renamed.error().number)) return renamed;
+    TRY_VOID(file_system.link(from, to));
+    (void)file_system.remove_file(from);
+    return {};
+}
+
 namespace {
 
 namespace fs = std::filesystem;

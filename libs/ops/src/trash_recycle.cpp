@@ -1,9 +1,5 @@
 #include "tervane/ops/trash_recycle.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
@@ -36,9 +32,8 @@ constexpr int kReserveAttempts = 64;
 constexpr std::size_t kMaxTrashNameBytes = 255 - kInfoSuffix.size() - 16;
 constexpr std::size_t kMaxKeptExtensionBytes = 32;
 
-bool exists_unfollowed(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+bool exists_unfollowed(FileSystem& file_system, const fs::path& path) {
+    return file_system.metadata(path).has_value();
 }
 
 // Cut back to a whole UTF-8 character.
@@ -62,9 +57,10 @@ fs::path info_file_of(const fs::path& trash, const fs::path& data) {
 
 // The size cache other programs read instead of walking a trashed folder: "SIZE MTIME NAME" with
 // the metadata file's modification time, so a stale line is recognised.
-void record_directory_size(const fs::path& trash, const fs::path& data, const fs::path& info_file) {
-    struct stat info {};
-    if (::stat(info_file.c_str(), &info) != 0) return;
+void record_directory_size(FileSystem& file_system, const fs::path& trash, const fs::path& data,
+                           const fs::path& info_file) {
+    const auto info = file_system.metadata(info_file);
+    if (!info) return;
     const fs::path file = trash / kDirectorySizes;
     const std::string encoded = encode_trash_path(data.filename().string());
     std::lock_guard lock(core::file_write_mutex(file));
@@ -77,30 +73,29 @@ void record_directory_size(const fs::path& trash, const fs::path& data, const fs
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (!line.empty() && line.substr(line.rfind(' ') + 1) != encoded) (text += line) += '\n';
     }
-    text += fmt::format("{} {} {}\n", trashed_folder_size(data), static_cast<long long>(info.st_mtime), encoded);
+    text += fmt::format("{} {} {}\n", trashed_folder_size(data), static_cast<long long>(info->modified.tv_sec), encoded);
     (void)core::write_file_atomically(file, text);
 }
 
-core::Result<void> write_reserved(const fs::path& info_file, std::string_view body) {
-    core::UniqueFd fd = core::open_retrying(info_file, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (!fd.valid()) return core::fail(core::error_from_errno(errno, info_file.string()));
+FsResult<void> write_reserved(FileSystem& file_system, const fs::path& info_file, std::string_view body) {
+    TRY(core::UniqueFd fd, file_system.create_file(info_file, 0600));
     if (!core::write_all(fd.get(), body) || !fd.close()) {
         const int error = errno;
-        ::unlink(info_file.c_str());
-        return core::fail(core::error_from_errno(error, info_file.string()));
+        (void)file_system.remove_file(info_file);
+        return fs_fail(error, info_file);
     }
     return {};
 }
 
 }  // namespace
 
-core::Result<TrashItem> recycle_path(const TrashContext& context, const fs::path& path) {
+core::Result<TrashItem> recycle_path(const TrashContext& context, FileSystem& file_system, const fs::path& path) {
     std::error_code failed;
     const fs::path absolute = fs::absolute(path, failed);
     if (failed) return core::fail(core::error_from_io(core::io_error_from_std(failed), path.string()));
     const fs::path item = core::normalize_path_text(absolute.string(), core::PathDialect::posix);
-    struct stat info {};
-    if (::lstat(item.c_str(), &info) != 0) {
+    const auto info = file_system.metadata(item);
+    if (!info) {
         auto error = core::new_tervane_error(core::ErrorCode::NotFound, "The item could not be found.");
         error.location = path.string();
         return core::fail(std::move(error));
@@ -109,30 +104,30 @@ core::Result<TrashItem> recycle_path(const TrashContext& context, const fs::path
     const fs::path resolved = fs::canonical(item.parent_path(), failed) / item.filename();
     if (failed) return core::fail(core::error_from_io(core::io_error_from_std(failed), path.string()));
 
-    TRY(const TrashDirectory trash, trash_directory_for(context, resolved, info.st_dev));
+    TRY(const TrashDirectory trash, trash_directory_for(context, resolved, info->device));
     const std::string original =
         trash.topdir ? resolved.lexically_relative(*trash.topdir).string() : resolved.string();
     const std::int64_t now = now_epoch_ms(*context.clock);
     const std::string body = trash_info_text(encode_trash_path(original), format_deletion_date(now, *context.clock));
 
-    const bool is_folder = S_ISDIR(info.st_mode);
+    const bool is_folder = info->type == ItemType::folder;
     const fs::path first = trash.path / "files" / trash_base_name(resolved.filename().string(), is_folder);
     const auto taken = [&](const fs::path& data) {
-        return exists_unfollowed(data) || exists_unfollowed(info_file_of(trash.path, data));
+        return exists_unfollowed(file_system, data) || exists_unfollowed(file_system, info_file_of(trash.path, data));
     };
     for (int attempt = 0; attempt < kReserveAttempts; ++attempt) {
         const fs::path data = attempt == 0 && !taken(first) ? first : unique_sibling_path(first, is_folder, taken);
         const fs::path info_file = info_file_of(trash.path, data);
-        if (auto reserved = write_reserved(info_file, body); !reserved) {
-            if (reserved.error().code == core::ErrorCode::AlreadyExists) continue;
-            return core::fail(std::move(reserved).error());
+        if (auto reserved = write_reserved(file_system, info_file, body); !reserved) {
+            if (reserved.error().number == EEXIST) continue;
+            return core::fail(std::move(reserved).error().error);
         }
-        if (auto moved = core::local_file_writer().rename_without_replacing(resolved, data); !moved) {
-            ::unlink(info_file.c_str());
-            if (moved.error().code == core::ErrorCode::AlreadyExists) continue;
-            return core::fail(core::with_location(std::move(moved).error(), path.string()));
+        if (auto moved = rename_without_replacing(file_system, resolved, data); !moved) {
+            (void)file_system.remove_file(info_file);
+            if (moved.error().number == EEXIST) continue;
+            return core::fail(core::with_location(std::move(moved).error().error, path.string()));
         }
-        if (is_folder) record_directory_size(trash.path, data, info_file);
+        if (is_folder) record_directory_size(file_system, trash.path, data, info_file);
         return read_trash_entry(trash, info_file.filename().string(), *context.clock);
     }
     return core::fail(core::ErrorCode::Internal, "No free name could be reserved in the Trash.");

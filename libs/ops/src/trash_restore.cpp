@@ -38,12 +38,8 @@ FsResult<void> set_aside(FileSystem& file_system, const fs::path& target, const 
 
 // The entry is out of the Trash: its metadata file goes, and undo learns where it went.
 void finish_restored_item(RunContext& context, std::uint64_t index, const TrashItem& entry, const fs::path& target) {
-    if (auto removed = delete_trash_metadata_file(*context.control.file_system, entry); !removed) {
-        // The job holds it from now on; the run's list would add it a second time at the end.
-        const std::string warning = std::string(kTrashMetadataKept) + removed.error().message;
-        context.engine.update_job(
-            context.job_id, [&](OperationJob& job) { job.warnings.push_back(warning); }, Announce::when_due);
-    }
+    if (auto removed = delete_trash_metadata_file(*context.control.file_system, entry); !removed)
+        add_job_warning(context, std::string(kTrashMetadataKept) + removed.error().message);
     context.undo_log.restored.push_back({entry.id, target.string()});
     report_item_bytes(context, index);
     finish_item(context, index, JobItemStatus::done, target.string());

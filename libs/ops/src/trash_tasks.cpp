@@ -38,7 +38,7 @@ core::Result<void> run_trash_task(RunContext& context, const TrashContext& trash
         mark_item_active(context, index);
         const std::string& source = sources[index];
         for (std::uint32_t attempt = 0;;) {
-            auto entry = recycle_path(trash, source);
+            auto entry = recycle_path(trash, *context.control.file_system, source);
             if (entry) {
                 context.undo_log.trashed.push_back({source, entry->id});
                 report_item_bytes(context, index);

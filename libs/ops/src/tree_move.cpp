@@ -95,11 +95,8 @@ void warn_if_low_disk_space(RunContext& context, const fs::path& destination_fol
     }
     auto available = file_system.free_space(folder);
     if (!available || *available >= job->bytes_total) return;
-    std::string warning = "Low disk space: " + std::to_string(job->bytes_total) + " bytes are needed but only " +
-                          std::to_string(*available) + " bytes are available. The copy may fail part-way.";
-    context.warnings.push_back(warning);
-    context.engine.update_job(
-        context.job_id, [&](OperationJob& target) { target.warnings.push_back(warning); }, Announce::publish_now);
+    add_job_warning(context, "Low disk space: " + std::to_string(job->bytes_total) + " bytes are needed but only " +
+                                 std::to_string(*available) + " bytes are available. The copy may fail part-way.");
 }
 
 }  // namespace tervane::ops

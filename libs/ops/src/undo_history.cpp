@@ -20,7 +20,7 @@ core::Result<JobItemStatus> run_recycle(RunContext& context, const UndoTrash& tr
     if (!trash.recycle) return core::fail(core::ErrorCode::Internal, kNoRunner);
     std::string trash_id;
     TRY(const StepOutcome outcome, guarded_step(context, {step.path, std::nullopt, std::nullopt}, [&]() -> core::Result<void> {
-            TRY(trash_id, trash.recycle(step.path));
+            TRY(trash_id, trash.recycle(*context.control.file_system, step.path));
             return {};
         }));
     if (outcome != StepOutcome::skipped) context.undo_log.trashed.push_back({step.path, std::move(trash_id)});
@@ -44,8 +44,8 @@ HistoryEntrySummary history_summary(const HistoryEntry& entry) {
 
 std::shared_ptr<const UndoTrash> undo_trash_in(TrashContext context) {
     auto trash = std::make_shared<UndoTrash>();
-    trash->recycle = [context](const fs::path& path) -> core::Result<std::string> {
-        TRY(auto item, recycle_path(context, path));
+    trash->recycle = [context](FileSystem& file_system, const fs::path& path) -> core::Result<std::string> {
+        TRY(auto item, recycle_path(context, file_system, path));
         return std::move(item.id);
     };
     trash->restore = [context](RunContext& run, const std::string& trash_id,

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine_fixture.hpp"
+#include "forwarding_file_system.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
@@ -19,9 +20,9 @@ using test_support::write_file;
 
 // A folder that ignores letter case, as vfat or a casefolded ext4 folder does, made of a case
 // twin that is a second link of the same file: renaming either spelling away takes both.
-class CaseFoldingFolder final : public FileSystem {
+class CaseFoldingFolder final : public ForwardingFileSystem {
 public:
-    explicit CaseFoldingFolder(std::shared_ptr<FileSystem> inner) : inner_(std::move(inner)) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
 
     FsResult<void> rename(const fs::path& from, const fs::path& to, RenameMode mode) override {
         struct stat moved {};
@@ -35,39 +36,13 @@ public:
         }
         return {};
     }
+};
 
-#define FORWARD(result, name, params, args) \
-    result name params override { return inner_->name args; }
-    FORWARD(FsResult<ItemInfo>, metadata, (const fs::path& p), (p))
-    FORWARD(FsResult<std::vector<std::string>>, list, (const fs::path& p), (p))
-    FORWARD(FsResult<core::UniqueFd>, open_file, (const fs::path& p), (p))
-    FORWARD(FsResult<core::UniqueFd>, create_file, (const fs::path& p, mode_t m), (p, m))
-    FORWARD(FsResult<core::UniqueFd>, create_unnamed_file, (const fs::path& p, mode_t m), (p, m))
-    FORWARD(FsResult<void>, link_unnamed, (int fd, const fs::path& p), (fd, p))
-    FORWARD(FsResult<void>, create_fifo, (const fs::path& p, mode_t m), (p, m))
-    FORWARD(FsResult<bool>, clone_file, (int a, int b, const fs::path& p), (a, b, p))
-    FORWARD(FsResult<std::uint64_t>, copy_chunk, (int a, int b, std::uint64_t o, std::uint64_t l, const fs::path& p),
-            (a, b, o, l, p))
-    FORWARD(FsResult<std::size_t>, read, (int fd, std::span<char> b, const fs::path& p), (fd, b, p))
-    FORWARD(FsResult<void>, sync_data, (int fd, const fs::path& p), (fd, p))
-    FORWARD(FsResult<void>, sync_folder, (const fs::path& p), (p))
-    FORWARD(FsResult<void>, sync_file_system, (const fs::path& p), (p))
-    FORWARD(FsResult<void>, copy_user_xattrs, (int a, int b, const fs::path& p), (a, b, p))
-    FORWARD(FsResult<void>, link, (const fs::path& a, const fs::path& b), (a, b))
-    FORWARD(FsResult<void>, make_folder, (const fs::path& p, mode_t m), (p, m))
-    FORWARD(FsResult<void>, remove_file, (const fs::path& p), (p))
-    FORWARD(FsResult<void>, remove_folder, (const fs::path& p), (p))
-    FORWARD(FsResult<std::string>, read_link, (const fs::path& p), (p))
-    FORWARD(FsResult<void>, create_symlink, (const std::string& t, const fs::path& p), (t, p))
-    FORWARD(FsResult<void>, set_times, (const fs::path& p, const std::timespec& a, const std::timespec& m), (p, a, m))
-    FORWARD(FsResult<void>, set_file_times,
-            (int fd, const std::timespec& a, const std::timespec& m, const fs::path& p), (fd, a, m, p))
-    FORWARD(FsResult<void>, set_mode, (int fd, mode_t m, const fs::path& p), (fd, m, p))
-    FORWARD(FsResult<std::uint64_t>, free_space, (const fs::path& p), (p))
-#undef FORWARD
-
-private:
-    std::shared_ptr<FileSystem> inner_;
+// A destination with less room than any copy needs.
+class NearlyFullDisk final : public ForwardingFileSystem {
+public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    FsResult<std::uint64_t> free_space(const fs::path&) override { return 1; }
 };
 
 class TaskListTest : public EngineTest {
@@ -143,6 +118,24 @@ TEST_F(TaskListTest, MeasuringGivesEachItemItsBytesAndKindBeforeAnythingIsTouche
     EXPECT_EQ(job.bytes_total, 12u);
     EXPECT_EQ(wait_journal(job.id, 4), (std::vector<std::string>{"save queued", "save running", "save running", "delete"}))
         << "the measured job is journalled at once";
+}
+
+TEST_F(TaskListTest, TheLowSpaceWarningOfACopyOrMoveIsOnTheJobOnce) {
+    file_system = std::make_shared<NearlyFullDisk>(linux_file_system());
+    start();
+    for (const OperationKind kind : {OperationKind::copy, OperationKind::move}) {
+        const fs::path folder = dir / std::to_string(static_cast<int>(kind));
+        write_file(folder / "a.txt", "abc");
+        fs::create_directories(folder / "dst");
+        TaskList list;
+        list.kind = kind;
+        list.sources = {(folder / "a.txt").string()};
+        list.destination = (folder / "dst").string();
+        const auto job = run_list(std::move(list), {(folder / "a.txt").string()});
+        EXPECT_EQ(job.status, JobStatus::completed);
+        EXPECT_EQ(job.warnings, std::vector<std::string>{"Low disk space: 3 bytes are needed but only 1 bytes are "
+                                                         "available. The copy may fail part-way."});
+    }
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ TEST_F(GioInterop, WhatIsTrashedHereGioListsAndRestores) {
     const fs::path folder = dir_ / "docs" / "sub dir";
     write_file(file, "hello");
     write_file(folder / "inner", "12345");
-    auto trashed_file = recycle_path(context_, file);
-    auto trashed_folder = recycle_path(context_, folder);
+    auto trashed_file = recycle_path(context_, *linux_file_system(), file);
+    auto trashed_folder = recycle_path(context_, *linux_file_system(), folder);
     ASSERT_TRUE(trashed_file && trashed_folder);
 
     const auto listed = run({std::string(kSessionBus), "--", std::string(kGio), "trash", "--list"}, programs_);

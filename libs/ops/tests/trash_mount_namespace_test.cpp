@@ -144,7 +144,7 @@ TEST(TrashOnMounts, EachMountUsesItsCheckedTrashOrRefuses) {
                 used.read_mount_table = [top] {
                     return read_process_mount_table() + "999 1 0:99 / " + top.string() + " rw - nfs4 srv:/x rw\n";
                 };
-            auto entry = recycle_path(used, item);
+            auto entry = recycle_path(used, *linux_file_system(), item);
             if (c.trash.empty()) {
                 ASSERT_FALSE(entry) << c.name;
                 EXPECT_EQ(entry.error().code, core::ErrorCode::AccessDenied) << c.name;
@@ -184,7 +184,7 @@ TEST(TrashOnMounts, ItemsOnTheHomeTrashsFileSystemStayInTheHomeTrash) {
         TrashContext context;
         context.environment = &environment;
         write_file(top / "x", "x");
-        auto entry = recycle_path(context, top / "x");
+        auto entry = recycle_path(context, *linux_file_system(), top / "x");
         ASSERT_TRUE(entry) << entry.error().message;
         EXPECT_EQ(entry->id, (top / "home" / "data" / "Trash" / "info" / "x.trashinfo").string());
         EXPECT_FALSE(fs::exists(top / (".Trash-" + std::to_string(context.uid))));

@@ -37,7 +37,7 @@ protected:
 TEST_F(Recycle, MovesAFileAndAnswersItsNewEntry) {
     const fs::path item = dir_ / "docs" / "a b%c.txt";
     write_file(item, "hello");
-    auto entry = recycle_path(context_, item);
+    auto entry = recycle_path(context_, *linux_file_system(), item);
     ASSERT_TRUE(entry) << entry.error().message;
 
     const fs::path info = home() / "info" / "a b%c.txt.trashinfo";
@@ -56,7 +56,7 @@ TEST_F(Recycle, ARecreatedPathGetsAnEntryOfItsOwn) {
     std::vector<std::string> ids;
     for (std::string content : {"first", "second", "third"}) {
         write_file(item, content);
-        auto entry = recycle_path(context_, item);
+        auto entry = recycle_path(context_, *linux_file_system(), item);
         ASSERT_TRUE(entry) << entry.error().message;
         EXPECT_EQ(read_file(*entry->data_path), content);
         EXPECT_EQ(entry->original_path, item.string());
@@ -68,7 +68,7 @@ TEST_F(Recycle, ARecreatedPathGetsAnEntryOfItsOwn) {
     // A data item without metadata, left by some other program, keeps its name too.
     write_file(home() / "files" / "orphan", "old");
     write_file(dir_ / "orphan", "new");
-    auto entry = recycle_path(context_, dir_ / "orphan");
+    auto entry = recycle_path(context_, *linux_file_system(), dir_ / "orphan");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->id, (home() / "info" / "orphan (1).trashinfo").string());
     EXPECT_EQ(read_file(home() / "files" / "orphan"), "old");
@@ -78,7 +78,7 @@ TEST_F(Recycle, FoldersGetTheirSizeLine) {
     for (int round = 0; round < 2; ++round) {
         write_file(dir_ / "my dir" / "a", std::string(300, 'a'));
         write_file(dir_ / "my dir" / "sub" / "b", std::string(40, 'b'));
-        auto entry = recycle_path(context_, dir_ / "my dir");
+        auto entry = recycle_path(context_, *linux_file_system(), dir_ / "my dir");
         ASSERT_TRUE(entry) << entry.error().message;
         EXPECT_EQ(entry->kind, "folder");
         EXPECT_EQ(entry->size, 340u);
@@ -94,7 +94,7 @@ TEST_F(Recycle, ALinkToABigFolderIsTrashedAsALinkOfSizeZero) {
     const fs::path big = dir_ / "big";
     write_file(big / "huge", std::string(100000, 'h'));
     fs::create_directory_symlink(big, dir_ / "shortcut");
-    auto entry = recycle_path(context_, dir_ / "shortcut");
+    auto entry = recycle_path(context_, *linux_file_system(), dir_ / "shortcut");
     ASSERT_TRUE(entry) << entry.error().message;
     EXPECT_EQ(entry->kind, "file");
     EXPECT_EQ(entry->size, 0u);
@@ -105,7 +105,7 @@ TEST_F(Recycle, ALinkToABigFolderIsTrashedAsALinkOfSizeZero) {
 }
 
 TEST_F(Recycle, AMissingItemIsNotFound) {
-    auto missing = recycle_path(context_, dir_ / "none");
+    auto missing = recycle_path(context_, *linux_file_system(), dir_ / "none");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, core::ErrorCode::NotFound);
     EXPECT_EQ(missing.error().message, "The item could not be found.");
@@ -117,7 +117,7 @@ TEST_F(Recycle, ALongNameIsShortenedInTheTrashOnly) {
     // The cut falls inside the two bytes of "é", which go as a whole.
     const std::string name = std::string(224, 'x') + "\xC3\xA9" + std::string(20, 'y') + ".txt";
     write_file(dir_ / name, "long");
-    auto entry = recycle_path(context_, dir_ / name);
+    auto entry = recycle_path(context_, *linux_file_system(), dir_ / name);
     ASSERT_TRUE(entry) << entry.error().message;
     EXPECT_EQ(entry->original_path, (dir_ / name).string());
     EXPECT_EQ(entry->name, name);

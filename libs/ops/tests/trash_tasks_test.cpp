@@ -84,7 +84,7 @@ protected:
     }
 
     TrashItem trashed(const fs::path& path) {
-        auto entry = recycle_path(trash_, path);
+        auto entry = recycle_path(trash_, *linux_file_system(), path);
         EXPECT_TRUE(entry) << entry.error().message;
         return entry ? *entry : TrashItem{};
     }
@@ -194,6 +194,46 @@ TEST_F(TrashTasks, AnItemInUseIsRetriedBeforeTheReplaceAsks) {
     EXPECT_EQ(job.items[0].status, JobItemStatus::failed);
     EXPECT_EQ(read_file(dir_ / "a.txt"), "open elsewhere");
     EXPECT_TRUE(find_trash_item(trash_, entry.id));
+}
+
+TEST_F(TrashTasks, AnItemInUseIsRetriedBeforeTheTrashJobAsks) {
+    struct Case {
+        const char* label;
+        std::optional<std::uint64_t> busy_calls;
+        std::chrono::milliseconds slept;
+        std::vector<Answer> answers;  // one per prompt
+        JobItemStatus status;
+    };
+    const Case cases[] = {
+        {"free after two tries", 2, std::chrono::milliseconds(200), {}, JobItemStatus::done},
+        {"still in use", std::nullopt, std::chrono::milliseconds(500), {ErrorAction::skip}, JobItemStatus::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path item = dir_ / c.label / "a.txt";
+        write_file(item, "a");
+        use_faults({{FsOp::rename, "*/Trash/files/a.txt", EBUSY, c.busy_calls, {}}});
+        sleeps.clear();
+        asked.clear();
+        const auto job = run(OperationKind::trash, {item.string()}, c.answers);
+        EXPECT_EQ(total_slept(), c.slept) << "50 and 150 ms, then 300 ms more";
+        ASSERT_EQ(asked.size(), c.answers.size());
+        for (const std::string& prompt : asked) EXPECT_TRUE(prompt.starts_with("FILE_IN_USE ")) << prompt;
+        EXPECT_EQ(job.items[0].status, c.status);
+        EXPECT_EQ(fs::exists(item), c.status == JobItemStatus::failed);
+        EXPECT_EQ(listing().size(), c.status == JobItemStatus::done ? 1u : 0u) << "no reserved metadata is left";
+        fs::remove_all(trash_files().parent_path());
+    }
+}
+
+TEST_F(TrashTasks, AMetadataFileThatCannotBeRemovedIsWarnedOfOnce) {
+    write_file(dir_ / "a.txt", "a");
+    const TrashItem entry = trashed(dir_ / "a.txt");
+    use_faults({failing(FsOp::remove, "*/Trash/info/a.txt.trashinfo", EACCES)});
+    const auto job = run(OperationKind::restore, {entry.id});
+    EXPECT_EQ(job.items[0].status, JobItemStatus::done);
+    ASSERT_EQ(job.warnings.size(), 1u);
+    EXPECT_TRUE(job.warnings[0].starts_with(kTrashMetadataKept)) << job.warnings[0];
 }
 
 TEST_F(TrashTasks, EntriesThatCannotBeRestoredAreAskedAboutAndFail) {
@@ -384,13 +424,13 @@ TEST(EmptyTrashJob, AnEntryAddedAfterPlanningStays) {
     trash.read_mount_table = [] { return std::string(); };
     write_file(dir / "old.txt", "old");
     write_file(dir / "new.txt", "new");
-    ASSERT_TRUE(recycle_path(trash, dir / "old.txt"));
+    ASSERT_TRUE(recycle_path(trash, *linux_file_system(), dir / "old.txt"));
 
     // The new entry arrives once planning has read the listing.
     PlanningSeams seams;
     seams.list_trash = [&]() -> core::Result<std::vector<TrashItem>> {
         auto listing = list_recycle_bin(trash);
-        EXPECT_TRUE(recycle_path(trash, dir / "new.txt"));
+        EXPECT_TRUE(recycle_path(trash, *linux_file_system(), dir / "new.txt"));
         return listing;
     };
     seams.runners = trash_removal_runners(trash);

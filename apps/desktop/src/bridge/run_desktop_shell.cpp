@@ -42,7 +42,7 @@ core::TervaneError run_desktop_shell(std::unique_ptr<AppState>& state, LogGuard&
     auto shell = build_shell(std::move(services));
     if (!shell) return shell.error();
     main_loop.attach((*shell)->main_loop());
-    state->shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
+    state->shell_windows.attach((*shell)->windows(), (*shell)->window_operations(), &(*shell)->main_loop());
     // GTK is up once the shell is: its clipboard is served on this thread's loop.
     auto clipboard = platform::open_gtk_clipboard();
     state->clipboard.attach(clipboard.get());

@@ -4,6 +4,7 @@
 #include "operations/taskbar_state.hpp"
 #include "state/app_state.hpp"
 #include "tervane/ops/operation_json.hpp"
+#include "windows/window_commands.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -18,13 +19,10 @@ bool OperationObserver::first_final(const std::string& job_id) {
     return finished_.insert(job_id).second;
 }
 
-void OperationObserver::finish(const ops::OperationJob& job, const Settings& settings,
-                               const std::vector<platform::WindowHandle>& windows) {
+void OperationObserver::finish(const ops::OperationJob& job, const Settings& settings) {
     if (outlets_.content) apply_content_follow_ups(*outlets_.content, content_follow_ups(job));
-    if (!outlets_.platform) return;
-    if (settings.integrations.flash_taskbar_on_completion)
-        for (const auto& window : windows) (void)outlets_.platform->flash_window(window);
-    if (settings.operations.os_notifications)
+    if (settings.integrations.flash_taskbar_on_completion && outlets_.flash_windows) outlets_.flash_windows();
+    if (settings.operations.os_notifications && outlets_.platform)
         if (const auto notice = completion_notice(job)) (void)outlets_.platform->show_notification(notice->title, notice->body);
 }
 
@@ -34,7 +32,7 @@ void OperationObserver::on_operation_updated(ops::OperationJob job) {
     const auto windows = outlets_.windows ? outlets_.windows() : std::vector<platform::WindowHandle>{};
     const bool final_once = ops::is_final(job.status) && first_final(job.id);
     const Settings settings = outlets_.settings ? outlets_.settings->snapshot() : Settings{};
-    if (final_once) finish(job, settings, windows);
+    if (final_once) finish(job, settings);
 
     const auto jobs = engine_.list_jobs();
     const std::string_view overlay = taskbar_overlay_state(jobs);
@@ -45,8 +43,10 @@ void OperationObserver::on_operation_updated(ops::OperationJob job) {
     }
 }
 
-void install_operation_observer(ops::OperationEngine& engine, EventSink& events, const AppState& state) {
-    install_operation_observer(engine, ObserverOutlets{&events, state.settings, state.content, state.platform, {}});
+void install_operation_observer(ops::OperationEngine& engine, EventSink& events, AppState& state) {
+    // The shell's windows are GTK's, touched on its loop only: the flash is posted there.
+    install_operation_observer(engine, ObserverOutlets{&events, state.settings, state.content, state.platform, {},
+                                                       [&shell = state.shell_windows] { flash_every_window(shell); }});
 }
 
 void install_operation_observer(ops::OperationEngine& engine, ObserverOutlets outlets) {

@@ -29,8 +29,12 @@ struct ObserverOutlets {
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<ContentStore> content;
     std::shared_ptr<platform::PlatformBridge> platform;
-    // The native windows to mark; none where the shell keeps them to its own thread.
+    // The native windows whose taskbar entries follow the jobs; none where the shell keeps them
+    // to its own thread.
     std::function<std::vector<platform::WindowHandle>()> windows;
+    // Asks every open window for the user's attention, on whichever thread the shell needs;
+    // empty in hosts without windows.
+    std::function<void()> flash_windows = {};
 };
 
 class OperationObserver {
@@ -44,8 +48,7 @@ public:
 private:
     // True for the first final snapshot of the job only.
     bool first_final(const std::string& job_id);
-    void finish(const ops::OperationJob& job, const Settings& settings,
-                const std::vector<platform::WindowHandle>& windows);
+    void finish(const ops::OperationJob& job, const Settings& settings);
 
     const ops::OperationEngine& engine_;
     ObserverOutlets outlets_;
@@ -53,8 +56,8 @@ private:
     std::set<std::string> finished_;
 };
 
-// Replaces the engine's listener with an observer over the state's stores and platform.
-void install_operation_observer(ops::OperationEngine& engine, EventSink& events, const AppState& state);
+// Replaces the engine's listener with an observer over the state's stores, platform and shell.
+void install_operation_observer(ops::OperationEngine& engine, EventSink& events, AppState& state);
 void install_operation_observer(ops::OperationEngine& engine, ObserverOutlets outlets);
 
 }  // namespace tervane::desktop

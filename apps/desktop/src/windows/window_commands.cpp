@@ -32,4 +32,14 @@ bool flash_taskbar(ShellWindowsSlot& shell, const WindowRecord& window) {
     return operations != nullptr && operations->request_attention(window.label);
 }
 
+void flash_every_window(ShellWindowsSlot& shell) {
+    MainLoopPoster* main_loop = shell.main_loop();
+    if (main_loop == nullptr) return;
+    (void)main_loop->post([&shell] {
+        ApplicationWindows* windows = shell.windows();
+        if (windows == nullptr) return;
+        for (std::string& label : windows->window_labels()) (void)flash_taskbar(shell, WindowRecord{std::move(label)});
+    });
+}
+
 }  // namespace tervane::desktop

@@ -37,4 +37,8 @@ void sync_window_theme(const WindowRecord& window, bool dark, bool high_contrast
 // for a window the shell does not have.
 bool flash_taskbar(ShellWindowsSlot& shell, const WindowRecord& window);
 
+// Any thread: posts one task to the shell's main loop that asks every open window for
+// attention as flash_taskbar does. Nothing without a shell or its loop.
+void flash_every_window(ShellWindowsSlot& shell);
+
 }  // namespace tervane::desktop

@@ -3,11 +3,11 @@
 // job with its undo label, undo brings the file back, and Dismiss empties the list.
 
 import assert from "node:assert/strict";
-import { access, readdir, writeFile } from "node:fs/promises";
+import { readdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { answerOf, screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { TEST_TIMEOUT_MS, answerOf, exists, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
 import { makeTrashHome } from "./support/trash.mjs";
 
 const VIEWPORT = { width: 1180, height: 760 };
@@ -15,27 +15,6 @@ const VIEWPORT = { width: 1180, height: 760 };
 let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
-
-const exists = (path) => access(path).then(() => true, () => false);
-
-/** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
-const settled = (page) =>
-  page.evaluate(() =>
-    Promise.all(
-      document
-        .getAnimations()
-        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
-        .map((animation) => animation.finished),
-    ),
-  );
-
-async function waitFor(check, what, timeoutMs = 10_000) {
-  const end = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 /** Whether the back end answers a command, judged from one answer the page received. */
 async function answers(response) {

@@ -4,11 +4,11 @@
 // their confirmation, each checked on disk.
 
 import assert from "node:assert/strict";
-import { access, readdir, writeFile } from "node:fs/promises";
+import { readdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { TEST_TIMEOUT_MS, exists, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
 import { makeTrashHome } from "./support/trash.mjs";
 
 const VIEWPORT = { width: 1180, height: 760 };
@@ -24,27 +24,6 @@ const SEEDED = [
 let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
-
-const exists = (path) => access(path).then(() => true, () => false);
-
-/** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
-const settled = (page) =>
-  page.evaluate(() =>
-    Promise.all(
-      document
-        .getAnimations()
-        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
-        .map((animation) => animation.finished),
-    ),
-  );
-
-async function waitFor(check, what, timeoutMs = 10_000) {
-  const end = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 const view = (page) => page.getByTestId("trash-view");
 const row = (page, name) => view(page).locator("[data-entry-id]").filter({ hasText: new RegExp(`^${name.replace(".", "\\.")}`) });

@@ -1,7 +1,7 @@
-// What the end-to-end tests share: a page on a fresh test host, the command of a call, and the
+// What the end-to-end tests share: a page on a fresh test host, the command of a call, waits, and the
 // folder where screenshots go.
 
-import { mkdir } from "node:fs/promises";
+import { access, mkdir } from "node:fs/promises";
 import { join } from "node:path";
 import { repositoryRoot, startTestHost } from "./host-process.mjs";
 
@@ -52,4 +52,27 @@ export async function withHostPage(browser, environment, body, contextOptions = 
 export async function screenshotPath(name) {
   await mkdir(SCREENSHOT_FOLDER, { recursive: true });
   return join(SCREENSHOT_FOLDER, name);
+}
+
+/** Whether a path exists on disk. */
+export const exists = (path) => access(path).then(() => true, () => false);
+
+/** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
+export const settled = (page) =>
+  page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .map((animation) => animation.finished),
+    ),
+  );
+
+/** Polls `check` until it holds, failing after `timeoutMs` with what was awaited. */
+export async function waitFor(check, what, timeoutMs = 10_000) {
+  const end = Date.now() + timeoutMs;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }

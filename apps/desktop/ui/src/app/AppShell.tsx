@@ -7,11 +7,14 @@ import { Harness } from "../dev/Harness";
 import { LinkDialogs } from "../links/LinkDialogs";
 import { OperationsHost } from "../operations/OperationsHost";
 import { SettingsDialog } from "../settings/SettingsDialog";
-import { useSettingsShortcut } from "../settings/useSettingsShortcut";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
 import { TitleBar } from "../tabs/TitleBar";
+import { HelpDialog } from "../keyboard/HelpDialog";
+import { useActionBindings } from "../keyboard/useActionBindings";
+import { useWindowKeys } from "../keyboard/useWindowKeys";
+import { CommandPalette } from "../palette/CommandPalette";
 import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
@@ -19,7 +22,8 @@ import { useWindowStart } from "./useWindowStart";
 
 export function AppShell() {
   useWindowStart();
-  useSettingsShortcut();
+  useWindowKeys();
+  useActionBindings();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);
@@ -43,6 +47,8 @@ export function AppShell() {
         <OperationsHost />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <SettingsDialog />
+        <CommandPalette />
+        <HelpDialog />
         <FirstRunSetup />
         <LinkDialogs />
       </>

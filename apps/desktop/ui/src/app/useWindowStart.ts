@@ -1,5 +1,5 @@
 // The window-wide steps of the shell's start that do not depend on feature areas: window
-// size, settings and platform loads, appearance, window theme, close requests and F11.
+// size, settings and platform loads, appearance, window theme and close requests.
 
 import { useEffect } from "react";
 import { isInsideShell } from "../bridge/host";
@@ -11,7 +11,6 @@ import { usePlatformStore } from "../stores/platformStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useWindowStore } from "../stores/windowStore";
 import { applyAppearance } from "../theme/appearance";
-import { toggleFullscreen } from "./fullscreen";
 
 const DARK_SCHEME_QUERY = "(prefers-color-scheme: dark)";
 
@@ -65,16 +64,5 @@ export function useWindowStart(): void {
     // While the page listens, the host asks instead of closing; the page decides.
     if (!isInsideShell()) return;
     return subscribeEvent(CLOSE_REQUESTED_EVENT, () => void useBrowserStore.getState().closeWindow());
-  }, []);
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "F11") return;
-      event.preventDefault();
-      event.stopPropagation();
-      void toggleFullscreen();
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
   }, []);
 }

@@ -10,7 +10,7 @@ import {
   progressPercent,
   remainingTimeText,
 } from "./jobRules";
-import { historyKey } from "./operationKeys";
+import { presetAction } from "../keyboard/presetAction";
 import { affectedFolders, touchesTrash } from "./refreshViews";
 import { currentPrompt } from "./promptOrder";
 import { job } from "./testJobs";
@@ -146,17 +146,17 @@ describe("the undo and redo keys", () => {
     altKey: mods.alt ?? false,
     metaKey: mods.meta ?? false,
   });
-  it.each<[string, ReturnType<typeof press>, string, string | null]>([
+  it.each<[string, ReturnType<typeof press>, "windows" | "macos-style", string | null]>([
     ["Ctrl+Z", press("z", { ctrl: true }), "windows", "undo"],
     ["Cmd+Z", press("z", { meta: true }), "macos-style", "undo"],
     ["Ctrl+Y", press("y", { ctrl: true }), "windows", "redo"],
     ["Ctrl+Y, macOS-style", press("y", { ctrl: true }), "macos-style", "redo"],
     ["Ctrl+Shift+Z, macOS-style", press("Z", { ctrl: true, shift: true }), "macos-style", "redo"],
-    ["Ctrl+Shift+Z, Windows", press("Z", { ctrl: true, shift: true }), "windows", null],
+    ["Ctrl+Shift+Z, Windows", press("Z", { ctrl: true, shift: true }), "windows", "redo"],
     ["Z alone", press("z"), "windows", null],
     ["Ctrl+Alt+Z", press("z", { ctrl: true, alt: true }), "windows", null],
   ])("%s: %s", (_case, event, preset, action) => {
-    expect(historyKey(event, preset)).toBe(action);
+    expect(presetAction(preset, event)).toBe(action);
   });
 });
 

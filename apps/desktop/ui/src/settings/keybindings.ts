@@ -2,6 +2,7 @@
 // combination text: how a key press is written and which texts name a usable combination.
 
 import type { KeybindingOverride } from "../ipc/generated/records";
+import { comboKeyName, type KeyPress } from "../keyboard/keyPress";
 
 /** Shown where an action has no default combination. */
 export const NO_COMBO = "—";
@@ -53,7 +54,6 @@ export function defaultCombo(action: KeyboardAction, preset: string): string {
   return preset === "macos-style" ? row[2] : row[1];
 }
 
-const MODIFIER_WORDS = new Set(["ctrl", "cmd", "meta", "control", "alt", "option", "shift"]);
 const NAMED_KEYS = new Set([
   "arrowleft",
   "arrowright",
@@ -74,19 +74,40 @@ const NAMED_KEYS = new Set([
 const FUNCTION_KEY = /^f([1-9]|1[0-9]|2[0-4])$/;
 const SINGLE_KEY = /^[a-z0-9[\]\\,./;'`=-]$/;
 
-/** Parts joined by "+", any number of modifier words, exactly one usable key. */
-export function isValidCombo(text: string): boolean {
-  const parts = text.split("+");
-  if (parts.some((part) => part.length === 0)) return false;
-  const keys = parts.filter((part) => !MODIFIER_WORDS.has(part.toLowerCase()));
-  if (keys.length !== 1) return false;
-  const key = keys[0].toLowerCase();
-  return FUNCTION_KEY.test(key) || NAMED_KEYS.has(key) || SINGLE_KEY.test(key);
+export interface ParsedCombo {
+  ctrl: boolean;
+  alt: boolean;
+  shift: boolean;
+  /** The key part; a single character upper-cased. */
+  key: string;
 }
 
-const MODIFIER_KEYS = new Set(["Control", "Alt", "Shift", "Meta", "AltGraph", "OS"]);
+/** Parts joined by "+": modifier words in any case and exactly one key; null when unparsable. */
+export function parseCombo(text: string): ParsedCombo | null {
+  const parts = text.split("+");
+  if (parts.some((part) => part.length === 0)) return null;
+  const combo: ParsedCombo = { ctrl: false, alt: false, shift: false, key: "" };
+  let keys = 0;
+  for (const part of parts) {
+    const word = part.toLowerCase();
+    if (word === "ctrl" || word === "cmd" || word === "meta" || word === "control") combo.ctrl = true;
+    else if (word === "alt" || word === "option") combo.alt = true;
+    else if (word === "shift") combo.shift = true;
+    else {
+      keys += 1;
+      combo.key = part.length === 1 ? part.toUpperCase() : part;
+    }
+  }
+  return keys === 1 ? combo : null;
+}
 
-type KeyPress = Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey" | "altKey" | "shiftKey">;
+/** Parsable, with a function key F1..F24, a named key or a single usable character. */
+export function isValidCombo(text: string): boolean {
+  const combo = parseCombo(text);
+  if (!combo) return false;
+  const key = combo.key.toLowerCase();
+  return FUNCTION_KEY.test(key) || NAMED_KEYS.has(key) || SINGLE_KEY.test(key);
+}
 
 /** The combination of a key press: Ctrl (or the meta key), Alt, Shift, then the key itself. */
 export function comboFromEvent(event: KeyPress): string {
@@ -94,10 +115,8 @@ export function comboFromEvent(event: KeyPress): string {
   if (event.ctrlKey || event.metaKey) parts.push("Ctrl");
   if (event.altKey) parts.push("Alt");
   if (event.shiftKey) parts.push("Shift");
-  if (!MODIFIER_KEYS.has(event.key)) {
-    if (event.key === " ") parts.push("Space");
-    else parts.push(event.key.length === 1 ? event.key.toUpperCase() : event.key);
-  }
+  const key = comboKeyName(event);
+  if (key !== null) parts.push(key);
   return parts.join("+");
 }
 

@@ -9,7 +9,7 @@ import { renderInPage } from "../test/render";
 import { comboFromEvent, isValidCombo } from "./keybindings";
 import { SettingsDialog } from "./SettingsDialog";
 import { defaultSettings, lastUpdate, settingsHost } from "./testSettings";
-import { useSettingsShortcut } from "./useSettingsShortcut";
+import { useWindowKeys } from "../keyboard/useWindowKeys";
 
 const settled = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
@@ -20,7 +20,7 @@ function withChange(edit: (settings: Settings) => void): Settings {
 }
 
 function ShortcutAndDialog() {
-  useSettingsShortcut();
+  useWindowKeys();
   return <SettingsDialog />;
 }
 

@@ -6,6 +6,7 @@ import { translate } from "../i18n/translate";
 import { isEntryVisible } from "../browser/sortEntries";
 import type { ListingEntry } from "../browser/entry";
 import type { BrowserTab } from "../browser/tab";
+import { FolderContextMenu } from "../menus/FolderContextMenu";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { TrashView } from "../trash/TrashView";
@@ -54,7 +55,11 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   if (tab.loading && !tab.entries.length) return <LoadingPlaceholder />;
   if (!visible.length && tab.location.provider === "tag") return <EmptyTagPage />;
   if (!visible.length) return <EmptyFolderPage hiddenCount={tab.entries.length} />;
-  return <FolderView tab={tab} entries={visible} />;
+  return (
+    <FolderContextMenu tab={tab}>
+      <FolderView tab={tab} entries={visible} />
+    </FolderContextMenu>
+  );
 }
 
 /** The tab's own view; views drawn elsewhere fall back to details. */

@@ -1,10 +1,12 @@
-// Keys every folder view shares: its own movement keys first (Shift extends, Ctrl moves the
-// focus only), then Ctrl+Space, open, Escape, Delete (to the Trash; with Shift, permanently),
-// select all, copy paths and type-ahead.
+// Keys every folder view shares: the preset's item keys (open, rename, Quick Look, properties),
+// its own movement keys (Shift extends, Ctrl moves the focus only), Ctrl+Space and type-ahead.
+// Every other key goes on to the window's key handler.
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../browser/typeAhead";
-import { useOperationsStore } from "../operations/operationsStore";
+import { runAction, type ActionId } from "../keyboard/actionRegistry";
+import { chosenIds } from "../keyboard/targets";
+import { viewPresetAction } from "../keyboard/useWindowKeys";
 import { useBrowserStore } from "../stores/browserStore";
 
 export interface FolderKeyOptions {
@@ -15,10 +17,7 @@ export interface FolderKeyOptions {
   ids: () => string[];
 }
 
-// Views whose entries are files on disk by their paths; a tag view's items go to the Trash only.
-const PERMANENT_DELETE_VIEWS = new Set(["local", "search", "smart-folder", "gallery"]);
-const deletableIn = (provider: string, permanently: boolean) =>
-  PERMANENT_DELETE_VIEWS.has(provider) || (!permanently && provider === "tag");
+const ITEM_ACTIONS: Partial<Record<string, ActionId>> = { rename: "rename", quickLook: "quickLook", properties: "properties" };
 
 function isComposing(event: KeyboardEvent): boolean {
   return event.nativeEvent.isComposing || event.key === "Process" || event.keyCode === 229;
@@ -37,6 +36,23 @@ export function useFolderKeys(tabId: string, options: FolderKeyOptions) {
       const tab = store.tab(tabId);
       if (!tab) return;
       const ctrl = event.ctrlKey || event.metaKey;
+      const consume = () => {
+        event.preventDefault();
+        event.stopPropagation();
+      };
+      // The preset decides these before the movement keys: in macos-style Ctrl+Down opens and Ctrl+Up goes up.
+      const preset = viewPresetAction(event);
+      const typingAhead = event.key === " " && typeState.current.text !== "";
+      if (preset === "open") {
+        void store.openSelected(tabId);
+        return consume();
+      }
+      if (preset === "up" && tab.location.provider === "local") {
+        void store.goUp(tabId);
+        return consume();
+      }
+      const registered = preset ? ITEM_ACTIONS[preset] : undefined;
+      if (registered && !typingAhead && runAction(registered, { tabId, paths: chosenIds(tab) })) return consume();
       const ids = options.ids();
       const target = event.altKey ? undefined : options.movementTarget(event.key, tab.activeId === null ? -1 : ids.indexOf(tab.activeId), ids);
       if (target !== undefined) {
@@ -45,30 +61,9 @@ export function useFolderKeys(tabId: string, options: FolderKeyOptions) {
         if (target !== null) store.moveActiveTo(tabId, target, event.shiftKey, ctrl && !event.shiftKey);
         return;
       }
-      const consume = () => {
-        event.preventDefault();
-        event.stopPropagation();
-      };
       if (ctrl && event.key === " " && !event.altKey && !event.shiftKey) {
         const id = tab.activeId ?? tab.selection[tab.selection.length - 1];
         if (id) store.toggleSelect(tabId, id);
-        consume();
-      } else if (event.key === "Enter" && !ctrl && !event.altKey) {
-        void store.openSelected(tabId);
-        consume();
-      } else if (event.key === "Escape" && tab.selection.length) {
-        store.clearSelection(tabId);
-        consume();
-      } else if (event.key === "Delete" && !ctrl && !event.altKey && tab.selection.length && deletableIn(tab.location.provider, event.shiftKey)) {
-        const operations = useOperationsStore.getState();
-        if (event.shiftKey) operations.requestPermanentDelete(tab.selection);
-        else operations.requestMoveToTrash(tab.selection);
-        consume();
-      } else if (ctrl && !event.shiftKey && event.key.toLowerCase() === "a") {
-        store.selectAll(tabId);
-        consume();
-      } else if (ctrl && event.shiftKey && event.key.toLowerCase() === "c") {
-        void store.copyPaths(tabId);
         consume();
       } else if (event.key.length === 1 && !ctrl && !event.altKey) {
         const { state, index } = typeAhead(typeState.current, event.key, options.labels());

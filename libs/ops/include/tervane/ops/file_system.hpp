@@ -121,6 +121,14 @@ public:
     virtual FsResult<std::uint64_t> free_space(const std::filesystem::path& path) = 0;
 };
 
+// The file system cannot refuse an existing target, or cannot swap two items.
+bool rename_mode_unsupported(int number);
+
+// Gives `from` the name `to` only where nothing stands there. Where the file system cannot
+// refuse a rename, a second link does the same (files only): it fails on a taken name.
+FsResult<void> rename_without_replacing(FileSystem& file_system, const std::filesystem::path& from,
+                                        const std::filesystem::path& to);
+
 // The real body; one object serves every thread.
 std::shared_ptr<FileSystem> linux_file_system();
 

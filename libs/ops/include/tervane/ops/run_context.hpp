@@ -80,5 +80,8 @@ void mark_item_active(RunContext& context, std::uint64_t index);
 void finish_item(RunContext& context, std::uint64_t index, JobItemStatus status,
                  const std::optional<std::string>& created_path = std::nullopt);
 void record_item_error(RunContext& context, JobErrorRecord record);
+// Shows the warning on the job at once. The job keeps it from then on, so it is not put in the
+// run's `warnings` too: those are added to the job when it ends.
+void add_job_warning(RunContext& context, std::string warning);
 
 }  // namespace tervane::ops

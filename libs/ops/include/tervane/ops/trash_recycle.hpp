@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tervane/core/error.hpp"
+#include "tervane/ops/file_system.hpp"
 #include "tervane/ops/trash_item.hpp"
 #include "tervane/ops/trash_location.hpp"
 
@@ -14,7 +15,8 @@ namespace tervane::ops {
 
 // Fails with NOT_FOUND "The item could not be found." for a missing item, with the refusal of
 // trash_refusal when its file system has no usable Trash (the item stays where it is), or with
-// the error of the rename.
-core::Result<TrashItem> recycle_path(const TrashContext& context, const std::filesystem::path& path);
+// the error of the rename. Every step on the item and the Trash goes through `file_system`.
+core::Result<TrashItem> recycle_path(const TrashContext& context, FileSystem& file_system,
+                                     const std::filesystem::path& path);
 
 }  // namespace tervane::ops

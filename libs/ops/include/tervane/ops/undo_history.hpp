@@ -13,6 +13,7 @@
 
 #include "tervane/core/error.hpp"
 #include "tervane/ops/engine_hooks.hpp"
+#include "tervane/ops/file_system.hpp"
 #include "tervane/ops/item_transfer.hpp"
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/run_context.hpp"
@@ -64,7 +65,7 @@ HistoryEntrySummary history_summary(const HistoryEntry& entry);
 // How the steps reach the Trash; the listing names the entries of an undo job's items.
 struct UndoTrash {
     // Answers the id of the new entry.
-    std::function<core::Result<std::string>(const std::filesystem::path& path)> recycle;
+    std::function<core::Result<std::string>(FileSystem& file_system, const std::filesystem::path& path)> recycle;
     std::function<core::Result<ItemOutcome>(RunContext& context, const std::string& trash_id,
                                             const std::string& original_path)>
         restore;

@@ -11,18 +11,9 @@ import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import type { IconName } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
+import { viewLabel } from "../../settings/pages/options";
 import { MenuButton } from "./BarButtons";
 
-const VIEW_LABEL_KEYS: Record<ViewMode, string> = {
-  icons: "settings.views.viewIcons",
-  tiles: "settings.views.viewTiles",
-  content: "settings.views.viewContent",
-  list: "settings.views.viewList",
-  details: "settings.views.viewDetails",
-  columns: "settings.views.viewColumns",
-  rows: "settings.views.viewRows",
-  gallery: "settings.views.viewGallery",
-};
 const VIEW_ICONS: Record<ViewMode, IconName> = {
   icons: "grid",
   tiles: "grid",
@@ -34,7 +25,6 @@ const VIEW_ICONS: Record<ViewMode, IconName> = {
   gallery: "image",
 };
 
-export const viewName = (mode: ViewMode) => translate(VIEW_LABEL_KEYS[mode]);
 
 function ViewBlock({ tab }: { tab: BrowserTab | undefined }) {
   const store = useBrowserStore.getState;
@@ -46,7 +36,7 @@ function ViewBlock({ tab }: { tab: BrowserTab | undefined }) {
       {VIEW_MODES.map((mode) => (
         <DropdownMenu.CheckItem
           key={mode}
-          label={viewName(mode)}
+          label={viewLabel(mode)}
           checked={tab?.viewMode === mode}
           disabled={disabled}
           onCheckedChange={() => tab && store().setViewMode(tab.id, mode)}
@@ -140,7 +130,7 @@ export function ViewSwitcher({ tab }: { tab: BrowserTab | undefined }) {
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger asChild>
-        <IconButton icon={VIEW_ICONS[mode]} label={label} tooltip={`${label}: ${viewName(mode)}`} />
+        <IconButton icon={VIEW_ICONS[mode]} label={label} tooltip={`${label}: ${viewLabel(mode)}`} />
       </DropdownMenu.Trigger>
       <DropdownMenu.Content className="min-w-[220px]">
         <ViewBlock tab={tab} />

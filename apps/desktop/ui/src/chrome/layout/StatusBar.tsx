@@ -4,7 +4,7 @@
 import { useMemo, useState } from "react";
 import { isEntryVisible } from "../../browser/sortEntries";
 import type { BrowserTab } from "../../browser/tab";
-import { VIEW_MODES, type ViewMode } from "../../browser/viewPrefs";
+import type { ViewMode } from "../../browser/viewPrefs";
 import { translate } from "../../i18n/translate";
 import { JobStatusButton } from "../../operations/JobStatusButton";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -12,7 +12,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useWindowStore } from "../../stores/windowStore";
 import { cn } from "../../ui/cn";
 import { IconButton } from "../../ui/IconButton";
-import { viewName } from "../commandBar/ViewMenus";
+import { viewLabel } from "../../settings/pages/options";
 import { useActiveTab } from "../navigation";
 import { statusSummary } from "../statusSummary";
 import { BREAKPOINTS } from "../toolbarItems";
@@ -89,7 +89,7 @@ function ViewFacts({ tab, width }: { tab: BrowserTab; width: number }) {
   const provider = tab.location.provider;
   if (provider !== "local" && provider !== "archive") {
     if (provider === "trash" || !activeView) return null;
-    const name = VIEW_MODES.includes(activeView as ViewMode) ? viewName(activeView as ViewMode) : activeView;
+    const name = viewLabel(activeView);
     return (
       <span className="flex items-center gap-1">
         {translate("status.view")}: <Badge>{name}</Badge>
@@ -108,7 +108,7 @@ function ViewFacts({ tab, width }: { tab: BrowserTab; width: number }) {
           <IconButton icon="plus" size="sm" label={translate("browser.status.zoomIn")} className="size-5" onClick={() => zoomView(tab.id, "in")} />
         </span>
       )}
-      <Badge>{viewName(tab.viewMode)}</Badge>
+      <Badge>{viewLabel(tab.viewMode)}</Badge>
       {width >= BREAKPOINTS.md && (
         <span>
           {translate(`browser.sort.${tab.sortKey}`)} {tab.sortDir === "asc" ? "↑" : "↓"}

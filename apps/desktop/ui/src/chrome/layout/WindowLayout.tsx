@@ -9,7 +9,6 @@ import { ToolbarCustomizer } from "../commandBar/ToolbarCustomizer";
 import { MainRow } from "./MainRow";
 import { SkipLinks } from "./SkipLinks";
 import { StatusBar } from "./StatusBar";
-import { useLayoutKeys } from "./useLayoutKeys";
 
 interface WindowLayoutProps {
   titleBar?: ReactNode;
@@ -18,7 +17,6 @@ interface WindowLayoutProps {
 }
 
 export function WindowLayout({ titleBar, banner, children }: WindowLayoutProps) {
-  useLayoutKeys();
   const pathBar = useSettingsStore((state) => state.settings?.sidebar?.pathBarEnabled === true);
   const statusBar = useSettingsStore((state) => state.settings?.sidebar?.showStatusBar !== false);
   return (

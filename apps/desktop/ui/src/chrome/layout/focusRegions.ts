@@ -1,6 +1,10 @@
 // The focus regions F6 cycles through: the first element of each name in the fixed order, then
 // every other element carrying a region name, in page order.
 
+import { announce } from "../../feedback/Announcer";
+import { translate } from "../../i18n/translate";
+import { useUiStore } from "../../stores/uiStore";
+
 export const REGION_ORDER = ["sidebar", "toolbar", "content", "content-secondary", "preview", "details", "status"] as const;
 
 export function regionCandidates(root: ParentNode): HTMLElement[] {
@@ -26,4 +30,15 @@ export function currentIndex(candidates: HTMLElement[], focused: Element | null)
 export function focusRegion(element: HTMLElement): void {
   if (element.tabIndex < 0 && !element.hasAttribute("tabindex")) element.tabIndex = -1;
   element.focus({ preventScroll: true });
+}
+
+/** Moves the focus to the next region (the previous one backward), and says which it is. */
+export function cycleFocusRegions(backward: boolean): void {
+  const candidates = regionCandidates(document);
+  if (!candidates.length) return;
+  const target = candidates[stepIndex(candidates.length, currentIndex(candidates, document.activeElement), backward)];
+  focusRegion(target);
+  const name = target.dataset.region ?? "";
+  useUiStore.getState().setActiveRegion(name);
+  announce(translate("status.focusRegion", { region: name }));
 }

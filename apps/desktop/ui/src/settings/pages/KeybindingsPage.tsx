@@ -3,6 +3,7 @@
 
 import { useEffect, useState } from "react";
 import { translate } from "../../i18n/translate";
+import { registerFlag } from "../../keyboard/actionRegistry";
 import { Button } from "../../ui/Button";
 import { TextField } from "../../ui/TextField";
 import { Row, SettingGroup, change, useShownSettings } from "../controls";
@@ -24,6 +25,8 @@ function writeOverride(action: KeyboardAction, combo: string | null): void {
 function useKeyCapture(active: boolean, onCombo: (combo: string) => void, onEnd: () => void): void {
   useEffect(() => {
     if (!active) return;
+    // The window's own keys stand aside, so Ctrl+K or F6 can be recorded too.
+    const standAside = registerFlag("recordingKeys", () => true);
     const onKeyDown = (event: KeyboardEvent) => {
       event.preventDefault();
       event.stopPropagation();
@@ -37,7 +40,10 @@ function useKeyCapture(active: boolean, onCombo: (combo: string) => void, onEnd:
       onEnd();
     };
     window.addEventListener("keydown", onKeyDown, true);
-    return () => window.removeEventListener("keydown", onKeyDown, true);
+    return () => {
+      standAside();
+      window.removeEventListener("keydown", onKeyDown, true);
+    };
   }, [active, onCombo, onEnd]);
 }
 

@@ -1,0 +1,58 @@
+// The registered actions whose work already has a home in the window: the link store's
+// shortcuts and originals, the operations store's Trash, permanent delete, undo and redo (it
+// asks first as the settings say), the split panes, new windows and workspaces, and whether the
+// clipboard holds files. Parts built later register their own handlers over these ids.
+
+import { useEffect } from "react";
+import { useLinkStore } from "../links/linkStore";
+import { linkNeighbours } from "../links/neighbours";
+import { useOperationsStore } from "../operations/operationsStore";
+import { useBrowserStore } from "../stores/browserStore";
+import { useSettingsStore } from "../stores/settingsStore";
+import { registerAction, registerFlag } from "./actionRegistry";
+
+const links = () => useLinkStore.getState();
+const operations = () => useOperationsStore.getState();
+const browser = () => useBrowserStore.getState();
+
+function openWorkspace(id: string | undefined): void {
+  const workspace = useSettingsStore.getState().settings?.extras?.workspaces?.find((item) => item.id === id);
+  if (workspace) browser().openWorkspace(workspace);
+}
+
+function entryOf(tabId: string, path: string) {
+  const store = useBrowserStore.getState();
+  const entry = store.tab(tabId)?.entries.find((item) => item.id === path) ?? store.visibleEntries(tabId).find((item) => item.id === path);
+  return entry ? { id: entry.id, name: entry.name } : null;
+}
+
+export function useActionBindings(): void {
+  useEffect(() => {
+    const removals = [
+      registerFlag("clipboardHasFiles", () => linkNeighbours().clipboardPaths().length > 0),
+      registerAction("makeAlias", { run: (target) => links().makeAlias(target.tabId, target.paths) }),
+      registerAction("pasteShortcut", { run: (target) => links().pasteShortcut(target.tabId, target.folder ?? null) }),
+      registerAction("showOriginal", {
+        run: (target) => {
+          const entry = target.paths[0] ? entryOf(target.tabId, target.paths[0]) : null;
+          return entry ? links().showOriginal(target.tabId, entry) : undefined;
+        },
+      }),
+      registerAction("undoOperation", { run: () => operations().undo(), ready: () => operations().history.undo != null }),
+      registerAction("redo", { run: () => operations().redo() }),
+      registerAction("moveToTrash", { run: (target) => operations().requestMoveToTrash(target.paths) }),
+      registerAction("permanentDelete", { run: (target) => operations().requestPermanentDelete(target.paths) }),
+      registerAction("splitPane", { run: () => browser().toggleSplitPane() }),
+      registerAction("toggleSplitOrientation", {
+        run: () => browser().setSplitOrientation(browser().splitOrientation === "horizontal" ? "vertical" : "horizontal"),
+      }),
+      registerAction("toggleLinkedNavigation", {
+        run: () => browser().setLinkedNavigation(!browser().linkedNavigation),
+        ready: () => browser().splitEnabled,
+      }),
+      registerAction("newWindow", { run: () => browser().openNewWindow() }),
+      registerAction("openWorkspace", { run: (target) => openWorkspace(target.recordId) }),
+    ];
+    return () => removals.forEach((remove) => remove());
+  }, []);
+}

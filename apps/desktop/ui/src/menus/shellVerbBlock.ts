@@ -1,0 +1,19 @@
+// The place at the end of both context menus where the system's own verbs for the targets go;
+// the part that lists them puts its block here.
+
+import type { ComponentType } from "react";
+import { create } from "zustand";
+
+export interface ShellVerbBlockProps {
+  /** The targets' paths; the tab's folder alone for the background menu. */
+  paths: string[];
+}
+
+export const useShellVerbBlock = create<{ block: ComponentType<ShellVerbBlockProps> | null }>(() => ({ block: null }));
+
+export function registerShellVerbBlock(block: ComponentType<ShellVerbBlockProps>): () => void {
+  useShellVerbBlock.setState({ block });
+  return () => {
+    if (useShellVerbBlock.getState().block === block) useShellVerbBlock.setState({ block: null });
+  };
+}
