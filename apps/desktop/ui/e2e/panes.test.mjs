@@ -1,14 +1,15 @@
 // Sending items to the other pane in headless Chromium against the real back end: with a folder
 // in each pane of the split view, "Copy to other pane" from More actions copies the selected file
-// into the other pane's folder on disk, and "Move to other pane" from the tab menu moves one there.
+// into the other pane's folder on disk, "Move to other pane" from the tab menu moves one there, and
+// F5 copies another.
 
 import assert from "node:assert/strict";
-import { access, readdir } from "node:fs/promises";
+import { readdir } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { exists, screenshotPath, settled, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 800 };
 
@@ -16,28 +17,8 @@ let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
 
-const exists = (path) => access(path).then(() => true, () => false);
 const pane = (page, name) => page.getByRole("region", { name });
 const rowNames = (scope) => scope.locator('[data-testid="details-view"] [role="gridcell"]:first-child').allTextContents();
-
-async function waitFor(check, what, timeoutMs = 10_000) {
-  const end = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-/** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
-const settled = (page) =>
-  page.evaluate(() =>
-    Promise.all(
-      document
-        .getAnimations()
-        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
-        .map((animation) => animation.finished),
-    ),
-  );
 
 async function waitRows(scope, expected) {
   await scope.locator('[data-testid="details-view"][aria-busy="false"]').waitFor();
@@ -47,7 +28,7 @@ async function waitRows(scope, expected) {
 
 describe("the other pane", () => {
   test("takes a copy from More actions and a move from the tab menu, on disk", { timeout: TEST_TIMEOUT_MS }, async () => {
-    const folder = await makeFolder({ folders: { alpha: ["a.txt", "b.txt"], beta: [] } });
+    const folder = await makeFolder({ folders: { alpha: ["a.txt", "b.txt", "c.txt"], beta: [] } });
     const alpha = join(folder.root, "alpha");
     const beta = join(folder.root, "beta");
     try {
@@ -66,7 +47,7 @@ describe("the other pane", () => {
           await secondary.getByRole("gridcell", { name: "beta", exact: true }).dblclick();
           await secondary.getByText("This folder is empty", { exact: true }).waitFor();
           await primary.getByRole("gridcell", { name: "alpha", exact: true }).dblclick();
-          await waitRows(primary, ["a.txt", "b.txt"]);
+          await waitRows(primary, ["a.txt", "b.txt", "c.txt"]);
 
           await primary.getByRole("gridcell", { name: "a.txt", exact: true }).click();
           await page.getByRole("button", { name: "More actions" }).click();
@@ -90,8 +71,14 @@ describe("the other pane", () => {
           await page.getByRole("menuitem", { name: "Move to other pane" }).click();
           await waitFor(async () => !(await exists(join(alpha, "b.txt"))), "the moved file to leave its folder");
           assert.deepEqual((await readdir(beta)).sort(), ["a.txt", "b.txt"]);
-          await waitRows(primary, ["a.txt"]);
+          await waitRows(primary, ["a.txt", "c.txt"]);
           await waitRows(secondary, ["a.txt", "b.txt"]);
+
+          await primary.getByRole("gridcell", { name: "c.txt", exact: true }).click();
+          await page.keyboard.press("F5");
+          await waitFor(() => exists(join(beta, "c.txt")), "the copy made by F5");
+          await waitRows(primary, ["a.txt", "c.txt"]);
+          await waitRows(secondary, ["a.txt", "b.txt", "c.txt"]);
         },
         { viewport: VIEWPORT },
         [folder.root],
