@@ -396,6 +396,13 @@ export const en = {
       toggleOrientation: "Switch split orientation",
       linkNavigation: "Link pane navigation",
       unlinkNavigation: "Unlink pane navigation",
+      enableSplitFirst: "Open split view first to copy between panes.",
+      otherPaneNotLocal: "The other pane must show a local folder.",
+      sourceNotLocal: "Only local files can be copied to the other pane.",
+      sameFolder: "The other pane shows the same folder.",
+      selectItemsFirst: "Select at least one item to transfer to the other pane.",
+      copiedToOtherPane: "Copied {count} item(s) to the other pane.",
+      movedToOtherPane: "Moved {count} item(s) to the other pane.",
     },
     workspaces: {
       heading: "Workspaces (tab groups)",
@@ -431,6 +438,7 @@ export const en = {
     closeOthers: "Close Other Tabs",
     closeToRight: "Close Tabs to Right",
     moveToNewWindow: "Move Tab to New Window",
+    mergeAllWindows: "Merge All Windows into Tabs",
     newWindow: "New Window",
   },
   getInfo: {

@@ -14,6 +14,7 @@ import { renameActiveItem } from "../rename/renameActions";
 import { useRenameStore } from "../rename/renameStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import { splitActions } from "../tabs/splitActions";
 import { registerAction, registerFlag } from "./actionRegistry";
 
 const links = () => useLinkStore.getState();
@@ -59,14 +60,11 @@ export function useActionBindings(): void {
       registerAction("redo", { run: () => operations().redo() }),
       registerAction("moveToTrash", { run: (target) => operations().requestMoveToTrash(target.paths) }),
       registerAction("permanentDelete", { run: (target) => operations().requestPermanentDelete(target.paths) }),
-      registerAction("splitPane", { run: () => browser().toggleSplitPane() }),
-      registerAction("toggleSplitOrientation", {
-        run: () => browser().setSplitOrientation(browser().splitOrientation === "horizontal" ? "vertical" : "horizontal"),
-      }),
-      registerAction("toggleLinkedNavigation", {
-        run: () => browser().setLinkedNavigation(!browser().linkedNavigation),
-        ready: () => browser().splitEnabled,
-      }),
+      registerAction("splitPane", { run: splitActions.splitPane }),
+      registerAction("toggleSplitOrientation", { run: splitActions.toggleSplitOrientation }),
+      registerAction("toggleLinkedNavigation", { run: splitActions.toggleLinkedNavigation, ready: () => browser().splitEnabled }),
+      registerAction("copyToOtherPane", { run: (target) => splitActions.copyToOtherPane(target.tabId), ready: () => browser().splitEnabled }),
+      registerAction("moveToOtherPane", { run: (target) => splitActions.moveToOtherPane(target.tabId), ready: () => browser().splitEnabled }),
       registerAction("newWindow", { run: () => browser().openNewWindow() }),
       registerAction("openWorkspace", { run: (target) => openWorkspace(target.recordId) }),
     ];

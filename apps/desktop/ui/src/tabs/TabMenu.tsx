@@ -5,6 +5,7 @@ import { translate } from "../i18n/translate";
 import type { BrowserTab } from "../browser/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { ContextMenu } from "../ui/Menu";
+import { splitActions } from "./splitActions";
 
 interface TabMenuProps {
   tab: BrowserTab;
@@ -16,7 +17,6 @@ interface TabMenuProps {
 export function TabMenu({ tab, isLast, isOnly, children }: TabMenuProps) {
   const splitEnabled = useBrowserStore((state) => state.splitEnabled);
   const linked = useBrowserStore((state) => state.linkedNavigation);
-  const orientation = useBrowserStore((state) => state.splitOrientation);
   const store = useBrowserStore.getState;
   return (
     <ContextMenu.Root>
@@ -38,18 +38,26 @@ export function TabMenu({ tab, isLast, isOnly, children }: TabMenuProps) {
         <ContextMenu.Item
           icon="splitView"
           label={translate(splitEnabled ? "phase14.panes.closeSplit" : "phase14.panes.toggle")}
-          onSelect={() => store().toggleSplitPane()}
+          onSelect={splitActions.splitPane}
         />
         {splitEnabled && (
           <>
-            <ContextMenu.Item
-              label={translate("phase14.panes.toggleOrientation")}
-              onSelect={() => store().setSplitOrientation(orientation === "horizontal" ? "vertical" : "horizontal")}
-            />
+            <ContextMenu.Item label={translate("phase14.panes.toggleOrientation")} onSelect={splitActions.toggleSplitOrientation} />
             <ContextMenu.Item
               icon="link"
               label={translate(linked ? "phase14.panes.unlinkNavigation" : "phase14.panes.linkNavigation")}
-              onSelect={() => store().setLinkedNavigation(!linked)}
+              onSelect={splitActions.toggleLinkedNavigation}
+            />
+            <ContextMenu.Item
+              icon="copy"
+              label={translate("phase14.keybindings.actions.copyToOtherPane")}
+              shortcut="F5"
+              onSelect={() => void splitActions.copyToOtherPane(tab.id)}
+            />
+            <ContextMenu.Item
+              icon="arrowRight"
+              label={translate("phase14.keybindings.actions.moveToOtherPane")}
+              onSelect={() => void splitActions.moveToOtherPane(tab.id)}
             />
           </>
         )}

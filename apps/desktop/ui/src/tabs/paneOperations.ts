@@ -1,5 +1,5 @@
 // The split view's operations on the browser state: the active pane, opening and closing the
-// split, its orientation, ratio and linked navigation.
+// split, its orientation, ratio and linked navigation, and sending items to the other pane.
 
 import type { StoreApi } from "zustand";
 import { homeLocation, isListingProvider } from "../browser/locations";
@@ -10,6 +10,7 @@ import { defaultViewPrefs, viewPrefsOf } from "../browser/viewPrefs";
 import { clampRatio, type SplitOrientation } from "../session/sessionRecord";
 import { useSettingsStore } from "../stores/settingsStore";
 import type { BrowserState } from "../stores/browserStore";
+import { transferToOtherPane } from "./otherPaneTransfer";
 
 export interface PaneOperations {
   setActivePane: (pane: PaneId) => void;
@@ -18,6 +19,8 @@ export interface PaneOperations {
   setSplitOrientation: (orientation: SplitOrientation) => void;
   setSplitRatio: (ratio: number) => void;
   setLinkedNavigation: (linked: boolean) => void;
+  /** Copies (or moves) the tab's items into the other pane's folder; true when a job started. */
+  copyMoveToOtherPane: (tabId: string, move: boolean) => Promise<boolean>;
 }
 
 const needsLoad = (tab: { entries: unknown[]; loading: boolean; error: unknown }) => !tab.entries.length && !tab.loading && !tab.error;
@@ -71,5 +74,6 @@ export function paneOperations(store: StoreApi<BrowserState>): PaneOperations {
     setSplitOrientation: (orientation) => set({ splitOrientation: orientation }),
     setSplitRatio: (ratio) => set({ splitRatio: clampRatio(ratio) }),
     setLinkedNavigation: (linked) => set({ linkedNavigation: linked }),
+    copyMoveToOtherPane: (tabId, move) => transferToOtherPane(store, tabId, move),
   };
 }

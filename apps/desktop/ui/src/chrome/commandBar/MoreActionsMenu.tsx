@@ -7,6 +7,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
 import { ShortcutActionItems } from "../../links/LinkMenuItems";
+import { SplitMenuItems, TabWindowItems } from "../../tabs/MoreActionsItems";
 import { useActiveTab } from "../navigation";
 
 export function MoreActionsMenu() {
@@ -21,7 +22,11 @@ export function MoreActionsMenu() {
       </DropdownMenu.Trigger>
       <DropdownMenu.Content align="end" className="max-h-[min(560px,calc(100vh-96px))] min-w-[230px]">
         <OperationMenuItems />
+        <SplitMenuItems tab={tab} />
+        <DropdownMenu.Separator />
         <ShortcutActionItems tab={tab} />
+        <DropdownMenu.Separator />
+        <TabWindowItems tab={tab} />
         <DropdownMenu.Separator />
         <DropdownMenu.Item icon="settings" label={translate("toolbar.menuItem")} onSelect={openToolbarCustomize} />
         <DropdownMenu.Item icon="refresh" label={translate("shell.resetLayout")} onSelect={() => void resetSection("shell")} />
