@@ -64,6 +64,20 @@ bool end_web_process(DesktopShell& shell, std::string_view label) {
     return true;
 }
 
+std::optional<ScreenArea> view_area(DesktopShell& shell, std::string_view label) {
+    ShellWindow* window = window_of(shell, label);
+    GtkWidget* view = window != nullptr ? GTK_WIDGET(window->view()) : nullptr;
+    GtkWidget* top = window != nullptr ? GTK_WIDGET(window->window()) : nullptr;
+    if (view == nullptr || gtk_widget_get_window(top) == nullptr) return std::nullopt;
+    ScreenArea area{0, 0, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view)};
+    int left = 0, top_edge = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &left, &top_edge);
+    if (!gtk_widget_translate_coordinates(view, top, 0, 0, &area.x, &area.y)) return std::nullopt;
+    area.x += left;
+    area.y += top_edge;
+    return area;
+}
+
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png) {
     ShellWindow* window = window_of(shell, label);
     GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window->window())) : nullptr;

@@ -29,6 +29,12 @@ std::optional<std::uint64_t> page_number(DesktopShell& shell, std::string_view l
 // Ends the window's web process, as a crash would; false when the window is not open.
 bool end_web_process(DesktopShell& shell, std::string_view label);
 
+// Where a window's web view is on the screen.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<ScreenArea> view_area(DesktopShell& shell, std::string_view label);
+
 // Saves the window, as the screen shows it, as a PNG file. Returns the number of distinct
 // colours among a grid of sampled pixels (1 for a blank window).
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png);
