@@ -25,19 +25,22 @@ constexpr auto kDragEnd = seconds(20);
 // The drop site stands in the screen's bottom-right corner, clear of the press on the view.
 constexpr int kSiteFromRight = 320;
 constexpr int kSiteFromBottom = 180;
+constexpr int kBelowWindow = 40;
 
 struct DragCase {
     std::string_view zone;  // the drop site's zone the pointer is carried to
+    bool from_outside;      // the page asks once the pointer has left the window, as the front end does
     bool allow_move;
     bool escape;  // Escape there instead of releasing the button
     std::string_view answer;
     std::string_view what;
 };
 constexpr DragCase kDrags[] = {
-    {"copy", true, false, "copy", "a drop on a copying site answers copy"},
-    {"move", true, false, "move", "a drop on a moving site answers move"},
-    {"move", false, false, "cancelled", "a site that only moves refuses a copy-only drag: cancelled"},
-    {"copy", true, true, "cancelled", "Escape over the site cancels the drag"},
+    {"copy", false, true, false, "copy", "a drop on a copying site answers copy"},
+    {"move", false, true, false, "move", "a drop on a moving site answers move"},
+    {"move", false, false, false, "cancelled", "a site that only moves refuses a copy-only drag: cancelled"},
+    {"copy", false, true, true, "cancelled", "Escape over the site cancels the drag"},
+    {"copy", true, true, false, "copy", "a drag asked for once the pointer has left the window drops a copy"},
 };
 
 constexpr std::string_view kStartDragOut = R"JS(
@@ -99,8 +102,13 @@ void DragOutSmoke::start() {
     const Point site{screen.x + screen.width - kSiteFromRight, screen.y + screen.height - kSiteFromBottom};
     // Right of the middle of the view: over the page's backdrop or an empty part of a folder.
     press_ = {view->x + view->width * 9 / 10, view->y + view->height / 2};
-    if (press_.x >= site.x && press_.y >= site.y) {
-        check_(false, "the drop site leaves the press on the web view free", "");
+    // Below the window's left part, clear of the drop site.
+    outside_ = {view->x + view->width / 10, view->y + view->height + kBelowWindow};
+    const auto on_site = [&site](Point point) { return point.x >= site.x && point.y >= site.y; };
+    if (on_site(press_) || on_site(outside_) || outside_.y >= screen.y + screen.height) {
+        check_(false, "the screen has room for the press, a point outside the window and the drop site",
+               "press " + at(press_.x) + "," + at(press_.y) + ", outside " + at(outside_.x) + "," + at(outside_.y) +
+                   ", site " + at(site.x) + "," + at(site.y));
         return done_();
     }
     if (!spawn_drop_site(site)) return done_();
@@ -119,7 +127,9 @@ void DragOutSmoke::drag(std::size_t index) {
     answer_.reset();
     escaped_ = false;
     lines_at_drag_ = site_lines_.size();
-    xdotool({"mousemove", at(press_.x), at(press_.y), "mousedown", "1"}, [this](bool pressed) {
+    std::vector<std::string> press = {"mousemove", at(press_.x), at(press_.y), "mousedown", "1"};
+    if (kDrags[index].from_outside) press.insert(press.end(), {"mousemove", at(outside_.x), at(outside_.y)});
+    xdotool(std::move(press), [this](bool pressed) {
         if (!pressed) return released(false);
         const json::Value args{{"paths", json::Value::array({file_.string()})},
                                {"allowMove", kDrags[drag_].allow_move}};
@@ -192,7 +202,9 @@ void DragOutSmoke::finish() {
     wait_for([this] { return site_output_ == nullptr; }, kSiteStart, [this](bool) {
         gchar* uri = g_filename_to_uri(file_.c_str(), nullptr, nullptr);
         gchar* data = g_strescape((std::string(uri) + "\r\n").c_str(), nullptr);
-        const std::vector<std::string> expected = {std::string("drop copy ") + data, std::string("drop move ") + data};
+        std::vector<std::string> expected;
+        for (const DragCase& drag : kDrags)
+            if (drag.answer != "cancelled") expected.push_back("drop " + std::string(drag.zone) + " " + data);
         g_free(data);
         g_free(uri);
         std::vector<std::string> drops;

@@ -1,7 +1,9 @@
 #pragma once
 // Drags out of the main window's real web view onto a drop site in another program: the
-// button is pressed on the view, the page asks for the drag out of a real file, and xdotool
-// carries the pointer onto the drop site and releases there, or presses Escape. Main thread only.
+// button is pressed on the view, the page asks for the drag out of a real file (with the pointer
+// still on the view, or once it has left the window), and xdotool carries the pointer onto the
+// drop site and releases there, or presses Escape. The page must see each press end with its
+// drag. Main thread only.
 
 #include <glib.h>
 
@@ -63,6 +65,7 @@ private:
     std::function<void()> done_;
 
     Point press_{};
+    Point outside_{};
     int site_input_ = -1;
     GIOChannel* site_output_ = nullptr;
     guint site_watch_ = 0;
