@@ -92,6 +92,13 @@ core::Result<bool> window_maximized(DesktopShell& shell, std::string_view label)
     return window->is_maximized();
 }
 
+std::optional<ScreenArea> view_area(DesktopShell& shell, std::string_view label) {
+    const auto origin = view_origin_on_screen(shell, label);
+    if (!origin) return std::nullopt;
+    GtkWidget* view = GTK_WIDGET(window_of(shell, label)->view());
+    return ScreenArea{origin->x, origin->y, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view)};
+}
+
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png) {
     ShellWindow* window = window_of(shell, label);
     GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window->window())) : nullptr;

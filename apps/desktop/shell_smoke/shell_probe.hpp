@@ -50,6 +50,12 @@ core::Result<ScreenPoint> view_origin_on_screen(DesktopShell& shell, std::string
 // Whether the window is maximised now, as its last state change said.
 core::Result<bool> window_maximized(DesktopShell& shell, std::string_view label);
 
+// Where a window's web view is on the screen.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<ScreenArea> view_area(DesktopShell& shell, std::string_view label);
+
 // Saves the window, as the screen shows it, as a PNG file. Returns the number of distinct
 // colours among a grid of sampled pixels (1 for a blank window).
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png);

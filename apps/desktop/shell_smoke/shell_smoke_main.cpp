@@ -6,9 +6,11 @@
 // synchronous command sleeps, the second window's web process is then ended until the window
 // gives up and closes, the window-state file keeps only windows that can come back, later starts
 // of the real program hand their command lines over (one `cli-open` each to the main window, which
-// is brought forward, a relative path resolved in the later start's folder), and a screenshot of
-// the first window is saved.
-// Usage: tervane_shell_smoke <screenshot.png> <tervane>; needs a display (run it under Xvfb).
+// is brought forward, a relative path resolved in the later start's folder), a screenshot of
+// the first window is saved, and files are dragged out of the web view onto a drop site in
+// another program.
+// Usage: tervane_shell_smoke <screenshot.png> <tervane> <drop site>; needs a display and xdotool
+// (run it under Xvfb).
 
 #include <glib.h>
 
@@ -30,6 +32,7 @@
 #include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "commands/command_table.hpp"
+#include "drag_out_smoke.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
@@ -239,11 +242,13 @@ struct LaterStart {
 
 class Smoke {
 public:
-    Smoke(DesktopShell& shell, fs::path screenshot, fs::path state_file, ForwardCounter& forward,
-          std::vector<std::string> environment, std::vector<LaterStart> later_starts)
+    Smoke(DesktopShell& shell, fs::path screenshot, fs::path state_file, fs::path home, std::string drop_site,
+          ForwardCounter& forward, std::vector<std::string> environment, std::vector<LaterStart> later_starts)
         : shell_(shell),
           screenshot_(std::move(screenshot)),
           state_file_(std::move(state_file)),
+          home_(std::move(home)),
+          drop_site_(std::move(drop_site)),
           forward_(forward),
           environment_(std::move(environment)),
           later_starts_(std::move(later_starts)) {}
@@ -408,7 +413,16 @@ private:
 
     void screenshot_and_finish() {
         screenshot();
-        open_second_window();
+        drag_out();
+    }
+
+    // Before the second window opens over the first.
+    void drag_out() {
+        drag_out_ = std::make_unique<DragOutSmoke>(
+            shell_, home_, drop_site_,
+            [this](bool ok, std::string_view what, const std::string& detail) { check(ok, what, detail); },
+            [this] { open_second_window(); });
+        drag_out_->start();
     }
 
     // After the screenshot: the new window opens over the first one.
@@ -532,6 +546,9 @@ private:
     DesktopShell& shell_;
     fs::path screenshot_;
     fs::path state_file_;
+    fs::path home_;
+    std::string drop_site_;
+    std::unique_ptr<DragOutSmoke> drag_out_;
     ForwardCounter& forward_;
     std::vector<std::string> environment_;
     std::vector<LaterStart> later_starts_;
@@ -547,12 +564,13 @@ private:
 };
 
 int run(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: tervane_shell_smoke <screenshot.png> <tervane>\n";
+    if (argc != 4) {
+        std::cerr << "usage: tervane_shell_smoke <screenshot.png> <tervane> <drop site>\n";
         return kExitFailed;
     }
     const fs::path screenshot = fs::absolute(argv[1]);
     const std::string program = fs::absolute(argv[2]).string();
+    const std::string drop_site = fs::absolute(argv[3]).string();
     const fs::path home = fs::temp_directory_path() / ("tervane-shell-smoke-" + std::to_string(::getpid()));
     const core::AppDirectories directories{home / "config", home / "data", home / "cache", home / "logs", false};
     fs::create_directories(directories.config);
@@ -604,7 +622,7 @@ int run(int argc, char** argv) {
     main_loop.attach((*shell)->main_loop());
     state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations(), &(*shell)->main_loop());
     forward = std::make_unique<ForwardCounter>((*shell)->windows());
-    smoke = std::make_unique<Smoke>(**shell, screenshot, state_file, *forward, std::move(environment),
+    smoke = std::make_unique<Smoke>(**shell, screenshot, state_file, home, drop_site, *forward, std::move(environment),
                                     std::move(later_starts));
     smoke->shell_windows = &state.shell_windows;
     smoke->expected_cli_open = {

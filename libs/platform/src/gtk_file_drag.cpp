@@ -58,9 +58,31 @@ std::string outcome(const FileDrag& drag) {
     return "effect:" + std::to_string(static_cast<int>(action));
 }
 
+// The drag took the pointer from the widget while the button was down, so the widget never
+// sees that button come up and goes on holding it (a web view then gives its page no
+// pointerdown for the next press). It gets the release here, where the pointer is now.
+void end_press(GtkWidget* widget) {
+    GdkWindow* surface = gtk_widget_get_window(widget);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+    if (surface == nullptr || pointer == nullptr) return;
+    GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
+    release->button.window = GDK_WINDOW(g_object_ref(surface));
+    release->button.send_event = TRUE;
+    release->button.time = GDK_CURRENT_TIME;
+    release->button.button = kPrimaryButton;
+    GdkModifierType state{};
+    gdk_window_get_device_position_double(surface, pointer, &release->button.x, &release->button.y, &state);
+    gdk_device_get_position_double(pointer, nullptr, &release->button.x_root, &release->button.y_root);
+    release->button.state = state | GDK_BUTTON1_MASK;
+    gdk_event_set_device(release, pointer);
+    gtk_widget_event(widget, release);
+    gdk_event_free(release);
+}
+
 void drag_ended(GtkWidget* widget, GdkDragContext* context, gpointer) {
     if (!is_ours(context)) return;
     g_signal_stop_emission_by_name(widget, "drag-end");
+    end_press(widget);
     std::unique_ptr<FileDrag> drag(std::exchange(active_drag, nullptr));
     for (const gulong id : drag->handlers) g_signal_handler_disconnect(drag->widget, id);
     const std::string result = outcome(*drag);
