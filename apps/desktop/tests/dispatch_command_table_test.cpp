@@ -108,7 +108,7 @@ TEST_F(TableCommands, AppInfoDescribesTheRunningProgramInKeyOrder) {
         R"("paths":{"configDir":")" + root + R"(/config","dataDir":")" + root + R"(/data","cacheDir":")" + root +
         R"(/cache","logDir":")" + root + R"(/logs","portable":true},"settingsRecovery":null,)"
         R"("updateChecksEnabled":true,"developer":"The Tervane developers","portfolioUrl":"","websiteUrl":"",)"
-        R"("globalShortcut":"Win+Shift+E","license":"MIT","githubRepo":"","repositoryUrl":null,"releasesUrl":null,)"
+        R"("globalShortcut":"Super+Shift+E","license":"MIT","githubRepo":"","repositoryUrl":null,"releasesUrl":null,)"
         R"("issuesUrl":null,"packaged":false,"buildSha":null,"firstRun":true})";
     EXPECT_EQ(call("get_app_info", "null"), resolve_json(expected));
 

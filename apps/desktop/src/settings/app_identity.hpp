@@ -16,7 +16,8 @@ inline constexpr std::string_view kPortfolioUrl = "";
 inline constexpr std::string_view kWebsiteUrl = "";
 inline constexpr std::string_view kLicense = "MIT";
 inline constexpr std::string_view kCodeHostBaseUrl = "https://github.com";
-inline constexpr std::string_view kGlobalShortcut = "Win+Shift+E";
+// The key the shortcut daemon grabs, named as Linux desktops name it.
+inline constexpr std::string_view kGlobalShortcut = "Super+Shift+E";
 
 // The program's version as semantic-version text, from the build.
 std::string_view program_version();
