@@ -8,8 +8,8 @@ import type { OperationJob } from "../ipc/generated/records";
 import { Button } from "../ui/Button";
 import { Icon } from "../ui/Icon";
 import { JobControls } from "./JobControls";
-import { handledItems, isActive, jobTitle, originPrefix, progressPercent, remainingTimeText } from "./jobRules";
-import { JobProgressBar, JobStatusIcon } from "./JobVisuals";
+import { handledItems, isActive, remainingTimeText } from "./jobRules";
+import { JobHeadline, JobStatusIcon } from "./JobVisuals";
 
 const SHOWN_ERRORS = 30;
 
@@ -23,15 +23,6 @@ function jobFacts(job: OperationJob): string[] {
   return facts;
 }
 
-export function JobStatusText({ job }: { job: OperationJob }) {
-  const status = translate(`operations.status.${job.status}`);
-  return (
-    <span className="shrink-0 text-sm text-secondary tabular-nums">
-      {isActive(job.status) ? `${status} · ${progressPercent(job)}%` : status}
-    </span>
-  );
-}
-
 export function JobRow({ job }: { job: OperationJob }) {
   const [expanded, setExpanded] = useState(false);
   const errors = job.summary?.errors ?? [];
@@ -39,14 +30,7 @@ export function JobRow({ job }: { job: OperationJob }) {
     <li className="flex gap-3 rounded-md border border-border-subtle bg-surface px-3 py-2.5" data-job-id={job.id} data-job-status={job.status}>
       <JobStatusIcon status={job.status} />
       <div className="flex min-w-0 flex-1 flex-col gap-1.5">
-        <div className="flex items-baseline gap-2">
-          <span className="min-w-0 flex-1 truncate font-medium text-primary">
-            {originPrefix(job)}
-            {jobTitle(job)}
-          </span>
-          <JobStatusText job={job} />
-        </div>
-        <JobProgressBar job={job} percent={progressPercent(job)} />
+        <JobHeadline job={job} />
         {job.currentPath && (
           <div className="truncate text-sm text-tertiary" title={job.currentPath}>
             {job.currentPath}

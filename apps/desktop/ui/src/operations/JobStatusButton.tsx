@@ -8,9 +8,8 @@ import { Button } from "../ui/Button";
 import { SpinnerRing } from "../ui/Feedback";
 import { Icon } from "../ui/Icon";
 import { JobControls } from "./JobControls";
-import { JobStatusText } from "./JobRow";
-import { isActive, jobCenterOrder, jobTitle, originPrefix, progressPercent } from "./jobRules";
-import { JobProgressBar } from "./JobVisuals";
+import { isActive, jobCenterOrder, progressPercent } from "./jobRules";
+import { JobHeadline } from "./JobVisuals";
 import { useOperationsStore } from "./operationsStore";
 
 const POPOVER_JOBS = 5;
@@ -25,14 +24,7 @@ function jobButtonText(jobs: readonly OperationJob[]): string {
 function PopoverJob({ job }: { job: OperationJob }) {
   return (
     <li className="flex flex-col gap-1 py-2" data-job-id={job.id}>
-      <div className="flex items-baseline gap-2">
-        <span className="min-w-0 flex-1 truncate text-md font-medium text-primary">
-          {originPrefix(job)}
-          {jobTitle(job)}
-        </span>
-        <JobStatusText job={job} />
-      </div>
-      <JobProgressBar job={job} percent={progressPercent(job)} />
+      <JobHeadline job={job} titleClassName="text-md" />
       {isActive(job.status) && <JobControls job={job} />}
     </li>
   );

@@ -1,10 +1,11 @@
-// The status icon and progress bar of a job, coloured by its status.
+// The status icon, headline and progress bar of a job, coloured by its status.
 
 import { translate } from "../i18n/translate";
 import type { OperationJob } from "../ipc/generated/records";
 import { cn } from "../ui/cn";
 import { SpinnerRing } from "../ui/Feedback";
 import { Icon, type IconName } from "../ui/Icon";
+import { isActive, jobTitle, originPrefix, progressPercent } from "./jobRules";
 import type { JobStatus } from "./operationsApi";
 
 const ICON_OF: Partial<Record<JobStatus, IconName>> = {
@@ -38,7 +39,7 @@ function barTone(status: JobStatus): string {
   return "bg-accent";
 }
 
-export function JobProgressBar({ job, percent }: { job: OperationJob; percent: number }) {
+function JobProgressBar({ job, percent }: { job: OperationJob; percent: number }) {
   return (
     <div
       role="progressbar"
@@ -50,5 +51,30 @@ export function JobProgressBar({ job, percent }: { job: OperationJob; percent: n
     >
       <div className={cn("h-full rounded-full transition-[width] duration-200", barTone(job.status))} style={{ width: `${percent}%` }} />
     </div>
+  );
+}
+
+function JobStatusText({ job }: { job: OperationJob }) {
+  const status = translate(`operations.status.${job.status}`);
+  return (
+    <span className="shrink-0 text-sm text-secondary tabular-nums">
+      {isActive(job.status) ? `${status} · ${progressPercent(job)}%` : status}
+    </span>
+  );
+}
+
+/** The title with its origin, the status and the progress bar, as the job center and the popover show them. */
+export function JobHeadline({ job, titleClassName }: { job: OperationJob; titleClassName?: string }) {
+  return (
+    <>
+      <div className="flex items-baseline gap-2">
+        <span className={cn("min-w-0 flex-1 truncate font-medium text-primary", titleClassName)}>
+          {originPrefix(job)}
+          {jobTitle(job)}
+        </span>
+        <JobStatusText job={job} />
+      </div>
+      <JobProgressBar job={job} percent={progressPercent(job)} />
+    </>
   );
 }
