@@ -17,6 +17,7 @@ import { EmptyState } from "../ui/Feedback";
 import { Icon } from "../ui/Icon";
 import { ContextMenu } from "../ui/Menu";
 import { LoadingPlaceholder } from "../views/FolderPages";
+import { itemStateClass } from "../views/itemFrame";
 import { confirmTrashAction, deleteImmediately, emptyTrash, restoreEntries, type TrashConfirmation } from "./trashActions";
 import { isTrashEntry, unreadableCount, type TrashEntry } from "./trashEntries";
 
@@ -60,11 +61,7 @@ function TrashRow({ entry, selected, active, onClick, onSelectOnly }: TrashRowPr
       role="row"
       aria-selected={selected}
       data-entry-id={entry.id}
-      className={cn(
-        "grid h-full items-center rounded-sm text-md text-primary",
-        selected ? "bg-accent-soft" : "hover:bg-hover",
-        active && "ring-1 ring-accent ring-inset",
-      )}
+      className={cn("grid h-full items-center rounded-sm text-md text-primary", itemStateClass(selected, active))}
       style={{ gridTemplateColumns: TRASH_COLUMNS }}
       onClick={onClick}
       // A right-click on a row outside the selection acts on that row alone.

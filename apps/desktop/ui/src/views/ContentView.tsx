@@ -2,7 +2,7 @@
 // modification date on the right when there is room.
 
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useMemo, useRef } from "react";
+import { useMemo, useRef } from "react";
 import { cellText, formatEntryDate } from "../browser/cells";
 import type { ListingEntry } from "../browser/entry";
 import { CONTENT_ROW_HEIGHT, GROUP_HEADER_PX } from "../browser/geometry";
@@ -10,11 +10,10 @@ import { contentLines } from "../browser/itemLines";
 import type { BrowserTab } from "../browser/tab";
 import { CONTENT_STEPS } from "../browser/viewKeys";
 import { entryRows, rowEntries } from "../browser/viewRows";
-import { useBrowserStore } from "../stores/browserStore";
 import { cn } from "../ui/cn";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { GroupHeader } from "./GroupHeader";
-import { ContentItem, type ItemHandlers } from "./ItemCells";
+import { ContentItem } from "./ItemCells";
 import { useCellContext, useFolderView, useFollowActive, useMountTime } from "./useFolderView";
 import { useScrollMemory } from "./useScrollMemory";
 import { useViewport } from "./useViewport";
@@ -46,12 +45,6 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   });
 
-  const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
-  const { onClick, onDoubleClick, onAuxClick, onPointerDown } = view.pointer;
-  const handlers = useMemo<ItemHandlers>(
-    () => ({ onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown }),
-    [onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown],
-  );
   const showDate = viewport.width >= DATE_MIN_VIEW_WIDTH;
 
   return (
@@ -60,10 +53,7 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
       testId="content-view"
       scrollRef={scrollRef}
       itemCount={display.length}
-      onKeyDown={view.onKeyDown}
-      onPointerDown={view.onPointerDown}
-      marquee={view.marquee}
-      typed={view.typed}
+      view={view}
     >
       <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
@@ -84,7 +74,7 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
                   selected={view.selected.has(row.entry.id)}
                   active={tab.activeId === row.entry.id}
                   showCheckbox={view.showCheckboxes}
-                  handlers={handlers}
+                  handlers={view.handlers}
                   lines={contentLines(row.entry)}
                   date={formatEntryDate(row.entry.modifiedMs, tab.relativeDates, now)}
                   showDate={showDate}

@@ -2,13 +2,13 @@
 // of group headers when grouped.
 
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type PointerEvent } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n/translate";
 import { cellText, type CellContext } from "../browser/cells";
 import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../browser/columns";
 import type { ListingEntry } from "../browser/entry";
 import { detailsPageStep, detailsRowHeight } from "../browser/geometry";
-import { detailsSteps, movementTarget } from "../browser/viewKeys";
+import { detailsSteps } from "../browser/viewKeys";
 import { entryRows, rowEntries, type EntryRow, type GroupRow } from "../browser/viewRows";
 import type { BrowserTab } from "../browser/tab";
 import { useBrowserStore } from "../stores/browserStore";
@@ -17,14 +17,12 @@ import { cn } from "../ui/cn";
 import { fitWidth } from "./columnFit";
 import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
 import { GroupHeader } from "./GroupHeader";
+import { FolderLabel, ItemCheckbox, type ItemHandlers } from "./ItemCells";
+import { itemStateClass, useItemFrame } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
-import { useClipboardStore } from "../clipboard/clipboardStore";
-import { currentFolderMarks, dropMarks } from "../dnd/dropMarks";
+import { currentFolderMarks } from "../dnd/dropMarks";
 import { TagDots } from "./TagDots";
-import { useFolderKeys } from "./useFolderKeys";
-import { useItemPointer } from "./useItemPointer";
-import { useMarquee } from "./useMarquee";
-import { useMountTime } from "./useFolderView";
+import { useCellContext, useFolderView, useFollowActive, useMountTime } from "./useFolderView";
 import { useScrollMemory } from "./useScrollMemory";
 import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";
 
@@ -39,34 +37,18 @@ interface RowProps {
   active: boolean;
   context: CellContext;
   showCheckbox: boolean;
-  onClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onAuxClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onToggle: (entry: ListingEntry) => void;
-  onPointerDown: (event: PointerEvent, entry: ListingEntry) => void;
+  handlers: ItemHandlers;
 }
 
 const DetailsRow = memo(function DetailsRow(props: RowProps) {
-  const { entry, columns, widths, nameWidth, selected, active, context } = props;
+  const { entry, columns, widths, nameWidth, selected, active, context, handlers } = props;
   const broken = entry.link?.broken || entry.link?.loopDetected;
-  const cut = useClipboardStore((state) => state.cutSet.has(entry.id));
+  const frame = useItemFrame(entry, selected, handlers);
   return (
     <div
       role="row"
-      aria-selected={selected}
-      data-entry-id={entry.id}
-      data-cut={cut || undefined}
-      {...dropMarks(entry)}
-      className={cn(
-        "flex h-full items-center rounded-sm text-md text-primary [contain:layout_paint]",
-        selected ? "bg-accent-soft" : "hover:bg-hover",
-        active && "ring-1 ring-accent ring-inset",
-      )}
-      onPointerDown={(event) => props.onPointerDown(event, entry)}
-      onClick={(event) => props.onClick(event, entry)}
-      onDoubleClick={(event) => props.onDoubleClick(event, entry)}
-      onAuxClick={(event) => props.onAuxClick(event, entry)}
-      onMouseDown={(event) => event.button === 1 && event.preventDefault()}
+      {...frame}
+      className={cn("flex h-full items-center rounded-sm text-md text-primary [contain:layout_paint]", itemStateClass(selected, active))}
     >
       {columns.map((column) => {
         const width = column.id === "name" ? nameWidth : (widths[column.id] ?? column.width);
@@ -74,16 +56,7 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
         if (column.id === "name") {
           return (
             <div key="name" role="gridcell" className="flex shrink-0 items-center gap-2 px-2" style={{ width }}>
-              {props.showCheckbox && (
-                <input
-                  type="checkbox"
-                  aria-label={text}
-                  checked={selected}
-                  onChange={() => props.onToggle(entry)}
-                  onClick={(event) => event.stopPropagation()}
-                  className="accent-(--accent)"
-                />
-              )}
+              <ItemCheckbox entry={entry} label={text} selected={selected} showCheckbox={props.showCheckbox} handlers={handlers} />
               <ItemIcon entry={entry} />
               <span data-item-label="" className="min-w-0 truncate" title={text}>
                 {text}
@@ -97,7 +70,7 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
                   {translate("getInfo.shortcutBroken")}
                 </span>
               )}
-              {entry.folderLabel && <span className="shrink-0 rounded-xs bg-subtle px-1 text-xs text-secondary">{entry.folderLabel}</span>}
+              <FolderLabel entry={entry} />
             </div>
           );
         }
@@ -137,7 +110,6 @@ function groupAbove(rows: EntryRow[], items: { index: number; end: number }[], s
 }
 
 export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: ListingEntry[] }) {
-  const views = useSettingsStore((state) => state.settings?.views);
   const density = useSettingsStore((state) => state.settings?.appearance?.density);
   const store = useBrowserStore.getState();
   const rowHeight = detailsRowHeight(density);
@@ -150,7 +122,6 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const rowsRef = useRef(rows);
   rowsRef.current = rows;
   const displayEntries = useMemo(() => rowEntries(rows), [rows]);
-  const displayIds = useMemo(() => displayEntries.map((entry) => entry.id), [displayEntries]);
 
   const shown = useMemo(() => shownColumns(tab.columns), [tab.columns]);
   const widths = useMemo(() => {
@@ -182,39 +153,15 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
     paddingStart: 0,
   });
 
-  // Follows the active item only when it changes, not while batches stream in.
-  const activeId = tab.activeId;
-  useEffect(() => {
-    if (!activeId) return;
-    const index = rowsRef.current.findIndex((row) => row.kind === "entry" && row.entry.id === activeId);
+  useFollowActive(tab.activeId, (id) => {
+    const index = rowsRef.current.findIndex((row) => row.kind === "entry" && row.entry.id === id);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
-  }, [activeId, virtualizer]);
+  });
 
-  const context: CellContext = useMemo(
-    () => ({
-      relativeDates: tab.relativeDates,
-      calculateAllSizes: tab.calculateAllSizes,
-      folderSizes: tab.folderSizes,
-      showExtensions: views?.showExtensions ?? true,
-      nowMs: now,
-    }),
-    [tab.relativeDates, tab.calculateAllSizes, tab.folderSizes, views?.showExtensions, now],
-  );
-
+  const context = useCellContext(tab, now);
   const pageStep = detailsPageStep(rowHeight);
-  const keyOptions = useMemo(
-    () => ({
-      ids: () => displayIds,
-      labels: () => displayEntries.map((entry) => cellText(entry, "name", context)),
-      movementTarget: (key: string, index: number, ids: string[]) => movementTarget(detailsSteps(pageStep), key, index, ids),
-    }),
-    [displayIds, displayEntries, context, pageStep],
-  );
-  const { onKeyDown, typed } = useFolderKeys(tab.id, keyOptions);
-  const pointer = useItemPointer(tab.id);
-  const { onPointerDown, marquee } = useMarquee(tab.id);
-  const selected = useMemo(() => new Set(tab.selection), [tab.selection]);
-  const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
+  const steps = useMemo(() => detailsSteps(pageStep), [pageStep]);
+  const view = useFolderView(tab, displayEntries, steps, context);
 
   const stickyGroup = groupAbove(rows, virtualizer.getVirtualItems(), virtualizer.scrollOffset ?? 0);
 
@@ -240,8 +187,8 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
         data-tab-view={tab.id}
         {...currentFolderMarks(tab.location, tab.id)}
         className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
-        onKeyDown={onKeyDown}
-        onPointerDown={onPointerDown}
+        onKeyDown={view.onKeyDown}
+        onPointerDown={view.onPointerDown}
       >
         <div style={{ width: rowWidth, minWidth: "100%" }}>
           <DetailsHeader
@@ -281,15 +228,11 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
                       columns={shown}
                       widths={widths}
                       nameWidth={nameWidth - 8}
-                      selected={selected.has(row.entry.id)}
+                      selected={view.selected.has(row.entry.id)}
                       active={tab.activeId === row.entry.id}
                       context={context}
-                      showCheckbox={views?.showCheckboxes ?? false}
-                      onClick={pointer.onClick}
-                      onDoubleClick={pointer.onDoubleClick}
-                      onAuxClick={pointer.onAuxClick}
-                      onToggle={onToggle}
-                      onPointerDown={pointer.onPointerDown}
+                      showCheckbox={view.showCheckboxes}
+                      handlers={view.handlers}
                     />
                   )}
                 </div>
@@ -303,8 +246,8 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
           <GroupHeader tabId={tab.id} row={stickyGroup} />
         </div>
       )}
-      <MarqueeBox rect={marquee} />
-      <TypeAheadBox text={typed} />
+      <MarqueeBox rect={view.marquee} />
+      <TypeAheadBox text={view.typed} />
     </div>
   );
 }

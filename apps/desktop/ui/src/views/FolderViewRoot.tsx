@@ -1,10 +1,10 @@
 // The focusable, scrolling root every flat folder view draws its items in, with the marquee
 // and type-ahead drawn over it.
 
-import type { KeyboardEvent, PointerEvent, ReactNode, RefObject } from "react";
+import type { ReactNode, RefObject } from "react";
 import type { BrowserTab } from "../browser/tab";
 import { currentFolderMarks } from "../dnd/dropMarks";
-import type { MarqueeRect } from "./useMarquee";
+import type { FolderView } from "./useFolderView";
 import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";
 
 interface FolderViewRootProps {
@@ -12,15 +12,12 @@ interface FolderViewRootProps {
   testId: string;
   scrollRef: RefObject<HTMLDivElement | null>;
   itemCount: number;
-  onKeyDown: (event: KeyboardEvent) => void;
-  onPointerDown: (event: PointerEvent<HTMLElement>) => void;
-  marquee: MarqueeRect | null;
-  typed: string;
+  view: Pick<FolderView, "onKeyDown" | "onPointerDown" | "marquee" | "typed">;
   children: ReactNode;
 }
 
 export function FolderViewRoot(props: FolderViewRootProps) {
-  const { tab } = props;
+  const { tab, view } = props;
   return (
     <div className="relative flex min-h-0 flex-1 flex-col">
       <div
@@ -36,13 +33,13 @@ export function FolderViewRoot(props: FolderViewRootProps) {
         data-tab-view={tab.id}
         {...currentFolderMarks(tab.location, tab.id)}
         className="min-h-0 flex-1 overflow-auto outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-inset"
-        onKeyDown={props.onKeyDown}
-        onPointerDown={props.onPointerDown}
+        onKeyDown={view.onKeyDown}
+        onPointerDown={view.onPointerDown}
       >
         {props.children}
       </div>
-      <MarqueeBox rect={props.marquee} />
-      <TypeAheadBox text={props.typed} />
+      <MarqueeBox rect={view.marquee} />
+      <TypeAheadBox text={view.typed} />
     </div>
   );
 }

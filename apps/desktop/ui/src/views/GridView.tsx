@@ -2,7 +2,7 @@
 // the view's own movement keys and Ctrl + wheel zoom.
 
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useEffect, useMemo, useRef, type ReactNode } from "react";
+import { useEffect, useMemo, useRef, type ReactNode } from "react";
 import { cellText } from "../browser/cells";
 import type { ListingEntry } from "../browser/entry";
 import { GROUP_HEADER_PX } from "../browser/geometry";
@@ -10,10 +10,9 @@ import type { BrowserTab } from "../browser/tab";
 import { VIEW_CAPABILITIES } from "../browser/viewPrefs";
 import { entryRows, gridRows, rowEntries } from "../browser/viewRows";
 import { gridSteps } from "../browser/viewKeys";
-import { useBrowserStore } from "../stores/browserStore";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { GroupHeader } from "./GroupHeader";
-import type { ItemHandlers } from "./ItemCells";
+import type { ItemBase } from "./ItemCells";
 import { useCellContext, useFolderView, useFollowActive, useMountTime } from "./useFolderView";
 import { useScrollMemory } from "./useScrollMemory";
 import { useViewport } from "./useViewport";
@@ -30,21 +29,12 @@ export interface GridLayout {
   pageRowHeight: number;
 }
 
-export interface CellArgs {
-  entry: ListingEntry;
-  label: string;
-  selected: boolean;
-  active: boolean;
-  showCheckbox: boolean;
-  handlers: ItemHandlers;
-}
-
 interface GridViewProps {
   tab: BrowserTab;
   entries: ListingEntry[];
   testId: string;
   layoutFor: (viewportWidth: number) => GridLayout;
-  renderCell: (args: CellArgs, layout: GridLayout) => ReactNode;
+  renderCell: (args: ItemBase, layout: GridLayout) => ReactNode;
   /** Draws no group headers: an opened stack shows its entries alone. */
   ungrouped?: boolean;
 }
@@ -84,12 +74,6 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   });
 
-  const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
-  const { onClick, onDoubleClick, onAuxClick, onPointerDown } = view.pointer;
-  const handlers = useMemo<ItemHandlers>(
-    () => ({ onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown }),
-    [onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown],
-  );
 
   return (
     <FolderViewRoot
@@ -97,10 +81,7 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
       testId={testId}
       scrollRef={scrollRef}
       itemCount={display.length}
-      onKeyDown={view.onKeyDown}
-      onPointerDown={view.onPointerDown}
-      marquee={view.marquee}
-      typed={view.typed}
+      view={view}
     >
       <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
@@ -128,7 +109,7 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
                     selected: view.selected.has(entry.id),
                     active: tab.activeId === entry.id,
                     showCheckbox: view.showCheckboxes,
-                    handlers,
+                    handlers: view.handlers,
                   }, layout),
                 )
               )}

@@ -6,8 +6,8 @@ import type { ListingEntry } from "../browser/entry";
 import { TEXT_STYLE, iconsGeometry } from "../browser/geometry";
 import { itemInfoLine } from "../browser/itemLines";
 import type { BrowserTab } from "../browser/tab";
-import { GridView, type CellArgs } from "./GridView";
-import { IconCell } from "./ItemCells";
+import { GridView } from "./GridView";
+import { IconCell, type ItemBase } from "./ItemCells";
 import { StacksView } from "./StacksView";
 
 const ICON_ROWS_OVERSCAN = 2;
@@ -23,7 +23,7 @@ function IconsGrid({ tab, entries, ungrouped }: { tab: BrowserTab; entries: List
   );
   const geometry = iconsGeometry({ iconSize, textSize, gridSpacing, labelPosition, showItemInfo }, 0);
   const text = TEXT_STYLE[textSize];
-  const renderCell = (args: CellArgs) => (
+  const renderCell = (args: ItemBase) => (
     <IconCell
       key={args.entry.id}
       {...args}

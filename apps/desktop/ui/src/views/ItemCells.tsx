@@ -1,11 +1,10 @@
 // The item elements of the icons, tiles, content and list views. Each is memoised on its
-// inputs, has a fixed size and carries the entry id for the marquee and the keys.
+// inputs and has a fixed size. The details rows share the checkbox and the folder label.
 
 import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type ReactNode } from "react";
 import type { ListingEntry } from "../browser/entry";
-import { useClipboardStore } from "../clipboard/clipboardStore";
-import { dropMarks } from "../dnd/dropMarks";
 import { cn } from "../ui/cn";
+import { itemStateClass, useItemFrame } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
 import { TagDots } from "./TagDots";
 
@@ -17,7 +16,7 @@ export interface ItemHandlers {
   onPointerDown: (event: PointerEvent, entry: ListingEntry) => void;
 }
 
-interface ItemBase {
+export interface ItemBase {
   entry: ListingEntry;
   label: string;
   selected: boolean;
@@ -27,35 +26,23 @@ interface ItemBase {
 }
 
 function ItemFrame(props: ItemBase & { className: string; style?: CSSProperties; children: ReactNode }) {
-  const { entry, selected, active, handlers } = props;
-  const cut = useClipboardStore((state) => state.cutSet.has(entry.id));
+  const frame = useItemFrame(props.entry, props.selected, props.handlers);
   return (
     <div
       role="option"
-      aria-selected={selected}
-      data-entry-id={entry.id}
-      data-cut={cut || undefined}
-      {...dropMarks(entry)}
+      {...frame}
       title={props.label}
-      className={cn(
-        "relative rounded-md text-primary [contain:layout_paint]",
-        selected ? "bg-accent-soft" : "hover:bg-hover",
-        active && "ring-1 ring-accent ring-inset",
-        props.className,
-      )}
+      className={cn("relative rounded-md text-primary [contain:layout_paint]", itemStateClass(props.selected, props.active), props.className)}
       style={props.style}
-      onPointerDown={(event) => handlers.onPointerDown(event, entry)}
-      onClick={(event) => handlers.onClick(event, entry)}
-      onDoubleClick={(event) => handlers.onDoubleClick(event, entry)}
-      onAuxClick={(event) => handlers.onAuxClick(event, entry)}
-      onMouseDown={(event) => event.button === 1 && event.preventDefault()}
     >
       {props.children}
     </div>
   );
 }
 
-function ItemCheckbox({ entry, label, selected, showCheckbox, handlers, className }: ItemBase & { className?: string }) {
+type CheckboxProps = Pick<ItemBase, "entry" | "label" | "selected" | "showCheckbox" | "handlers"> & { className?: string };
+
+export function ItemCheckbox({ entry, label, selected, showCheckbox, handlers, className }: CheckboxProps) {
   if (!showCheckbox) return null;
   return (
     <input
@@ -69,9 +56,20 @@ function ItemCheckbox({ entry, label, selected, showCheckbox, handlers, classNam
   );
 }
 
-function FolderLabel({ entry }: { entry: ListingEntry }) {
+export function FolderLabel({ entry }: { entry: ListingEntry }) {
   if (!entry.folderLabel) return null;
   return <span className="shrink-0 rounded-xs bg-subtle px-1 text-xs text-secondary">{entry.folderLabel}</span>;
+}
+
+/** The name line of the tiles and content items, with the item's tags and folder label. */
+function ItemTitle({ entry, label }: { entry: ListingEntry; label: string }) {
+  return (
+    <span className="flex min-w-0 items-center gap-1.5">
+      <span data-item-label="" className="truncate text-md">{label}</span>
+      <TagDots tags={entry.tags} />
+      <FolderLabel entry={entry} />
+    </span>
+  );
 }
 
 export const IconCell = memo(function IconCell(
@@ -117,11 +115,7 @@ export const TileCell = memo(function TileCell(props: ItemBase & { width: number
       <ItemCheckbox {...props} />
       <ItemIcon entry={entry} size={48} />
       <span className="flex min-w-0 flex-1 flex-col">
-        <span className="flex min-w-0 items-center gap-1.5">
-          <span data-item-label="" className="truncate text-md">{props.label}</span>
-          <TagDots tags={entry.tags} />
-          <FolderLabel entry={entry} />
-        </span>
+        <ItemTitle entry={entry} label={props.label} />
         {lines.slice(0, 2).map((line) => (
           <span key={line} className="truncate text-xs text-tertiary">
             {line}
@@ -139,11 +133,7 @@ export const ContentItem = memo(function ContentItem(props: ItemBase & { lines: 
       <ItemCheckbox {...props} />
       <ItemIcon entry={entry} size={40} />
       <span className="flex min-w-0 flex-1 flex-col">
-        <span className="flex min-w-0 items-center gap-1.5">
-          <span data-item-label="" className="truncate text-md">{props.label}</span>
-          <TagDots tags={entry.tags} />
-          <FolderLabel entry={entry} />
-        </span>
+        <ItemTitle entry={entry} label={props.label} />
         <span className="flex min-w-0 gap-3 text-xs text-tertiary">
           {lines.map((line) => (
             <span key={line} className="truncate">

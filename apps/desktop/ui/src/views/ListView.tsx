@@ -2,15 +2,14 @@
 // Shift + wheel scrolls sideways.
 
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useMemo, useRef } from "react";
+import { useMemo, useRef } from "react";
 import { cellText } from "../browser/cells";
 import type { ListingEntry } from "../browser/entry";
 import { LIST_COLUMN_WIDTH, LIST_ITEM_HEIGHT, listItemsPerColumn } from "../browser/geometry";
 import type { BrowserTab } from "../browser/tab";
 import { listSteps } from "../browser/viewKeys";
-import { useBrowserStore } from "../stores/browserStore";
 import { FolderViewRoot } from "./FolderViewRoot";
-import { ListItem, type ItemHandlers } from "./ItemCells";
+import { ListItem } from "./ItemCells";
 import { useCellContext, useFolderView, useFollowActive, useMountTime } from "./useFolderView";
 import { useScrollMemory } from "./useScrollMemory";
 import { useViewport } from "./useViewport";
@@ -47,12 +46,6 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
     if (index >= 0) virtualizer.scrollToIndex(Math.floor(index / perColumn), { align: "auto" });
   });
 
-  const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
-  const { onClick, onDoubleClick, onAuxClick, onPointerDown } = view.pointer;
-  const handlers = useMemo<ItemHandlers>(
-    () => ({ onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown }),
-    [onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown],
-  );
 
   return (
     <FolderViewRoot
@@ -60,10 +53,7 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
       testId="list-view"
       scrollRef={scrollRef}
       itemCount={entries.length}
-      onKeyDown={view.onKeyDown}
-      onPointerDown={view.onPointerDown}
-      marquee={view.marquee}
-      typed={view.typed}
+      view={view}
     >
       <div className="relative h-full" style={{ width: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
@@ -82,7 +72,7 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
                   selected={view.selected.has(entry.id)}
                   active={tab.activeId === entry.id}
                   showCheckbox={view.showCheckboxes}
-                  handlers={handlers}
+                  handlers={view.handlers}
                   width={LIST_COLUMN_WIDTH - 8}
                   height={LIST_ITEM_HEIGHT}
                 />

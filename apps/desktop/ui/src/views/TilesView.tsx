@@ -5,8 +5,8 @@ import type { ListingEntry } from "../browser/entry";
 import { TILE_HEIGHT, tilesGeometry } from "../browser/geometry";
 import { contentLines } from "../browser/itemLines";
 import type { BrowserTab } from "../browser/tab";
-import { GridView, type CellArgs, type GridLayout } from "./GridView";
-import { TileCell } from "./ItemCells";
+import { GridView, type GridLayout } from "./GridView";
+import { TileCell, type ItemBase } from "./ItemCells";
 import { StacksView } from "./StacksView";
 
 const TILE_ROWS_OVERSCAN = 3;
@@ -29,7 +29,7 @@ function tilesLayout(width: number): GridLayout {
 }
 
 function TilesGrid({ tab, entries, ungrouped }: { tab: BrowserTab; entries: ListingEntry[]; ungrouped?: boolean }) {
-  const renderCell = (args: CellArgs, layout: GridLayout) => (
+  const renderCell = (args: ItemBase, layout: GridLayout) => (
     <TileCell key={args.entry.id} {...args} width={layout.cellWidth} height={TILE_HEIGHT} lines={contentLines(args.entry)} />
   );
   return <GridView tab={tab} entries={entries} testId="tiles-view" layoutFor={tilesLayout} renderCell={renderCell} ungrouped={ungrouped} />;

@@ -1,12 +1,14 @@
 // What every flat folder view wires up the same way: its keys with the view's own steps, the
 // mouse on items, the marquee, the selection lookup, and the scroll that follows the active item.
 
-import { useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef } from "react";
 import { cellText, type CellContext } from "../browser/cells";
 import type { ListingEntry } from "../browser/entry";
 import type { BrowserTab } from "../browser/tab";
 import { movementTarget, type StepTable } from "../browser/viewKeys";
+import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
+import type { ItemHandlers } from "./ItemCells";
 import { useFolderKeys } from "./useFolderKeys";
 import { useItemPointer } from "./useItemPointer";
 import { useMarquee } from "./useMarquee";
@@ -36,12 +38,20 @@ export function useFolderView(tab: BrowserTab, displayEntries: ListingEntry[], s
     [ids, displayEntries, context, steps],
   );
   const { onKeyDown, typed } = useFolderKeys(tab.id, keyOptions);
-  const pointer = useItemPointer(tab.id);
+  const { onClick, onDoubleClick, onAuxClick, onPointerDown: onItemPointerDown } = useItemPointer(tab.id);
+  const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);
+  // One object for every item, so memoised items redraw only when their own inputs change.
+  const handlers = useMemo<ItemHandlers>(
+    () => ({ onClick, onDoubleClick, onAuxClick, onToggle, onPointerDown: onItemPointerDown }),
+    [onClick, onDoubleClick, onAuxClick, onToggle, onItemPointerDown],
+  );
   const { onPointerDown, marquee } = useMarquee(tab.id);
   const selected = useMemo(() => new Set(tab.selection), [tab.selection]);
   const showCheckboxes = useSettingsStore((state) => state.settings?.views?.showCheckboxes ?? false);
-  return { onKeyDown, typed, pointer, onPointerDown, marquee, selected, showCheckboxes };
+  return { onKeyDown, typed, handlers, onPointerDown, marquee, selected, showCheckboxes };
 }
+
+export type FolderView = ReturnType<typeof useFolderView>;
 
 /** Calls `reveal` with the active item whenever it changes, not while batches stream in. */
 export function useFollowActive(activeId: string | null, reveal: (id: string) => void): void {
