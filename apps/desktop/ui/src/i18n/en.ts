@@ -201,6 +201,7 @@ export const en = {
   },
   preview: {
     quickLook: {
+      open: "Quick Look",
       disabledReason: "Quick Look is switched off in Settings.",
     },
   },
@@ -300,6 +301,7 @@ export const en = {
   phase14: {
     palette: {
       title: "Command palette",
+      open: "Command palette",
       description: "Type a command, folder, setting, tag or path.",
       inputLabel: "Search commands",
       placeholder: "Type a command or path (shell:, %VAR%, ~)…",

@@ -1,6 +1,8 @@
 // Which actions a context menu or the command bar offers for a place and a selection: enabled,
 // visible, and the reason shown on a disabled entry.
 
+import type { BrowserTab } from "../browser/tab";
+
 export interface AvailabilityContext {
   hasSelection: boolean;
   selectionCount: number;
@@ -38,6 +40,34 @@ const WHILE_RENAMING = new Set(["goBack", "goForward", "goUp", "refresh", "editP
 /** Whether an item's own read-only flag or its place makes a context read-only. */
 export function isReadOnlyContext(provider: string, itemReadOnly: boolean): boolean {
   return itemReadOnly || !LISTING.has(provider);
+}
+
+/** What the command bar knows besides the tab: the clipboard, a rename, Quick Look, the undo history. */
+export interface BarState {
+  clipboardHasFiles: boolean;
+  inRename: boolean;
+  quickLookEnabled: boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+}
+
+/** The command bar's context: the active tab with its selection and no clicked item. */
+export function barContext(tab: BrowserTab, state: BarState): AvailabilityContext {
+  const provider = tab.location.provider;
+  return {
+    hasSelection: tab.selection.length > 0,
+    selectionCount: tab.selection.length,
+    contextTargetKind: null,
+    provider,
+    readOnly: isReadOnlyContext(provider, false),
+    isFavorite: false,
+    viewMode: tab.viewMode,
+    locationPath: tab.location.path,
+    historyIndex: tab.historyIndex,
+    historyLength: tab.history.length,
+    trashCount: provider === "trash" ? tab.entries.length : 0,
+    ...state,
+  };
 }
 
 const shown = (enabled: boolean): Availability => ({ enabled, visible: true });

@@ -1,9 +1,12 @@
 // The strip below the title bar: navigation, the address bar, the Go menu, the customisable
-// items in their two groups and "More actions". Items whose commands the window does not have
-// yet stay out rather than doing nothing.
+// items in their two groups and "More actions". Items whose commands another part of the window
+// carries show only while that part has registered them.
 
+import type { ReactNode } from "react";
 import type { BrowserTab } from "../../browser/tab";
 import { translate } from "../../i18n/translate";
+import type { ActionId } from "../../keyboard/actionRegistry";
+import type { KeyboardAction } from "../../settings/keybindings";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
@@ -23,16 +26,16 @@ import {
   type ToolbarItemId,
   type ToolbarLabels,
 } from "../toolbarItems";
+import { barEntry, barShortcut, useBarFacts, type BarFacts } from "./barAvailability";
 import { CommandButton, MenuButton } from "./BarButtons";
+import { runRegistered } from "./BarMenuItem";
 import { GoMenu } from "./GoMenu";
 import { MoreActionsMenu } from "./MoreActionsMenu";
 import { NavigationButtons } from "./NavigationButtons";
 import { SortMenu, ViewMenu, ViewSwitcher } from "./ViewMenus";
 
-// Quick Look, the palette, batch rename and power tools belong to subsystems this window does
-// not carry yet.
-const BUILT_ITEMS = new Set<ToolbarItemId>(["new", "copyPath", "viewMenu", "sortMenu", "viewSwitcher", "splitPane", "sidebar", "preview", "details", "settings"]);
-const itemBuilt = (id: ToolbarItemId) => BUILT_ITEMS.has(id);
+/** Items whose command is a registered action; the bar carries the others itself. */
+const REGISTERED_ITEMS: Partial<Record<ToolbarItemId, ActionId>> = { quickLook: "quickLook", batchRename: "batchRename", powerTools: "powerTools" };
 
 const withKey = (label: string, key: string) => `${label} (${key})`;
 
@@ -60,7 +63,16 @@ function NewMenu({ tab, showText }: { tab: BrowserTab | undefined; showText: boo
   );
 }
 
-function LeftItem({ id, tab, labels, width }: { id: ToolbarItemId; tab: BrowserTab | undefined; labels: ToolbarLabels; width: number }) {
+/** A disabled button takes no pointer events, so its reason sits on a wrapper. */
+function WithReason({ reason, children }: { reason: string | undefined; children: ReactNode }) {
+  return reason ? <span title={reason}>{children}</span> : children;
+}
+
+function LeftItem({ id, tab, labels, width, facts }: { id: ToolbarItemId; tab: BrowserTab | undefined; labels: ToolbarLabels; width: number; facts: BarFacts }) {
+  const shortcut = (label: string, action: KeyboardAction) => {
+    const combo = barShortcut(facts, action);
+    return combo ? withKey(label, combo) : label;
+  };
   switch (id) {
     case "new":
       return <NewMenu tab={tab} showText={menuShowsText(labels, "new", width)} />;
@@ -69,10 +81,41 @@ function LeftItem({ id, tab, labels, width }: { id: ToolbarItemId; tab: BrowserT
         <CommandButton
           icon="copy"
           label={translate("browser.copyPathButton")}
-          tooltip={withKey(translate("browser.copyPathButton"), "Ctrl+Shift+C")}
+          tooltip={shortcut(translate("browser.copyPathButton"), "copyPath")}
           showText={commandShowsText(labels)}
-          disabled={!tab}
+          disabled={!barEntry(facts, "copyPath").enabled}
           onClick={() => tab && void useBrowserStore.getState().copyPaths(tab.id)}
+        />
+      );
+    case "commandPalette":
+      return (
+        <CommandButton
+          icon="keyboard"
+          label={translate("phase14.palette.open")}
+          tooltip={shortcut(translate("phase14.palette.open"), "commandPalette")}
+          showText={commandShowsText(labels)}
+          onClick={() => useUiStore.getState().openCommandPalette()}
+        />
+      );
+    case "batchRename":
+      return (
+        <CommandButton
+          icon="rename"
+          label={translate("phase14.batch.open")}
+          tooltip={shortcut(translate("phase14.batch.open"), "batchRename")}
+          showText={commandShowsText(labels)}
+          disabled={!tab || tab.selection.length === 0}
+          onClick={() => runRegistered("batchRename")}
+        />
+      );
+    case "powerTools":
+      return (
+        <CommandButton
+          icon="code"
+          label={translate("phase14.tools.open")}
+          tooltip={shortcut(translate("phase14.tools.open"), "powerTools")}
+          showText={commandShowsText(labels)}
+          onClick={() => runRegistered("powerTools")}
         />
       );
     case "viewMenu":
@@ -101,12 +144,28 @@ function SplitButton({ showText }: { showText: boolean }) {
   );
 }
 
-function RightItem({ id, labels }: { id: ToolbarItemId; labels: ToolbarLabels }) {
+function RightItem({ id, labels, facts }: { id: ToolbarItemId; labels: ToolbarLabels; facts: BarFacts }) {
   const shell = useSettingsStore((state) => state.settings?.shell);
   const mutate = useSettingsStore((state) => state.mutate);
   const openSettings = useUiStore((state) => state.openSettings);
   const showText = commandShowsText(labels);
   switch (id) {
+    case "quickLook": {
+      const entry = barEntry(facts, "quickLook", "quickLook", "quickLook");
+      const label = translate("preview.quickLook.open");
+      return (
+        <WithReason reason={entry.reason}>
+          <CommandButton
+            icon="image"
+            label={label}
+            tooltip={entry.shortcut ? withKey(label, entry.shortcut) : label}
+            showText={showText}
+            disabled={!entry.enabled}
+            onClick={() => runRegistered("quickLook")}
+          />
+        </WithReason>
+      );
+    }
     case "sidebar":
       return (
         <CommandButton
@@ -151,8 +210,13 @@ export function CommandBar() {
   const labelSetting = useSettingsStore((state) => state.settings?.appearance?.toolbarLabels);
   const items = parseToolbarItems(listed);
   const labels = toolbarLabels(labelSetting);
-  const left = shownItems(items, "left", width, itemBuilt);
-  const right = shownItems(items, "right", width, itemBuilt);
+  const facts = useBarFacts(tab);
+  const present = (id: ToolbarItemId) => {
+    const registryId = REGISTERED_ITEMS[id];
+    return registryId === undefined || facts.has(registryId);
+  };
+  const left = shownItems(items, "left", width, present);
+  const right = shownItems(items, "right", width, present);
   return (
     <div
       role="toolbar"
@@ -168,14 +232,14 @@ export function CommandBar() {
       {left.length > 0 && (
         <div className="flex min-w-0 items-center gap-0.5 overflow-hidden" data-testid="toolbar-left">
           {left.map((id) => (
-            <LeftItem key={id} id={id} tab={tab} labels={labels} width={width} />
+            <LeftItem key={id} id={id} tab={tab} labels={labels} width={width} facts={facts} />
           ))}
         </div>
       )}
       {right.length > 0 && (
         <div className="flex min-w-0 items-center gap-0.5 overflow-hidden border-l border-border-subtle pl-1.5" data-testid="toolbar-right">
           {right.map((id) => (
-            <RightItem key={id} id={id} labels={labels} />
+            <RightItem key={id} id={id} labels={labels} facts={facts} />
           ))}
         </div>
       )}

@@ -6,6 +6,7 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { DropdownMenu } from "../../ui/Menu";
 import { openFolder, openPlace } from "../navigation";
 import { homeLocation, recentsLocation, standardFolders } from "../places";
+import { barEntry, useBarFacts } from "./barAvailability";
 import { MenuButton } from "./BarButtons";
 
 const RECENT_FOLDERS_SHOWN = 6;
@@ -16,6 +17,10 @@ export function GoMenu({ tab, showText }: { tab: BrowserTab | undefined; showTex
   const store = useBrowserStore.getState;
   const folders = recents.filter((item) => item.kind === "folder").slice(0, RECENT_FOLDERS_SHOWN);
   const label = translate("browser.goMenu");
+  const facts = useBarFacts(tab);
+  const back = barEntry(facts, "goBack", "back");
+  const forward = barEntry(facts, "goForward", "forward");
+  const up = barEntry(facts, "goUp", "up");
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger asChild>
@@ -26,22 +31,22 @@ export function GoMenu({ tab, showText }: { tab: BrowserTab | undefined; showTex
         <DropdownMenu.Item
           icon="arrowLeft"
           label={translate("shell.back")}
-          shortcut="Alt+Left"
-          disabled={!tab || tab.historyIndex <= 0}
+          shortcut={back.shortcut}
+          disabled={!back.enabled}
           onSelect={() => tab && void store().reverseNavigate(tab.id, "back")}
         />
         <DropdownMenu.Item
           icon="arrowRight"
           label={translate("shell.forward")}
-          shortcut="Alt+Right"
-          disabled={!tab || tab.historyIndex >= tab.history.length - 1}
+          shortcut={forward.shortcut}
+          disabled={!forward.enabled}
           onSelect={() => tab && void store().reverseNavigate(tab.id, "forward")}
         />
         <DropdownMenu.Item
           icon="arrowUp"
           label={translate("browser.go.enclosingFolder")}
-          shortcut="Alt+Up"
-          disabled={tab?.location.provider !== "local" && tab?.location.provider !== "archive"}
+          shortcut={up.shortcut}
+          disabled={!up.enabled}
           onSelect={() => tab && void store().goUp(tab.id)}
         />
         <DropdownMenu.Separator />

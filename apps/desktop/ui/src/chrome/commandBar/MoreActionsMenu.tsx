@@ -1,4 +1,5 @@
-// "More actions": the commands of the window that have no button of their own.
+// "More actions": the commands of the window that have no button of their own; the clipboard
+// entries follow the action table.
 
 import { translate } from "../../i18n/translate";
 import { OperationMenuItems } from "../../operations/OperationMenuItems";
@@ -9,12 +10,15 @@ import { DropdownMenu } from "../../ui/Menu";
 import { ShortcutActionItems } from "../../links/LinkMenuItems";
 import { SplitMenuItems, TabWindowItems } from "../../tabs/MoreActionsItems";
 import { useActiveTab } from "../navigation";
+import { barEntry, useBarFacts } from "./barAvailability";
+import { BarMenuItem } from "./BarMenuItem";
 
 export function MoreActionsMenu() {
   const openSettings = useUiStore((state) => state.openSettings);
   const openToolbarCustomize = useUiStore((state) => state.openToolbarCustomize);
   const resetSection = useSettingsStore((state) => state.resetSection);
   const tab = useActiveTab();
+  const facts = useBarFacts(tab);
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger asChild>
@@ -24,6 +28,9 @@ export function MoreActionsMenu() {
         <OperationMenuItems />
         <SplitMenuItems tab={tab} />
         <DropdownMenu.Separator />
+        <BarMenuItem entry={barEntry(facts, "cut", "cut", "cut")} icon="cut" label={translate("browser.menu.cut")} registryId="cut" />
+        <BarMenuItem entry={barEntry(facts, "copy", "copy", "copy")} icon="copy" label={translate("browser.menu.copy")} registryId="copy" />
+        <BarMenuItem entry={barEntry(facts, "paste", "paste", "paste")} icon="paste" label={translate("browser.menu.paste")} registryId="paste" />
         <ShortcutActionItems tab={tab} />
         <DropdownMenu.Separator />
         <TabWindowItems tab={tab} />

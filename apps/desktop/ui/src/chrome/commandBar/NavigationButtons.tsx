@@ -7,6 +7,7 @@ import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
+import { barEntry, useBarFacts, type BarEntry } from "./barAvailability";
 
 const withKey = (label: string, key: string) => `${label} (${key})`;
 
@@ -46,30 +47,37 @@ function HistoryMenu({ tab }: { tab: BrowserTab | undefined }) {
   );
 }
 
+/** The label with the shortcut after it, or the reason when the table gives one. */
+const hint = (label: string, entry: BarEntry) => entry.reason ?? (entry.shortcut ? withKey(label, entry.shortcut) : label);
+
 export function NavigationButtons({ tab }: { tab: BrowserTab | undefined }) {
   const store = useBrowserStore.getState;
-  const canGoUp = tab?.location.provider === "local" || tab?.location.provider === "archive";
+  const facts = useBarFacts(tab);
+  const back = barEntry(facts, "goBack", "back");
+  const forward = barEntry(facts, "goForward", "forward");
+  const up = barEntry(facts, "goUp", "up");
+  const refresh = { ...barEntry(facts, "refresh"), shortcut: "F5" };
   return (
     <div className="flex shrink-0 items-center gap-0.5">
       <IconButton
         icon="arrowLeft"
         label={translate("shell.back")}
-        tooltip={withKey(translate("shell.back"), "Alt+Left")}
-        disabled={!tab || tab.historyIndex <= 0}
+        tooltip={hint(translate("shell.back"), back)}
+        disabled={!back.enabled}
         onClick={() => tab && void store().reverseNavigate(tab.id, "back")}
       />
       <IconButton
         icon="arrowRight"
         label={translate("shell.forward")}
-        tooltip={withKey(translate("shell.forward"), "Alt+Right")}
-        disabled={!tab || tab.historyIndex >= tab.history.length - 1}
+        tooltip={hint(translate("shell.forward"), forward)}
+        disabled={!forward.enabled}
         onClick={() => tab && void store().reverseNavigate(tab.id, "forward")}
       />
       <IconButton
         icon="arrowUp"
         label={translate("shell.up")}
-        tooltip={withKey(translate("shell.up"), "Alt+Up")}
-        disabled={!canGoUp}
+        tooltip={hint(translate("shell.up"), up)}
+        disabled={!up.enabled}
         onClick={() => tab && void store().goUp(tab.id)}
       />
       {tab?.loading ? (
@@ -78,8 +86,8 @@ export function NavigationButtons({ tab }: { tab: BrowserTab | undefined }) {
         <IconButton
           icon="refresh"
           label={translate("shell.refresh")}
-          tooltip={withKey(translate("shell.refresh"), "F5")}
-          disabled={!tab}
+          tooltip={hint(translate("shell.refresh"), refresh)}
+          disabled={!refresh.enabled}
           onClick={() => tab && void store().refresh(tab.id)}
         />
       )}

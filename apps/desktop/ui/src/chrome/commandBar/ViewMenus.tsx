@@ -12,6 +12,7 @@ import { IconButton } from "../../ui/IconButton";
 import type { IconName } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
 import { viewLabel } from "../../settings/pages/options";
+import { barEntry, useBarFacts } from "./barAvailability";
 import { MenuButton } from "./BarButtons";
 
 const VIEW_ICONS: Record<ViewMode, IconName> = {
@@ -81,6 +82,9 @@ function ViewMenuContent({ tab }: { tab: BrowserTab | undefined }) {
   const mutate = useSettingsStore((state) => state.mutate);
   const beginAddressEdit = useUiStore((state) => state.beginAddressEdit);
   const store = useBrowserStore.getState;
+  const facts = useBarFacts(tab);
+  const refresh = barEntry(facts, "refresh");
+  const editPath = barEntry(facts, "editPath", "editPath");
   return (
     <DropdownMenu.Content className="min-w-[250px]">
       <ViewBlock tab={tab} />
@@ -107,8 +111,8 @@ function ViewMenuContent({ tab }: { tab: BrowserTab | undefined }) {
         onChange={(on) => void mutate((draft) => void (draft.views.showExtensions = on))}
       />
       <DropdownMenu.Separator />
-      <DropdownMenu.Item icon="refresh" label={translate("browser.menu.refresh")} shortcut="F5" disabled={!tab} onSelect={() => tab && void store().refresh(tab.id)} />
-      <DropdownMenu.Item icon="rename" label={translate("browser.editPath")} shortcut="Ctrl+L" onSelect={beginAddressEdit} />
+      <DropdownMenu.Item icon="refresh" label={translate("browser.menu.refresh")} shortcut="F5" disabled={!refresh.enabled} onSelect={() => tab && void store().refresh(tab.id)} />
+      <DropdownMenu.Item icon="rename" label={translate("browser.editPath")} shortcut={editPath.shortcut} disabled={!editPath.enabled} onSelect={beginAddressEdit} />
     </DropdownMenu.Content>
   );
 }
