@@ -70,6 +70,7 @@ ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::strin
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_, nullptr));
     g_object_ref_sink(view_);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    drop_ = std::make_unique<FileDropTarget>(view_);
 
     apply(saved);
     connect_signals();
@@ -81,6 +82,7 @@ ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::strin
 }
 
 ShellWindow::~ShellWindow() {
+    drop_.reset();
     g_signal_handlers_disconnect_by_data(content_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(window_, this);

@@ -7,12 +7,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "bridge/page_delivery.hpp"
 #include "bridge/page_restarts.hpp"
 #include "bridge/window_state.hpp"
+#include "shell/file_drop.hpp"
 
 namespace tervane::desktop::shell {
 
@@ -78,6 +80,7 @@ private:
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
+    std::unique_ptr<FileDropTarget> drop_;
     WindowGeometry geometry_;
     PageRestarts restarts_;
     bool destroyed_ = false;
