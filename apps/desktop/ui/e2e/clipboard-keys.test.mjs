@@ -1,7 +1,8 @@
 // Renaming and the item clipboard by the keys in headless Chromium against the real back end, on
 // real folders, with the test host serving the clipboard of a virtual display: F2 selects the
 // stem and Enter renames on disk, Ctrl+Z renames back; Ctrl+C and Ctrl+V copy, Ctrl+X and Ctrl+V
-// move and leave the system clipboard empty; a file list another program put there is pasted.
+// move and leave the system clipboard empty; Ctrl+Alt+V moves what was copied; Paste on a folder
+// item pastes into that folder; a file list another program put there is pasted.
 
 import assert from "node:assert/strict";
 import { readdir } from "node:fs/promises";
@@ -106,6 +107,27 @@ describe("the item clipboard by the keys", () => {
       await waitFor(async () => (await exists(join(root, "inner", "b.txt"))) && !(await exists(join(root, "b.txt"))), "the move");
       await waitFor(async () => (await invoke(page, "get_clipboard_files", {})).paths.length === 0, "the emptied system clipboard");
       assert.deepEqual((await readdir(join(root, "inner"))).sort(), ["a.txt", "b.txt", "x.txt"]);
+    });
+  });
+
+  test("Ctrl+Alt+V moves what was copied, and Paste on a folder item pastes into that folder", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder(async (page, root) => {
+      await row(page, "a.txt").click();
+      await page.keyboard.press("Control+c");
+      await waitFor(async () => (await invoke(page, "get_clipboard_files", {})).paths.includes(join(root, "a.txt")), "the copy on the system clipboard");
+      await row(page, "inner").click({ button: "right" });
+      const menu = page.getByTestId("folder-context-menu");
+      await menu.getByRole("menuitem", { name: /^Paste/ }).first().click();
+      await waitFor(() => exists(join(root, "inner", "a.txt")), "the paste into the folder item");
+      assert.ok(await exists(join(root, "a.txt")), "a paste copies");
+
+      await row(page, "b.txt").click();
+      await page.keyboard.press("Control+c");
+      await waitFor(async () => (await invoke(page, "get_clipboard_files", {})).paths.includes(join(root, "b.txt")), "the second copy");
+      await openInner(page);
+      await page.locator('[data-testid="details-view"]').focus();
+      await page.keyboard.press("Control+Alt+v");
+      await waitFor(async () => (await exists(join(root, "inner", "b.txt"))) && !(await exists(join(root, "b.txt"))), "the move of the copied file");
     });
   });
 
