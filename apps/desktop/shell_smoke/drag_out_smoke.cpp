@@ -277,31 +277,10 @@ bool DragOutSmoke::site_says_since(std::string_view line, std::size_t from) cons
 }
 
 void DragOutSmoke::xdotool(std::vector<std::string> commands, std::function<void(bool)> then) {
-    std::vector<std::string> arguments{"xdotool"};
-    arguments.insert(arguments.end(), commands.begin(), commands.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    GPid pid = 0;
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr,
-                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
-                       &pid, &error)) {
-        check_(false, "xdotool runs", error->message);
-        g_error_free(error);
-        return then(false);
-    }
-    after_xdotool_ = std::move(then);
-    g_child_watch_add(
-        pid,
-        [](GPid child, gint status, gpointer self) {
-            g_spawn_close_pid(child);
-            auto* smoke = static_cast<DragOutSmoke*>(self);
-            const bool ran = g_spawn_check_wait_status(status, nullptr);
-            if (!ran) smoke->check_(false, "xdotool runs", "it failed");
-            std::exchange(smoke->after_xdotool_, nullptr)(ran);
-        },
-        this);
+    run_xdotool(std::move(commands), [this, then = std::move(then)](bool ran, std::string_view start_error) {
+        if (!ran) check_(false, "xdotool runs", start_error.empty() ? "it failed" : std::string(start_error));
+        then(ran);
+    });
 }
 
 void DragOutSmoke::wait_for(std::function<bool()> ready, std::chrono::milliseconds budget,

@@ -75,7 +75,6 @@ private:
     std::size_t drag_ = 0;
     std::optional<std::string> answer_;
     bool escaped_ = false;  // the drag ended by Escape, with the button still down
-    std::function<void(bool)> after_xdotool_;
     std::function<bool()> wait_ready_;
     std::function<void(bool)> after_wait_;
     Clock::time_point wait_until_{};

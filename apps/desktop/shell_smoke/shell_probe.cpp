@@ -92,6 +92,33 @@ core::Result<bool> window_maximized(DesktopShell& shell, std::string_view label)
     return window->is_maximized();
 }
 
+void run_xdotool(std::vector<std::string> arguments, std::function<void(bool, std::string_view)> done) {
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    GPid pid = 0;
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr,
+                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+                       &pid, &error)) {
+        const std::string reason = error->message;
+        g_error_free(error);
+        return done(false, reason);
+    }
+    auto* callback = new std::function<void(bool, std::string_view)>(std::move(done));
+    g_child_watch_add(
+        pid,
+        [](GPid child, gint status, gpointer data) {
+            g_spawn_close_pid(child);
+            auto* then = static_cast<std::function<void(bool, std::string_view)>*>(data);
+            const bool ran = g_spawn_check_wait_status(status, nullptr);
+            (*then)(ran, "");
+            delete then;
+        },
+        callback);
+}
+
 std::optional<ScreenArea> view_area(DesktopShell& shell, std::string_view label) {
     const auto origin = view_origin_on_screen(shell, label);
     if (!origin) return std::nullopt;

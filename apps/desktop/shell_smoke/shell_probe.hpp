@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ core::Result<ScreenPoint> view_origin_on_screen(DesktopShell& shell, std::string
 
 // Whether the window is maximised now, as its last state change said.
 core::Result<bool> window_maximized(DesktopShell& shell, std::string_view label);
+
+// Runs xdotool with the arguments on the main loop and hands `done` whether it ran and exited 0,
+// and GLib's reason when it could not even start.
+void run_xdotool(std::vector<std::string> arguments, std::function<void(bool, std::string_view)> done);
 
 // Where a window's web view is on the screen.
 struct ScreenArea {

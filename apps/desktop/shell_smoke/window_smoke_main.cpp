@@ -181,29 +181,10 @@ private:
 
     // Runs xdotool with `arguments`; `then` learns whether it ran to a good end.
     void pointer(std::vector<std::string> arguments, std::function<void(bool)> then) {
-        arguments.insert(arguments.begin(), "xdotool");
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        GPid pid = 0;
-        GError* error = nullptr;
-        if (!g_spawn_async(nullptr, argv.data(), nullptr,
-                           static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_SEARCH_PATH), nullptr, nullptr,
-                           &pid, &error)) {
-            check(false, "xdotool runs", error->message);
-            g_error_free(error);
-            return then(false);
-        }
-        auto* callback = new std::function<void(bool)>(std::move(then));
-        g_child_watch_add(
-            pid,
-            [](GPid child, gint status, gpointer data) {
-                g_spawn_close_pid(child);
-                auto* done = static_cast<std::function<void(bool)>*>(data);
-                (*done)(g_spawn_check_wait_status(status, nullptr));
-                delete done;
-            },
-            callback);
+        run_xdotool(std::move(arguments), [this, then = std::move(then)](bool ran, std::string_view start_error) {
+            if (!start_error.empty()) check(false, "xdotool runs", std::string(start_error));
+            then(ran);
+        });
     }
 
     // The screen point of the centre of the element `selector` in the window's page.
