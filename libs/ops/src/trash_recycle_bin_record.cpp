@@ -1,8 +1,10 @@
 #include "tervane/ops/trash_recycle_bin_record.hpp"
 
-#include <vector>
+#include <string>
 
 #include <fmt/format.h>
+
+#include "tervane/core/utf16_text.hpp"
 
 namespace tervane::ops {
 namespace {
@@ -17,48 +19,11 @@ constexpr std::uint64_t kFiletimeUnitsPerMs = 10'000;
 // Milliseconds from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kFiletimeEpochOffsetMs = 11'644'473'600'000;
 constexpr std::string_view kExtendedPrefix = "\\\\?\\";
-constexpr char32_t kReplacement = 0xFFFD;
 
 std::uint64_t little_endian(std::string_view bytes, std::size_t at, std::size_t width) {
     std::uint64_t value = 0;
     for (std::size_t i = width; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | c >> 6));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | c >> 12));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | c >> 18));
-        out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Unpaired surrogates become U+FFFD.
-std::string utf16_to_utf8(const std::vector<char16_t>& units) {
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low_next = i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
-        if (high && low_next) {
-            append_utf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[++i] - 0xDC00));
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            append_utf8(out, kReplacement);
-        } else {
-            append_utf8(out, unit);
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -75,13 +40,13 @@ core::Expected<RecycleBinRecord, std::string> read_recycle_bin_record(std::strin
         const std::uint64_t stated = little_endian(bytes, kV2CountOffset, 4);
         if (stated != 0 && stated <= count) count = static_cast<std::size_t>(stated);
     }
-    std::vector<char16_t> units;
+    std::u16string units;
     for (std::size_t i = 0; i < count; ++i) {
         const auto unit = static_cast<char16_t>(little_endian(bytes, start + 2 * i, 2));
         if (unit == 0) break;
         units.push_back(unit);
     }
-    std::string path = utf16_to_utf8(units);
+    std::string path = core::utf8_from_utf16(units);
     if (path.starts_with(kExtendedPrefix)) path.erase(0, kExtendedPrefix.size());
     if (path.empty()) return core::unexpected(std::string("Recycle Bin metadata has no original path."));
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "tervane/core/unicode_text.hpp"
-#include "utf16_text.hpp"
+#include "tervane/core/utf16_text.hpp"
 
 namespace tervane::platform {
 namespace {
@@ -45,7 +45,7 @@ public:
         for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes_[at + static_cast<std::size_t>(i)]);
         return v;
     }
-    std::uint16_t u16(std::size_t at) { return fits(at, 2) ? utf16le_unit_at(bytes_, at) : 0; }
+    std::uint16_t u16(std::size_t at) { return fits(at, 2) ? core::utf16le_unit_at(bytes_, at) : 0; }
     std::string_view slice(std::size_t at, std::size_t length) {
         return fits(at, length) ? bytes_.substr(at, length) : std::string_view();
     }
@@ -63,11 +63,11 @@ public:
         std::u16string units;
         for (std::size_t i = at;; i += 2) {
             if (i + 2 > end || !fits(i, 2)) return fail_text();
-            const char16_t u = utf16le_unit_at(bytes_, i);
+            const char16_t u = core::utf16le_unit_at(bytes_, i);
             if (u == 0) break;
             units += u;
         }
-        return utf8_from_utf16(units);
+        return core::utf8_from_utf16(units);
     }
 
 private:
@@ -136,7 +136,7 @@ std::optional<std::string> read_string_data(Reader& in, std::size_t& at, bool un
     if (unicode) {
         std::u16string units;
         for (std::size_t i = 0; i < count; ++i) units += in.u16(at + 2 * i);
-        text = utf8_from_utf16(units);
+        text = core::utf8_from_utf16(units);
         at += 2 * count;
     } else {
         text = core::utf8_lossy(in.slice(at, count));
@@ -172,9 +172,9 @@ void put_u32(std::string& out, std::uint32_t v) {
 }
 
 void put_string_data(std::string& out, std::string_view text) {
-    const std::u16string units = utf16_from_utf8(text);
+    const std::u16string units = core::utf16_from_utf8(text);
     put_u16(out, static_cast<std::uint16_t>(units.size()));
-    append_utf16le(out, units);
+    core::append_utf16le(out, units);
 }
 
 }  // namespace
@@ -225,7 +225,7 @@ std::string write_shell_link(std::string_view target, const std::optional<std::s
     // LinkInfo: header of 0x24 bytes, an empty volume id, the base path in ANSI, an empty
     // ANSI suffix, then the base path and an empty suffix in Unicode.
     const std::string ansi(target);
-    const std::u16string wide = utf16_from_utf8(target);
+    const std::u16string wide = core::utf16_from_utf8(target);
     constexpr std::uint32_t info_header = 0x24;
     constexpr std::uint32_t volume_size = 0x11;  // four fields and an empty label
     const std::uint32_t base = info_header + volume_size;
@@ -250,7 +250,7 @@ std::string write_shell_link(std::string_view target, const std::optional<std::s
     out += ansi;
     out += '\0';
     out += '\0';  // the empty suffix
-    append_utf16le(out, wide);
+    core::append_utf16le(out, wide);
     put_u16(out, 0);
     put_u16(out, 0);
 

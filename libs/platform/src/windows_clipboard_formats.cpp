@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "tervane/core/unicode_text.hpp"
-#include "utf16_text.hpp"
+#include "tervane/core/utf16_text.hpp"
 
 namespace tervane::platform {
 namespace {
@@ -30,7 +30,7 @@ std::string dropfiles_block(const std::vector<std::string>& paths) {
     put_u32(out, 0);  // not in the non-client area
     put_u32(out, 1);  // wide characters
     for (const auto& path : paths) {
-        append_utf16le(out, utf16_from_utf8(path));
+        core::append_utf16le(out, core::utf16_from_utf8(path));
         out.append(2, '\0');
     }
     out.append(2, '\0');
@@ -45,13 +45,13 @@ std::vector<std::string> dropfiles_paths(std::string_view block) {
     if (u32_at(block, 16) != 0) {
         std::u16string name;
         for (std::size_t at = offset; at + 2 <= block.size(); at += 2) {
-            const char16_t unit = utf16le_unit_at(block, at);
+            const char16_t unit = core::utf16le_unit_at(block, at);
             if (unit != 0) {
                 name += unit;
                 continue;
             }
             if (name.empty()) break;
-            paths.push_back(utf8_from_utf16(name));
+            paths.push_back(core::utf8_from_utf16(name));
             name.clear();
         }
         return paths;

@@ -1,12 +1,11 @@
 #pragma once
-// UTF-16 little-endian text as the Windows formats store it, to and from UTF-8.
+// UTF-16 text as the Windows formats and records store it (little-endian), to and from UTF-8.
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-namespace tervane::platform {
+namespace tervane::core {
 
 // The code units of a UTF-8 text; characters above U+FFFF become surrogate pairs and
 // ill-formed bytes U+FFFD.
@@ -21,4 +20,4 @@ void append_utf16le(std::string& bytes, std::u16string_view units);
 // The little-endian unit at `offset` (two bytes must be there).
 char16_t utf16le_unit_at(std::string_view bytes, std::size_t offset);
 
-}  // namespace tervane::platform
+}  // namespace tervane::core

@@ -1,8 +1,8 @@
-#include "utf16_text.hpp"
+#include "tervane/core/utf16_text.hpp"
 
 #include "tervane/core/unicode_text.hpp"
 
-namespace tervane::platform {
+namespace tervane::core {
 namespace {
 
 void append_utf8(std::string& out, char32_t c) {
@@ -70,4 +70,4 @@ char16_t utf16le_unit_at(std::string_view bytes, std::size_t offset) {
                                  (static_cast<unsigned char>(bytes[offset + 1]) << 8));
 }
 
-}  // namespace tervane::platform
+}  // namespace tervane::core
