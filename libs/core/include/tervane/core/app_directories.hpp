@@ -23,14 +23,14 @@ struct AppDirectories {
     bool operator==(const AppDirectories&) const = default;
 };
 
-// Portable mode: "--portable" is one of the arguments (the program path included), or else
-// TERVANE_PORTABLE holds exactly "1", "true", "TRUE" or "yes".
 enum class XdgBaseDirectory { config, data, cache, state };
 
 // An XDG base directory: its variable when that holds an absolute path (a relative value is
 // invalid for XDG and ignored), else its default under $HOME; none without an absolute $HOME.
 std::optional<std::filesystem::path> xdg_base_directory(XdgBaseDirectory which, const Environment& environment);
 
+// Portable mode: "--portable" is one of the arguments (the program path included), or else
+// TERVANE_PORTABLE holds exactly "1", "true", "TRUE" or "yes".
 bool portable_mode_requested(std::span<const std::string> arguments, const Environment& environment);
 
 // The folders of this run:
