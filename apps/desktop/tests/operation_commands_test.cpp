@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatched_answer.hpp"
 #include "state/app_state.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -39,11 +40,7 @@ protected:
     }
 
     Answer call(std::string name, std::string_view arguments) {
-        std::promise<Answer> answer;
-        auto future = answer.get_future();
-        dispatcher_.dispatch(CommandCall{std::move(name), json::parse(arguments).value(), std::nullopt, nullptr,
-                                         [&](Answer a) { answer.set_value(std::move(a)); }});
-        return future.get();
+        return testing::dispatched_answer(dispatcher_, std::move(name), arguments);
     }
     std::vector<Event> updates() {
         std::lock_guard lock(mutex_);

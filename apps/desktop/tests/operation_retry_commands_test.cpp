@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_table.hpp"
+#include "dispatched_answer.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "state/app_state.hpp"
@@ -81,11 +82,7 @@ protected:
     ops::OperationEngine& engine() { return state_.operations->engine(); }
 
     Answer call(std::string name, std::string_view arguments) {
-        std::promise<Answer> answer;
-        auto future = answer.get_future();
-        dispatcher_.dispatch(CommandCall{std::move(name), json::parse(arguments).value(), std::nullopt, nullptr,
-                                         [&](Answer a) { answer.set_value(std::move(a)); }});
-        return future.get();
+        return testing::dispatched_answer(dispatcher_, std::move(name), arguments);
     }
     std::string message_of(const Answer& answer) {
         EXPECT_EQ(answer.kind, Answer::Kind::reject) << answer.json;

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dispatched_answer.hpp"
 #include "idle_window_operations.hpp"
 
 #include "browsing/window_session_store.hpp"
@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace json = core::json;
-
-constexpr auto kAnswerTimeout = std::chrono::seconds(10);
 
 // The shell's open windows; destroying one removes it.
 class OpenWindows final : public ApplicationWindows {
@@ -103,16 +101,7 @@ protected:
     fs::path config() const { return root() / "config"; }
 
     Answer call(std::string name, std::string_view arguments, std::optional<WindowRecord> window = WindowRecord{"main"}) {
-        auto promise = std::make_shared<std::promise<Answer>>();
-        auto future = promise->get_future();
-        dispatcher.dispatch(CommandCall{std::move(name), CallArguments{json::parse(arguments).value()},
-                                        std::move(window), nullptr,
-                                        [promise](Answer answer) { promise->set_value(std::move(answer)); }});
-        if (future.wait_for(kAnswerTimeout) != std::future_status::ready) {
-            ADD_FAILURE() << "no answer";
-            return {};
-        }
-        return future.get();
+        return testing::dispatched_answer(dispatcher, std::move(name), arguments, std::move(window));
     }
     void save(const std::string& label, const WindowSession& session) {
         ASSERT_TRUE(store_window_session(state.browser, label, session)) << label;

@@ -1,11 +1,11 @@
 #include <chrono>
-#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dispatched_answer.hpp"
 #include "idle_window_operations.hpp"
 
 #include "browsing/window_session_store.hpp"
@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 namespace json = core::json;
 
 constexpr std::int64_t kNow = 1'700'000'000'123;
-constexpr auto kAnswerTimeout = std::chrono::seconds(10);
-
 class FakeWindows final : public ApplicationWindows {
 public:
     core::Result<void> create_app_window(std::string_view label) override {
@@ -95,16 +93,7 @@ protected:
 
     Answer call(std::string name, std::string_view arguments,
                 std::optional<WindowRecord> window = WindowRecord{"main"}) {
-        auto promise = std::make_shared<std::promise<Answer>>();
-        auto future = promise->get_future();
-        dispatcher.dispatch(CommandCall{std::move(name), CallArguments{json::parse(arguments).value()},
-                                        std::move(window), nullptr,
-                                        [promise](Answer answer) { promise->set_value(std::move(answer)); }});
-        if (future.wait_for(kAnswerTimeout) != std::future_status::ready) {
-            ADD_FAILURE() << "no answer";
-            return {};
-        }
-        return future.get();
+        return testing::dispatched_answer(dispatcher, std::move(name), arguments, std::move(window));
     }
     // The new window's label, or "" with a test failure.
     std::string create_window(std::string_view arguments = "{}") {
@@ -243,10 +232,8 @@ TEST_F(WindowCommandsTest, FlashTaskbarAnswersWhetherTheWindowWasActive) {
 
     AppState bare;  // no shell
     Dispatcher without_shell{command_table(), bare, events, pools, main_loop};
-    auto promise = std::make_shared<std::promise<Answer>>();
-    without_shell.dispatch(CommandCall{"flash_taskbar", CallArguments{json::Value::object()}, WindowRecord{"main"},
-                                       nullptr, [promise](Answer answer) { promise->set_value(std::move(answer)); }});
-    EXPECT_EQ(promise->get_future().get(), resolve_json("false"));
+    EXPECT_EQ(testing::dispatched_answer(without_shell, "flash_taskbar", "{}", WindowRecord{"main"}),
+              resolve_json("false"));
 }
 
 TEST_F(WindowCommandsTest, SyncWindowThemeDecodesBothFlagsAndAnswersNull) {

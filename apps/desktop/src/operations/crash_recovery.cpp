@@ -45,7 +45,7 @@ std::string joined(const std::vector<std::string>& parts) {
 
 // The status inside the payload decides; the status column is only for people reading the file.
 std::optional<std::vector<ops::OperationJob>> read_unfinished_jobs(Database& db) {
-    auto select = db.prepare("SELECT payload, status FROM operation_jobs");
+    auto select = db.prepare("SELECT payload FROM operation_jobs");
     if (!select) return std::nullopt;
     std::vector<ops::OperationJob> jobs;
     while (true) {

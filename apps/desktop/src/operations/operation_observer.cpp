@@ -33,6 +33,8 @@ void OperationObserver::on_operation_updated(ops::OperationJob job) {
     const bool final_once = ops::is_final(job.status) && first_final(job.id);
     const Settings settings = outlets_.settings ? outlets_.settings->snapshot() : Settings{};
     if (final_once) finish(job, settings);
+    // Every progress snapshot comes through here: the job list is copied only for a taskbar to show.
+    if (windows.empty()) return;
 
     const auto jobs = engine_.list_jobs();
     const std::string_view overlay = taskbar_overlay_state(jobs);

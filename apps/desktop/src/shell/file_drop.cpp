@@ -54,23 +54,27 @@ void FileDropTarget::reset() {
     paths_.clear();
 }
 
+void FileDropTarget::hold_pointer(GtkWidget* widget, gint x, gint y) {
+    if (pending_leave_ != 0) {
+        g_source_remove(pending_leave_);
+        pending_leave_ = 0;
+    }
+    const int scale = gtk_widget_get_scale_factor(widget);
+    x_ = static_cast<double>(x) * scale;
+    y_ = static_cast<double>(y) * scale;
+}
+
 gboolean FileDropTarget::on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                                    gpointer self) {
     auto& target = *static_cast<FileDropTarget*>(self);
     if (!target.offers_files(context)) return FALSE;
-    if (target.pending_leave_ != 0) {
-        g_source_remove(target.pending_leave_);
-        target.pending_leave_ = 0;
-    }
+    target.hold_pointer(widget, x, y);
     if (target.context_ != context) {
         if (target.entered_) target.send("leave");
         target.reset();
         target.context_ = GDK_DRAG_CONTEXT(g_object_ref(context));
         gtk_drag_get_data(widget, context, gtk_drag_dest_find_target(widget, context, target.targets_), time);
     }
-    const int scale = gtk_widget_get_scale_factor(widget);
-    target.x_ = static_cast<double>(x) * scale;
-    target.y_ = static_cast<double>(y) * scale;
     // Until the paths came (and without any) there is nothing to drop here.
     if (!target.received_ || target.paths_.empty()) {
         gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
@@ -101,13 +105,7 @@ gboolean FileDropTarget::on_drop(GtkWidget* widget, GdkDragContext* context, gin
                                  gpointer self) {
     auto& target = *static_cast<FileDropTarget*>(self);
     if (!target.offers_files(context)) return FALSE;
-    if (target.pending_leave_ != 0) {
-        g_source_remove(target.pending_leave_);
-        target.pending_leave_ = 0;
-    }
-    const int scale = gtk_widget_get_scale_factor(widget);
-    target.x_ = static_cast<double>(x) * scale;
-    target.y_ = static_cast<double>(y) * scale;
+    target.hold_pointer(widget, x, y);
     if (target.context_ == context && target.received_) {
         const bool any = !target.paths_.empty();
         if (any) target.send("drop");

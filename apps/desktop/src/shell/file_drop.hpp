@@ -29,6 +29,8 @@ private:
     bool offers_files(GdkDragContext* context) const;
     void send(std::string_view type);
     void reset();
+    // The drag is still here: a leave held back is dropped, and the pointer kept in device pixels.
+    void hold_pointer(GtkWidget* widget, gint x, gint y);
 
     static gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer self);
     static void on_leave(GtkWidget* widget, GdkDragContext* context, guint time, gpointer self);
