@@ -11,15 +11,6 @@
 #include "tervane/platform/platform_bridge.hpp"
 
 namespace tervane::desktop {
-namespace {
-
-void lower_ascii(std::string& text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
-
-}  // namespace
-
 BrowserBootstrap get_browser_bootstrap(BrowserDataStore& store, const SettingsStore& settings,
                                        platform::PlatformBridge& platform, const core::Environment& environment,
                                        const std::string& window_label) {
@@ -59,8 +50,7 @@ std::string volume_key_from_text(std::string_view path) {
     } else if (text.size() >= 2 && text[1] == ':') {
         key = text.substr(0, 2);
     }
-    lower_ascii(key);
-    return key;
+    return core::ascii_lower(key);
 }
 
 std::string volume_key_for_path(std::string_view path, std::span<const MountEntry> mounts) {

@@ -21,10 +21,7 @@ std::int64_t epoch_ms_toward_zero(const std::timespec& time) {
 std::optional<std::string> file_extension(std::string_view name) {
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot + 1 == name.size()) return std::nullopt;
-    std::string extension(name.substr(dot + 1));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
+    return core::ascii_lower(name.substr(dot + 1));
 }
 
 std::string child_path(std::string_view folder, std::string_view name) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "tervane/core/unicode_text.hpp"
+
 namespace tervane::desktop {
 namespace {
 
@@ -28,19 +30,10 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Outer nullopt: not a level name.
 std::optional<std::optional<LogLevel>> parse_level(std::string_view text) {
     for (const auto& level : kLevelNames)
-        if (equals_ignoring_ascii_case(text, level.name)) return level.most;
+        if (core::equals_ascii_ignore_case(text, level.name)) return level.most;
     return std::nullopt;
 }
 
