@@ -121,6 +121,8 @@ void OperationEngine::announce_queued(const std::string& job_id) {
 std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, std::string_view job_id) const {
     std::vector<JobItem> items;
     const std::string prefix = "item-" + std::string(job_id.substr(0, 8)) + "-";
+    // One listing of the Recycle Bin serves every restore step.
+    std::optional<std::vector<TrashItem>> listed;
     for (const auto& step : entry.steps) {
         JobItem item;
         item.id = prefix + std::to_string(items.size());
@@ -129,8 +131,8 @@ std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, 
             item.source = restore->trash_id;
             item.name = restore->trash_id;
             item.destination = restore->original_path;
-            const auto listed = undo_trash_->list ? undo_trash_->list() : std::vector<TrashItem>{};
-            for (const auto& entry_in_bin : listed)
+            if (!listed) listed = undo_trash_->list ? undo_trash_->list() : std::vector<TrashItem>{};
+            for (const auto& entry_in_bin : *listed)
                 if (entry_in_bin.id == restore->trash_id) {
                     item.name = entry_in_bin.name;
                     item.kind = entry_in_bin.kind;
