@@ -95,19 +95,23 @@ OperationJob OperationEngine::enqueue_planned_job(OperationJob job, JobPlan plan
     std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
-        sequence = ++journal_sequence_;
-        // The worker leaves it until its queued row is written, so that row never follows the
-        // rows of its run.
-        unannounced_.insert(job.id);
-        jobs_.push_back(job);
-        plans_.insert_or_assign(job.id, std::move(plan));
-        flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+        sequence = queue_locked(job, std::move(plan));
         // What was undone cannot be redone over a new operation's effects.
         redo_stack_.clear();
     }
     journal_and_publish(job, sequence);
     announce_queued(job.id);
     return job;
+}
+
+std::uint64_t OperationEngine::queue_locked(const OperationJob& job, JobPlan plan) {
+    // The worker leaves it until its queued row is written, so that row never follows the rows
+    // of its run.
+    unannounced_.insert(job.id);
+    jobs_.push_back(job);
+    plans_.insert_or_assign(job.id, std::move(plan));
+    flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+    return ++journal_sequence_;
 }
 
 void OperationEngine::announce_queued(const std::string& job_id) {
@@ -187,11 +191,7 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
             // Another undo took this entry while the Trash was read: look again.
             if (stack.empty() || stack.back() != *newest) continue;
             stack.pop_back();
-            sequence = ++journal_sequence_;
-            unannounced_.insert(job.id);
-            jobs_.push_back(job);
-            plans_.insert_or_assign(job.id, std::move(plan));
-            flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+            sequence = queue_locked(job, std::move(plan));
         }
         journal_and_publish(job, sequence);
         announce_queued(job.id);

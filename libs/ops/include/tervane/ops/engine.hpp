@@ -183,6 +183,9 @@ private:
     // with the snapshot under the jobs lock, orders the rows of one job.
     void journal_job(const OperationJob& job, std::uint64_t sequence);
     void journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence);
+    // Under the jobs lock: puts the job in the queue, held back until announce_queued, and
+    // answers the sequence of its queued row.
+    std::uint64_t queue_locked(const OperationJob& job, JobPlan plan);
     // Lets the worker take a job whose queued row is written.
     void announce_queued(const std::string& job_id);
     // Under the jobs lock, once for each job that ends: which stack gets which entry.
