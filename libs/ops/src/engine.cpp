@@ -271,12 +271,7 @@ void OperationEngine::set_job_listener(JobListener listener) {
 }
 
 void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequence) {
-    std::shared_ptr<OperationJournal> journal;
-    {
-        std::lock_guard lock(journal_mutex_);
-        journal = journal_;
-    }
-    if (!journal) return;
+    if (!journal_) return;
     // Snapshots reach here after the jobs lock is released, so two threads may hand theirs over
     // out of order; a row older than the one written, or one after the job's final delete, would
     // misreport the job after a crash.
@@ -285,27 +280,17 @@ void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequenc
     if (!first && last->second > sequence) return;
     last->second = sequence;
     if (is_final(job.status))
-        (void)journal->delete_job(job.id);
+        (void)journal_->delete_job(job.id);
     else
-        (void)journal->save_job(job);
+        (void)journal_->save_job(job);
 }
 
 void OperationEngine::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
-    std::shared_ptr<OperationJournal> journal;
-    {
-        std::lock_guard lock(journal_mutex_);
-        journal = journal_;
-    }
-    if (journal && !paths.empty()) (void)journal->add_temp_files(job_id, paths);
+    if (journal_ && !paths.empty()) (void)journal_->add_temp_files(job_id, paths);
 }
 
 void OperationEngine::remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
-    std::shared_ptr<OperationJournal> journal;
-    {
-        std::lock_guard lock(journal_mutex_);
-        journal = journal_;
-    }
-    if (journal && !paths.empty()) (void)journal->remove_temp_files(job_id, paths);
+    if (journal_ && !paths.empty()) (void)journal_->remove_temp_files(job_id, paths);
 }
 
 void OperationEngine::set_current_path(std::string_view job_id, const std::string& path) {

@@ -218,8 +218,8 @@ private:
 
     mutable std::mutex listener_mutex_;
     std::shared_ptr<const JobListener> listener_;
-    mutable std::mutex journal_mutex_;
-    std::shared_ptr<OperationJournal> journal_;
+    // Set once at construction, so it is read without a lock.
+    const std::shared_ptr<OperationJournal> journal_;
     // Held while a row is written; the newest sequence written for each job.
     std::mutex journal_order_mutex_;
     std::map<std::string, std::uint64_t, std::less<>> journalled_;
