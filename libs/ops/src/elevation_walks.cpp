@@ -7,20 +7,8 @@
 #include "tervane/ops/tree_ops.hpp"
 
 namespace tervane::ops {
-namespace {
 
 namespace fs = std::filesystem;
-
-template <class T>
-core::Result<T> plain(FsResult<T> result) {
-    if (!result) return core::fail(std::move(result).error().error);
-    if constexpr (std::is_void_v<T>)
-        return {};
-    else
-        return std::move(result).value();
-}
-
-}  // namespace
 
 core::Result<void> copy_tree_quietly(const fs::path& source, const fs::path& destination,
                                      const FileCopyContext& context, std::uint32_t depth) {
@@ -29,12 +17,12 @@ core::Result<void> copy_tree_quietly(const fs::path& source, const fs::path& des
     if (depth > kMaxTreeDepth)
         return core::fail(core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTooDeepToCopy),
                                               source.string()));
-    TRY(const ItemInfo info, plain(file_system.metadata(source)));
-    if (info.type == ItemType::link) return plain(copy_link(file_system, source, destination));
+    TRY(const ItemInfo info, plain_result(file_system.metadata(source)));
+    if (info.type == ItemType::link) return plain_result(copy_link(file_system, source, destination));
     if (info.type != ItemType::folder) return copy_file(source, destination, context);
 
-    TRY(auto names, plain(file_system.list(source)));
-    TRY_VOID(plain(file_system.make_folder(destination, 0777)));
+    TRY(auto names, plain_result(file_system.list(source)));
+    TRY_VOID(plain_result(file_system.make_folder(destination, 0777)));
     std::sort(names.begin(), names.end());
     for (const auto& name : names) TRY_VOID(copy_tree_quietly(source / name, destination / name, context, depth + 1));
     apply_folder_times(file_system, destination, info, context.preserve_timestamps);
@@ -51,7 +39,7 @@ core::Result<void> move_tree_quietly(const fs::path& source, const fs::path& des
 
     TRY_VOID(copy_tree_quietly(source, destination, context));
     // The source goes only once its copy is on disk.
-    TRY_VOID(plain(file_system.sync_file_system(destination)));
+    TRY_VOID(plain_result(file_system.sync_file_system(destination)));
     return delete_tree_quietly(file_system, source, context.checkpoint);
 }
 

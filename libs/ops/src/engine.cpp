@@ -95,19 +95,23 @@ OperationJob OperationEngine::enqueue_planned_job(OperationJob job, JobPlan plan
     std::uint64_t sequence = 0;
     {
         std::lock_guard lock(jobs_mutex_);
-        sequence = ++journal_sequence_;
-        // The worker leaves it until its queued row is written, so that row never follows the
-        // rows of its run.
-        unannounced_.insert(job.id);
-        jobs_.push_back(job);
-        plans_.insert_or_assign(job.id, std::move(plan));
-        flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+        sequence = queue_locked(job, std::move(plan));
         // What was undone cannot be redone over a new operation's effects.
         redo_stack_.clear();
     }
     journal_and_publish(job, sequence);
     announce_queued(job.id);
     return job;
+}
+
+std::uint64_t OperationEngine::queue_locked(const OperationJob& job, JobPlan plan) {
+    // The worker leaves it until its queued row is written, so that row never follows the rows
+    // of its run.
+    unannounced_.insert(job.id);
+    jobs_.push_back(job);
+    plans_.insert_or_assign(job.id, std::move(plan));
+    flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+    return ++journal_sequence_;
 }
 
 void OperationEngine::announce_queued(const std::string& job_id) {
@@ -121,6 +125,8 @@ void OperationEngine::announce_queued(const std::string& job_id) {
 std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, std::string_view job_id) const {
     std::vector<JobItem> items;
     const std::string prefix = "item-" + std::string(job_id.substr(0, 8)) + "-";
+    // One listing of the Recycle Bin serves every restore step.
+    std::optional<std::vector<TrashItem>> listed;
     for (const auto& step : entry.steps) {
         JobItem item;
         item.id = prefix + std::to_string(items.size());
@@ -129,8 +135,8 @@ std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, 
             item.source = restore->trash_id;
             item.name = restore->trash_id;
             item.destination = restore->original_path;
-            const auto listed = undo_trash_->list ? undo_trash_->list() : std::vector<TrashItem>{};
-            for (const auto& entry_in_bin : listed)
+            if (!listed) listed = undo_trash_->list ? undo_trash_->list() : std::vector<TrashItem>{};
+            for (const auto& entry_in_bin : *listed)
                 if (entry_in_bin.id == restore->trash_id) {
                     item.name = entry_in_bin.name;
                     item.kind = entry_in_bin.kind;
@@ -185,11 +191,7 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
             // Another undo took this entry while the Trash was read: look again.
             if (stack.empty() || stack.back() != *newest) continue;
             stack.pop_back();
-            sequence = ++journal_sequence_;
-            unannounced_.insert(job.id);
-            jobs_.push_back(job);
-            plans_.insert_or_assign(job.id, std::move(plan));
-            flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+            sequence = queue_locked(job, std::move(plan));
         }
         journal_and_publish(job, sequence);
         announce_queued(job.id);
@@ -269,12 +271,7 @@ void OperationEngine::set_job_listener(JobListener listener) {
 }
 
 void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequence) {
-    std::shared_ptr<OperationJournal> journal;
-    {
-        std::lock_guard lock(journal_mutex_);
-        journal = journal_;
-    }
-    if (!journal) return;
+    if (!journal_) return;
     // Snapshots reach here after the jobs lock is released, so two threads may hand theirs over
     // out of order; a row older than the one written, or one after the job's final delete, would
     // misreport the job after a crash.
@@ -283,27 +280,17 @@ void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequenc
     if (!first && last->second > sequence) return;
     last->second = sequence;
     if (is_final(job.status))
-        (void)journal->delete_job(job.id);
+        (void)journal_->delete_job(job.id);
     else
-        (void)journal->save_job(job);
+        (void)journal_->save_job(job);
 }
 
 void OperationEngine::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
-    std::shared_ptr<OperationJournal> journal;
-    {
-        std::lock_guard lock(journal_mutex_);
-        journal = journal_;
-    }
-    if (journal && !paths.empty()) (void)journal->add_temp_files(job_id, paths);
+    if (journal_ && !paths.empty()) (void)journal_->add_temp_files(job_id, paths);
 }
 
 void OperationEngine::remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
-    std::shared_ptr<OperationJournal> journal;
-    {
-        std::lock_guard lock(journal_mutex_);
-        journal = journal_;
-    }
-    if (journal && !paths.empty()) (void)journal->remove_temp_files(job_id, paths);
+    if (journal_ && !paths.empty()) (void)journal_->remove_temp_files(job_id, paths);
 }
 
 void OperationEngine::set_current_path(std::string_view job_id, const std::string& path) {

@@ -10,11 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-core::Result<void> plain(FsResult<void> result) {
-    if (!result) return core::fail(std::move(result).error().error);
-    return {};
-}
-
 ElevationRequest walk_request(const RunContext& context, const fs::path& source, const fs::path& destination) {
     return {context.control.kind == OperationKind::move ? "move" : "copy", source.string(), destination.string()};
 }
@@ -59,7 +54,7 @@ core::Result<bool> copy_folder(RunContext& context, const fs::path& source, cons
     FileSystem& file_system = *context.control.file_system;
     const ElevationRequest request = walk_request(context, source, destination);
     TRY(const StepOutcome created, guarded_step(context, {source, destination, request}, [&] {
-            return plain(file_system.make_folder(destination, 0777));
+            return plain_result(file_system.make_folder(destination, 0777));
         }));
     if (created == StepOutcome::skipped) return true;
 
@@ -138,8 +133,9 @@ core::Result<bool> copy_tree(RunContext& context, const fs::path& source, const 
     if (looked != StepOutcome::done) return looked == StepOutcome::skipped;
 
     if (info.type == ItemType::link) {
-        TRY(const StepOutcome linked, guarded_step(context, {source, destination, copy_request(source, destination)},
-                                                   [&] { return plain(copy_link(file_system, source, destination)); }));
+        TRY(const StepOutcome linked,
+            guarded_step(context, {source, destination, copy_request(source, destination)},
+                         [&] { return plain_result(copy_link(file_system, source, destination)); }));
         return linked == StepOutcome::skipped;
     }
     if (info.type != ItemType::folder) {

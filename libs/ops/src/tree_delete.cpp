@@ -8,11 +8,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-core::Result<void> plain(FsResult<void> result) {
-    if (!result) return core::fail(std::move(result).error().error);
-    return {};
-}
-
 core::TervaneError too_deep(const fs::path& path) {
     return core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTooDeepToDelete),
                                path.string());
@@ -59,7 +54,7 @@ core::Result<bool> delete_tree(RunContext& context, const fs::path& path, std::u
         if (skipped) return true;
     }
     TRY(const StepOutcome removed,
-        guarded_step(context, site, [&] { return plain(remove_item(file_system, path, info.type)); }));
+        guarded_step(context, site, [&] { return plain_result(remove_item(file_system, path, info.type)); }));
     return removed == StepOutcome::skipped;
 }
 
@@ -77,7 +72,7 @@ core::Result<void> delete_tree_quietly(FileSystem& file_system, const fs::path& 
         if (!names) return core::fail(std::move(names).error().error);
         for (const auto& name : *names) TRY_VOID(delete_tree_quietly(file_system, path / name, checkpoint, depth + 1));
     }
-    return plain(remove_item(file_system, path, info.type));
+    return plain_result(remove_item(file_system, path, info.type));
 }
 
 }  // namespace tervane::ops

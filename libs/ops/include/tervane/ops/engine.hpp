@@ -183,6 +183,9 @@ private:
     // with the snapshot under the jobs lock, orders the rows of one job.
     void journal_job(const OperationJob& job, std::uint64_t sequence);
     void journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence);
+    // Under the jobs lock: puts the job in the queue, held back until announce_queued, and
+    // answers the sequence of its queued row.
+    std::uint64_t queue_locked(const OperationJob& job, JobPlan plan);
     // Lets the worker take a job whose queued row is written.
     void announce_queued(const std::string& job_id);
     // Under the jobs lock, once for each job that ends: which stack gets which entry.
@@ -215,8 +218,8 @@ private:
 
     mutable std::mutex listener_mutex_;
     std::shared_ptr<const JobListener> listener_;
-    mutable std::mutex journal_mutex_;
-    std::shared_ptr<OperationJournal> journal_;
+    // Set once at construction, so it is read without a lock.
+    const std::shared_ptr<OperationJournal> journal_;
     // Held while a row is written; the newest sequence written for each job.
     std::mutex journal_order_mutex_;
     std::map<std::string, std::uint64_t, std::less<>> journalled_;

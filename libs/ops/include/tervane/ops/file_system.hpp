@@ -16,6 +16,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tervane/core/error.hpp"
@@ -50,6 +52,16 @@ using FsResult = core::Expected<T, FsError>;
 
 // An errno of a call about the path, mapped onto the error record.
 core::Unexpected<FsError> fs_fail(int number, const std::filesystem::path& path);
+
+// The answer as a plain result, for callers that need only the error record, not the errno.
+template <class T>
+core::Result<T> plain_result(FsResult<T> result) {
+    if (!result) return core::fail(std::move(result).error().error);
+    if constexpr (std::is_void_v<T>)
+        return {};
+    else
+        return std::move(result).value();
+}
 
 enum class ItemType : std::uint8_t { file, folder, link, fifo, other };
 
