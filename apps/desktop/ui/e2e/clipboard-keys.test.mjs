@@ -11,7 +11,7 @@ import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { startDisplay } from "./support/display.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { exists, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
+import { exists, invoke, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
 
 let browser;
 let display;
@@ -24,7 +24,6 @@ after(async () => {
   await display?.stop();
 });
 
-const invoke = (page, command, args) => page.evaluate(([name, values]) => window.__TERVANE_HOST__.invoke(name, values), [command, args]);
 const row = (page, name) => page.locator(`[data-testid="details-view"] [data-entry-id$="/${name}"]`);
 const renameInput = (page) => page.getByRole("textbox", { name: "Rename item" });
 

@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { startDisplay } from "./support/display.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { invoke, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
 
 let browser;
 let display;
@@ -20,8 +20,6 @@ after(async () => {
   await browser?.close();
   await display?.stop();
 });
-
-const invoke = (page, command, args) => page.evaluate(([name, values]) => window.__TERVANE_HOST__.invoke(name, values), [command, args]);
 
 describe("the item clipboard", () => {
   test("draws the items another program cut, read back from the system clipboard", { timeout: TEST_TIMEOUT_MS }, async () => {

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { invoke, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
 
 // The sidebar takes 260 px: the views get 1100 px.
 const VIEWPORT = { width: 1360, height: 700 };
@@ -17,8 +17,6 @@ const MAX_ITEM_ELEMENTS = 400;
 let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
-
-const invoke = (page, command, args) => page.evaluate(([name, values]) => window.__TERVANE_HOST__.invoke(name, values), [command, args]);
 
 /**
  * Opens a page on a folder holding the subfolder `inner`, stores `prefs` as the subfolder's view

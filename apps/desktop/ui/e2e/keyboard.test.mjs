@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { answerOf, screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { answerOf, invoke, screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1200, height: 760 };
 // The folder is the home folder too, which the address bar shows as "~".
@@ -18,8 +18,6 @@ const HOME_CRUMB = "~";
 let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
-
-const invoke = (page, command, args) => page.evaluate(([name, values]) => window.__TERVANE_HOST__.invoke(name, values), [command, args]);
 
 /** A page on a folder holding a.txt, b.txt and the folder "inner" (with x.txt), in the details view; `environment` goes to the host. */
 async function withFolder(body, contextOptions = {}, environment = {}) {

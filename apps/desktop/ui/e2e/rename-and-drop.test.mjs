@@ -12,15 +12,13 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { invoke, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 800 };
 
 let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
-
-const invoke = (page, command, args) => page.evaluate(([name, values]) => window.__TERVANE_HOST__.invoke(name, values), [command, args]);
 
 async function withFolder(spec, body, settings = null, environment = {}) {
   const folder = await makeFolder(spec);

@@ -1,4 +1,4 @@
-// What the end-to-end tests share: a page on a fresh test host, the command of a call, waits, and the
+// What the end-to-end tests share: a page on a fresh test host, calling and watching its commands, waits, and the
 // folder where screenshots go.
 
 import { access, mkdir } from "node:fs/promises";
@@ -17,6 +17,9 @@ export function commandOf(request) {
     return undefined;
   }
 }
+
+/** Calls a back-end command from the page, as the page's own host bridge does. */
+export const invoke = (page, command, args) => page.evaluate(([name, values]) => window.__TERVANE_HOST__.invoke(name, values), [command, args]);
 
 export function answerOf(command) {
   return (response) => commandOf(response.request()) === command;

@@ -80,6 +80,14 @@ export function confirmationOn(key: "confirmTrash" | "confirmEmptyTrash" | "conf
   return useSettingsStore.getState().settings?.general?.[key] ?? true;
 }
 
+type RemovalKind = "delete" | "trash";
+
+/** The setting that asks before each removal, and the field holding the question. */
+const REMOVALS = {
+  delete: { setting: "confirmPermanentDelete", pending: "pendingPermanentDelete" },
+  trash: { setting: "confirmTrash", pending: "pendingTrash" },
+} as const satisfies Record<RemovalKind, { setting: Parameters<typeof confirmationOn>[0]; pending: keyof OperationsState }>;
+
 export const useOperationsStore = create<OperationsState>((set, get) => {
   const find = (jobId: string) => get().jobs.find((job) => job.id === jobId);
 
@@ -90,6 +98,30 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
     } catch (error) {
       showError(error, title);
     }
+  };
+
+  /** Undo or redo; with nothing to step over the engine refuses the input, which is no fault. */
+  const historyStep = async (call: () => Promise<OperationJob>, title: string) => {
+    try {
+      get().mergeJob(await call());
+    } catch (error) {
+      if (error instanceof IpcError && error.envelope.code === "INVALID_INPUT") return;
+      showError(error, title);
+    }
+  };
+
+  /** Deleting or trashing: asks first when the setting says so, else starts at once. */
+  const requestRemoval = (paths: readonly string[], kind: RemovalKind) => {
+    if (!paths.length) return;
+    const { setting, pending } = REMOVALS[kind];
+    if (confirmationOn(setting)) set({ [pending]: { sources: [...paths] } });
+    else void get().startOperation({ kind, sources: [...paths], entries: [] });
+  };
+  const confirmRemoval = async (kind: RemovalKind) => {
+    const { pending } = REMOVALS[kind];
+    const asked = get()[pending];
+    set({ [pending]: null });
+    if (asked) await get().startOperation({ kind, sources: asked.sources, entries: [] });
   };
 
   return {
@@ -192,45 +224,15 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
     resolveConflict: (jobId, resolution) => jobCall(() => operationsApi.resolveConflict(jobId, resolution)),
     resolveError: (jobId, resolution) => jobCall(() => operationsApi.resolveError(jobId, resolution)),
 
-    undo: async () => {
-      try {
-        get().mergeJob(await operationsApi.undo());
-      } catch (error) {
-        if (error instanceof IpcError && error.envelope.code === "INVALID_INPUT") return;
-        showError(error, translate("operations.undoFailed"));
-      }
-    },
-    redo: async () => {
-      try {
-        get().mergeJob(await operationsApi.redo());
-      } catch (error) {
-        if (error instanceof IpcError && error.envelope.code === "INVALID_INPUT") return;
-        showError(error, translate("operations.redoFailed"));
-      }
-    },
+    undo: () => historyStep(operationsApi.undo, translate("operations.undoFailed")),
+    redo: () => historyStep(operationsApi.redo, translate("operations.redoFailed")),
 
-    requestPermanentDelete: (paths) => {
-      if (!paths.length) return;
-      if (confirmationOn("confirmPermanentDelete")) set({ pendingPermanentDelete: { sources: [...paths] } });
-      else void get().startOperation({ kind: "delete", sources: [...paths], entries: [] });
-    },
-    confirmPermanentDelete: async () => {
-      const pending = get().pendingPermanentDelete;
-      set({ pendingPermanentDelete: null });
-      if (pending) await get().startOperation({ kind: "delete", sources: pending.sources, entries: [] });
-    },
+    requestPermanentDelete: (paths) => requestRemoval(paths, "delete"),
+    confirmPermanentDelete: () => confirmRemoval("delete"),
     closePermanentDelete: () => set({ pendingPermanentDelete: null }),
 
-    requestMoveToTrash: (paths) => {
-      if (!paths.length) return;
-      if (confirmationOn("confirmTrash")) set({ pendingTrash: { sources: [...paths] } });
-      else void get().startOperation({ kind: "trash", sources: [...paths], entries: [] });
-    },
-    confirmMoveToTrash: async () => {
-      const pending = get().pendingTrash;
-      set({ pendingTrash: null });
-      if (pending) await get().startOperation({ kind: "trash", sources: pending.sources, entries: [] });
-    },
+    requestMoveToTrash: (paths) => requestRemoval(paths, "trash"),
+    confirmMoveToTrash: () => confirmRemoval("trash"),
     closeMoveToTrash: () => set({ pendingTrash: null }),
 
     openJobCenter: () => set({ jobCenterOpen: true, statusPopoverOpen: false }),
