@@ -2,7 +2,7 @@
 
 import { useState, type ReactNode } from "react";
 import { announce } from "../../feedback/Announcer";
-import type { ViewPrefs } from "../../browser/viewPrefs";
+import { presetPatch } from "../../browser/viewPresets";
 import { translate } from "../../i18n/translate";
 import type { ViewPreset } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -81,16 +81,7 @@ function Workspaces() {
 }
 
 function applyPreset(tabId: string, preset: ViewPreset): void {
-  useBrowserStore.getState().updateViewPrefs(tabId, {
-    viewMode: preset.viewMode,
-    iconSize: preset.iconSize,
-    textSize: preset.textSize,
-    gridSpacing: preset.gridSpacing,
-    sortKey: preset.sortKey,
-    sortDir: preset.sortDir,
-    groupBy: preset.groupBy,
-    stacks: preset.stacks,
-  } as Partial<ViewPrefs>);
+  useBrowserStore.getState().updateViewPrefs(tabId, presetPatch(preset));
   announce(translate("settings.extras.applied", { name: preset.name }));
 }
 
