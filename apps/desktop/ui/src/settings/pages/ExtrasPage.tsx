@@ -3,6 +3,7 @@
 import { useState, type ReactNode } from "react";
 import { announce } from "../../feedback/Announcer";
 import { presetPatch } from "../../browser/viewPresets";
+import { removeBookmark } from "../../chrome/bookmarks";
 import { translate } from "../../i18n/translate";
 import type { ViewPreset } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -128,11 +129,7 @@ function Bookmarks() {
       {extras.bookmarks.length === 0 && <Empty text={translate("phase14.bookmarks.empty")} />}
       {extras.bookmarks.map((bookmark) => (
         <ListRow key={bookmark.id} title={bookmark.name} detail={bookmark.location.path || bookmark.location.display}>
-          <Button
-            size="sm"
-            variant="ghost"
-            onClick={() => change((draft) => void (draft.extras.bookmarks = draft.extras.bookmarks.filter((b) => b.id !== bookmark.id)))}
-          >
+          <Button size="sm" variant="ghost" onClick={() => void removeBookmark(bookmark.id)}>
             {translate("common.remove")}
           </Button>
         </ListRow>
