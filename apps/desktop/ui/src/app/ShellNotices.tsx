@@ -19,7 +19,7 @@ export function RecoveryNotice({ appInfo }: { appInfo: AppInfo }) {
   );
 }
 
-export function debugOverlayText(appInfo: AppInfo, settings: Settings, theme: string, width: number, height: number): string {
+function debugOverlayText(appInfo: AppInfo, settings: Settings, theme: string, width: number, height: number): string {
   return [
     `v${appInfo.version}`,
     `${appInfo.os}/${appInfo.arch}`,

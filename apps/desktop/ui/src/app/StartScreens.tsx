@@ -29,7 +29,7 @@ export function LoadingScreen() {
   );
 }
 
-export function loadErrorText(error: ErrorRecord): string {
+function loadErrorText(error: ErrorRecord): string {
   const message = error.message || UNEXPECTED_ERROR_MESSAGE;
   return error.detail ? `${message} — ${error.detail}` : message;
 }

@@ -12,7 +12,7 @@ export interface BreadcrumbSegment {
 }
 
 /** Above this many segments the middle ones go into the "…" menu. */
-export const MAX_SHOWN_SEGMENTS = 4;
+const MAX_SHOWN_SEGMENTS = 4;
 /** Segments kept after the "…" button. */
 const TRAILING_SEGMENTS = 2;
 
@@ -32,7 +32,7 @@ function appendAll(first: BreadcrumbSegment, parts: string[], join: (previous: s
   return segments;
 }
 
-export function windowsSegments(path: string): BreadcrumbSegment[] {
+function windowsSegments(path: string): BreadcrumbSegment[] {
   const text = path.replace(/\//g, "\\");
   if (!text) return [];
   const joinWindows = (previous: string, part: string) => (previous.endsWith("\\") ? `${previous}${part}` : `${previous}\\${part}`);
@@ -47,7 +47,7 @@ export function windowsSegments(path: string): BreadcrumbSegment[] {
   return [root(path)];
 }
 
-export function posixSegments(path: string): BreadcrumbSegment[] {
+function posixSegments(path: string): BreadcrumbSegment[] {
   if (!path) return [];
   if (!path.startsWith("/")) return [root(path)];
   const parts = path.split("/").filter(Boolean);

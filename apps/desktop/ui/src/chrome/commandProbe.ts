@@ -7,7 +7,7 @@ import { invokeUnreported } from "../ipc/invoke";
 
 const answers = new Map<string, Promise<boolean>>();
 
-export function commandAvailable(command: string): Promise<boolean> {
+function commandAvailable(command: string): Promise<boolean> {
   let answer = answers.get(command);
   if (!answer) {
     // Any answer but "not found", a refusal of the empty arguments included, means it exists.

@@ -10,9 +10,9 @@ export const WIDTH_LIMITS: Record<ResizableRegion, { min: number; max: number }>
 };
 
 /** Below this window width open side panes lie over the content. */
-export const OVERLAY_BELOW_WIDTH = 1100;
-export const KEY_STEP = 16;
-export const KEY_STEP_LARGE = 48;
+const OVERLAY_BELOW_WIDTH = 1100;
+const KEY_STEP = 16;
+const KEY_STEP_LARGE = 48;
 
 export function clampWidth(region: ResizableRegion, width: number): number {
   const { min, max } = WIDTH_LIMITS[region];

@@ -6,7 +6,7 @@ import { translate } from "../i18n/translate";
 import type { StandardLocation } from "../ipc/types";
 import type { IconName } from "../ui/Icon";
 
-export const STANDARD_FOLDERS: { id: string; key: string; icon: IconName }[] = [
+const STANDARD_FOLDERS: { id: string; key: string; icon: IconName }[] = [
   { id: "desktop", key: "sidebar.desktop", icon: "computer" },
   { id: "documents", key: "sidebar.documents", icon: "fileText" },
   { id: "downloads", key: "sidebar.downloads", icon: "download" },

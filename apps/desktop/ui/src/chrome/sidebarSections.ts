@@ -1,7 +1,7 @@
 // The sidebar's sections: their order from the settings and the collapsed map this machine
 // keeps in local storage.
 
-export const SECTION_IDS = ["favorites", "quick", "locations", "tags", "smartFolders", "trash", "bookmarks"] as const;
+const SECTION_IDS = ["favorites", "quick", "locations", "tags", "smartFolders", "trash", "bookmarks"] as const;
 export type SectionId = (typeof SECTION_IDS)[number];
 
 export const COLLAPSED_STORAGE_KEY = "tervane.sidebar.collapsed.v1";

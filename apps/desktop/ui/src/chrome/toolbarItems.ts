@@ -46,8 +46,8 @@ export function parseToolbarItems(list: unknown): ToolbarItemId[] {
   return items;
 }
 
-export const itemGroup = (id: ToolbarItemId): ToolbarGroup => (RIGHT_GROUP.has(id) ? "right" : "left");
-export const itemShownAt = (id: ToolbarItemId, width: number): boolean => width >= (SHOWN_FROM[id] ?? 0);
+const itemGroup = (id: ToolbarItemId): ToolbarGroup => (RIGHT_GROUP.has(id) ? "right" : "left");
+const itemShownAt = (id: ToolbarItemId, width: number): boolean => width >= (SHOWN_FROM[id] ?? 0);
 
 /** The listed items of a group that show at this width and whose commands exist, in list order. */
 export function shownItems(

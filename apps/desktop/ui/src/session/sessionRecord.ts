@@ -10,8 +10,8 @@ import { VIEW_MODES, type ViewMode, type ViewPrefs } from "../browser/viewPrefs"
 
 export type SplitOrientation = "horizontal" | "vertical";
 
-export const SPLIT_RATIO_MIN = 0.2;
-export const SPLIT_RATIO_MAX = 0.8;
+const SPLIT_RATIO_MIN = 0.2;
+const SPLIT_RATIO_MAX = 0.8;
 export const SPLIT_RATIO_DEFAULT = 0.5;
 const SAVED_RATIO_DEFAULT = 50;
 

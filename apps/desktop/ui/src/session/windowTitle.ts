@@ -8,7 +8,7 @@ import { translate } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 
-export function windowTitleText(tabTitle: string | null | undefined, shortcut: string | null | undefined): string {
+function windowTitleText(tabTitle: string | null | undefined, shortcut: string | null | undefined): string {
   const name = translate("app.name");
   const text = `${tabTitle || name} — ${name}`;
   return shortcut ? `${text} (${shortcut})` : text;

@@ -28,7 +28,7 @@ export const SETTINGS_PAGES = [
 
 export type SettingsPageId = (typeof SETTINGS_PAGES)[number]["id"];
 
-export const FIRST_PAGE: SettingsPageId = "appearance";
+const FIRST_PAGE: SettingsPageId = "appearance";
 
 /** The page a caller asked for when it is one of the pages, else the first. */
 export function pageFor(asked: string | null | undefined): SettingsPageId {

@@ -2,8 +2,8 @@
 
 import { clampRatio } from "../session/sessionRecord";
 
-export const DIVIDER_STEP = 0.05;
-export const DIVIDER_SHIFT_STEP = 0.1;
+const DIVIDER_STEP = 0.05;
+const DIVIDER_SHIFT_STEP = 0.1;
 
 /** The primary pane's share for a pointer `offset` px from the container's start. */
 export function pointerRatio(offset: number, size: number): number {

@@ -1,8 +1,6 @@
-// The file URI by which a tab's folder travels in a drag: separators as "/", a leading "/",
-// percent-encoded, with "#" and "?" escaped as well.
+// The file URI by which a tab's folder travels in a drag. A path that does not start with a
+// separator is a drive path, written as Windows file URLs are.
 
-export function folderFileUri(path: string): string {
-  let text = path.replace(/\\/g, "/");
-  if (!text.startsWith("/")) text = `/${text}`;
-  return `file://${encodeURI(text).replace(/#/g, "%23").replace(/\?/g, "%3F")}`;
-}
+import { fileUrl } from "../menus/pathFormats";
+
+export const folderFileUri = (path: string): string => fileUrl(path, /^[\\/]/.test(path) ? "posix" : "windows");

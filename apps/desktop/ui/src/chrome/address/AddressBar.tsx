@@ -21,7 +21,7 @@ const PAGES: Partial<Record<Location["provider"], { icon: IconName; key: string 
 };
 
 /** Editing is offered where a path can be typed over: local folders and archives. */
-export const canEditAddress = (location: Location | undefined) => location?.provider === "local" || location?.provider === "archive";
+const canEditAddress = (location: Location | undefined) => location?.provider === "local" || location?.provider === "archive";
 
 function Display({ location }: { location: Location | undefined }) {
   if (!location) return <span className="px-1.5 text-tertiary">—</span>;

@@ -143,7 +143,7 @@ export function ViewSwitcher({ tab }: { tab: BrowserTab | undefined }) {
   );
 }
 
-export const sortArrow = (tab: BrowserTab) => (tab.sortDir === "asc" ? "↑" : "↓");
+const sortArrow = (tab: BrowserTab) => (tab.sortDir === "asc" ? "↑" : "↓");
 
 export function SortMenu({ tab, showText }: { tab: BrowserTab | undefined; showText: boolean }) {
   const setSort = useBrowserStore((state) => state.setSort);

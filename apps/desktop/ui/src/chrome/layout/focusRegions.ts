@@ -5,7 +5,7 @@ import { announce } from "../../feedback/Announcer";
 import { translate } from "../../i18n/translate";
 import { useUiStore } from "../../stores/uiStore";
 
-export const REGION_ORDER = ["sidebar", "toolbar", "content", "content-secondary", "preview", "details", "status"] as const;
+const REGION_ORDER = ["sidebar", "toolbar", "content", "content-secondary", "preview", "details", "status"] as const;
 
 export function regionCandidates(root: ParentNode): HTMLElement[] {
   const all = [...root.querySelectorAll<HTMLElement>("[data-region]")].filter((element) =>

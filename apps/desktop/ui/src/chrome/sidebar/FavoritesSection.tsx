@@ -32,7 +32,7 @@ async function openFavorite(item: FavoriteItem): Promise<void> {
 }
 
 /** The list with the dragged row moved to the place of the row it was dropped on. */
-export function movedFavorites(items: readonly FavoriteItem[], from: number, to: number): FavoriteItem[] {
+function movedFavorites(items: readonly FavoriteItem[], from: number, to: number): FavoriteItem[] {
   const next = [...items];
   const [moved] = next.splice(from, 1);
   next.splice(to, 0, moved);

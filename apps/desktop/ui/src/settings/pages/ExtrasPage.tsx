@@ -2,7 +2,8 @@
 
 import { useState, type ReactNode } from "react";
 import { announce } from "../../feedback/Announcer";
-import type { ViewPrefs } from "../../browser/viewPrefs";
+import { presetPatch } from "../../browser/viewPresets";
+import { removeBookmark } from "../../chrome/bookmarks";
 import { translate } from "../../i18n/translate";
 import type { ViewPreset } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -81,16 +82,7 @@ function Workspaces() {
 }
 
 function applyPreset(tabId: string, preset: ViewPreset): void {
-  useBrowserStore.getState().updateViewPrefs(tabId, {
-    viewMode: preset.viewMode,
-    iconSize: preset.iconSize,
-    textSize: preset.textSize,
-    gridSpacing: preset.gridSpacing,
-    sortKey: preset.sortKey,
-    sortDir: preset.sortDir,
-    groupBy: preset.groupBy,
-    stacks: preset.stacks,
-  } as Partial<ViewPrefs>);
+  useBrowserStore.getState().updateViewPrefs(tabId, presetPatch(preset));
   announce(translate("settings.extras.applied", { name: preset.name }));
 }
 
@@ -137,11 +129,7 @@ function Bookmarks() {
       {extras.bookmarks.length === 0 && <Empty text={translate("phase14.bookmarks.empty")} />}
       {extras.bookmarks.map((bookmark) => (
         <ListRow key={bookmark.id} title={bookmark.name} detail={bookmark.location.path || bookmark.location.display}>
-          <Button
-            size="sm"
-            variant="ghost"
-            onClick={() => change((draft) => void (draft.extras.bookmarks = draft.extras.bookmarks.filter((b) => b.id !== bookmark.id)))}
-          >
+          <Button size="sm" variant="ghost" onClick={() => void removeBookmark(bookmark.id)}>
             {translate("common.remove")}
           </Button>
         </ListRow>
