@@ -7,22 +7,13 @@ import { firstLetter, groupEntries } from "./grouping";
 import { tabTitle, type Location } from "./locations";
 import { baseName, parentPath, pathsEqual } from "./paths";
 import { isEntryVisible, sortEntries } from "./sortEntries";
+import { testEntry } from "./testEntry";
 import { defaultViewPrefs, mergeViewPrefs, nextSort, zoomPrefs } from "./viewPrefs";
 
 let ids = 0;
 function entry(name: string, fields: Partial<ListingEntry> = {}): ListingEntry {
   ids += 1;
-  return {
-    id: fields.id ?? `/d/${name}#${ids}`,
-    location: { provider: "local", path: "/d", display: "/d" },
-    name,
-    kind: "file",
-    hidden: false,
-    readOnly: false,
-    isSystem: false,
-    isSymlink: false,
-    ...fields,
-  };
+  return testEntry(name, { id: `/d/${name}#${ids}`, ...fields });
 }
 
 const names = (list: ListingEntry[]) => list.map((item) => item.name);

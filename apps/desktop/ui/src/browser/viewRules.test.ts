@@ -1,27 +1,13 @@
 import { describe, expect, it } from "vitest";
-import type { ListingEntry } from "./entry";
 import { folderSizeCandidates, FOLDER_SIZE_BATCH } from "./folderSizes";
 import { stacksGeometry } from "./geometry";
+import { testEntry as entry } from "./testEntry";
 import { contentLines, itemInfoLine } from "./itemLines";
 import { recalledScroll, rememberScroll, scrollKey, forgetTabScroll } from "./scrollMemory";
 import { buildStacks, fanPlacements } from "./stacks";
 import { CONTENT_STEPS, detailsSteps, gridSteps, listSteps, movementTarget, type StepTable } from "./viewKeys";
 import { presetPatch } from "./viewPresets";
 import { entryRows, gridRows, rowEntries } from "./viewRows";
-
-function entry(name: string, fields: Partial<ListingEntry> = {}): ListingEntry {
-  return {
-    id: `/d/${name}`,
-    location: { provider: "local", path: "/d", display: "/d" },
-    name,
-    kind: "file",
-    hidden: false,
-    readOnly: false,
-    isSystem: false,
-    isSymlink: false,
-    ...fields,
-  };
-}
 
 const ids = Array.from({ length: 23 }, (_, index) => `i${index}`);
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ListingEntry } from "../browser/entry";
+import { testEntry as file } from "../browser/testEntry";
 import { archiveAddress, editText } from "./address/AddressEditor";
 import { droppedLine } from "./address/textDrop";
 import { breadcrumbLayout, pathSegments } from "./breadcrumbs";
@@ -227,20 +227,6 @@ describe("sidebar sections", () => {
     expect(() => writeCollapsed({ setItem: () => { throw new Error("full"); } }, { tags: true })).not.toThrow();
   });
 });
-
-function file(name: string, fields: Partial<ListingEntry> = {}): ListingEntry {
-  return {
-    id: `/d/${name}`,
-    location: { provider: "local", path: "/d", display: "/d" },
-    name,
-    kind: "file",
-    hidden: false,
-    readOnly: false,
-    isSystem: false,
-    isSymlink: false,
-    ...fields,
-  };
-}
 
 describe("status summary", () => {
   const ten = [file("a", { size: 1024 }), file("b", { size: 2048 }), ...Array.from({ length: 7 }, (_, i) => file(`f${i}`, { size: 5 })), file("dir", { kind: "folder" })];

@@ -5,6 +5,7 @@ import { homeLocation, localLocation } from "../browser/locations";
 import { useBrowserStore } from "./browserStore";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
+import { folderHost } from "./testFolders";
 
 const initialState = useBrowserStore.getState();
 let host: MockHost;
@@ -23,27 +24,6 @@ function file(path: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
   };
 }
 
-/** A back end whose folders hold the entries given; every stream ends with one final batch. */
-function folders(listing: Record<string, ListingEntry[]> = {}): MockHost {
-  const mock = new MockHost().install();
-  mock.on("get_browser_bootstrap", () => Promise.reject("Command get_browser_bootstrap not found"));
-  mock.on("get_view_memory", () => null);
-  mock.on("cancel_stream", () => true);
-  mock.on("record_recent", () => []);
-  mock.on("local_parent_location", (args) => {
-    const path = (args.location as { path: string }).path;
-    const cut = path.lastIndexOf("/");
-    return path === "/" ? null : localLocation(cut <= 0 ? "/" : path.slice(0, cut));
-  });
-  mock.on("list_directory_stream", (args) => {
-    const entries = listing[args.path as string] ?? [];
-    mock.sendChannelMessage(args.onBatch, 0, { requestId: args.requestId, entries, isFinal: true });
-    mock.endChannel(args.onBatch, 1);
-    return { items: entries.length, batches: 1, cancelled: false, skippedErrors: 0, elapsedMs: 1, firstBatchMs: 1 };
-  });
-  return mock;
-}
-
 const state = () => useBrowserStore.getState();
 const active = () => state().tab(state().activeTabId ?? "")!;
 
@@ -52,7 +32,7 @@ beforeEach(async () => {
   useSettingsStore.setState({ settings: { views: { keepFoldersOnTop: true }, general: {}, recents: {} } as never, appInfo: { os: "linux" } as never });
   notices = [];
   useNotificationStore.setState({ push: (request: { title: string }) => (notices.push(request.title), "n") } as never);
-  host = folders({ "/d": [file("/d/b"), file("/d/sub", "folder"), file("/d/a")] });
+  host = folderHost({ "/d": [file("/d/b"), file("/d/sub", "folder"), file("/d/a")] });
   await state().init("main", localLocation("/d"));
 });
 
@@ -172,7 +152,7 @@ describe("listing", () => {
     expect(active().entries.map((entry) => entry.name)).toEqual(["sub", "a", "b"]);
     state().selectOnly(active().id, "/d/b");
     state().toggleSelect(active().id, "/d/a");
-    host = folders({ "/d": [file("/d/sub", "folder"), file("/d/a")] });
+    host = folderHost({ "/d": [file("/d/sub", "folder"), file("/d/a")] });
     await state().refresh(active().id);
     expect([active().selection, active().anchorId, active().activeId]).toEqual([["/d/a"], null, "/d/a"]);
   });
@@ -204,7 +184,7 @@ describe("listing", () => {
   });
 
   it("reloads a tab when its folder changes", async () => {
-    host = folders({ "/d": [file("/d/new")] });
+    host = folderHost({ "/d": [file("/d/new")] });
     state().handleDirectoryChanged({ location: { path: "/d" } });
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(active().entries.map((entry) => entry.id)).toEqual(["/d/new"]);

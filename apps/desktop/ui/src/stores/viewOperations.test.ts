@@ -6,6 +6,7 @@ import { VIEW_MEMORY_DEBOUNCE_MS } from "../browser/viewMemory";
 import { useBrowserStore } from "./browserStore";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
+import { folderHost } from "./testFolders";
 
 const initialState = useBrowserStore.getState();
 let host: MockHost;
@@ -29,26 +30,10 @@ const listing: Record<string, ListingEntry[]> = {
 };
 
 function backEnd(): MockHost {
-  const mock = new MockHost().install();
-  mock.on("get_browser_bootstrap", () => Promise.reject("Command get_browser_bootstrap not found"));
-  mock.on("get_view_memory", () => null);
-  mock.on("save_view_memory", () => null);
-  mock.on("remove_view_memory", () => null);
-  mock.on("cancel_stream", () => true);
-  mock.on("record_recent", () => []);
-  mock.on("calculate_folder_sizes", (args) => Object.fromEntries((args.paths as string[]).map((path) => [path, path.endsWith("sub") ? 4096 : null])));
-  mock.on("local_parent_location", (args) => {
-    const path = (args.location as { path: string }).path;
-    const cut = path.lastIndexOf("/");
-    return path === "/" ? null : localLocation(cut <= 0 ? "/" : path.slice(0, cut));
-  });
-  mock.on("list_directory_stream", (args) => {
-    const entries = listing[args.path as string] ?? [];
-    mock.sendChannelMessage(args.onBatch, 0, { requestId: args.requestId, entries, isFinal: true });
-    mock.endChannel(args.onBatch, 1);
-    return { items: entries.length, batches: 1, cancelled: false, skippedErrors: 0, elapsedMs: 1, firstBatchMs: 1 };
-  });
-  return mock;
+  return folderHost(listing)
+    .on("save_view_memory", () => null)
+    .on("remove_view_memory", () => null)
+    .on("calculate_folder_sizes", (args) => Object.fromEntries((args.paths as string[]).map((path) => [path, path.endsWith("sub") ? 4096 : null])));
 }
 
 const state = () => useBrowserStore.getState();

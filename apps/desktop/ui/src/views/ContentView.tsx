@@ -38,10 +38,8 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
     estimateSize: (index) => (rows[index]?.kind === "group" ? GROUP_HEADER_PX : CONTENT_ROW_HEIGHT),
     overscan: OVERSCAN,
   });
-  const rowsRef = useRef(rows);
-  rowsRef.current = rows;
   useFollowActive(tab.activeId, (id) => {
-    const index = rowsRef.current.findIndex((row) => row.kind === "entry" && row.entry.id === id);
+    const index = rows.findIndex((row) => row.kind === "entry" && row.entry.id === id);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   });
 

@@ -119,8 +119,6 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const [liveWidths, setLiveWidths] = useState<Record<string, number>>({});
 
   const rows = useMemo(() => entryRows(entries, tab.groupBy, tab.collapsedGroups, now), [entries, tab.groupBy, tab.collapsedGroups, now]);
-  const rowsRef = useRef(rows);
-  rowsRef.current = rows;
   const displayEntries = useMemo(() => rowEntries(rows), [rows]);
 
   const shown = useMemo(() => shownColumns(tab.columns), [tab.columns]);
@@ -154,7 +152,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   });
 
   useFollowActive(tab.activeId, (id) => {
-    const index = rowsRef.current.findIndex((row) => row.kind === "entry" && row.entry.id === id);
+    const index = rows.findIndex((row) => row.kind === "entry" && row.entry.id === id);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   });
 

@@ -67,13 +67,10 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
   });
   useEffect(() => virtualizer.measure(), [virtualizer, layout.rowPitch, layout.columns, grid]);
 
-  const gridRef = useRef(grid);
-  gridRef.current = grid;
   useFollowActive(tab.activeId, (id) => {
-    const index = gridRef.current.findIndex((row) => row.kind === "items" && row.entries.some((entry) => entry.id === id));
+    const index = grid.findIndex((row) => row.kind === "items" && row.entries.some((entry) => entry.id === id));
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   });
-
 
   return (
     <FolderViewRoot

@@ -39,13 +39,10 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
     paddingStart: LIST_PADDING,
     paddingEnd: LIST_PADDING,
   });
-  const entriesRef = useRef(entries);
-  entriesRef.current = entries;
   useFollowActive(tab.activeId, (id) => {
-    const index = entriesRef.current.findIndex((entry) => entry.id === id);
+    const index = entries.findIndex((entry) => entry.id === id);
     if (index >= 0) virtualizer.scrollToIndex(Math.floor(index / perColumn), { align: "auto" });
   });
-
 
   return (
     <FolderViewRoot
