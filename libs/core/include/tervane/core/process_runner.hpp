@@ -1,0 +1,111 @@
+#pragma once
+// The one way this program starts another: an argument vector (never a shell line), the
+// environment the caller chose and nothing else, default signal handling and an empty signal
+// mask, standard input on /dev/null, its own process group that a time limit, a cancel or the
+// end of the group's first process kills whole, and its output in temporary files of bounded
+// size (never a pipe nobody reads). Every child is reaped: by the caller's wait, or by the one
+// reaper thread of the process, never by a thread per child. Errors are values.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane/core/environment.hpp"
+#include "tervane/core/error.hpp"
+#include "tervane/core/file_descriptor.hpp"
+
+namespace tervane::core {
+
+inline constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseconds::max();
+// What a tool may write to each stream before it is stopped: enough for any listing or report
+// the program reads, small enough that a runaway tool cannot fill the temporary folder.
+inline constexpr std::size_t kDefaultOutputLimit = 16u << 20;
+// How often a running child's output size and its caller's cancel are looked at.
+inline constexpr std::chrono::milliseconds kProcessCheckInterval{25};
+
+struct ProcessSpec {
+    // The program first: a path with a slash, or a name looked up in the chosen PATH.
+    std::vector<std::string> arguments;
+    // The child's whole environment, "NAME=value" each (see chosen_environment).
+    std::vector<std::string> environment;
+    std::optional<std::filesystem::path> working_directory;
+    std::chrono::milliseconds time_limit = kNoTimeLimit;
+    std::size_t output_limit = kDefaultOutputLimit;  // per stream
+};
+
+// The named variables that are set in the environment, ready for ProcessSpec::environment.
+std::vector<std::string> chosen_environment(const Environment& environment,
+                                            std::initializer_list<std::string_view> names);
+// Every variable of this process: only for programs the user starts as their own (a terminal).
+std::vector<std::string> whole_process_environment();
+
+enum class ProcessEnd {
+    exited,        // on its own, with exit_code
+    signalled,     // by a signal not sent by the runner, in signal
+    timed_out,     // the time limit passed; the group was killed
+    cancelled,     // the caller cancelled; the group was killed
+    output_limit,  // a stream passed its limit; the group was killed
+};
+
+struct ProcessOutcome {
+    ProcessEnd end = ProcessEnd::exited;
+    int exit_code = 0;
+    int signal = 0;
+    std::string standard_output;  // at most output_limit bytes of each
+    std::string standard_error;
+
+    bool succeeded() const { return end == ProcessEnd::exited && exit_code == 0; }
+};
+
+// Polled at every check: true asks the runner to kill the child's group.
+using CancelRequested = std::function<bool()>;
+
+// A child being watched by its caller; the destructor kills a group still running and leaves
+// the reaping to the reaper.
+class RunningProcess {
+public:
+    static Result<RunningProcess> start(const ProcessSpec& spec);
+
+    RunningProcess(RunningProcess&& other) noexcept;
+    RunningProcess& operator=(RunningProcess&&) = delete;
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+    ~RunningProcess();
+
+    pid_t pid() const { return pid_; }
+    // Never blocks: the outcome once the child has ended (or been ended by the time limit or
+    // the output limit), nothing while it runs.
+    std::optional<ProcessOutcome> ended();
+    // Blocks the calling thread until the outcome.
+    ProcessOutcome wait(const CancelRequested& cancel_requested = {});
+
+private:
+    RunningProcess(pid_t pid, UniqueFd pidfd, UniqueFd output, UniqueFd error, const ProcessSpec& spec);
+    std::optional<ProcessOutcome> finish_if_due(bool cancel);
+    ProcessOutcome finish(ProcessEnd end);
+
+    pid_t pid_ = -1;
+    UniqueFd pidfd_;
+    UniqueFd output_;
+    UniqueFd error_;
+    std::size_t output_limit_ = kDefaultOutputLimit;
+    std::chrono::steady_clock::time_point deadline_;
+    std::optional<ProcessOutcome> outcome_;
+};
+
+// Starts the program and waits for its outcome on the calling thread.
+Result<ProcessOutcome> run_process(const ProcessSpec& spec, const CancelRequested& cancel_requested = {});
+
+// Starts a program that outlives the call (a terminal, another instance): in a session of its
+// own, every standard stream on /dev/null, no time limit, reaped by the reaper when it ends.
+Result<pid_t> start_detached(const ProcessSpec& spec);
+
+}  // namespace tervane::core
