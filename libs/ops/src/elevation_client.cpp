@@ -1,7 +1,6 @@
 #include "tervane/ops/elevation_client.hpp"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <thread>
 
@@ -9,10 +8,10 @@
 
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/executable_path.hpp"
+#include "tervane/core/process_runner.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/core/uuid.hpp"
 #include "tervane/ops/elevation_exchange.hpp"
-#include "tervane/ops/elevation_launch.hpp"
 #include "tervane/ops/elevation_protocol.hpp"
 
 namespace tervane::ops {
@@ -86,9 +85,9 @@ LogPass read_log(const fs::path& log) {
 }
 
 // The launcher ended and the log holds no final line.
-core::TervaneError launcher_ended(const std::string& launcher, int status) {
-    if (WIFEXITED(status)) {
-        const int code = WEXITSTATUS(status);
+core::TervaneError launcher_ended(const std::string& launcher, const core::ProcessOutcome& outcome) {
+    if (outcome.end == core::ProcessEnd::exited) {
+        const int code = outcome.exit_code;
         if (code == kLauncherDismissed || code == kLauncherNotAuthorized)
             return error_with_detail(core::ErrorCode::AccessDenied, kNotGranted,
                                      fmt::format("{} ended with exit status {}", launcher, code));
@@ -98,12 +97,19 @@ core::TervaneError launcher_ended(const std::string& launcher, int status) {
 
 }  // namespace
 
+std::vector<std::string> launcher_environment(const core::Environment& environment) {
+    return core::chosen_environment(environment, {"PATH", "HOME", "USER", "LOGNAME", "LANG", "LANGUAGE", "LC_ALL",
+                                                  "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
+                                                  "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"});
+}
+
 ElevationClientOptions elevation_client_options(const core::Environment& environment) {
     ElevationClientOptions options;
     options.executable = core::current_executable_path();
     if (auto launcher = environment.get(kLauncherVariable); launcher && !launcher->empty())
         options.launcher = std::move(*launcher);
     options.exchange_folder = exchange_folder_path(environment);
+    options.environment = launcher_environment(environment);
     return options;
 }
 
@@ -138,8 +144,12 @@ core::Result<void> ElevationClient::run(const ElevationRequest& request,
         return core::fail(core::ErrorCode::Internal, "Unable to locate the application executable.");
     }
 
-    auto launched = LaunchedProgram::start(
-        {options_.launcher, options_.executable->string(), std::string(kElevatedHelperSwitch), spec_path.string()});
+    // The helper runs as long as its operation needs; the log's inactivity limit below watches it.
+    core::ProcessSpec launch;
+    launch.arguments = {options_.launcher, options_.executable->string(), std::string(kElevatedHelperSwitch),
+                        spec_path.string()};
+    launch.environment = options_.environment;
+    auto launched = core::RunningProcess::start(launch);
     if (!launched) {
         remove_exchange_files(spec_path, log_path);
         return core::fail(error_with_detail(core::ErrorCode::AccessDenied, kNotGranted, error_text(launched.error())));
@@ -150,7 +160,7 @@ core::Result<void> ElevationClient::run(const ElevationRequest& request,
     Clock::time_point last_activity = Clock::now();
     for (;;) {
         // Looked at before the log, so that a launcher seen ended has left its last line.
-        const std::optional<int> ended = launched->ended();
+        const std::optional<core::ProcessOutcome> ended = launched->ended();
         const LogPass pass = read_log(log_path);
         if (pass.length != seen_length) {
             seen_length = pass.length;

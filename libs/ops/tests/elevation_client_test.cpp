@@ -1,7 +1,9 @@
 // The elevation client against launchers the tests write in place of pkexec: what it starts and
 // hands over, each way an exchange ends, and that both exchange files go every time.
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -84,6 +86,31 @@ TEST_F(ElevationClientTest, StartsTheHelperRoleThroughTheLauncherWithAPrivateSpe
                         (folder / ("log-" + token + ".jsonl")).string() +
                         R"(","preserveTimestamps":false,"verifyCopy":true})");
     EXPECT_TRUE(folder_empty());
+}
+
+// The launcher becomes root: it gets no variable of the worker beyond the chosen few, and none of
+// the signals the worker's thread blocks stays blocked in it.
+TEST_F(ElevationClientTest, TheLauncherGetsAChosenEnvironmentAndAnEmptySignalMask) {
+    ASSERT_EQ(::setenv("TERVANE_WORKER_TOKEN", "secret", 1), 0);
+    ASSERT_EQ(::setenv("LD_PRELOAD", "", 1), 0);
+    auto options = options_with("env > \"$dir/../env\"; grep SigBlk /proc/self/status > \"$dir/../mask\"\n"
+                                "echo '{\"type\":\"done\"}' >> \"$log\"");
+    options.environment = launcher_environment(core::process_environment());
+    ::unsetenv("TERVANE_WORKER_TOKEN");
+    ::unsetenv("LD_PRELOAD");
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGUSR2);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
+    const auto ran = run_options(options, delete_request());
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_TRUE(ran);
+    const std::string env = read_file(folder.parent_path() / "env");
+    EXPECT_EQ(env.find("TERVANE_WORKER_TOKEN"), std::string::npos);
+    EXPECT_EQ(env.find("LD_PRELOAD"), std::string::npos);
+    EXPECT_NE(env.find("PATH="), std::string::npos);
+    EXPECT_EQ(read_file(folder.parent_path() / "mask"), "SigBlk:\t0000000000000000\n");
 }
 
 TEST_F(ElevationClientTest, EachEndOfTheExchange) {

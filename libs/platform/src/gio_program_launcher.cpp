@@ -2,39 +2,19 @@
 
 #include <gdk/gdk.h>
 
-#include <cerrno>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "gio_launch.hpp"
-#include "tervane/core/io_error.hpp"
+#include "tervane/core/process_runner.hpp"
 
 namespace tervane::platform {
 namespace {
-
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
 
 struct StrvFree {
     void operator()(gchar** strv) const { g_strfreev(strv); }
 };
 using Strv = std::unique_ptr<gchar*, StrvFree>;
-
-int spawn_errno(const GError* error) {
-    if (error == nullptr || error->domain != G_SPAWN_ERROR) return EIO;
-    switch (error->code) {
-        case G_SPAWN_ERROR_NOENT: return ENOENT;
-        case G_SPAWN_ERROR_ACCES: return EACCES;
-        case G_SPAWN_ERROR_PERM: return EPERM;
-        case G_SPAWN_ERROR_NOEXEC: return ENOEXEC;
-        case G_SPAWN_ERROR_ISDIR: return EISDIR;
-        case G_SPAWN_ERROR_NOTDIR: return ENOTDIR;
-        case G_SPAWN_ERROR_NOMEM: return ENOMEM;
-        case G_SPAWN_ERROR_TOO_BIG: return E2BIG;
-        case G_SPAWN_ERROR_CHDIR: return ENOENT;
-        default: return EIO;
-    }
-}
 
 // The process's environment with the launch context's: its DISPLAY and the startup
 // notification the desktop shows until the program's window appears.
@@ -64,8 +44,13 @@ public:
     LaunchEnvironment(const LaunchEnvironment&) = delete;
     LaunchEnvironment& operator=(const LaunchEnvironment&) = delete;
 
-    // Null: the process's own.
-    gchar** get() const { return environment_.get(); }
+    // The process's own when there is no launch context.
+    std::vector<std::string> get() const {
+        if (environment_.get() == nullptr) return core::whole_process_environment();
+        std::vector<std::string> all;
+        for (gchar** entry = environment_.get(); *entry != nullptr; ++entry) all.emplace_back(*entry);
+        return all;
+    }
     void failed() {
         if (startup_id_ != nullptr) g_app_launch_context_launch_failed(context_.get(), startup_id_);
     }
@@ -84,26 +69,17 @@ private:
 }  // namespace
 
 core::Result<void> GioProgramLauncher::launch(const ProgramLaunch& launch) {
-    std::vector<gchar*> argv;
-    std::string program = launch.program.string();
-    argv.push_back(program.data());
-    std::vector<std::string> arguments = launch.arguments;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string folder = launch.working_directory ? launch.working_directory->string() : std::string();
-
     LaunchEnvironment environment(launch);
-    GError* raw = nullptr;
-    // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the program from an intermediate child that
-    // it reaps before answering, so nothing is left to wait for.
-    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                G_SPAWN_STDERR_TO_DEV_NULL);
-    const bool started = g_spawn_async(launch.working_directory ? folder.c_str() : nullptr, argv.data(),
-                                       environment.get(), flags, nullptr, nullptr, nullptr, &raw);
-    const std::unique_ptr<GError, ErrorFree> error(raw);
-    if (started) return {};
-    environment.failed();
-    return core::fail(core::error_from_errno(spawn_errno(error.get()), program));
+    core::ProcessSpec spec;
+    spec.arguments.push_back(launch.program.string());
+    spec.arguments.insert(spec.arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    spec.environment = environment.get();
+    spec.working_directory = launch.working_directory;
+    if (auto started = core::start_detached(spec); !started) {
+        environment.failed();
+        return core::fail(std::move(started.error()));
+    }
+    return {};
 }
 
 bool open_launch_display() {

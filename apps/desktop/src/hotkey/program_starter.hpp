@@ -1,6 +1,6 @@
 #pragma once
-// Starts a program and lets it go: its own session (no terminal, no signals of the starter's
-// group), standard streams on /dev/null, default signal handling, no wait.
+// Starts the program the hotkey opens and lets it go, through the one process runner: its own
+// session, standard streams on /dev/null, default signal handling, no wait.
 
 #include <filesystem>
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tervane/core/environment.hpp"
 #include "tervane/ops/engine_hooks.hpp"
@@ -22,9 +23,14 @@ inline constexpr std::string_view kDefaultLauncher = "pkexec";
 inline constexpr int kLauncherDismissed = 126;
 inline constexpr int kLauncherNotAuthorized = 127;
 
+// What the launcher is given of the user's environment: its prompt's display and language and
+// the search path; nothing else of the worker (tokens, preload settings) reaches a root process.
+std::vector<std::string> launcher_environment(const core::Environment& environment);
+
 struct ElevationClientOptions {
     std::optional<std::filesystem::path> executable;  // the program that serves the helper role
     std::string launcher{kDefaultLauncher};
+    std::vector<std::string> environment = launcher_environment(core::process_environment());
     std::filesystem::path exchange_folder;
     // Counted from the last change of the log, not from the launch.
     std::chrono::milliseconds inactivity_limit{std::chrono::seconds(300)};

@@ -1,8 +1,7 @@
 #pragma once
-// The Linux launcher: GLib's spawn, detached through an intermediate child (so the program is
-// reaped at once and never becomes a zombie of this process), its standard streams on
-// /dev/null, and with a display the desktop's launch context (its DISPLAY and a startup
-// notification).
+// The Linux launcher: the process runner's detached start (its own session, standard streams
+// on /dev/null, reaped when it ends), and with a display the desktop's launch context (its
+// DISPLAY and a startup notification).
 
 #include "tervane/platform/program_launcher.hpp"
 
