@@ -4,6 +4,10 @@
 #include <gdk/gdk.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
+
+#include "borrowed_launch_context.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/file_descriptor.hpp"
 
@@ -22,19 +26,31 @@ void enter_folder(gpointer folder) {
     if (::chdir(static_cast<const char*>(folder)) != 0) _exit(127);
 }
 
+std::atomic<LaunchContextMaker> context_maker{display_launch_context};
+
 }  // namespace
 
-GObjectPtr<GAppLaunchContext> new_launch_context() {
+GAppLaunchContext* display_launch_context() {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr) return nullptr;
-    // GDK belongs to the thread that runs the main loop. A launch from any other thread (a
-    // command's worker while the window runs) gets GIO's plain context: the program still
-    // inherits DISPLAY, only the startup notification is missing.
+    return G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
+}
+
+LaunchContextMaker set_launch_context_maker(LaunchContextMaker make) { return context_maker.exchange(make); }
+
+GObjectPtr<GAppLaunchContext> new_launch_context() {
+    const LaunchContextMaker make = context_maker.load();
+    // GDK's thread, or no loop runs: the display's context serves as it is.
     GMainContext* loop = g_main_context_default();
-    if (!g_main_context_acquire(loop)) return GObjectPtr<GAppLaunchContext>(g_app_launch_context_new());
-    GObjectPtr<GAppLaunchContext> context(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
-    g_main_context_release(loop);
-    return context;
+    if (g_main_context_acquire(loop)) {
+        GObjectPtr<GAppLaunchContext> context(make());
+        g_main_context_release(loop);
+        return context;
+    }
+    // A command's worker while the window runs: made on the main loop and asked there.
+    auto made = std::make_shared<GAppLaunchContext*>(nullptr);
+    if (!run_on_main_loop([make, made] { *made = make(); }) || *made == nullptr) return nullptr;
+    return GObjectPtr<GAppLaunchContext>(borrowed_launch_context(*made));
 }
 
 std::optional<std::string> launch_desktop_app(GAppInfo* app, const std::vector<std::string>& uris,

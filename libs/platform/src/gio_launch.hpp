@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tervane/platform/launch_context_maker.hpp"
+
 namespace tervane::platform {
 
 struct GObjectUnref {
@@ -19,8 +21,8 @@ struct GObjectUnref {
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-// From the default display when there is one (its DISPLAY and startup notification); null
-// without a display, and GIO then starts programs without either.
+// From the default display when there is one (its DISPLAY and startup notification), usable
+// from any thread; null without a display, and GIO then starts programs without either.
 GObjectPtr<GAppLaunchContext> new_launch_context();
 
 // Starts the entry with the addresses (none for a terminal), in `folder` when given, its

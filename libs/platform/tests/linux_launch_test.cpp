@@ -4,16 +4,47 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include "tervane/platform/fake_external_opener.hpp"
+#include "tervane/platform/launch_context_maker.hpp"
 #include "tervane/platform/linux_platform.hpp"
+
+// A launch context that gives a startup notification id and notes on which thread it was asked.
+struct RecordingContext {
+    GAppLaunchContext parent_instance;
+};
+struct RecordingContextClass {
+    GAppLaunchContextClass parent_class;
+};
+G_DEFINE_TYPE(RecordingContext, recording_context, G_TYPE_APP_LAUNCH_CONTEXT)
+
+namespace {
+std::thread::id main_thread;
+std::atomic<int> asked_on_main{0};
+std::atomic<int> asked_elsewhere{0};
+
+char* recorded_startup_id(GAppLaunchContext*, GAppInfo*, GList*) {
+    (std::this_thread::get_id() == main_thread ? asked_on_main : asked_elsewhere)++;
+    return g_strdup("tervane-test-startup-1");
+}
+GAppLaunchContext* make_recording_context() {
+    return G_APP_LAUNCH_CONTEXT(g_object_new(recording_context_get_type(), nullptr));
+}
+}  // namespace
+
+static void recording_context_class_init(RecordingContextClass* klass) {
+    G_APP_LAUNCH_CONTEXT_CLASS(klass)->get_startup_notify_id = recorded_startup_id;
+}
+static void recording_context_init(RecordingContext*) {}
 
 namespace tervane::platform {
 namespace {
@@ -108,6 +139,37 @@ TEST_F(LinuxLaunch, AListedAppGetsTheFileAsOneArgument) {
     ASSERT_EQ(record.size(), 3u);
     EXPECT_EQ(std::vector(record.begin() + 1, record.end()), (std::vector<std::string>{"--new", file.string()}));
     EXPECT_FALSE(fs::exists(root_ / "work/sub folder/pwned"));
+}
+
+// Commands run off GDK's thread: the display's context is made and asked on the main loop, and
+// the program gets its startup notification id.
+TEST_F(LinuxLaunch, AnAppStartedFromAWorkerGetsTheDisplaysStartupNotification) {
+    const fs::path notified = root_ / "bin/notified";
+    std::ofstream(notified) << "#!/bin/sh\nprintf '%s\\n' \"$DESKTOP_STARTUP_ID\" > \"$RECORD_OUT.part\"\n"
+                               "/bin/mv \"$RECORD_OUT.part\" \"$RECORD_OUT\"\n";
+    fs::permissions(notified, fs::perms::owner_all);
+    write_entry("c-editor.desktop", "C Editor", notified.string() + " %f", "StartupNotify=true");
+    main_thread = std::this_thread::get_id();
+    const LaunchContextMaker previous = set_launch_context_maker(make_recording_context);
+
+    LinuxPlatform platform(opener_);
+    GMainContext* loop = g_main_context_default();
+    ASSERT_TRUE(g_main_context_acquire(loop));  // this thread runs the main loop
+    std::atomic<bool> done{false};
+    core::Result<void> opened;
+    std::thread worker([&] {
+        opened = platform.open_with_app(root_ / "work/sub folder/main.c", "desktop:c-editor.desktop");
+        done = true;
+    });
+    while (!done) g_main_context_iteration(loop, FALSE);
+    worker.join();
+    g_main_context_release(loop);
+    set_launch_context_maker(previous);
+
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(wait_for_record(), std::vector<std::string>{"tervane-test-startup-1"});
+    EXPECT_EQ(asked_on_main.load(), 1);
+    EXPECT_EQ(asked_elsewhere.load(), 0);
 }
 
 TEST_F(LinuxLaunch, OnlyListedAppsStart) {
