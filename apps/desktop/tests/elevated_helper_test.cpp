@@ -187,6 +187,23 @@ TEST_F(ElevatedHelperTest, FailedChecksWriteNothing) {
              s.destination = "";
          })},
         {"copy onto an existing item", with([&](auto& s) { s.destination = taken.string(); })},
+        {"relative source", with([](auto& s) {
+             s.kind = "delete";
+             s.source = "item";
+             s.destination.reset();
+         })},
+        {"source through ..", with([&](auto& s) {
+             s.kind = "delete";
+             s.source = (temp.path() / "exchange" / ".." / "item").string();
+             s.destination.reset();
+         })},
+        {"source through .", with([&](auto& s) { s.source = (temp.path() / "." / "item").string(); })},
+        {"destination climbing out", with([&](auto& s) { s.destination = (exchange / ".." / ".." / "fresh").string(); })},
+        {"relative destination", with([](auto& s) { s.destination = "fresh"; })},
+        {"spec named for another token", with([&](auto& s) {
+             s.token = "11111111-2222-4333-8444-555555555555";
+             s.log_path = (exchange / ops::log_file_name(s.token)).string();
+         })},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run_spec(c.spec), 1) << c.name;
@@ -197,6 +214,54 @@ TEST_F(ElevatedHelperTest, FailedChecksWriteNothing) {
         EXPECT_EQ(read_file(item), "item") << c.name;
         EXPECT_EQ(read_file(taken), "old") << c.name;
     }
+}
+
+// A link planted as the log would have the root helper append where the user cannot, and leave
+// the requester blind: the run stops before any work, with the check's code.
+TEST_F(ElevatedHelperTest, AnUntrustedLogStopsTheRunBeforeAnyWork) {
+    const fs::path elsewhere = temp.path() / "elsewhere";
+    const struct {
+        std::string_view name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"log as a symbolic link", [&] { fs::create_symlink(elsewhere, log); }},
+        {"log as a dangling symbolic link", [&] {
+             fs::remove(elsewhere);
+             fs::create_symlink(elsewhere, log);
+         }},
+        {"log as a hard link", [&] { fs::create_hard_link(elsewhere, log); }},
+        {"log as a folder", [&] { fs::create_directory(log); }},
+        {"log as a FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(exchange);
+        fs::create_directories(exchange);
+        fs::permissions(exchange, fs::perms::owner_all);
+        write_file(elsewhere, "other");
+        c.plant();
+        EXPECT_EQ(run_spec(spec("delete", item, std::nullopt)), 1) << c.name;
+        EXPECT_TRUE(fs::exists(item)) << c.name;
+        if (fs::exists(elsewhere)) {
+            EXPECT_EQ(read_file(elsewhere), "other") << c.name;
+        }
+    }
+}
+
+// The spec is refused unread past its limit (and left as it is); at the limit it is read.
+TEST_F(ElevatedHelperTest, TheSpecIsReadOnlyUpToItsLimit) {
+    const std::string text = ops::write_helper_spec(spec("delete", item, std::nullopt));
+    const std::string head = text.substr(0, text.size() - 1) + ",\"padding\":\"";
+    const std::size_t fill = ops::kHelperSpecLimit - head.size() - 2;
+    write_spec(head + std::string(fill + 1, 'x') + "\"}");
+    EXPECT_EQ(run_helper({"--elevated-helper", spec_path.string()}), 2);
+    EXPECT_TRUE(fs::exists(spec_path));
+    EXPECT_TRUE(fs::exists(item));
+
+    fs::remove(spec_path);
+    write_spec(head + std::string(fill, 'x') + "\"}");
+    ASSERT_EQ(fs::file_size(spec_path), ops::kHelperSpecLimit);
+    EXPECT_EQ(run_helper({"--elevated-helper", spec_path.string()}), 0);
+    EXPECT_FALSE(fs::exists(item));
 }
 
 TEST_F(ElevatedHelperTest, UntrustedSpecsAreLeftAlone) {

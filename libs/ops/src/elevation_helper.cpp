@@ -47,7 +47,8 @@ struct OpenedSpec {
     std::string text;
 };
 
-std::optional<std::string> read_all(int fd) {
+// Nothing past the limit is read: a longer file is refused, whatever it grows to meanwhile.
+std::optional<std::string> read_bounded(int fd) {
     std::string text;
     char chunk[kReadChunk];
     for (;;) {
@@ -56,6 +57,7 @@ std::optional<std::string> read_all(int fd) {
         if (got < 0) return std::nullopt;
         if (got == 0) return text;
         text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > kHelperSpecLimit) return std::nullopt;
     }
 }
 
@@ -74,36 +76,36 @@ std::optional<OpenedSpec> open_spec(const fs::path& path, uid_t owner) {
     const core::UniqueFd file(
         ::openat(spec.folder.get(), spec.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !owned_with_mode(info, owner, kSpecMode))
+        !owned_with_mode(info, owner, kSpecMode) || static_cast<std::size_t>(info.st_size) > kHelperSpecLimit)
         return std::nullopt;
-    auto text = read_all(file.get());
+    auto text = read_bounded(file.get());
     if (!text || !core::is_valid_utf8(*text)) return std::nullopt;
     spec.text = std::move(*text);
     return spec;
 }
 
-// Lines go to the exchange's own log in the checked folder. A line that cannot be written is
-// lost; the operation goes on.
+// The exchange's own log, opened once before any work so that a link planted in its place (a
+// symbolic link, or a second name of some other file) stops the run before anything changes. A
+// line that cannot be written is lost; the operation goes on.
 class HelperLog {
 public:
-    HelperLog(int folder, std::string name, uid_t owner) : folder_(folder), name_(std::move(name)), owner_(owner) {}
-
-    void append(const ElevatedLogLine& line) const {
-        const core::UniqueFd fd(::openat(folder_, name_.c_str(),
-                                         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kSpecMode));
+    static std::optional<HelperLog> open(int folder, const std::string& name, uid_t owner) {
+        core::UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                                   kSpecMode));
         struct stat info {};
-        // Only a file of its own: never a second name of some other file.
-        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return;
-        if (info.st_uid != owner_) {
-            if (info.st_uid != ::geteuid() || ::fchown(fd.get(), owner_, static_cast<gid_t>(-1)) != 0) return;
-        }
-        (void)core::write_all(fd.get(), write_log_line(line) + "\n");
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
+            return std::nullopt;
+        if (info.st_uid != owner && (info.st_uid != ::geteuid() || ::fchown(fd.get(), owner, static_cast<gid_t>(-1)) != 0))
+            return std::nullopt;
+        return HelperLog(std::move(fd));
     }
 
+    void append(const ElevatedLogLine& line) const { (void)core::write_all(fd_.get(), write_log_line(line) + "\n"); }
+
 private:
-    int folder_;
-    std::string name_;
-    uid_t owner_;
+    explicit HelperLog(core::UniqueFd fd) : fd_(std::move(fd)) {}
+
+    core::UniqueFd fd_;
 };
 
 // report_helper_progress: the running total of copied bytes, a line when the interval has passed.
@@ -130,15 +132,30 @@ private:
 
 core::Result<void> invalid(std::string_view message) { return core::fail(core::ErrorCode::InvalidInput, message); }
 
+// A root process acts on exactly the item named: no path relative to wherever it was started,
+// no "." or ".." that would lead it somewhere the requester never checked.
+bool is_plain_absolute(std::string_view path) {
+    if (!path.starts_with('/')) return false;
+    for (const auto& name : fs::path(path))
+        if (name == "." || name == "..") return false;
+    return true;
+}
+
 core::Result<void> validate(const ElevatedHelperSpec& spec, const fs::path& spec_path, FileSystem& file_system) {
     if (spec.kind != "copy" && spec.kind != "move" && spec.kind != "delete")
         return invalid("Unsupported elevated helper operation.");
     if (core::trim_blanks(spec.source).empty() || core::trim_blanks(spec.log_path).empty())
         return invalid("Elevated helper spec is incomplete.");
+    // One exchange, one token: a spec cannot pass as another exchange's.
+    if (spec_path.filename() != spec_file_name(spec.token))
+        return invalid("Elevated helper spec is not named after its token.");
     // The log is the exchange's own: a spec cannot have the helper append to any other file.
     if (spec.token.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
         fs::path(spec.log_path) != spec_path.parent_path() / log_file_name(spec.token))
         return invalid("Elevated helper log must lie beside its spec.");
+    if (!is_plain_absolute(spec.source) || (spec.destination && !spec.destination->empty() &&
+                                            !is_plain_absolute(*spec.destination)))
+        return invalid("Elevated helper paths must be absolute, without '.' or '..'.");
     if (spec.kind == "delete") {
         if (spec.destination) return invalid("Delete helper operation must not include a destination.");
         return {};
@@ -181,14 +198,15 @@ int run_elevated_helper(const std::optional<std::string>& spec_path, const core:
     const std::shared_ptr<FileSystem> file_system = linux_file_system();
     if (!validate(*spec, *spec_path, *file_system)) return kHelperFailed;
 
-    const HelperLog log(opened->folder.get(), log_file_name(spec->token), *owner);
-    HelperProgress progress(log);
+    const auto log = HelperLog::open(opened->folder.get(), log_file_name(spec->token), *owner);
+    if (!log) return kHelperFailed;
+    HelperProgress progress(*log);
     auto performed = perform(*spec, file_system, progress);
     if (!performed) {
-        log.append(error_line(performed.error()));
+        log->append(error_line(performed.error()));
         return kHelperFailed;
     }
-    log.append(done_line());
+    log->append(done_line());
     return kHelperSucceeded;
 }
 

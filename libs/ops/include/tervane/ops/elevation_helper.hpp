@@ -2,10 +2,12 @@
 // The administrator helper: a copy of the program, started elevated, that performs the one
 // operation of a specification file and reports through a log beside it. It trusts no spec: only
 // a regular file of mode 0600 owned by the user who asked (PKEXEC_UID, else its own uid), opened
-// without following a link, in a 0700 folder of that user, is read; its log must be the
-// exchange's own file beside it, and belongs to that user too.
+// without following a link, in a 0700 folder of that user, named after its own token, is read;
+// its paths must be absolute without "." or ".." names; its log must be the exchange's own file
+// beside it (never a link), and belongs to that user too.
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,10 @@ namespace tervane::ops {
 inline constexpr int kHelperSucceeded = 0;
 inline constexpr int kHelperFailed = 1;
 inline constexpr int kHelperSpecUnreadable = 2;
+
+// A specification longer than this is refused unread: two paths of the longest the system takes
+// (4096 bytes), each escaped, fit many times over, and a root process never holds more.
+inline constexpr std::size_t kHelperSpecLimit = 256u * 1024;
 
 // Progress lines are written at most this often; the first report writes one at once.
 inline constexpr std::chrono::milliseconds kHelperProgressInterval{60};
