@@ -3,6 +3,7 @@
 #include "tervane/testing/hang_guard.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include "logging/daily_log_file.hpp"
 #include "logging/init_logging.hpp"
 #include "tervane/core/clock.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
@@ -119,7 +121,7 @@ TEST_F(LoggingFile, AnInstalledSinkKeepsFileLoggingOff) {
     EXPECT_EQ(read(logs_ / "tervane.log.2026-12-20"), "");
 }
 
-TEST_F(LoggingFile, UnopenableDailyFileFailsTheSetUpAtOnce) {
+TEST_F(LoggingFile, UnopenableDailyFileSendsTheLogToTheFallbackAtOnce) {
     struct Case {
         std::string name;
         fs::path logs;
@@ -128,6 +130,11 @@ TEST_F(LoggingFile, UnopenableDailyFileFailsTheSetUpAtOnce) {
     const Case cases[] = {
         {"folder under a file", root_ / "a file" / "logs",
          [this](const fs::path&) { std::ofstream(root_ / "a file") << "x"; }},
+        {"logs is a file", root_ / "plain" / "logs",
+         [](const fs::path& logs) {
+             fs::create_directories(logs.parent_path());
+             std::ofstream(logs) << "x";
+         }},
         // Opening a FIFO for writing waits for a reader that never comes.
         {"fifo at the day's file", root_ / "fifo" / "logs",
          [](const fs::path& logs) {
@@ -138,10 +145,19 @@ TEST_F(LoggingFile, UnopenableDailyFileFailsTheSetUpAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange(c.logs);
-        auto guard = test_support::returns_within(
-            [logs = c.logs, clock = clock_] { return init_logging(logs, "info", false, clock); });
+        const fs::path fallback = root_ / (c.name + ".stderr");
+        const core::UniqueFd fd(::open(fallback.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(fd.valid());
+        auto guard = test_support::returns_within([logs = c.logs, clock = clock_, out = fd.get()] {
+            return init_logging(logs, "info", false, clock, nullptr, out);
+        });
         ASSERT_TRUE(guard) << "hangs";
-        ASSERT_FALSE(*guard);
+        ASSERT_TRUE(*guard);
+        EXPECT_TRUE((*guard)->active());
+        EXPECT_TRUE((*guard)->file_failure());
+        core::log_info("tervane_desktop_lib", "still logging");
+        (*guard)->release();
+        EXPECT_EQ(read(fallback), "2026-12-20T23:59:59.900000Z  INFO tervane_desktop_lib: still logging\n");
         EXPECT_EQ(core::log_sink(), nullptr);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "startup/start_up.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
@@ -258,19 +260,33 @@ TEST_F(StartupSequence, EventsBeforeTheLogOpensAreWrittenOnceItDoesAndARedactedL
     EXPECT_EQ(log.find(root_.string()), std::string::npos) << log;
 }
 
-TEST_F(StartupSequence, EventsBeforeALogThatNeverOpensGoToStandardError) {
+// A log folder that cannot take the day's file (here a file where it belongs; a read-only home
+// or a FIFO at the day's file alike) does not stop the start: the log goes to standard error,
+// early events first, after one warning.
+TEST_F(StartupSequence, ALogThatNeverOpensGoesToStandardErrorAndTheStartGoesOn) {
     write(config() / "settings.json", "{ not json");
     write(logs(), "a file where the logs folder belongs");
+    const fs::path standard_error = root_ / "stderr";
+    const core::UniqueFd fd(::open(standard_error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(fd.valid());
+    auto in = inputs();
+    in.errors_fd = fd.get();
 
-    auto startup = start_up(inputs());
-    ASSERT_FALSE(startup);
+    auto startup = start_up(in);
+    ASSERT_TRUE(startup);
+    EXPECT_TRUE(startup->log.active());
+    startup->log.release();
     const std::string errors = errors_.str();
-    const auto warning = errors.find(
-        "\n2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib::settings_store: settings file is unreadable or "
-        "invalid; attempting recovery reason=invalid JSON: ");
-    ASSERT_NE(warning, std::string::npos) << errors;
-    EXPECT_GT(errors.find("\ninitializing rolling file appender failed: "), warning) << errors;
-    EXPECT_EQ(core::log_sink(), nullptr);
+    EXPECT_NE(errors.find("Tervane: the daily log cannot be opened ("), std::string::npos) << errors;
+    EXPECT_NE(errors.find("); logging to standard error instead.\n"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("initializing rolling file appender failed"), std::string::npos) << errors;
+    const std::string lines = read(standard_error);
+    EXPECT_TRUE(lines.starts_with(
+        "2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib::settings_store: settings file is unreadable or "
+        "invalid; attempting recovery reason=invalid JSON: "))
+        << lines;
+    EXPECT_NE(lines.find("Tervane starting"), std::string::npos) << lines;
+    EXPECT_EQ(read(logs()), "a file where the logs folder belongs");
 }
 
 TEST_F(StartupSequence, KeepsALaunchRequestOnlyForAPathOrTheSettingsPage) {
@@ -342,14 +358,19 @@ TEST_F(StartupSequence, AThreadThatCannotStartEndsTheStartWithAMessage) {
     }
 }
 
-TEST_F(StartupSequence, ALogThatCannotBeOpenedStopsTheStartWithThePanicCode) {
+TEST_F(StartupSequence, AHomeWhereNothingCanBeWrittenStillStarts) {
     write(root_ / "not a folder", "x");
     environment_.set("TERVANE_HOME", (root_ / "not a folder").string());
-    EXPECT_EQ(run_app(inputs()), kPanicExitCode);
+    const core::UniqueFd fd(::open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    auto in = inputs();
+    in.errors_fd = fd.get();
+    auto startup = start_up(in);
+    ASSERT_TRUE(startup);
+    startup->log.release();
     const std::string errors = errors_.str();
     EXPECT_TRUE(errors.starts_with("Tervane: could not create application directories: create config dir ")) << errors;
-    EXPECT_NE(errors.find("\ninitializing rolling file appender failed: "), std::string::npos) << errors;
-    EXPECT_EQ(core::log_sink(), nullptr);
+    EXPECT_NE(errors.find("\nTervane: the daily log cannot be opened ("), std::string::npos) << errors;
+    EXPECT_NE(read(root_ / "stderr").find("Tervane starting"), std::string::npos);
 }
 
 TEST_F(StartupSequence, APanicOfTheStartEndsItWithThePanicCode) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "logging/daily_log_file.hpp"
+#include "logging/descriptor_log_lines.hpp"
 #include "logging/file_log_sink.hpp"
 #include "logging/log_level_filter.hpp"
 
@@ -26,13 +27,20 @@ void LogGuard::release() {
 
 core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::string_view level_text,
                                     bool redact_paths, std::shared_ptr<const core::Clock> clock,
-                                    EarlyLogBuffer* early) {
+                                    EarlyLogBuffer* early, int fallback_fd) {
     // A folder that cannot be made shows up as the day's file failing to open.
     std::error_code ignored;
     std::filesystem::create_directories(logs_dir, ignored);
 
-    TRY(auto file, DailyLogFile::open(logs_dir, clock->now_epoch_ms()));
-    TRY(std::shared_ptr<BackgroundLogWriter> writer, BackgroundLogWriter::start(std::move(file)));
+    std::optional<core::TervaneError> file_failure;
+    std::unique_ptr<LogLineWriter> output;
+    if (auto file = DailyLogFile::open(logs_dir, clock->now_epoch_ms())) {
+        output = std::move(file).value();
+    } else {
+        file_failure = std::move(file).error();
+        output = std::make_unique<DescriptorLogLines>(fallback_fd);
+    }
+    TRY(std::shared_ptr<BackgroundLogWriter> writer, BackgroundLogWriter::start(std::move(output)));
 
     auto sink = std::make_shared<FileLogSink>(LogLevelFilter::from_setting(level_text),
                                               LogLineStyle{redact_paths}, std::move(clock), writer);
@@ -45,7 +53,7 @@ core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::
     if (replaced_early)
         early->hand_over(
             [&sink](core::LogEvent event, std::int64_t epoch_us) { sink->write_at(std::move(event), epoch_us); }, sink);
-    return LogGuard(std::move(writer), std::move(sink));
+    return LogGuard(std::move(writer), std::move(sink), std::move(file_failure));
 }
 
 }  // namespace tervane::desktop

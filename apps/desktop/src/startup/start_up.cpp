@@ -74,13 +74,16 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
     const Settings snapshot = settings_snapshot(*store);
 
     auto log = init_logging(directories.logs, snapshot.advanced.log_level, snapshot.advanced.redact_paths,
-                            inputs.clock, early.get());
+                            inputs.clock, early.get(), inputs.errors_fd);
     if (early && (!log || !log->active()))
         write_early_log_to(*early, errors, snapshot.advanced.log_level, snapshot.advanced.redact_paths);
     if (!log) {
         errors << "initializing rolling file appender failed: " << failure_text(log.error()) << std::endl;
         return core::fail(std::move(log).error());
     }
+    if (const auto& failure = log->file_failure())
+        errors << "Tervane: the daily log cannot be opened (" << failure_text(*failure)
+               << "); logging to standard error instead." << std::endl;
     install_panic_hook(directories.logs, inputs.clock);
 
     log_start_line(directories);

@@ -3,6 +3,8 @@
 // written back), the daily log and the panic log, the start line and the launch request.
 // Whatever builds the application state (the desktop start, the invoke tool) starts here.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -37,6 +39,8 @@ struct StartupInputs {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
     // Where the start-up reports what stops or hinders it.
     std::ostream* errors = &std::cerr;
+    // The same stream as a descriptor: the log's lines go there when its folder cannot take them.
+    int errors_fd = STDERR_FILENO;
     // How the run starts its threads; empty: real threads.
     ThreadSpawner spawn_thread;
     // How file operations reach files; empty: the Linux body. Only the test tools put in theirs.
@@ -58,9 +62,10 @@ struct Startup {
     LogGuard log;
 };
 
-// Runs the steps in their fixed order. Fails only when the daily log cannot be opened; the
-// failure has then been written to `inputs.errors`, and the process should end with
-// kPanicExitCode.
+// Runs the steps in their fixed order. A daily log that cannot be opened is reported to
+// `inputs.errors` and the log goes to standard error. Fails only when the log's writer thread
+// cannot be started; the failure has then been written to `inputs.errors`, and the process
+// should end with kPanicExitCode.
 core::Result<Startup> start_up(const StartupInputs& inputs);
 
 }  // namespace tervane::desktop
