@@ -88,7 +88,7 @@ private:
         return list;
     }
 
-    // Required, readable, a folder and no link; the trimmed text.
+    // Required, readable and a folder; the trimmed text, or the folder a link to one stands for.
     core::Result<std::string> destination_folder();
     core::Result<std::string> absolute_source(const std::string& source);
 
@@ -120,7 +120,13 @@ private:
 core::Result<std::string> Planning::destination_folder() {
     if (absent_or_empty(request_.destination)) return core::fail(ErrorCode::InvalidInput, kDestinationRequired);
     std::string destination(core::trim_blanks(*request_.destination));
-    TRY(const ItemInfo info, metadata(destination));
+    TRY(ItemInfo info, metadata(destination));
+    if (info.type == ItemType::link) {
+        // The job works in the folder itself, so that no step below it depends on the link;
+        // links inside a copied tree are still never followed.
+        std::string folder = resolve_for_comparison(destination);
+        if (auto resolved = file_system_.metadata(folder); resolved && resolved->type == ItemType::folder) return folder;
+    }
     if (info.type != ItemType::folder) return fail_at(ErrorCode::NotADirectory, kNotAFolder, destination);
     return destination;
 }

@@ -48,6 +48,9 @@ protected:
         fs::create_directories(dir / "data" / "sub");
         fs::create_directory_symlink(dir / "data", dir / "data-link");
         fs::create_directories(dir / "data2");
+        fs::create_symlink(dir / "a.txt", dir / "file-link");
+        fs::create_symlink(dir / "gone", dir / "dangling-link");
+        fs::create_directory_symlink("data-link/sub", dir / "sub-link");
         seams.list_trash = [this]() -> core::Result<std::vector<TrashItem>> {
             if (trash_error) return core::fail(*trash_error);
             return trash;
@@ -79,8 +82,14 @@ TEST_F(PlannerTest, EveryCheckAnswersItsCodeMessageAndLocationInOrder) {
          {"NOT_FOUND", "The item or folder could not be found.", missing}},
         {"file destination", request(K::copy, {}, p("a.txt")),
          {"NOT_A_DIRECTORY", "The destination is not a folder.", p("a.txt")}},
-        {"link to a folder", request(K::copy, {p("a.txt")}, p("data-link")),
-         {"NOT_A_DIRECTORY", "The destination is not a folder.", p("data-link")}},
+        {"link to a file", request(K::copy, {p("a.txt")}, p("file-link")),
+         {"NOT_A_DIRECTORY", "The destination is not a folder.", p("file-link")}},
+        {"dangling link", request(K::copy, {p("a.txt")}, p("dangling-link")),
+         {"NOT_A_DIRECTORY", "The destination is not a folder.", p("dangling-link")}},
+        {"into itself through a link", request(K::copy, {p("data")}, p("data-link")),
+         {"INVALID_INPUT", "A folder cannot be copied or moved into itself.", p("data")}},
+        {"into its own child through a link", request(K::move, {p("data")}, p("sub-link")),
+         {"INVALID_INPUT", "A folder cannot be copied or moved into itself.", p("data")}},
         {"no sources", request(K::copy, {}, dst), {"INVALID_INPUT", "Select at least one item to copy or move."}},
         {"blank source", request(K::copy, {p("a.txt"), "\u2003"}, dst), {"INVALID_INPUT", "A source path is empty."}},
         {"missing source", request(K::move, {missing, ""}, dst),
@@ -195,6 +204,21 @@ void expect_items(const PlannedJob& planned, const std::vector<ItemWant>& want, 
         EXPECT_EQ(item.status, JobItemStatus::pending);
     }
     EXPECT_TRUE(planned.body) << label;
+}
+
+// A destination given as a link to a folder is that folder: the job, its items and the
+// into-itself check all use the folder's own path.
+TEST_F(PlannerTest, ALinkToAFolderAsDestinationPlansIntoTheFolderItself) {
+    for (const auto kind : {OperationKind::copy, OperationKind::move}) {
+        auto planned = plan(request(kind, {p("a.txt")}, p("data-link")));
+        ASSERT_TRUE(planned) << planned.error().message;
+        EXPECT_EQ(planned->destination, p("data"));
+        ASSERT_EQ(planned->items.size(), 1u);
+        EXPECT_EQ(planned->items[0].destination, p("data/a.txt"));
+    }
+    auto chained = plan(request(OperationKind::copy, {p("a.txt")}, p("sub-link")));
+    ASSERT_TRUE(chained) << chained.error().message;
+    EXPECT_EQ(chained->destination, p("data/sub"));
 }
 
 TEST_F(PlannerTest, PlansTheItemsSourcesAndDestinationOfEachKind) {
