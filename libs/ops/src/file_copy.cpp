@@ -85,17 +85,16 @@ core::Result<void> copy_data(const fs::path& source, const fs::path& part, const
         }
         clone_refused(info.device);
     }
-    // Up to the size the source had when it was looked at: a file that grows meanwhile is
-    // copied as it was.
-    for (std::uint64_t offset = 0; offset < info.size;) {
+    // To the end of the file, whatever its size said: a kernel file (/proc, /sys) reports 0
+    // bytes and still has content.
+    for (std::uint64_t offset = 0;;) {
         TRY_VOID(context.checkpoint());
-        auto copied = file_system.copy_chunk(from, to, offset, std::min(kCopyChunkBytes, info.size - offset), part);
+        auto copied = file_system.copy_chunk(from, to, offset, kCopyChunkBytes, part);
         if (!copied) return fail_at(std::move(copied).error(), source);
         if (*copied == 0) return {};
         offset += *copied;
         if (context.bytes_copied) context.bytes_copied(*copied);
     }
-    return {};
 }
 
 std::string hex(std::uint64_t value) { return fmt::format("0x{:x}", value); }

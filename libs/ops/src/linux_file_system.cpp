@@ -161,7 +161,10 @@ public:
         auto in = static_cast<off_t>(offset);
         auto out = static_cast<off_t>(offset);
         const ssize_t copied = ::copy_file_range(from, &in, to, &out, length, 0);
-        if (copied >= 0) return static_cast<std::uint64_t>(copied);
+        // Some kernels answer 0 for a kernel file that still has content: only a read says
+        // where the end is.
+        if (copied > 0) return static_cast<std::uint64_t>(copied);
+        if (copied == 0) return plain_copy(from, to, offset, length, target);
         if (!copy_unsupported(errno)) return fs_fail(errno, target);
         return plain_copy(from, to, offset, length, target);
     }

@@ -125,6 +125,27 @@ TEST_F(FileCopyTest, KeepsPermissionBitsTimesAndUserAttributes) {
     EXPECT_TRUE(temporary_names(dir.path()).empty());
 }
 
+// A kernel file says it holds 0 bytes: its content is copied to its end all the same.
+TEST_F(FileCopyTest, KernelFilesAreCopiedToTheirEndWhateverTheirSizeSays) {
+    struct Case {
+        fs::path source;
+        std::string_view starts;
+    };
+    for (const Case& c : {Case{"/proc/self/status", "Name:\t"}, Case{"/proc/version", "Linux version "}}) {
+        for (const bool unnamed : {false, true}) {
+            SCOPED_TRACE(c.source.string() + (unnamed ? " unnamed" : " part"));
+            const fs::path target = dir / (c.source.filename().string() + (unnamed ? "-unnamed" : "-part"));
+            std::uint64_t reported = 0;
+            auto copy = context();
+            copy.bytes_copied = [&reported](std::uint64_t bytes) { reported += bytes; };
+            ASSERT_TRUE(unnamed ? copy_new_file_unnamed(c.source, target, copy) : copy_file(c.source, target, copy));
+            const std::string copied = read_file(target);
+            EXPECT_TRUE(copied.starts_with(c.starts)) << copied;
+            EXPECT_EQ(reported, copied.size());
+        }
+    }
+}
+
 // Nothing but the source and what stood at the destination before is ever left in the folder.
 TEST_F(FileCopyTest, AFileWithoutANameIsNamedOnlyWhenWholeAndOnlyWhereNothingStands) {
     ASSERT_TRUE(takes_unnamed_files(*linux_file_system(), dir.path()));
