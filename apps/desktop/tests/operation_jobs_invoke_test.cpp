@@ -160,6 +160,8 @@ TEST_F(OperationJobs, AFailedReplaceLeavesTheOriginalInPlace) {
         EXPECT_EQ(job.items[0].status, ops::JobItemStatus::failed);
         ASSERT_TRUE(job.items[0].error);
         EXPECT_EQ(job.items[0].error->code, "INTERNAL") << "EIO";
+        EXPECT_EQ(job.items[0].error->message, "The disk reported an input/output error.");
+        EXPECT_EQ(job.items[0].error->detail, "Input/output error (os error 5)");
         EXPECT_EQ(files_in(folder / "dst"), c.destination) << "no backup or part left, the old item whole";
     }
     EXPECT_EQ(tool.finish(), 0);

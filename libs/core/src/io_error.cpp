@@ -16,6 +16,9 @@ constexpr std::string_view kFileInUse = "The file is open in another program.";
 constexpr std::string_view kNameInvalid = "The name is not valid.";
 constexpr std::string_view kLinkLoop = "The link points to itself.";
 constexpr std::string_view kInternal = "An unexpected error occurred.";
+// No code of the table names a device failure; the message keeps a failing disk from reading
+// as a fault of the program.
+constexpr std::string_view kDeviceIo = "The disk reported an input/output error.";
 
 bool one_of(int value, std::initializer_list<int> set) {
     for (int v : set)
@@ -66,6 +69,7 @@ std::optional<Mapped> by_errno(int value) {
     if (value == ENOTDIR) return Mapped{ErrorCode::NotFound, kNotFound};
     if (value == ELOOP) return Mapped{ErrorCode::LinkLoop, kLinkLoop};
     if (value == EHOSTDOWN) return Mapped{ErrorCode::NetworkUnavailable, kNetwork};
+    if (value == EIO) return Mapped{ErrorCode::Internal, kDeviceIo};
     return std::nullopt;
 }
 

@@ -139,6 +139,7 @@ TEST(ErrorFromIo, HostErrnoValues) {
         {EHOSTDOWN, ErrorCode::NetworkUnavailable, "The network location is unavailable."},
         {ELOOP, ErrorCode::LinkLoop, "The link points to itself."},
         {EXDEV, ErrorCode::Internal, "An unexpected error occurred."},
+        {EIO, ErrorCode::Internal, "The disk reported an input/output error."},
     };
     for (const auto& c : cases) {
         const auto error = error_from_errno(c.value, "/p");
@@ -148,6 +149,7 @@ TEST(ErrorFromIo, HostErrnoValues) {
         EXPECT_TRUE(error.detail->ends_with(" (os error " + std::to_string(c.value) + ")")) << *error.detail;
     }
     EXPECT_EQ(error_from_errno(ENOENT).detail, "No such file or directory (os error 2)");
+    EXPECT_EQ(error_from_errno(EIO).detail, "Input/output error (os error 5)");
 }
 
 TEST(ErrorFromIo, CustomErrorsKeepTheirMessage) {
