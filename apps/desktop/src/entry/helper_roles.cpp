@@ -1,7 +1,5 @@
 #include "entry/helper_roles.hpp"
 
-#include <signal.h>
-
 #include <iostream>
 
 #include "hotkey/hotkey_daemon.hpp"
@@ -23,8 +21,6 @@ int run_shell_helper(const std::string& request_path, const std::string&) {
 }
 
 int run_hotkey_daemon() {
-    // The daemon never waits for the programs it starts; the kernel reaps them.
-    ::signal(SIGCHLD, SIG_IGN);
     HotkeyDaemonInputs inputs;
     inputs.executable = core::current_executable_path();
     return run_hotkey_daemon(inputs);
