@@ -167,6 +167,14 @@ Result<Started> spawn(const ProcessSpec& spec, Streams streams, int output, int 
     // Our own unreaped child: its pid cannot name another process yet. A child already gone
     // (SIGCHLD ignored by this process) leaves no pidfd and nothing to reap.
     started.pidfd = UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0)));
+    if (!started.pidfd.valid() && errno != ESRCH) {
+        // A child that cannot be watched could not be limited or cancelled: it does not run.
+        const int failed = errno;
+        ::kill(started.pid, SIGKILL);
+        while (::waitpid(started.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return fail(error_from_errno(failed, *program));
+    }
     return started;
 }
 

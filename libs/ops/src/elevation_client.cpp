@@ -149,6 +149,7 @@ core::Result<void> ElevationClient::run(const ElevationRequest& request,
     launch.arguments = {options_.launcher, options_.executable->string(), std::string(kElevatedHelperSwitch),
                         spec_path.string()};
     launch.environment = options_.environment;
+    launch.time_limit = core::kNoTimeLimit;
     auto launched = core::RunningProcess::start(launch);
     if (!launched) {
         remove_exchange_files(spec_path, log_path);

@@ -24,6 +24,9 @@
 
 namespace tervane::core {
 
+// A tool that has not ended by then is stuck; a caller that knows better sets its own.
+inline constexpr std::chrono::milliseconds kDefaultTimeLimit = std::chrono::minutes(10);
+// For a child its caller watches by other means (the elevated helper's log).
 inline constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseconds::max();
 // What a tool may write to each stream before it is stopped: enough for any listing or report
 // the program reads, small enough that a runaway tool cannot fill the temporary folder.
@@ -37,7 +40,7 @@ struct ProcessSpec {
     // The child's whole environment, "NAME=value" each (see chosen_environment).
     std::vector<std::string> environment;
     std::optional<std::filesystem::path> working_directory;
-    std::chrono::milliseconds time_limit = kNoTimeLimit;
+    std::chrono::milliseconds time_limit = kDefaultTimeLimit;  // not for start_detached
     std::size_t output_limit = kDefaultOutputLimit;  // per stream
 };
 
