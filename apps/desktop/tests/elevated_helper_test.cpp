@@ -200,6 +200,9 @@ TEST_F(ElevatedHelperTest, FailedChecksWriteNothing) {
         {"source through .", with([&](auto& s) { s.source = (temp.path() / "." / "item").string(); })},
         {"destination climbing out", with([&](auto& s) { s.destination = (exchange / ".." / ".." / "fresh").string(); })},
         {"relative destination", with([](auto& s) { s.destination = "fresh"; })},
+        {"log through ..", with([&](auto& s) {
+             s.log_path = (exchange / ".." / "exchange" / ops::log_file_name(kToken)).string();
+         })},
         {"spec named for another token", with([&](auto& s) {
              s.token = "11111111-2222-4333-8444-555555555555";
              s.log_path = (exchange / ops::log_file_name(s.token)).string();

@@ -117,6 +117,20 @@ TEST_F(ProcessRunner, FindsAProgramByNameInTheChosenPath) {
     EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
 }
 
+TEST_F(ProcessRunner, RunsInTheChosenFolderAndRefusesAMissingOne) {
+    fs::create_directory(dir_ / "work place");
+    auto here = spec(program("here", "pwd"));
+    here.working_directory = dir_ / "work place";
+    auto outcome = run_process(here);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->standard_output, (dir_ / "work place").string() + "\n");
+
+    here.working_directory = dir_ / "gone";
+    auto missing = run_process(here);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+}
+
 TEST_F(ProcessRunner, GivesTheChildOnlyTheChosenEnvironment) {
     ASSERT_EQ(::setenv("TERVANE_RUNNER_LEAK", "secret", 1), 0);
     const MapEnvironment mine({{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"TOKEN", "hidden"}});

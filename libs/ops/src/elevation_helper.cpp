@@ -153,8 +153,8 @@ core::Result<void> validate(const ElevatedHelperSpec& spec, const fs::path& spec
     if (spec.token.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
         fs::path(spec.log_path) != spec_path.parent_path() / log_file_name(spec.token))
         return invalid("Elevated helper log must lie beside its spec.");
-    if (!is_plain_absolute(spec.source) || (spec.destination && !spec.destination->empty() &&
-                                            !is_plain_absolute(*spec.destination)))
+    if (!is_plain_absolute(spec.source) || !is_plain_absolute(spec.log_path) ||
+        (spec.destination && !spec.destination->empty() && !is_plain_absolute(*spec.destination)))
         return invalid("Elevated helper paths must be absolute, without '.' or '..'.");
     if (spec.kind == "delete") {
         if (spec.destination) return invalid("Delete helper operation must not include a destination.");
