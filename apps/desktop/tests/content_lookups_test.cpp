@@ -216,12 +216,14 @@ TEST_F(ContentLookupTest, GetTagsForPathsReadsStreamsOnlyWithTheSetting) {
     for (const bool portable : {false, true}) {
         settings.tags.portable_sync = portable;
         const SettingsStore store(path("config"), settings, false);
-        auto expected = core::json::parse(R"({"/d/x":[{"id":"blue","name":"Blue","color":"#007aff","builtin":true,"count":0}]})")
-                            .value();
+        // The answer's own text: each tag's keys in the record's order, not in byte order.
+        std::string expected = R"({"/d/x":[{"id":"blue","name":"Blue","color":"#007aff","builtin":true,"count":0}])";
         if (portable)
-            expected[streamed_file] =
-                core::json::parse(R"([{"id":"red","name":"Red","color":"#ff3b30","builtin":true,"count":0}])").value();
-        EXPECT_EQ(get_tags_for_paths(*store_, store, {"/d/x", "/d/none", streamed_file}), expected) << portable;
+            expected += R"(,")" + streamed_file + R"(":[{"id":"red","name":"Red","color":"#ff3b30","builtin":true,"count":0}])";
+        expected += "}";
+        EXPECT_EQ(core::json::to_compact(get_tags_for_paths(*store_, store, {"/d/x", "/d/none", streamed_file})),
+                  expected)
+            << portable;
     }
 }
 

@@ -1,7 +1,14 @@
 // Tag definitions, their assignment as logged changes, and undo.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "content/comments.hpp"
 #include "content/tag_assignment.hpp"
 #include "content/tag_definitions.hpp"
 #include "content/tag_rules.hpp"
@@ -204,6 +211,93 @@ TEST_F(TagTest, UnknownTagRefusedOnlyWithPathsAndNothingWritten) {
     EXPECT_TRUE(rows("SELECT * FROM file_tags").empty());
     EXPECT_TRUE(rows("SELECT * FROM tag_change_log").empty());
     EXPECT_EQ(index_->calls, std::vector<std::string>{"sync"});
+}
+
+TEST_F(TagTest, RelativePathsAreRefusedBeforeAnythingIsWritten) {
+    for (const std::string relative : {"rel/x", ""}) {
+        const auto refused = set_tags(*store_, *settings(false), {path("a.txt"), relative}, {"red"}, {});
+        ASSERT_FALSE(refused) << relative;
+        EXPECT_EQ(refused.error().code, ErrorCode::InvalidInput);
+        EXPECT_EQ(refused.error().message, kTagPathNotAbsolute);
+        EXPECT_EQ(refused.error().location, relative);
+    }
+    EXPECT_TRUE(rows("SELECT * FROM file_tags").empty());
+    EXPECT_TRUE(index_->calls.empty());
+}
+
+// Another process holding the file's write lock past the busy timeout: every writer answers
+// FILE_IN_USE, retryable, and the same call succeeds once the lock is gone.
+TEST_F(TagTest, AWriteLockHeldElsewhereIsFileInUseAndRetryable) {
+    store_ = open_content_store(dir_ / "config", {.busy_timeout = std::chrono::milliseconds(50), .clock = clock_}).value();
+    ASSERT_FALSE(created("Kept").empty());
+    ASSERT_EQ(set({path("a")}, {"red"}, {}).updated, 1u);
+    auto holder = core::sqlite::Database::open(dir_ / "config" / kContentFileName).value();
+    ASSERT_TRUE(holder.execute("BEGIN IMMEDIATE"));
+    const auto outcome = [](const auto& result) -> core::Result<void> {
+        if (!result) return core::fail(result.error());
+        return {};
+    };
+    const std::pair<std::string_view, std::function<core::Result<void>()>> writers[] = {
+        {"set_tags", [&] { return outcome(set_tags(*store_, *settings(false), {path("b")}, {"red"}, {})); }},
+        {"undo_tag_change", [&] { return outcome(undo_tag_change(*store_, *settings(false))); }},
+        {"create_tag", [&] { return outcome(create_tag(*store_, "New", "#000000")); }},
+        {"update_tag", [&] { return outcome(update_tag(*store_, "red", "Rouge", std::nullopt)); }},
+        {"delete_tag", [&] { return delete_tag(*store_, "blue"); }},
+        {"set_comments", [&] { return outcome(set_comments(*store_, *settings(false), {path("b")}, "c")); }},
+    };
+    for (const auto& [name, write] : writers) {
+        const auto refused = write();
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().code, ErrorCode::FileInUse) << name;
+        EXPECT_TRUE(refused.error().retryable) << name;
+        EXPECT_EQ(refused.error().message, kContentDbBusy) << name;
+        EXPECT_EQ(refused.error().detail, "database is locked") << name;
+    }
+    ASSERT_TRUE(holder.execute("ROLLBACK"));
+    for (const auto& [name, write] : writers) EXPECT_TRUE(write()) << name;
+}
+
+// Twenty processes tagging on one home at once. A write transaction that began by reading is
+// refused at once when another process writes (SQLite cannot wait for it without a deadlock);
+// one that takes the write lock as it begins waits its turn under the busy timeout.
+TEST_F(TagTest, TwentyProcessesTagOneStoreAndNoneIsRefused) {
+    constexpr int kProcesses = 20, kCalls = 10, kPathsPerCall = 5;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int process = 0; process < kProcesses; ++process) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child != 0) {
+            children.push_back(child);
+            continue;
+        }
+        ::close(gate[1]);
+        auto store = open_content_store(dir_ / "config");
+        if (!store || (*store)->lock()->is_memory()) ::_exit(100);
+        const auto own_settings = settings(false);
+        char ready = 0;
+        (void)::read(gate[0], &ready, 1);  // every process starts when the gate closes
+        int refused = 0;
+        for (int call = 0; call < kCalls; ++call) {
+            std::vector<std::string> paths;
+            for (int i = 0; i < kPathsPerCall; ++i)
+                paths.push_back("/p" + std::to_string(process) + "/c" + std::to_string(call) + "/" + std::to_string(i));
+            if (!set_tags(**store, *own_settings, paths, {"red"}, {})) ++refused;
+        }
+        ::_exit(refused);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "calls refused in one process (100: no file store)";
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM file_tags"),
+              std::vector<std::string>{std::to_string(kProcesses * kCalls * kPathsPerCall)});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tag_change_log"), std::vector<std::string>{"50"});
 }
 
 TEST_F(TagTest, FiftyChangesCanBeUndoneAndNoMore) {

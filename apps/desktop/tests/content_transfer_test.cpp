@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "content/tag_export_document.hpp"
+#include "content/tag_rules.hpp"
 #include "content/tag_transfer.hpp"
 #include "content_fixture.hpp"
 #include "tervane/core/json.hpp"
@@ -153,11 +154,11 @@ TEST_F(TransferTest, ImportRules) {
     add_tag("work-id", "work");
     write_file(path("exists.txt"), "x");
     const auto here = file_identity_key(store_->files(), path("exists.txt")).key;
-    const std::string document = R"({"version": 2, "exportedAtMs": -5, "extra": {"x": [1]},
+    const std::string document = R"({"version": 1, "exportedAtMs": -5, "extra": {"x": [1]},
       "tags": [
         {"id": "new-id", "name": "  Fresh ", "color": "#ABCDEF", "builtin": true, "other": 1},
         {"id": "doc-work", "name": "WORK", "color": "#010203"},
-        {"id": "red", "name": "Renamed", "color": "bad"},
+        {"id": "red", "name": "Renamed", "color": " #0A0B0C "},
         {"id": "second", "name": "fresh", "color": "#000000"},
         {"id": "plain", "name": "Plain", "color": "#222222"}
       ],
@@ -172,7 +173,7 @@ TEST_F(TransferTest, ImportRules) {
     EXPECT_EQ(rows("SELECT id, name, color, builtin, sort_order FROM tags WHERE sort_order > 6 OR id IN ('red', 'work-id') "
                    "ORDER BY sort_order, id"),
               (std::vector<std::string>{
-                  "red|Red|#8e8e93|1|0",       // found by id: the fallback colour, its name kept
+                  "red|Red|#0a0b0c|1|0",       // found by id: recoloured as create_tag takes it, its name kept
                   "work-id|work|#010203|0|0",  // found by name in ASCII case: recoloured, id and name kept
                   "new-id|Fresh|#000000|1|7",  // new, trimmed, built-in as the document says; "fresh" recoloured it
                   "plain|Plain|#222222|0|8",   // new tags follow in document order
@@ -210,7 +211,13 @@ TEST_F(TransferTest, RefusedDocumentsChangeNothing) {
         std::string text;
         ErrorCode code;
         std::string detail;  // a part of it
+        std::string_view message = kTagExportNotJson;
     };
+    const auto with_tags = [](std::string_view tags, std::string_view assignments = "") {
+        return R"({"version": 1, "exportedAtMs": 0, "tags": [)" + std::string(tags) + R"(], "assignments": [)" +
+               std::string(assignments) + "]}";
+    };
+    const std::string tag_n = R"({"id": "n", "name": "New", "color": "#000000"})";
     const Case cases[] = {
         {"", ErrorCode::InvalidInput, "line 1"},
         {R"({"version": 1, "exportedAtMs": 0, )" + valid_tail + "} x", ErrorCode::InvalidInput, "line 1 column"},
@@ -233,23 +240,67 @@ TEST_F(TransferTest, RefusedDocumentsChangeNothing) {
         // Valid documents whose second tag has a blank name: the first is not kept either.
         {R"({"version": 1, "exportedAtMs": 0, "tags": [{"id": "n", "name": "New", "color": "#000000"},
             {"id": "b", "name": " ", "color": "#000000"}], "assignments": [{"identityKey": "k", "path": "/p", "tagId": "n"}]})",
-         ErrorCode::NameInvalid, ""},
+         ErrorCode::NameInvalid, "tag id \"b\"", kTagNameRequired},
+        // The rules of create_tag hold for every document tag, and only this program's version is read.
+        {R"({"version": 2, "exportedAtMs": 0, )" + valid_tail + "}", ErrorCode::InvalidInput, "version 2",
+         kTagExportVersionUnknown},
+        {R"({"version": 0, "exportedAtMs": 0, )" + valid_tail + "}", ErrorCode::InvalidInput, "version 0",
+         kTagExportVersionUnknown},
+        {with_tags(tag_n + R"j(, {"id": "j", "name": "J", "color": "javascript:alert(1)"})j"), ErrorCode::InvalidInput,
+         "tag id \"j\"", kTagColorInvalid},
+        {with_tags(tag_n + R"(, {"id": "l", "name": "L", "color": "#0000000"})"), ErrorCode::InvalidInput,
+         "tag id \"l\"", kTagColorInvalid},
+        {with_tags(tag_n + R"(, {"id": "n", "name": "Other", "color": "#000000"})"), ErrorCode::InvalidInput,
+         "tag id \"n\"", kTagExportRepeatedId},
+        {with_tags(tag_n + R"(, {"id": "m", "name": ")" + std::string(65, 'm') + R"(", "color": "#000000"})"),
+         ErrorCode::NameTooLong, "tag id \"m\"", kTagNameTooLong},
+        // Assignments name items by whole paths; one relative path refuses the document.
+        {with_tags(tag_n, R"({"identityKey": "k", "path": "/p", "tagId": "n"}, {"identityKey": "k", "path": "rel/x", "tagId": "n"})"),
+         ErrorCode::InvalidInput, "\"rel/x\"", kTagExportRelativePath},
+        {with_tags(tag_n, R"({"identityKey": "k", "path": "", "tagId": "n"})"), ErrorCode::InvalidInput, "\"\"",
+         kTagExportRelativePath},
     };
     for (const auto& c : cases) {
         const auto refused = import(c.text);
         ASSERT_FALSE(refused) << c.text;
         EXPECT_EQ(refused.error().code, c.code) << c.text;
-        if (c.code == ErrorCode::InvalidInput) {
-            EXPECT_EQ(refused.error().message, kTagExportNotJson);
-            EXPECT_NE(refused.error().detail.value_or("").find(c.detail), std::string::npos)
-                << c.text << "\n" << refused.error().detail.value_or("");
-        }
+        EXPECT_EQ(refused.error().message, c.message) << c.text;
+        EXPECT_NE(refused.error().detail.value_or("").find(c.detail), std::string::npos)
+            << c.text << "\n" << refused.error().detail.value_or("");
         EXPECT_EQ(everything(), before) << c.text;
     }
     EXPECT_TRUE(index_->calls.empty());
     const auto missing = import_tags(*store_, dirs(), path("no-such.json"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+}
+
+// A document of many tags: up to the limit stored in one pass, each new tag one sort order after
+// the last; past it refused before anything is written.
+TEST_F(TransferTest, TagCountLimitIsCheckedFirstAndLargeDocumentsImportWhole) {
+    const auto document = [](std::size_t count) {
+        std::string tags;
+        for (std::size_t i = 0; i < count; ++i)
+            tags += std::string(i ? "," : "") + R"({"id":"t)" + std::to_string(i) + R"(","name":"Tag )" +
+                    std::to_string(i) + R"(","color":"#00ff00"})";
+        return R"({"version":1,"exportedAtMs":0,"tags":[)" + tags +
+               R"(],"assignments":[{"identityKey":"k","path":"/p","tagId":"t0"}]})";
+    };
+    const auto before = everything();
+    const auto refused = import(document(200'000));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::InvalidInput);
+    EXPECT_EQ(refused.error().message, kTagExportTooManyTags);
+    EXPECT_EQ(refused.error().detail, "200000 tags; at most 20000");
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(index_->calls.empty());
+
+    EXPECT_EQ(import(document(kMaxImportedTags + 1)).error().message, kTagExportTooManyTags);
+    constexpr std::size_t kLarge = 16'000;
+    EXPECT_EQ(import(document(kLarge)).value(), (TagTransferSummary{path("in.json"), kLarge, 1}));
+    EXPECT_EQ(rows("SELECT COUNT(*), MIN(sort_order), MAX(sort_order) FROM tags WHERE id LIKE 't%'"),
+              std::vector<std::string>{std::to_string(kLarge) + "|7|" + std::to_string(kLarge + 6)});
+    EXPECT_EQ(rows("SELECT sort_order FROM tags WHERE id = 't15999'"), std::vector<std::string>{std::to_string(kLarge + 6)});
 }
 
 TEST_F(TransferTest, MinimalDocumentImportsWithZeroCounts) {

@@ -153,6 +153,22 @@ TEST_F(LegacyImport, SettingsAreRestoredOrMergedKeyByKey) {
                     .text.starts_with((legacy_.config / "settings.json").string() + " is invalid: "));
 }
 
+// The settings file has the cap of every legacy JSON file: over it the step fails with its read
+// text and nothing is written; at it the file is still taken.
+TEST_F(LegacyImport, SettingsOverTheJsonCapFailTheirStepUnread) {
+    Settings legacy = default_settings();
+    legacy.extras.bookmarks.push_back(bookmark("a"));
+    std::string text = write_settings_pretty(legacy);
+    const fs::path file = legacy_.config / "settings.json";
+    write(file, text + std::string(kLegacyJsonMaxBytes + 1 - text.size(), ' '));
+    EXPECT_EQ(text_of(import_legacy_settings(legacy_, current_)),
+              "failure: cannot read " + file.string() + ": the file is larger than 16 MiB");
+    EXPECT_FALSE(fs::exists(current_.config / "settings.json"));
+
+    write(file, text + std::string(kLegacyJsonMaxBytes - text.size(), ' '));
+    EXPECT_EQ(text_of(import_legacy_settings(legacy_, current_)), "settings.json restored (1 bookmarks)");
+}
+
 TEST_F(LegacyImport, ListItemKeysAreTrimmedStrings) {
     const std::tuple<std::string_view, std::optional<std::string_view>, std::optional<std::string>> cases[] = {
         {R"({"id":" x "})", "id", "x"}, {R"({"id":"  "})", "id", std::nullopt}, {R"({"id":5})", "id", std::nullopt},

@@ -267,7 +267,8 @@ TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
     const ListCase cases[] = {
         {[&](Settings& s) { s.extras.bookmarks = bookmarks; },
          "extras.bookmarks supports at most 100 bookmarks; extras.bookmarks contains an invalid or duplicate id"},
-        {[&](Settings& s) { s.actions.custom_actions = actions; }, "actions.customActions: duplicate id id0"},
+        {[&](Settings& s) { s.actions.custom_actions = actions; },
+         "actions.customActions supports at most 1000 actions"},
         {[&](Settings& s) { s.extras.keybindings = keys; },
          "extras.keybindings supports at most 100 overrides; extras.keybindings contains duplicate action id0"},
         {[&](Settings& s) { s.extras.view_presets = presets; },
@@ -282,6 +283,16 @@ TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
         EXPECT_EQ(failures(s), cases[i].text) << i;
         EXPECT_LT(std::chrono::steady_clock::now() - started, kHangDeadline) << i;
     }
+}
+
+// Past its limit the list is refused as a whole, before any action is looked at: a file of
+// 300 000 actions costs no per-action check at each start.
+TEST(SettingsValidation, CustomActionsStopAtTheirLimit) {
+    auto actions = many<CustomActionDefinition>(kMaxCustomActions, [](std::string id) { return action(id); });
+    EXPECT_EQ(failures_after([&](Settings& s) { s.actions.custom_actions = actions; }), "<valid>") << "at the limit";
+    actions.push_back(action("id0", " "));  // a repeat with a blank name: not reported past the limit
+    EXPECT_EQ(failures_after([&](Settings& s) { s.actions.custom_actions = actions; }),
+              "actions.customActions supports at most 1000 actions");
 }
 
 TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {

@@ -113,6 +113,51 @@ TEST_F(Links, ReadsEachKindOfLinkAndItsTarget) {
     EXPECT_EQ(missing.error().location, text("nothing"));
 }
 
+// A link file is read only up to its cap: one byte longer and it is no shortcut (never read
+// whole, however large); a target no opener takes is cut in the answer and broken.
+TEST_F(Links, BoundsLinkFilesAndTheTargetsTheyEcho) {
+    // Each text ends where a comment (or, for .lnk, trailing bytes) may run on to the size wanted.
+    const auto padded = [](std::string text, std::size_t size) {
+        text.resize(size, 'x');
+        return text;
+    };
+    const std::pair<std::string, std::string> kinds[] = {
+        {"site.url", core::write_internet_shortcut("https://example.com/") + ";"},
+        {"site.desktop", core::write_desktop_link("Site", "https://example.com/") + "#"},
+        {"site.lnk", platform::write_shell_link(text("site.url"), std::nullopt)},
+    };
+    for (const auto& [name, content] : kinds) {
+        write_file(at("at-cap-" + name), padded(content, kMaxLinkFileBytes));
+        write_file(at("over-" + name), padded(content, kMaxLinkFileBytes + 1));
+        EXPECT_TRUE(read_link_info(at("at-cap-" + name))) << name;
+        EXPECT_FALSE(read_link_info(at("over-" + name))) << name;
+        EXPECT_EQ(resolve("over-" + name).target_kind, "unknown") << name;
+    }
+    symlink("over-site.url", "to-big-url");
+    EXPECT_EQ(resolve("to-big-url").target_kind, "file") << "an oversized .url is an ordinary file to follow";
+
+    const std::string long_url = "https://example.com/" + std::string(2 * kMaxLinkTargetBytes, 'a');
+    write_file(at("long.url"), core::write_internet_shortcut(long_url));
+    shell_link("long.lnk", "/" + std::string(2 * kMaxLinkTargetBytes, 'b'));
+    for (const char* name : {"long.url", "long.lnk"}) {
+        const auto info = resolve(name);
+        EXPECT_TRUE(info.broken) << name;
+        EXPECT_EQ(info.detail, kLinkTargetTooLong) << name;
+        ASSERT_TRUE(info.target) << name;
+        EXPECT_LT(info.target->size(), kMaxLinkTargetBytes + 32) << name;
+        EXPECT_EQ(info.target_display, *info.target) << name;
+    }
+
+    // A NUL ends the address any opener sees: the link can never be opened as written.
+    write_file(at("nul.url"), "[InternetShortcut]\r\nURL=https://example.com/a" + std::string(1, '\0') + "b\r\n");
+    const auto nul = resolve("nul.url");
+    EXPECT_EQ(nul.kind, LinkKind::url);
+    EXPECT_EQ(nul.target_kind, "missing");
+    EXPECT_EQ(nul.target, std::nullopt);
+    EXPECT_TRUE(nul.broken);
+    EXPECT_EQ(nul.detail, "The internet shortcut has no readable URL.");
+}
+
 TEST_F(Links, FollowsChainsToTheEndAndReportsLoops) {
     write_file(at("file.txt"), "x");
     shell_link("second.lnk", text("file.txt"));

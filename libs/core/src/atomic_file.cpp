@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -74,18 +76,20 @@ void sync_folder(const fs::path& file) {
     if (fd.valid()) (void)::fsync(fd.get());
 }
 
-Result<std::string> read_all(int fd, const fs::path& file) {
+// Stops once `limit` bytes are read, so a file that grows while it is read costs no more.
+Result<std::string> read_all(int fd, const fs::path& file, std::size_t limit = SIZE_MAX) {
     std::string out;
     char buffer[kReadChunk];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (out.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             return fail(errno_error(file));
         }
-        if (got == 0) return out;
+        if (got == 0) break;
         out.append(buffer, static_cast<std::size_t>(got));
     }
+    return out;
 }
 
 }  // namespace
@@ -191,6 +195,17 @@ std::mutex& file_write_mutex(const fs::path& file) {
 Result<std::string> read_regular_file(const fs::path& file) {
     TRY(auto fd, open_regular_file(file, O_RDONLY));
     return read_all(fd.get(), file);
+}
+
+Result<std::optional<std::string>> read_regular_file_within(const fs::path& file, std::size_t max_bytes) {
+    TRY(auto fd, open_regular_file(file, O_RDONLY));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return fail(errno_error(file));
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return std::optional<std::string>{};
+    // One byte past the cap tells a file that grew since the size was read.
+    TRY(auto text, read_all(fd.get(), file, max_bytes == SIZE_MAX ? max_bytes : max_bytes + 1));
+    if (text.size() > max_bytes) return std::optional<std::string>{};
+    return std::optional<std::string>{std::move(text)};
 }
 
 }  // namespace tervane::core

@@ -76,8 +76,10 @@ std::string escaped(std::string_view text) {
 
 }  // namespace
 
-std::string echoed_text(std::string_view text) {
-    const std::size_t kept = cut_point(text, kEchoedTextMaxBytes);
+std::string echoed_text(std::string_view text) { return echoed_text(text, kEchoedTextMaxBytes); }
+
+std::string echoed_text(std::string_view text, std::size_t max_bytes) {
+    const std::size_t kept = cut_point(text, max_bytes);
     if (kept == text.size()) return std::string(text);
     return std::string(text.substr(0, kept)) + cut_marker(text.size());
 }

@@ -245,6 +245,22 @@ TEST_F(AtomicFile, ReadRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(pipe.error().code, ErrorCode::InvalidInput);
 }
 
+TEST_F(AtomicFile, ReadWithinACapTakesUpToItAndNothingPastIt) {
+    const auto file = dir_ / "capped.txt";
+    ASSERT_TRUE(write_file_atomically(file, "12345"));
+    EXPECT_EQ(read_regular_file_within(file, 5).value(), "12345");
+    EXPECT_EQ(read_regular_file_within(file, 4).value(), std::nullopt);
+    // A pseudo-file says it is empty and still holds more: the cap holds against what is read.
+    EXPECT_EQ(read_regular_file_within("/proc/self/status", 16).value(), std::nullopt);
+    EXPECT_FALSE(read_regular_file_within("/proc/self/status", 1 << 20).value().value_or("").empty());
+
+    const auto fifo = dir_ / "pipe.url";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto pipe = read_regular_file_within(fifo, 16);
+    ASSERT_FALSE(pipe);
+    EXPECT_EQ(pipe.error().code, ErrorCode::InvalidInput);
+}
+
 TEST_F(AtomicFile, RenameWithoutReplacingKeepsWhatIsThere) {
     const auto from = dir_ / "a.json", to = dir_ / "b.json";
     ASSERT_TRUE(write_file_atomically(from, "first"));

@@ -16,7 +16,7 @@ using core::sqlite::Database;
 core::sqlite::Result<void> write_comments(Database& db, const ContentFiles& files,
                                           const std::vector<std::string>& paths, const std::string& text,
                                           std::int64_t now_ms) {
-    TRY(auto transaction, core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred));
+    TRY(auto transaction, core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::immediate));
     for (const auto& path : paths) {
         const auto identity = file_identity_key(files, path);
         const auto key = content_path_key(path);

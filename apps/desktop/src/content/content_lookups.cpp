@@ -47,8 +47,12 @@ PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& pat
     auto locked = store.lock();
     // One transaction for the batch: each statement on its own would take and drop the file
     // lock and, for a write, wait for the disk, which makes a listing of many streamed files
-    // crawl. A failed begin or commit leaves the statements to stand by themselves.
-    auto batch = core::sqlite::Transaction::begin(locked.db(), core::sqlite::TransactionMode::deferred);
+    // crawl. A failed begin or commit leaves the statements to stand by themselves. One that may
+    // write takes the write lock at its begin: a read lock raised to a write lock later is refused
+    // at once, without waiting, when another process writes.
+    using core::sqlite::TransactionMode;
+    auto batch = core::sqlite::Transaction::begin(
+        locked.db(), import_portable ? TransactionMode::immediate : TransactionMode::deferred);
     if (import_portable) {
         PortableImport import(locked.db(), store.files(), store.clock());
         for (const auto& path : paths) import.import_path(path);

@@ -103,7 +103,7 @@ core::sqlite::Result<std::vector<TagChangeItem>> apply_changes(Database& db, con
                                                                 const std::vector<std::string>& remove_tag_ids,
                                                                 std::int64_t now_ms) {
     ChangeWriter writer(db, now_ms);
-    TRY(auto transaction, core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred));
+    TRY(auto transaction, core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::immediate));
     for (const auto& path : paths) {
         const auto item = item_of(files, path);
         for (const auto& id : remove_tag_ids) TRY_VOID(writer.remove(id, item));
@@ -144,6 +144,10 @@ core::Result<SetTagsResult> set_tags(ContentStore& store, const SettingsStore& s
         store.index_sync().sync_tags_to_index(paths);
         return result;
     }
+    for (const auto& path : paths)
+        if (!is_taggable_path(path))
+            return core::fail(core::with_location(
+                core::new_tervane_error(core::ErrorCode::InvalidInput, kTagPathNotAbsolute), path));
     const bool portable = settings_snapshot(settings).tags.portable_sync;
     {
         auto locked = store.lock();
@@ -169,7 +173,7 @@ namespace {
 // The entry's changes undone, newest first, and the entry popped, in one transaction.
 core::sqlite::Result<void> revert(Database& db, std::int64_t entry, const TagChangeRecord& record,
                                   const core::Clock& clock) {
-    TRY(auto transaction, core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred));
+    TRY(auto transaction, core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::immediate));
     for (auto item = record.changes.rbegin(); item != record.changes.rend(); ++item) {
         if (item->op == kTagChangeAdd) {
             TRY_VOID(db.run("DELETE FROM file_tags\nWHERE tag_id = ?1 AND (identity_key = ?2 OR path_key = ?3)",
@@ -200,6 +204,9 @@ core::Result<bool> undo_tag_change(ContentStore& store, const SettingsStore& set
         if (!*row) return false;
         const auto id = newest->column_int64(0);
         auto record = read_tag_change_record(newest->column_text(1));
+        // A statement left open keeps a read lock, which the revert's write lock could then only be
+        // refused on, not waited for.
+        newest->reset();
         if (!record) {
             // Left in place it would stand in front of every older change until 50 newer ones
             // pushed it out.

@@ -11,6 +11,9 @@
 
 namespace tervane::desktop {
 
+// The only document version written and read.
+inline constexpr std::uint32_t kTagExportVersion = 1;
+
 struct TagDefinitionExport {
     std::string id;
     std::string name;
@@ -36,7 +39,7 @@ struct CommentExport {
 };
 
 struct TagExportBundle {
-    std::uint32_t version = 1;
+    std::uint32_t version = kTagExportVersion;
     std::int64_t exported_at_ms = 0;
     std::vector<TagDefinitionExport> tags;
     std::vector<TagAssignmentExport> assignments;

@@ -1,6 +1,7 @@
 #include "content/tag_rules.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tervane/core/unicode_text.hpp"
 
@@ -51,7 +52,14 @@ std::int64_t next_tag_sort_order(core::sqlite::Database& db) {
     return row && *row ? next->column_int64(0) : 1;
 }
 
+bool is_taggable_path(std::string_view path) { return std::filesystem::path(path).is_absolute(); }
+
 core::TervaneError content_db_error(const core::sqlite::Error& error) {
+    if (error.is_busy()) {
+        auto busy = core::new_tervane_error(core::ErrorCode::FileInUse, kContentDbBusy);
+        busy.detail = error.text;
+        return busy;
+    }
     return core::sqlite::internal_error(kContentDbFailure, error);
 }
 

@@ -20,6 +20,8 @@ inline constexpr std::string_view kTagNameRequired = "A tag name is required.";
 inline constexpr std::string_view kTagNameTooLong = "Tag names cannot be longer than 64 characters.";
 inline constexpr std::string_view kTagColorInvalid = "Tag colors must be #rrggbb hex values.";
 inline constexpr std::string_view kContentDbFailure = "The content database operation failed.";
+inline constexpr std::string_view kContentDbBusy = "The content database is in use by another program.";
+inline constexpr std::string_view kTagPathNotAbsolute = "Tags can only be set on absolute paths.";
 
 // Trimmed of Unicode white space; NAME_INVALID when nothing is left, NAME_TOO_LONG past 64.
 core::Result<std::string> validate_tag_name(std::string_view name);
@@ -34,7 +36,12 @@ std::map<std::string, search::TagEntry, std::less<>> list_tags_from_store(core::
 // One more than the highest sort order present; 1 when that cannot be read.
 std::int64_t next_tag_sort_order(core::sqlite::Database& db);
 
-// The one form in which a failed content statement reaches the user.
+// Whether an item can carry tags by this path: only a whole path names the same item from every
+// working folder.
+bool is_taggable_path(std::string_view path);
+
+// The one form in which a failed content statement reaches the user: FILE_IN_USE (retryable) when
+// another process held the file past the busy timeout, else INTERNAL.
 core::TervaneError content_db_error(const core::sqlite::Error& error);
 
 }  // namespace tervane::desktop

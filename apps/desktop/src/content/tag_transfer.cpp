@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
+
+#include <fmt/format.h>
 
 #include "content/content_keys.hpp"
 #include "content/tag_export_document.hpp"
 #include "content/tag_rules.hpp"
+#include "tervane/core/json.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
 
@@ -53,15 +57,56 @@ core::Result<std::string> read_document(const fs::path& file) {
     return std::move(text).value();
 }
 
+core::TervaneError document_error(std::string_view message, std::string detail) {
+    auto error = core::new_tervane_error(core::ErrorCode::InvalidInput, message);
+    error.detail = std::move(detail);
+    return error;
+}
+
+// A tag's own check failure, naming the tag among the document's many.
+core::Unexpected<core::TervaneError> tag_refused(core::TervaneError error, const TagDefinitionExport& tag) {
+    error.detail = "tag id " + core::json::quoted_text(tag.id);
+    return core::fail(std::move(error));
+}
+
+// The document's tags as create_tag would take them (trimmed name, lower-cased colour), or the
+// first rule it breaks. Everything is checked before anything is written, the count first.
+core::Result<std::vector<TagDefinitionExport>> checked_document(const TagExportBundle& bundle) {
+    if (bundle.version != kTagExportVersion)
+        return core::fail(document_error(kTagExportVersionUnknown, "version " + std::to_string(bundle.version)));
+    if (bundle.tags.size() > kMaxImportedTags)
+        return core::fail(document_error(kTagExportTooManyTags, fmt::format("{} tags; at most {}", bundle.tags.size(),
+                                                                            kMaxImportedTags)));
+    std::vector<TagDefinitionExport> tags;
+    tags.reserve(bundle.tags.size());
+    std::unordered_set<std::string_view> ids;
+    for (const auto& tag : bundle.tags) {
+        if (!ids.insert(tag.id).second)
+            return core::fail(document_error(kTagExportRepeatedId, "tag id " + core::json::quoted_text(tag.id)));
+        auto name = validate_tag_name(tag.name);
+        if (!name) return tag_refused(std::move(name).error(), tag);
+        auto color = validate_tag_color(tag.color);
+        if (!color) return tag_refused(std::move(color).error(), tag);
+        tags.push_back({tag.id, std::move(*name), std::move(*color), tag.builtin});
+    }
+    for (const auto& assignment : bundle.assignments)
+        if (!is_taggable_path(assignment.path))
+            return core::fail(document_error(kTagExportRelativePath, core::json::quoted_text(assignment.path)));
+    return tags;
+}
+
+// One transaction; the tags arrive checked. The next sort order is read once and counted on, as
+// reading it for each new tag scans the whole table each time.
 class BundleImport {
 public:
     BundleImport(Database& db, const ContentFiles& files, std::int64_t now_ms)
         : db_(db), files_(files), now_ms_(now_ms) {}
 
-    core::Result<std::uint64_t> run(const TagExportBundle& bundle) {
-        auto transaction = core::sqlite::Transaction::begin(db_, core::sqlite::TransactionMode::deferred);
+    core::Result<std::uint64_t> run(const std::vector<TagDefinitionExport>& tags, const TagExportBundle& bundle) {
+        auto transaction = core::sqlite::Transaction::begin(db_, core::sqlite::TransactionMode::immediate);
         if (!transaction) return core::fail(content_db_error(transaction.error()));
-        for (const auto& tag : bundle.tags) TRY_VOID(import_tag(tag));
+        next_sort_order_ = next_tag_sort_order(db_);
+        for (const auto& tag : tags) TRY_VOID(import_tag(tag));
         std::uint64_t stored = 0;
         for (const auto& assignment : bundle.assignments) {
             TRY(const bool counted, import_assignment(assignment));
@@ -79,13 +124,11 @@ private:
     }
 
     core::Result<void> import_tag(const TagDefinitionExport& tag) {
-        TRY(auto name, validate_tag_name(tag.name));
-        const auto color = validate_tag_color(tag.color).value_or(std::string(kFallbackTagColor));
         auto found =
-            db_.query_text("SELECT id FROM tags WHERE id = ?1 OR name = ?2 COLLATE NOCASE LIMIT 1", tag.id, name);
+            db_.query_text("SELECT id FROM tags WHERE id = ?1 OR name = ?2 COLLATE NOCASE LIMIT 1", tag.id, tag.name);
         if (!found) return core::fail(content_db_error(found.error()));
         if (found->has_value()) {
-            (void)db_.run("UPDATE tags SET color = ?1 WHERE id = ?2", color, **found);
+            (void)db_.run("UPDATE tags SET color = ?1 WHERE id = ?2", tag.color, **found);
             // The document's assignments of this tag go to the tag it was found as.
             if (**found != tag.id) {
                 auto own = db_.query_text("SELECT 1 FROM tags WHERE id = ?1", tag.id);
@@ -94,9 +137,10 @@ private:
             }
             return {};
         }
-        (void)db_.run("INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at)\n"
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                      tag.id, name, color, tag.builtin, next_tag_sort_order(db_), now_ms_);
+        auto inserted = db_.run("INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at)\n"
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                                tag.id, tag.name, tag.color, tag.builtin, next_sort_order_, now_ms_);
+        if (inserted && db_.changes() > 0) ++next_sort_order_;
         return {};
     }
 
@@ -126,6 +170,7 @@ private:
     Database& db_;
     const ContentFiles& files_;
     std::int64_t now_ms_;
+    std::int64_t next_sort_order_ = 1;
     std::map<std::string, std::string, std::less<>> tag_for_id_;
 };
 
@@ -162,10 +207,11 @@ core::Result<TagTransferSummary> import_tags(ContentStore& store, const core::Ap
         error.detail = bundle.error();
         return core::fail(std::move(error));
     }
+    TRY(const auto tags, checked_document(*bundle));
     std::uint64_t stored = 0;
     {
         auto locked = store.lock();
-        TRY(stored, BundleImport(locked.db(), store.files(), store.clock().now_epoch_ms()).run(*bundle));
+        TRY(stored, BundleImport(locked.db(), store.files(), store.clock().now_epoch_ms()).run(tags, *bundle));
     }
     store.index_sync().resync_index_tags();
     return TagTransferSummary{file.string(), bundle->tags.size(), stored};

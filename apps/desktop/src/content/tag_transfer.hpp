@@ -16,6 +16,15 @@ namespace tervane::desktop {
 
 inline constexpr std::string_view kTagExportFileName = "tags-export.json";
 inline constexpr std::string_view kTagExportNotJson = "The tag export file is not valid JSON.";
+inline constexpr std::string_view kTagExportVersionUnknown =
+    "The tag export file has a version this program cannot read.";
+inline constexpr std::string_view kTagExportTooManyTags = "The tag export file holds more tags than can be imported.";
+inline constexpr std::string_view kTagExportRepeatedId = "The tag export file names one tag id twice.";
+inline constexpr std::string_view kTagExportRelativePath = "The tag export file names an item by a relative path.";
+
+// A document with more tags than this is refused before anything is written: no one keeps a
+// vocabulary of tags that large, and every tag list of the program shows them all.
+inline constexpr std::size_t kMaxImportedTags = 20'000;
 
 struct TagTransferSummary {
     std::string path;
@@ -36,9 +45,11 @@ core::Result<TagTransferSummary> export_tags_to(ContentStore& store, const std::
 core::Result<TagTransferSummary> export_tags(ContentStore& store, const core::AppDirectories& dirs,
                                              const std::optional<std::string>& path);
 
-// The document is read and checked before the lock is taken; one transaction stores it. A
-// document tag found under another id (by name) stands for the found tag in the document's
-// assignments. An assignment of an existing file takes the file's identity here.
+// The document is read and checked before the lock is taken (its version, the count of its tags,
+// each tag by create_tag's rules, no id twice, assignments of absolute paths only); one
+// transaction stores it. A document tag found under another id (by name) stands for the found
+// tag in the document's assignments. An assignment of an existing file takes the file's identity
+// here.
 core::Result<TagTransferSummary> import_tags(ContentStore& store, const core::AppDirectories& dirs,
                                              const std::optional<std::string>& path);
 

@@ -1,12 +1,6 @@
 #include "legacy_import/legacy_browser_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <set>
 
@@ -14,7 +8,6 @@
 #include "browsing/window_session_store.hpp"
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/json.hpp"
-#include "tervane/core/regular_file.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -32,23 +25,10 @@ Read read_legacy_json(const fs::path& file, std::string_view step, std::string_v
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return {};
     const std::string read_failure = "read " + std::string(step) + ": ";
-    auto fd = core::open_regular_file(file, O_RDONLY);
-    if (!fd) return {std::nullopt, read_failure + fd.error().detail.value_or(fd.error().message)};
-    struct stat info {};
-    if (::fstat(fd->get(), &info) != 0) return {std::nullopt, read_failure + std::strerror(errno)};
-    if (static_cast<std::uint64_t>(info.st_size) > kLegacyJsonMaxBytes)
-        return {std::nullopt, read_failure + "the file is larger than 16 MiB"};
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t got = ::read(fd->get(), text.data() + at, text.size() - at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {std::nullopt, read_failure + std::strerror(errno)};
-        if (got == 0) break;
-        at += static_cast<std::size_t>(got);
-    }
-    text.resize(at);
-    auto parsed = core::json::parse(text);
+    auto text = core::read_regular_file_within(file, kLegacyJsonMaxBytes);
+    if (!text) return {std::nullopt, read_failure + text.error().detail.value_or(text.error().message)};
+    if (!*text) return {std::nullopt, read_failure + std::string(kLegacyJsonTooLarge)};
+    auto parsed = core::json::parse(**text);
     if (!parsed) return {std::nullopt, "legacy " + std::string(name) + " is invalid: " + parsed.error().message};
     return {std::move(parsed).value(), std::nullopt};
 }

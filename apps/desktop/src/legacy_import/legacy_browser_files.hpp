@@ -6,14 +6,17 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 #include "legacy_import/migration_report.hpp"
 #include "tervane/core/app_directories.hpp"
 
 namespace tervane::desktop {
 
-// Legacy JSON files larger than this are refused unread.
+// Legacy JSON files larger than this (settings included) are refused unread, their step failing
+// with the text below after its read text.
 inline constexpr std::size_t kLegacyJsonMaxBytes = 16u * 1024 * 1024;
+inline constexpr std::string_view kLegacyJsonTooLarge = "the file is larger than 16 MiB";
 inline constexpr std::size_t kMaxFavorites = 100;
 inline constexpr std::size_t kMaxRecents = 80;
 

@@ -236,7 +236,7 @@ Attempt<std::int64_t> merge_legacy_database(const fs::path& current, const fs::p
         std::string quoted;
         for (const char c : work.string()) quoted.append(c == '\'' ? "''" : std::string(1, c));
         TRY_VOID(run(*db, "ATTACH DATABASE '" + quoted + "' AS legacy", "attach legacy database: "));
-        TRY_VOID(run(*db, "BEGIN", "begin migration transaction: "));
+        TRY_VOID(run(*db, "BEGIN IMMEDIATE", "begin migration transaction: "));
         auto body = [&]() -> Attempt<std::int64_t> {
             if (plan.before_tables) TRY_VOID(plan.before_tables(*db));
             std::int64_t total = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "legacy_import/legacy_browser_files.hpp"
+#include "settings/custom_action_rules.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_validation.hpp"
@@ -23,7 +25,7 @@ struct MergedList {
 constexpr MergedList kMergedLists[] = {
     {"extras.bookmarks", "id", 100},         {"extras.workspaces", "id", 20},
     {"extras.keybindings", "action", 100},   {"extras.viewPresets", "id", 30},
-    {"actions.customActions", "id", 1000},   {"search.indexedLocations", std::nullopt, 100},
+    {"actions.customActions", "id", kMaxCustomActions},   {"search.indexedLocations", std::nullopt, 100},
     {"nearbyTransfer.allowedDevices", std::nullopt, 100},
 };
 
@@ -100,12 +102,13 @@ StepOutcome import_legacy_settings(const core::AppDirectories& root, const core:
     fs::path legacy_path = settings_file_path(root.config);
     if (!fs::is_regular_file(legacy_path, error)) legacy_path = settings_backup_path(root.config);
     if (!fs::is_regular_file(legacy_path, error)) return NothingImported{};
-    auto text = read_text_file(legacy_path);
+    auto text = read_text_file_within(legacy_path, kLegacyJsonMaxBytes);
     if (!text)
         return StepFailure{"cannot read " + legacy_path.string() + ": " +
                            text.error().detail.value_or(text.error().message)};
+    if (!*text) return StepFailure{"cannot read " + legacy_path.string() + ": " + std::string(kLegacyJsonTooLarge)};
     // The reader moves a former default update source to the current default.
-    auto legacy = load_settings_text(*text);
+    auto legacy = load_settings_text(**text);
     if (!legacy) return StepFailure{legacy_path.string() + " is invalid: " + legacy.error()};
 
     const fs::path current_path = settings_file_path(current.config);

@@ -9,6 +9,9 @@
 
 namespace tervane::desktop {
 
+// The user's own actions the settings keep; a longer list is refused whole, unchecked, so an
+// oversized file costs nothing at each start.
+inline constexpr std::size_t kMaxCustomActions = 1000;
 inline constexpr std::size_t kActionIdMaxChars = 80;
 inline constexpr std::size_t kActionNameMaxChars = 120;
 inline constexpr std::size_t kActionIconMaxChars = 8;

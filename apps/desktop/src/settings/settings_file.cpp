@@ -30,6 +30,13 @@ constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 // millisecond do not happen.
 constexpr unsigned kSetAsideNames = 100;
 
+core::Result<std::string> utf8_text(std::string text, const fs::path& file) {
+    if (!core::is_valid_utf8(text))
+        return core::fail(
+            core::error_from_io(core::io_error_custom(core::IoCategory::invalid_data, kNotUtf8), file.string()));
+    return text;
+}
+
 std::optional<std::uint64_t> non_negative_integer(const json::Value& root, std::string_view key) {
     const auto it = root.find(key);
     if (it == root.end()) return std::nullopt;
@@ -116,10 +123,14 @@ core::Expected<Settings, std::string> load_settings_text(std::string_view text) 
 
 core::Result<std::string> read_text_file(const fs::path& file) {
     TRY(std::string text, core::read_regular_file(file));
-    if (!core::is_valid_utf8(text))
-        return core::fail(
-            core::error_from_io(core::io_error_custom(core::IoCategory::invalid_data, kNotUtf8), file.string()));
-    return text;
+    return utf8_text(std::move(text), file);
+}
+
+core::Result<std::optional<std::string>> read_text_file_within(const fs::path& file, std::size_t max_bytes) {
+    TRY(auto text, core::read_regular_file_within(file, max_bytes));
+    if (!text) return text;
+    TRY(std::string checked, utf8_text(std::move(*text), file));
+    return std::optional<std::string>(std::move(checked));
 }
 
 SettingsFileRead read_settings_file(const fs::path& file) {

@@ -148,6 +148,8 @@ void check_ordered_ids(Checks& checks, std::string_view key, const std::vector<s
 }
 
 void check_custom_actions(Checks& checks, const std::vector<CustomActionDefinition>& actions) {
+    if (actions.size() > kMaxCustomActions)
+        return checks.add(fmt::format("actions.customActions supports at most {} actions", kMaxCustomActions));
     SeenKeys ids;
     for (const CustomActionDefinition& action : actions) {
         if (auto problem = validate_custom_action(action)) checks.add("actions.customActions: " + *problem);

@@ -135,7 +135,7 @@ std::string target_url(const ShortcutTarget& target) {
 }
 
 std::string desktop_link_name(const fs::path& path) {
-    auto text = core::read_regular_file(path);
+    auto text = read_link_file_text(path);
     if (text) {
         if (auto entry = core::parse_desktop_entry(*text); entry && entry->name) return *entry->name;
     }

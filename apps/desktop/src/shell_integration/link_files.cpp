@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+
 #include "tervane/core/file_uri.hpp"
 #include "tervane/core/io_error.hpp"
+#include "tervane/core/json.hpp"
 #include "tervane/core/links.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -36,6 +39,14 @@ bool is_windows_only_path(std::string_view text) {
     return text.size() >= 2 && core::is_ascii_letter(text[0]) && text[1] == ':';
 }
 
+bool is_shortcut_file_name(std::string_view lowered) {
+    return lowered.ends_with(".lnk") || lowered.ends_with(".url") || lowered.ends_with(".desktop");
+}
+
+bool within_link_file_cap(const struct stat& own) {
+    return static_cast<std::uint64_t>(own.st_size) <= kMaxLinkFileBytes;
+}
+
 // A file:// address as a path target, else the missing target with the failure text.
 LinkReading file_uri_reading(LinkKind kind, const std::string& uri, std::string_view failure) {
     if (auto path = core::file_uri_to_path(uri)) return {std::nullopt, kind, LinkPathTarget{*path}};
@@ -43,7 +54,7 @@ LinkReading file_uri_reading(LinkKind kind, const std::string& uri, std::string_
 }
 
 LinkReading read_shell_link_file(const fs::path& path) {
-    auto bytes = core::read_regular_file(path);
+    auto bytes = read_link_file_text(path);
     const auto link = bytes ? platform::parse_shell_link(*bytes) : std::nullopt;
     if (!link) return {"The shortcut file could not be read.", LinkKind::lnk, LinkMissingTarget{}};
     auto target = platform::shell_link_target(*link);
@@ -53,15 +64,17 @@ LinkReading read_shell_link_file(const fs::path& path) {
 
 LinkReading read_internet_shortcut_file(const fs::path& path) {
     constexpr std::string_view failure = "The internet shortcut has no readable URL.";
-    auto text = core::read_regular_file(path);
+    auto text = read_link_file_text(path);
     const auto url = text ? core::parse_internet_shortcut(*text) : std::nullopt;
-    if (!url) return {std::string(failure), LinkKind::url, LinkMissingTarget{}};
+    // A NUL ends the text any opener sees, so such an address can never be opened as written.
+    if (!url || url->find('\0') != std::string::npos)
+        return {std::string(failure), LinkKind::url, LinkMissingTarget{}};
     if (url->starts_with("file://")) return file_uri_reading(LinkKind::url, *url, failure);
     return {std::nullopt, LinkKind::url, LinkUrlTarget{*url}};
 }
 
 std::optional<core::DesktopLink> read_desktop_link(const fs::path& path) {
-    auto text = core::read_regular_file(path);
+    auto text = read_link_file_text(path);
     return core::parse_desktop_entry(text ? *text : std::string());
 }
 
@@ -98,10 +111,20 @@ LinkInfo missing_at(LinkInfo info, const std::string& target) {
     return info;
 }
 
+// A target text no system call or browser takes: echoed cut, and the link broken.
+LinkInfo too_long_at(LinkInfo info, std::string_view target) {
+    const std::string cut = core::json::echoed_text(target, kMaxLinkTargetBytes);
+    info.target = cut;
+    info.target_display = cut;
+    info.broken = true;
+    info.detail = std::string(kLinkTargetTooLong);
+    return info;
+}
+
 bool should_follow(const fs::path& resolved, const struct stat& own) {
     if (S_ISLNK(own.st_mode)) return true;
     const std::string name = core::ascii_lower(file_name_or_path(resolved));
-    if (name.ends_with(".lnk") || name.ends_with(".url")) return true;
+    if (name.ends_with(".lnk") || name.ends_with(".url")) return within_link_file_cap(own);
     return name.ends_with(".desktop") && read_desktop_link(resolved).has_value();
 }
 
@@ -124,6 +147,12 @@ std::string link_name_or_host(const std::optional<std::string>& name, std::strin
     return std::string(url.substr(0, url.find_first_of("/:?#")));
 }
 
+std::optional<std::string> read_link_file_text(const fs::path& path) {
+    auto text = core::read_regular_file_within(path, kMaxLinkFileBytes);
+    if (!text) return std::nullopt;
+    return std::move(*text);
+}
+
 std::optional<LinkReading> read_link_raw(const fs::path& path) {
     const auto own = own_status(path);
     if (!own) return std::nullopt;
@@ -135,10 +164,11 @@ std::optional<LinkReading> read_link_raw(const fs::path& path) {
     }
     if (S_ISDIR(own->st_mode)) return std::nullopt;
     const std::string name = core::ascii_lower(file_name_or_path(path));
+    // Longer than any shortcut: not one, and left unread.
+    if (!is_shortcut_file_name(name) || !within_link_file_cap(*own)) return std::nullopt;
     if (name.ends_with(".lnk")) return read_shell_link_file(path);
     if (name.ends_with(".url")) return read_internet_shortcut_file(path);
-    if (name.ends_with(".desktop")) return read_desktop_file(path);
-    return std::nullopt;
+    return read_desktop_file(path);
 }
 
 LinkInfo check_link_target(const fs::path& path, int depth, std::set<fs::path>& visited) {
@@ -162,12 +192,14 @@ LinkInfo check_link_target(const fs::path& path, int depth, std::set<fs::path>& 
         return info;
     }
     if (const auto* url = std::get_if<LinkUrlTarget>(&reading->target)) {
+        if (url->url.size() > kMaxLinkTargetBytes) return too_long_at(std::move(info), url->url);
         info.target_kind = "url";
         info.target = url->url;
         info.target_display = url->url;
         return info;
     }
     const std::string& text = std::get<LinkPathTarget>(reading->target).path;
+    if (text.size() > kMaxLinkTargetBytes) return too_long_at(std::move(info), text);
     if (is_windows_only_path(text)) return missing_at(std::move(info), text);
     fs::path resolved(text);
     if (resolved.is_relative() && path.has_parent_path()) resolved = path.parent_path() / resolved;

@@ -2,6 +2,7 @@
 // Reading, following and writing links: symbolic links, desktop-entry links (.desktop),
 // Internet shortcuts (.url) and Windows shortcuts (.lnk, read and written as bytes).
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -14,6 +15,14 @@
 #include "tervane/core/link_info.hpp"
 
 namespace tervane::desktop {
+
+// A .lnk, .url or .desktop file longer than this is no shortcut and is not read: the largest
+// real ones hold a few kilobytes.
+inline constexpr std::size_t kMaxLinkFileBytes = 64 * 1024;
+// A target longer than the longest path the system resolves can never be opened; its text is
+// cut to this in the answer and the link reported broken.
+inline constexpr std::size_t kMaxLinkTargetBytes = 4096;
+inline constexpr std::string_view kLinkTargetTooLong = "The shortcut target is too long.";
 
 struct LinkPathTarget {
     std::string path;
@@ -60,6 +69,10 @@ core::Result<void> replace_link_file(const std::filesystem::path& destination, s
 std::string link_name_or_host(const std::optional<std::string>& name, std::string_view url);
 
 std::string file_name_or_path(const std::filesystem::path& path);
+
+// The content of a link file of at most kMaxLinkFileBytes; none when it cannot be read or is
+// longer.
+std::optional<std::string> read_link_file_text(const std::filesystem::path& path);
 
 // The text itself (untrimmed) when it has more than blanks.
 std::optional<std::string> non_blank_string(const std::optional<std::string>& text);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -103,5 +104,10 @@ std::mutex& file_write_mutex(const std::filesystem::path& file);
 // Reads a whole regular file. Anything else (a folder, a FIFO, a device) is refused without being
 // read, with INVALID_INPUT; other failures are the mapped I/O error located at the file.
 Result<std::string> read_regular_file(const std::filesystem::path& file);
+
+// read_regular_file of a file that must hold at most `max_bytes`: none when it holds more, found
+// by its size before anything is read and by never reading past the cap (a file that grows
+// while it is read is no exception). Refusals and failures as read_regular_file.
+Result<std::optional<std::string>> read_regular_file_within(const std::filesystem::path& file, std::size_t max_bytes);
 
 }  // namespace tervane::core

@@ -39,6 +39,8 @@ inline constexpr std::size_t kEchoedTextMaxBytes = 256;
 // The text as a message echoes it: whole when it fits kEchoedTextMaxBytes, else cut there (at a
 // character boundary) and followed by "… (<n> bytes)", n being the whole text's length.
 std::string echoed_text(std::string_view text);
+// The same with another cap, for texts that are longer by nature (paths, addresses).
+std::string echoed_text(std::string_view text, std::size_t max_bytes);
 
 // The text in double quotes, with double quotes, backslashes and control characters (C0, DEL and
 // C1) escaped, cut as echoed_text cuts it with the marker after the closing quote:

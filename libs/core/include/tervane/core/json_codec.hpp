@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -274,6 +275,21 @@ struct Codec<std::vector<T>> {
         writer.begin_array();
         for (const auto& item : value) Codec<T>::write(writer, item);
         writer.end_array();
+    }
+};
+
+// An object with one member per key, in the map's order (byte order for std::less), each value
+// written by its own codec so that records inside keep their field order. Written only: a
+// reader would have to choose what a repeated key means.
+template <class T, class Compare>
+struct Codec<std::map<std::string, T, Compare>> {
+    static void write(Writer& writer, const std::map<std::string, T, Compare>& value) {
+        writer.begin_object();
+        for (const auto& [key, item] : value) {
+            writer.key(key);
+            Codec<T>::write(writer, item);
+        }
+        writer.end_object();
     }
 };
 
