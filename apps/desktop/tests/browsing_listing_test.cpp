@@ -79,8 +79,9 @@ TEST(DirectoryEntry, ItemsComeFromTheEnumerationData) {
     }
     const FsEntry odd{std::string("bad\xFF", 4), {FsEntryType::file, 0, {0, 0}, std::timespec{0, 0}, true}};
     const DirectoryItem item = build_directory_item("/data", odd);
-    EXPECT_EQ(item.name, "bad\xEF\xBF\xBD");
-    EXPECT_EQ(item.path, "/data/bad\xEF\xBF\xBD");
+    // The name's own bytes: the answer's writer escapes them, never a lossy U+FFFD.
+    EXPECT_EQ(item.name, "bad\xFF");
+    EXPECT_EQ(item.path, "/data/bad\xFF");
     EXPECT_EQ(item.created_ms, 0);
     EXPECT_TRUE(item.read_only);
 }

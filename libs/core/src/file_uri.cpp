@@ -33,8 +33,9 @@ std::optional<std::string> file_uri_to_path(std::string_view uri, PathDialect di
     if (rest.starts_with(kLocalhostStart)) rest = "/" + rest.substr(kLocalhostStart.size());
     if (!rest.starts_with('/')) return std::nullopt;
     auto decoded = percent_decode_strict(rest);
-    if (!decoded || decoded->empty() || decoded->find('\0') != std::string::npos || !is_valid_utf8(*decoded))
-        return std::nullopt;
+    if (!decoded || decoded->empty() || decoded->find('\0') != std::string::npos) return std::nullopt;
+    // A name on this host is bytes, UTF-8 or not; Windows names are UTF-16 and so must be.
+    if (dialect == PathDialect::windows && !is_valid_utf8(*decoded)) return std::nullopt;
     if (dialect == PathDialect::windows && decoded->size() > 2 && (*decoded)[2] == ':')
         return as_windows_drive_path(std::move(*decoded));
     return decoded;

@@ -6,6 +6,7 @@
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_writer.hpp"
 #include "tervane/core/json_tree_writer.hpp"
+#include "tervane/core/path_rules.hpp"
 
 namespace tervane::core::json {
 namespace {
@@ -21,7 +22,9 @@ public:
     bool number_integer(number_integer_t v) override { return tree_.integer(v), true; }
     bool number_unsigned(number_unsigned_t v) override { return tree_.unsigned_integer(v), true; }
     bool number_float(number_float_t v, const string_t&) override { return tree_.number_f64(v), true; }
-    bool string(string_t& v) override { return tree_.string(v), true; }
+    // Strings and keys are read back into the bytes the writer escaped (a path's name may hold
+    // any bytes).
+    bool string(string_t& v) override { return tree_.string(unescaped(v)), true; }
     bool binary(binary_t&) override { return tree_.null(), true; }
 
     bool start_object(std::size_t) override { return deeper() && (tree_.begin_object(), true); }
@@ -30,9 +33,10 @@ public:
     bool end_array() override { return tree_.end_array(), true; }
 
     bool key(string_t& name) override {
-        if (options_.refuse_duplicate_keys && tree_.open_container()->contains(name))
-            return fail("duplicate key `" + echoed_text(name) + "`");
-        tree_.key(name);
+        const std::string& bytes = unescaped(name);
+        if (options_.refuse_duplicate_keys && tree_.open_container()->contains(bytes))
+            return fail("duplicate key `" + echoed_text(bytes) + "`");
+        tree_.key(bytes);
         return true;
     }
 
@@ -57,6 +61,11 @@ public:
     std::size_t error_offset() const { return error_offset_; }
 
 private:
+    static const std::string& unescaped(string_t& text) {
+        if (text.find(kPathByteEscape) != std::string::npos) text = path_bytes_from_text(text);
+        return text;
+    }
+
     bool deeper() {
         if (options_.max_depth && tree_.depth() >= *options_.max_depth) return fail("recursion limit exceeded");
         return true;

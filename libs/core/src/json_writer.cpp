@@ -3,19 +3,19 @@
 #include <cmath>
 #include <string>
 
-#include "tervane/core/unicode_text.hpp"
+#include "tervane/core/path_rules.hpp"
 #include "tervane/core/json_tree_writer.hpp"
 
 namespace tervane::core::json {
 
 void append_json_string(std::string& out, std::string_view value) {
     static constexpr char kHex[] = "0123456789abcdef";
-    // Only valid UTF-8 leaves the process: broken sequences (file names may hold any bytes)
-    // are written as U+FFFD.
-    std::string repaired;
-    if (!is_valid_utf8(value)) {
-        repaired = utf8_lossy(value);
-        value = repaired;
+    // Only valid UTF-8 leaves the process, and a file name may hold any bytes: the path escape
+    // writes them so that the reader gives back the very bytes.
+    std::string escaped;
+    if (!bytes_are_path_text(value)) {
+        escaped = path_text_from_bytes(value);
+        value = escaped;
     }
     out += '"';
     for (const char ch : value) {

@@ -46,6 +46,8 @@ TEST(FileUri, DecodersPosix) {
         {"file://host/x", std::nullopt, std::nullopt},
         {"File:///tmp/%E2%82", std::nullopt, "/tmp/\ufffd"},
         {"file:///a%5Cb", R"(/a\b)", R"(/a\b)"},
+        // A name on this host is bytes: the strict decoder keeps them.
+        {"file:///tmp/bad%FF%FE.txt", "/tmp/bad\xFF\xFE.txt", "/tmp/bad\ufffd\ufffd.txt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(file_uri_to_path(c.uri, posix), c.strict) << c.uri;

@@ -262,10 +262,25 @@ TEST(JsonWrite, EscapeTable) {
         {"\x7f", "\"\x7f\""},
         {"\xc3\xa9", "\"\xc3\xa9\""},
         {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
-        {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
-        {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+        // Bytes that are not UTF-8 (a file name's) and the escape's own U+FDD0 go through the
+        // path escape.
+        {"a\xff" "b", "\"a\xef\xb7\x90" "FFb\""},
+        {"\xed\xa0\x80", "\"\xef\xb7\x90" "ED\xef\xb7\x90" "A0\xef\xb7\x90" "80\""},
+        {"\xef\xb7\x90", "\"\xef\xb7\x90\xef\xb7\x90\""},
     };
     for (const auto& c : cases) EXPECT_EQ(quote_json_string(c.input), c.output) << c.output;
+}
+
+TEST(JsonWrite, AnyBytesComeBackThroughTheReader) {
+    const std::string samples[] = {"bad\xff.txt", "bad\xef\xbf\xbd.txt", "\xef\xb7\x90" "FF", "\xc3", "plain"};
+    for (const std::string& bytes : samples) {
+        Value document = Value::object();
+        document[bytes] = bytes;
+        const std::string text = to_compact(document);
+        auto parsed = parse(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(parsed.value(), document) << text;
+    }
 }
 
 TEST(JsonWrite, FloatsShortestWithFraction) {

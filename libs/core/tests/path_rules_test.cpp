@@ -365,6 +365,34 @@ TEST(PathRules, SystemPathRefusesHiddenNul) {
     EXPECT_EQ(to_system_path("").value(), fs::path());
 }
 
+TEST(PathRules, PathEscapeIsReversibleAndNeverShared) {
+    const std::string e = std::string(kPathByteEscape);
+    struct Case {
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {"/home/u/plain \xc3\xa9.txt", "/home/u/plain \xc3\xa9.txt"},
+        {"bad\xff.txt", "bad" + e + "FF.txt"},
+        // A real U+FFFD is a name of its own, never the same text as a broken byte.
+        {"bad\xef\xbf\xbd.txt", "bad\xef\xbf\xbd.txt"},
+        {"\xff\xfe", e + "FF" + e + "FE"},
+        // A cut sequence and an encoded surrogate: each byte is escaped.
+        {"\xe2\x82" "a", e + "E2" + e + "82" "a"},
+        {"\xed\xa0\x80", e + "ED" + e + "A0" + e + "80"},
+        // The escape character of a real name is doubled, so that its text cannot be a byte's.
+        {e + "FF", e + e + "FF"},
+        {e, e + e},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path_text_from_bytes(c.bytes), c.text) << c.text;
+        EXPECT_EQ(path_bytes_from_text(c.text), c.bytes) << c.text;
+        EXPECT_EQ(bytes_are_path_text(c.bytes), c.bytes == c.text) << c.text;
+    }
+    // A U+FDD0 that starts no escape is kept: lower-case digits, a byte below 80, a cut end.
+    for (const std::string& text : {e + "ff", e + "41", e + "F", e, "a" + e + "Z"})
+        EXPECT_EQ(path_bytes_from_text(text), text) << text;
+}
+
 TEST_F(PathRulesOnDisk, FirstExistingResolvedPathFollowsLinks) {
     fs::create_directory(root_ / "real");
     std::ofstream(root_ / "file") << "x";

@@ -132,7 +132,7 @@ core::Result<void> ElevationClient::run(const ElevationRequest& request,
                                   request.kind,
                                   request.source,
                                   request.destination,
-                                  core::utf8_lossy(log_path.string()),
+                                  log_path.string(),
                                   request.preserve_timestamps,
                                   request.verify_copy};
     if (auto written = write_exchange_file(folder->get(), spec_path.filename().string(), write_helper_spec(spec));

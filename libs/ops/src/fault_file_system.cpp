@@ -126,6 +126,12 @@ std::optional<FsError> FaultFileSystem::fault(FsOp op, const fs::path& path, con
         if (auto failure = fault(__VA_ARGS__)) return core::unexpected(std::move(*failure)); \
     } while (false)
 
+// The same for a call that names an item, where the real body reads EINVAL as a refused name.
+#define FAULT_NAMING(...)                                                                           \
+    do {                                                                                            \
+        if (auto failure = fault(__VA_ARGS__)) return core::unexpected(name_refusal(std::move(*failure))); \
+    } while (false)
+
 FsResult<ItemInfo> FaultFileSystem::metadata(const fs::path& path) {
     FAULT(FsOp::metadata, path);
     return inner_->metadata(path);
@@ -142,7 +148,7 @@ FsResult<core::UniqueFd> FaultFileSystem::open_file(const fs::path& path) {
 }
 
 FsResult<core::UniqueFd> FaultFileSystem::create_file(const fs::path& path, mode_t mode) {
-    FAULT(FsOp::create, path);
+    FAULT_NAMING(FsOp::create, path);
     return inner_->create_file(path, mode);
 }
 
@@ -152,12 +158,12 @@ FsResult<core::UniqueFd> FaultFileSystem::create_unnamed_file(const fs::path& fo
 }
 
 FsResult<void> FaultFileSystem::link_unnamed(int fd, const fs::path& name) {
-    FAULT(FsOp::rename, name);
+    FAULT_NAMING(FsOp::rename, name);
     return inner_->link_unnamed(fd, name);
 }
 
 FsResult<void> FaultFileSystem::create_fifo(const fs::path& path, mode_t mode) {
-    FAULT(FsOp::create, path);
+    FAULT_NAMING(FsOp::create, path);
     return inner_->create_fifo(path, mode);
 }
 
@@ -190,17 +196,17 @@ FsResult<void> FaultFileSystem::copy_user_xattrs(int from, int to, const fs::pat
 }
 
 FsResult<void> FaultFileSystem::rename(const fs::path& from, const fs::path& to, RenameMode mode) {
-    FAULT(FsOp::rename, from, &to);
+    FAULT_NAMING(FsOp::rename, from, &to);
     return inner_->rename(from, to, mode);
 }
 
 FsResult<void> FaultFileSystem::link(const fs::path& existing, const fs::path& name) {
-    FAULT(FsOp::rename, existing, &name);
+    FAULT_NAMING(FsOp::rename, existing, &name);
     return inner_->link(existing, name);
 }
 
 FsResult<void> FaultFileSystem::make_folder(const fs::path& path, mode_t mode) {
-    FAULT(FsOp::mkdir, path);
+    FAULT_NAMING(FsOp::mkdir, path);
     return inner_->make_folder(path, mode);
 }
 
@@ -220,7 +226,7 @@ FsResult<std::string> FaultFileSystem::read_link(const fs::path& path) {
 }
 
 FsResult<void> FaultFileSystem::create_symlink(const std::string& target, const fs::path& path) {
-    FAULT(FsOp::symlink, path);
+    FAULT_NAMING(FsOp::symlink, path);
     return inner_->create_symlink(target, path);
 }
 

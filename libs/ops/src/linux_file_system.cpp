@@ -18,8 +18,22 @@
 
 namespace tervane::ops {
 
+namespace {
+
+constexpr std::string_view kNameRefused = "The name is not valid.";
+
+}  // namespace
+
 core::Unexpected<FsError> fs_fail(int number, const std::filesystem::path& path) {
     return core::unexpected(FsError{number, core::error_from_errno(number, path.string())});
+}
+
+FsError name_refusal(FsError error) {
+    if (error.number != EINVAL) return error;
+    error.error.code = core::ErrorCode::NameInvalid;
+    error.error.message = kNameRefused;
+    error.error.retryable = false;
+    return error;
 }
 
 bool rename_mode_unsupported(int number) { return number == EINVAL || number == ENOSYS || number == EOPNOTSUPP; }
@@ -28,7 +42,10 @@ FsResult<void> rename_without_replacing(FileSystem& file_system, const std::file
                                         const std::filesystem::path& to) {
     auto renamed = file_system.rename(from, to, RenameMode::no_replace);
     if (renamed || !rename_mode_unsupported(renamed.error().number)) return renamed;
-    TRY_VOID(file_system.link(from, to));
+    auto linked = file_system.link(from, to);
+    // A file system without links (vfat) says EPERM: its EINVAL was the name, not the mode.
+    if (!linked && (linked.error().number == EPERM || linked.error().number == EOPNOTSUPP)) return renamed;
+    TRY_VOID(std::move(linked));
     (void)file_system.remove_file(from);
     return {};
 }
@@ -50,6 +67,11 @@ FsResult<fs::path> system_path(const fs::path& path) {
 }
 
 #define TRY_PATH(var, text) TRY(const fs::path var, system_path(text))
+
+// The failure of a call that names an item.
+core::Unexpected<FsError> name_fail(int number, const fs::path& path) {
+    return core::unexpected(name_refusal(FsError{number, core::error_from_errno(number, path.string())}));
+}
 
 ItemType item_type(mode_t mode) {
     if (S_ISLNK(mode)) return ItemType::link;
@@ -121,7 +143,7 @@ public:
         TRY_PATH(sys, path);
         core::UniqueFd fd(
             ::openat(AT_FDCWD, sys.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
-        if (!fd.valid()) return fs_fail(errno, path);
+        if (!fd.valid()) return name_fail(errno, path);
         return fd;
     }
 
@@ -139,13 +161,13 @@ public:
         const std::string own = "/proc/self/fd/" + std::to_string(fd);
         if (::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, sys.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
         if (errno != ENOENT || ::linkat(fd, "", AT_FDCWD, sys.c_str(), AT_EMPTY_PATH) != 0)
-            return fs_fail(errno, name);
+            return name_fail(errno, name);
         return {};
     }
 
     FsResult<void> create_fifo(const fs::path& path, mode_t mode) override {
         TRY_PATH(sys, path);
-        if (::mkfifoat(AT_FDCWD, sys.c_str(), mode) != 0) return fs_fail(errno, path);
+        if (::mkfifoat(AT_FDCWD, sys.c_str(), mode) != 0) return name_fail(errno, path);
         return {};
     }
 
@@ -227,20 +249,20 @@ public:
         TRY_PATH(sys_from, from);
         TRY_PATH(sys_to, to);
         const unsigned flags = mode == RenameMode::exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-        if (::renameat2(AT_FDCWD, sys_from.c_str(), AT_FDCWD, sys_to.c_str(), flags) != 0) return fs_fail(errno, to);
+        if (::renameat2(AT_FDCWD, sys_from.c_str(), AT_FDCWD, sys_to.c_str(), flags) != 0) return name_fail(errno, to);
         return {};
     }
 
     FsResult<void> link(const fs::path& existing, const fs::path& name) override {
         TRY_PATH(sys_existing, existing);
         TRY_PATH(sys_name, name);
-        if (::linkat(AT_FDCWD, sys_existing.c_str(), AT_FDCWD, sys_name.c_str(), 0) != 0) return fs_fail(errno, name);
+        if (::linkat(AT_FDCWD, sys_existing.c_str(), AT_FDCWD, sys_name.c_str(), 0) != 0) return name_fail(errno, name);
         return {};
     }
 
     FsResult<void> make_folder(const fs::path& path, mode_t mode) override {
         TRY_PATH(sys, path);
-        if (::mkdirat(AT_FDCWD, sys.c_str(), mode) != 0) return fs_fail(errno, path);
+        if (::mkdirat(AT_FDCWD, sys.c_str(), mode) != 0) return name_fail(errno, path);
         return {};
     }
 
@@ -272,7 +294,7 @@ public:
 
     FsResult<void> create_symlink(const std::string& target, const fs::path& path) override {
         TRY_PATH(sys, path);
-        if (::symlinkat(target.c_str(), AT_FDCWD, sys.c_str()) != 0) return fs_fail(errno, path);
+        if (::symlinkat(target.c_str(), AT_FDCWD, sys.c_str()) != 0) return name_fail(errno, path);
         return {};
     }
 

@@ -13,6 +13,8 @@ namespace tervane::ops {
 namespace {
 
 constexpr std::string_view kNotAllowedOnWindows = "\"*/:<>?\\|";
+constexpr std::string_view kInvalidCharacter = "The name contains an invalid character.";
+constexpr std::string_view kTooLong = "The name is too long.";
 
 bool is_reserved_device_name(std::string_view name) {
     const std::string_view base = name.substr(0, name.find('.'));
@@ -47,12 +49,17 @@ std::pair<std::string, std::optional<std::string>> split_stem_extension(std::str
     return {std::move(stem), std::move(extension)};
 }
 
-core::Result<void> validate_item_name(std::string_view name) {
+core::Result<void> validate_item_name(std::string_view name, core::PathDialect dialect) {
     using core::ErrorCode;
     if (name.empty()) return core::fail(ErrorCode::NameInvalid, "The name cannot be empty.");
     if (name == "." || name == "..") return core::fail(ErrorCode::NameInvalid, "The name is reserved.");
     if (name.find('\0') != std::string_view::npos)
-        return core::fail(ErrorCode::NameInvalid, "The name contains an invalid character.");
+        return core::fail(ErrorCode::NameInvalid, kInvalidCharacter);
+    if (dialect == core::PathDialect::posix) {
+        if (name.find('/') != std::string_view::npos) return core::fail(ErrorCode::NameInvalid, kInvalidCharacter);
+        if (name.size() > kHostNameMaxBytes) return core::fail(ErrorCode::NameTooLong, kTooLong);
+        return {};
+    }
     const bool bad_character = std::any_of(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || kNotAllowedOnWindows.find(c) != std::string_view::npos;
     });
@@ -61,7 +68,7 @@ core::Result<void> validate_item_name(std::string_view name) {
     if (name.back() == ' ' || name.back() == '.')
         return core::fail(ErrorCode::NameInvalid, "Windows names cannot end with a space or a period.");
     if (is_reserved_device_name(name)) return core::fail(ErrorCode::NameInvalid, "The name is reserved on Windows.");
-    if (utf16_units(name) >= kNameTooLongUnits) return core::fail(ErrorCode::NameTooLong, "The name is too long.");
+    if (utf16_units(name) >= kNameTooLongUnits) return core::fail(ErrorCode::NameTooLong, kTooLong);
     return {};
 }
 

@@ -27,11 +27,8 @@ constexpr std::string_view kNameRequired = "A name is required.";
 constexpr std::string_view kAlreadyExists = "An item with that name already exists.";
 constexpr std::size_t kJobIdPrefix = 8;
 
-// Errors name paths by their display text.
-std::string display(std::string_view path) { return core::utf8_lossy(path); }
-
 core::Unexpected<core::TervaneError> fail_at(ErrorCode code, std::string_view message, std::string_view path) {
-    return core::fail(core::with_location(core::new_tervane_error(code, message), display(path)));
+    return core::fail(core::with_location(core::new_tervane_error(code, message), path));
 }
 
 bool trimmed_empty(std::string_view text) { return core::trim_blanks(text).empty(); }
@@ -58,7 +55,7 @@ public:
 private:
     core::Result<ItemInfo> metadata(std::string_view path) {
         auto read = file_system_.metadata(path);
-        if (!read) return core::fail(core::with_location(std::move(read).error().error, display(path)));
+        if (!read) return core::fail(core::with_location(std::move(read).error().error, path));
         return *read;
     }
     bool exists(std::string_view path) { return file_system_.metadata(path).has_value(); }
@@ -320,7 +317,7 @@ core::Result<std::string> absolute_path(std::string_view path) {
     if (given.is_absolute()) return std::string(path);
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    if (error) return core::fail(core::error_from_io(core::io_error_from_std(error), display(path)));
+    if (error) return core::fail(core::error_from_io(core::io_error_from_std(error), path));
     return (current / given).string();
 }
 

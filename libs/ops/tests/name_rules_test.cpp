@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
 
 #include "tervane/testing/temp_dir.hpp"
@@ -14,11 +15,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(NameRules, ValidateItemName) {
-    struct Case {
-        std::string name;
-        std::string message;  // empty: accepted
-    };
+struct NameCase {
+    std::string name;
+    std::string message;  // empty: accepted
+};
+
+void expect_name_rules(std::span<const NameCase> cases, core::PathDialect dialect) {
+    for (const auto& c : cases) {
+        auto result = validate_item_name(c.name, dialect);
+        if (c.message.empty()) {
+            EXPECT_TRUE(result) << c.name << ": " << (result ? "" : result.error().message);
+            continue;
+        }
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().message, c.message) << c.name;
+        EXPECT_EQ(result.error().code, c.message == "The name is too long." ? core::ErrorCode::NameTooLong
+                                                                             : core::ErrorCode::NameInvalid);
+        EXPECT_FALSE(result.error().location);
+    }
+}
+
+TEST(NameRules, ValidateItemNameWindows) {
+    using Case = NameCase;
     const std::string chars = "The name contains characters that are not allowed on Windows.";
     const std::string ending = "Windows names cannot end with a space or a period.";
     const std::string reserved = "The name is reserved on Windows.";
@@ -51,18 +69,35 @@ TEST(NameRules, ValidateItemName) {
         {std::string(127, 'n') + "\xf0\x9f\x98\x80\xf0\x9f\x98\x80" + std::string(124, 'n'), ""},
         {std::string(128, 'n') + "\xf0\x9f\x98\x80\xf0\x9f\x98\x80" + std::string(124, 'n'), "The name is too long."},
     };
-    for (const auto& c : cases) {
-        auto result = validate_item_name(c.name);
-        if (c.message.empty()) {
-            EXPECT_TRUE(result) << c.name << ": " << (result ? "" : result.error().message);
-            continue;
-        }
-        ASSERT_FALSE(result) << c.name;
-        EXPECT_EQ(result.error().message, c.message) << c.name;
-        EXPECT_EQ(result.error().code, c.message == "The name is too long." ? core::ErrorCode::NameTooLong
-                                                                             : core::ErrorCode::NameInvalid);
-        EXPECT_FALSE(result.error().location);
-    }
+    expect_name_rules(cases, core::PathDialect::windows);
+}
+
+// The host takes every name but "/", NUL, "." and "..", up to 255 bytes.
+TEST(NameRules, ValidateItemNameOnTheHost) {
+    const std::string invalid = "The name contains an invalid character.";
+    const NameCase cases[] = {
+        {"", "The name cannot be empty."},
+        {".", "The name is reserved."},
+        {"..", "The name is reserved."},
+        {std::string("a\0b", 3), invalid},
+        {"a/b", invalid},
+        {"Meeting 10:30.txt", ""},
+        {"a:b", ""},
+        {"con", ""},
+        {"trail.", ""},
+        {"trailing space ", ""},
+        {"tab\there", ""},
+        {"what?|*<>\"\\", ""},
+        {"bad\xff.txt", ""},
+        {std::string(255, 'n'), ""},
+        {std::string(256, 'n'), "The name is too long."},
+        // Bytes count, not characters: 85 three-byte characters are 255 bytes.
+        {[] { std::string s; for (int i = 0; i < 85; ++i) s += "\xe2\x82\xac"; return s; }(), ""},
+        {[] { std::string s = "n"; for (int i = 0; i < 85; ++i) s += "\xe2\x82\xac"; return s; }(),
+         "The name is too long."},
+    };
+    expect_name_rules(cases, core::PathDialect::posix);
+    EXPECT_TRUE(validate_item_name("Meeting 10:30.txt"));
 }
 
 TEST(NameRules, SplitStemExtension) {

@@ -102,6 +102,50 @@ TEST_F(TaskListTest, ACaseOnlyRenameGoesThroughATemporaryNameAndFailsBackToTheOl
     }
 }
 
+// The host's names pass as they are; a name the file system itself refuses (vfat's EINVAL for a
+// ":") is NAME_INVALID, with the system's text kept.
+TEST_F(TaskListTest, RenameTakesHostNamesAndReportsANameTheFileSystemRefuses) {
+    struct Case {
+        std::string label, name;
+        std::vector<FaultRule> rules;
+        std::vector<ErrorAction> answers;
+        JobItemStatus status;
+    };
+    const Case cases[] = {
+        {"colon", "Meeting 10:30.txt", {}, {}, JobItemStatus::done},
+        {"device", "con", {}, {}, JobItemStatus::done},
+        {"trailing", "trail. ", {}, {}, JobItemStatus::done},
+        {"tab", "a\tb", {}, {}, JobItemStatus::done},
+        {"vfat", "Meeting 10:30.txt", {{FsOp::rename, "*/Meeting 10:30.txt", EINVAL, std::nullopt, {}}},
+         {ErrorAction::skip}, JobItemStatus::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        file_system = std::make_shared<FaultFileSystem>(linux_file_system(), c.rules);
+        start();
+        const fs::path folder = dir / c.label;
+        write_file(folder / "notes.txt", "n");
+        TaskList list;
+        list.kind = OperationKind::rename;
+        list.sources = {(folder / "notes.txt").string()};
+        list.destination = (folder / c.name).string();
+        const auto job = run_list(list, list.sources, c.answers);
+        EXPECT_EQ(job.items.at(0).status, c.status);
+        if (c.status == JobItemStatus::done) {
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{c.name});
+        } else {
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"notes.txt"});
+            ASSERT_TRUE(job.summary);
+            ASSERT_EQ(job.summary->errors.size(), 1u);
+            const JobErrorRecord& error = job.summary->errors[0];
+            EXPECT_EQ(error.code, "NAME_INVALID");
+            EXPECT_EQ(error.message, "The name is not valid.");
+            EXPECT_EQ(error.detail, "Invalid argument (os error 22)");
+        }
+        service.reset();
+    }
+}
+
 TEST_F(TaskListTest, MeasuringGivesEachItemItsBytesAndKindBeforeAnythingIsTouched) {
     start();
     write_file(dir / "a", "12345");

@@ -50,6 +50,8 @@ const PathCase kPaths[] = {
     {"/home/u/line\nfeed", "/home/u/line%0Afeed"},
     {"rel/a b", "rel/a%20b"},
     {"plain-name_1.~:x", "plain-name_1.~:x"},
+    // A name on this host is bytes, UTF-8 or not.
+    {"/home/u/bad\xFF\xFE", "/home/u/bad%FF%FE"},
 };
 
 TEST(TrashInfo, PathsRoundTripThroughTheirEscapes) {
@@ -62,7 +64,7 @@ TEST(TrashInfo, PathsRoundTripThroughTheirEscapes) {
 TEST(TrashInfo, DecodingRefusesBrokenOrUnsafeText) {
     // Lower-case escapes and unescaped blanks from other writers are read.
     EXPECT_EQ(decode_trash_path("/a%2fb c"), "/a/b c");
-    for (std::string_view bad : {"", "/a%2", "/a%zz", "a%00b", "/%FF%FE", "%"})
+    for (std::string_view bad : {"", "/a%2", "/a%zz", "a%00b", "%"})
         EXPECT_EQ(decode_trash_path(bad), std::nullopt) << bad;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "browsing/directory_entry.hpp"
-#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
 
@@ -21,7 +20,7 @@ core::Result<std::vector<ChildFolder>> list_child_folders(FolderSource& source, 
     while (auto next = (*enumeration)->next()) {
         if (!*next) continue;
         const FsEntry& entry = **next;
-        const std::string name = core::utf8_lossy(entry.name);
+        const std::string& name = entry.name;
         std::string path = child_path(folder, name);
         if (entry.metadata.type == FsEntryType::symlink) {
             const auto target = source.metadata(child_path(folder, entry.name), true);

@@ -36,7 +36,7 @@ bool is_hidden_name(std::string_view name) { return name.starts_with('.'); }
 DirectoryItem build_directory_item(std::string_view folder, const FsEntry& entry) {
     const FsMetadata& meta = entry.metadata;
     DirectoryItem item;
-    item.name = core::utf8_lossy(entry.name);
+    item.name = entry.name;
     item.path = child_path(folder, item.name);
     item.modified_ms = epoch_ms_toward_zero(meta.modified);
     if (meta.created) item.created_ms = epoch_ms_toward_zero(*meta.created);

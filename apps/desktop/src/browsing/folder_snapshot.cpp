@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "browsing/directory_entry.hpp"
-#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
 
@@ -26,7 +25,7 @@ std::optional<FolderSnapshot> snapshot_folder(const std::string& folder) {
         // Whole milliseconds rounded down; a time before the epoch is not kept.
         std::optional<std::int64_t> modified_ms;
         if (info.st_mtim.tv_sec >= 0) modified_ms = modified;
-        snapshot.insert_or_assign(core::utf8_lossy(name), SnapshotEntry{.size = static_cast<std::uint64_t>(info.st_size),
+        snapshot.insert_or_assign(std::string(name), SnapshotEntry{.size = static_cast<std::uint64_t>(info.st_size),
                                                                         .modified_ms = modified_ms,
                                                                         .is_dir = S_ISDIR(info.st_mode)});
     }

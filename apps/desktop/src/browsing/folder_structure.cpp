@@ -34,9 +34,8 @@ std::vector<TreeChild> list_tree_children(FolderSource& source, const std::strin
     if (!enumeration) return children;
     while (auto next = (*enumeration)->next()) {
         if (!*next) continue;
-        // The line shows the name as text; the walk goes on by the name's own bytes.
         const FsEntryType type = (*next)->metadata.type;
-        children.push_back({core::utf8_lossy((*next)->name), child_path(folder, (*next)->name),
+        children.push_back({(*next)->name, child_path(folder, (*next)->name),
                             type == FsEntryType::folder, type == FsEntryType::symlink});
     }
     std::ranges::sort(children, [](const TreeChild& a, const TreeChild& b) {

@@ -12,7 +12,6 @@
 #include "browsing/directory_entry.hpp"
 #include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/io_error.hpp"
-#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -63,7 +62,7 @@ private:
             closed_ = true;
             return;
         }
-        std::string path = name.empty() ? folder_ : child_path(folder_, core::utf8_lossy(name));
+        std::string path = name.empty() ? folder_ : child_path(folder_, name);
         pending_.push_back({.type = Received::Type::event,
                             .event = {.kind = kind_of_inotify_mask(mask), .paths = {std::move(path)}}});
     }

@@ -38,7 +38,7 @@ ContentIndexMap load_content_index_data(ContentStore& store) {
 
 SearchContentFields content_fields_for_path(const ContentIndexMap& map, const std::filesystem::path& path) {
     SearchContentFields fields;
-    const auto found = map.find(content_path_key(core::utf8_lossy(path.string())));
+    const auto found = map.find(content_path_key(path.string()));
     if (found == map.end()) return fields;
     fields.tags = found->second.tags;
     fields.comment = found->second.comment;

@@ -180,7 +180,7 @@ core::Result<std::vector<LinkTargetEntry>> list_link_targets(const std::string& 
         const fs::path path = *folder / entry->d_name;
         struct stat status {};
         if (::stat(path.c_str(), &status) != 0) continue;
-        entries.push_back({core::utf8_lossy(name), core::utf8_lossy(path.string()),
+        entries.push_back({std::string(name), path.string(),
                            S_ISDIR(status.st_mode) ? "folder" : "file"});
     }
     std::ranges::stable_sort(entries, [](const LinkTargetEntry& a, const LinkTargetEntry& b) {

@@ -132,7 +132,7 @@ bool should_follow(const fs::path& resolved, const struct stat& own) {
 
 std::string file_name_or_path(const fs::path& path) {
     const fs::path name = path.filename();
-    return name.empty() ? path.string() : core::utf8_lossy(name.string());
+    return name.empty() ? path.string() : name.string();
 }
 
 std::optional<std::string> non_blank_string(const std::optional<std::string>& text) {

@@ -71,7 +71,7 @@ std::vector<NewItemTemplate> list_new_templates(const core::Environment& environ
     }
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     for (const auto& file : files) {
-        const std::string name = core::utf8_lossy(file.filename().native());
+        const std::string name = file.filename().native();
         if (core::equals_ascii_ignore_case(name, "Thumbs.db") || core::equals_ascii_ignore_case(name, "desktop.ini"))
             continue;
         const auto [stem, extension] = core::split_name_extension(name);
@@ -79,7 +79,7 @@ std::vector<NewItemTemplate> list_new_templates(const core::Environment& environ
         entry.id = "xdg:" + name;
         entry.label = name;
         if (!extension.empty()) entry.extension = core::ascii_lower(extension.substr(1));
-        entry.template_path = core::utf8_lossy(file.native());
+        entry.template_path = file.native();
         out.push_back(std::move(entry));
     }
     return out;

@@ -12,7 +12,8 @@
 namespace tervane::core {
 
 // The strict decoder for link targets: exactly "file://", no host but localhost, every "%"
-// a valid escape, a non-empty UTF-8 result without NUL; otherwise none.
+// a valid escape, a non-empty result without NUL (and UTF-8 in the windows dialect); otherwise
+// none.
 std::optional<std::string> file_uri_to_path(std::string_view uri, PathDialect dialect = kHostPathDialect);
 
 // The tolerant decoder for Library folders: "file://" in any case and no host at all; stray

@@ -67,7 +67,8 @@ private:
 };
 
 // Appends a JSON string: quote and backslash escaped, \b \t \n \f \r, other controls as
-// \u00xx (lower-case hex), everything else as its UTF-8 bytes. Invalid UTF-8 becomes U+FFFD.
+// \u00xx (lower-case hex), everything else as its UTF-8 bytes. Invalid UTF-8 and U+FDD0 are
+// written through the path escape (path_rules.hpp), which the reader undoes.
 void append_json_string(std::string& out, std::string_view value);
 std::string quote_json_string(std::string_view value);
 

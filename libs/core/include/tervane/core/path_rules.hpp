@@ -36,6 +36,24 @@ inline constexpr std::string_view kPathNulMessage = "A path cannot contain NUL c
 // (kPathNulMessage). Every text that becomes a file-system argument passes through here.
 Result<std::filesystem::path> to_system_path(std::string_view text);
 
+// Answers and commands carry UTF-8 text, while a name on this host may hold any bytes. A path's
+// bytes become text by one reversible escape: each byte of an ill-formed UTF-8 sequence is
+// written as U+FDD0 and the byte's two upper-case hexadecimal digits, and a U+FDD0 of the name
+// itself as two U+FDD0. U+FDD0 is a noncharacter, reserved for such internal use, so every
+// other name reads as itself, no two byte strings share a text, and the text is valid UTF-8.
+inline constexpr std::string_view kPathByteEscape = "\xEF\xB7\x90";
+
+// The bytes are their own text: valid UTF-8 without U+FDD0.
+bool bytes_are_path_text(std::string_view bytes);
+
+// The text of a path's (or a name's) bytes.
+std::string path_text_from_bytes(std::string_view bytes);
+
+// The bytes a path text names: the escape undone. A U+FDD0 that starts no escape (not followed
+// by U+FDD0 or by two upper-case hexadecimal digits of a byte 80 to FF) stays as it is, so a
+// typed name holding one still names that name.
+std::string path_bytes_from_text(std::string_view text);
+
 // The canonical text of a path. windows: "/" becomes "\", "\\?\C:\…" loses its prefix,
 // "\\?\UNC\…" becomes "\\…", the drive letter is upper case, runs of "\" collapse, leading "\"
 // after an optional "\\" are dropped, and one trailing "\" goes except from a drive root.

@@ -53,6 +53,10 @@ using FsResult = core::Expected<T, FsError>;
 // An errno of a call about the path, mapped onto the error record.
 core::Unexpected<FsError> fs_fail(int number, const std::filesystem::path& path);
 
+// EINVAL from a call that gives an item its name is the file system refusing that name (vfat and
+// a ":", for one): NAME_INVALID, the system's text kept in detail. Other errors pass unchanged.
+FsError name_refusal(FsError error);
+
 // The answer as a plain result, for callers that need only the error record, not the errno.
 template <class T>
 core::Result<T> plain_result(FsResult<T> result) {
