@@ -121,6 +121,48 @@ TEST(PageOutbox, TenThousandChannelMessagesReachThePageInOrderInTwoScripts) {
     EXPECT_EQ(page.wakes, 2) << "once for the first message, once when its script had run";
 }
 
+json::Value event_entry(std::uint32_t handler, std::uint32_t listener, const std::string& payload) {
+    return {{"callback", handler},
+            {"payload", {{"event", "operation-updated"}, {"id", listener}, {"payload", *json::parse(payload)}}}};
+}
+
+TEST(PageOutbox, SnapshotsOfOneJobWaitingForAPageCoalesceToTheNewestAndShareTheirBytes) {
+    FakePage page;
+    const auto snapshot = [](const std::string& job, int done) {
+        auto payload = std::make_shared<const std::string>(R"({"id":")" + job + R"(","done":)" + std::to_string(done) + "}");
+        return std::pair{payload, job};
+    };
+    const auto send = [&](const PageTarget& target, const std::string& job, int done) {
+        const auto [payload, key] = snapshot(job, done);
+        page.outbox.deliver_event(target, 7, 2, PageEvent{"operation-updated", payload, std::string_view(key)});
+        return payload;
+    };
+    send(kMain, "a", 0);
+    page.drain();  // in flight: what follows waits
+    for (int done = 1; done <= 50; ++done) send(kMain, "a", done);
+    send(kMain, "b", 1);
+    page.outbox.answer(kMain, 4, resolve_json("1"));
+    send(kMain, "a", 51);
+    page.finish_scripts();
+    page.drain();
+    page.finish_scripts();
+    // The newest of job a goes after the answer queued before it; job b keeps its own.
+    const std::vector<json::Value> expected = {event_entry(7, 2, R"({"id":"a","done":0})"),
+                                               event_entry(7, 2, R"({"id":"b","done":1})"),
+                                               {{"reply", 4}, {"answer", {{"ok", true}, {"value", 1}}}},
+                                               event_entry(7, 2, R"({"id":"a","done":51})")};
+    EXPECT_EQ(page.arrived("main"), expected);
+
+    // One serialisation for every page: each queue holds the same bytes until its script goes.
+    const auto payload = std::make_shared<const std::string>(R"({"id":"c"})");
+    for (const auto& target : {kMain, kOther})
+        page.outbox.deliver_event(target, 7, 2, PageEvent{"operation-updated", payload, std::string_view("c")});
+    EXPECT_EQ(payload.use_count(), 3);
+    page.drain();
+    EXPECT_EQ(payload.use_count(), 1);
+    EXPECT_EQ(page.arrived("win-1-1"), std::vector<json::Value>{event_entry(7, 2, R"({"id":"c"})")});
+}
+
 TEST(PageOutbox, AnAnswerNeverOvertakesTheMessagesSentBeforeIt) {
     // The back end's worker threads produce, the host's thread drains whenever it is woken.
     std::mutex mutex;

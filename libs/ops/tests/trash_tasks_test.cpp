@@ -322,7 +322,7 @@ TEST_F(TrashTasks, ACancelEndsTheJobBetweenItems) {
     // The rename that was under way when the cancel came may have ended either way; the entry
     // is never half restored.
     EXPECT_NE(fs::exists(dir_ / "b.txt"), find_trash_item(trash_, second.id).has_value());
-    EXPECT_EQ(ended.items[2].status, JobItemStatus::pending);
+    EXPECT_EQ(ended.items[2].status, JobItemStatus::cancelled);
     EXPECT_TRUE(find_trash_item(trash_, third.id)) << "the item after the cancel is never touched";
 }
 

@@ -10,18 +10,31 @@ PageOutbox::PageOutbox(Wake wake, std::shared_ptr<const core::Clock> clock)
     : wake_(std::move(wake)), clock_(std::move(clock)) {}
 
 void PageOutbox::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {
-    push(target, delivery_entry(callback_id, payload_json));
+    push(target, Entry{delivery_entry(callback_id, payload_json), nullptr, {}, std::nullopt});
+}
+
+void PageOutbox::deliver_event(const PageTarget& target, std::uint32_t handler, std::uint32_t listener_id,
+                               const PageEvent& event) {
+    // {"callback":h,"payload":{"event":…,"id":l,"payload":<shared>}}
+    std::string head = "{\"callback\":" + std::to_string(handler) + ",\"payload\":";
+    const std::string wrapped = event_payload(event.name, listener_id, "");
+    head.append(wrapped, 0, wrapped.size() - 1);
+    std::optional<std::string> latest;
+    if (event.latest) latest = std::to_string(handler) + ' ' + std::string(*event.latest);
+    push(target, Entry{std::move(head), event.payload, "}}", std::move(latest)});
 }
 
 void PageOutbox::answer(const PageTarget& target, std::uint64_t call_id, const Answer& answer) {
-    push(target, answer_entry(call_id, answer));
+    push(target, Entry{answer_entry(call_id, answer), nullptr, {}, std::nullopt});
 }
 
-void PageOutbox::push(const PageTarget& target, std::string entry) {
+void PageOutbox::push(const PageTarget& target, Entry entry) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
         Queue& queue = queues_[Key{target.label, target.page}];
+        if (entry.latest)
+            std::erase_if(queue.entries, [&](const Entry& waiting) { return waiting.latest == entry.latest; });
         queue.entries.push_back(std::move(entry));
         wake = !queue.in_flight && !scheduled_;
         if (wake) scheduled_ = true;
@@ -53,7 +66,7 @@ bool PageOutbox::drain(const IsCurrent& is_current, const Evaluate& evaluate) {
             if (queue.in_flight || queue.entries.empty()) continue;
             // At least one entry per drain, so that a slow clock never stalls delivery.
             if (!scripts.empty() && clock_->monotonic_now() >= deadline) break;
-            std::vector<std::string> taken;
+            std::vector<Entry> taken;
             std::size_t bytes = 0;
             while (!queue.entries.empty() && (taken.empty() || (bytes < kMaxPageScriptBytes &&
                                                                 clock_->monotonic_now() < deadline))) {
@@ -62,8 +75,11 @@ bool PageOutbox::drain(const IsCurrent& is_current, const Evaluate& evaluate) {
                 queue.entries.pop_front();
             }
             queue.in_flight = true;
-            std::vector<std::string_view> views(taken.begin(), taken.end());
-            scripts.push_back({PageTarget{key.label, key.page}, page_batch_script(views)});
+            std::vector<std::vector<std::string_view>> pieces;
+            pieces.reserve(taken.size());
+            for (const Entry& entry : taken)
+                pieces.push_back({entry.head, entry.body ? std::string_view(*entry.body) : std::string_view{}, entry.tail});
+            scripts.push_back({PageTarget{key.label, key.page}, page_batch_script(pieces)});
         }
     }
     for (auto& script : scripts) {
@@ -100,14 +116,19 @@ bool PageOutbox::ready_locked() const {
     return false;
 }
 
-std::string page_batch_script(const std::vector<std::string_view>& entries) {
+std::string page_batch_script(const std::vector<std::vector<std::string_view>>& entries) {
     // JSON is a JavaScript expression, so the entries are written into the script as they are.
-    std::string script = "window.";
+    std::size_t size = kPageBatchReceiver.size() + 16;
+    for (const auto& entry : entries)
+        for (const auto piece : entry) size += piece.size() + 1;
+    std::string script;
+    script.reserve(size);
+    script += "window.";
     script += kPageBatchReceiver;
     script += "?.([";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) script += ',';
-        script += entries[i];
+        for (const auto piece : entries[i]) script += piece;
     }
     script += "]);";
     return script;

@@ -5,7 +5,9 @@
 // such script in flight: what arrives meanwhile waits and goes in the next one, so a flood (a
 // streamed listing of 100 000 entries) costs the page few tasks and leaves it time to paint.
 // Answers share the queue with the channel messages, so an answer never overtakes the
-// messages its call sent before it.
+// messages its call sent before it. An event's payload bytes are shared by every page's queue,
+// and a snapshot that waits is dropped when a newer one of its key arrives (the newer goes at
+// the end, so it never overtakes what was queued before it).
 
 #include <chrono>
 #include <cstddef>
@@ -49,6 +51,8 @@ public:
 
     // Any thread.
     void deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) override;
+    void deliver_event(const PageTarget& target, std::uint32_t handler, std::uint32_t listener_id,
+                       const PageEvent& event) override;
     void answer(const PageTarget& target, std::uint64_t call_id, const Answer& answer);
 
     // The host's thread. Starts one script for each page that has payloads waiting and none in
@@ -64,12 +68,21 @@ private:
         std::uint64_t page = 0;
         auto operator<=>(const Key&) const = default;
     };
+    // One JSON object: the head, the shared bytes, the tail.
+    struct Entry {
+        std::string head;
+        std::shared_ptr<const std::string> body;
+        std::string tail;
+        std::optional<std::string> latest;  // with the handler: the key of a snapshot
+
+        std::size_t size() const { return head.size() + (body ? body->size() : 0) + tail.size(); }
+    };
     struct Queue {
-        std::deque<std::string> entries;  // JSON objects, in order
+        std::deque<Entry> entries;  // in order
         bool in_flight = false;
     };
 
-    void push(const PageTarget& target, std::string entry);
+    void push(const PageTarget& target, Entry entry);
     bool ready_locked() const;
 
     Wake wake_;
@@ -79,8 +92,9 @@ private:
     bool scheduled_ = false;
 };
 
-// The script that hands `entries` (JSON objects) to the page's batch receiver, in order.
-std::string page_batch_script(const std::vector<std::string_view>& entries);
+// The script that hands `entries` (JSON objects, each in up to three pieces) to the page's
+// batch receiver, in order.
+std::string page_batch_script(const std::vector<std::vector<std::string_view>>& entries);
 // {"callback":id,"payload":…}
 std::string delivery_entry(std::uint32_t callback_id, std::string_view payload_json);
 // {"reply":id,"answer":{"ok":…,"value":…}}

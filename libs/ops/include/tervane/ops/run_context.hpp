@@ -3,8 +3,10 @@
 // user answered so far, and the flags through which pause and cancel reach it.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +14,24 @@
 #include "tervane/ops/engine_hooks.hpp"
 #include "tervane/ops/file_system.hpp"
 #include "tervane/ops/operation_records.hpp"
+#include "tervane/ops/run_port.hpp"
 
 namespace tervane::ops {
 
 // Shared with the commands and any copy threads of the run, so a flag set by a command reaches
-// code that is already running.
+// code that is already running. A paused run sleeps on the condition until resumed or cancelled.
 struct JobFlags {
     std::atomic<bool> pause{false};
     std::atomic<bool> cancel{false};
+
+    void set_pause(bool paused);
+    void request_cancel();
+    // Returns at once unless paused; then when resumed or cancelled.
+    void wait_while_paused() const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
 };
 
 // Every effect of the run that an undo would have to reverse.
@@ -57,8 +69,8 @@ struct JobControl {
 };
 
 struct RunContext {
-    RunContext(OperationEngine& run_engine, std::string id, JobControl run_control)
-        : job_id(std::move(id)), engine(run_engine), control(std::move(run_control)) {}
+    RunContext(RunPort& run_port, std::string id, JobControl run_control)
+        : job_id(std::move(id)), port(run_port), control(std::move(run_control)) {}
 
     bool item_active = false;
     std::uint64_t current_item = 0;
@@ -68,7 +80,7 @@ struct RunContext {
     std::vector<std::string> created_paths;  // without duplicates
     std::vector<std::string> warnings;
     std::optional<JobErrorRecord> current_item_error;
-    OperationEngine& engine;
+    RunPort& port;
     JobControl control;
 };
 
