@@ -154,6 +154,7 @@ protected:
         seams.clock = clock;
         seams.file_system = file_system;
         seams.copy_thread_started = copy_thread_started;
+        seams.undo_trash = undo_trash;
         seams.sleep = [this](std::chrono::milliseconds duration) {
             clock->advance(duration);
             {
@@ -225,6 +226,8 @@ protected:
     std::shared_ptr<OperationEngine> engine;
     std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
     std::function<void()> copy_thread_started;
+    // Empty: the user's Trash; tests whose undo jobs run hand in their own.
+    std::shared_ptr<const UndoTrash> undo_trash;
     std::unique_ptr<JobWaiter> waiter;
 
     std::mutex published_mutex;

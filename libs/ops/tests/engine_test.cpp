@@ -325,5 +325,89 @@ TEST_F(EngineTest, WorkerThatCannotStart) {
     EXPECT_EQ(refused.error().message, "spawn operation engine worker");
 }
 
+// A Trash that takes anything at once, so undo jobs of many steps run without touching disk.
+std::shared_ptr<const UndoTrash> accepting_trash() {
+    auto trash = std::make_shared<UndoTrash>();
+    trash->recycle = [](FileSystem&, const std::filesystem::path& path) -> core::Result<std::string> {
+        return "trashed " + path.string();
+    };
+    trash->list = [] { return std::vector<TrashItem>{}; };
+    return trash;
+}
+
+// A body that records `count` created paths, each one undo step.
+BodyFn creates(std::size_t count) {
+    return [count](RunContext& c) -> core::Result<void> {
+        for (std::size_t i = 0; i < count; ++i) c.undo_log.created.push_back("/dst/" + std::to_string(i));
+        return {};
+    };
+}
+
+TEST_F(EngineTest, FinishedJobsAreKeptUpToTheirLimitAndTheOldestGoesFirst) {
+    planner->set_body("done", [](RunContext&) -> core::Result<void> { return {}; });
+    start();
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < kMaxFinishedJobs; ++i) ids.push_back(enqueue("done").id);
+    for (const auto& id : ids) wait_final(id);
+    EXPECT_EQ(engine->list_jobs().size(), kMaxFinishedJobs);
+    EXPECT_TRUE(engine->find_job(ids.front()));
+
+    const auto one_more = enqueue("done").id;
+    wait_final(one_more);
+    const auto jobs = engine->list_jobs();
+    ASSERT_EQ(jobs.size(), kMaxFinishedJobs);
+    EXPECT_FALSE(engine->find_job(ids.front())) << "the oldest finished job is dropped";
+    EXPECT_EQ(jobs.front().id, ids[1]);
+    EXPECT_EQ(jobs.back().id, one_more);
+    EXPECT_TRUE(engine->remove_job(ids.front())) << "dismissing a dropped job finds it already gone";
+}
+
+TEST_F(EngineTest, UndoEntriesAreKeptUpToTheirLimitAndTheOldestGoesFirst) {
+    undo_trash = accepting_trash();
+    planner->set_body("one", creates(1));
+    start();
+    std::vector<std::string> firsts;
+    for (std::size_t i = 0; i <= kMaxUndoEntries; ++i) {
+        const auto job = wait_final(enqueue("one", {"/src/" + std::to_string(i)}).id);
+        ASSERT_TRUE(job.undoable);
+    }
+    // Every kept entry undoes; the one past the limit (the oldest) is gone.
+    for (std::size_t i = 0; i < kMaxUndoEntries; ++i) {
+        const auto undo = engine->undo_or_redo(false);
+        ASSERT_TRUE(undo) << i << ": " << undo.error().message;
+        EXPECT_EQ(wait_final(undo->id).status, JobStatus::completed);
+    }
+    const auto refused = engine->undo_or_redo(false);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, kNothingToUndo);
+    // The undone entries wait on the redo stack, bounded the same way.
+    EXPECT_TRUE(engine->history().redo);
+}
+
+TEST_F(EngineTest, AnEntryPastTheStepLimitIsKeptAsNotUndoableWithItsReason) {
+    undo_trash = accepting_trash();
+    planner->set_body("at", creates(kMaxUndoSteps));
+    planner->set_body("past", creates(kMaxUndoSteps + 1));
+    start();
+    const auto past = wait_final(enqueue("past").id);
+    EXPECT_EQ(past.status, JobStatus::completed);
+    EXPECT_FALSE(past.undoable);
+    ASSERT_TRUE(engine->history().undo) << "the entry stays on the stack";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto refused = engine->undo_or_redo(false);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, core::ErrorCode::InvalidInput);
+        EXPECT_EQ(refused.error().message, kTooManyStepsToUndo);
+    }
+
+    const auto at = wait_final(enqueue("at").id);
+    EXPECT_TRUE(at.undoable);
+    const auto undo = engine->undo_or_redo(false);
+    ASSERT_TRUE(undo) << undo.error().message;
+    EXPECT_EQ(undo->total_items, kMaxUndoSteps);
+    ASSERT_TRUE(engine->cancel_job(undo->id));  // its steps are not what this test is about
+    wait_final(undo->id);
+}
+
 }  // namespace
 }  // namespace tervane::ops
