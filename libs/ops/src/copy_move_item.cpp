@@ -64,9 +64,11 @@ void record_undo_fact(RunContext& context, bool is_move, const fs::path& source,
         return;
     }
     // A destination that the job replaced after making it itself is listed once.
-    for (const auto& created : log.created)
-        if (fs::path(created) == destination) return;
+    for (; context.undo_indexed < log.created.size(); ++context.undo_indexed)
+        context.undo_created_seen.insert(fs::path(log.created[context.undo_indexed]));
+    if (!context.undo_created_seen.insert(destination).second) return;
     log.created.push_back(destination.string());
+    context.undo_indexed = log.created.size();
 }
 
 core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, const fs::path& source,

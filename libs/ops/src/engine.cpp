@@ -136,9 +136,7 @@ std::uint64_t OperationEngine::queue_locked(OperationJob job, JobPlan plan) {
     auto planned = std::make_shared<Planned>();
     planned->sources = std::move(job.sources);
     planned->items = std::move(job.items);
-    entry.items.reserve(planned->items.size());
-    for (const auto& item : planned->items)
-        entry.items.push_back({item.status, item.bytes_done, item.bytes_total, item.kind, std::nullopt, item.error});
+    entry.items = ItemStates(planned->items);
     job.sources.clear();
     job.items.clear();
     entry.planned = std::move(planned);
@@ -507,8 +505,8 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
             job.finished_at = now_epoch_ms(*clock_);
             job.summary = OperationSummary{0, 0, 0, true, {}};
             job.cancel_requested = false;
-            for (auto& item : entry->items)
-                if (item.status == JobItemStatus::pending) item.status = JobItemStatus::cancelled;
+            for (std::size_t i = 0; i < entry->items.size(); ++i)
+                if (entry->items[i].status == JobItemStatus::pending) entry->items.edit(i).status = JobItemStatus::cancelled;
             entry->plan.reset();
             job_ended_locked(std::string(job_id));
         } else {

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "tervane/ops/run_context.hpp"
 
 namespace tervane::ops {
@@ -17,10 +15,8 @@ void finish_item(RunContext& context, std::uint64_t index, JobItemStatus status,
     std::optional<JobErrorRecord> error;
     if (status == JobItemStatus::failed) error = std::exchange(context.current_item_error, std::nullopt);
     context.port.item_finished(index, status, std::move(error), created_path);
-    auto& created = context.created_paths;
-    if (created_path && status != JobItemStatus::skipped &&
-        std::find(created.begin(), created.end(), *created_path) == created.end())
-        created.push_back(*created_path);
+    if (created_path && status != JobItemStatus::skipped && context.created_paths_seen.insert(*created_path).second)
+        context.created_paths.push_back(*created_path);
     context.item_active = false;
 }
 

@@ -98,9 +98,10 @@ void OperationEngine::finalise_job(const std::string& job_id, RunResult result) 
             if (result.cancelled) {
                 job->status = JobStatus::cancelled;
                 // The cancel ended them: none is left looking active or still to come.
-                for (auto& item : entry->items)
-                    if (item.status == JobItemStatus::pending || item.status == JobItemStatus::active)
-                        item.status = JobItemStatus::cancelled;
+                for (std::size_t i = 0; i < entry->items.size(); ++i)
+                    if (const JobItemStatus status = entry->items[i].status;
+                        status == JobItemStatus::pending || status == JobItemStatus::active)
+                        entry->items.edit(i).status = JobItemStatus::cancelled;
             } else {
                 job->status = result.errors.empty() && failed == 0 ? JobStatus::completed
                                                                    : JobStatus::completed_with_errors;

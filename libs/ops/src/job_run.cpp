@@ -16,7 +16,7 @@ core::Result<void> OperationEngine::JobRun::checkpoint() {
 void OperationEngine::JobRun::item_started(std::uint64_t index) {
     engine_.change_job(job_id_, Announce::when_due, [&](JobEntry& entry) {
         if (index < entry.items.size()) {
-            entry.items[index].status = JobItemStatus::active;
+            entry.items.edit(index).status = JobItemStatus::active;
             entry.record.current_path = planned_->items[index].source;
         } else {
             entry.record.current_path = std::string();
@@ -29,7 +29,7 @@ void OperationEngine::JobRun::item_finished(std::uint64_t index, JobItemStatus s
                                             const std::optional<std::string>& written_path) {
     engine_.change_job(job_id_, Announce::when_due, [&](JobEntry& entry) {
         if (index < entry.items.size()) {
-            ItemState& item = entry.items[index];
+            ItemState& item = entry.items.edit(index);
             item.status = status;
             item.error = std::move(error);
             item.bytes_done = item.bytes_total;
@@ -47,7 +47,7 @@ void OperationEngine::JobRun::item_finished(std::uint64_t index, JobItemStatus s
 
 void OperationEngine::JobRun::item_error(std::uint64_t index, const JobErrorRecord& record) {
     engine_.change_job(job_id_, Announce::when_due, [&](JobEntry& entry) {
-        if (index < entry.items.size() && !entry.items[index].error) entry.items[index].error = record;
+        if (index < entry.items.size() && !entry.items[index].error) entry.items.edit(index).error = record;
     });
 }
 
@@ -55,8 +55,9 @@ void OperationEngine::JobRun::items_measured(const std::vector<MeasuredItem>& it
                                              bool restart_bytes_done) {
     engine_.change_job(job_id_, Announce::state_change, [&](JobEntry& entry) {
         for (std::size_t i = 0; i < items.size() && i < entry.items.size(); ++i) {
-            entry.items[i].bytes_total = items[i].bytes;
-            entry.items[i].kind = items[i].kind;
+            ItemState& item = entry.items.edit(i);
+            item.bytes_total = items[i].bytes;
+            item.kind = items[i].kind;
         }
         entry.record.bytes_total = total;
         if (restart_bytes_done) entry.record.bytes_done = 0;

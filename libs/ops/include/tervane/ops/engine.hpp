@@ -25,6 +25,7 @@
 #include "tervane/core/error.hpp"
 #include "tervane/ops/engine_hooks.hpp"
 #include "tervane/ops/file_system.hpp"
+#include "tervane/ops/item_states.hpp"
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/run_context.hpp"
 #include "tervane/ops/run_port.hpp"
@@ -162,18 +163,10 @@ private:
         std::vector<std::string> sources;
         std::vector<JobItem> items;
     };
-    struct ItemState {
-        JobItemStatus status = JobItemStatus::pending;
-        std::uint64_t bytes_done = 0;
-        std::uint64_t bytes_total = 0;
-        std::string kind;
-        std::optional<std::string> written;  // a done item's path, where it differs from the plan
-        std::optional<JobErrorRecord> error;
-    };
     struct JobEntry {
         std::shared_ptr<const Planned> planned;
         OperationJob record;  // its sources and items live in `planned` and `items`
-        std::vector<ItemState> items;
+        ItemStates items;
         std::optional<JobPlan> plan;  // until the job has run
         std::shared_ptr<JobFlags> flags;
         std::optional<JobTiming> timing;  // while it runs
@@ -183,7 +176,7 @@ private:
     struct Snapshot {
         std::shared_ptr<const Planned> planned;
         OperationJob record;
-        std::vector<ItemState> items;
+        ItemStates items;
     };
     // Rows of one job reach the journal in the order of their sequence, written by one thread
     // at a time and never under a lock; a row older than one written is dropped.

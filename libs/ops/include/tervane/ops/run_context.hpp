@@ -5,10 +5,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tervane/ops/engine_hooks.hpp"
@@ -78,6 +81,12 @@ struct RunContext {
     std::vector<JobErrorRecord> errors;
     UndoLog undo_log;
     std::vector<std::string> created_paths;  // without duplicates
+    // What is already listed in created_paths and undo_log.created (the first `undo_indexed`
+    // of it), so each check for a repeat is a lookup: a walk of the list per item would make a
+    // job of many items quadratic.
+    std::unordered_set<std::string> created_paths_seen;
+    std::set<std::filesystem::path> undo_created_seen;
+    std::size_t undo_indexed = 0;
     std::vector<std::string> warnings;
     std::optional<JobErrorRecord> current_item_error;
     RunPort& port;
