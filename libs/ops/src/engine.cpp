@@ -326,13 +326,22 @@ void OperationEngine::update_history(const OperationJob& job, std::size_t source
         push_entry(forward, {std::move(steps), source.destination_name, source.item_count, source.kind, std::nullopt});
 }
 
-void OperationEngine::job_ended_locked(const std::string& job_id) {
+std::vector<std::string> OperationEngine::job_ended_locked(const std::string& job_id) {
+    std::vector<std::string> dropped;
     finished_.push_back(job_id);
     while (finished_.size() > kMaxFinishedJobs) {
-        const std::string oldest = std::move(finished_.front());
+        dropped.push_back(std::move(finished_.front()));
         finished_.pop_front();
-        erase_locked(oldest);
+        erase_locked(dropped.back());
     }
+    return dropped;
+}
+
+void OperationEngine::forget_journal_order(const std::vector<std::string>& job_ids) {
+    if (job_ids.empty()) return;
+    std::lock_guard journal(journal_mutex_);
+    for (const auto& id : job_ids)
+        if (auto slot = journal_slots_.find(id); slot != journal_slots_.end()) journal_slots_.erase(slot);
 }
 
 void OperationEngine::erase_locked(std::string_view job_id) {
@@ -349,8 +358,7 @@ core::Result<void> OperationEngine::remove_job(std::string_view job_id) {
         erase_locked(job_id);
         std::erase(finished_, job_id);
     }
-    std::lock_guard journal(journal_mutex_);
-    if (auto slot = journal_slots_.find(job_id); slot != journal_slots_.end()) journal_slots_.erase(slot);
+    forget_journal_order({std::string(job_id)});
     return {};
 }
 
@@ -494,6 +502,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
     Snapshot snapshot;
     std::uint64_t sequence = 0;
     bool was_queued = false;
+    std::vector<std::string> dropped;
     {
         JobsLock lock(*this);
         TRY(JobEntry * entry, command_target(job_id));
@@ -508,7 +517,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
             for (std::size_t i = 0; i < entry->items.size(); ++i)
                 if (entry->items[i].status == JobItemStatus::pending) entry->items.edit(i).status = JobItemStatus::cancelled;
             entry->plan.reset();
-            job_ended_locked(std::string(job_id));
+            dropped = job_ended_locked(std::string(job_id));
         } else {
             entry->flags->request_cancel();
             job.cancel_requested = true;
@@ -516,6 +525,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
+    forget_journal_order(dropped);
     const OperationJob job = compose(snapshot);
     // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
     if (was_queued) {

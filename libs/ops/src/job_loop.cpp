@@ -70,6 +70,7 @@ OperationEngine::RunResult OperationEngine::execute_job(const std::string& job_i
 void OperationEngine::finalise_job(const std::string& job_id, RunResult result) {
     Snapshot snapshot;
     std::uint64_t sequence = 0;
+    std::vector<std::string> dropped;
     // Built outside the lock: the log of a large job is long.
     std::vector<UndoStep> steps = undo_steps_from(result.undo_log);
     {
@@ -116,8 +117,9 @@ void OperationEngine::finalise_job(const std::string& job_id, RunResult result) 
         entry->plan.reset();
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
-        job_ended_locked(job_id);
+        dropped = job_ended_locked(job_id);
     }
+    forget_journal_order(dropped);
     const OperationJob job = compose(snapshot);
     if (!result.fatal_error) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(result.elapsed).count();

@@ -206,8 +206,10 @@ private:
     // answers the sequence of its queued row.
     std::uint64_t queue_locked(OperationJob job, JobPlan plan);
     void announce_queued(const std::string& job_id);
-    // Under the jobs lock, once for each job that ends.
-    void job_ended_locked(const std::string& job_id);
+    // Under the jobs lock, once for each job that ends; answers the finished jobs dropped past
+    // the limit, whose journal order is forgotten once the lock is released.
+    [[nodiscard]] std::vector<std::string> job_ended_locked(const std::string& job_id);
+    void forget_journal_order(const std::vector<std::string>& job_ids);
     void erase_locked(std::string_view job_id);
     void update_history(const OperationJob& job, std::size_t source_count, const JobPlan& plan,
                         std::vector<UndoStep> steps);
