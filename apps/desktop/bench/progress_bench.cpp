@@ -1,8 +1,9 @@
 // What the progress of one 10 000-item job costs each page: a copy of 10 000 small files whose
-// snapshots go through the real observer, page registry and page outbox to two pages. Each
-// page's host drains once a frame (16 ms) and its script runs at once. Prints, per page, the
-// bytes per second it received, the snapshots it got, the most it got within one publish
-// interval (at most one is the aim), and the size of the largest snapshot.
+// snapshots go through the real observer, page registry and page outbox to two pages. The host
+// drains when the outbox wakes it, as the desktop host does, and each script takes a while to
+// run in its page. Prints, per page, the bytes per second it received, the snapshots it got,
+// the most within one publish interval after the job's first second (the start's changes of
+// state pass at once), and the size of the largest snapshot.
 //
 //   tervane_progress_bench [work folder]
 
@@ -36,7 +37,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kItems = 10'000;
-constexpr std::chrono::milliseconds kFrame{16};
+// How long a page takes to run one script of a large snapshot.
+constexpr std::chrono::milliseconds kScriptRun{10};
 constexpr std::string_view kSnapshotMark = R"("event":"operation-updated")";
 
 // The observer's events reach the registry as the bridge hands them on; the largest is kept.
@@ -70,10 +72,14 @@ std::size_t count_snapshots(std::string_view script) {
     return count;
 }
 
-// The most arrivals within any one publish interval.
-std::size_t most_in_one_interval(const std::vector<Clock::time_point>& arrivals) {
+// The most arrivals within any one publish interval, from `from` on.
+std::size_t most_in_one_interval(const std::vector<Clock::time_point>& arrivals, Clock::time_point from) {
     std::size_t most = 0;
     for (std::size_t first = 0, last = 0; last < arrivals.size(); ++last) {
+        if (arrivals[last] < from) {
+            first = last + 1;
+            continue;
+        }
         while (arrivals[last] - arrivals[first] >= ops::kPublishInterval) ++first;
         most = std::max(most, last - first + 1);
     }
@@ -91,7 +97,16 @@ int run(const fs::path& work) {
         sources.push_back(file.string());
     }
 
-    PageOutbox outbox([] {});
+    std::mutex wake_mutex;
+    std::condition_variable woken;
+    bool wake = false;
+    PageOutbox outbox([&] {
+        {
+            std::lock_guard lock(wake_mutex);
+            wake = true;
+        }
+        woken.notify_all();
+    });
     PageRegistry registry(outbox);
     std::map<std::string, PageFigures, std::less<>> figures;
     std::vector<PageTarget> pages;
@@ -112,11 +127,17 @@ int run(const fs::path& work) {
     request.destination = destination.string();
     const auto start = Clock::now();
     if (!engine->enqueue_operation(request)) return 2;
-    // The host: one drain a frame; each script runs at once and its page may take the next.
-    for (bool last_frame = false; !last_frame;) {
-        last_frame = sink.finished.load();
+    // The host: a drain when woken (or when the last drain said more could go); each page runs
+    // its script, then may take the next.
+    for (bool more = false, last = false; !last;) {
+        last = sink.finished.load();
+        if (!more && !last) {
+            std::unique_lock lock(wake_mutex);
+            woken.wait_for(lock, std::chrono::milliseconds(100), [&] { return wake; });
+            wake = false;
+        }
         std::vector<PageTarget> ran;
-        outbox.drain([&](const PageTarget& page) { return registry.is_current(page); },
+        more = outbox.drain([&](const PageTarget& page) { return registry.is_current(page); },
                      [&](const PageTarget& page, std::string script) {
                          PageFigures& page_figures = figures[page.label];
                          page_figures.bytes += script.size();
@@ -126,8 +147,8 @@ int run(const fs::path& work) {
                          ran.push_back(page);
                          return true;
                      });
+        if (!ran.empty()) std::this_thread::sleep_for(kScriptRun);
         for (const auto& page : ran) outbox.evaluated(page);
-        std::this_thread::sleep_for(kFrame);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     service->reset();
@@ -137,7 +158,8 @@ int run(const fs::path& work) {
     for (const auto& [label, page] : figures)
         std::printf("%-8s %8.1f KiB/s   %4zu snapshots   at most %zu per %lld ms\n", label.c_str(),
                     static_cast<double>(page.bytes) / 1024.0 / seconds, page.snapshots,
-                    most_in_one_interval(page.arrivals), static_cast<long long>(ops::kPublishInterval.count()));
+                    most_in_one_interval(page.arrivals, start + std::chrono::seconds(1)),
+                    static_cast<long long>(ops::kPublishInterval.count()));
     return 0;
 }
 
