@@ -2,8 +2,7 @@
 // snapshots go through the real observer, page registry and page outbox to two pages. The host
 // drains when the outbox wakes it, as the desktop host does, and each script takes a while to
 // run in its page. Prints, per page, the bytes per second it received, the snapshots it got,
-// the most within one publish interval after the job's first second (the start's changes of
-// state pass at once), and the size of the largest snapshot.
+// the most within one publish interval, and the size of the largest snapshot.
 //
 //   tervane_progress_bench [work folder]
 
@@ -18,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,14 +72,10 @@ std::size_t count_snapshots(std::string_view script) {
     return count;
 }
 
-// The most arrivals within any one publish interval, from `from` on.
-std::size_t most_in_one_interval(const std::vector<Clock::time_point>& arrivals, Clock::time_point from) {
+// The most arrivals within any one publish interval.
+std::size_t most_in_one_interval(const std::vector<Clock::time_point>& arrivals) {
     std::size_t most = 0;
     for (std::size_t first = 0, last = 0; last < arrivals.size(); ++last) {
-        if (arrivals[last] < from) {
-            first = last + 1;
-            continue;
-        }
         while (arrivals[last] - arrivals[first] >= ops::kPublishInterval) ++first;
         most = std::max(most, last - first + 1);
     }
@@ -100,13 +96,21 @@ int run(const fs::path& work) {
     std::mutex wake_mutex;
     std::condition_variable woken;
     bool wake = false;
-    PageOutbox outbox([&] {
-        {
+    std::optional<Clock::time_point> wake_at;  // a later wake the outbox asked for
+    PageOutbox outbox(
+        [&] {
+            {
+                std::lock_guard lock(wake_mutex);
+                wake = true;
+            }
+            woken.notify_all();
+        },
+        core::system_clock(),
+        [&](std::chrono::milliseconds delay) {
             std::lock_guard lock(wake_mutex);
-            wake = true;
-        }
-        woken.notify_all();
-    });
+            const auto at = Clock::now() + delay;
+            wake_at = wake_at ? std::min(*wake_at, at) : at;
+        });
     PageRegistry registry(outbox);
     std::map<std::string, PageFigures, std::less<>> figures;
     std::vector<PageTarget> pages;
@@ -133,17 +137,22 @@ int run(const fs::path& work) {
         last = sink.finished.load();
         if (!more && !last) {
             std::unique_lock lock(wake_mutex);
-            woken.wait_for(lock, std::chrono::milliseconds(100), [&] { return wake; });
+            const auto until = wake_at.value_or(Clock::now() + std::chrono::milliseconds(100));
+            woken.wait_until(lock, until, [&] { return wake; });
             wake = false;
+            if (wake_at && Clock::now() >= *wake_at) wake_at.reset();
         }
         std::vector<PageTarget> ran;
+        // A drain hands every page its script at once; building a large one takes a moment
+        // that is not the page's.
+        const auto handed = Clock::now();
         more = outbox.drain([&](const PageTarget& page) { return registry.is_current(page); },
                      [&](const PageTarget& page, std::string script) {
                          PageFigures& page_figures = figures[page.label];
                          page_figures.bytes += script.size();
                          const std::size_t snapshots = count_snapshots(script);
                          page_figures.snapshots += snapshots;
-                         for (std::size_t i = 0; i < snapshots; ++i) page_figures.arrivals.push_back(Clock::now());
+                         for (std::size_t i = 0; i < snapshots; ++i) page_figures.arrivals.push_back(handed);
                          ran.push_back(page);
                          return true;
                      });
@@ -158,7 +167,7 @@ int run(const fs::path& work) {
     for (const auto& [label, page] : figures)
         std::printf("%-8s %8.1f KiB/s   %4zu snapshots   at most %zu per %lld ms\n", label.c_str(),
                     static_cast<double>(page.bytes) / 1024.0 / seconds, page.snapshots,
-                    most_in_one_interval(page.arrivals, start + std::chrono::seconds(1)),
+                    most_in_one_interval(page.arrivals),
                     static_cast<long long>(ops::kPublishInterval.count()));
     return 0;
 }
