@@ -262,8 +262,9 @@ TEST_F(BridgeCore, AWindowWithACloseListenerIsAskedInsteadOfClosed) {
 }
 
 TEST(BridgeTexts, ScriptsEnvelopesAndPageMessages) {
-    EXPECT_EQ(page_batch_script({delivery_entry(3, R"({"index":0,"message":"a"})"),
-                                 answer_entry(9, reject_with_text("no"))}),
+    const std::string delivery = delivery_entry(3, R"({"index":0,"message":"a"})");
+    const std::string answer = answer_entry(9, reject_with_text("no"));
+    EXPECT_EQ(page_batch_script({{delivery}, {answer.substr(0, 5), answer.substr(5)}}),
               R"(window.__TERVANE_HOST_RECEIVE__?.([{"callback":3,"payload":{"index":0,"message":"a"}},)"
               R"({"reply":9,"answer":{"ok":false,"value":"no"}}]);)");
     EXPECT_EQ(answer_envelope(resolve_json(R"({"a":1})")), R"({"ok":true,"value":{"a":1}})");

@@ -17,6 +17,7 @@ namespace tervane::desktop {
 namespace {
 
 namespace json = core::json;
+using namespace std::chrono_literals;
 
 const PageTarget kMain{"main", 1};
 const PageTarget kOther{"win-1-1", 2};
@@ -119,6 +120,89 @@ TEST(PageOutbox, TenThousandChannelMessagesReachThePageInOrderInTwoScripts) {
     EXPECT_EQ(page.arrived("main"), expected);
     EXPECT_EQ(page.scripts.size(), 2u);
     EXPECT_EQ(page.wakes, 2) << "once for the first message, once when its script had run";
+}
+
+json::Value event_entry(std::uint32_t handler, std::uint32_t listener, const std::string& payload) {
+    return {{"callback", handler},
+            {"payload", {{"event", "operation-updated"}, {"id", listener}, {"payload", *json::parse(payload)}}}};
+}
+
+TEST(PageOutbox, SnapshotsOfOneJobWaitingForAPageCoalesceToTheNewestAndShareTheirBytes) {
+    FakePage page;
+    const auto snapshot = [](const std::string& job, int done) {
+        auto payload = std::make_shared<const std::string>(R"({"id":")" + job + R"(","done":)" + std::to_string(done) + "}");
+        return std::pair{payload, job};
+    };
+    const auto send = [&](const PageTarget& target, const std::string& job, int done) {
+        const auto [payload, key] = snapshot(job, done);
+        page.outbox.deliver_event(target, 7, 2, PageEvent{"operation-updated", payload, std::string_view(key)});
+        return payload;
+    };
+    send(kMain, "a", 0);
+    page.drain();  // in flight: what follows waits
+    for (int done = 1; done <= 50; ++done) send(kMain, "a", done);
+    send(kMain, "b", 1);
+    page.outbox.answer(kMain, 4, resolve_json("1"));
+    send(kMain, "a", 51);
+    page.finish_scripts();
+    page.drain();
+    page.finish_scripts();
+    // The newest of job a goes after the answer queued before it; job b keeps its own.
+    const std::vector<json::Value> expected = {event_entry(7, 2, R"({"id":"a","done":0})"),
+                                               event_entry(7, 2, R"({"id":"b","done":1})"),
+                                               {{"reply", 4}, {"answer", {{"ok", true}, {"value", 1}}}},
+                                               event_entry(7, 2, R"({"id":"a","done":51})")};
+    EXPECT_EQ(page.arrived("main"), expected);
+
+    // One serialisation for every page: each queue holds the same bytes until its script goes.
+    const auto payload = std::make_shared<const std::string>(R"({"id":"c"})");
+    for (const auto& target : {kMain, kOther})
+        page.outbox.deliver_event(target, 7, 2, PageEvent{"operation-updated", payload, std::string_view("c")});
+    EXPECT_EQ(payload.use_count(), 3);
+    page.drain();
+    EXPECT_EQ(payload.use_count(), 1);
+    EXPECT_EQ(page.arrived("win-1-1"), std::vector<json::Value>{event_entry(7, 2, R"({"id":"c"})")});
+}
+
+TEST(PageOutbox, APageGetsAtMostOneSnapshotOfAKeyPerIntervalAndNothingOvertakesAHeldOne) {
+    auto clock = std::make_shared<core::ManualClock>();
+    std::vector<std::chrono::milliseconds> later;
+    PageOutbox outbox([] {}, clock, [&](std::chrono::milliseconds delay) { later.push_back(delay); });
+    std::vector<std::vector<json::Value>> scripts;
+    const auto drain = [&] {
+        std::vector<PageTarget> ran;
+        outbox.drain([](const PageTarget&) { return true; }, [&](const PageTarget& page, std::string script) {
+            scripts.push_back(FakePage::entries_of(script));
+            ran.push_back(page);
+            return true;
+        });
+        for (const auto& page : ran) outbox.evaluated(page);  // each page runs its script at once
+    };
+    const auto send = [&](const std::string& job, int done) {
+        const auto payload =
+            std::make_shared<const std::string>(R"({"id":")" + job + R"(","done":)" + std::to_string(done) + "}");
+        outbox.deliver_event(kMain, 7, 2, PageEvent{"operation-updated", payload, std::string_view(job)});
+    };
+    send("a", 0);
+    drain();
+    clock->advance_ms(20);
+    send("a", 1);
+    send("b", 0);
+    outbox.answer(kMain, 4, resolve_json("1"));
+    drain();  // job a's next snapshot is 30 ms early: it and what follows it wait
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(later, std::vector<std::chrono::milliseconds>{30ms});
+    clock->advance_ms(29);
+    send("a", 2);  // replaces the one waiting and goes to the end
+    drain();
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[1], (std::vector<json::Value>{event_entry(7, 2, R"({"id":"b","done":0})"),
+                                                   {{"reply", 4}, {"answer", {{"ok", true}, {"value", 1}}}}}));
+    clock->advance_ms(1);
+    drain();  // the later wake: 50 ms after the last of job a
+    ASSERT_EQ(scripts.size(), 3u);
+    EXPECT_EQ(scripts[2], std::vector<json::Value>{event_entry(7, 2, R"({"id":"a","done":2})")});
+    EXPECT_EQ(later.size(), 1u) << "one later wake covers the wait";
 }
 
 TEST(PageOutbox, AnAnswerNeverOvertakesTheMessagesSentBeforeIt) {

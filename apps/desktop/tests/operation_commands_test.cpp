@@ -72,7 +72,7 @@ TEST_F(OperationCommands, StartAnswersAndPublishesTheWrittenJobAndTheCommandsAct
     ASSERT_TRUE(final_text);
     const auto events = updates();
     ASSERT_GE(events.size(), 3u);  // queued, running, completed
-    EXPECT_EQ(events.front(), (Event{"operation-updated", std::nullopt, started.json}));
+    EXPECT_EQ(events.front(), (Event{"operation-updated", std::nullopt, started.json, queued.id}));
 
     EXPECT_EQ(call("list_operations", "{}"), resolve_json("[" + *final_text + "]"));
     const std::string id = json::quote_json_string(queued.id);

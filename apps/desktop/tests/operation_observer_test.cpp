@@ -122,7 +122,7 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
     observer.on_operation_updated(cancelled);
     observer.on_operation_updated(cancelled);
     ASSERT_EQ(sink.events.size(), 3u);
-    EXPECT_EQ(sink.events[1], (Event{"operation-updated", std::nullopt, ops::serialize_operation_job(cancelled)}));
+    EXPECT_EQ(sink.events[1], (Event{"operation-updated", std::nullopt, ops::serialize_operation_job(cancelled), cancelled.id}));
     EXPECT_EQ(platform->notifications,
               (std::vector<platform::FakePlatform::Notification>{
                   {"Tervane \u2014 Copy cancelled", "The background operation was cancelled."}}));

@@ -76,7 +76,7 @@ public:
     }
     core::Result<void> run(ops::RunContext& context) override {
         for (;;) {
-            auto checked = context.engine.check_pause_cancel(*context.control.flags);
+            auto checked = context.port.checkpoint();
             if (!checked) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 return checked;

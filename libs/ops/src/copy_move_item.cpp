@@ -1,6 +1,8 @@
-#include "tervane/ops/engine.hpp"
-#include "tervane/ops/file_copy.hpp"
 #include "tervane/ops/item_transfer.hpp"
+
+#include <fmt/format.h>
+
+#include "tervane/ops/file_copy.hpp"
 #include "tervane/ops/name_rules.hpp"
 #include "tervane/ops/path_safety.hpp"
 #include "tervane/ops/prompts.hpp"
@@ -14,18 +16,20 @@ namespace fs = std::filesystem;
 struct TreeOutcome {
     bool skipped = false;
     bool destination_exists = false;
+    bool original_kept = false;
 };
 
 core::Result<TreeOutcome> copy_or_move_tree(RunContext& context, bool is_move, const fs::path& source,
                                             const fs::path& destination, std::uint32_t depth) {
-    bool skipped = false;
+    bool skipped = false, original_kept = false;
     if (is_move) {
         TRY(const MoveOutcome moved, move_tree(context, source, destination, depth));
         skipped = moved.skipped;
+        original_kept = moved.original_kept;
     } else {
         TRY(skipped, copy_tree(context, source, destination, depth));
     }
-    return TreeOutcome{skipped, context.control.file_system->metadata(destination).has_value()};
+    return TreeOutcome{skipped, context.control.file_system->metadata(destination).has_value(), original_kept};
 }
 
 ItemOutcome placed(const fs::path& target, bool skipped) {
@@ -34,12 +38,20 @@ ItemOutcome placed(const fs::path& target, bool skipped) {
 
 ItemOutcome not_done() { return {std::nullopt, ItemResult::not_done}; }
 
+// Failing the item would hide a whole copy that stands at the target; the user is told that
+// the item now exists twice.
+ItemOutcome original_kept(RunContext& context, const fs::path& source, const fs::path& target) {
+    add_job_warning(context, fmt::format(kMoveKeptOriginal, source.string(), target.string()));
+    return {target.string(), ItemResult::original_kept};
+}
+
 }  // namespace
 
 JobItemStatus item_status(const RunContext& context, const ItemOutcome& outcome) {
     switch (outcome.result) {
         case ItemResult::left_in_place: return JobItemStatus::skipped;
         case ItemResult::not_done: return JobItemStatus::failed;
+        case ItemResult::original_kept: return JobItemStatus::done;
         case ItemResult::done: break;
     }
     return context.control.item_had_error ? JobItemStatus::failed : JobItemStatus::done;
@@ -52,15 +64,17 @@ void record_undo_fact(RunContext& context, bool is_move, const fs::path& source,
         return;
     }
     // A destination that the job replaced after making it itself is listed once.
-    for (const auto& created : log.created)
-        if (fs::path(created) == destination) return;
+    for (; context.undo_indexed < log.created.size(); ++context.undo_indexed)
+        context.undo_created_seen.insert(fs::path(log.created[context.undo_indexed]));
+    if (!context.undo_created_seen.insert(destination).second) return;
     log.created.push_back(destination.string());
+    context.undo_indexed = log.created.size();
 }
 
 core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, const fs::path& source,
                                             const fs::path& target, std::uint32_t depth) {
     FileSystem& file_system = *context.control.file_system;
-    TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+    TRY_VOID(context.port.checkpoint());
     if (depth > kMaxTreeDepth) {
         auto error = core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTooDeepToCopy),
                                          source.string());
@@ -68,7 +82,7 @@ core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, c
         (void)answer;
         return not_done();
     }
-    context.engine.set_current_path(context.job_id, source.string());
+    context.port.set_current_path(source.string());
 
     ItemInfo info;
     TRY(const StepOutcome looked, guarded_step(context, {source, target, std::nullopt}, [&]() -> core::Result<void> {
@@ -95,6 +109,7 @@ core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, c
         TRY(const TreeOutcome tree, copy_or_move_tree(context, is_move, source, target, depth));
         if (!tree.destination_exists) return not_done();
         record_undo_fact(context, is_move, source, target);
+        if (tree.original_kept) return original_kept(context, source, target);
         return placed(target, tree.skipped);
     }
     // The target is the item itself (the folder it is in, or a second link of it).
@@ -143,11 +158,10 @@ core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, c
 core::Result<void> copy_items_into(RunContext& context, bool is_move, const std::vector<std::string>& sources,
                                    const fs::path& destination) {
     for (std::uint64_t index = 0; index < sources.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
-        std::string name = final_name(sources[index]).value_or("");
-        if (const auto job = context.engine.find_job(context.job_id); job && index < job->items.size())
-            name = job->items[index].name;
+        const auto& planned = context.port.planned_items();
+        const std::string name = index < planned.size() ? planned[index].name : final_name(sources[index]).value_or("");
         TRY(const ItemOutcome outcome, copy_or_move_item(context, is_move, sources[index], destination / name, 0));
         finish_item(context, index, item_status(context, outcome), outcome.created_path);
     }

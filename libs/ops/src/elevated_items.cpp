@@ -17,16 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using core::ErrorCode;
 
-struct Measured {
-    std::string kind = "file";
-    std::uint64_t size = 0;
-};
-
 // The item itself, never what a link points at; what cannot be read is a file of size 0.
-Measured measure(FileSystem& file_system, const std::string& path) {
+MeasuredItem measure(FileSystem& file_system, const std::string& path) {
     const auto info = file_system.metadata(extended_length_path(path));
-    if (!info) return {};
-    return {info->type == ItemType::folder ? "folder" : "file", info->size};
+    if (!info) return {0, "file"};
+    return {info->size, info->type == ItemType::folder ? "folder" : "file"};
 }
 
 bool exists(FileSystem& file_system, const fs::path& path) {
@@ -55,29 +50,20 @@ void record_elevated_fact(RunContext& context, const ElevatedItem& item) {
 
 core::Result<void> ElevatedItems::run(RunContext& context) {
     FileSystem& file_system = *context.control.file_system;
-    std::vector<Measured> measured;
+    std::vector<MeasuredItem> measured;
     std::uint64_t total = 0;
     for (const auto& item : items) {
         measured.push_back(measure(file_system, item.request.source));
-        const std::uint64_t size = measured.back().size;
+        const std::uint64_t size = measured.back().bytes;
         total = size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
                                                                           : total + size;
     }
-    context.engine.update_job(
-        context.job_id,
-        [&](OperationJob& job) {
-            for (std::size_t i = 0; i < measured.size() && i < job.items.size(); ++i) {
-                job.items[i].bytes_total = measured[i].size;
-                job.items[i].kind = measured[i].kind;
-            }
-            job.bytes_total = total;
-        },
-        Announce::state_change);
+    context.port.items_measured(measured, total, false);
 
     const auto& runner = context.control.runner;
     for (std::uint64_t index = 0; index < items.size(); ++index) {
         const ElevatedItem& item = items[index];
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
         if (!runner) {
             const auto error = core::new_tervane_error(ErrorCode::ProviderUnsupported, kHelperUnavailable);
@@ -87,7 +73,7 @@ core::Result<void> ElevatedItems::run(RunContext& context) {
             finish_item(context, index, JobItemStatus::failed);
             continue;
         }
-        const JobHandle handle{&context.engine, context.job_id};
+        const JobHandle handle{&context.port};
         std::optional<fs::path> destination;
         if (item.request.destination) destination = fs::path(*item.request.destination);
         TRY(const StepOutcome outcome, guarded_step(context, {item.request.source, destination, std::nullopt},
@@ -134,10 +120,10 @@ core::Result<std::pair<OperationJob, JobPlan>> plan_elevated_retry(const Operati
         body->items.push_back({ElevationRequest{*name, record.path, destination, defaults.preserve_timestamps,
                                                 defaults.verify_copy},
                                destination ? fs::path(*destination) : fs::path()});
-        const Measured measured = measure(file_system, record.path);
+        const MeasuredItem measured = measure(file_system, record.path);
         job.items.push_back({prefix + std::to_string(n), record.path, destination,
                              final_name(record.path).value_or(record.path), measured.kind, JobItemStatus::pending,
-                             measured.size, 0, std::nullopt});
+                             measured.bytes, 0, std::nullopt});
     }
     if (job.items.empty())
         return core::fail(ErrorCode::InvalidInput,

@@ -13,6 +13,7 @@
 #include "tervane/core/uuid.hpp"
 #include "tervane/ops/elevation_exchange.hpp"
 #include "tervane/ops/elevation_protocol.hpp"
+#include "tervane/ops/file_system.hpp"
 
 namespace tervane::ops {
 namespace {
@@ -33,8 +34,8 @@ core::TervaneError error_with_detail(core::ErrorCode code, std::string_view mess
 std::string error_text(const core::TervaneError& error) { return error.detail.value_or(error.message); }
 
 bool item_exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 || ::lstat(path.c_str(), &info) == 0;
+    FileSystem& file_system = *linux_file_system();
+    return file_system.resolved_metadata(path) || file_system.metadata(path);
 }
 
 // Nothing is written before these pass.

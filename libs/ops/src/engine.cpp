@@ -5,6 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "job_run.hpp"
+
 #include "tervane/core/uuid.hpp"
 #include "tervane/ops/epoch_time.hpp"
 #include "tervane/ops/path_safety.hpp"
@@ -53,7 +55,29 @@ core::Result<void> OperationJournal::remove_temp_files(std::string_view job_id,
 }
 
 void JobHandle::report_bytes_done(std::uint64_t bytes_done) const {
-    if (engine) engine->raise_job_bytes_done(job_id, bytes_done);
+    if (port) port->raise_bytes_done(bytes_done);
+}
+
+void JobFlags::set_pause(bool paused) {
+    {
+        std::lock_guard lock(mutex_);
+        pause = paused;
+    }
+    changed_.notify_all();
+}
+
+void JobFlags::request_cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        cancel = true;
+    }
+    changed_.notify_all();
+}
+
+void JobFlags::wait_while_paused() const {
+    if (!pause.load() || cancel.load()) return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pause.load() || cancel.load(); });
 }
 
 OperationEngine::OperationEngine(std::shared_ptr<OperationPlanner> planner, std::shared_ptr<OperationJournal> journal,
@@ -94,7 +118,7 @@ core::Result<OperationJob> OperationEngine::enqueue_operation(const OperationReq
 OperationJob OperationEngine::enqueue_planned_job(OperationJob job, JobPlan plan) {
     std::uint64_t sequence = 0;
     {
-        std::lock_guard lock(jobs_mutex_);
+        JobsLock lock(*this);
         sequence = queue_locked(job, std::move(plan));
         // What was undone cannot be redone over a new operation's effects.
         redo_stack_.clear();
@@ -104,22 +128,83 @@ OperationJob OperationEngine::enqueue_planned_job(OperationJob job, JobPlan plan
     return job;
 }
 
-std::uint64_t OperationEngine::queue_locked(const OperationJob& job, JobPlan plan) {
+std::uint64_t OperationEngine::queue_locked(OperationJob job, JobPlan plan) {
     // The worker leaves it until its queued row is written, so that row never follows the rows
     // of its run.
-    unannounced_.insert(job.id);
-    jobs_.push_back(job);
-    plans_.insert_or_assign(job.id, std::move(plan));
-    flags_.insert_or_assign(job.id, std::make_shared<JobFlags>());
+    const std::string id = job.id;
+    JobEntry entry;
+    auto planned = std::make_shared<Planned>();
+    planned->sources = std::move(job.sources);
+    planned->items = std::move(job.items);
+    entry.items = ItemStates(planned->items);
+    job.sources.clear();
+    job.items.clear();
+    entry.planned = std::move(planned);
+    entry.record = std::move(job);
+    entry.plan = std::move(plan);
+    entry.flags = std::make_shared<JobFlags>();
+    jobs_.insert_or_assign(id, std::move(entry));
+    creation_order_.push_back(id);
+    queue_.push_back(id);
     return ++journal_sequence_;
 }
 
 void OperationEngine::announce_queued(const std::string& job_id) {
     {
-        std::lock_guard lock(jobs_mutex_);
-        unannounced_.erase(job_id);
+        JobsLock lock(*this);
+        if (JobEntry* entry = find_locked(job_id)) entry->announced = true;
     }
     wake_.notify_all();
+}
+
+OperationJob OperationEngine::compose(const Snapshot& snapshot) {
+    OperationJob job = snapshot.record;
+    if (!snapshot.planned) return job;
+    job.sources = snapshot.planned->sources;
+    const auto& planned = snapshot.planned->items;
+    job.items.reserve(planned.size());
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        JobItem item = planned[i];
+        if (i < snapshot.items.size()) {
+            const ItemState& state = snapshot.items[i];
+            item.status = state.status;
+            item.bytes_done = state.bytes_done;
+            item.bytes_total = state.bytes_total;
+            item.kind = state.kind;
+            if (state.written) item.destination = state.written;
+            item.error = state.error;
+        }
+        job.items.push_back(std::move(item));
+    }
+    return job;
+}
+
+OperationEngine::Snapshot OperationEngine::snapshot_locked(const JobEntry& entry) const {
+    return {entry.planned, entry.record, entry.items};
+}
+
+OperationEngine::JobEntry* OperationEngine::find_locked(std::string_view job_id) {
+    const auto found = jobs_.find(job_id);
+    return found == jobs_.end() ? nullptr : &found->second;
+}
+
+const OperationEngine::JobEntry* OperationEngine::find_locked(std::string_view job_id) const {
+    const auto found = jobs_.find(job_id);
+    return found == jobs_.end() ? nullptr : &found->second;
+}
+
+core::Result<OperationEngine::JobEntry*> OperationEngine::command_target(std::string_view job_id) {
+    JobEntry* entry = find_locked(job_id);
+    if (!entry) return core::fail(core::ErrorCode::NotFound, kJobGone);
+    return entry;
+}
+
+bool OperationEngine::due_locked(JobEntry& entry, Announce announce, std::chrono::milliseconds interval) {
+    if (!entry.timing) return true;
+    const auto now = clock_->monotonic_now();
+    if (announce == Announce::when_due && now - entry.timing->publish_time < interval) return false;
+    entry.timing->publish_time = now;
+    return true;
 }
 
 std::vector<JobItem> OperationEngine::undo_job_items(const HistoryEntry& entry, std::string_view job_id) const {
@@ -160,9 +245,12 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
         std::optional<HistoryEntry> newest;
         std::uint64_t sequence = 0;
         {
-            std::lock_guard lock(jobs_mutex_);
+            JobsLock lock(*this);
             const auto& stack = redo ? redo_stack_ : undo_stack_;
             if (stack.empty()) return core::fail(core::ErrorCode::InvalidInput, redo ? kNothingToRedo : kNothingToUndo);
+            // It stays where it is, so an older entry is never undone in its place.
+            if (stack.back().not_undoable)
+                return core::fail(core::ErrorCode::InvalidInput, *stack.back().not_undoable);
             newest = stack.back();
         }
         OperationJob job;
@@ -186,7 +274,7 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
         JobPlan plan{std::move(body), defaults.preserve_timestamps, defaults.verify_copy, job.origin, job.kind,
                      HistorySource{*newest, redo}};
         {
-            std::lock_guard lock(jobs_mutex_);
+            JobsLock lock(*this);
             auto& stack = redo ? redo_stack_ : undo_stack_;
             // Another undo took this entry while the Trash was read: look again.
             if (stack.empty() || stack.back() != *newest) continue;
@@ -200,20 +288,32 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
 }
 
 OperationHistory OperationEngine::history() const {
-    std::lock_guard lock(jobs_mutex_);
+    JobsLock lock(*this);
     OperationHistory history;
     if (!undo_stack_.empty()) history.undo = history_summary(undo_stack_.back());
     if (!redo_stack_.empty()) history.redo = history_summary(redo_stack_.back());
     return history;
 }
 
-void OperationEngine::update_history(const OperationJob& job, const JobPlan& plan, std::vector<UndoStep> steps) {
+void OperationEngine::push_entry(std::vector<HistoryEntry>& stack, HistoryEntry entry) {
+    if (entry.steps.size() > kMaxUndoSteps) {
+        entry.steps.clear();
+        entry.not_undoable = std::string(kTooManyStepsToUndo);
+    }
+    stack.push_back(std::move(entry));
+    // The oldest entries go first: the newest are what an undo reaches.
+    if (stack.size() > kMaxUndoEntries) stack.erase(stack.begin(), stack.end() - kMaxUndoEntries);
+}
+
+void OperationEngine::update_history(const OperationJob& job, std::size_t source_count, const JobPlan& plan,
+                                     std::vector<UndoStep> steps) {
     if (job.status == JobStatus::failed) return;
     if (!plan.history) {
         if (job.origin != JobOrigin::user || !is_undoable_kind(job.kind) || steps.empty()) return;
-        HistoryEntry entry{std::move(steps), std::nullopt, std::max<std::uint64_t>(job.sources.size(), 1), job.kind};
+        HistoryEntry entry{std::move(steps), std::nullopt, std::max<std::uint64_t>(source_count, 1), job.kind,
+                           std::nullopt};
         if (job.destination) entry.destination_name = final_name(*job.destination);
-        undo_stack_.push_back(std::move(entry));
+        push_entry(undo_stack_, std::move(entry));
         return;
     }
     const HistoryEntry& source = plan.history->entry;
@@ -221,36 +321,70 @@ void OperationEngine::update_history(const OperationJob& job, const JobPlan& pla
     auto& back = plan.history->redo ? redo_stack_ : undo_stack_;
     // Steps that achieved nothing leave the entry where it was, to be tried again.
     if (steps.empty())
-        back.push_back(source);
+        push_entry(back, source);
     else
-        forward.push_back({std::move(steps), source.destination_name, source.item_count, source.kind});
+        push_entry(forward, {std::move(steps), source.destination_name, source.item_count, source.kind, std::nullopt});
+}
+
+std::vector<std::string> OperationEngine::job_ended_locked(const std::string& job_id) {
+    std::vector<std::string> dropped;
+    finished_.push_back(job_id);
+    while (finished_.size() > kMaxFinishedJobs) {
+        dropped.push_back(std::move(finished_.front()));
+        finished_.pop_front();
+        erase_locked(dropped.back());
+    }
+    return dropped;
+}
+
+void OperationEngine::forget_journal_order(const std::vector<std::string>& job_ids) {
+    if (job_ids.empty()) return;
+    std::lock_guard journal(journal_mutex_);
+    for (const auto& id : job_ids)
+        if (auto slot = journal_slots_.find(id); slot != journal_slots_.end()) journal_slots_.erase(slot);
+}
+
+void OperationEngine::erase_locked(std::string_view job_id) {
+    jobs_.erase(jobs_.find(job_id));
+    std::erase(creation_order_, job_id);
 }
 
 core::Result<void> OperationEngine::remove_job(std::string_view job_id) {
     {
-        std::lock_guard lock(jobs_mutex_);
-        const auto found =
-            std::find_if(jobs_.begin(), jobs_.end(), [&](const OperationJob& job) { return job.id == job_id; });
-        if (found == jobs_.end()) return {};
-        if (!is_final(found->status)) return core::fail(core::ErrorCode::InvalidInput, kDismissActiveJob);
-        jobs_.erase(found);
-        if (auto timing = timing_.find(job_id); timing != timing_.end()) timing_.erase(timing);
+        JobsLock lock(*this);
+        const JobEntry* entry = find_locked(job_id);
+        if (!entry) return {};
+        if (!is_final(entry->record.status)) return core::fail(core::ErrorCode::InvalidInput, kDismissActiveJob);
+        erase_locked(job_id);
+        std::erase(finished_, job_id);
     }
-    std::lock_guard order(journal_order_mutex_);
-    if (auto last = journalled_.find(job_id); last != journalled_.end()) journalled_.erase(last);
+    forget_journal_order({std::string(job_id)});
     return {};
 }
 
 std::optional<OperationJob> OperationEngine::find_job(std::string_view job_id) const {
-    std::lock_guard lock(jobs_mutex_);
-    const OperationJob* job = find_locked(job_id);
-    if (!job) return std::nullopt;
-    return *job;
+    Snapshot snapshot;
+    {
+        JobsLock lock(*this);
+        const JobEntry* entry = find_locked(job_id);
+        if (!entry) return std::nullopt;
+        snapshot = snapshot_locked(*entry);
+    }
+    return compose(snapshot);
 }
 
 std::vector<OperationJob> OperationEngine::list_jobs() const {
-    std::lock_guard lock(jobs_mutex_);
-    return jobs_;
+    std::vector<Snapshot> snapshots;
+    {
+        JobsLock lock(*this);
+        snapshots.reserve(creation_order_.size());
+        for (const auto& id : creation_order_)
+            if (const JobEntry* entry = find_locked(id)) snapshots.push_back(snapshot_locked(*entry));
+    }
+    std::vector<OperationJob> jobs;
+    jobs.reserve(snapshots.size());
+    for (const auto& snapshot : snapshots) jobs.push_back(compose(snapshot));
+    return jobs;
 }
 
 void OperationEngine::set_copy_defaults(bool preserve_timestamps, bool verify_copy) {
@@ -274,50 +408,43 @@ void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequenc
     if (!journal_) return;
     // Snapshots reach here after the jobs lock is released, so two threads may hand theirs over
     // out of order; a row older than the one written, or one after the job's final delete, would
-    // misreport the job after a crash.
-    std::lock_guard order(journal_order_mutex_);
-    auto [last, first] = journalled_.try_emplace(job.id, sequence);
-    if (!first && last->second > sequence) return;
-    last->second = sequence;
-    if (is_final(job.status))
-        (void)journal_->delete_job(job.id);
-    else
-        (void)journal_->save_job(job);
-}
-
-void OperationEngine::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
-    if (journal_ && !paths.empty()) (void)journal_->add_temp_files(job_id, paths);
-}
-
-void OperationEngine::remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
-    if (journal_ && !paths.empty()) (void)journal_->remove_temp_files(job_id, paths);
-}
-
-void OperationEngine::set_current_path(std::string_view job_id, const std::string& path) {
-    OperationJob snapshot;
-    {
-        std::lock_guard lock(jobs_mutex_);
-        OperationJob* job = find_locked(job_id);
-        if (!job) return;
-        job->current_path = path;
-        const auto now = clock_->monotonic_now();
-        // A job without a timing record publishes its first path at once.
-        auto [timing, created] =
-            timing_.try_emplace(std::string(job_id), JobTiming{job->bytes_done, 0, now - kCurrentPathInterval, now});
-        if (now - timing->second.publish_time < kCurrentPathInterval) return;
-        timing->second.publish_time = now;
-        snapshot = *job;
+    // misreport the job after a crash. One thread at a time writes a job's rows, always the
+    // newest handed over; the others wait until a row at least as new as theirs is written.
+    std::unique_lock lock(journal_mutex_);
+    auto& shared_slot = journal_slots_[job.id];
+    if (!shared_slot) shared_slot = std::make_shared<JournalSlot>();
+    const std::shared_ptr<JournalSlot> slot = shared_slot;
+    if (sequence <= slot->newest) return;
+    slot->newest = sequence;
+    slot->pending.emplace(job, sequence);
+    if (slot->writing) {
+        journal_written_.wait(lock, [&] { return slot->written >= sequence || !slot->writing; });
+        return;
     }
-    publish_job_update(std::move(snapshot));
+    slot->writing = true;
+    while (slot->pending) {
+        auto [row, row_sequence] = std::move(*slot->pending);
+        slot->pending.reset();
+        lock.unlock();
+        if (is_final(row.status))
+            (void)journal_->delete_job(row.id);
+        else
+            (void)journal_->save_job(row);
+        lock.lock();
+        slot->written = row_sequence;
+        journal_written_.notify_all();
+    }
+    slot->writing = false;
+    journal_written_.notify_all();
 }
 
-void OperationEngine::publish_job_update(OperationJob job) {
+void OperationEngine::publish_job_update(const OperationJob& job) {
     std::shared_ptr<const JobListener> listener;
     {
         std::lock_guard lock(listener_mutex_);
         listener = listener_;
     }
-    if (listener && *listener) (*listener)(std::move(job));
+    if (listener && *listener) (*listener)(job);
 }
 
 void OperationEngine::journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence) {
@@ -332,252 +459,180 @@ void OperationEngine::sleep(std::chrono::milliseconds duration) const {
         std::this_thread::sleep_for(duration);
 }
 
-core::Result<void> OperationEngine::check_pause_cancel(const JobFlags& flags) const {
-    while (flags.pause.load() && !flags.cancel.load()) sleep(kPauseStep);
-    if (flags.cancel.load()) return core::fail(core::ErrorCode::Cancelled, kCancelledMessage);
-    return {};
-}
-
 std::shared_ptr<ElevationRunner> OperationEngine::elevation_runner() const {
     std::lock_guard lock(runner_mutex_);
     return runner_;
 }
 
-OperationJob* OperationEngine::find_locked(std::string_view job_id) {
-    for (auto& job : jobs_)
-        if (job.id == job_id) return &job;
-    return nullptr;
-}
-
-const OperationJob* OperationEngine::find_locked(std::string_view job_id) const {
-    for (const auto& job : jobs_)
-        if (job.id == job_id) return &job;
-    return nullptr;
-}
-
-core::Result<OperationJob*> OperationEngine::command_target(std::string_view job_id) {
-    OperationJob* job = find_locked(job_id);
-    if (!job) return core::fail(core::ErrorCode::NotFound, kJobGone);
+core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
+    Snapshot snapshot;
+    std::uint64_t sequence = 0;
+    {
+        JobsLock lock(*this);
+        TRY(JobEntry * entry, command_target(job_id));
+        if (entry->record.status != JobStatus::running || !entry->plan) return compose(snapshot_locked(*entry));
+        entry->flags->set_pause(true);
+        entry->record.status = JobStatus::paused;
+        snapshot = snapshot_locked(*entry);
+        sequence = ++journal_sequence_;
+    }
+    const OperationJob job = compose(snapshot);
+    journal_and_publish(job, sequence);
     return job;
 }
 
-core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
-    OperationJob snapshot;
-    std::uint64_t sequence = 0;
-    {
-        std::lock_guard lock(jobs_mutex_);
-        TRY(OperationJob * job, command_target(job_id));
-        if (job->status != JobStatus::running) return *job;
-        auto flags = flags_.find(job_id);
-        if (flags == flags_.end()) return core::fail(core::ErrorCode::InvalidInput, "The operation is not running.");
-        flags->second->pause = true;
-        job->status = JobStatus::paused;
-        snapshot = *job;
-        sequence = ++journal_sequence_;
-    }
-    journal_and_publish(snapshot, sequence);
-    wake_.notify_all();
-    return snapshot;
-}
-
 core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) {
-    OperationJob snapshot;
+    Snapshot snapshot;
     std::uint64_t sequence = 0;
     {
-        std::lock_guard lock(jobs_mutex_);
-        TRY(OperationJob * job, command_target(job_id));
-        if (job->status != JobStatus::paused) return *job;
-        if (auto flags = flags_.find(job_id); flags != flags_.end()) flags->second->pause = false;
-        job->status = JobStatus::running;
-        snapshot = *job;
+        JobsLock lock(*this);
+        TRY(JobEntry * entry, command_target(job_id));
+        if (entry->record.status != JobStatus::paused) return compose(snapshot_locked(*entry));
+        entry->flags->set_pause(false);
+        entry->record.status = JobStatus::running;
+        snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot, sequence);
-    wake_.notify_all();
-    return snapshot;
+    const OperationJob job = compose(snapshot);
+    journal_and_publish(job, sequence);
+    return job;
 }
 
 core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) {
-    OperationJob snapshot;
+    Snapshot snapshot;
     std::uint64_t sequence = 0;
     bool was_queued = false;
+    std::vector<std::string> dropped;
     {
-        std::lock_guard lock(jobs_mutex_);
-        TRY(OperationJob * job, command_target(job_id));
-        if (is_final(job->status)) return *job;
-        if (job->status == JobStatus::queued) {
+        JobsLock lock(*this);
+        TRY(JobEntry * entry, command_target(job_id));
+        OperationJob& job = entry->record;
+        if (is_final(job.status)) return compose(snapshot_locked(*entry));
+        if (job.status == JobStatus::queued) {
             was_queued = true;
-            job->status = JobStatus::cancelled;
-            job->finished_at = now_epoch_ms(*clock_);
-            job->summary = OperationSummary{0, 0, 0, true, {}};
-            job->cancel_requested = false;
-            for (auto& item : job->items)
-                if (item.status == JobItemStatus::pending) item.status = JobItemStatus::cancelled;
-            if (auto plan = plans_.find(job_id); plan != plans_.end()) plans_.erase(plan);
-            if (auto flags = flags_.find(job_id); flags != flags_.end()) flags_.erase(flags);
+            job.status = JobStatus::cancelled;
+            job.finished_at = now_epoch_ms(*clock_);
+            job.summary = OperationSummary{0, 0, 0, true, {}};
+            job.cancel_requested = false;
+            for (std::size_t i = 0; i < entry->items.size(); ++i)
+                if (entry->items[i].status == JobItemStatus::pending) entry->items.edit(i).status = JobItemStatus::cancelled;
+            entry->plan.reset();
+            dropped = job_ended_locked(std::string(job_id));
         } else {
-            if (auto flags = flags_.find(job_id); flags != flags_.end()) flags->second->cancel = true;
-            job->cancel_requested = true;
+            entry->flags->request_cancel();
+            job.cancel_requested = true;
         }
-        snapshot = *job;
+        snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
+    forget_journal_order(dropped);
+    const OperationJob job = compose(snapshot);
     // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
     if (was_queued) {
-        journal_job(snapshot, sequence);
-        publish_job_update(snapshot);
+        journal_job(job, sequence);
+        publish_job_update(job);
     } else {
-        publish_job_update(snapshot);
+        publish_job_update(job);
         wake_.notify_all();
     }
-    return snapshot;
+    return job;
 }
 
 core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view job_id,
                                                              const ConflictResolution& resolution) {
-    OperationJob snapshot;
+    Snapshot snapshot;
     std::uint64_t sequence = 0;
     {
-        std::lock_guard lock(jobs_mutex_);
-        TRY(OperationJob * job, command_target(job_id));
-        if (!job->pending_conflict)
-            return core::fail(core::ErrorCode::InvalidInput, "There is no pending conflict.");
-        if (job->pending_conflict->id != resolution.conflict_id)
+        JobsLock lock(*this);
+        TRY(JobEntry * entry, command_target(job_id));
+        OperationJob& job = entry->record;
+        if (!job.pending_conflict) return core::fail(core::ErrorCode::InvalidInput, "There is no pending conflict.");
+        if (job.pending_conflict->id != resolution.conflict_id)
             return core::fail(core::ErrorCode::InvalidInput, "The conflict prompt is no longer current.");
         conflict_answers_.insert_or_assign(resolution.conflict_id, resolution);
-        job->pending_conflict.reset();
-        if (job->status == JobStatus::waiting_conflict) job->status = JobStatus::running;
-        snapshot = *job;
+        job.pending_conflict.reset();
+        if (job.status == JobStatus::waiting_conflict) job.status = JobStatus::running;
+        snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot, sequence);
+    const OperationJob job = compose(snapshot);
+    journal_and_publish(job, sequence);
     wake_.notify_all();
-    return snapshot;
+    return job;
 }
 
 core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_id, const ErrorResolution& resolution) {
-    OperationJob snapshot;
+    Snapshot snapshot;
     std::uint64_t sequence = 0;
     {
-        std::lock_guard lock(jobs_mutex_);
-        TRY(OperationJob * job, command_target(job_id));
-        if (!job->pending_error) return core::fail(core::ErrorCode::InvalidInput, "There is no pending error prompt.");
-        if (job->pending_error->id != resolution.error_id)
+        JobsLock lock(*this);
+        TRY(JobEntry * entry, command_target(job_id));
+        OperationJob& job = entry->record;
+        if (!job.pending_error) return core::fail(core::ErrorCode::InvalidInput, "There is no pending error prompt.");
+        if (job.pending_error->id != resolution.error_id)
             return core::fail(core::ErrorCode::InvalidInput, "The error prompt is no longer current.");
         error_answers_.insert_or_assign(resolution.error_id, resolution);
-        job->pending_error.reset();
-        if (job->status == JobStatus::waiting_error) job->status = JobStatus::running;
-        snapshot = *job;
+        job.pending_error.reset();
+        if (job.status == JobStatus::waiting_error) job.status = JobStatus::running;
+        snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    journal_and_publish(snapshot, sequence);
+    const OperationJob job = compose(snapshot);
+    journal_and_publish(job, sequence);
     wake_.notify_all();
-    return snapshot;
+    return job;
 }
 
 void OperationEngine::stop() {
     stop_ = true;
     {
-        std::lock_guard lock(jobs_mutex_);
-        for (auto& [id, flags] : flags_) flags->cancel = true;
+        JobsLock lock(*this);
+        for (auto& [id, entry] : jobs_)
+            if (entry.flags) entry.flags->request_cancel();
     }
     wake_.notify_all();
 }
 
-void OperationEngine::update_job(std::string_view job_id, const std::function<void(OperationJob&)>& change,
-                                 Announce announce) {
-    OperationJob snapshot;
-    std::uint64_t sequence = 0;
+void OperationEngine::report_bytes(std::string_view job_id, std::int64_t delta) {
+    std::optional<Snapshot> snapshot;
     {
-        std::lock_guard lock(jobs_mutex_);
-        OperationJob* job = find_locked(job_id);
-        if (!job) return;
-        change(*job);
-        const auto now = clock_->monotonic_now();
-        auto timing = timing_.find(job_id);
-        if (timing != timing_.end()) {
-            if (announce == Announce::when_due && now - timing->second.publish_time < kPublishInterval) return;
-            timing->second.publish_time = now;
-        }
-        snapshot = *job;
-        sequence = ++journal_sequence_;
-    }
-    if (announce == Announce::state_change) journal_job(snapshot, sequence);
-    publish_job_update(std::move(snapshot));
-}
-
-template <class Answer>
-std::optional<Answer> OperationEngine::take_answer(std::map<std::string, Answer>& answers, const std::string& prompt_id,
-                                                   const JobFlags& flags) {
-    std::unique_lock lock(jobs_mutex_);
-    for (;;) {
-        if (auto found = answers.find(prompt_id); found != answers.end()) {
-            Answer answer = std::move(found->second);
-            answers.erase(found);
-            return answer;
-        }
-        if (flags.cancel.load() || stop_.load()) return std::nullopt;
-        wake_.wait(lock);
-    }
-}
-
-std::optional<ConflictResolution> OperationEngine::take_conflict_answer(const std::string& prompt_id,
-                                                                        const JobFlags& flags) {
-    return take_answer(conflict_answers_, prompt_id, flags);
-}
-
-std::optional<ErrorResolution> OperationEngine::take_error_answer(const std::string& prompt_id, const JobFlags& flags) {
-    return take_answer(error_answers_, prompt_id, flags);
-}
-
-void OperationEngine::report_job_bytes(std::string_view job_id, std::int64_t delta) {
-    OperationJob snapshot;
-    {
-        std::lock_guard lock(jobs_mutex_);
-        OperationJob* job = find_locked(job_id);
-        if (!job) return;
+        JobsLock lock(*this);
+        JobEntry* entry = find_locked(job_id);
+        if (!entry) return;
+        OperationJob& job = entry->record;
         if (delta >= 0) {
             const auto add = static_cast<std::uint64_t>(delta);
-            job->bytes_done = add > std::numeric_limits<std::uint64_t>::max() - job->bytes_done
-                                  ? std::numeric_limits<std::uint64_t>::max()
-                                  : job->bytes_done + add;
+            job.bytes_done = add > std::numeric_limits<std::uint64_t>::max() - job.bytes_done
+                                 ? std::numeric_limits<std::uint64_t>::max()
+                                 : job.bytes_done + add;
         } else {
             const std::uint64_t take = 0 - static_cast<std::uint64_t>(delta);
-            job->bytes_done = take > job->bytes_done ? 0 : job->bytes_done - take;
+            job.bytes_done = take > job.bytes_done ? 0 : job.bytes_done - take;
         }
         const auto now = clock_->monotonic_now();
-        auto [entry, created] = timing_.try_emplace(std::string(job_id), JobTiming{job->bytes_done, 0, now, now});
-        JobTiming& timing = entry->second;
+        if (!entry->timing) entry->timing = JobTiming{job.bytes_done, 0, now, now};
+        JobTiming& timing = *entry->timing;
         const double seconds = std::chrono::duration<double>(now - timing.sample_time).count();
         if (seconds >= std::chrono::duration<double>(kRateSampleInterval).count()) {
             const double moved =
-                job->bytes_done > timing.sample_bytes ? static_cast<double>(job->bytes_done - timing.sample_bytes) : 0;
+                job.bytes_done > timing.sample_bytes ? static_cast<double>(job.bytes_done - timing.sample_bytes) : 0;
             const double instant = moved / seconds;
             timing.rate = timing.rate <= 0 ? instant : kRateSmoothing * instant + (1 - kRateSmoothing) * timing.rate;
             timing.sample_time = now;
-            timing.sample_bytes = job->bytes_done;
-            job->bytes_per_sec = saturating_u64(timing.rate);
-            if (job->bytes_done < job->bytes_total && timing.rate > 1)
-                job->eta_ms = saturating_u64(static_cast<double>(job->bytes_total - job->bytes_done) / timing.rate * 1000);
-            else if (job->bytes_total > 0 && job->bytes_done >= job->bytes_total)
-                job->eta_ms = 0;
+            timing.sample_bytes = job.bytes_done;
+            job.bytes_per_sec = saturating_u64(timing.rate);
+            if (job.bytes_done < job.bytes_total && timing.rate > 1)
+                job.eta_ms = saturating_u64(static_cast<double>(job.bytes_total - job.bytes_done) / timing.rate * 1000);
+            else if (job.bytes_total > 0 && job.bytes_done >= job.bytes_total)
+                job.eta_ms = 0;
             else
-                job->eta_ms.reset();
+                job.eta_ms.reset();
         }
         if (now - timing.publish_time < kPublishInterval) return;
         timing.publish_time = now;
-        snapshot = *job;
+        snapshot = snapshot_locked(*entry);
     }
-    publish_job_update(std::move(snapshot));
-}
-
-void OperationEngine::raise_job_bytes_done(std::string_view job_id, std::uint64_t bytes_done) {
-    std::uint64_t current = 0;
-    {
-        std::lock_guard lock(jobs_mutex_);
-        if (const OperationJob* job = find_locked(job_id)) current = job->bytes_done;
-    }
-    if (bytes_done > current) report_job_bytes(job_id, static_cast<std::int64_t>(bytes_done - current));
+    publish_job_update(compose(*snapshot));
 }
 
 }  // namespace tervane::ops

@@ -142,6 +142,16 @@ FsResult<std::vector<std::string>> FaultFileSystem::list(const fs::path& folder)
     return inner_->list(folder);
 }
 
+FsResult<std::vector<FolderEntry>> FaultFileSystem::read_folder(const fs::path& folder) {
+    FAULT(FsOp::list, folder);
+    return inner_->read_folder(folder);
+}
+
+FsResult<ItemInfo> FaultFileSystem::resolved_metadata(const fs::path& path) {
+    FAULT(FsOp::metadata, path);
+    return inner_->resolved_metadata(path);
+}
+
 FsResult<core::UniqueFd> FaultFileSystem::open_file(const fs::path& path) {
     FAULT(FsOp::open, path);
     return inner_->open_file(path);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tervane/core/io_error.hpp"
-#include "tervane/ops/engine.hpp"
 #include "tervane/ops/tree_ops.hpp"
 
 namespace tervane::ops {
@@ -223,21 +222,15 @@ core::Result<void> through_part(const fs::path& destination, const FileCopyConte
 core::Result<void> never_stopped() { return {}; }
 
 FileCopyContext job_file_copy_context(RunContext& context) {
-    OperationEngine& engine = context.engine;
-    const std::shared_ptr<JobFlags> flags = context.control.flags;
-    const std::string id = context.job_id;
+    RunPort& port = context.port;
     FileCopyContext copy;
-    copy.file_system = context.control.file_system ? context.control.file_system : engine.file_system();
-    copy.job_id = id;
-    copy.checkpoint = [&engine, flags] { return engine.check_pause_cancel(*flags); };
-    copy.bytes_copied = [&engine, id](std::uint64_t bytes) {
-        engine.report_job_bytes(id, static_cast<std::int64_t>(bytes));
-    };
-    copy.file_started = [&engine, id](const fs::path& source, const fs::path&) {
-        engine.set_current_path(id, source.string());
-    };
-    copy.register_part = [&engine, id](const fs::path& part) { engine.add_temp_files(id, {part.string()}); };
-    copy.release_part = [&engine, id](const fs::path& part) { engine.remove_temp_files(id, {part.string()}); };
+    copy.file_system = context.control.file_system ? context.control.file_system : linux_file_system();
+    copy.job_id = context.job_id;
+    copy.checkpoint = [&port] { return port.checkpoint(); };
+    copy.bytes_copied = [&port](std::uint64_t bytes) { port.report_bytes(static_cast<std::int64_t>(bytes)); };
+    copy.file_started = [&port](const fs::path& source, const fs::path&) { port.set_current_path(source.string()); };
+    copy.register_part = [&port](const fs::path& part) { port.add_temp_files({part.string()}); };
+    copy.release_part = [&port](const fs::path& part) { port.remove_temp_files({part.string()}); };
     copy.preserve_timestamps = context.control.preserve_timestamps;
     copy.verify_copy = context.control.verify_copy;
     return copy;

@@ -31,7 +31,7 @@ core::Result<bool> merge_folder(RunContext& context, bool is_move, const fs::pat
 
     bool any_skipped = false, all_moved = true;
     for (const auto& name : *names) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         const fs::path entry = source / name, target = destination / name;
         // Folders on both sides merge level by level; below the depth limit the item copy asks
         // about the tree being too deep, so the recursion is bounded.

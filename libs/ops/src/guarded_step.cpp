@@ -10,15 +10,14 @@ namespace fs = std::filesystem;
 
 core::Result<StepOutcome> guarded_step(RunContext& context, const StepSite& site,
                                        const std::function<core::Result<void>()>& step) {
-    const JobFlags& flags = *context.control.flags;
     std::uint32_t attempt = 0;
     for (;;) {
-        TRY_VOID(context.engine.check_pause_cancel(flags));
+        TRY_VOID(context.port.checkpoint());
         auto done = step();
         if (done) return StepOutcome::done;
         core::TervaneError error = std::move(done).error();
         if (error.code == core::ErrorCode::Cancelled) return core::fail(std::move(error));
-        TRY(const bool again, transient_retry(context.engine, flags, error.code, attempt));
+        TRY(const bool again, transient_retry(context.port, error.code, attempt));
         if (again) continue;
         const std::optional<std::string> destination =
             site.destination ? std::optional<std::string>(site.destination->string()) : std::nullopt;

@@ -2,30 +2,12 @@
 
 #include <exception>
 
+#include "job_run.hpp"
 #include "tervane/core/log.hpp"
-#include "tervane/ops/engine.hpp"
 #include "tervane/ops/epoch_time.hpp"
 #include "tervane/ops/job_error.hpp"
 
 namespace tervane::ops {
-
-// What one run leaves for the finalisation.
-struct RunResult {
-    std::vector<JobErrorRecord> errors;
-    UndoLog undo_log;
-    std::vector<std::string> created_paths;
-    std::vector<std::string> warnings;
-    std::optional<core::TervaneError> fatal_error;
-    std::chrono::steady_clock::duration elapsed{};
-    std::uint64_t completed = 0, skipped = 0, failed = 0;
-    bool cancelled = false;
-};
-
-struct JobLoop {
-    static RunResult execute_job(OperationEngine& engine, const std::string& job_id);
-    static void finalise_job(OperationEngine& engine, const std::string& job_id, RunResult result);
-};
-
 namespace {
 
 // A body that throws is reported as a panic of the worker and ends its job as failed; the
@@ -41,45 +23,41 @@ core::Result<void> run_body(TaskBody& body, RunContext& context) {
 
 }  // namespace
 
-RunResult JobLoop::execute_job(OperationEngine& engine, const std::string& job_id) {
-    const auto start = engine.clock_->monotonic_now();
-    std::optional<JobPlan> plan;
+OperationEngine::RunResult OperationEngine::execute_job(const std::string& job_id) {
+    const auto start = clock_->monotonic_now();
+    std::shared_ptr<TaskBody> body;
+    JobControl control;
     std::shared_ptr<JobFlags> flags;
+    std::shared_ptr<const Planned> planned;
     {
-        std::lock_guard lock(engine.jobs_mutex_);
-        if (auto found = engine.plans_.find(job_id); found != engine.plans_.end()) plan = found->second;
-        if (auto found = engine.flags_.find(job_id); found != engine.flags_.end()) flags = found->second;
+        JobsLock lock(*this);
+        if (const JobEntry* entry = find_locked(job_id); entry && entry->plan) {
+            body = entry->plan->body;
+            control.preserve_timestamps = entry->plan->preserve_timestamps;
+            control.verify_copy = entry->plan->verify_copy;
+            control.kind = entry->plan->kind;
+            flags = entry->flags;
+            planned = entry->planned;
+        }
     }
     RunResult result;
-    if (!plan || !plan->body) {
+    if (!body || !planned) {
         result.fatal_error = core::new_tervane_error(core::ErrorCode::Internal, "The operation plan disappeared.");
         return result;
     }
-    if (!flags) flags = std::make_shared<JobFlags>();
 
-    JobControl control;
     control.flags = flags;
-    control.runner = engine.elevation_runner();
-    control.file_system = engine.file_system();
-    control.preserve_timestamps = plan->preserve_timestamps;
-    control.verify_copy = plan->verify_copy;
-    control.kind = plan->kind;
-    RunContext context(engine, job_id, std::move(control));
-    auto outcome = run_body(*plan->body, context);
+    control.runner = elevation_runner();
+    control.file_system = file_system_;
+    JobRun port(*this, job_id, std::move(planned), std::move(flags));
+    RunContext context(port, job_id, std::move(control));
+    auto outcome = run_body(*body, context);
 
     result.errors = std::move(context.errors);
     result.undo_log = std::move(context.undo_log);
     result.created_paths = std::move(context.created_paths);
     result.warnings = std::move(context.warnings);
-    result.elapsed = engine.clock_->monotonic_now() - start;
-    {
-        std::lock_guard lock(engine.jobs_mutex_);
-        if (const OperationJob* job = engine.find_locked(job_id)) {
-            result.completed = job->completed_items;
-            result.skipped = job->skipped_items;
-            result.failed = job->failed_items;
-        }
-    }
+    result.elapsed = clock_->monotonic_now() - start;
     if (!outcome) {
         if (outcome.error().code == core::ErrorCode::Cancelled)
             result.cancelled = true;
@@ -89,18 +67,20 @@ RunResult JobLoop::execute_job(OperationEngine& engine, const std::string& job_i
     return result;
 }
 
-void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, RunResult result) {
-    OperationJob snapshot;
+void OperationEngine::finalise_job(const std::string& job_id, RunResult result) {
+    Snapshot snapshot;
     std::uint64_t sequence = 0;
+    std::vector<std::string> dropped;
+    // Built outside the lock: the log of a large job is long.
+    std::vector<UndoStep> steps = undo_steps_from(result.undo_log);
     {
-        std::lock_guard lock(engine.jobs_mutex_);
-        std::optional<JobPlan> plan;
-        if (auto found = engine.plans_.find(job_id); found != engine.plans_.end()) plan = found->second;
-        OperationJob* job = engine.find_locked(job_id);
-        if (!job) return;
-        std::vector<UndoStep> steps = undo_steps_from(result.undo_log);
+        JobsLock lock(*this);
+        JobEntry* entry = find_locked(job_id);
+        if (!entry) return;
+        OperationJob* job = &entry->record;
+        const std::uint64_t completed = job->completed_items, skipped = job->skipped_items, failed = job->failed_items;
         const bool retryable = retry_rebuilds_request(job->kind, job->origin) && !job->elevated;
-        job->finished_at = now_epoch_ms(*engine.clock_);
+        job->finished_at = now_epoch_ms(*clock_);
         job->pending_conflict.reset();
         job->pending_error.reset();
         job->current_path.reset();
@@ -110,81 +90,100 @@ void JobLoop::finalise_job(OperationEngine& engine, const std::string& job_id, R
         job->bytes_per_sec = 0;
         job->eta_ms = 0;
         if (result.fatal_error) {
-            OperationSummary summary{result.completed, result.skipped, result.failed + 1, false, result.errors};
+            OperationSummary summary{completed, skipped, failed + 1, false, result.errors};
             summary.errors.push_back(job_error_record("", *result.fatal_error));
             job->summary = std::move(summary);
             job->status = JobStatus::failed;
-            job->can_retry_failed = result.failed > 0 && retryable;
+            job->can_retry_failed = failed > 0 && retryable;
         } else {
-            if (result.cancelled)
+            if (result.cancelled) {
                 job->status = JobStatus::cancelled;
-            else
-                job->status = result.errors.empty() && result.failed == 0 ? JobStatus::completed
-                                                                          : JobStatus::completed_with_errors;
-            if (!result.cancelled) job->bytes_done = job->bytes_total;
-            job->summary = OperationSummary{result.completed, result.skipped, result.failed, result.cancelled,
-                                            result.errors};
-            job->undoable = is_undoable_kind(job->kind) && !steps.empty();
-            job->can_retry_failed = result.failed > 0 && retryable;
+                // The cancel ended them: none is left looking active or still to come.
+                for (std::size_t i = 0; i < entry->items.size(); ++i)
+                    if (const JobItemStatus status = entry->items[i].status;
+                        status == JobItemStatus::pending || status == JobItemStatus::active)
+                        entry->items.edit(i).status = JobItemStatus::cancelled;
+            } else {
+                job->status = result.errors.empty() && failed == 0 ? JobStatus::completed
+                                                                   : JobStatus::completed_with_errors;
+                job->bytes_done = job->bytes_total;
+            }
+            job->summary = OperationSummary{completed, skipped, failed, result.cancelled, result.errors};
+            job->undoable = is_undoable_kind(job->kind) && !steps.empty() && steps.size() <= kMaxUndoSteps;
+            job->can_retry_failed = failed > 0 && retryable;
         }
-        if (plan) engine.update_history(*job, *plan, std::move(steps));
-        if (auto timing = engine.timing_.find(job_id); timing != engine.timing_.end()) engine.timing_.erase(timing);
-        snapshot = *job;
-        sequence = ++engine.journal_sequence_;
+        if (entry->plan) update_history(*job, entry->planned->sources.size(), *entry->plan, std::move(steps));
+        entry->timing.reset();
+        entry->plan.reset();
+        snapshot = snapshot_locked(*entry);
+        sequence = ++journal_sequence_;
+        dropped = job_ended_locked(job_id);
     }
+    forget_journal_order(dropped);
+    const OperationJob job = compose(snapshot);
     if (!result.fatal_error) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(result.elapsed).count();
         core::log_info(kEngineLogTarget, "operation finished",
-                       {core::log_field("job_id", snapshot.id),
-                        core::log_field("kind", std::string(core::json::enum_name(snapshot.kind))),
-                        core::log_field("status", std::string(status_display_name(snapshot.status))),
-                        core::log_number("completed", static_cast<std::int64_t>(snapshot.summary->completed)),
-                        core::log_number("skipped", static_cast<std::int64_t>(snapshot.summary->skipped)),
-                        core::log_number("failed", static_cast<std::int64_t>(snapshot.summary->failed)),
-                        core::log_display("bytes", std::to_string(snapshot.bytes_done)),
+                       {core::log_field("job_id", job.id),
+                        core::log_field("kind", std::string(core::json::enum_name(job.kind))),
+                        core::log_field("status", std::string(status_display_name(job.status))),
+                        core::log_number("completed", static_cast<std::int64_t>(job.summary->completed)),
+                        core::log_number("skipped", static_cast<std::int64_t>(job.summary->skipped)),
+                        core::log_number("failed", static_cast<std::int64_t>(job.summary->failed)),
+                        core::log_display("bytes", std::to_string(job.bytes_done)),
                         core::log_number("elapsed_ms", elapsed)});
     }
-    engine.journal_and_publish(snapshot, sequence);
+    journal_and_publish(job, sequence);
 }
 
 void OperationEngine::run_worker() {
     for (;;) {
-        OperationJob snapshot;
+        Snapshot snapshot;
         std::uint64_t sequence = 0;
+        std::string job_id;
         {
             std::unique_lock lock(jobs_mutex_);
-            OperationJob* next = nullptr;
+            JobEntry* next = nullptr;
             for (;;) {
                 if (stop_.load()) return;
                 if (!current_job_) {
-                    for (auto& job : jobs_)
-                        if (job.status == JobStatus::queued && !unannounced_.contains(job.id)) {
-                            next = &job;
+                    // Jobs cancelled or dismissed while queued are passed over for good.
+                    while (!queue_.empty()) {
+                        const JobEntry* front = find_locked(queue_.front());
+                        if (front && front->record.status == JobStatus::queued) break;
+                        queue_.pop_front();
+                    }
+                    for (auto id = queue_.begin(); id != queue_.end(); ++id) {
+                        JobEntry* entry = find_locked(*id);
+                        if (entry && entry->record.status == JobStatus::queued && entry->announced) {
+                            next = entry;
+                            queue_.erase(id);
                             break;
                         }
+                    }
                     if (next) break;
                 }
                 wake_.wait(lock);
             }
-            next->status = JobStatus::running;
-            next->started_at = now_epoch_ms(*clock_);
-            next->can_retry_failed = false;
-            if (next->origin == JobOrigin::user && is_undoable_kind(next->kind)) next->undoable = true;
-            current_job_ = next->id;
+            OperationJob& job = next->record;
+            job.status = JobStatus::running;
+            job.started_at = now_epoch_ms(*clock_);
+            job.can_retry_failed = false;
+            if (job.origin == JobOrigin::user && is_undoable_kind(job.kind)) job.undoable = true;
+            job_id = job.id;
+            current_job_ = job_id;
             const auto now = clock_->monotonic_now();
-            timing_.insert_or_assign(next->id, JobTiming{0, 0, now, now});
-            snapshot = *next;
+            next->timing = JobTiming{0, 0, now, now};
+            snapshot = snapshot_locked(*next);
             sequence = ++journal_sequence_;
         }
-        journal_and_publish(snapshot, sequence);
+        journal_and_publish(compose(snapshot), sequence);
 
-        JobLoop::finalise_job(*this, snapshot.id, JobLoop::execute_job(*this, snapshot.id));
+        finalise_job(job_id, execute_job(job_id));
 
         {
-            std::lock_guard lock(jobs_mutex_);
+            JobsLock lock(*this);
             current_job_.reset();
-            if (auto flags = flags_.find(snapshot.id); flags != flags_.end()) flags_.erase(flags);
-            if (auto plan = plans_.find(snapshot.id); plan != plans_.end()) plans_.erase(plan);
         }
         wake_.notify_all();
     }

@@ -96,14 +96,50 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+ItemInfo item_info(const struct stat& st) {
+    return ItemInfo{item_type(st.st_mode), static_cast<std::uint64_t>(st.st_size), st.st_mode & 07777, st.st_atim,
+                    st.st_mtim, st.st_dev, st.st_ino, st.st_uid};
+}
+
 class LinuxFileSystem final : public FileSystem {
 public:
     FsResult<ItemInfo> metadata(const fs::path& path) override {
         TRY_PATH(sys, path);
         struct stat st {};
         if (::fstatat(AT_FDCWD, sys.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fs_fail(errno, path);
-        return ItemInfo{item_type(st.st_mode), static_cast<std::uint64_t>(st.st_size), st.st_mode & 07777,
-                        st.st_atim, st.st_mtim, st.st_dev, st.st_ino};
+        return item_info(st);
+    }
+
+    FsResult<ItemInfo> resolved_metadata(const fs::path& path) override {
+        TRY_PATH(sys, path);
+        struct stat st {};
+        if (::fstatat(AT_FDCWD, sys.c_str(), &st, 0) != 0) return fs_fail(errno, path);
+        return item_info(st);
+    }
+
+    FsResult<std::vector<FolderEntry>> read_folder(const fs::path& folder) override {
+        TRY(auto fd, open_folder(folder));
+        std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd.get()));
+        if (!dir) return fs_fail(errno, folder);
+        fd.release();
+        const int at = ::dirfd(dir.get());
+        std::vector<FolderEntry> entries;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir.get());
+            if (!entry) {
+                if (errno != 0) return fs_fail(errno, folder);
+                return entries;
+            }
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            if (::fstatat(at, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) continue;
+                return fs_fail(errno, folder / entry->d_name);
+            }
+            entries.push_back({std::string(name), item_info(st)});
+        }
     }
 
     FsResult<std::vector<std::string>> list(const fs::path& folder) override {

@@ -1,7 +1,5 @@
 #include "tervane/ops/name_rules.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 
@@ -72,9 +70,8 @@ core::Result<void> validate_item_name(std::string_view name, core::PathDialect d
     return {};
 }
 
-bool item_metadata_readable(const std::filesystem::path& candidate) {
-    struct stat info {};
-    return ::lstat(candidate.c_str(), &info) == 0;
+NameTaken name_taken_in(FileSystem& file_system) {
+    return [&file_system](const std::filesystem::path& candidate) { return file_system.metadata(candidate).has_value(); };
 }
 
 std::filesystem::path unique_sibling_path(const std::filesystem::path& existing, bool is_folder,

@@ -51,7 +51,7 @@ core::Unexpected<core::TervaneError> cancelled() { return core::fail(core::Error
 }  // namespace
 
 core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) {
-    OperationEngine& engine = context.engine;
+    RunPort& port = context.port;
     const JobFlags& flags = *context.control.flags;
     FileCopyContext copy = job_file_copy_context(context);
     // A batch goes to one folder. Files without a name there need no part names and no journal
@@ -66,7 +66,7 @@ core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) 
             parts.push_back(part_file_path(pair.second, context.job_id));
             part_texts.push_back(parts.back().string());
         }
-        engine.add_temp_files(context.job_id, part_texts);
+        port.add_temp_files(part_texts);
     }
 
     Batch batch{pairs, parts, copy, flags, std::vector<Slot>(pairs.size()), {}};
@@ -75,9 +75,9 @@ core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) 
     threads.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         try {
-            threads.emplace_back([&batch, &engine] {
-                core::run_guarded("tervane-ops copy", [&batch, &engine] {
-                    if (engine.copy_thread_started()) engine.copy_thread_started()();
+            threads.emplace_back([&batch, &port] {
+                core::run_guarded("tervane-ops copy", [&batch, &port] {
+                    port.copy_thread_started();
                     copy_worker(batch);
                 });
             });
@@ -87,7 +87,7 @@ core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) 
     }
     if (threads.empty()) copy_worker(batch);
     for (auto& thread : threads) thread.join();
-    engine.remove_temp_files(context.job_id, part_texts);
+    port.remove_temp_files(part_texts);
 
     if (flags.cancel.load()) return cancelled();
     bool skipped = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/ops/file_system.hpp"
 
 namespace tervane::ops {
 namespace {
@@ -90,10 +91,10 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path, bool follow_links) {
-    struct stat info {};
-    const int rc = follow_links ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-    if (rc != 0) return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    FileSystem& file_system = *linux_file_system();
+    const auto info = follow_links ? file_system.resolved_metadata(path) : file_system.metadata(path);
+    if (!info) return std::nullopt;
+    return FileIdentity{info->device, info->inode};
 }
 
 std::optional<std::string> canonical_text(const std::filesystem::path& path) {

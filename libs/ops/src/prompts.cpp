@@ -1,7 +1,5 @@
 #include "tervane/ops/prompts.hpp"
 
-#include <sys/stat.h>
-
 #include "tervane/core/log.hpp"
 #include "tervane/core/uuid.hpp"
 #include "tervane/ops/engine.hpp"
@@ -18,13 +16,13 @@ struct ItemFacts {
 };
 
 // The item's own metadata, links not followed; an item that cannot be read is a file of size 0.
-ItemFacts item_facts(const std::filesystem::path& path) {
+ItemFacts item_facts(FileSystem& file_system, const std::filesystem::path& path) {
     ItemFacts facts;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return facts;
-    if (S_ISDIR(info.st_mode)) facts.kind = "folder";
-    facts.size = static_cast<std::uint64_t>(info.st_size);
-    facts.modified_ms = system_time_to_epoch_ms(info.st_mtim);
+    const auto info = file_system.metadata(path);
+    if (!info) return facts;
+    if (info->type == ItemType::folder) facts.kind = "folder";
+    facts.size = info->size;
+    facts.modified_ms = system_time_to_epoch_ms(info->modified);
     return facts;
 }
 
@@ -37,22 +35,7 @@ std::optional<ConflictAction> remembered_answer(const RunContext& context, bool 
 }
 
 core::Result<ConflictAction> ask_conflict(RunContext& context, ConflictInfo info) {
-    auto& engine = context.engine;
-    engine.update_job(
-        context.job_id,
-        [&](OperationJob& job) {
-            job.status = JobStatus::waiting_conflict;
-            job.pending_conflict = info;
-        },
-        Announce::state_change);
-    auto answer = engine.take_conflict_answer(info.id, *context.control.flags);
-    engine.update_job(
-        context.job_id,
-        [](OperationJob& job) {
-            job.pending_conflict.reset();
-            job.status = JobStatus::running;
-        },
-        Announce::state_change);
+    auto answer = context.port.ask_conflict(info);
     if (!answer) return cancelled();
     if (answer->action == ConflictAction::merge && !info.can_merge)
         return core::fail(core::ErrorCode::InvalidInput, kMergeRefused);
@@ -64,8 +47,9 @@ core::Result<ConflictAction> ask_conflict(RunContext& context, ConflictInfo info
 
 core::Result<ConflictAction> conflict_prompt(RunContext& context, const std::filesystem::path& source,
                                              const std::filesystem::path& target, bool merge_offered) {
-    const ItemFacts from = item_facts(source);
-    const ItemFacts to = item_facts(target);
+    FileSystem& file_system = *context.control.file_system;
+    const ItemFacts from = item_facts(file_system, source);
+    const ItemFacts to = item_facts(file_system, target);
     const bool can_merge = merge_offered && from.kind == "folder" && to.kind == "folder";
     if (auto remembered = remembered_answer(context, can_merge)) return *remembered;
     return ask_conflict(context, {core::new_uuid_v4(), source.string(), target.string(), from.kind, to.kind, from.size,
@@ -75,7 +59,7 @@ core::Result<ConflictAction> conflict_prompt(RunContext& context, const std::fil
 core::Result<ConflictAction> entry_conflict_prompt(RunContext& context, const std::string& source_text,
                                                    const std::filesystem::path& target, std::uint64_t source_size,
                                                    bool source_is_folder, bool merge_offered) {
-    const ItemFacts to = item_facts(target);
+    const ItemFacts to = item_facts(*context.control.file_system, target);
     const bool can_merge = merge_offered && source_is_folder && to.kind == "folder";
     if (auto remembered = remembered_answer(context, can_merge)) return *remembered;
     return ask_conflict(context, {core::new_uuid_v4(), source_text, target.string(),
@@ -86,7 +70,6 @@ core::Result<ConflictAction> entry_conflict_prompt(RunContext& context, const st
 core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& path,
                                        const std::optional<std::string>& destination, const core::TervaneError& error,
                                        const std::optional<ElevationRequest>& elevation) {
-    auto& engine = context.engine;
     auto& control = context.control;
     core::TervaneError current = error;
     for (;;) {
@@ -98,21 +81,7 @@ core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& p
         }
         const bool can_elevate = control.runner && current.code == core::ErrorCode::AccessDenied && elevation;
         ErrorPrompt prompt{core::new_uuid_v4(), path, destination, record, can_elevate};
-        engine.update_job(
-            context.job_id,
-            [&](OperationJob& job) {
-                job.status = JobStatus::waiting_error;
-                job.pending_error = prompt;
-            },
-            Announce::state_change);
-        auto answer = engine.take_error_answer(prompt.id, *control.flags);
-        engine.update_job(
-            context.job_id,
-            [](OperationJob& job) {
-                job.pending_error.reset();
-                job.status = JobStatus::running;
-            },
-            Announce::state_change);
+        auto answer = context.port.ask_error(prompt);
         if (!answer) return cancelled();
 
         switch (answer->action) {
@@ -126,7 +95,7 @@ core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& p
                     ElevationRequest request = *elevation;
                     request.preserve_timestamps = control.preserve_timestamps;
                     request.verify_copy = control.verify_copy;
-                    auto ran = control.runner->run(request, JobHandle{&engine, context.job_id});
+                    auto ran = control.runner->run(request, JobHandle{&context.port});
                     if (ran) return ErrorAnswer::done_elevated;
                     current = std::move(ran).error();
                 }
@@ -136,19 +105,18 @@ core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& p
     }
 }
 
-core::Result<bool> transient_retry(const OperationEngine& engine, const JobFlags& flags, core::ErrorCode code,
-                                   std::uint32_t& attempt) {
+core::Result<bool> transient_retry(RunPort& port, core::ErrorCode code, std::uint32_t& attempt) {
     if (code != core::ErrorCode::FileInUse || attempt >= kTransientRetries) return false;
     const auto delay = kTransientRetryDelays[attempt];
     ++attempt;
     core::log_debug(kEngineLogTarget, "auto-retrying transient file error",
                     {core::log_field("code", std::string(core::error_code_name(code))),
                      core::log_number("delay_ms", delay.count())});
-    for (auto waited = std::chrono::milliseconds{0}; waited < delay; waited += kPauseStep) {
-        TRY_VOID(engine.check_pause_cancel(flags));
-        engine.sleep(kPauseStep);
+    for (auto waited = std::chrono::milliseconds{0}; waited < delay; waited += kRetryWaitStep) {
+        TRY_VOID(port.checkpoint());
+        port.sleep(kRetryWaitStep);
     }
-    TRY_VOID(engine.check_pause_cancel(flags));
+    TRY_VOID(port.checkpoint());
     return true;
 }
 

@@ -1,6 +1,5 @@
 // The runners of a task list, by kind.
 
-#include "tervane/ops/engine.hpp"
 #include "tervane/ops/item_transfer.hpp"
 #include "tervane/ops/path_safety.hpp"
 #include "tervane/ops/task_list.hpp"
@@ -62,11 +61,11 @@ core::Result<void> run_rename(RunContext& context, const TaskList& plan) {
 
 core::Result<void> run_duplicate(RunContext& context, const TaskList& plan) {
     for (std::uint64_t index = 0; index < plan.sources.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
         std::optional<std::string> target;
-        if (const auto job = context.engine.find_job(context.job_id); job && index < job->items.size())
-            target = job->items[index].destination;
+        if (const auto& planned = context.port.planned_items(); index < planned.size())
+            target = planned[index].destination;
         if (!target) return invalid("The duplicate destination is missing.");
         TRY(const ItemOutcome outcome, copy_or_move_item(context, false, plan.sources[index], *target, 0));
         finish_item(context, index, item_status(context, outcome), outcome.created_path);
@@ -83,7 +82,7 @@ core::Result<void> run_new_folder_with_items(RunContext& context, const TaskList
     context.undo_log.created.push_back(folder.string());
     finish_item(context, 0, JobItemStatus::done, folder.string());
     for (std::uint64_t index = 0; index < plan.sources.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index + 1);
         const auto name = final_name(plan.sources[index]);
         if (!name) {
@@ -104,8 +103,7 @@ core::Result<void> run_removal(RunContext& context, const SourcesRunner& runner,
 // The Trash entries the job's items were planned from.
 std::vector<std::string> item_sources(RunContext& context) {
     std::vector<std::string> sources;
-    if (const auto job = context.engine.find_job(context.job_id))
-        for (const auto& item : job->items) sources.push_back(item.source);
+    for (const auto& item : context.port.planned_items()) sources.push_back(item.source);
     return sources;
 }
 

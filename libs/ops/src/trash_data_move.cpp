@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "tervane/ops/engine.hpp"
 #include "tervane/ops/file_copy.hpp"
 #include "tervane/ops/job_error.hpp"
 #include "tervane/ops/name_rules.hpp"
@@ -32,10 +31,9 @@ void make_parent_folders(FileSystem& file_system, const fs::path& target) {
 }
 
 void report_item_bytes(RunContext& context, std::uint64_t index) {
-    std::uint64_t bytes = 0;
-    if (const auto job = context.engine.find_job(context.job_id); job && index < job->items.size())
-        bytes = job->items[index].bytes_total;
-    if (bytes > 0) context.engine.report_job_bytes(context.job_id, static_cast<std::int64_t>(bytes));
+    const auto& planned = context.port.planned_items();
+    const std::uint64_t bytes = index < planned.size() ? planned[index].bytes_total : 0;
+    if (bytes > 0) context.port.report_bytes(static_cast<std::int64_t>(bytes));
 }
 
 core::Result<void> move_out_of_trash(RunContext& context, const fs::path& data, const fs::path& target,

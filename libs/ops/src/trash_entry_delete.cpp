@@ -47,7 +47,7 @@ core::Result<void> delete_trash_item(RunContext& context, const TrashContext& tr
 core::Result<void> run_delete_from_trash_task(RunContext& context, const TrashContext& trash,
                                               const std::vector<std::string>& ids) {
     for (std::uint64_t index = 0; index < ids.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
         TRY_VOID(delete_trash_item(context, trash, index, ids[index]));
     }

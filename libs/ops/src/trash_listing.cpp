@@ -1,9 +1,5 @@
 #include "tervane/ops/trash_listing.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -29,11 +25,6 @@ constexpr std::string_view kUnreadable = "Metadata is unreadable: ";
 constexpr std::string_view kNoOriginalPath = "Recycle Bin metadata has no original path.";
 constexpr std::string_view kUnusablePath = "Recycle Bin metadata has an unusable original path.";
 constexpr std::string_view kDataUnavailable = "Recycle Bin data is unavailable: ";
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 void add_saturating(std::uint64_t& total, std::uint64_t size) {
     total = size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
@@ -63,39 +54,35 @@ std::optional<std::string> original_location(const TrashDirectory& trash, const 
 }
 
 // Entries whose metadata gives no usable time or place.
-TrashItem error_entry(TrashItem item, std::string_view error) {
-    struct stat info {};
-    if (::lstat(item.data_path->c_str(), &info) != 0) item.data_path.reset();
+TrashItem error_entry(FileSystem& file_system, TrashItem item, std::string_view error) {
+    if (!file_system.metadata(*item.data_path)) item.data_path.reset();
     item.error = std::string(error);
     return item;
 }
 
 }  // namespace
 
-std::uint64_t trashed_folder_size(const fs::path& folder) {
+std::uint64_t trashed_folder_size(FileSystem& file_system, const fs::path& folder) {
     std::uint64_t total = 0;
     std::vector<std::pair<fs::path, std::uint32_t>> stack{{folder, 0}};
     while (!stack.empty()) {
         auto [at, depth] = std::move(stack.back());
         stack.pop_back();
         if (depth > kTrashedFolderDepth) continue;
-        DirHandle dir(::opendir(at.c_str()));
-        if (!dir) continue;
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            struct stat info {};
-            if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (S_ISDIR(info.st_mode))
-                stack.emplace_back(at / entry->d_name, depth + 1);
-            else if (!S_ISLNK(info.st_mode))
-                add_saturating(total, static_cast<std::uint64_t>(info.st_size));
+        const auto entries = file_system.read_folder(at);
+        if (!entries) continue;
+        for (const auto& entry : *entries) {
+            if (entry.info.type == ItemType::folder)
+                stack.emplace_back(at / entry.name, depth + 1);
+            else if (entry.info.type != ItemType::link)
+                add_saturating(total, entry.info.size);
         }
     }
     return total;
 }
 
-TrashItem read_trash_entry(const TrashDirectory& trash, std::string_view info_name, const core::Clock& clock) {
+TrashItem read_trash_entry(FileSystem& file_system, const TrashDirectory& trash, std::string_view info_name,
+                           const core::Clock& clock) {
     const fs::path info_path = trash.path / "info" / info_name;
     const std::string data_name(info_name.substr(0, info_name.size() - std::min(info_name.size(), kInfoSuffix.size())));
     TrashItem item;
@@ -106,41 +93,40 @@ TrashItem read_trash_entry(const TrashDirectory& trash, std::string_view info_na
     item.metadata_path = info_path;
 
     auto text = core::read_regular_file(info_path);
-    if (!text) return error_entry(std::move(item), std::string(kUnreadable) + system_text(text.error()));
+    if (!text) return error_entry(file_system, std::move(item), std::string(kUnreadable) + system_text(text.error()));
     const TrashInfo info = parse_trash_info(*text);
-    if (!info.path) return error_entry(std::move(item), kNoOriginalPath);
+    if (!info.path) return error_entry(file_system, std::move(item), kNoOriginalPath);
     const auto decoded = decode_trash_path(*info.path);
     const auto original = decoded ? original_location(trash, *decoded) : std::nullopt;
-    if (!original) return error_entry(std::move(item), kUnusablePath);
+    if (!original) return error_entry(file_system, std::move(item), kUnusablePath);
 
     item.original_path = *original;
     item.deleted_ms = info.deletion_date ? parse_deletion_date(*info.deletion_date, clock).value_or(0) : 0;
     if (const std::string last = fs::path(*original).filename().string(); !last.empty()) item.name = last;
 
-    struct stat data {};
-    if (::lstat(item.data_path->c_str(), &data) != 0) {
-        item.error = std::string(kDataUnavailable) + system_text(core::error_from_errno(errno));
+    const auto data = file_system.metadata(*item.data_path);
+    if (!data) {
+        item.error = std::string(kDataUnavailable) + system_text(core::error_from_errno(data.error().number));
         return item;
     }
-    if (S_ISDIR(data.st_mode)) {
+    if (data->type == ItemType::folder) {
         item.kind = "folder";
-        item.size = trashed_folder_size(*item.data_path);
-    } else if (!S_ISLNK(data.st_mode)) {
-        item.size = static_cast<std::uint64_t>(data.st_size);
+        item.size = trashed_folder_size(file_system, *item.data_path);
+    } else if (data->type != ItemType::link) {
+        item.size = data->size;
     }
     return item;
 }
 
 std::vector<TrashItem> list_recycle_bin(const TrashContext& context) {
     std::vector<TrashItem> items;
+    FileSystem& file_system = *context.file_system;
     for (const TrashDirectory& trash : existing_trash_directories(context)) {
-        DirHandle dir(::opendir((trash.path / "info").c_str()));
-        if (!dir) continue;
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const std::string_view name = entry->d_name;
+        const auto names = file_system.list(trash.path / "info");
+        if (!names) continue;
+        for (const std::string& name : *names)
             if (name.size() > kInfoSuffix.size() && name.ends_with(kInfoSuffix))
-                items.push_back(read_trash_entry(trash, name, *context.clock));
-        }
+                items.push_back(read_trash_entry(file_system, trash, name, *context.clock));
     }
     std::ranges::sort(items, [](const TrashItem& a, const TrashItem& b) {
         return a.deleted_ms != b.deleted_ms ? a.deleted_ms > b.deleted_ms : a.id < b.id;

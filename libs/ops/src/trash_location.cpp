@@ -29,27 +29,21 @@ constexpr std::string_view kInfoFolder = "info";
 // Trashed items are the user's alone.
 constexpr mode_t kTrashMode = 0700;
 
-struct Unfollowed {
-    bool ok = false;
-    struct stat info {};
-};
-
-Unfollowed lstat_of(const fs::path& path) {
-    Unfollowed result;
-    result.ok = ::lstat(path.c_str(), &result.info) == 0;
-    return result;
+bool is_folder(FileSystem& file_system, const fs::path& path) {
+    const auto found = file_system.metadata(path);
+    return found && found->type == ItemType::folder;
 }
 
 // A real folder, never a link that could lead the writes elsewhere, owned by the user.
-bool is_private_folder(const fs::path& folder, uid_t uid) {
-    const auto found = lstat_of(folder);
-    return found.ok && S_ISDIR(found.info.st_mode) && found.info.st_uid == uid;
+bool is_private_folder(FileSystem& file_system, const fs::path& folder, uid_t uid) {
+    const auto found = file_system.metadata(folder);
+    return found && found->type == ItemType::folder && found->owner == uid;
 }
 
 // Every user makes a folder inside it, so only the sticky bit keeps them from replacing each other's.
-bool is_shared_trash_root(const fs::path& folder) {
-    const auto found = lstat_of(folder);
-    return found.ok && S_ISDIR(found.info.st_mode) && (found.info.st_mode & S_ISVTX) != 0;
+bool is_shared_trash_root(FileSystem& file_system, const fs::path& folder) {
+    const auto found = file_system.metadata(folder);
+    return found && found->type == ItemType::folder && (found->mode & S_ISVTX) != 0;
 }
 
 fs::path shared_trash(const fs::path& topdir, uid_t uid) { return topdir / kSharedTrash / std::to_string(uid); }
@@ -58,49 +52,51 @@ fs::path own_trash(const fs::path& topdir, uid_t uid) {
 }
 
 // An existing entry is fine here; the checks that follow decide whether it will do.
-core::Result<void> make_folder(const fs::path& folder) {
-    if (::mkdir(folder.c_str(), kTrashMode) == 0 || errno == EEXIST) return {};
-    return core::fail(core::error_from_errno(errno, folder.string()));
+core::Result<void> make_folder(FileSystem& file_system, const fs::path& folder) {
+    auto made = file_system.make_folder(folder, kTrashMode);
+    if (made || made.error().number == EEXIST) return {};
+    return core::fail(std::move(made).error().error);
 }
 
-core::Result<void> make_inner_folders(const fs::path& trash) {
+core::Result<void> make_inner_folders(FileSystem& file_system, const fs::path& trash) {
     for (std::string_view name : {kFilesFolder, kInfoFolder}) {
         const fs::path folder = trash / name;
-        TRY_VOID(make_folder(folder));
-        const auto found = lstat_of(folder);
-        if (!found.ok || !S_ISDIR(found.info.st_mode))
+        TRY_VOID(make_folder(file_system, folder));
+        if (!is_folder(file_system, folder))
             return core::fail(trash_refusal(fmt::format("{} is not a folder.", folder.string())));
     }
     return {};
 }
 
-std::optional<dev_t> device_of_nearest_folder(fs::path path) {
+std::optional<dev_t> device_of_nearest_folder(FileSystem& file_system, fs::path path) {
     for (;;) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) return info.st_dev;
+        if (const auto info = file_system.resolved_metadata(path)) return info->device;
         if (!path.has_relative_path()) return std::nullopt;
         path = path.parent_path();
     }
 }
 
-core::Result<TrashDirectory> prepare_home_trash(const fs::path& home) {
+core::Result<TrashDirectory> prepare_home_trash(FileSystem& file_system, const fs::path& home) {
     TRY_VOID(core::local_file_writer().create_directories(home.parent_path()));
-    TRY_VOID(make_folder(home));
-    TRY_VOID(make_inner_folders(home));
+    TRY_VOID(make_folder(file_system, home));
+    TRY_VOID(make_inner_folders(file_system, home));
     return TrashDirectory{home, std::nullopt};
 }
 
 core::Result<TrashDirectory> prepare_topdir_trash(const TrashContext& context, const fs::path& topdir) {
-    if (is_shared_trash_root(topdir / kSharedTrash)) {
+    FileSystem& file_system = *context.file_system;
+    if (is_shared_trash_root(file_system, topdir / kSharedTrash)) {
         const fs::path shared = shared_trash(topdir, context.uid);
-        if (make_folder(shared) && is_private_folder(shared, context.uid) && make_inner_folders(shared))
+        if (make_folder(file_system, shared) && is_private_folder(file_system, shared, context.uid) &&
+            make_inner_folders(file_system, shared))
             return TrashDirectory{shared, topdir};
     }
     const fs::path own = own_trash(topdir, context.uid);
-    if (auto made = make_folder(own); !made) return core::fail(trash_refusal(made.error().detail.value_or("")));
-    if (!is_private_folder(own, context.uid))
+    if (auto made = make_folder(file_system, own); !made)
+        return core::fail(trash_refusal(made.error().detail.value_or("")));
+    if (!is_private_folder(file_system, own, context.uid))
         return core::fail(trash_refusal(fmt::format("{} is not a folder of this user.", own.string())));
-    if (auto inner = make_inner_folders(own); !inner)
+    if (auto inner = make_inner_folders(file_system, own); !inner)
         return core::fail(trash_refusal(inner.error().detail.value_or(inner.error().message)));
     return TrashDirectory{own, topdir};
 }
@@ -125,19 +121,21 @@ fs::path home_trash_path(const core::Environment& environment) {
 std::vector<TrashDirectory> existing_trash_directories(const TrashContext& context) {
     std::vector<TrashDirectory> found;
     std::set<std::pair<dev_t, ino_t>> seen;
+    FileSystem& file_system = *context.file_system;
     const auto add = [&](TrashDirectory directory) {
-        struct stat info {};
-        if (::stat(directory.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
-        if (seen.emplace(info.st_dev, info.st_ino).second) found.push_back(std::move(directory));
+        const auto info = file_system.resolved_metadata(directory.path);
+        if (!info || info->type != ItemType::folder) return;
+        if (seen.emplace(info->device, info->inode).second) found.push_back(std::move(directory));
     };
     add({home_trash_path(*context.environment), std::nullopt});
     for (const MountEntry& mount : parse_mount_table(context.read_mount_table())) {
         if (!can_hold_trash(mount)) continue;
         const fs::path topdir = mount.mount_point;
         const fs::path shared = shared_trash(topdir, context.uid);
-        if (is_shared_trash_root(topdir / kSharedTrash) && is_private_folder(shared, context.uid))
+        if (is_shared_trash_root(file_system, topdir / kSharedTrash) &&
+            is_private_folder(file_system, shared, context.uid))
             add({shared, topdir});
-        if (const fs::path own = own_trash(topdir, context.uid); is_private_folder(own, context.uid))
+        if (const fs::path own = own_trash(topdir, context.uid); is_private_folder(file_system, own, context.uid))
             add({own, topdir});
     }
     return found;
@@ -145,18 +143,19 @@ std::vector<TrashDirectory> existing_trash_directories(const TrashContext& conte
 
 core::Result<TrashDirectory> trash_directory_for(const TrashContext& context, const fs::path& resolved,
                                                  dev_t device) {
+    FileSystem& file_system = *context.file_system;
     const fs::path home = home_trash_path(*context.environment);
-    if (device_of_nearest_folder(home) == device) {
-        auto prepared = prepare_home_trash(home);
+    if (device_of_nearest_folder(file_system, home) == device) {
+        auto prepared = prepare_home_trash(file_system, home);
         if (!prepared) return core::fail(trash_refusal(prepared.error().detail.value_or(prepared.error().message)));
         // A home Trash that is a link to another file system cannot take this item.
-        if (device_of_nearest_folder(home / kFilesFolder) == device) return prepared;
+        if (device_of_nearest_folder(file_system, home / kFilesFolder) == device) return prepared;
     }
     const auto mounts = parse_mount_table(context.read_mount_table());
     const auto mount = mount_holding(mounts, resolved.string());
     if (!mount || !can_hold_trash(*mount))
         return core::fail(trash_refusal(fmt::format("The file system of {} has no Trash.", resolved.string())));
-    if (device_of_nearest_folder(mount->mount_point) != device)
+    if (device_of_nearest_folder(file_system, mount->mount_point) != device)
         return core::fail(trash_refusal(fmt::format("The mount at {} does not hold {}.", mount->mount_point,
                                                     resolved.string())));
     return prepare_topdir_trash(context, mount->mount_point);

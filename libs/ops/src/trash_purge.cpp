@@ -25,12 +25,11 @@ core::Result<void> delete_trash_metadata_file(FileSystem& file_system, const Tra
 std::uint32_t purge_expired_trash(const TrashContext& context, std::uint32_t days, const DeleteTrashData& delete_data) {
     if (days == 0) return 0;
     const std::int64_t cutoff = now_epoch_ms(*context.clock) - static_cast<std::int64_t>(days) * kMsPerDay;
-    FileSystem& file_system = *linux_file_system();
+    FileSystem& file_system = *context.file_system;
     std::uint32_t purged = 0;
     for (const TrashItem& item : list_recycle_bin(context)) {
         if (item.deleted_ms <= 0 || item.deleted_ms > cutoff) continue;
-        struct stat info {};
-        if (item.data_path && ::lstat(item.data_path->c_str(), &info) == 0 && !delete_data(*item.data_path)) continue;
+        if (item.data_path && file_system.metadata(*item.data_path) && !delete_data(*item.data_path)) continue;
         if (delete_trash_metadata_file(file_system, item)) ++purged;
     }
     return purged;

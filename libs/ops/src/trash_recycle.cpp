@@ -73,7 +73,7 @@ void record_directory_size(FileSystem& file_system, const fs::path& trash, const
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (!line.empty() && line.substr(line.rfind(' ') + 1) != encoded) (text += line) += '\n';
     }
-    text += fmt::format("{} {} {}\n", trashed_folder_size(data), static_cast<long long>(info->modified.tv_sec), encoded);
+    text += fmt::format("{} {} {}\n", trashed_folder_size(file_system, data), static_cast<long long>(info->modified.tv_sec), encoded);
     (void)core::write_file_atomically(file, text);
 }
 
@@ -128,7 +128,7 @@ core::Result<TrashItem> recycle_path(const TrashContext& context, FileSystem& fi
             return core::fail(core::with_location(std::move(moved).error().error, path.string()));
         }
         if (is_folder) record_directory_size(file_system, trash.path, data, info_file);
-        return read_trash_entry(trash, info_file.filename().string(), *context.clock);
+        return read_trash_entry(file_system, trash, info_file.filename().string(), *context.clock);
     }
     return core::fail(core::ErrorCode::Internal, "No free name could be reserved in the Trash.");
 }

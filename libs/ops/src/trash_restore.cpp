@@ -93,7 +93,7 @@ core::Result<void> restore_entry(RunContext& context, const TrashContext& trash,
             return {};
         }
         if (action == ConflictAction::replace) return replace_with_entry(context, index, *entry, *data, target);
-        target = unique_sibling_path(target, entry->kind == "folder");
+        target = unique_sibling_path(target, entry->kind == "folder", name_taken_in(*context.control.file_system));
     }
     TrashDataMove move;
     auto moved = move_out_of_trash(context, *data, target, move);
@@ -123,7 +123,7 @@ constexpr RestoreOutcome kRestoreFailed{RestoreResult::failed, std::nullopt};
 core::Result<void> run_restore_task(RunContext& context, const TrashContext& trash,
                                     const std::vector<std::string>& ids) {
     for (std::uint64_t index = 0; index < ids.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
         TRY_VOID(restore_entry(context, trash, index, ids[index]));
     }
@@ -169,7 +169,7 @@ core::Result<RestoreOutcome> restore_trash_item(RunContext& context, const Trash
             if (!moved) return core::fail(std::move(moved).error());
             return kRestoreFailed;
         }
-        target = unique_sibling_path(target, entry->kind == "folder");
+        target = unique_sibling_path(target, entry->kind == "folder", name_taken_in(*context.control.file_system));
     }
     TrashDataMove move;
     auto moved = move_out_of_trash(context, *data, target, move);

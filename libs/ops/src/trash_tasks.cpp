@@ -34,7 +34,7 @@ std::optional<TrashItem> find_trash_item(const TrashContext& trash, std::string_
 core::Result<void> run_trash_task(RunContext& context, const TrashContext& trash,
                                   const std::vector<std::string>& sources) {
     for (std::uint64_t index = 0; index < sources.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
         const std::string& source = sources[index];
         for (std::uint32_t attempt = 0;;) {
@@ -47,7 +47,7 @@ core::Result<void> run_trash_task(RunContext& context, const TrashContext& trash
             }
             core::TervaneError error = std::move(entry).error();
             if (error.code == core::ErrorCode::Cancelled) return core::fail(std::move(error));
-            TRY(const bool again, transient_retry(context.engine, *context.control.flags, error.code, attempt));
+            TRY(const bool again, transient_retry(context.port, error.code, attempt));
             if (again) continue;
             TRY(const ErrorAnswer answer, error_prompt(context, source, std::nullopt, error, std::nullopt));
             if (answer != ErrorAnswer::retry) {
@@ -62,7 +62,7 @@ core::Result<void> run_trash_task(RunContext& context, const TrashContext& trash
 
 core::Result<void> run_delete_task(RunContext& context, const std::vector<std::string>& sources) {
     for (std::uint64_t index = 0; index < sources.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
         TRY(const bool skipped, delete_tree(context, sources[index]));
         if (!skipped) report_item_bytes(context, index);

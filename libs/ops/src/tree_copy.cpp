@@ -69,7 +69,7 @@ core::Result<bool> copy_folder(RunContext& context, const fs::path& source, cons
         skipped = skipped || batch_skipped;
     }
     for (const auto& name : children.rest) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         TRY_VOID(fold_child(copy_tree(context, source / name, destination / name, depth + 1), skipped));
     }
     apply_folder_times(file_system, destination, info, context.control.preserve_timestamps);
@@ -112,7 +112,7 @@ core::Result<StepOutcome> copy_file_step(RunContext& context, const fs::path& so
 core::Result<bool> copy_tree(RunContext& context, const fs::path& source, const fs::path& destination,
                              std::uint32_t depth) {
     FileSystem& file_system = *context.control.file_system;
-    TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+    TRY_VOID(context.port.checkpoint());
     if (depth > kMaxTreeDepth) {
         // Recorded on the item, so the user learns why the subtree is missing.
         auto error = core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTooDeepToCopy),
@@ -120,7 +120,7 @@ core::Result<bool> copy_tree(RunContext& context, const fs::path& source, const 
         record_item_error(context, job_error_record(source.string(), error, destination.string()));
         return true;
     }
-    context.engine.set_current_path(context.job_id, source.string());
+    context.port.set_current_path(source.string());
 
     ItemInfo info;
     TRY(const StepOutcome looked, guarded_step(context, {source, destination, walk_request(context, source, destination)},

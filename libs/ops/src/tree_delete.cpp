@@ -22,14 +22,13 @@ FsResult<void> remove_item(FileSystem& file_system, const fs::path& path, ItemTy
 
 core::Result<bool> delete_tree(RunContext& context, const fs::path& path, std::uint32_t depth) {
     FileSystem& file_system = *context.control.file_system;
-    const JobFlags& flags = *context.control.flags;
-    TRY_VOID(context.engine.check_pause_cancel(flags));
+    TRY_VOID(context.port.checkpoint());
     if (depth > kMaxTreeDepth) {
         TRY(const ErrorAnswer answer, error_prompt(context, path.string(), std::nullopt, too_deep(path), std::nullopt));
         (void)answer;
         return true;
     }
-    context.engine.set_current_path(context.job_id, path.string());
+    context.port.set_current_path(path.string());
     const StepSite site{path, std::nullopt, ElevationRequest{"delete", path.string(), std::nullopt}};
 
     ItemInfo info;
@@ -46,7 +45,7 @@ core::Result<bool> delete_tree(RunContext& context, const fs::path& path, std::u
         if (!names) return true;
         bool skipped = false;
         for (const auto& name : *names) {
-            TRY_VOID(context.engine.check_pause_cancel(flags));
+            TRY_VOID(context.port.checkpoint());
             TRY(const bool child_skipped, delete_tree(context, path / name, depth + 1));
             skipped = skipped || child_skipped;
         }

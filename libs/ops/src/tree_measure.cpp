@@ -1,17 +1,8 @@
 #include "tervane/ops/tree_measure.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <limits>
-#include <memory>
-#include <string>
 #include <utility>
 #include <vector>
-
-#include "tervane/core/io_error.hpp"
 
 namespace tervane::ops {
 namespace {
@@ -21,53 +12,35 @@ void add_saturating(std::uint64_t& total, std::uint64_t size) {
                                                                      : total + size;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// Lists one folder into the counts, pushing its subfolders.
-core::Result<void> list_folder(const std::filesystem::path& folder, std::uint32_t depth, TreeMeasure& counts,
-                               std::vector<std::pair<std::filesystem::path, std::uint32_t>>& stack) {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-    if (!dir) return core::fail(core::error_from_errno(errno, folder.string()));
-    const int fd = ::dirfd(dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0) return core::fail(core::error_from_errno(errno, folder.string()));
-            return {};
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        unsigned char type = entry->d_type;
-        struct stat info {};
-        // The listing carries the type; a file's size, and a type the file system did not give,
-        // take one look at the entry itself.
-        if (type != DT_DIR && type != DT_LNK) {
-            if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                return core::fail(core::error_from_errno(errno, (folder / entry->d_name).string()));
-            type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : DT_REG;
-        }
-        if (type == DT_LNK) {
-            ++counts.links;
-        } else if (type == DT_DIR) {
-            ++counts.folders;
-            stack.emplace_back(folder / entry->d_name, depth + 1);
-        } else {
-            ++counts.files;
-            add_saturating(counts.bytes, static_cast<std::uint64_t>(info.st_size));
+// Reads one folder into the counts, pushing its subfolders.
+core::Result<void> count_folder(FileSystem& file_system, const std::filesystem::path& folder, std::uint32_t depth,
+                                TreeMeasure& counts,
+                                std::vector<std::pair<std::filesystem::path, std::uint32_t>>& stack) {
+    auto entries = file_system.read_folder(folder);
+    if (!entries) return core::fail(std::move(entries).error().error);
+    for (const auto& entry : *entries) {
+        switch (entry.info.type) {
+            case ItemType::link: ++counts.links; break;
+            case ItemType::folder:
+                ++counts.folders;
+                stack.emplace_back(folder / entry.name, depth + 1);
+                break;
+            default:
+                ++counts.files;
+                add_saturating(counts.bytes, entry.info.size);
         }
     }
+    return {};
 }
 
 }  // namespace
 
-core::Result<TreeMeasure> measure_tree(const std::filesystem::path& path, const StopTest& stop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return core::fail(core::error_from_errno(errno, path.string()));
-    if (S_ISLNK(info.st_mode)) return TreeMeasure{0, 0, 0, 1};
-    if (!S_ISDIR(info.st_mode)) return TreeMeasure{static_cast<std::uint64_t>(info.st_size), 1, 0, 0};
+core::Result<TreeMeasure> measure_tree(FileSystem& file_system, const std::filesystem::path& path,
+                                       const StopTest& stop) {
+    auto top = file_system.metadata(path);
+    if (!top) return core::fail(std::move(top).error().error);
+    if (top->type == ItemType::link) return TreeMeasure{0, 0, 0, 1};
+    if (top->type != ItemType::folder) return TreeMeasure{top->size, 1, 0, 0};
 
     TreeMeasure counts{0, 0, 1, 0};
     std::vector<std::pair<std::filesystem::path, std::uint32_t>> stack{{path, 0}};
@@ -81,7 +54,7 @@ core::Result<TreeMeasure> measure_tree(const std::filesystem::path& path, const 
             error.location = folder.string();
             return core::fail(std::move(error));
         }
-        TRY_VOID(list_folder(folder, depth, counts, stack));
+        TRY_VOID(count_folder(file_system, folder, depth, counts, stack));
     }
     return counts;
 }

@@ -26,39 +26,38 @@ bool made_durable(RunContext& context, const fs::path& copy) {
 core::Result<MoveOutcome> move_tree(RunContext& context, const fs::path& source, const fs::path& destination,
                                     std::uint32_t depth) {
     FileSystem& file_system = *context.control.file_system;
-    const JobFlags& flags = *context.control.flags;
-    TRY_VOID(context.engine.check_pause_cancel(flags));
-    context.engine.set_current_path(context.job_id, source.string());
+    TRY_VOID(context.port.checkpoint());
+    context.port.set_current_path(source.string());
 
     std::uint32_t attempt = 0;
     for (bool other_device = false; !other_device;) {
-        TRY_VOID(context.engine.check_pause_cancel(flags));
+        TRY_VOID(context.port.checkpoint());
         auto renamed = file_system.rename(source, destination, RenameMode::no_replace);
-        if (renamed) return MoveOutcome{false, true};
+        if (renamed) return MoveOutcome{false, true, false};
         if (renamed.error().number == EXDEV) {
             other_device = true;
             continue;
         }
         const core::TervaneError error = std::move(renamed).error().error;
-        TRY(const bool again, transient_retry(context.engine, flags, error.code, attempt));
+        TRY(const bool again, transient_retry(context.port, error.code, attempt));
         if (again) continue;
         TRY(const ErrorAnswer answer,
             error_prompt(context, source.string(), destination.string(), error,
                          ElevationRequest{"move", source.string(), destination.string()}));
-        if (answer == ErrorAnswer::skipped) return MoveOutcome{true, false};
+        if (answer == ErrorAnswer::skipped) return MoveOutcome{true, false, false};
         if (answer == ErrorAnswer::done_elevated) {
             const bool completed = !exists(file_system, source);
-            return MoveOutcome{!completed, completed};
+            return MoveOutcome{!completed, completed, false};
         }
         attempt = 0;
     }
 
     // Another file system: copy, then delete the source only when nothing of it was left out.
     TRY(const bool copy_skipped, copy_tree(context, source, destination, depth));
-    if (copy_skipped || !made_durable(context, destination)) return MoveOutcome{true, false};
+    if (copy_skipped || !made_durable(context, destination)) return MoveOutcome{true, false, false};
     TRY(const bool delete_skipped, delete_tree(context, source, depth));
     const bool completed = !delete_skipped && !exists(file_system, source);
-    return MoveOutcome{!completed, completed};
+    return MoveOutcome{!completed, completed, !completed};
 }
 
 core::Result<bool> replace_through_backup(RunContext& context, const fs::path& destination,
@@ -86,16 +85,16 @@ core::Result<bool> replace_through_backup(RunContext& context, const fs::path& d
 
 void warn_if_low_disk_space(RunContext& context, const fs::path& destination_folder) {
     FileSystem& file_system = *context.control.file_system;
-    const auto job = context.engine.find_job(context.job_id);
-    if (!job || job->bytes_total == 0) return;
+    const std::uint64_t needed = context.port.bytes_total();
+    if (needed == 0) return;
     fs::path folder = destination_folder;
     if (!exists(file_system, folder)) {
         if (!folder.has_parent_path() || folder.parent_path() == folder) return;
         folder = folder.parent_path();
     }
     auto available = file_system.free_space(folder);
-    if (!available || *available >= job->bytes_total) return;
-    add_job_warning(context, "Low disk space: " + std::to_string(job->bytes_total) + " bytes are needed but only " +
+    if (!available || *available >= needed) return;
+    add_job_warning(context, "Low disk space: " + std::to_string(needed) + " bytes are needed but only " +
                                  std::to_string(*available) + " bytes are available. The copy may fail part-way.");
 }
 

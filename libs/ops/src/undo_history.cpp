@@ -66,7 +66,7 @@ core::Result<void> UndoSteps::run(RunContext& context) {
     static const UndoTrash kNone;
     const UndoTrash& bin = trash ? *trash : kNone;
     for (std::uint64_t index = 0; index < steps.size(); ++index) {
-        TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+        TRY_VOID(context.port.checkpoint());
         mark_item_active(context, index);
         const UndoStep& step = steps[index];
         if (const auto* recycle = std::get_if<RecycleStep>(&step)) {

@@ -18,6 +18,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/ops/operation_service.hpp"
+#include "job_waiter.hpp"
 
 namespace tervane::ops::testing {
 
@@ -153,6 +154,7 @@ protected:
         seams.clock = clock;
         seams.file_system = file_system;
         seams.copy_thread_started = copy_thread_started;
+        seams.undo_trash = undo_trash;
         seams.sleep = [this](std::chrono::milliseconds duration) {
             clock->advance(duration);
             {
@@ -162,7 +164,7 @@ protected:
             std::this_thread::sleep_for(200us);
         };
         engine = std::make_shared<OperationEngine>(planner, journal, std::move(runner), seams);
-        engine->set_job_listener([this](OperationJob job) {
+        waiter = std::make_unique<JobWaiter>(*engine, [this](OperationJob job) {
             std::lock_guard lock(published_mutex);
             published.push_back(std::move(job));
         });
@@ -182,18 +184,8 @@ protected:
         return job ? *job : OperationJob{};
     }
 
-    // Polls the job until the test holds, with a deadline long enough only to catch a hang.
     OperationJob wait_for(const std::string& id, const std::function<bool(const OperationJob&)>& test) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        for (;;) {
-            auto job = engine->find_job(id);
-            if (job && test(*job)) return *job;
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "job " << id << " never reached the expected state";
-                return job.value_or(OperationJob{});
-            }
-            std::this_thread::sleep_for(1ms);
-        }
+        return waiter->wait_for(id, test);
     }
     OperationJob wait_status(const std::string& id, JobStatus status) {
         return wait_for(id, [&](const OperationJob& job) { return job.status == status; });
@@ -234,6 +226,9 @@ protected:
     std::shared_ptr<OperationEngine> engine;
     std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
     std::function<void()> copy_thread_started;
+    // Empty: the user's Trash; tests whose undo jobs run hand in their own.
+    std::shared_ptr<const UndoTrash> undo_trash;
+    std::unique_ptr<JobWaiter> waiter;
 
     std::mutex published_mutex;
     std::vector<OperationJob> published;
@@ -248,7 +243,7 @@ inline BodyFn held_until(std::atomic<bool>& gate) {
     return [&gate](RunContext& context) -> core::Result<void> {
         mark_item_active(context, 0);
         while (!gate.load()) {
-            TRY_VOID(context.engine.check_pause_cancel(*context.control.flags));
+            TRY_VOID(context.port.checkpoint());
             std::this_thread::sleep_for(200us);
         }
         finish_item(context, 0, JobItemStatus::done);

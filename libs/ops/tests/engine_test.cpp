@@ -199,12 +199,12 @@ TEST_F(EngineTest, FinalisationByOutcome) {
 }
 
 TEST_F(EngineTest, CancelDuringTheThirdOfFiveItems) {
-    planner->set_body("five", [](RunContext& c) -> core::Result<void> {
+    planner->set_body("five", [this](RunContext& c) -> core::Result<void> {
         for (std::uint64_t i = 0; i < 5; ++i) {
-            TRY_VOID(c.engine.check_pause_cancel(*c.control.flags));
+            TRY_VOID(c.port.checkpoint());
             mark_item_active(c, i);
-            c.engine.report_job_bytes(c.job_id, 100);
-            if (i == 2) (void)c.engine.cancel_job(c.job_id);
+            c.port.report_bytes(100);
+            if (i == 2) (void)engine->cancel_job(c.job_id);
             c.undo_log.created.push_back("/dst/" + std::to_string(i));
             finish_item(c, i, JobItemStatus::done, "/dst/" + std::to_string(i));
         }
@@ -217,7 +217,29 @@ TEST_F(EngineTest, CancelDuringTheThirdOfFiveItems) {
     EXPECT_EQ(job.bytes_done, 300u);
     EXPECT_EQ(job.created_paths, (std::vector<std::string>{"/dst/0", "/dst/1", "/dst/2"}));
     EXPECT_TRUE(job.undoable);
-    EXPECT_EQ(job.items[3].status, JobItemStatus::pending);
+    // The items the cancel kept from running end cancelled, not waiting for a run that is over.
+    EXPECT_EQ(job.items[2].status, JobItemStatus::done);
+    EXPECT_EQ(job.items[3].status, JobItemStatus::cancelled);
+    EXPECT_EQ(job.items[4].status, JobItemStatus::cancelled);
+}
+
+TEST_F(EngineTest, ACancelledJobsLastSnapshotLeavesNoItemActiveOrPending) {
+    std::atomic<bool> gate{false};
+    planner->set_body("held", held_until(gate));
+    start();
+    const auto job = enqueue("held", {"/a", "/b", "/c"});
+    wait_for(job.id, [](const OperationJob& j) { return j.items[0].status == JobItemStatus::active; });
+    ASSERT_TRUE(engine->cancel_job(job.id));
+    // The final snapshot is published just after the job turns final.
+    const auto ended = wait_for(job.id, [&](const OperationJob&) {
+        const auto seen = published_for(job.id);
+        return !seen.empty() && is_final(seen.back().status);
+    });
+    EXPECT_EQ(ended.status, JobStatus::cancelled);
+    const auto last = published_for(job.id).back();
+    EXPECT_EQ(last.status, JobStatus::cancelled);
+    for (const auto& snapshot : {ended, last})
+        for (const auto& item : snapshot.items) EXPECT_EQ(item.status, JobItemStatus::cancelled) << item.id;
 }
 
 TEST_F(EngineTest, RateAndRemainingTimeOnTheFakeClock) {
@@ -229,16 +251,16 @@ TEST_F(EngineTest, RateAndRemainingTimeOnTheFakeClock) {
     planner->set_body("rate", [&](RunContext& c) -> core::Result<void> {
         auto step = [&](std::chrono::milliseconds later, std::int64_t bytes) {
             clock->advance(later);
-            c.engine.report_job_bytes(c.job_id, bytes);
-            auto job = c.engine.find_job(c.job_id);
+            c.port.report_bytes(bytes);
+            auto job = engine->find_job(c.job_id);
             seen.push_back({job->bytes_per_sec, job->eta_ms});
         };
         step(100ms, 100);  // before the first sample
         step(150ms, 100);  // 200 bytes in 0.25 s
         step(250ms, 400);  // 400 bytes in 0.25 s, smoothed
         step(10ms, -50);   // within the sample interval and the publish interval
-        c.engine.raise_job_bytes_done(c.job_id, 10);  // lower figures change nothing
-        c.engine.raise_job_bytes_done(c.job_id, 1000);
+        c.port.raise_bytes_done(10);  // lower figures change nothing
+        c.port.raise_bytes_done(1000);
         return {};
     });
     start();
@@ -301,6 +323,90 @@ TEST_F(EngineTest, WorkerThatCannotStart) {
         });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "spawn operation engine worker");
+}
+
+// A Trash that takes anything at once, so undo jobs of many steps run without touching disk.
+std::shared_ptr<const UndoTrash> accepting_trash() {
+    auto trash = std::make_shared<UndoTrash>();
+    trash->recycle = [](FileSystem&, const std::filesystem::path& path) -> core::Result<std::string> {
+        return "trashed " + path.string();
+    };
+    trash->list = [] { return std::vector<TrashItem>{}; };
+    return trash;
+}
+
+// A body that records `count` created paths, each one undo step.
+BodyFn creates(std::size_t count) {
+    return [count](RunContext& c) -> core::Result<void> {
+        for (std::size_t i = 0; i < count; ++i) c.undo_log.created.push_back("/dst/" + std::to_string(i));
+        return {};
+    };
+}
+
+TEST_F(EngineTest, FinishedJobsAreKeptUpToTheirLimitAndTheOldestGoesFirst) {
+    planner->set_body("done", [](RunContext&) -> core::Result<void> { return {}; });
+    start();
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < kMaxFinishedJobs; ++i) ids.push_back(enqueue("done").id);
+    for (const auto& id : ids) wait_final(id);
+    EXPECT_EQ(engine->list_jobs().size(), kMaxFinishedJobs);
+    EXPECT_TRUE(engine->find_job(ids.front()));
+
+    const auto one_more = enqueue("done").id;
+    wait_final(one_more);
+    const auto jobs = engine->list_jobs();
+    ASSERT_EQ(jobs.size(), kMaxFinishedJobs);
+    EXPECT_FALSE(engine->find_job(ids.front())) << "the oldest finished job is dropped";
+    EXPECT_EQ(jobs.front().id, ids[1]);
+    EXPECT_EQ(jobs.back().id, one_more);
+    EXPECT_TRUE(engine->remove_job(ids.front())) << "dismissing a dropped job finds it already gone";
+}
+
+TEST_F(EngineTest, UndoEntriesAreKeptUpToTheirLimitAndTheOldestGoesFirst) {
+    undo_trash = accepting_trash();
+    planner->set_body("one", creates(1));
+    start();
+    std::vector<std::string> firsts;
+    for (std::size_t i = 0; i <= kMaxUndoEntries; ++i) {
+        const auto job = wait_final(enqueue("one", {"/src/" + std::to_string(i)}).id);
+        ASSERT_TRUE(job.undoable);
+    }
+    // Every kept entry undoes; the one past the limit (the oldest) is gone.
+    for (std::size_t i = 0; i < kMaxUndoEntries; ++i) {
+        const auto undo = engine->undo_or_redo(false);
+        ASSERT_TRUE(undo) << i << ": " << undo.error().message;
+        EXPECT_EQ(wait_final(undo->id).status, JobStatus::completed);
+    }
+    const auto refused = engine->undo_or_redo(false);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, kNothingToUndo);
+    // The undone entries wait on the redo stack, bounded the same way.
+    EXPECT_TRUE(engine->history().redo);
+}
+
+TEST_F(EngineTest, AnEntryPastTheStepLimitIsKeptAsNotUndoableWithItsReason) {
+    undo_trash = accepting_trash();
+    planner->set_body("at", creates(kMaxUndoSteps));
+    planner->set_body("past", creates(kMaxUndoSteps + 1));
+    start();
+    const auto past = wait_final(enqueue("past").id);
+    EXPECT_EQ(past.status, JobStatus::completed);
+    EXPECT_FALSE(past.undoable);
+    ASSERT_TRUE(engine->history().undo) << "the entry stays on the stack";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto refused = engine->undo_or_redo(false);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, core::ErrorCode::InvalidInput);
+        EXPECT_EQ(refused.error().message, kTooManyStepsToUndo);
+    }
+
+    const auto at = wait_final(enqueue("at").id);
+    EXPECT_TRUE(at.undoable);
+    const auto undo = engine->undo_or_redo(false);
+    ASSERT_TRUE(undo) << undo.error().message;
+    EXPECT_EQ(undo->total_items, kMaxUndoSteps);
+    ASSERT_TRUE(engine->cancel_job(undo->id));  // its steps are not what this test is about
+    wait_final(undo->id);
 }
 
 }  // namespace

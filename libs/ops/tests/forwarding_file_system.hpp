@@ -19,6 +19,8 @@ public:
     result name params override { return inner_->name args; }
     FORWARD(FsResult<ItemInfo>, metadata, (const path& p), (p))
     FORWARD(FsResult<std::vector<std::string>>, list, (const path& p), (p))
+    FORWARD(FsResult<std::vector<FolderEntry>>, read_folder, (const path& p), (p))
+    FORWARD(FsResult<ItemInfo>, resolved_metadata, (const path& p), (p))
     FORWARD(FsResult<core::UniqueFd>, open_file, (const path& p), (p))
     FORWARD(FsResult<core::UniqueFd>, create_file, (const path& p, mode_t m), (p, m))
     FORWARD(FsResult<core::UniqueFd>, create_unnamed_file, (const path& p, mode_t m), (p, m))

@@ -113,20 +113,20 @@ TEST(NameRules, FreeNamesOnRealFiles) {
     test_support::write_file(dir / "report.txt", "");
     fs::create_directory(dir / "Photos.2024");
     test_support::write_file(dir / ".env", "");
-    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false), dir / "report (1).txt");
+    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())), dir / "report (1).txt");
     test_support::write_file(dir / "report (1).txt", "");
-    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false), dir / "report (2).txt");
-    EXPECT_EQ(unique_sibling_path(dir / "Photos.2024", true), dir / "Photos.2024 (1)");
-    EXPECT_EQ(unique_sibling_path(dir / ".env", false), dir / ".env (1)");
+    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())), dir / "report (2).txt");
+    EXPECT_EQ(unique_sibling_path(dir / "Photos.2024", true, name_taken_in(*linux_file_system())), dir / "Photos.2024 (1)");
+    EXPECT_EQ(unique_sibling_path(dir / ".env", false, name_taken_in(*linux_file_system())), dir / ".env (1)");
     // A dangling link still occupies its name.
     fs::create_symlink(dir / "nowhere", dir / "report (2).txt");
-    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false), dir / "report (3).txt");
-    EXPECT_EQ(unique_sibling_path("/", true), "/");
+    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())), dir / "report (3).txt");
+    EXPECT_EQ(unique_sibling_path("/", true, name_taken_in(*linux_file_system())), "/");
 
-    EXPECT_EQ(unique_folder_path(dir.path(), "New"), dir / "New");
+    EXPECT_EQ(unique_folder_path(dir.path(), "New", name_taken_in(*linux_file_system())), dir / "New");
     fs::create_directory(dir / "New");
-    EXPECT_EQ(unique_folder_path(dir.path(), "New"), dir / "New (2)");
-    EXPECT_EQ(unique_folder_path(dir.path(), "report.txt"), dir / "report.txt (2)");
+    EXPECT_EQ(unique_folder_path(dir.path(), "New", name_taken_in(*linux_file_system())), dir / "New (2)");
+    EXPECT_EQ(unique_folder_path(dir.path(), "report.txt", name_taken_in(*linux_file_system())), dir / "report.txt (2)");
 }
 
 TEST(NameRules, FreeNamesFallBackToARandomNameWhenEveryNumberIsTaken) {

@@ -236,11 +236,11 @@ TEST_F(PromptTest, TransientRetryWaitsOnlyForFilesInUse) {
     std::optional<core::ErrorCode> cancelled;
     planner->set_body("retry", [&](RunContext& c) -> core::Result<void> {
         std::uint32_t attempt = 0;
-        for (int i = 0; i < 4; ++i) in_use.push_back(*transient_retry(c.engine, *c.control.flags, core::ErrorCode::FileInUse, attempt));
+        for (int i = 0; i < 4; ++i) in_use.push_back(*transient_retry(c.port, core::ErrorCode::FileInUse, attempt));
         std::uint32_t fresh = 0;
-        denied = *transient_retry(c.engine, *c.control.flags, core::ErrorCode::AccessDenied, fresh);
+        denied = *transient_retry(c.port, core::ErrorCode::AccessDenied, fresh);
         c.control.flags->cancel = true;
-        cancelled = transient_retry(c.engine, *c.control.flags, core::ErrorCode::FileInUse, fresh).error().code;
+        cancelled = transient_retry(c.port, core::ErrorCode::FileInUse, fresh).error().code;
         return {};
     });
     start();

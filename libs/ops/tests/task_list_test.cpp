@@ -5,9 +5,12 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "engine_fixture.hpp"
 #include "forwarding_file_system.hpp"
 #include "tervane/ops/fault_file_system.hpp"
+#include "tervane/ops/item_transfer.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::ops {
@@ -180,6 +183,42 @@ TEST_F(TaskListTest, TheLowSpaceWarningOfACopyOrMoveIsOnTheJobOnce) {
         EXPECT_EQ(job.warnings, std::vector<std::string>{"Low disk space: 3 bytes are needed but only 1 bytes are "
                                                          "available. The copy may fail part-way."});
     }
+}
+
+TEST_F(TaskListTest, AMoveAcrossFileSystemsThatCannotRemoveItsSourceReportsTheCopyAndTheKeptOriginal) {
+    const fs::path source = dir / "src" / "F", target = dir / "dst" / "F";
+    file_system = std::make_shared<FaultFileSystem>(
+        linux_file_system(), std::vector<FaultRule>{{FsOp::rename, "*/src/F", EXDEV, std::nullopt, 0ms},
+                                                    {FsOp::remove, "*/src/F/a.txt", EACCES, std::nullopt, 0ms}});
+    start();
+    write_file(source / "a.txt", "a");
+    fs::create_directories(dir / "dst");
+    planner->set_body("move", [&](RunContext& c) -> core::Result<void> {
+        mark_item_active(c, 0);
+        TRY(const ItemOutcome outcome, copy_or_move_item(c, true, source, target, 0));
+        finish_item(c, 0, item_status(c, outcome), outcome.created_path);
+        return {};
+    });
+    const auto job = enqueue("move", {source.string()}, OperationKind::move);
+    // The removal's refusal is asked about; a skip leaves the original where it is.
+    const auto asking = wait_for(job.id, [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
+    ASSERT_TRUE(asking.pending_error);
+    ASSERT_TRUE(engine->resolve_error(job.id, {asking.pending_error->id, ErrorAction::skip}));
+    const auto ended = wait_final(job.id);
+
+    EXPECT_EQ(read_file(target / "a.txt"), "a");
+    EXPECT_EQ(read_file(source / "a.txt"), "a");
+    // Not "failed" while the whole copy stands: done, with the refusal on the job and a warning
+    // that says the original is kept.
+    EXPECT_EQ(ended.status, JobStatus::completed_with_errors);
+    EXPECT_EQ(ended.items[0].status, JobItemStatus::done);
+    EXPECT_EQ(ended.completed_items, 1u);
+    EXPECT_EQ(ended.failed_items, 0u);
+    ASSERT_EQ(ended.summary->errors.size(), 1u);
+    EXPECT_EQ(ended.summary->errors[0].path, (source / "a.txt").string());
+    EXPECT_EQ(ended.warnings, std::vector<std::string>{fmt::format(kMoveKeptOriginal, source.string(), target.string())});
+    EXPECT_EQ(ended.created_paths, std::vector<std::string>{target.string()});
+    EXPECT_TRUE(ended.undoable) << "an undo takes the copy away";
 }
 
 }  // namespace

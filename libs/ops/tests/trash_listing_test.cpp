@@ -81,7 +81,7 @@ TEST_F(TrashListing, OriginalPathsStayWhereTheirTrashAllows) {
         for (const auto& [trash, expected] : {std::pair{home_trash, c.home_original}, std::pair{usb_trash, c.topdir_original}}) {
             write_file(trash.path / "info" / "e.trashinfo", info_text(c.path));
             write_file(trash.path / "files" / "e", "x");
-            const TrashItem item = read_trash_entry(trash, "e.trashinfo", *clock_);
+            const TrashItem item = read_trash_entry(*linux_file_system(), trash, "e.trashinfo", *clock_);
             EXPECT_EQ(item.original_path, expected) << c.path << " in " << trash.path;
             if (expected.empty()) {
                 EXPECT_EQ(item.error, "Recycle Bin metadata has an unusable original path.") << c.path;
@@ -193,8 +193,8 @@ TEST(TrashedFolderSize, ReadsFortyNineLevels) {
         at /= "d";
     }
     write_file(at / "f", "too deep");
-    EXPECT_EQ(trashed_folder_size(dir / "top"), kTrashedFolderDepth + 1);
-    EXPECT_EQ(trashed_folder_size(dir / "none"), 0u);
+    EXPECT_EQ(trashed_folder_size(*linux_file_system(), dir / "top"), kTrashedFolderDepth + 1);
+    EXPECT_EQ(trashed_folder_size(*linux_file_system(), dir / "none"), 0u);
 }
 
 TEST_F(TrashListing, RootPathsTakeTheDataName) {

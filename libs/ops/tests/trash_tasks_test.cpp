@@ -322,7 +322,7 @@ TEST_F(TrashTasks, ACancelEndsTheJobBetweenItems) {
     // The rename that was under way when the cancel came may have ended either way; the entry
     // is never half restored.
     EXPECT_NE(fs::exists(dir_ / "b.txt"), find_trash_item(trash_, second.id).has_value());
-    EXPECT_EQ(ended.items[2].status, JobItemStatus::pending);
+    EXPECT_EQ(ended.items[2].status, JobItemStatus::cancelled);
     EXPECT_TRUE(find_trash_item(trash_, third.id)) << "the item after the cancel is never touched";
 }
 
@@ -435,16 +435,14 @@ TEST(EmptyTrashJob, AnEntryAddedAfterPlanningStays) {
     };
     seams.runners = trash_removal_runners(trash);
     auto engine = std::make_shared<OperationEngine>(std::make_shared<TaskPlanner>(std::move(seams)), nullptr, nullptr);
+    testing::JobWaiter waiter(*engine);
     auto service = start_operation_service(engine);
     ASSERT_TRUE(service);
     OperationRequest request;
     request.kind = OperationKind::empty_trash;
     const auto job = engine->enqueue_operation(request);
     ASSERT_TRUE(job) << job.error().message;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!is_final(engine->find_job(job->id)->status) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(engine->find_job(job->id)->status, JobStatus::completed);
+    EXPECT_EQ(waiter.wait_final(job->id).status, JobStatus::completed);
     const auto left = list_recycle_bin(trash);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].name, "new.txt");

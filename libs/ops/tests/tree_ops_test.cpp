@@ -206,7 +206,7 @@ TEST_F(TreeTest, AdministratorRetryHandsOverTheStepsRequest) {
     write_file(dir / "src", "f");
     const auto job = run([&](RunContext& c) -> core::Result<void> {
         TRY(const MoveOutcome moved, move_tree(c, dir / "src", dir / "dst"));
-        EXPECT_EQ(moved, (MoveOutcome{true, false}));  // the fake helper moved nothing
+        EXPECT_EQ(moved, (MoveOutcome{true, false, false}));  // the fake helper moved nothing
         return {};
     }, {ErrorAction::retry_elevated});
     EXPECT_EQ(job.status, JobStatus::completed);
@@ -267,7 +267,7 @@ TEST_F(TreeTest, AMoveToAnotherFileSystemKeepsTheWholeSourceWhenAChildIsSkipped)
             TRY(outcome, move_tree(c, dir / "src", dir / "dst"));
             return {};
         }, skip_child ? std::vector{ErrorAction::skip} : std::vector<ErrorAction>{});
-        EXPECT_EQ(outcome, (MoveOutcome{skip_child, !skip_child}));
+        EXPECT_EQ(outcome, (MoveOutcome{skip_child, !skip_child, false}));
         EXPECT_EQ(fs::exists(dir / "src" / "keep"), skip_child);
         EXPECT_EQ(fs::exists(dir / "src" / "sub" / "other"), skip_child);
         EXPECT_EQ(read_file(dir / "dst" / "sub" / "other"), "o");

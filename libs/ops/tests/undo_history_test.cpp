@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "job_waiter.hpp"
 #include "tervane/ops/operation_planner.hpp"
 #include "tervane/ops/operation_service.hpp"
 #include "tervane/ops/trash_listing.hpp"
@@ -40,20 +41,16 @@ protected:
         PlanningSeams planning{nullptr, [trash]() -> core::Result<std::vector<TrashItem>> { return list_recycle_bin(trash); },
                                trash_removal_runners(trash_)};
         engine_ = std::make_shared<OperationEngine>(std::make_shared<TaskPlanner>(planning), nullptr, nullptr, seams);
+        waiter_ = std::make_unique<testing::JobWaiter>(*engine_);
         service_ = start_operation_service(engine_).value();
     }
 
-    OperationJob finished(const std::string& id) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;  // only a hang gets near it
-        for (;;) {
-            const auto job = engine_->find_job(id);
-            if (job && is_final(job->status)) return *job;
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "job " << id << " never ended";
-                return job.value_or(OperationJob{});
-            }
-            std::this_thread::sleep_for(1ms);
-        }
+    OperationJob finished(const std::string& id) { return waiter_->wait_final(id); }
+    // Skips the error the job asks about.
+    void skip_its_error(const std::string& id) {
+        const auto job = waiter_->wait_for(id, [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
+        ASSERT_TRUE(job.pending_error) << "the job ended without asking";
+        ASSERT_TRUE(engine_->resolve_error(job.id, {job.pending_error->id, ErrorAction::skip}));
     }
     OperationJob run(OperationKind kind, std::vector<std::string> sources, std::optional<std::string> destination,
                      std::optional<std::string> name = std::nullopt) {
@@ -83,6 +80,7 @@ protected:
     core::MapEnvironment environment_;
     TrashContext trash_;
     std::shared_ptr<OperationEngine> engine_;
+    std::unique_ptr<testing::JobWaiter> waiter_;
     std::unique_ptr<OperationService> service_;
 };
 
@@ -162,16 +160,11 @@ TEST_F(UndoHistory, UndoingATrashJobAfterItsEntryWasPurgedNamesTheEntryByItsId) 
     ASSERT_TRUE(queued);
     EXPECT_EQ(queued->items[0].name, entry.id);
     EXPECT_EQ(queued->items[0].kind, "file");
-    for (;;) {
-        const auto job = engine_->find_job(queued->id).value();
-        if (job.pending_error) {
-            EXPECT_EQ(job.pending_error->error.message, kTrashItemUnavailable);
-            ASSERT_TRUE(engine_->resolve_error(job.id, {job.pending_error->id, ErrorAction::skip}));
-            break;
-        }
-        ASSERT_FALSE(is_final(job.status));
-        std::this_thread::sleep_for(1ms);
-    }
+    const auto asking =
+        waiter_->wait_for(queued->id, [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
+    ASSERT_TRUE(asking.pending_error);
+    EXPECT_EQ(asking.pending_error->error.message, kTrashItemUnavailable);
+    ASSERT_TRUE(engine_->resolve_error(asking.id, {asking.pending_error->id, ErrorAction::skip}));
     EXPECT_EQ(finished(queued->id).failed_items, 1u);
 }
 
@@ -222,15 +215,7 @@ TEST_F(UndoHistory, AnUndoThatAchievesNothingPutsItsEntryBackAndAFailedOneLosesI
     fs::remove(dir_ / "dst" / "m.txt");
     auto queued = engine_->undo_or_redo(false);
     ASSERT_TRUE(queued);
-    for (;;) {
-        const auto job = engine_->find_job(queued->id);
-        if (job && job->pending_error) {
-            ASSERT_TRUE(engine_->resolve_error(job->id, {job->pending_error->id, ErrorAction::skip}));
-            break;
-        }
-        ASSERT_FALSE(job && is_final(job->status));
-        std::this_thread::sleep_for(1ms);
-    }
+    skip_its_error(queued->id);
     const auto nothing = finished(queued->id);
     EXPECT_EQ(nothing.status, JobStatus::completed_with_errors);
     EXPECT_EQ(nothing.failed_items, 1u);

@@ -15,6 +15,11 @@ std::string event_payload(std::string_view event, std::uint32_t listener_id, std
     return payload;
 }
 
+void PageDelivery::deliver_event(const PageTarget& target, std::uint32_t handler, std::uint32_t listener_id,
+                                 const PageEvent& event) {
+    deliver(target, handler, event_payload(event.name, listener_id, *event.payload));
+}
+
 std::string channel_payload(const ChannelMessage& message) {
     std::string payload = "{\"index\":" + std::to_string(message.index);
     if (message.message) {

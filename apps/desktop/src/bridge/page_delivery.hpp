@@ -4,6 +4,8 @@
 // the page over a socket sends the id and payload and lets its page-side script call deliver.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +22,24 @@ struct PageTarget {
     bool operator==(const PageTarget&) const = default;
 };
 
+// An event on its way to its listeners: the payload is serialised once and its bytes shared
+// by every page it goes to.
+struct PageEvent {
+    std::string_view name;
+    std::shared_ptr<const std::string> payload;  // compact JSON
+    std::optional<std::string_view> latest;  // see Event::latest
+};
+
 class PageDelivery {
 public:
     virtual ~PageDelivery() = default;
     // Called from any thread; payloads for one page must reach it in the order of the calls.
     // `payload_json` is compact JSON.
     virtual void deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) = 0;
+    // One listener's event, as deliver(handler, event_payload(…)) by default; a host that
+    // queues may keep the shared bytes and only the newest snapshot of a key.
+    virtual void deliver_event(const PageTarget& target, std::uint32_t handler, std::uint32_t listener_id,
+                               const PageEvent& event);
 };
 
 // {"event":<name>,"id":<listener id>,"payload":<payload>}

@@ -60,7 +60,7 @@ void PageRegistry::deliver_event(const Event& event) {
     struct Delivery {
         PageTarget target;
         std::uint32_t handler;
-        std::string payload;
+        std::uint32_t listener;
     };
     std::vector<Delivery> deliveries;
     {
@@ -70,13 +70,17 @@ void PageRegistry::deliver_event(const Event& event) {
             for (const auto& [id, listener] : page.listeners) {
                 if (listener.event != event.name) continue;
                 if (listener.target && *listener.target != label) continue;
-                deliveries.push_back(
-                    {{label, page.number}, listener.handler, event_payload(event.name, id, event.payload)});
+                deliveries.push_back({{label, page.number}, listener.handler, id});
             }
         }
     }
+    if (deliveries.empty()) return;
+    // One copy of the payload serves every page.
+    const PageEvent shared{event.name, std::make_shared<const std::string>(event.payload),
+                           event.latest ? std::optional<std::string_view>(*event.latest) : std::nullopt};
     // Outside the lock: a host may call back into the registry while it delivers.
-    for (auto& delivery : deliveries) delivery_.deliver(delivery.target, delivery.handler, std::move(delivery.payload));
+    for (const auto& delivery : deliveries)
+        delivery_.deliver_event(delivery.target, delivery.handler, delivery.listener, shared);
 }
 
 void PageRegistry::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {

@@ -20,6 +20,9 @@ struct Event {
     std::string name;                   // kebab-case, e.g. "operation-updated"
     std::optional<std::string> target;  // a window label; absent for every window
     std::string payload;                // compact JSON
+    // Snapshots of one thing (a job) share a key: a newer one replaces any that still waits
+    // to reach a page, so a slow page gets the newest state, not a backlog.
+    std::optional<std::string> latest = std::nullopt;
 
     bool operator==(const Event&) const = default;
 };

@@ -28,7 +28,9 @@ void OperationObserver::finish(const ops::OperationJob& job, const Settings& set
 
 void OperationObserver::on_operation_updated(ops::OperationJob job) {
     if (outlets_.events)
-        outlets_.events->emit({std::string(kOperationUpdatedEvent), std::nullopt, ops::serialize_operation_job(job)});
+        // Serialised once for every window; a page that is behind gets only the job's newest.
+        outlets_.events->emit(
+            {std::string(kOperationUpdatedEvent), std::nullopt, ops::serialize_operation_job(job), job.id});
     const auto windows = outlets_.windows ? outlets_.windows() : std::vector<platform::WindowHandle>{};
     const bool final_once = ops::is_final(job.status) && first_final(job.id);
     const Settings settings = outlets_.settings ? outlets_.settings->snapshot() : Settings{};

@@ -61,7 +61,12 @@ GtkShell::GtkShell(ShellServices services)
     : services_(std::move(services)),
       context_(new_web_context(services_.directories)),
       outbox_(std::make_shared<PageOutbox>(
-          [this] { g_idle_add_full(kPageDeliveryPriority, &GtkShell::drain_outbox, this, nullptr); })),
+          [this] { g_idle_add_full(kPageDeliveryPriority, &GtkShell::drain_outbox, this, nullptr); },
+          core::system_clock(),
+          [this](std::chrono::milliseconds delay) {
+              g_timeout_add_full(kPageDeliveryPriority, static_cast<guint>(delay.count()), &GtkShell::drain_outbox, this,
+                                 nullptr);
+          })),
       bridge_(std::make_unique<Bridge>(services_.dispatcher, services_.events, *this, *outbox_)),
       state_file_(services_.directories.config / kWindowStateFileName),
       states_(reopenable_window_states(read_window_states(state_file_), services_.can_reopen_window)) {}

@@ -1,8 +1,10 @@
 #pragma once
-// The operation engine: the job list, which is also the queue, under one jobs lock with a
+// The operation engine: the jobs, found by id, and the queue, under one jobs lock with a
 // condition variable that wakes every waiter at once; the per-job plans, flags, timings and
 // prompt answers; the listener, journal and elevation-runner slots; and the worker loop that
-// runs queued jobs one at a time, oldest first. Snapshots are copied under the jobs lock and
+// runs queued jobs one at a time, oldest first. A job's planned items are fixed once planned and
+// shared read-only with its run; only their status changes under the lock. Task bodies reach
+// the job through a narrow run port (run_port.hpp). Snapshots are copied under the jobs lock and
 // handed to the journal and the listener only after it is released, so either may call back.
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,8 +25,10 @@
 #include "tervane/core/error.hpp"
 #include "tervane/ops/engine_hooks.hpp"
 #include "tervane/ops/file_system.hpp"
+#include "tervane/ops/item_states.hpp"
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/run_context.hpp"
+#include "tervane/ops/run_port.hpp"
 #include "tervane/ops/undo_history.hpp"
 
 namespace tervane::ops {
@@ -31,8 +36,11 @@ namespace tervane::ops {
 inline constexpr std::string_view kEngineLogTarget = "tervane_ops::engine";
 // A job's current path is published at most this often.
 inline constexpr std::chrono::milliseconds kCurrentPathInterval{60};
-// A paused job looks at its flags again after this long.
-inline constexpr std::chrono::milliseconds kPauseStep{10};
+// The transient retry waits in steps this long, with a checkpoint before each.
+inline constexpr std::chrono::milliseconds kRetryWaitStep{10};
+// Finished jobs kept in the list; past it the oldest finished one is dropped as a dismissal
+// would, so a long session's list (and every listing of it) stays bounded.
+inline constexpr std::size_t kMaxFinishedJobs = 200;
 // Progress snapshots of one job are published at most this often.
 inline constexpr std::chrono::milliseconds kPublishInterval{50};
 // The transfer rate is sampled at most this often.
@@ -123,11 +131,8 @@ public:
     void set_copy_defaults(bool preserve_timestamps, bool verify_copy);
     CopyDefaults copy_defaults() const;
     void set_job_listener(JobListener listener);
-
-    void publish_job_update(OperationJob job);
-
-    // Waits while paused (a cancel ends the wait) and answers CANCELLED once cancelled.
-    core::Result<void> check_pause_cancel(const JobFlags& flags) const;
+    // Hands the snapshot to the listener.
+    void publish_job_update(const OperationJob& job);
 
     // The engine side of the job commands; each answers the job after the change.
     core::Result<OperationJob> pause_job(std::string_view job_id);
@@ -141,59 +146,82 @@ public:
     // Sets the stop flag and every job's cancel flag and wakes every waiter.
     void stop();
 
-    // Progress of a running job: a byte delta, or a running total that never lowers it.
-    void report_job_bytes(std::string_view job_id, std::int64_t delta);
-    void raise_job_bytes_done(std::string_view job_id, std::uint64_t bytes_done);
-
-    // The job's current path, published when kCurrentPathInterval has passed since its last snapshot.
-    void set_current_path(std::string_view job_id, const std::string& path);
-
-    // The part files of a job, kept in the journal while they exist; a list is one journal call.
-    void add_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
-    void remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
-
-    // For the run routines.
     const core::Clock& clock() const { return *clock_; }
     const std::shared_ptr<FileSystem>& file_system() const { return file_system_; }
-    const std::function<void()>& copy_thread_started() const { return copy_thread_started_; }
-    void sleep(std::chrono::milliseconds duration) const;
     std::shared_ptr<ElevationRunner> elevation_runner() const;
-    // Applies the change to the job under the jobs lock and announces it; a job no longer in
-    // the list is left alone.
-    void update_job(std::string_view job_id, const std::function<void(OperationJob&)>& change, Announce announce);
-    // Waits until an answer to the prompt is stored, or the run is cancelled or the engine
-    // stopped (nullopt); the answer is taken out.
-    std::optional<ConflictResolution> take_conflict_answer(const std::string& prompt_id, const JobFlags& flags);
-    std::optional<ErrorResolution> take_error_answer(const std::string& prompt_id, const JobFlags& flags);
+    // How long the jobs lock has been held in all, for the benchmarks.
+    std::chrono::nanoseconds jobs_lock_held() const { return std::chrono::nanoseconds(lock_held_ns_.load()); }
 
 private:
-    struct RunSetup {
-        std::optional<JobPlan> plan;
-        std::shared_ptr<JobFlags> flags;
-    };
-    struct ItemCounts {
-        std::uint64_t completed = 0, skipped = 0, failed = 0;
-    };
-    friend struct JobLoop;
+    class JobRun;
+    class JobsLock;
+    struct RunResult;
 
-    OperationJob* find_locked(std::string_view job_id);
-    const OperationJob* find_locked(std::string_view job_id) const;
-    core::Result<OperationJob*> command_target(std::string_view job_id);
-    // Saves an active job, deletes a final one; nothing without a journal. The sequence, taken
-    // with the snapshot under the jobs lock, orders the rows of one job.
+    // What the jobs lock guards of one job. The planned part is shared with the run and with
+    // snapshots taken outside the lock; everything else changes only under the lock.
+    struct Planned {
+        std::vector<std::string> sources;
+        std::vector<JobItem> items;
+    };
+    struct JobEntry {
+        std::shared_ptr<const Planned> planned;
+        OperationJob record;  // its sources and items live in `planned` and `items`
+        ItemStates items;
+        std::optional<JobPlan> plan;  // until the job has run
+        std::shared_ptr<JobFlags> flags;
+        std::optional<JobTiming> timing;  // while it runs
+        bool announced = false;  // its queued row is written
+    };
+    // A job as it was under the lock, made whole outside it.
+    struct Snapshot {
+        std::shared_ptr<const Planned> planned;
+        OperationJob record;
+        ItemStates items;
+    };
+    // Rows of one job reach the journal in the order of their sequence, written by one thread
+    // at a time and never under a lock; a row older than one written is dropped.
+    struct JournalSlot {
+        std::uint64_t newest = 0;
+        std::uint64_t written = 0;
+        std::optional<std::pair<OperationJob, std::uint64_t>> pending;
+        bool writing = false;
+    };
+
+    static OperationJob compose(const Snapshot& snapshot);
+    Snapshot snapshot_locked(const JobEntry& entry) const;
+    JobEntry* find_locked(std::string_view job_id);
+    const JobEntry* find_locked(std::string_view job_id) const;
+    core::Result<JobEntry*> command_target(std::string_view job_id);
+    // Whether the change is announced now: always for a state change or a job not running,
+    // else once the interval has passed since the job's last snapshot.
+    bool due_locked(JobEntry& entry, Announce announce, std::chrono::milliseconds interval);
+    // Under the jobs lock: the job takes the change and, when due, answers a snapshot.
+    template <class Change>
+    void change_job(std::string_view job_id, Announce announce, Change&& change);
+
+    // Saves an active job, deletes a final one; nothing without a journal.
     void journal_job(const OperationJob& job, std::uint64_t sequence);
     void journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence);
     // Under the jobs lock: puts the job in the queue, held back until announce_queued, and
     // answers the sequence of its queued row.
-    std::uint64_t queue_locked(const OperationJob& job, JobPlan plan);
-    // Lets the worker take a job whose queued row is written.
+    std::uint64_t queue_locked(OperationJob job, JobPlan plan);
     void announce_queued(const std::string& job_id);
-    // Under the jobs lock, once for each job that ends: which stack gets which entry.
-    void update_history(const OperationJob& job, const JobPlan& plan, std::vector<UndoStep> steps);
+    // Under the jobs lock, once for each job that ends; answers the finished jobs dropped past
+    // the limit, whose journal order is forgotten once the lock is released.
+    [[nodiscard]] std::vector<std::string> job_ended_locked(const std::string& job_id);
+    void forget_journal_order(const std::vector<std::string>& job_ids);
+    void erase_locked(std::string_view job_id);
+    void update_history(const OperationJob& job, std::size_t source_count, const JobPlan& plan,
+                        std::vector<UndoStep> steps);
+    static void push_entry(std::vector<HistoryEntry>& stack, HistoryEntry entry);
     std::vector<JobItem> undo_job_items(const HistoryEntry& entry, std::string_view job_id) const;
     template <class Answer>
     std::optional<Answer> take_answer(std::map<std::string, Answer>& answers, const std::string& prompt_id,
                                       const JobFlags& flags);
+    RunResult execute_job(const std::string& job_id);
+    void finalise_job(const std::string& job_id, RunResult result);
+    void report_bytes(std::string_view job_id, std::int64_t delta);
+    void sleep(std::chrono::milliseconds duration) const;
 
     std::shared_ptr<OperationPlanner> planner_;
     std::shared_ptr<const core::Clock> clock_;
@@ -202,27 +230,27 @@ private:
     std::function<void()> copy_thread_started_;
 
     mutable std::mutex jobs_mutex_;
+    mutable std::atomic<std::int64_t> lock_held_ns_{0};
     std::condition_variable wake_;
-    std::vector<OperationJob> jobs_;
+    std::map<std::string, JobEntry, std::less<>> jobs_;
+    std::vector<std::string> creation_order_;
+    std::deque<std::string> queue_;  // queued jobs, oldest first; others are passed over
+    std::deque<std::string> finished_;  // final jobs, in the order they ended
     std::optional<std::string> current_job_;
-    std::map<std::string, JobPlan, std::less<>> plans_;
-    std::map<std::string, std::shared_ptr<JobFlags>, std::less<>> flags_;
-    std::map<std::string, JobTiming, std::less<>> timing_;
     std::map<std::string, ConflictResolution> conflict_answers_;
     std::map<std::string, ErrorResolution> error_answers_;
     std::vector<HistoryEntry> undo_stack_;  // newest last
     std::vector<HistoryEntry> redo_stack_;
     std::shared_ptr<const UndoTrash> undo_trash_;
     std::uint64_t journal_sequence_ = 0;
-    std::set<std::string, std::less<>> unannounced_;  // queued, their rows not yet written
 
     mutable std::mutex listener_mutex_;
     std::shared_ptr<const JobListener> listener_;
     // Set once at construction, so it is read without a lock.
     const std::shared_ptr<OperationJournal> journal_;
-    // Held while a row is written; the newest sequence written for each job.
-    std::mutex journal_order_mutex_;
-    std::map<std::string, std::uint64_t, std::less<>> journalled_;
+    std::mutex journal_mutex_;
+    std::condition_variable journal_written_;
+    std::map<std::string, std::shared_ptr<JournalSlot>, std::less<>> journal_slots_;
     mutable std::mutex runner_mutex_;
     std::shared_ptr<ElevationRunner> runner_;
     mutable std::mutex defaults_mutex_;

@@ -15,7 +15,7 @@
 
 namespace tervane::ops {
 
-class OperationEngine;
+class RunPort;
 struct RunContext;
 
 // The engine ignores what these report: a journal that cannot write does not stop a job.
@@ -48,8 +48,7 @@ struct ElevationRequest {
 
 // Through this the runner reports the bytes the helper has done so far.
 struct JobHandle {
-    OperationEngine* engine = nullptr;
-    std::string job_id;
+    RunPort* port = nullptr;
 
     void report_bytes_done(std::uint64_t bytes_done) const;
 };

@@ -49,6 +49,8 @@ public:
 
     FsResult<ItemInfo> metadata(const std::filesystem::path& path) override;
     FsResult<std::vector<std::string>> list(const std::filesystem::path& folder) override;
+    FsResult<std::vector<FolderEntry>> read_folder(const std::filesystem::path& folder) override;
+    FsResult<ItemInfo> resolved_metadata(const std::filesystem::path& path) override;
     FsResult<core::UniqueFd> open_file(const std::filesystem::path& path) override;
     FsResult<core::UniqueFd> create_file(const std::filesystem::path& path, mode_t mode) override;
     FsResult<core::UniqueFd> create_unnamed_file(const std::filesystem::path& folder, mode_t mode) override;

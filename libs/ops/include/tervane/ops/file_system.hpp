@@ -77,6 +77,12 @@ struct ItemInfo {
     std::timespec modified{};
     dev_t device = 0;
     ino_t inode = 0;
+    uid_t owner = 0;
+};
+
+struct FolderEntry {
+    std::string name;
+    ItemInfo info;  // the entry's own, a link's and not its target's
 };
 
 enum class RenameMode : std::uint8_t {
@@ -93,6 +99,11 @@ public:
     virtual FsResult<ItemInfo> metadata(const std::filesystem::path& path) = 0;
     // The names in the folder, "." and ".." left out, in the order the system gives them.
     virtual FsResult<std::vector<std::string>> list(const std::filesystem::path& folder) = 0;
+    // The same with each entry's metadata; an entry gone between the listing and its look is
+    // left out.
+    virtual FsResult<std::vector<FolderEntry>> read_folder(const std::filesystem::path& folder) = 0;
+    // The metadata of what the path leads to, links followed (a mount point's device).
+    virtual FsResult<ItemInfo> resolved_metadata(const std::filesystem::path& path) = 0;
     // For reading; anything but a regular file is refused.
     virtual FsResult<core::UniqueFd> open_file(const std::filesystem::path& path) = 0;
     // A new file for writing; an existing name fails with EEXIST.

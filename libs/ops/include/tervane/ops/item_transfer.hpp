@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tervane/core/error.hpp"
@@ -22,18 +23,26 @@ enum class ItemResult : std::uint8_t {
     done,
     left_in_place,  // a skip answer, or the target is the item itself
     not_done,       // failed, or parts of it were left behind
+    // A move across file systems whose copy stands whole at the target while the source could
+    // not be removed: the item is there, and so is its original.
+    original_kept,
 };
+
+// The warning of a move that kept its original: source, then target.
+inline constexpr std::string_view kMoveKeptOriginal =
+    "\"{}\" was copied to \"{}\", but the original could not be removed, so it is kept.";
 
 struct ItemOutcome {
     std::optional<std::string> created_path;
     ItemResult result = ItemResult::done;
 
-    bool skipped() const { return result == ItemResult::not_done; }
+    bool skipped() const { return result == ItemResult::not_done || result == ItemResult::original_kept; }
     bool operator==(const ItemOutcome&) const = default;
 };
 
 // The item's status: left in place is skipped; not done, or done with an error recorded on the
-// way, is failed.
+// way, is failed; a copy that stands whole with its original kept is done (its error stays on
+// the job, and a warning says the original is kept).
 JobItemStatus item_status(const RunContext& context, const ItemOutcome& outcome);
 
 core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, const std::filesystem::path& source,

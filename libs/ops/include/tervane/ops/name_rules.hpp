@@ -12,6 +12,7 @@
 
 #include "tervane/core/error.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/ops/file_system.hpp"
 
 namespace tervane::ops {
 
@@ -31,17 +32,18 @@ std::pair<std::string, std::optional<std::string>> split_stem_extension(std::str
 // says itself when the item is made.
 core::Result<void> validate_item_name(std::string_view name, core::PathDialect dialect = core::kHostPathDialect);
 
-// Whether a candidate is taken. The default asks for the item's own metadata: an item that
-// cannot be examined counts as free.
+// Whether a candidate is taken.
 using NameTaken = std::function<bool(const std::filesystem::path& candidate)>;
-bool item_metadata_readable(const std::filesystem::path& candidate);
+// Taken when the file system can read the item's own metadata: an item that cannot be examined
+// counts as free.
+NameTaken name_taken_in(FileSystem& file_system);
 
 // "stem (n)ext" beside the path for n = 1, 2, …; unchanged when the path has no final name.
 std::filesystem::path unique_sibling_path(const std::filesystem::path& existing, bool is_folder,
-                                          const NameTaken& taken = item_metadata_readable);
+                                          const NameTaken& taken);
 
 // The name itself, then "name (n)" for n = 2, …, inside the folder; the name is never split.
 std::filesystem::path unique_folder_path(const std::filesystem::path& folder, std::string_view name,
-                                         const NameTaken& taken = item_metadata_readable);
+                                         const NameTaken& taken);
 
 }  // namespace tervane::ops

@@ -44,7 +44,6 @@ core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& p
 
 // Whether to try a failed step again by itself: only a file in use, after a wait that a pause
 // stretches and a cancel ends (CANCELLED). The caller keeps the attempt count per step.
-core::Result<bool> transient_retry(const OperationEngine& engine, const JobFlags& flags, core::ErrorCode code,
-                                   std::uint32_t& attempt);
+core::Result<bool> transient_retry(RunPort& port, core::ErrorCode code, std::uint32_t& attempt);
 
 }  // namespace tervane::ops

@@ -3,23 +3,38 @@
 // user answered so far, and the flags through which pause and cancel reach it.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tervane/ops/engine_hooks.hpp"
 #include "tervane/ops/file_system.hpp"
 #include "tervane/ops/operation_records.hpp"
+#include "tervane/ops/run_port.hpp"
 
 namespace tervane::ops {
 
 // Shared with the commands and any copy threads of the run, so a flag set by a command reaches
-// code that is already running.
+// code that is already running. A paused run sleeps on the condition until resumed or cancelled.
 struct JobFlags {
     std::atomic<bool> pause{false};
     std::atomic<bool> cancel{false};
+
+    void set_pause(bool paused);
+    void request_cancel();
+    // Returns at once unless paused; then when resumed or cancelled.
+    void wait_while_paused() const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
 };
 
 // Every effect of the run that an undo would have to reverse.
@@ -57,8 +72,8 @@ struct JobControl {
 };
 
 struct RunContext {
-    RunContext(OperationEngine& run_engine, std::string id, JobControl run_control)
-        : job_id(std::move(id)), engine(run_engine), control(std::move(run_control)) {}
+    RunContext(RunPort& run_port, std::string id, JobControl run_control)
+        : job_id(std::move(id)), port(run_port), control(std::move(run_control)) {}
 
     bool item_active = false;
     std::uint64_t current_item = 0;
@@ -66,9 +81,15 @@ struct RunContext {
     std::vector<JobErrorRecord> errors;
     UndoLog undo_log;
     std::vector<std::string> created_paths;  // without duplicates
+    // What is already listed in created_paths and undo_log.created (the first `undo_indexed`
+    // of it), so each check for a repeat is a lookup: a walk of the list per item would make a
+    // job of many items quadratic.
+    std::unordered_set<std::string> created_paths_seen;
+    std::set<std::filesystem::path> undo_created_seen;
+    std::size_t undo_indexed = 0;
     std::vector<std::string> warnings;
     std::optional<JobErrorRecord> current_item_error;
-    OperationEngine& engine;
+    RunPort& port;
     JobControl control;
 };
 

@@ -18,11 +18,12 @@ inline constexpr std::uint32_t kTrashedFolderDepth = 48;
 
 // Bytes of the files inside, saturating; links count 0 and are never followed, and a folder
 // that cannot be read counts nothing.
-std::uint64_t trashed_folder_size(const std::filesystem::path& folder);
+std::uint64_t trashed_folder_size(FileSystem& file_system, const std::filesystem::path& folder);
 
 // The entry of info/`info_name` (which ends in ".trashinfo") and its data item files/NAME; the
 // deletion time is read at the clock's local offset.
-TrashItem read_trash_entry(const TrashDirectory& trash, std::string_view info_name, const core::Clock& clock);
+TrashItem read_trash_entry(FileSystem& file_system, const TrashDirectory& trash, std::string_view info_name,
+                           const core::Clock& clock);
 
 std::vector<TrashItem> list_recycle_bin(const TrashContext& context);
 

@@ -17,6 +17,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/ops/file_system.hpp"
 #include "tervane/ops/trash_mounts.hpp"
 
 namespace tervane::ops {
@@ -27,6 +28,7 @@ struct TrashContext {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
     uid_t uid = ::getuid();
     std::function<std::string()> read_mount_table = read_process_mount_table;
+    std::shared_ptr<FileSystem> file_system = linux_file_system();
 };
 
 struct TrashDirectory {

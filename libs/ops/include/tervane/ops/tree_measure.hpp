@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tervane/core/error.hpp"
+#include "tervane/ops/file_system.hpp"
 
 namespace tervane::ops {
 
@@ -24,9 +25,10 @@ struct TreeMeasure {
 // Asked once per folder, before it is listed; true ends the walk with CANCELLED.
 using StopTest = std::function<bool()>;
 
-// Depth-first over its own stack, so a deep tree costs no call depth; the type of each entry
-// comes from the listing. Fails with the I/O error of the path or folder concerned, with
+// Depth-first over its own stack, so a deep tree costs no call depth; each entry's type and size
+// come with the folder's reading. Fails with the I/O error of the path or folder concerned, with
 // CANCELLED, or with INVALID_INPUT when a folder lies deeper than kMaxTreeDepth.
-core::Result<TreeMeasure> measure_tree(const std::filesystem::path& path, const StopTest& stop);
+core::Result<TreeMeasure> measure_tree(FileSystem& file_system, const std::filesystem::path& path,
+                                       const StopTest& stop);
 
 }  // namespace tervane::ops

@@ -43,6 +43,9 @@ core::Result<StepOutcome> guarded_step(RunContext& context, const StepSite& site
 struct MoveOutcome {
     bool skipped = false;
     bool completed = false;  // the source no longer exists
+    // Across file systems: the whole copy stands at the destination, but the source could not
+    // be removed (its error is recorded) and is kept.
+    bool original_kept = false;
 
     bool operator==(const MoveOutcome&) const = default;
 };

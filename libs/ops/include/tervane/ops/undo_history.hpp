@@ -24,6 +24,12 @@ namespace tervane::ops {
 
 inline constexpr std::string_view kNothingToUndo = "There is nothing to undo.";
 inline constexpr std::string_view kNothingToRedo = "There is nothing to redo.";
+// Entries kept on each stack; past it the oldest goes, as the memory of one session is bounded.
+inline constexpr std::size_t kMaxUndoEntries = 100;
+// Steps kept for one entry. A larger one is kept without its steps, as not undoable, so that
+// an undo never skips it and reverses an older operation in its place.
+inline constexpr std::size_t kMaxUndoSteps = 100'000;
+inline constexpr std::string_view kTooManyStepsToUndo = "This operation changed too many items to be undone.";
 
 struct MoveStep {
     std::string from;
@@ -42,10 +48,11 @@ struct RestoreStep {
 using UndoStep = std::variant<MoveStep, RecycleStep, RestoreStep>;
 
 struct HistoryEntry {
-    std::vector<UndoStep> steps;  // never empty, run in order
+    std::vector<UndoStep> steps;  // run in order; empty only when not undoable
     std::optional<std::string> destination_name;
     std::uint64_t item_count = 1;
     OperationKind kind = OperationKind::copy;
+    std::optional<std::string> not_undoable;  // why; the answer of an undo that reaches it
 
     bool operator==(const HistoryEntry&) const = default;
 };
