@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/page_message.hpp"
+#include "diagnostics/frontend_error_log.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "settings/app_identity.hpp"
 #include "settings/app_info.hpp"
@@ -89,6 +91,42 @@ protected:
     MainLoopThread main_loop_;
     Dispatcher dispatcher_{command_table(), state_, events_, pools_, main_loop_};
 };
+
+// A key given twice anywhere in a call's arguments refuses the argument it falls under, with the
+// reader's duplicate-key text; the handler does not run. The message is read as a host reads it.
+TEST_F(TableCommands, AKeyGivenTwiceInTheArgumentsRefusesTheArgumentItFallsUnder) {
+    struct Case {
+        std::string_view command, arguments, text;
+    };
+    const Case cases[] = {
+        {"save_window_session", R"({"windowLabel":"main","session":{"tabs":[],"tabs":[]}})",
+         "invalid args `session` for command `save_window_session`: duplicate key `tabs`"},
+        {"save_window_session", R"({"windowLabel":"main","windowLabel":"other","session":{"tabs":[]}})",
+         "invalid args `windowLabel` for command `save_window_session`: duplicate key `windowLabel`"},
+        {"log_frontend_error", R"({"report":{"source":"ipc","message":"a","message":"b"}})",
+         "invalid args `report` for command `log_frontend_error`: duplicate key `message`"},
+    };
+    for (const auto& c : cases) {
+        const auto message =
+            read_page_message(R"({"command":")" + std::string(c.command) + R"(","args":)" + std::string(c.arguments) + "}");
+        ASSERT_TRUE(message) << message.error();
+        std::promise<Answer> answer;
+        auto future = answer.get_future();
+        dispatcher_.dispatch(CommandCall{.name = message->command,
+                                         .arguments = message->args,
+                                         .window = WindowRecord{"main"},
+                                         .channels = nullptr,
+                                         .respond = [&](Answer a) { answer.set_value(std::move(a)); },
+                                         .repeated_keys = message->repeated_keys});
+        const Answer got = future.get();
+        EXPECT_EQ(got.kind, Answer::Kind::reject) << c.arguments;
+        EXPECT_EQ(got.json, core::json::to_compact(std::string(c.text))) << c.arguments;
+    }
+    EXPECT_FALSE(fs::exists(state_.dirs.config / "session.json"));
+    EXPECT_FALSE(fs::exists(state_.dirs.logs / kFrontendErrorLogName));
+    // The same calls without the repeat are served.
+    EXPECT_EQ(call("log_frontend_error", R"({"report":{"source":"ipc","message":"a"}})").kind, Answer::Kind::resolve);
+}
 
 TEST_F(TableCommands, WindowBoundCommandsRefuseACallerOutsideAnApplicationWindow) {
     for (const auto name : kWindowBound)

@@ -74,7 +74,8 @@ struct ParamCount<std::tuple<Ps...>> {
     static constexpr std::size_t json = (std::size_t{0} + ... + (JsonParameter<Ps> ? 1 : 0));
 };
 
-// The argument's value, nullptr when it is absent, or the reason it cannot be read.
+// The argument's value, nullptr when it is absent, or the reason it cannot be read (a bytes
+// payload, or a key given twice in it: every command's arguments refuse repeated keys).
 core::Expected<const core::json::Value*, std::string> find_argument(const CommandCall& call, std::string_view key);
 
 template <class T>
