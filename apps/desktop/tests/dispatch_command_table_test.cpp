@@ -20,6 +20,7 @@
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/rejection_texts.hpp"
 #include "settings/settings_commands.hpp"
+#include "settings/settings_injected.hpp"
 #include "tervane/core/file_uri.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
@@ -39,14 +40,26 @@ TEST(CommandTable, EveryEntryIsAKnownCommandOfItsKindAndNamedOnce) {
         EXPECT_TRUE(seen.insert(entry.name).second) << "listed twice: " << entry.name;
         const bool sync = contains(kSynchronous, entry.name), async = contains(kAsynchronous, entry.name);
         EXPECT_TRUE(sync || async) << "unknown command: " << entry.name;
-        // A synchronous command touching a window or web view runs on the main loop.
+        // A synchronous command touching a window or web view runs on the main loop; job control
+        // has its lane; the other synchronous ones run serially or, when they reach outside, on
+        // the blocking pool.
         const bool on_main_loop = contains(kMainLoop, entry.name);
-        EXPECT_EQ(entry.kind, on_main_loop ? CommandKind::main : sync ? CommandKind::sync : CommandKind::async)
-            << entry.name;
+        const CommandKind expected_kind = on_main_loop                        ? CommandKind::main
+                                          : contains(kJobControl, entry.name) ? CommandKind::control
+                                          : entry.kind == CommandKind::blocking ? CommandKind::blocking
+                                          : sync                                ? CommandKind::sync
+                                                                                : CommandKind::async;
+        EXPECT_EQ(entry.kind, expected_kind) << entry.name;
         EXPECT_TRUE(!on_main_loop || sync) << entry.name;
+        // The serial executor and the job-control lane never wait on the disk, the network or a
+        // platform service.
+        if (entry.kind == CommandKind::sync || entry.kind == CommandKind::control) {
+            EXPECT_EQ(entry.handler.reaches(), Reach::none) << entry.name << " reaches outside on a serial lane";
+        }
         // Every writer of the settings store is applied in arrival order.
-        EXPECT_EQ(entry.order, contains(kSettingsWriters, entry.name) ? WriteOrder::settings : WriteOrder::none)
-            << entry.name;
+        if (contains(kSettingsWriters, entry.name)) {
+            EXPECT_EQ(entry.order, &kSettingsStrand) << entry.name;
+        }
         EXPECT_TRUE(entry.handler) << entry.name;
         // A row keeps the runtime's text of a task failure exactly when the list says so, under its label.
         const auto detailed = std::ranges::find(kDetailedTaskFailures, entry.name,

@@ -11,7 +11,8 @@
 // than the handler has arguments does not compile. Parameters are decoded in order and the
 // first failure rejects the call before the handler runs. A `std::optional<T>` argument is
 // optional (a missing key or null is absent); any other is required. A `Channel` argument is a
-// channel named by its key ("__CHANNEL__:<id>"). Keys no parameter names are ignored.
+// channel named by its key ("__CHANNEL__:<id>"). Keys no parameter names are ignored. What the
+// injected services reach (service_reach.hpp) goes with the handler, for the table's lanes.
 //
 // A handler whose work blocks returns a CommandTask and awaits its blocking steps:
 //
@@ -66,12 +67,22 @@ concept JsonParameter = !is_injected<P> &&
                              core::json::Codec<std::remove_cvref_t<P>>::read(value);
                          });
 
+template <class P>
+constexpr Reach param_reach() {
+    if constexpr (is_injected<P>)
+        return kServiceReach<std::remove_cvref_t<P>>;
+    else
+        return Reach::none;
+}
+
 template <class Params>
 struct ParamCount;
 template <class... Ps>
 struct ParamCount<std::tuple<Ps...>> {
     static constexpr bool each_known = ((is_injected<Ps> || JsonParameter<Ps>) && ...);
     static constexpr std::size_t json = (std::size_t{0} + ... + (JsonParameter<Ps> ? 1 : 0));
+    // What the injected services reach, together.
+    static constexpr Reach reach = (Reach::none | ... | param_reach<Ps>());
 };
 
 // The argument's value, nullptr when it is absent, or the reason it cannot be read (a bytes
@@ -153,10 +164,12 @@ CommandHandler adapt(Handler handler, Keys... keys) {
     using H = std::decay_t<Handler>;
     using Params = typename adapter_detail::Signature<H>::Params;
     constexpr std::size_t N = sizeof...(Keys);
-    return [handler = H(std::move(handler)), keys = std::array<std::string_view, N>{std::string_view(keys)...}](
-               CommandContext& ctx, const CommandCall& call) -> AnswerTask {
-        return adapter_detail::decode_and_run<H, Params, N>(handler, keys, ctx, call);
-    };
+    return CommandHandler(
+        [handler = H(std::move(handler)), keys = std::array<std::string_view, N>{std::string_view(keys)...}](
+            CommandContext& ctx, const CommandCall& call) -> AnswerTask {
+            return adapter_detail::decode_and_run<H, Params, N>(handler, keys, ctx, call);
+        },
+        adapter_detail::ParamCount<Params>::reach);
 }
 
 }  // namespace tervane::desktop

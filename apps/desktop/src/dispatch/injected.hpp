@@ -9,6 +9,8 @@
 
 #include "dispatch/call.hpp"
 #include "dispatch/command_context.hpp"
+#include "dispatch/service_reach.hpp"
+#include "dispatch/strand_key.hpp"
 #include "tervane/core/expected.hpp"
 
 namespace tervane::core {
@@ -73,5 +75,11 @@ TERVANE_INJECTED(platform::PlatformBridge, platform::PlatformBridge);
 TERVANE_INJECTED(core::AppDirectories, const core::AppDirectories);
 TERVANE_INJECTED(core::Clock, const core::Clock);
 TERVANE_INJECTED(core::Environment, const core::Environment);
+
+// Handlers take the platform and the opener to reach the desktop and the network, and the
+// folders to read and write files under them.
+TERVANE_REACHES(platform::ExternalOpener, Reach::platform);
+TERVANE_REACHES(platform::PlatformBridge, Reach::platform | Reach::network | Reach::disk);
+TERVANE_REACHES(core::AppDirectories, Reach::disk);
 
 }  // namespace tervane::desktop

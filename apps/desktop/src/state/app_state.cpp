@@ -133,6 +133,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
         auto file_system = options.operation_file_system ? options.operation_file_system : ops::linux_file_system();
         // The user's Trash, read with the state's environment and clock by planning and the jobs alike.
         const ops::TrashContext trash = user_trash(options.environment, options.clock);
+        state->trash = trash;
         const auto list_trash = [trash]() -> core::Result<std::vector<ops::TrashItem>> {
             return ops::list_recycle_bin(trash);
         };

@@ -70,6 +70,24 @@ Found<ops::OperationEngine> Injected<ops::OperationEngine>::from(CommandContext&
     return &context.state.operations->engine();
 }
 
+Found<JobControl> Injected<JobControl>::from(CommandContext& context, const CommandCall&) {
+    if (!context.state.job_control.running()) core::panic("the application state has no operation engine");
+    return &context.state.job_control;
+}
+
+Found<OperationRecoverySlot> Injected<OperationRecoverySlot>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.operation_recovery;
+}
+
+Found<OperationJournalDatabase> Injected<OperationJournalDatabase>::from(CommandContext& context,
+                                                                         const CommandCall&) {
+    return required(context.state.journal, "operation journal");
+}
+
+Found<const ops::TrashContext> Injected<ops::TrashContext>::from(CommandContext& context, const CommandCall&) {
+    return &context.state.trash;
+}
+
 Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(CommandContext& context, const CommandCall&) {
     return required(context.state.view_memory, "view memory store");
 }
