@@ -4,7 +4,7 @@
 
 namespace tervane::desktop {
 
-Found<const WindowRecord> Injected<WindowRecord>::from(CommandContext&, const CommandCall& call) {
+Found<const WindowRecord> Injected<WindowRecord>::from(const InjectionSource&, const CommandCall& call) {
     if (!call.window) return core::unexpected(std::string(kNotAWebviewWindow));
     return &*call.window;
 }

@@ -106,13 +106,21 @@ Decoded<T> decode_json(std::string_view key, const CommandCall& call) {
 
 Decoded<Channel> decode_channel(std::string_view key, const CommandCall& call);
 
+// The one reader of the context's state: the lookup of a handler's injected parameters.
+struct Sources {
+    template <class Target>
+    static auto find(CommandContext& ctx, const CommandCall& call) {
+        return Injected<std::remove_const_t<Target>>::from(InjectionSource{ctx, ctx.state_}, call);
+    }
+};
+
 // The value handed to parameter P: an injected reference, or the argument under `key`.
 template <class P>
 auto decode_param(CommandContext& ctx, const CommandCall& call, std::string_view key) {
     using T = std::remove_cvref_t<P>;
     if constexpr (is_injected<P>) {
         using Target = std::remove_reference_t<P>;
-        auto found = Injected<std::remove_const_t<Target>>::from(ctx, call);
+        auto found = Sources::find<Target>(ctx, call);
         if (!found) return Decoded<std::reference_wrapper<Target>>(core::unexpected(std::move(found).error()));
         return Decoded<std::reference_wrapper<Target>>(std::reference_wrapper<Target>(**found));
     } else if constexpr (std::is_same_v<T, Channel>) {

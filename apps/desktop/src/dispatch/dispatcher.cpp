@@ -47,7 +47,7 @@ struct Dispatcher::Running {
             std::uint64_t call_id)
         : entry(command),
           call(std::move(taken)),
-          context{entry.name, entry.detailed_failure_label, state, events, pools, state.cancellations},
+          context(entry.name, entry.detailed_failure_label, state, events, pools, state.cancellations),
           id(call_id) {}
 
     const CommandEntry& entry;
