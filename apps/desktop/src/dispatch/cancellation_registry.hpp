@@ -30,4 +30,8 @@ private:
     std::map<std::string, CancelFlag, std::less<>> flags_;
 };
 
+struct AppState;
+// The application state's registry (defined beside the state, so the dispatcher need not see it).
+CancellationRegistry& cancellations_of(AppState& state);
+
 }  // namespace tervane::desktop

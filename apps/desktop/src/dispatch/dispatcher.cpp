@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "state/app_state.hpp"
 #include "dispatch/caught_exception.hpp"
 #include "dispatch/rejection_texts.hpp"
 
@@ -47,7 +46,7 @@ struct Dispatcher::Running {
             std::uint64_t call_id)
         : entry(command),
           call(std::move(taken)),
-          context(entry.name, entry.detailed_failure_label, state, events, pools, state.cancellations),
+          context(entry.name, entry.detailed_failure_label, state, events, pools, cancellations_of(state)),
           id(call_id) {}
 
     const CommandEntry& entry;

@@ -13,6 +13,8 @@
 
 namespace tervane::desktop {
 
+CancellationRegistry& cancellations_of(AppState& state) { return state.cancellations; }
+
 namespace {
 
 template <class T>
