@@ -31,7 +31,9 @@ private:
 };
 
 struct AppState;
-// The application state's registry (defined beside the state, so the dispatcher need not see it).
+class ServiceRegistry;
+// The application state's registries (defined beside the state, so the dispatcher need not see it).
 CancellationRegistry& cancellations_of(AppState& state);
+const ServiceRegistry& services_of(AppState& state);
 
 }  // namespace tervane::desktop

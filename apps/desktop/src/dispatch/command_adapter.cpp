@@ -1,12 +1,17 @@
 #include "dispatch/command_adapter.hpp"
 
 #include "tervane/core/json.hpp"
+#include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
 
 Found<const WindowRecord> Injected<WindowRecord>::from(const InjectionSource&, const CommandCall& call) {
     if (!call.window) return core::unexpected(std::string(kNotAWebviewWindow));
     return &*call.window;
+}
+
+void service_not_installed(std::string_view service) {
+    core::panic("the subsystem that installs " + std::string(service) + " was not installed");
 }
 
 namespace adapter_detail {

@@ -110,7 +110,7 @@ Decoded<Channel> decode_channel(std::string_view key, const CommandCall& call);
 struct Sources {
     template <class Target>
     static auto find(CommandContext& ctx, const CommandCall& call) {
-        return Injected<std::remove_const_t<Target>>::from(InjectionSource{ctx, ctx.state_}, call);
+        return Injected<std::remove_const_t<Target>>::from(InjectionSource{ctx, ctx.state_, ctx.services_}, call);
     }
 };
 

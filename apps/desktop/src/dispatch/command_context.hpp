@@ -9,6 +9,7 @@
 #include "dispatch/event_hub.hpp"
 #include "dispatch/task_pools.hpp"
 #include "dispatch/cancellation_registry.hpp"
+#include "dispatch/service_registry.hpp"
 
 namespace tervane::desktop {
 
@@ -18,14 +19,16 @@ struct Sources;
 }  // namespace adapter_detail
 
 struct CommandContext {
-    CommandContext(std::string_view command_name, std::string_view failure_label, AppState& state, EventSink& sink,
-                   TaskPools& task_pools, CancellationRegistry& registry)
+    CommandContext(std::string_view command_name, std::string_view failure_label, AppState& state,
+                   const ServiceRegistry& services, EventSink& sink, TaskPools& task_pools,
+                   CancellationRegistry& registry)
         : command(command_name),
           detailed_failure_label(failure_label),
           events(sink),
           pools(task_pools),
           cancellations(registry),
-          state_(state) {}
+          state_(state),
+          services_(services) {}
 
     std::string_view command;  // the name being served
     // The row's label for a task failure that keeps the runtime's text; empty for the others.
@@ -55,6 +58,7 @@ private:
     // lookup of those parameters reads the state, so no handler can reach around it.
     friend struct adapter_detail::Sources;
     AppState& state_;
+    const ServiceRegistry& services_;
 };
 
 }  // namespace tervane::desktop

@@ -46,7 +46,8 @@ struct Dispatcher::Running {
             std::uint64_t call_id)
         : entry(command),
           call(std::move(taken)),
-          context(entry.name, entry.detailed_failure_label, state, events, pools, cancellations_of(state)),
+          context(entry.name, entry.detailed_failure_label, state, services_of(state), events, pools,
+                  cancellations_of(state)),
           id(call_id) {}
 
     const CommandEntry& entry;

@@ -37,7 +37,12 @@ struct AppState;
 struct InjectionSource {
     CommandContext& context;
     AppState& state;
+    const ServiceRegistry& services;  // what the subsystems installed
 };
+
+// A service that its subsystem's installer was to put in the registry and did not: a fault of
+// the start, so it panics.
+[[noreturn]] void service_not_installed(std::string_view service);
 
 // Specialise with `static Found<T> from(const InjectionSource&, const CommandCall&);` (T may be
 // const).
@@ -77,6 +82,16 @@ struct Injected<WindowRecord> {
     template <>                                                                             \
     struct Injected<T> {                                                                    \
         static Found<Source> from(const InjectionSource& source, const CommandCall& call); \
+    }
+
+// Declares a service that its subsystem's installer puts in the registry (dispatch/subsystem.hpp).
+#define TERVANE_INSTALLED(T)                                                               \
+    template <>                                                                            \
+    struct Injected<T> {                                                                   \
+        static Found<T> from(const InjectionSource& source, const CommandCall&) {          \
+            if (T* found = source.services.find<T>()) return found;                        \
+            service_not_installed(#T);                                                     \
+        }                                                                                  \
     }
 
 // A state built without an opener is a fault of its builder: it panics.

@@ -22,7 +22,6 @@
 #include "content/content_store.hpp"
 #include "entry/launch_request.hpp"
 #include "nearby/nearby_service.hpp"
-#include "network/network_cloud_store.hpp"
 #include "operations/crash_recovery.hpp"
 #include "operations/instance_lock.hpp"
 #include "operations/job_control.hpp"
@@ -33,6 +32,7 @@
 #include "settings/settings_store.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
 #include "dispatch/cancellation_registry.hpp"
+#include "dispatch/service_registry.hpp"
 #include "state/state_settings_services.hpp"
 #include "tervane/core/guarded.hpp"
 #include "tervane/core/app_directories.hpp"
@@ -94,7 +94,8 @@ struct AppState {
     std::shared_ptr<PreviewCache> preview_cache;
     std::shared_ptr<SearchService> search;
     std::shared_ptr<ShellMenuCache> shell_menu_cache;
-    std::shared_ptr<NetworkCloudStore> network_cloud;
+    // What the installed subsystems built (commands/installed_subsystems.cpp).
+    ServiceRegistry services;
     std::shared_ptr<ArchiveService> archive;
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
@@ -125,7 +126,7 @@ enum class AppStateStep {
     archive_service,
     operation_service,
     crash_recovery,
-    network_cloud,
+    installed_subsystems,
     empty_members,
     count,
 };

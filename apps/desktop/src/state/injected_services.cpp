@@ -15,6 +15,8 @@ namespace tervane::desktop {
 
 CancellationRegistry& cancellations_of(AppState& state) { return state.cancellations; }
 
+const ServiceRegistry& services_of(AppState& state) { return state.services; }
+
 namespace {
 
 template <class T>
