@@ -121,7 +121,8 @@ TEST_F(TableCommands, AKeyGivenTwiceInTheArgumentsRefusesTheArgumentItFallsUnder
     };
     for (const auto& c : cases) {
         const auto message =
-            read_page_message(R"({"command":")" + std::string(c.command) + R"(","args":)" + std::string(c.arguments) + "}");
+            read_page_message(R"({"command":")" + std::string(c.command) + R"(","args":)" +
+                              std::string(c.arguments) + "}");
         ASSERT_TRUE(message) << message.error();
         std::promise<Answer> answer;
         auto future = answer.get_future();

@@ -170,7 +170,8 @@ TEST_F(Lanes, EachStoreAppliesItsCallsInArrivalOrderWhateverOrderThePoolRunsThem
     std::vector<std::uint32_t> delays;
     for (auto& call : settings_calls) {
         ASSERT_EQ(call.answer.wait_for(kAnswerBound), std::future_status::ready);
-        delays.push_back(json::parse(call.answer.get().json).value()["general"]["springLoadDelayMs"].get<std::uint32_t>());
+        const auto record = json::parse(call.answer.get().json).value();
+        delays.push_back(record["general"]["springLoadDelayMs"].get<std::uint32_t>());
     }
     for (auto& call : session_calls) {
         ASSERT_EQ(call.answer.wait_for(kAnswerBound), std::future_status::ready);

@@ -210,7 +210,8 @@ TEST_F(OperationRetryCommands, PauseResumeAndCancelInEveryState) {
     unchanged("resume_operation", queued);
 
     // A running job moves on between two reads: only its status is checked.
-    waiter_->until(engine(), running.id, [](const ops::OperationJob& job) { return job.status == ops::JobStatus::running; });
+    waiter_->until(engine(), running.id,
+                   [](const ops::OperationJob& job) { return job.status == ops::JobStatus::running; });
     EXPECT_EQ(job_of(call("resume_operation", id_args(running))).status, ops::JobStatus::running);
     EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);
     EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);

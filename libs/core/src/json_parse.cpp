@@ -24,8 +24,12 @@ public:
     bool string(string_t& v) override { return value_begins(), tree_.string(v), true; }
     bool binary(binary_t&) override { return value_begins(), tree_.null(), true; }
 
-    bool start_object(std::size_t) override { return deeper() && (container_begins(false), tree_.begin_object(), true); }
-    bool start_array(std::size_t) override { return deeper() && (container_begins(true), tree_.begin_array(), true); }
+    bool start_object(std::size_t) override {
+        return deeper() && (container_begins(false), tree_.begin_object(), true);
+    }
+    bool start_array(std::size_t) override {
+        return deeper() && (container_begins(true), tree_.begin_array(), true);
+    }
     bool end_object() override { return container_ends(), tree_.end_object(), true; }
     bool end_array() override { return container_ends(), tree_.end_array(), true; }
 

@@ -20,7 +20,7 @@ namespace tervane::desktop {
 //   sync: in memory only; one at a time, in arrival order, on the serial executor.
 //   blocking: touches the disk, the network or a platform service; on the blocking pool, so a
 //     slow disk or a hung network probe holds up no other command. The handler and its answer
-//     keep their form, whether its Part calls it synchronous or not.
+//     keep their form, synchronous command or not.
 //   control: job control (pause, resume, cancel, answer a prompt); a thread of its own that
 //     never touches the disk, so it answers however long the other lanes wait.
 //   main: on the host's main loop, for commands that touch a window or a web view.

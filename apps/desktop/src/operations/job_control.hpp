@@ -21,7 +21,8 @@ public:
     core::Result<ops::OperationJob> pause(std::string_view job_id) { return engine().pause_job(job_id); }
     core::Result<ops::OperationJob> resume(std::string_view job_id) { return engine().resume_job(job_id); }
     core::Result<ops::OperationJob> cancel(std::string_view job_id) { return engine().cancel_job(job_id); }
-    core::Result<ops::OperationJob> resolve_conflict(std::string_view job_id, const ops::ConflictResolution& resolution) {
+    core::Result<ops::OperationJob> resolve_conflict(std::string_view job_id,
+                                                     const ops::ConflictResolution& resolution) {
         return engine().resolve_conflict(job_id, resolution);
     }
     core::Result<ops::OperationJob> resolve_error(std::string_view job_id, const ops::ErrorResolution& resolution) {

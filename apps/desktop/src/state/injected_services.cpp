@@ -49,7 +49,8 @@ Found<platform::PlatformBridge> Injected<platform::PlatformBridge>::from(const I
     return required(source.state.platform, "platform");
 }
 
-Found<const core::AppDirectories> Injected<core::AppDirectories>::from(const InjectionSource& source, const CommandCall&) {
+Found<const core::AppDirectories> Injected<core::AppDirectories>::from(const InjectionSource& source,
+                                                                       const CommandCall&) {
     return &source.state.dirs;
 }
 
