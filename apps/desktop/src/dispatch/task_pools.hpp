@@ -2,9 +2,9 @@
 // Where commands run: one serial executor thread for the in-memory commands (one at a time, in
 // arrival order), one job-control thread, a worker pool for asynchronous ones, and a blocking
 // pool for the work that waits on the file system, processes, platform services or the
-// network. An asynchronous command does not wait
-// for its blocking work on a worker: it suspends (see blocking_step.hpp) and a worker takes it
-// up again when the work is done, so the worker pool is sized for the processors.
+// network. An asynchronous command does not wait for its blocking work on a worker: it suspends
+// (see blocking_step.hpp) and a worker takes it up again when the work is done, so the worker
+// pool is sized for the processors.
 //
 // The Asio machinery stays in the source file, out of every handler's includes.
 
