@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch/command_adapter.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "dispatch/main_loop_thread.hpp"
+#include "dispatched_answer.hpp"
+#include "network/network_injected.hpp"
 #include "operations/journal_db.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
@@ -115,10 +120,33 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
         {Step::content_store, 2},     {Step::search_index, 3},          {Step::search_service, 4},
         {Step::index_locations, 4},   {Step::caches, 4},                {Step::operation_journal, 5},
         {Step::archive_service, 6},   {Step::operation_service, 7},     {Step::crash_recovery, 7},
-        {Step::network_cloud, 7},     {Step::empty_members, 7},
+        {Step::installed_subsystems, 7},     {Step::empty_members, 7},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(app_state_step_name(Step::crash_recovery), "crash recovery");
+}
+
+// A subsystem's installer fills the registry, and a handler that takes the service gets it.
+TEST_F(AppStateTest, InstalledServicesReachHandlersThroughInjection) {
+    auto state = build();
+    const NetworkCloudStore* installed = state->services.find<NetworkCloudStore>();
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->network_path, dirs_.config / kNetworkFileName);
+
+    const CommandEntry table[] = {
+        {"network_file", CommandKind::blocking,
+         adapt([](const NetworkCloudStore& store) { return store.network_path.string(); })},
+    };
+    EXPECT_EQ(table[0].handler.reaches(), Reach::disk);
+    EventHub events;
+    TaskPools pools{1, 1};
+    MainLoopThread main_loop;
+    {
+        Dispatcher dispatcher{table, *state, events, pools, main_loop};
+        EXPECT_EQ(testing::dispatched_answer(dispatcher, "network_file", "{}").json,
+                  core::json::to_compact((dirs_.config / kNetworkFileName).string()));
+    }
+    pools.stop(std::chrono::seconds(10));
 }
 
 TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {

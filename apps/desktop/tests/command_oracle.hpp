@@ -81,6 +81,10 @@ inline constexpr std::array<std::string_view, 13> kWindowBound = {
 inline constexpr std::array<std::string_view, 6> kMainLoop = {"sync_window_theme",     "flash_taskbar",
                                                              "get_system_appearance", "set_clipboard_files",
                                                              "get_clipboard_files",   "start_drag_out"};
+// Pause, resume, cancel and the answers to a job's prompts.
+inline constexpr std::array<std::string_view, 5> kJobControl = {"pause_operation", "resume_operation",
+                                                               "cancel_operation", "resolve_operation_conflict",
+                                                               "resolve_operation_error"};
 inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_settings", "reset_settings",
                                                                     "import_settings"};
 

@@ -7,6 +7,7 @@
 #include "content/content_follow_up.hpp"
 #include "content/content_index_data.hpp"
 #include "content_fixture.hpp"
+#include "job_waiter.hpp"
 #include "dispatch/event_hub.hpp"
 #include "operations/operation_observer.hpp"
 #include "tervane/ops/operation_service.hpp"
@@ -206,14 +207,12 @@ TEST_F(ContentFollowUpTest, TheObserverFollowsThePathReallyWritten) {
         EventHub events;
         install_operation_observer(*engine, ObserverOutlets{&events, nullptr, store_, nullptr, {}});
         auto service = ops::start_operation_service(engine).value();
+        testing::JobWaiter waiter(events);
         ops::OperationRequest request;
         request.sources = {path("a.txt")};
         request.destination = path("d/a.txt");
         const auto job = engine->enqueue_operation(request).value();
-        // A generous deadline: only a hang gets near it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!ops::is_final(engine->find_job(job.id).value().status) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waiter.until_final(*engine, job.id);
         service.reset();  // joins the worker, so the observer has run
         EXPECT_EQ(rows("SELECT path FROM file_tags ORDER BY path"), c.tagged) << static_cast<int>(c.status);
     }

@@ -33,7 +33,7 @@ Answer run(const CommandHandler& handler, std::string arguments) {
     AppState state;
     EventHub events;
     TaskPools pools(1, 1);
-    CommandContext context{"echo_count", {}, state, events, pools, state.cancellations};
+    CommandContext context{"echo_count", {}, state, state.services, events, pools, state.cancellations};
     const CommandCall call{"echo_count", core::json::parse(arguments).value(), std::nullopt, nullptr, {}};
     auto task = handler(context, call);
     EXPECT_TRUE(task.await_ready());

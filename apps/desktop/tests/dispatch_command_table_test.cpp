@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/page_message.hpp"
+#include "diagnostics/frontend_error_log.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "settings/app_identity.hpp"
 #include "settings/app_info.hpp"
@@ -18,6 +20,7 @@
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/rejection_texts.hpp"
 #include "settings/settings_commands.hpp"
+#include "settings/settings_injected.hpp"
 #include "tervane/core/file_uri.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
@@ -37,14 +40,26 @@ TEST(CommandTable, EveryEntryIsAKnownCommandOfItsKindAndNamedOnce) {
         EXPECT_TRUE(seen.insert(entry.name).second) << "listed twice: " << entry.name;
         const bool sync = contains(kSynchronous, entry.name), async = contains(kAsynchronous, entry.name);
         EXPECT_TRUE(sync || async) << "unknown command: " << entry.name;
-        // A synchronous command touching a window or web view runs on the main loop.
+        // A synchronous command touching a window or web view runs on the main loop; job control
+        // has its lane; the other synchronous ones run serially or, when they reach outside, on
+        // the blocking pool.
         const bool on_main_loop = contains(kMainLoop, entry.name);
-        EXPECT_EQ(entry.kind, on_main_loop ? CommandKind::main : sync ? CommandKind::sync : CommandKind::async)
-            << entry.name;
+        const CommandKind expected_kind = on_main_loop                        ? CommandKind::main
+                                          : contains(kJobControl, entry.name) ? CommandKind::control
+                                          : entry.kind == CommandKind::blocking ? CommandKind::blocking
+                                          : sync                                ? CommandKind::sync
+                                                                                : CommandKind::async;
+        EXPECT_EQ(entry.kind, expected_kind) << entry.name;
         EXPECT_TRUE(!on_main_loop || sync) << entry.name;
+        // The serial executor and the job-control lane never wait on the disk, the network or a
+        // platform service.
+        if (entry.kind == CommandKind::sync || entry.kind == CommandKind::control) {
+            EXPECT_EQ(entry.handler.reaches(), Reach::none) << entry.name << " reaches outside on a serial lane";
+        }
         // Every writer of the settings store is applied in arrival order.
-        EXPECT_EQ(entry.order, contains(kSettingsWriters, entry.name) ? WriteOrder::settings : WriteOrder::none)
-            << entry.name;
+        if (contains(kSettingsWriters, entry.name)) {
+            EXPECT_EQ(entry.order, &kSettingsStrand) << entry.name;
+        }
         EXPECT_TRUE(entry.handler) << entry.name;
         // A row keeps the runtime's text of a task failure exactly when the list says so, under its label.
         const auto detailed = std::ranges::find(kDetailedTaskFailures, entry.name,
@@ -89,6 +104,43 @@ protected:
     MainLoopThread main_loop_;
     Dispatcher dispatcher_{command_table(), state_, events_, pools_, main_loop_};
 };
+
+// A key given twice anywhere in a call's arguments refuses the argument it falls under, with the
+// reader's duplicate-key text; the handler does not run. The message is read as a host reads it.
+TEST_F(TableCommands, AKeyGivenTwiceInTheArgumentsRefusesTheArgumentItFallsUnder) {
+    struct Case {
+        std::string_view command, arguments, text;
+    };
+    const Case cases[] = {
+        {"save_window_session", R"({"windowLabel":"main","session":{"tabs":[],"tabs":[]}})",
+         "invalid args `session` for command `save_window_session`: duplicate key `tabs`"},
+        {"save_window_session", R"({"windowLabel":"main","windowLabel":"other","session":{"tabs":[]}})",
+         "invalid args `windowLabel` for command `save_window_session`: duplicate key `windowLabel`"},
+        {"log_frontend_error", R"({"report":{"source":"ipc","message":"a","message":"b"}})",
+         "invalid args `report` for command `log_frontend_error`: duplicate key `message`"},
+    };
+    for (const auto& c : cases) {
+        const auto message =
+            read_page_message(R"({"command":")" + std::string(c.command) + R"(","args":)" +
+                              std::string(c.arguments) + "}");
+        ASSERT_TRUE(message) << message.error();
+        std::promise<Answer> answer;
+        auto future = answer.get_future();
+        dispatcher_.dispatch(CommandCall{.name = message->command,
+                                         .arguments = message->args,
+                                         .window = WindowRecord{"main"},
+                                         .channels = nullptr,
+                                         .respond = [&](Answer a) { answer.set_value(std::move(a)); },
+                                         .repeated_keys = message->repeated_keys});
+        const Answer got = future.get();
+        EXPECT_EQ(got.kind, Answer::Kind::reject) << c.arguments;
+        EXPECT_EQ(got.json, core::json::to_compact(std::string(c.text))) << c.arguments;
+    }
+    EXPECT_FALSE(fs::exists(state_.dirs.config / "session.json"));
+    EXPECT_FALSE(fs::exists(state_.dirs.logs / kFrontendErrorLogName));
+    // The same calls without the repeat are served.
+    EXPECT_EQ(call("log_frontend_error", R"({"report":{"source":"ipc","message":"a"}})").kind, Answer::Kind::resolve);
+}
 
 TEST_F(TableCommands, WindowBoundCommandsRefuseACallerOutsideAnApplicationWindow) {
     for (const auto name : kWindowBound)

@@ -74,6 +74,7 @@ std::string_view role_name(ThreadRole role) {
     switch (role) {
         case ThreadRole::main_loop: return "main loop";
         case ThreadRole::serial_executor: return "serial executor";
+        case ThreadRole::job_control: return "job control";
         case ThreadRole::worker: return "worker";
         case ThreadRole::blocking: return "blocking";
         case ThreadRole::other: break;
@@ -182,7 +183,7 @@ std::vector<CommandEntry> make_test_table() {
         {"rendezvous", CommandKind::async, adapt(rendezvous)},
     };
     for (const auto& [command, label] : kDetailedTaskFailures)
-        table.push_back({std::string(command), CommandKind::async, adapt(vanishing_device), WriteOrder::none, label});
+        table.push_back({std::string(command), CommandKind::async, adapt(vanishing_device), nullptr, label});
     return table;
 }
 

@@ -3,6 +3,7 @@
 // tervane-invoke reaching a stub server on a private session bus.
 
 #include "operations/operation_observer.hpp"
+#include "state/state_operation_observer.hpp"
 
 #include <limits>
 

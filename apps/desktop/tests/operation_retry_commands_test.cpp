@@ -12,6 +12,7 @@
 
 #include "commands/command_table.hpp"
 #include "dispatched_answer.hpp"
+#include "job_waiter.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "state/app_state.hpp"
@@ -74,6 +75,8 @@ protected:
             ++published_[job->id];
             last_published_[job->id] = event.payload;
         });
+        // After the record above, so a wake sees the publish it follows.
+        waiter_.emplace(events_);
     }
     ~OperationRetryCommands() override {
         pools_.stop(std::chrono::seconds(10));
@@ -94,29 +97,15 @@ protected:
     }
     // Waits for the job to ask or to end; a pending error is answered with the action.
     ops::OperationJob settle(const std::string& id, std::optional<ops::ErrorAction> answer = std::nullopt) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;  // only a hang gets near it
-        for (;;) {
-            const auto job = engine().find_job(id).value();
-            if (ops::is_final(job.status) || job.pending_conflict) return job;
-            if (job.pending_error) {
-                if (!answer) return job;
-                EXPECT_TRUE(engine().resolve_error(id, {job.pending_error->id, *answer}));
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "job " << id << " never settled";
-                return job;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
+        return waiter_->until(engine(), id, [&](const ops::OperationJob& job) {
+            if (ops::is_final(job.status) || job.pending_conflict) return true;
+            if (!job.pending_error) return false;
+            if (!answer) return true;
+            EXPECT_TRUE(engine().resolve_error(id, {job.pending_error->id, *answer}));
+            return false;
+        });
     }
-    ops::OperationJob ended(const std::string& id) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        for (;;) {
-            const auto job = engine().find_job(id).value();
-            if (ops::is_final(job.status) || std::chrono::steady_clock::now() > deadline) return job;
-            std::this_thread::sleep_for(1ms);
-        }
-    }
+    ops::OperationJob ended(const std::string& id) { return waiter_->until_final(engine(), id); }
     ops::OperationJob run(const std::string& request, std::optional<ops::ErrorAction> answer = std::nullopt) {
         return settle(job_of(call("start_operation", R"({"request":)" + request + "}")).id, answer);
     }
@@ -131,21 +120,13 @@ protected:
     }
     // Once the job's latest change has been published (it follows the change, after the lock).
     ops::OperationJob published_as_is(const std::string& id) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        for (;;) {
-            const auto job = engine().find_job(id).value();
-            {
-                std::lock_guard lock(published_mutex_);
-                if (last_published_[id] == ops::serialize_operation_job(job)) return job;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "job " << id << " was never published as it is";
-                return job;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
+        return waiter_->until(engine(), id, [&](const ops::OperationJob& job) {
+            std::lock_guard lock(published_mutex_);
+            return last_published_[id] == ops::serialize_operation_job(job);
+        });
     }
 
+    std::optional<testing::JobWaiter> waiter_;
     std::mutex published_mutex_;
     std::map<std::string, int> published_;
     std::map<std::string, std::string> last_published_;
@@ -229,7 +210,8 @@ TEST_F(OperationRetryCommands, PauseResumeAndCancelInEveryState) {
     unchanged("resume_operation", queued);
 
     // A running job moves on between two reads: only its status is checked.
-    while (engine().find_job(running.id)->status != ops::JobStatus::running) std::this_thread::sleep_for(1ms);
+    waiter_->until(engine(), running.id,
+                   [](const ops::OperationJob& job) { return job.status == ops::JobStatus::running; });
     EXPECT_EQ(job_of(call("resume_operation", id_args(running))).status, ops::JobStatus::running);
     EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);
     EXPECT_EQ(job_of(call("pause_operation", id_args(running))).status, ops::JobStatus::paused);

@@ -19,6 +19,7 @@
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "startup/orderly_exit.hpp"
+#include "job_waiter.hpp"
 #include "logging/init_logging.hpp"
 #include "operations/journal_db.hpp"
 #include "tervane/core/log.hpp"
@@ -134,9 +135,12 @@ protected:
         TaskPools pools{1, 1};
         MainLoopThread main_loop;
         Dispatcher dispatcher(exit_table(), *state, events, pools, main_loop);
+        install_operation_observer(*engine, ObserverOutlets{&events, nullptr, nullptr, nullptr, {}});
+        testing::JobWaiter waiter(events);
         const auto job = engine->enqueue_operation({}).value();
-        while (engine->find_job(job.id)->status != ops::JobStatus::running)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waiter.until(*engine, job.id, [](const ops::OperationJob& running) {
+            return running.status == ops::JobStatus::running;
+        });
         end_run({dispatcher, pools, std::move(state), std::move(*log)}, kLoopExitCode, kTestDeadline);
     }
 

@@ -17,25 +17,34 @@ public:
     TreeBuilder(const ParseOptions& options, const std::size_t* consumed)
         : options_(options), consumed_(consumed) {}
 
-    bool null() override { return tree_.null(), true; }
-    bool boolean(bool v) override { return tree_.boolean(v), true; }
-    bool number_integer(number_integer_t v) override { return tree_.integer(v), true; }
-    bool number_unsigned(number_unsigned_t v) override { return tree_.unsigned_integer(v), true; }
-    bool number_float(number_float_t v, const string_t&) override { return tree_.number_f64(v), true; }
+    bool null() override { return value_begins(), tree_.null(), true; }
+    bool boolean(bool v) override { return value_begins(), tree_.boolean(v), true; }
+    bool number_integer(number_integer_t v) override { return value_begins(), tree_.integer(v), true; }
+    bool number_unsigned(number_unsigned_t v) override { return value_begins(), tree_.unsigned_integer(v), true; }
+    bool number_float(number_float_t v, const string_t&) override { return value_begins(), tree_.number_f64(v), true; }
     // Strings and keys are read back into the bytes the writer escaped (a path's name may hold
     // any bytes).
-    bool string(string_t& v) override { return tree_.string(unescaped(v)), true; }
-    bool binary(binary_t&) override { return tree_.null(), true; }
+    bool string(string_t& v) override { return value_begins(), tree_.string(unescaped(v)), true; }
+    bool binary(binary_t&) override { return value_begins(), tree_.null(), true; }
 
-    bool start_object(std::size_t) override { return deeper() && (tree_.begin_object(), true); }
-    bool start_array(std::size_t) override { return deeper() && (tree_.begin_array(), true); }
-    bool end_object() override { return tree_.end_object(), true; }
-    bool end_array() override { return tree_.end_array(), true; }
+    bool start_object(std::size_t) override {
+        return deeper() && (container_begins(false), tree_.begin_object(), true);
+    }
+    bool start_array(std::size_t) override {
+        return deeper() && (container_begins(true), tree_.begin_array(), true);
+    }
+    bool end_object() override { return container_ends(), tree_.end_object(), true; }
+    bool end_array() override { return container_ends(), tree_.end_array(), true; }
 
     bool key(string_t& name) override {
         const std::string& bytes = unescaped(name);
-        if (options_.refuse_duplicate_keys && tree_.open_container()->contains(bytes))
-            return fail("duplicate key `" + echoed_text(bytes) + "`");
+        const bool looked = options_.refuse_duplicate_keys || options_.repeated_keys;
+        const bool repeated = looked && tree_.open_container()->contains(bytes);
+        if (repeated && options_.refuse_duplicate_keys) return fail(duplicate_key_text(bytes));
+        if (options_.repeated_keys) {
+            if (repeated) options_.repeated_keys->push_back({open_path(), bytes});
+            frames_.back().key = bytes;
+        }
         tree_.key(bytes);
         return true;
     }
@@ -66,6 +75,31 @@ private:
         return text;
     }
 
+    // Where the open containers are, kept only while repeated keys are noted.
+    struct Frame {
+        bool array = false;
+        std::size_t elements = 0;  // begun so far, in an array
+        std::string key;           // the last member name, in an object
+    };
+
+    void value_begins() {
+        if (options_.repeated_keys && !frames_.empty() && frames_.back().array) ++frames_.back().elements;
+    }
+    void container_begins(bool array) {
+        value_begins();
+        if (options_.repeated_keys) frames_.push_back({array, 0, {}});
+    }
+    void container_ends() {
+        if (options_.repeated_keys) frames_.pop_back();
+    }
+    // The names from the root down to the innermost open container.
+    std::vector<std::string> open_path() const {
+        std::vector<std::string> path;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i)
+            path.push_back(frames_[i].array ? std::to_string(frames_[i].elements - 1) : frames_[i].key);
+        return path;
+    }
+
     bool deeper() {
         if (options_.max_depth && tree_.depth() >= *options_.max_depth) return fail("recursion limit exceeded");
         return true;
@@ -82,6 +116,7 @@ private:
     TreeWriter tree_;
     std::optional<std::string> error_message_;
     std::size_t error_offset_ = 0;
+    std::vector<Frame> frames_;
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -123,6 +158,8 @@ ParseError parse_error_at(std::string_view text, std::size_t offset, std::string
     if (offset < text.size() && text[offset] != '\n') ++error.column;
     return error;
 }
+
+std::string duplicate_key_text(std::string_view key) { return "duplicate key `" + echoed_text(key) + "`"; }
 
 std::string ParseError::text() const {
     return message + " at line " + std::to_string(line) + " column " + std::to_string(column);

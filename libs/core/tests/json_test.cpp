@@ -311,6 +311,20 @@ TEST(JsonWrite, FloatsShortestWithFraction) {
     EXPECT_EQ(format_f64(std::numeric_limits<double>::max()), "1.7976931348623157e308");
 }
 
+TEST(JsonParse, RepeatedKeysAreNotedWithTheirPathAndKeepTheLastValue) {
+    std::vector<RepeatedKey> repeats;
+    const auto tree = parse(R"({"a":1,"b":[{},{"c":{"d":1,"d":2}}],"a":3,"e":{"a":1}})", {.repeated_keys = &repeats});
+    ASSERT_TRUE(tree);
+    EXPECT_EQ((*tree)["a"], 3);
+    EXPECT_EQ((*tree)["b"][1]["c"]["d"], 2);
+    const std::vector<RepeatedKey> expected{{{"b", "1", "c"}, "d"}, {{}, "a"}};
+    EXPECT_EQ(repeats, expected);
+
+    repeats.clear();
+    EXPECT_TRUE(parse(R"({"a":{"a":1},"b":[{"a":1},{"a":2}]})", {.repeated_keys = &repeats}));
+    EXPECT_TRUE(repeats.empty());
+}
+
 TEST(JsonParse, OptionsAndErrors) {
     EXPECT_EQ(parse(R"({"a":1,"a":2})").value()["a"], 2);
     auto dup = parse(R"({"a":1,"a":2})", {.refuse_duplicate_keys = true});

@@ -15,7 +15,8 @@ Bridge::Bridge(Dispatcher& dispatcher, EventHub& events, WindowOperations& windo
 
 Bridge::~Bridge() { events_.unsubscribe(subscription_); }
 
-void Bridge::call(const PageTarget& caller, std::string command, CallArguments arguments, Responder respond) {
+void Bridge::call(const PageTarget& caller, std::string command, CallArguments arguments, Responder respond,
+                  std::vector<core::json::RepeatedKey> repeated_keys) {
     if (is_host_call(command)) {
         respond(answer_host_call(command, arguments, caller, *pages_, windows_));
         return;
@@ -27,6 +28,7 @@ void Bridge::call(const PageTarget& caller, std::string command, CallArguments a
         .window = WindowRecord{caller.label},
         .channels = page_channel_sink(pages_, caller),
         .respond = std::move(respond),
+        .repeated_keys = std::move(repeated_keys),
     });
 }
 

@@ -31,7 +31,9 @@ public:
     // One call of the page `caller`, on the host's thread. The responder gets the one
     // answer: at once for host calls and synchronous commands, later (from a worker thread)
     // for asynchronous ones.
-    void call(const PageTarget& caller, std::string command, CallArguments arguments, Responder respond);
+    // `repeated_keys`: the keys the host's reader met twice inside the arguments (call.hpp).
+    void call(const PageTarget& caller, std::string command, CallArguments arguments, Responder respond,
+              std::vector<core::json::RepeatedKey> repeated_keys = {});
 
     // A close of the window was asked for (its close button, the window manager, the page's
     // close call). True when the page listens for close requests and has been sent one: the

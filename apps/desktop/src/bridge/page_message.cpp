@@ -1,4 +1,6 @@
 #include "bridge/page_message.hpp"
+
+#include "dispatch/call.hpp"
 #include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::desktop {
@@ -13,18 +15,22 @@ constexpr std::string_view kInvalidMessage = "invalid page message: ";
 }  // namespace
 
 json::ReadResult<PageMessage> read_page_message(std::string_view text) {
-    auto message = json::read_text<PageMessage>(text);
+    std::vector<json::RepeatedKey> repeats;
+    auto message = json::read_text<PageMessage>(text, {.repeated_keys = &repeats});
     if (!message) return core::unexpected(std::string(kInvalidMessage) + message.error());
+    message->repeated_keys = repeats_under("args", repeats);
     return message;
 }
 
 std::optional<NumberedPageMessage> read_numbered_page_message(std::string_view text) {
-    auto tree = json::parse(text);
+    std::vector<json::RepeatedKey> repeats;
+    auto tree = json::parse(text, {.repeated_keys = &repeats});
     if (!tree || !tree->is_object() || !tree->contains("id")) return std::nullopt;
     auto id = json::read_unsigned(tree->at("id"), kMaxScriptInteger, "a call number");
     if (!id) return std::nullopt;
     auto message = json::read<PageMessage>(*tree);
     if (!message) return NumberedPageMessage{*id, core::unexpected(std::string(kInvalidMessage) + message.error())};
+    message->repeated_keys = repeats_under("args", repeats);
     return NumberedPageMessage{*id, std::move(message)};
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dispatch/answer.hpp"
 #include "tervane/core/json.hpp"
@@ -17,6 +18,8 @@ namespace tervane::desktop {
 struct PageMessage {
     std::string command;
     core::json::Value args;  // null when the call has no arguments object
+    // Keys given twice inside `args` (the call refuses them); not a member of the message's text.
+    std::vector<core::json::RepeatedKey> repeated_keys = {};
 };
 
 // A message that cannot be read is refused by the host with this text before any handler.

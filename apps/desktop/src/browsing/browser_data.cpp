@@ -1,6 +1,6 @@
 #include "browsing/browser_data.hpp"
 
-#include "state/data_file.hpp"
+#include "storage/data_file.hpp"
 
 namespace tervane::desktop {
 namespace {

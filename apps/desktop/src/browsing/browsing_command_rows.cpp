@@ -6,6 +6,7 @@
 #include "browsing/folder_watch.hpp"
 #include "browsing/listing_commands.hpp"
 #include "browsing/view_memory.hpp"
+#include "content/content_injected.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
 
@@ -20,28 +21,32 @@ std::span<const CommandEntry> browsing_command_rows() {
         {"list_child_folders", CommandKind::async, adapt(list_child_folders_command, "path", "showHidden")},
         {"folder_structure", CommandKind::async, adapt(folder_structure_command, "path")},
         {"calculate_folder_sizes", CommandKind::async, adapt(calculate_folder_sizes, "requestId", "paths")},
-        {"resolve_path_input", CommandKind::sync, adapt(resolve_path_input_command, "input")},
+        {"resolve_path_input", CommandKind::blocking, adapt(resolve_path_input_command, "input")},
         {"local_parent_location", CommandKind::sync, adapt(local_parent_location_command, "location")},
         // The window's start, volumes and opening items
-        {"get_browser_bootstrap", CommandKind::sync, adapt(get_browser_bootstrap, "windowLabel")},
-        {"get_volume_key", CommandKind::sync, adapt(get_volume_key, "path")},
-        {"open_item", CommandKind::sync, adapt(open_item, "path")},
+        {"get_browser_bootstrap", CommandKind::blocking, adapt(get_browser_bootstrap, "windowLabel"),
+         &kBrowserDataStrand},
+        {"get_volume_key", CommandKind::blocking, adapt(get_volume_key, "path")},
+        {"open_item", CommandKind::blocking, adapt(open_item, "path"), &kBrowserDataStrand},
         // Favorites and recents
-        {"get_favorites", CommandKind::sync, adapt(get_favorites)},
-        {"set_favorites", CommandKind::sync, adapt(set_favorites, "items")},
-        {"get_recents", CommandKind::sync, adapt(get_recents)},
-        {"record_recent", CommandKind::sync, adapt(record_recent, "kind", "path", "name")},
-        {"remove_recent", CommandKind::sync, adapt(remove_recent, "path")},
-        {"clear_recents", CommandKind::sync, adapt(clear_recents)},
+        {"get_favorites", CommandKind::blocking, adapt(get_favorites), &kBrowserDataStrand},
+        {"set_favorites", CommandKind::blocking, adapt(set_favorites, "items"), &kBrowserDataStrand},
+        {"get_recents", CommandKind::blocking, adapt(get_recents), &kBrowserDataStrand},
+        {"record_recent", CommandKind::blocking, adapt(record_recent, "kind", "path", "name"), &kBrowserDataStrand},
+        {"remove_recent", CommandKind::blocking, adapt(remove_recent, "path"), &kBrowserDataStrand},
+        {"clear_recents", CommandKind::blocking, adapt(clear_recents), &kBrowserDataStrand},
         // Folder watching
-        {"set_watched_paths", CommandKind::sync, adapt(set_watched_paths, "windowLabel", "paths")},
+        {"set_watched_paths", CommandKind::blocking, adapt(set_watched_paths, "windowLabel", "paths"), &kWatchStrand},
         // View memory
-        {"get_view_memory", CommandKind::sync, adapt(get_view_memory, "provider", "path")},
-        {"save_view_memory", CommandKind::sync, adapt(save_view_memory, "provider", "path", "prefs")},
-        {"remove_view_memory", CommandKind::sync, adapt(remove_view_memory, "provider", "path")},
-        {"reset_all_view_memory", CommandKind::sync, adapt(reset_all_view_memory)},
-        {"rename_view_memory", CommandKind::sync, adapt(rename_view_memory, "provider", "oldPath", "newPath")},
-        {"prune_view_memory", CommandKind::sync, adapt(prune_view_memory)},
+        {"get_view_memory", CommandKind::blocking, adapt(get_view_memory, "provider", "path"), &kViewMemoryStrand},
+        {"save_view_memory", CommandKind::blocking, adapt(save_view_memory, "provider", "path", "prefs"),
+         &kViewMemoryStrand},
+        {"remove_view_memory", CommandKind::blocking, adapt(remove_view_memory, "provider", "path"),
+         &kViewMemoryStrand},
+        {"reset_all_view_memory", CommandKind::blocking, adapt(reset_all_view_memory), &kViewMemoryStrand},
+        {"rename_view_memory", CommandKind::blocking, adapt(rename_view_memory, "provider", "oldPath", "newPath"),
+         &kViewMemoryStrand},
+        {"prune_view_memory", CommandKind::blocking, adapt(prune_view_memory), &kViewMemoryStrand},
     };
     return rows;
 }

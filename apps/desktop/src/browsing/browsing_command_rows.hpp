@@ -4,9 +4,13 @@
 #include <span>
 
 #include "dispatch/command_entry.hpp"
+#include "dispatch/subsystem.hpp"
 
 namespace tervane::desktop {
 
 std::span<const CommandEntry> browsing_command_rows();
+
+// Its stores are still built with the application state (state/app_state.cpp).
+inline constexpr Subsystem kBrowsingSubsystem{"browsing", browsing_command_rows};
 
 }  // namespace tervane::desktop

@@ -7,7 +7,9 @@
 #include "browsing/path_input_resolution.hpp"
 #include "content/listing_content_lookups.hpp"
 #include "shell_integration/link_info_reader.hpp"
-#include "state/app_state.hpp"
+#include "content/content_store.hpp"
+#include "network/network_folder.hpp"
+#include "settings/settings_store.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
@@ -46,11 +48,12 @@ private:
     CancelFlag flag_;
 };
 
-bool portable_sync(const AppState& state) { return state.settings && state.settings->snapshot().tags.portable_sync; }
-
 }  // namespace
 
 CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandContext& context,
+                                                                        ContentStore& content,
+                                                                        const SettingsStore& settings,
+                                                                        const core::Clock& clock,
                                                                         std::string request_id, std::string path,
                                                                         std::uint64_t batch_size, Channel on_batch) {
     if (core::trim_blanks(request_id).empty())
@@ -58,15 +61,14 @@ CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandC
     if (core::trim_blanks(path).empty()) co_return core::fail(core::ErrorCode::InvalidInput, "The path is empty.");
     const Registration registration(context.cancellations, request_id);
     ChannelBatches sink(std::move(on_batch));
-    std::optional<StoreContentLookups> stored;
-    if (context.state.content) stored.emplace(*context.state.content);
-    ContentLookups& lookups = stored ? static_cast<ContentLookups&>(*stored) : no_content_lookups();
+    StoreContentLookups lookups(content);
+    const bool portable_sync = settings.snapshot().tags.portable_sync;
     const StreamWork work{
         .source = host_folder_source(),
-        .clock = *context.state.clock,
+        .clock = clock,
         .cancelled = registration.flag(),
         .batch_size = effective_batch_size(batch_size),
-        .batches = {lookups, link_file_reader(), portable_sync(context.state), path, request_id, sink},
+        .batches = {lookups, link_file_reader(), portable_sync, path, request_id, sink},
     };
     co_return co_await context.blocking("Directory stream", [&work] { return run_directory_stream(work); });
 }
@@ -81,8 +83,9 @@ CommandTask<core::Result<std::vector<ChildFolder>>> list_child_folders_command(C
         "Folder listing", [&] { return list_child_folders(host_folder_source(), path, show_hidden); });
 }
 
-CommandTask<core::Result<FolderStructure>> folder_structure_command(CommandContext& context, std::string path) {
-    const core::Environment& environment = *context.state.environment;
+CommandTask<core::Result<FolderStructure>> folder_structure_command(CommandContext& context,
+                                                                    const core::Environment& environment,
+                                                                    std::string path) {
     co_return co_await context.blocking(
         "Folder structure", [&] { return folder_structure(host_folder_source(), path, environment); });
 }
@@ -95,9 +98,11 @@ CommandTask<core::Result<FolderSizes>> calculate_folder_sizes(CommandContext& co
         "Folder size", [&] { return measure_folder_sizes(host_folder_source(), paths, registration.flag()); });
 }
 
-core::Result<core::LocationRef> resolve_path_input_command(CommandContext& context, const std::string& input) {
-    PlatformNetworkFolders network(*context.state.platform);
-    return resolve_path_input(input, {*context.state.environment, host_folder_source(), network});
+core::Result<core::LocationRef> resolve_path_input_command(platform::PlatformBridge& platform,
+                                                           const core::Environment& environment,
+                                                           const std::string& input) {
+    PlatformNetworkFolders network(platform);
+    return resolve_path_input(input, {environment, host_folder_source(), network});
 }
 
 std::optional<core::LocationRef> local_parent_location_command(CommandContext&, const core::LocationRef& location) {

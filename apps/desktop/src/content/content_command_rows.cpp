@@ -16,19 +16,19 @@ namespace tervane::desktop {
 std::span<const CommandEntry> content_command_rows() {
     static const CommandEntry rows[] = {
         // Tags and content
-        {"set_comments", CommandKind::sync, adapt(set_comments, "paths", "comments")},
-        {"list_tags", CommandKind::sync, adapt(list_tags_with_counts)},
-        {"create_tag", CommandKind::sync, adapt(create_tag, "name", "color")},
-        {"update_tag", CommandKind::sync, adapt(update_tag, "id", "name", "color")},
-        {"delete_tag", CommandKind::sync, adapt(delete_tag, "id")},
-        {"set_tags", CommandKind::sync, adapt(set_tags, "paths", "addTagIds", "removeTagIds")},
-        {"undo_tag_change", CommandKind::sync, adapt(undo_tag_change)},
-        {"get_tags_for_paths", CommandKind::sync, adapt(get_tags_for_paths, "paths")},
-        {"list_tagged_items", CommandKind::sync, adapt(list_tagged_items, "tagId")},
-        {"export_tags", CommandKind::sync, adapt(export_tags, "path")},
-        {"import_tags", CommandKind::sync, adapt(import_tags, "path")},
-        {"set_folder_customization", CommandKind::sync,
-         adapt(set_folder_customization, "path", "color", "label", "icon")},
+        {"set_comments", CommandKind::blocking, adapt(set_comments, "paths", "comments"), &kContentStrand},
+        {"list_tags", CommandKind::blocking, adapt(list_tags_with_counts), &kContentStrand},
+        {"create_tag", CommandKind::blocking, adapt(create_tag, "name", "color"), &kContentStrand},
+        {"update_tag", CommandKind::blocking, adapt(update_tag, "id", "name", "color"), &kContentStrand},
+        {"delete_tag", CommandKind::blocking, adapt(delete_tag, "id"), &kContentStrand},
+        {"set_tags", CommandKind::blocking, adapt(set_tags, "paths", "addTagIds", "removeTagIds"), &kContentStrand},
+        {"undo_tag_change", CommandKind::blocking, adapt(undo_tag_change), &kContentStrand},
+        {"get_tags_for_paths", CommandKind::blocking, adapt(get_tags_for_paths, "paths"), &kContentStrand},
+        {"list_tagged_items", CommandKind::blocking, adapt(list_tagged_items, "tagId"), &kContentStrand},
+        {"export_tags", CommandKind::blocking, adapt(export_tags, "path"), &kContentStrand},
+        {"import_tags", CommandKind::blocking, adapt(import_tags, "path"), &kContentStrand},
+        {"set_folder_customization", CommandKind::blocking,
+         adapt(set_folder_customization, "path", "color", "label", "icon"), &kContentStrand},
     };
     return rows;
 }

@@ -7,7 +7,8 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> diagnostics_command_rows() {
     static const CommandEntry rows[] = {
-        {"log_frontend_error", CommandKind::sync, adapt(log_frontend_error, "report")},
+        // Blocks reach ui-errors.log in the order the reports came.
+        {"log_frontend_error", CommandKind::blocking, adapt(log_frontend_error, "report"), &kFrontendErrorLogStrand},
     };
     return rows;
 }

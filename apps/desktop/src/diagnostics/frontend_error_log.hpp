@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "dispatch/strand_key.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
@@ -17,6 +18,8 @@
 namespace tervane::desktop {
 
 inline constexpr std::string_view kFrontendErrorLogName = "ui-errors.log";
+// Reports are appended to the file one after another, in arrival order.
+inline constexpr StrandKey kFrontendErrorLogStrand{"frontend error log"};
 inline constexpr std::string_view kFrontendErrorLogTarget = "tervane_desktop_lib::commands";
 // Characters (not bytes) of one field that reach the file; a longer text is cut and marked.
 inline constexpr std::size_t kReportTextMaxChars = 8000;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,13 @@ struct CommandCall {
     // The calling web view's channel delivery.
     std::shared_ptr<ChannelSink> channels;
     Responder respond;
+    // The keys the host's reader met twice in one object of the arguments, paths relative to the
+    // arguments object: the argument they fall under is refused (the tree kept only the last).
+    std::vector<core::json::RepeatedKey> repeated_keys = {};
 };
+
+// The repeats of a message's reading that lie under its member `arguments`, made relative to it.
+std::vector<core::json::RepeatedKey> repeats_under(std::string_view arguments,
+                                                   const std::vector<core::json::RepeatedKey>& repeats);
 
 }  // namespace tervane::desktop

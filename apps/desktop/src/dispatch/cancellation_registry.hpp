@@ -30,4 +30,10 @@ private:
     std::map<std::string, CancelFlag, std::less<>> flags_;
 };
 
+struct AppState;
+class ServiceRegistry;
+// The application state's registries (defined beside the state, so the dispatcher need not see it).
+CancellationRegistry& cancellations_of(AppState& state);
+const ServiceRegistry& services_of(AppState& state);
+
 }  // namespace tervane::desktop

@@ -11,7 +11,8 @@
 // than the handler has arguments does not compile. Parameters are decoded in order and the
 // first failure rejects the call before the handler runs. A `std::optional<T>` argument is
 // optional (a missing key or null is absent); any other is required. A `Channel` argument is a
-// channel named by its key ("__CHANNEL__:<id>"). Keys no parameter names are ignored.
+// channel named by its key ("__CHANNEL__:<id>"). Keys no parameter names are ignored. What the
+// injected services reach (service_reach.hpp) goes with the handler, for the table's lanes.
 //
 // A handler whose work blocks returns a CommandTask and awaits its blocking steps:
 //
@@ -66,15 +67,26 @@ concept JsonParameter = !is_injected<P> &&
                              core::json::Codec<std::remove_cvref_t<P>>::read(value);
                          });
 
+template <class P>
+constexpr Reach param_reach() {
+    if constexpr (is_injected<P>)
+        return kServiceReach<std::remove_cvref_t<P>>;
+    else
+        return Reach::none;
+}
+
 template <class Params>
 struct ParamCount;
 template <class... Ps>
 struct ParamCount<std::tuple<Ps...>> {
     static constexpr bool each_known = ((is_injected<Ps> || JsonParameter<Ps>) && ...);
     static constexpr std::size_t json = (std::size_t{0} + ... + (JsonParameter<Ps> ? 1 : 0));
+    // What the injected services reach, together.
+    static constexpr Reach reach = (Reach::none | ... | param_reach<Ps>());
 };
 
-// The argument's value, nullptr when it is absent, or the reason it cannot be read.
+// The argument's value, nullptr when it is absent, or the reason it cannot be read (a bytes
+// payload, or a key given twice in it: every command's arguments refuse repeated keys).
 core::Expected<const core::json::Value*, std::string> find_argument(const CommandCall& call, std::string_view key);
 
 template <class T>
@@ -94,13 +106,21 @@ Decoded<T> decode_json(std::string_view key, const CommandCall& call) {
 
 Decoded<Channel> decode_channel(std::string_view key, const CommandCall& call);
 
+// The one reader of the context's state: the lookup of a handler's injected parameters.
+struct Sources {
+    template <class Target>
+    static auto find(CommandContext& ctx, const CommandCall& call) {
+        return Injected<std::remove_const_t<Target>>::from(InjectionSource{ctx, ctx.state_, ctx.services_}, call);
+    }
+};
+
 // The value handed to parameter P: an injected reference, or the argument under `key`.
 template <class P>
 auto decode_param(CommandContext& ctx, const CommandCall& call, std::string_view key) {
     using T = std::remove_cvref_t<P>;
     if constexpr (is_injected<P>) {
         using Target = std::remove_reference_t<P>;
-        auto found = Injected<std::remove_const_t<Target>>::from(ctx, call);
+        auto found = Sources::find<Target>(ctx, call);
         if (!found) return Decoded<std::reference_wrapper<Target>>(core::unexpected(std::move(found).error()));
         return Decoded<std::reference_wrapper<Target>>(std::reference_wrapper<Target>(**found));
     } else if constexpr (std::is_same_v<T, Channel>) {
@@ -152,10 +172,12 @@ CommandHandler adapt(Handler handler, Keys... keys) {
     using H = std::decay_t<Handler>;
     using Params = typename adapter_detail::Signature<H>::Params;
     constexpr std::size_t N = sizeof...(Keys);
-    return [handler = H(std::move(handler)), keys = std::array<std::string_view, N>{std::string_view(keys)...}](
-               CommandContext& ctx, const CommandCall& call) -> AnswerTask {
-        return adapter_detail::decode_and_run<H, Params, N>(handler, keys, ctx, call);
-    };
+    return CommandHandler(
+        [handler = H(std::move(handler)), keys = std::array<std::string_view, N>{std::string_view(keys)...}](
+            CommandContext& ctx, const CommandCall& call) -> AnswerTask {
+            return adapter_detail::decode_and_run<H, Params, N>(handler, keys, ctx, call);
+        },
+        adapter_detail::ParamCount<Params>::reach);
 }
 
 }  // namespace tervane::desktop

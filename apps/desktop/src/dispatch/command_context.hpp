@@ -9,17 +9,30 @@
 #include "dispatch/event_hub.hpp"
 #include "dispatch/task_pools.hpp"
 #include "dispatch/cancellation_registry.hpp"
+#include "dispatch/service_registry.hpp"
 
 namespace tervane::desktop {
 
 struct AppState;
+namespace adapter_detail {
+struct Sources;
+}  // namespace adapter_detail
 
 struct CommandContext {
+    CommandContext(std::string_view command_name, std::string_view failure_label, AppState& state,
+                   const ServiceRegistry& services, EventSink& sink, TaskPools& task_pools,
+                   CancellationRegistry& registry)
+        : command(command_name),
+          detailed_failure_label(failure_label),
+          events(sink),
+          pools(task_pools),
+          cancellations(registry),
+          state_(state),
+          services_(services) {}
+
     std::string_view command;  // the name being served
     // The row's label for a task failure that keeps the runtime's text; empty for the others.
     std::string_view detailed_failure_label;
-    // Handlers take what they use by type (injected.hpp); the sources find it here.
-    AppState& state;
     EventSink& events;
     TaskPools& pools;
     // Where a cancellable request registers its id for the matching cancel command.
@@ -39,6 +52,13 @@ struct CommandContext {
         return {pools, detailed_failure_label.empty() ? label : detailed_failure_label,
                 !detailed_failure_label.empty(), std::forward<F>(work)};
     }
+
+private:
+    // Handlers take what they use as parameters, by type (injected.hpp); only the adapter's
+    // lookup of those parameters reads the state, so no handler can reach around it.
+    friend struct adapter_detail::Sources;
+    AppState& state_;
+    const ServiceRegistry& services_;
 };
 
 }  // namespace tervane::desktop

@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "state/app_state.hpp"
 #include "dispatch/caught_exception.hpp"
 #include "dispatch/rejection_texts.hpp"
 
@@ -47,7 +46,8 @@ struct Dispatcher::Running {
             std::uint64_t call_id)
         : entry(command),
           call(std::move(taken)),
-          context{entry.name, entry.detailed_failure_label, state, events, pools, state.cancellations},
+          context(entry.name, entry.detailed_failure_label, state, services_of(state), events, pools,
+                  cancellations_of(state)),
           id(call_id) {}
 
     const CommandEntry& entry;
@@ -57,8 +57,8 @@ struct Dispatcher::Running {
     std::atomic<bool> answered{false};
 };
 
-// The calls that write one store: one runs at a time, in arrival order, and the next starts
-// once the one before has been answered.
+// The calls of one store: one runs at a time, in arrival order, and the next starts once the
+// one before has been answered.
 class Dispatcher::Ordered {
 public:
     explicit Ordered(Dispatcher& dispatcher) : dispatcher_(dispatcher) {}
@@ -90,11 +90,7 @@ public:
     }
 
 private:
-    void post(std::shared_ptr<Running> running) {
-        dispatcher_.pools_.post_worker([this, running = std::move(running)]() mutable {
-            dispatcher_.run(std::move(running));
-        });
-    }
+    void post(std::shared_ptr<Running> running) { dispatcher_.post_to_pool(std::move(running)); }
 
     Dispatcher& dispatcher_;
     std::mutex mutex_;
@@ -108,9 +104,9 @@ Dispatcher::Dispatcher(std::span<const CommandEntry> table, AppState& state, Eve
     for (const auto& entry : table) {
         [[maybe_unused]] const bool unique = by_name_.emplace(entry.name, &entry).second;
         assert(unique && "command names are unique");
-        assert((entry.order == WriteOrder::none || entry.kind == CommandKind::async) &&
-               "only asynchronous commands need their writes ordered");
-        if (entry.order != WriteOrder::none && !ordered_.contains(entry.order))
+        assert((entry.order == nullptr || entry.kind == CommandKind::async || entry.kind == CommandKind::blocking) &&
+               "only commands that run in a pool need their store's order");
+        if (entry.order != nullptr && !ordered_.contains(entry.order))
             ordered_.emplace(entry.order, std::make_unique<Ordered>(*this));
     }
 }
@@ -158,13 +154,27 @@ void Dispatcher::start(const std::shared_ptr<Running>& running) {
             if (!main_loop_.post([this, running] { run(running); }))
                 answer(*running, refusal(kClosingMessage, running->entry.name));
             return;
+        case CommandKind::control:
+            pools_.post_control([this, running] { run(running); });
+            return;
+        case CommandKind::blocking:
         case CommandKind::async:
-            if (running->entry.order != WriteOrder::none)
+            if (running->entry.order != nullptr)
                 ordered_.at(running->entry.order)->arrive(running);
             else
-                pools_.post_worker([this, running] { run(running); });
+                post_to_pool(running);
             return;
     }
+}
+
+void Dispatcher::post_to_pool(std::shared_ptr<Running> running) {
+    if (running->entry.kind == CommandKind::async) {
+        pools_.post_worker([this, running] { run(running); });
+        return;
+    }
+    // A full blocking queue refuses the call as the dispatcher's own bound does.
+    if (!pools_.post_blocking([this, running] { run(running); }))
+        answer(*running, refusal(kTooManyCallsMessage, running->entry.name));
 }
 
 void Dispatcher::dispatch(CommandCall call) {
@@ -197,7 +207,7 @@ void Dispatcher::run(std::shared_ptr<Running> running) {
 void Dispatcher::answer(Running& running, Answer answer) {
     if (running.answered.exchange(true)) return;
     running.call.respond(std::move(answer));
-    if (running.entry.order != WriteOrder::none) ordered_.at(running.entry.order)->answered();
+    if (running.entry.order != nullptr) ordered_.at(running.entry.order)->answered();
     // Last, and notified under the lock: once the call leaves the set, nothing here touches the
     // dispatcher again, so its destructor may end as soon as it sees the set empty.
     std::lock_guard lock(mutex_);

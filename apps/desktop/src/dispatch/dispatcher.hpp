@@ -1,6 +1,7 @@
 #pragma once
 // The dispatcher: matches a call's name against the command table exactly, runs the handler
-// where its kind says (the serial executor, the host's main loop or the worker pool), and
+// where its kind says (the serial executor, the job-control thread, the blocking pool, the
+// host's main loop or the worker pool), in arrival order among the calls of one store, and
 // answers every call exactly once: also a call refused at a bound, and at the exit a call that
 // could not finish in time.
 //
@@ -9,7 +10,6 @@
 // dispatch() on the one thread that delivers its calls, so that arrival order is that thread's
 // order. Answers may come from any thread. Events reach the host through the EventHub.
 
-#include <map>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -70,6 +70,7 @@ private:
     class Ordered;
 
     void start(const std::shared_ptr<Running>& running);
+    void post_to_pool(std::shared_ptr<Running> running);
     void run(std::shared_ptr<Running> running);
     void answer(Running& running, Answer answer);
 
@@ -78,7 +79,8 @@ private:
     EventSink& events_;
     TaskPools& pools_;
     MainLoopPoster& main_loop_;
-    std::map<WriteOrder, std::unique_ptr<Ordered>> ordered_;  // one per store the table's calls write
+    // One per store key the table's rows name.
+    std::unordered_map<const StrandKey*, std::unique_ptr<Ordered>> ordered_;
 
     std::mutex mutex_;
     std::condition_variable answered_;

@@ -9,6 +9,8 @@
 
 #include "dispatch/call.hpp"
 #include "dispatch/command_context.hpp"
+#include "dispatch/service_reach.hpp"
+#include "dispatch/strand_key.hpp"
 #include "tervane/core/expected.hpp"
 
 namespace tervane::core {
@@ -28,43 +30,68 @@ namespace tervane::desktop {
 template <class T>
 using Found = core::Expected<T*, std::string>;
 
-// Specialise with `static Found<T> from(CommandContext&, const CommandCall&);` (T may be const).
+struct AppState;
+
+// What the sources read: the call's context and the application state. Only the adapter's
+// lookup makes one; a handler never sees the state.
+struct InjectionSource {
+    CommandContext& context;
+    AppState& state;
+    const ServiceRegistry& services;  // what the subsystems installed
+};
+
+// A service that its subsystem's installer was to put in the registry and did not: a fault of
+// the start, so it panics.
+[[noreturn]] void service_not_installed(std::string_view service);
+
+// Specialise with `static Found<T> from(const InjectionSource&, const CommandCall&);` (T may be
+// const).
 template <class T>
 struct Injected;
 
 template <class T>
-concept InjectedService = requires(CommandContext& context, const CommandCall& call) {
-    { Injected<std::remove_const_t<T>>::from(context, call) };
+concept InjectedService = requires(const InjectionSource& source, const CommandCall& call) {
+    { Injected<std::remove_const_t<T>>::from(source, call) };
 };
 
 template <>
 struct Injected<CommandContext> {
-    static Found<CommandContext> from(CommandContext& context, const CommandCall&) { return &context; }
+    static Found<CommandContext> from(const InjectionSource& source, const CommandCall&) { return &source.context; }
 };
 
 template <>
 struct Injected<EventSink> {
-    static Found<EventSink> from(CommandContext& context, const CommandCall&) { return &context.events; }
+    static Found<EventSink> from(const InjectionSource& source, const CommandCall&) { return &source.context.events; }
 };
 
 template <>
 struct Injected<CancellationRegistry> {
-    static Found<CancellationRegistry> from(CommandContext& context, const CommandCall&) {
-        return &context.cancellations;
+    static Found<CancellationRegistry> from(const InjectionSource& source, const CommandCall&) {
+        return &source.context.cancellations;
     }
 };
 
 // The window holding the calling web view; calls from elsewhere are rejected.
 template <>
 struct Injected<WindowRecord> {
-    static Found<const WindowRecord> from(CommandContext& context, const CommandCall& call);
+    static Found<const WindowRecord> from(const InjectionSource& source, const CommandCall& call);
 };
 
 // Declares the source of a service the application state holds.
-#define TERVANE_INJECTED(T, Source)                                                   \
-    template <>                                                                       \
-    struct Injected<T> {                                                              \
-        static Found<Source> from(CommandContext& context, const CommandCall& call); \
+#define TERVANE_INJECTED(T, Source)                                                         \
+    template <>                                                                             \
+    struct Injected<T> {                                                                    \
+        static Found<Source> from(const InjectionSource& source, const CommandCall& call); \
+    }
+
+// Declares a service that its subsystem's installer puts in the registry (dispatch/subsystem.hpp).
+#define TERVANE_INSTALLED(T)                                                               \
+    template <>                                                                            \
+    struct Injected<T> {                                                                   \
+        static Found<T> from(const InjectionSource& source, const CommandCall&) {          \
+            if (T* found = source.services.find<T>()) return found;                        \
+            service_not_installed(#T);                                                     \
+        }                                                                                  \
     }
 
 // A state built without an opener is a fault of its builder: it panics.
@@ -73,5 +100,11 @@ TERVANE_INJECTED(platform::PlatformBridge, platform::PlatformBridge);
 TERVANE_INJECTED(core::AppDirectories, const core::AppDirectories);
 TERVANE_INJECTED(core::Clock, const core::Clock);
 TERVANE_INJECTED(core::Environment, const core::Environment);
+
+// Handlers take the platform and the opener to reach the desktop and the network, and the
+// folders to read and write files under them.
+TERVANE_REACHES(platform::ExternalOpener, Reach::platform);
+TERVANE_REACHES(platform::PlatformBridge, Reach::platform | Reach::network | Reach::disk);
+TERVANE_REACHES(core::AppDirectories, Reach::disk);
 
 }  // namespace tervane::desktop

@@ -38,8 +38,31 @@ public:
         return {};
     }
 
+    // From now on jobs wait in a stack until release(), then run newest first (one thread).
+    void hold_newest_first() { newest_first_ = true; }
+
+    void release() {
+        std::size_t held = 0;
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+            held = stacked_.size();
+        }
+        for (std::size_t i = 0; i < held; ++i) run_newest_later();
+    }
+
     bool post(std::function<void()> job) {
         if (stopped_.load()) return false;
+        if (newest_first_) {
+            bool released = false;
+            {
+                std::lock_guard lock(mutex_);
+                stacked_.push_back(std::move(job));
+                released = released_;
+            }
+            if (released) run_newest_later();
+            return true;
+        }
         asio::post(io_, [this, job = std::move(job)] {
             {
                 std::lock_guard lock(mutex_);
@@ -93,6 +116,26 @@ private:
         io_.run();
     }
 
+    // Each stacked job has one of these posted; it takes whichever job is newest when it runs.
+    void run_newest_later() {
+        asio::post(io_, [this] {
+            std::function<void()> job;
+            {
+                std::lock_guard lock(mutex_);
+                if (stacked_.empty()) return;
+                job = std::move(stacked_.back());
+                stacked_.pop_back();
+                ++running_;
+            }
+            core::run_guarded(name_, job);
+            {
+                std::lock_guard lock(mutex_);
+                --running_;
+            }
+            idle_.notify_all();
+        });
+    }
+
     std::string name_;
     ThreadRole role_;
     asio::io_context io_;
@@ -102,6 +145,9 @@ private:
     std::mutex mutex_;
     std::condition_variable idle_;
     std::size_t running_ = 0;
+    bool newest_first_ = false;
+    bool released_ = false;
+    std::vector<std::function<void()>> stacked_;
 };
 
 }  // namespace
@@ -114,6 +160,7 @@ PoolSizes pool_sizes_for(unsigned processors) {
 
 struct TaskPools::Executors {
     Executor serial{"tervane-serial", ThreadRole::serial_executor};
+    Executor control{"tervane-control", ThreadRole::job_control};
     Executor workers{"tervane-worker", ThreadRole::worker};
     Executor blocking{"tervane-block", ThreadRole::blocking};
     std::atomic<std::size_t> waiting_blocking{0};
@@ -122,9 +169,9 @@ struct TaskPools::Executors {
 
     bool stop(std::chrono::milliseconds deadline) {
         std::call_once(stop_once, [&] {
-            for (Executor* executor : {&serial, &workers, &blocking}) executor->stop_taking();
+            for (Executor* executor : {&serial, &control, &workers, &blocking}) executor->stop_taking();
             const auto until = std::chrono::steady_clock::now() + deadline;
-            for (Executor* executor : {&serial, &workers, &blocking})
+            for (Executor* executor : {&serial, &control, &workers, &blocking})
                 stopped_cleanly = executor->finish(until) && stopped_cleanly;
         });
         return stopped_cleanly;
@@ -134,6 +181,7 @@ struct TaskPools::Executors {
 core::Result<std::unique_ptr<TaskPools>> TaskPools::start(PoolSizes sizes, const ThreadSpawner& spawn) {
     auto executors = std::make_unique<Executors>();
     auto started = executors->serial.start(1, spawn);
+    if (started) started = executors->control.start(1, spawn);
     if (started) started = executors->workers.start(sizes.workers, spawn);
     if (started) started = executors->blocking.start(sizes.blocking, spawn);
     if (!started) {
@@ -156,12 +204,27 @@ TaskPools::TaskPools(std::size_t worker_threads, std::size_t blocking_threads)
           return std::move((*pools)->executors_);
       }()) {}
 
+std::unique_ptr<TaskPools> TaskPools::newest_first_for_tests(std::size_t worker_threads) {
+    auto executors = std::make_unique<Executors>();
+    executors->blocking.hold_newest_first();
+    auto started = executors->serial.start(1, {});
+    if (started) started = executors->control.start(1, {});
+    if (started) started = executors->workers.start(worker_threads, {});
+    if (started) started = executors->blocking.start(1, {});
+    if (!started) core::panic(started.error().message);
+    return std::unique_ptr<TaskPools>(new TaskPools(std::move(executors)));
+}
+
+void TaskPools::release_held_jobs() { executors_->blocking.release(); }
+
 TaskPools::~TaskPools() {
     // Threads still running a job keep using the executors: those are left to the process's end.
     if (executors_ && !executors_->stop(kNoDeadline)) (void)executors_.release();
 }
 
 void TaskPools::post_serial(std::function<void()> job) { executors_->serial.post(std::move(job)); }
+
+void TaskPools::post_control(std::function<void()> job) { executors_->control.post(std::move(job)); }
 
 void TaskPools::post_worker(std::function<void()> job) { executors_->workers.post(std::move(job)); }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Where commands run: one serial executor thread for synchronous commands (one at a time, in
-// arrival order), a worker pool for asynchronous ones, and a blocking pool for the work that
-// waits on the file system, processes or the network. An asynchronous command does not wait
-// for its blocking work on a worker: it suspends (see blocking_step.hpp) and a worker takes it
-// up again when the work is done, so the worker pool is sized for the processors.
+// Where commands run: one serial executor thread for the in-memory commands (one at a time, in
+// arrival order), one job-control thread, a worker pool for asynchronous ones, and a blocking
+// pool for the work that waits on the file system, processes, platform services or the
+// network. An asynchronous command does not wait for its blocking work on a worker: it suspends
+// (see blocking_step.hpp) and a worker takes it up again when the work is done, so the worker
+// pool is sized for the processors.
 //
 // The Asio machinery stays in the source file, out of every handler's includes.
 
@@ -47,6 +48,11 @@ public:
     static core::Result<std::unique_ptr<TaskPools>> start(PoolSizes sizes, const ThreadSpawner& spawn = {});
     // For tests: the given sizes, panicking when a thread cannot start.
     TaskPools(std::size_t worker_threads, std::size_t blocking_threads);
+    // For ordering tests: one blocking thread that holds every job posted until
+    // release_held_jobs(), and from then on always runs the newest job waiting first, so calls
+    // that were not ordered before they reached the pool come out reversed.
+    static std::unique_ptr<TaskPools> newest_first_for_tests(std::size_t worker_threads);
+    void release_held_jobs();
     // Stops and joins, waiting for running jobs as long as they run.
     ~TaskPools();
 
@@ -56,6 +62,7 @@ public:
     // Each runs `job` later on its executor, in posting order per executor. A job that throws
     // is reported. Jobs posted after stop() are dropped.
     void post_serial(std::function<void()> job);
+    void post_control(std::function<void()> job);
     void post_worker(std::function<void()> job);
     // Posts `job` to the worker pool once `delay` has passed; dropped when the pools stop first.
     void post_worker_after(std::chrono::milliseconds delay, std::function<void()> job);

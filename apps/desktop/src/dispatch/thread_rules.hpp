@@ -8,7 +8,7 @@
 
 namespace tervane::desktop {
 
-enum class ThreadRole { other, main_loop, serial_executor, worker, blocking };
+enum class ThreadRole { other, main_loop, serial_executor, job_control, worker, blocking };
 
 // Tags the calling thread; each executor tags its own threads as they start.
 void set_thread_role(ThreadRole role);

@@ -4,7 +4,7 @@
 
 #include "hotkey/autostart_entry.hpp"
 #include "hotkey/daemon_mutex.hpp"
-#include "hotkey/portal_shortcut.hpp"
+#include "tervane/platform/portal_shortcut.hpp"
 #include "hotkey/program_starter.hpp"
 #include "hotkey/x11_shortcut.hpp"
 #include "startup/single_instance.hpp"
@@ -23,7 +23,7 @@ std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> open_desktop_
         if (!failed || !failed->source_missing) return grabbed;
         x_failure = std::move(*failed);
     }
-    auto bound = bind_portal_shortcut(environment);
+    auto bound = platform::bind_portal_shortcut(environment);
     auto* failed = std::get_if<ShortcutUnavailable>(&bound);
     if (!failed || !failed->source_missing || on_wayland) return bound;
     if (x_failure) return *x_failure;

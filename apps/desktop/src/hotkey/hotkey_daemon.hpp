@@ -10,10 +10,13 @@
 #include <optional>
 #include <variant>
 
-#include "hotkey/shortcut_source.hpp"
+#include "tervane/platform/shortcut_source.hpp"
 #include "tervane/core/environment.hpp"
 
 namespace tervane::desktop {
+
+using platform::ShortcutSource;
+using platform::ShortcutUnavailable;
 
 inline constexpr int kHotkeyDaemonEnded = 0;
 inline constexpr int kHotkeyDaemonUnavailable = 1;

@@ -6,9 +6,12 @@
 #include <string>
 #include <variant>
 
-#include "hotkey/shortcut_source.hpp"
+#include "tervane/platform/shortcut_source.hpp"
 
 namespace tervane::desktop {
+
+using platform::ShortcutSource;
+using platform::ShortcutUnavailable;
 
 std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> grab_x11_shortcut(const std::string& display);
 

@@ -1,6 +1,6 @@
 #include "network/network_cloud_store.hpp"
 
-#include "state/data_file.hpp"
+#include "storage/data_file.hpp"
 
 namespace tervane::desktop {
 namespace {

@@ -1,6 +1,5 @@
 #include "operations/operation_commands.hpp"
 
-#include "state/app_state.hpp"
 #include "tervane/ops/elevated_items.hpp"
 
 namespace tervane::desktop {
@@ -11,26 +10,26 @@ core::Result<ops::OperationJob> start_operation(ops::OperationEngine& engine, co
 
 std::vector<ops::OperationJob> list_operations(ops::OperationEngine& engine) { return engine.list_jobs(); }
 
-core::Result<ops::OperationJob> pause_operation(ops::OperationEngine& engine, const std::string& job_id) {
-    return engine.pause_job(job_id);
+core::Result<ops::OperationJob> pause_operation(JobControl& jobs, const std::string& job_id) {
+    return jobs.pause(job_id);
 }
 
-core::Result<ops::OperationJob> resume_operation(ops::OperationEngine& engine, const std::string& job_id) {
-    return engine.resume_job(job_id);
+core::Result<ops::OperationJob> resume_operation(JobControl& jobs, const std::string& job_id) {
+    return jobs.resume(job_id);
 }
 
-core::Result<ops::OperationJob> cancel_operation(ops::OperationEngine& engine, const std::string& job_id) {
-    return engine.cancel_job(job_id);
+core::Result<ops::OperationJob> cancel_operation(JobControl& jobs, const std::string& job_id) {
+    return jobs.cancel(job_id);
 }
 
-core::Result<ops::OperationJob> resolve_operation_conflict(ops::OperationEngine& engine, const std::string& job_id,
+core::Result<ops::OperationJob> resolve_operation_conflict(JobControl& jobs, const std::string& job_id,
                                                            const ops::ConflictResolution& resolution) {
-    return engine.resolve_conflict(job_id, resolution);
+    return jobs.resolve_conflict(job_id, resolution);
 }
 
-core::Result<ops::OperationJob> resolve_operation_error(ops::OperationEngine& engine, const std::string& job_id,
+core::Result<ops::OperationJob> resolve_operation_error(JobControl& jobs, const std::string& job_id,
                                                         const ops::ErrorResolution& resolution) {
-    return engine.resolve_error(job_id, resolution);
+    return jobs.resolve_error(job_id, resolution);
 }
 
 ops::OperationHistory get_operation_history(ops::OperationEngine& engine) { return engine.history(); }
@@ -66,16 +65,15 @@ core::Result<void> remove_operation(ops::OperationEngine& engine, const std::str
     return engine.remove_job(job_id);
 }
 
-std::optional<OperationRecovery> get_operation_recovery(CommandContext& context) {
-    return context.state.operation_recovery.snapshot();
+std::optional<OperationRecovery> get_operation_recovery(const OperationRecoverySlot& recovery) {
+    return recovery.snapshot();
 }
 
-void acknowledge_operation_recovery(CommandContext& context) {
-    AppState& state = context.state;
-    const auto report = state.operation_recovery.snapshot();
+void acknowledge_operation_recovery(OperationRecoverySlot& recovery, OperationJournalDatabase& journal) {
+    const auto report = recovery.snapshot();
     // Failures are dropped: rows left behind are reported again at the next start.
-    if (report && state.journal) (void)clear_recovered_rows(*state.journal, *report);
-    state.operation_recovery.replace(std::nullopt);
+    if (report) (void)clear_recovered_rows(journal, *report);
+    recovery.replace(std::nullopt);
 }
 
 }  // namespace tervane::desktop

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/command_context.hpp"
 #include "operations/crash_recovery.hpp"
+#include "operations/job_control.hpp"
+#include "operations/operations_injected.hpp"
 #include "tervane/ops/engine.hpp"
 
 namespace tervane::desktop {
@@ -16,12 +17,12 @@ inline constexpr std::string_view kNoFailedItems = "There are no failed items to
 
 core::Result<ops::OperationJob> start_operation(ops::OperationEngine& engine, const ops::OperationRequest& request);
 std::vector<ops::OperationJob> list_operations(ops::OperationEngine& engine);
-core::Result<ops::OperationJob> pause_operation(ops::OperationEngine& engine, const std::string& job_id);
-core::Result<ops::OperationJob> resume_operation(ops::OperationEngine& engine, const std::string& job_id);
-core::Result<ops::OperationJob> cancel_operation(ops::OperationEngine& engine, const std::string& job_id);
-core::Result<ops::OperationJob> resolve_operation_conflict(ops::OperationEngine& engine, const std::string& job_id,
+core::Result<ops::OperationJob> pause_operation(JobControl& jobs, const std::string& job_id);
+core::Result<ops::OperationJob> resume_operation(JobControl& jobs, const std::string& job_id);
+core::Result<ops::OperationJob> cancel_operation(JobControl& jobs, const std::string& job_id);
+core::Result<ops::OperationJob> resolve_operation_conflict(JobControl& jobs, const std::string& job_id,
                                                            const ops::ConflictResolution& resolution);
-core::Result<ops::OperationJob> resolve_operation_error(ops::OperationEngine& engine, const std::string& job_id,
+core::Result<ops::OperationJob> resolve_operation_error(JobControl& jobs, const std::string& job_id,
                                                         const ops::ErrorResolution& resolution);
 ops::OperationHistory get_operation_history(ops::OperationEngine& engine);
 core::Result<ops::OperationJob> undo_operation(ops::OperationEngine& engine);
@@ -34,8 +35,8 @@ core::Result<ops::OperationJob> retry_operation_elevated(ops::OperationEngine& e
 core::Result<void> remove_operation(ops::OperationEngine& engine, const std::string& job_id);
 
 // The report of the jobs the previous session left unfinished, until acknowledged.
-std::optional<OperationRecovery> get_operation_recovery(CommandContext& context);
+std::optional<OperationRecovery> get_operation_recovery(const OperationRecoverySlot& recovery);
 // Removes the reported jobs' rows only: a job that runs now keeps its row.
-void acknowledge_operation_recovery(CommandContext& context);
+void acknowledge_operation_recovery(OperationRecoverySlot& recovery, OperationJournalDatabase& journal);
 
 }  // namespace tervane::desktop

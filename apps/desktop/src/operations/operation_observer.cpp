@@ -2,7 +2,6 @@
 
 #include "content/content_follow_up.hpp"
 #include "operations/taskbar_state.hpp"
-#include "state/app_state.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "windows/window_commands.hpp"
 
@@ -45,12 +44,6 @@ void OperationObserver::on_operation_updated(ops::OperationJob job) {
         if (outlets_.platform) (void)outlets_.platform->set_taskbar_overlay(window, overlay);
         (void)set_window_progress(window, progress);
     }
-}
-
-void install_operation_observer(ops::OperationEngine& engine, EventSink& events, AppState& state) {
-    // The shell's windows are GTK's, touched on its loop only: the flash is posted there.
-    install_operation_observer(engine, ObserverOutlets{&events, state.settings, state.content, state.platform, {},
-                                                       [&shell = state.shell_windows] { flash_every_window(shell); }});
 }
 
 void install_operation_observer(ops::OperationEngine& engine, ObserverOutlets outlets) {

@@ -20,7 +20,6 @@
 
 namespace tervane::desktop {
 
-struct AppState;
 
 inline constexpr std::string_view kOperationUpdatedEvent = "operation-updated";
 
@@ -56,8 +55,6 @@ private:
     std::set<std::string> finished_;
 };
 
-// Replaces the engine's listener with an observer over the state's stores, platform and shell.
-void install_operation_observer(ops::OperationEngine& engine, EventSink& events, AppState& state);
 void install_operation_observer(ops::OperationEngine& engine, ObserverOutlets outlets);
 
 }  // namespace tervane::desktop

@@ -1,7 +1,9 @@
 #include "operations/trash_command_rows.hpp"
 
 #include "dispatch/command_adapter.hpp"
+#include "operations/operations_injected.hpp"
 #include "operations/trash_commands.hpp"
+#include "settings/settings_injected.hpp"
 
 namespace tervane::desktop {
 

@@ -22,4 +22,8 @@ TERVANE_INJECTED(SettingsStore, SettingsStore);
 TERVANE_INJECTED(SettingsServices, SettingsServices);
 TERVANE_INJECTED(SettingsReportSlot, const SettingsReportSlot);  // the start's recovery report
 
+TERVANE_REACHES(SettingsStore, Reach::disk);  // its writers rewrite settings.json
+// The writers of the store, in arrival order.
+inline constexpr StrandKey kSettingsStrand{"settings"};
+
 }  // namespace tervane::desktop

@@ -291,7 +291,8 @@ void GtkShell::page_message(ShellWindow& window, std::string text) {
                   CallArguments{std::move(numbered->message->args)},
                   [outbox = outbox_, page = window.page, id = numbered->id](Answer answer) {
                       outbox->answer(page, id, answer);
-                  });
+                  },
+                  std::move(numbered->message->repeated_keys));
 }
 
 void GtkShell::page_lost(ShellWindow& window) { destroy_window(window.label()); }

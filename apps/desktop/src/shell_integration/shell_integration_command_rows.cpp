@@ -18,32 +18,32 @@ namespace tervane::desktop {
 std::span<const CommandEntry> shell_integration_command_rows() {
     static const CommandEntry rows[] = {
         // The platform's capabilities and the desktop's appearance (read from GTK's settings)
-        {"get_platform_capabilities", CommandKind::sync, adapt(platform::get_platform_capabilities)},
+        {"get_platform_capabilities", CommandKind::blocking, adapt(platform::get_platform_capabilities)},
         {"get_system_appearance", CommandKind::main, adapt(platform::get_system_appearance)},
         // Opening items and Open With
-        {"open_system_file_manager", CommandKind::async, adapt(open_system_file_manager, "path"), WriteOrder::none,
+        {"open_system_file_manager", CommandKind::async, adapt(open_system_file_manager, "path"), nullptr,
          "System file manager"},
-        {"open_with_apps", CommandKind::sync, adapt(open_with_apps, "path")},
-        {"open_with_app", CommandKind::sync, adapt(open_with_app, "path", "appId")},
-        {"open_with_chooser", CommandKind::sync, adapt(open_with_chooser, "path")},
-        {"open_with_program", CommandKind::sync, adapt(open_with_program, "program", "path")},
+        {"open_with_apps", CommandKind::blocking, adapt(open_with_apps, "path")},
+        {"open_with_app", CommandKind::blocking, adapt(open_with_app, "path", "appId")},
+        {"open_with_chooser", CommandKind::blocking, adapt(open_with_chooser, "path")},
+        {"open_with_program", CommandKind::blocking, adapt(open_with_program, "program", "path")},
         // Templates, terminals and editors
-        {"list_new_templates", CommandKind::sync, adapt(list_new_templates)},
-        {"list_terminals", CommandKind::sync, adapt(list_terminals)},
+        {"list_new_templates", CommandKind::blocking, adapt(list_new_templates)},
+        {"list_terminals", CommandKind::blocking, adapt(list_terminals)},
         {"open_in_terminal", CommandKind::async, adapt(open_in_terminal, "path", "overrideId")},
-        {"list_editors", CommandKind::sync, adapt(list_editors)},
-        {"open_in_editor", CommandKind::sync, adapt(open_in_editor, "paths", "editorId")},
+        {"list_editors", CommandKind::blocking, adapt(list_editors)},
+        {"open_in_editor", CommandKind::blocking, adapt(open_in_editor, "paths", "editorId")},
         // The desktop's clipboard (GTK's, on its loop)
         {"set_clipboard_files", CommandKind::main, adapt(set_clipboard_files, "payload")},
         {"get_clipboard_files", CommandKind::main, adapt(get_clipboard_files)},
         // Dragging items out to other programs, from the calling window's web view
         {"start_drag_out", CommandKind::main, adapt(start_drag_out, "paths", "allowMove")},
         // Links
-        {"list_link_targets", CommandKind::sync, adapt(list_link_targets, "directory")},
-        {"resolve_link", CommandKind::sync, adapt(resolve_link, "path")},
-        {"create_link", CommandKind::sync, adapt(create_link, "request")},
-        {"update_link_target", CommandKind::sync, adapt(update_link_target, "path", "target")},
-        {"open_link_target", CommandKind::sync, adapt(open_link_target, "path")},
+        {"list_link_targets", CommandKind::blocking, adapt(list_link_targets, "directory")},
+        {"resolve_link", CommandKind::blocking, adapt(resolve_link, "path")},
+        {"create_link", CommandKind::blocking, adapt(create_link, "request")},
+        {"update_link_target", CommandKind::blocking, adapt(update_link_target, "path", "target")},
+        {"open_link_target", CommandKind::blocking, adapt(open_link_target, "path")},
     };
     return rows;
 }

@@ -11,5 +11,6 @@ namespace tervane::desktop {
 
 // A state built without one is a fault of its builder: it panics.
 TERVANE_INJECTED(platform::ProgramLauncher, platform::ProgramLauncher);
+TERVANE_REACHES(platform::ProgramLauncher, Reach::platform);
 
 }  // namespace tervane::desktop

@@ -4,6 +4,7 @@
 
 #include "hotkey/autostart_entry.hpp"
 #include "operations/operation_observer.hpp"
+#include "state/state_operation_observer.hpp"
 #include "startup/start_up.hpp"
 #include "startup/trash_auto_purge.hpp"
 #include "tervane/core/executable_path.hpp"

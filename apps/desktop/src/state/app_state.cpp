@@ -5,6 +5,7 @@
 #include <array>
 
 #include "browsing/view_memory_db.hpp"
+#include "commands/installed_subsystems.hpp"
 #include "nearby/device_id.hpp"
 #include "operations/elevation_runner.hpp"
 #include "operations/journal_db.hpp"
@@ -23,7 +24,7 @@ constexpr auto kStepNames = core::enum_table<AppStateStep, std::string_view>({
     "settings",       "nearby listener state", "nearby device id", "nearby service",    "browser data",
     "view memory",    "content store",         "search index",     "search service",    "index locations",
     "caches",         "operation journal",     "archive service",  "operation service", "crash recovery",
-    "network and cloud", "empty members",
+    "installed subsystems", "empty members",
 });
 
 // The directories are created again before the stores that live in them; a failure shows up as
@@ -53,7 +54,7 @@ AppState::~AppState() {
     preview_cache.reset();
     search.reset();
     shell_menu_cache.reset();
-    network_cloud.reset();
+    services.clear();
     archive.reset();
     nearby.reset();
 }
@@ -133,6 +134,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
         auto file_system = options.operation_file_system ? options.operation_file_system : ops::linux_file_system();
         // The user's Trash, read with the state's environment and clock by planning and the jobs alike.
         const ops::TrashContext trash = user_trash(options.environment, options.clock);
+        state->trash = trash;
         const auto list_trash = [trash]() -> core::Result<std::vector<ops::TrashItem>> {
             return ops::list_recycle_bin(trash);
         };
@@ -155,8 +157,10 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     if (state->journal_lock.sole()) state->operation_recovery.replace(recover_operations(*state->journal));
     state->journal_lock.share();
 
-    step(AppStateStep::network_cloud);
-    state->network_cloud = std::make_shared<NetworkCloudStore>(load_network_cloud_store(dirs.config));
+    step(AppStateStep::installed_subsystems);
+    Installation installation{dirs, state->services};
+    for (const Subsystem& subsystem : installed_subsystems())
+        if (subsystem.install) subsystem.install(installation);
 
     step(AppStateStep::empty_members);
     state->pending_update = std::make_shared<PendingUpdateSlot>();

@@ -22,15 +22,17 @@
 #include "content/content_store.hpp"
 #include "entry/launch_request.hpp"
 #include "nearby/nearby_service.hpp"
-#include "network/network_cloud_store.hpp"
 #include "operations/crash_recovery.hpp"
 #include "operations/instance_lock.hpp"
+#include "operations/job_control.hpp"
 #include "operations/operation_journal.hpp"
+#include "operations/user_trash.hpp"
 #include "search/search_service.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
 #include "dispatch/cancellation_registry.hpp"
+#include "dispatch/service_registry.hpp"
 #include "state/state_settings_services.hpp"
 #include "tervane/core/guarded.hpp"
 #include "tervane/core/app_directories.hpp"
@@ -38,6 +40,7 @@
 #include "tervane/core/environment.hpp"
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/operation_service.hpp"
+#include "tervane/ops/trash_location.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
 #include "tervane/platform/gio_program_launcher.hpp"
 #include "tervane/platform/linux_platform.hpp"
@@ -77,6 +80,10 @@ struct AppState {
     core::Guarded<std::optional<LaunchRequest>> pending_launch;
     // The engine and its worker; the orderly exit stops it before the databases close.
     std::unique_ptr<ops::OperationService> operations;
+    // The engine's pause, resume, cancel and prompt answers, for the job-control lane.
+    JobControl job_control{operations};
+    // The user's Trash, read with this state's environment and clock.
+    ops::TrashContext trash = user_trash(environment, clock);
     // app.db; the engine writes it through `journal_writer`.
     std::shared_ptr<core::sqlite::GuardedDatabase> journal;
     std::shared_ptr<SqliteOperationJournal> journal_writer;
@@ -87,7 +94,8 @@ struct AppState {
     std::shared_ptr<PreviewCache> preview_cache;
     std::shared_ptr<SearchService> search;
     std::shared_ptr<ShellMenuCache> shell_menu_cache;
-    std::shared_ptr<NetworkCloudStore> network_cloud;
+    // What the installed subsystems built (commands/installed_subsystems.cpp).
+    ServiceRegistry services;
     std::shared_ptr<ArchiveService> archive;
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
@@ -118,7 +126,7 @@ enum class AppStateStep {
     archive_service,
     operation_service,
     crash_recovery,
-    network_cloud,
+    installed_subsystems,
     empty_members,
     count,
 };

@@ -13,6 +13,10 @@
 
 namespace tervane::desktop {
 
+CancellationRegistry& cancellations_of(AppState& state) { return state.cancellations; }
+
+const ServiceRegistry& services_of(AppState& state) { return state.services; }
+
 namespace {
 
 template <class T>
@@ -23,76 +27,95 @@ T* required(const std::shared_ptr<T>& member, std::string_view what) {
 
 }  // namespace
 
-Found<SettingsStore> Injected<SettingsStore>::from(CommandContext& context, const CommandCall&) {
-    return required(context.state.settings, "settings store");
+Found<SettingsStore> Injected<SettingsStore>::from(const InjectionSource& source, const CommandCall&) {
+    return required(source.state.settings, "settings store");
 }
 
-Found<SettingsServices> Injected<SettingsServices>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.settings_services;
+Found<SettingsServices> Injected<SettingsServices>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.settings_services;
 }
 
-Found<const SettingsReportSlot> Injected<SettingsReportSlot>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.settings_report;
+Found<const SettingsReportSlot> Injected<SettingsReportSlot>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.settings_report;
 }
 
-Found<platform::ExternalOpener> Injected<platform::ExternalOpener>::from(CommandContext& context,
+Found<platform::ExternalOpener> Injected<platform::ExternalOpener>::from(const InjectionSource& source,
                                                                          const CommandCall&) {
-    return required(context.state.opener, "opener");
+    return required(source.state.opener, "opener");
 }
 
-Found<platform::PlatformBridge> Injected<platform::PlatformBridge>::from(CommandContext& context,
+Found<platform::PlatformBridge> Injected<platform::PlatformBridge>::from(const InjectionSource& source,
                                                                          const CommandCall&) {
-    return required(context.state.platform, "platform");
+    return required(source.state.platform, "platform");
 }
 
-Found<const core::AppDirectories> Injected<core::AppDirectories>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.dirs;
+Found<const core::AppDirectories> Injected<core::AppDirectories>::from(const InjectionSource& source,
+                                                                       const CommandCall&) {
+    return &source.state.dirs;
 }
 
-Found<const core::Clock> Injected<core::Clock>::from(CommandContext& context, const CommandCall&) {
-    return required(context.state.clock, "clock");
+Found<const core::Clock> Injected<core::Clock>::from(const InjectionSource& source, const CommandCall&) {
+    return required(source.state.clock, "clock");
 }
 
-Found<const core::Environment> Injected<core::Environment>::from(CommandContext& context, const CommandCall&) {
-    return context.state.environment;
+Found<const core::Environment> Injected<core::Environment>::from(const InjectionSource& source, const CommandCall&) {
+    return source.state.environment;
 }
 
-Found<BrowserDataStore> Injected<BrowserDataStore>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.browser;
+Found<BrowserDataStore> Injected<BrowserDataStore>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.browser;
 }
 
-Found<ContentStore> Injected<ContentStore>::from(CommandContext& context, const CommandCall&) {
-    return required(context.state.content, "content store");
+Found<ContentStore> Injected<ContentStore>::from(const InjectionSource& source, const CommandCall&) {
+    return required(source.state.content, "content store");
 }
 
-Found<ops::OperationEngine> Injected<ops::OperationEngine>::from(CommandContext& context, const CommandCall&) {
-    if (!context.state.operations) core::panic("the application state has no operation engine");
-    return &context.state.operations->engine();
+Found<ops::OperationEngine> Injected<ops::OperationEngine>::from(const InjectionSource& source, const CommandCall&) {
+    if (!source.state.operations) core::panic("the application state has no operation engine");
+    return &source.state.operations->engine();
 }
 
-Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(CommandContext& context, const CommandCall&) {
-    return required(context.state.view_memory, "view memory store");
+Found<JobControl> Injected<JobControl>::from(const InjectionSource& source, const CommandCall&) {
+    if (!source.state.job_control.running()) core::panic("the application state has no operation engine");
+    return &source.state.job_control;
 }
 
-Found<WindowWatchTable> Injected<WindowWatchTable>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.watchers;
+Found<OperationRecoverySlot> Injected<OperationRecoverySlot>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.operation_recovery;
 }
 
-Found<PendingLaunchRequest> Injected<PendingLaunchRequest>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.pending_launch;
+Found<OperationJournalDatabase> Injected<OperationJournalDatabase>::from(const InjectionSource& source,
+                                                                         const CommandCall&) {
+    return required(source.state.journal, "operation journal");
 }
 
-Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.shell_windows;
+Found<const ops::TrashContext> Injected<ops::TrashContext>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.trash;
 }
 
-Found<ClipboardSlot> Injected<ClipboardSlot>::from(CommandContext& context, const CommandCall&) {
-    return &context.state.clipboard;
+Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(const InjectionSource& source, const CommandCall&) {
+    return required(source.state.view_memory, "view memory store");
 }
 
-Found<platform::ProgramLauncher> Injected<platform::ProgramLauncher>::from(CommandContext& context,
-                                                                           const CommandCall&) {
-    return required(context.state.launcher, "program launcher");
+Found<WindowWatchTable> Injected<WindowWatchTable>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.watchers;
+}
+
+Found<PendingLaunchRequest> Injected<PendingLaunchRequest>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.pending_launch;
+}
+
+Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.shell_windows;
+}
+
+Found<ClipboardSlot> Injected<ClipboardSlot>::from(const InjectionSource& source, const CommandCall&) {
+    return &source.state.clipboard;
+}
+
+Found<platform::ProgramLauncher> Injected<platform::ProgramLauncher>::from(const InjectionSource& source,
+                                                                         const CommandCall&) {
+    return required(source.state.launcher, "program launcher");
 }
 
 }  // namespace tervane::desktop

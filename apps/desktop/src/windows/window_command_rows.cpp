@@ -13,8 +13,9 @@ namespace tervane::desktop {
 std::span<const CommandEntry> window_command_rows() {
     static const CommandEntry rows[] = {
         // Window sessions and the launch request
-        {"save_window_session", CommandKind::sync, adapt(save_window_session, "windowLabel", "session")},
-        {"close_window_session", CommandKind::sync, adapt(close_window_session)},
+        {"save_window_session", CommandKind::blocking, adapt(save_window_session, "windowLabel", "session"),
+         &kBrowserDataStrand},
+        {"close_window_session", CommandKind::blocking, adapt(close_window_session), &kBrowserDataStrand},
         {"take_cli_request", CommandKind::sync, adapt(take_cli_request)},
         // New windows and the native frame
         // A new window's session is written off the main loop; the window itself is then made

@@ -42,6 +42,7 @@ void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared
                 lines.answer(answer);
                 answered->set_value();
             },
+        .repeated_keys = std::move(request.repeated_keys),
     });
     done.wait();
 }

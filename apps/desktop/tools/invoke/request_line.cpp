@@ -1,5 +1,6 @@
 #include "invoke/request_line.hpp"
 
+#include "dispatch/call.hpp"
 #include "dispatch/window_record.hpp"
 
 namespace tervane::desktop::invoke {
@@ -15,12 +16,13 @@ core::Unexpected<std::string> bad_line(std::string_view reason) {
 }  // namespace
 
 core::Expected<RequestLine, std::string> parse_request_line(std::string_view line) {
-    auto parsed = json::parse(line);
+    std::vector<json::RepeatedKey> repeats;
+    auto parsed = json::parse(line, {.repeated_keys = &repeats});
     if (!parsed) return bad_line(parsed.error().text());
     const json::Value& root = *parsed;
     if (!root.is_object()) return bad_line("expected a JSON object");
 
-    RequestLine request{"", nullptr, std::string(kMainWindowLabel)};
+    RequestLine request{"", nullptr, std::string(kMainWindowLabel), repeats_under("args", repeats)};
     const auto command = root.find("command");
     if (command == root.end() || !command->is_string()) return bad_line("\"command\" must be a string");
     request.command = command->get<std::string>();

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tervane/core/expected.hpp"
 #include "tervane/core/json.hpp"
@@ -13,6 +14,8 @@ struct RequestLine {
     std::string command;
     core::json::Value args;  // null when the line has none: the call then has no arguments object
     std::string window;
+    // Keys given twice inside `args`, which the call refuses (dispatch/call.hpp).
+    std::vector<core::json::RepeatedKey> repeated_keys = {};
 };
 
 // The request, or the text that rejects the line.

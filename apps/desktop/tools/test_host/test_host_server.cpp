@@ -286,7 +286,7 @@ void TestHostServer::serve_call(SoupServerMessage* message, std::uint64_t page) 
         return;
     }
     bridge_.call(PageTarget{std::string(kPageWindowLabel), page}, std::move(call->command),
-                 CallArguments{std::move(call->args)}, std::move(answer));
+                 CallArguments{std::move(call->args)}, std::move(answer), std::move(call->repeated_keys));
 }
 
 void TestHostServer::open_page(SoupWebsocketConnection* socket) {

@@ -28,6 +28,9 @@ Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& opt
 // The error `message` placed at byte `offset` of `text` (cut to its end), as parse() places its own.
 ParseError parse_error_at(std::string_view text, std::size_t offset, std::string message);
 
+// The reader's text for a key given twice in one object: duplicate key `<key>`.
+std::string duplicate_key_text(std::string_view key);
+
 // How a read error names the value it found: null, boolean `true`, integer `-1`,
 // floating point `260.5`, string "yes", sequence, map. A string is quoted as quoted_text does.
 std::string describe_value(const Value& value);

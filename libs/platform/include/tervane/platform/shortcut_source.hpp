@@ -8,7 +8,7 @@
 
 #include "tervane/core/environment.hpp"
 
-namespace tervane::desktop {
+namespace tervane::platform {
 
 class ShortcutSource {
 public:
@@ -25,4 +25,4 @@ struct ShortcutUnavailable {
     bool source_missing = false;
 };
 
-}  // namespace tervane::desktop
+}  // namespace tervane::platform

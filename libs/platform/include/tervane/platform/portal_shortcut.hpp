@@ -6,10 +6,10 @@
 #include <memory>
 #include <variant>
 
-#include "hotkey/shortcut_source.hpp"
+#include "tervane/platform/shortcut_source.hpp"
 #include "tervane/core/environment.hpp"
 
-namespace tervane::desktop {
+namespace tervane::platform {
 
 // The bus is DBUS_SESSION_BUS_ADDRESS, else the user bus in XDG_RUNTIME_DIR. No bus or no
 // portal is `source_missing`; a portal that says no is a refusal. Waits while the desktop
@@ -17,4 +17,4 @@ namespace tervane::desktop {
 std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> bind_portal_shortcut(
     const core::Environment& environment);
 
-}  // namespace tervane::desktop
+}  // namespace tervane::platform

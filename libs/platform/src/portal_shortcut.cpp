@@ -1,4 +1,4 @@
-#include "hotkey/portal_shortcut.hpp"
+#include "tervane/platform/portal_shortcut.hpp"
 
 #include <gio/gio.h>
 #include <glib-unix.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tervane::desktop {
+namespace tervane::platform {
 namespace {
 
 constexpr const char* kPortalService = "org.freedesktop.portal.Desktop";
@@ -282,4 +282,4 @@ std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> bind_portal_s
     return shortcut;
 }
 
-}  // namespace tervane::desktop
+}  // namespace tervane::platform
