@@ -1,0 +1,30 @@
+#include "content/metadata_command.hpp"
+
+#include "content/metadata_cache.hpp"
+#include "tervane/core/json.hpp"
+#include "tervane/core/json_tree_writer.hpp"
+
+namespace tervane::desktop {
+
+core::json::Value extract_metadata_for_paths(ContentStore& store, const metadata::MetadataFiles& files,
+                                             const std::vector<std::string>& paths, bool force_refresh) {
+    core::json::Value answer = core::json::Value::object();
+    const std::size_t count = std::min(paths.size(), kExtractMetadataMaxPaths);
+    for (std::size_t i = 0; i < count; ++i) {
+        // A repeated path text keeps its later record.
+        if (auto record = get_cached_metadata(store, files, paths[i], force_refresh))
+            answer[paths[i]] = core::json::to_value(*record);
+    }
+    return answer;
+}
+
+CommandTask<core::Result<core::json::Value>> extract_metadata(CommandContext& context, ContentStore& store,
+                                                              std::vector<std::string> paths,
+                                                              std::optional<bool> force_refresh) {
+    const bool force = force_refresh.value_or(false);
+    const auto files = metadata::host_metadata_files();
+    co_return co_await context.blocking(kExtractMetadataLabel,
+                                        [&] { return extract_metadata_for_paths(store, *files, paths, force); });
+}
+
+}  // namespace tervane::desktop
