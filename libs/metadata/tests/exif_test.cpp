@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 
 using namespace tervane::metadata;
 using namespace tervane::metadata::testing;

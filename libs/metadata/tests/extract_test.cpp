@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
 
 using namespace tervane::metadata;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "image_fixtures.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 #include "tervane/core/process_runner.hpp"
 #include "tervane/metadata/extract.hpp"
 

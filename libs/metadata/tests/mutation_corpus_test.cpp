@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 #include "tervane/metadata/exif.hpp"
 #include "tervane/metadata/extract.hpp"
 #include "tervane/metadata/image_size.hpp"

@@ -1,4 +1,4 @@
-#include "image_fixtures.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 
 #include <cstdio>
 #include <jpeglib.h>
