@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "tervane/core/io_error.hpp"
@@ -13,20 +14,22 @@ namespace tervane::metadata {
 
 namespace {
 
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+
 class HostMetadataFiles final : public MetadataFiles {
 public:
     core::Result<std::string> read_file_head(const std::string& path, std::size_t limit) const override {
         TRY(auto fd, core::open_regular_file(path, O_RDONLY));
-        std::string bytes(limit, '\0');
-        std::size_t filled = 0;
-        while (filled < limit) {
-            const ssize_t got = ::read(fd.get(), bytes.data() + filled, limit - filled);
+        // Grown as bytes arrive: a small file never costs the whole limit.
+        std::string bytes;
+        char chunk[kReadChunkBytes];
+        while (bytes.size() < limit) {
+            const ssize_t got = ::read(fd.get(), chunk, std::min(sizeof chunk, limit - bytes.size()));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return core::unexpected(core::error_from_errno(errno, path));
             if (got == 0) break;
-            filled += static_cast<std::size_t>(got);
+            bytes.append(chunk, static_cast<std::size_t>(got));
         }
-        bytes.resize(filled);
         return bytes;
     }
 

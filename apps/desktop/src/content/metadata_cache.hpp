@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "tervane/metadata/extracted_metadata.hpp"
 #include "tervane/metadata/metadata_files.hpp"
@@ -37,10 +39,27 @@ std::optional<metadata::ExtractedMetadata> read_metadata_cache(ContentStore& sto
 void write_metadata_cache(ContentStore& store, const std::string& path, const FileVersion& version,
                           const metadata::ExtractedMetadata& metadata);
 
+struct MetadataCacheRow {
+    std::string path;
+    FileVersion version;
+    metadata::ExtractedMetadata metadata;
+};
+
+// The upserts of many rows in one transaction: a commit per row would wait for the disk once per
+// file. Failures are dropped.
+void write_metadata_cache_rows(ContentStore& store, std::span<const MetadataCacheRow> rows);
+
 // Absent for a folder; otherwise the cached record for the file's current version, or a fresh
 // extraction written back. Extraction runs with the store unlocked.
 std::optional<metadata::ExtractedMetadata> get_cached_metadata(ContentStore& store,
                                                                const metadata::MetadataFiles& files,
                                                                const std::string& path, bool force_refresh);
+
+// get_cached_metadata of many paths, in their order: the lookups share one lock and one
+// statement, and the fresh rows are written in one transaction after every extraction.
+std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_of(ContentStore& store,
+                                                                         const metadata::MetadataFiles& files,
+                                                                         std::span<const std::string> paths,
+                                                                         bool force_refresh);
 
 }  // namespace tervane::desktop

@@ -1,5 +1,7 @@
 #include "content/metadata_command.hpp"
 
+#include <algorithm>
+
 #include "content/metadata_cache.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_tree_writer.hpp"
@@ -8,13 +10,12 @@ namespace tervane::desktop {
 
 core::json::Value extract_metadata_for_paths(ContentStore& store, const metadata::MetadataFiles& files,
                                              const std::vector<std::string>& paths, bool force_refresh) {
+    const std::span<const std::string> taken(paths.data(), std::min(paths.size(), kExtractMetadataMaxPaths));
+    auto records = get_cached_metadata_of(store, files, taken, force_refresh);
     core::json::Value answer = core::json::Value::object();
-    const std::size_t count = std::min(paths.size(), kExtractMetadataMaxPaths);
-    for (std::size_t i = 0; i < count; ++i) {
-        // A repeated path text keeps its later record.
-        if (auto record = get_cached_metadata(store, files, paths[i], force_refresh))
-            answer[paths[i]] = core::json::to_value(*record);
-    }
+    // A repeated path text keeps its later record.
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        if (records[i]) answer[taken[i]] = core::json::to_value(*records[i]);
     return answer;
 }
 
