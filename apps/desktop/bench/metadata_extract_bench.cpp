@@ -1,10 +1,13 @@
 // Extracts the metadata of a folder of JPEG files with EXIF the way extract_metadata does (the
 // command's batches of 1000 paths): first with an empty cache (every file opened and parsed,
-// every row written), then again (every answer from the cache), beside the reference reader of
-// the same folder:
+// every row written; the files' pages evicted first), then again (every answer from the cache),
+// beside the reference reader of the same folder, also started on evicted files:
 //   exiftool -fast2 -json -r <folder>
 // Prints the times, cold as a ratio to the reference and warm as a ratio to cold. Run from a
 // release build. Usage: tervane_metadata_bench [COUNT]
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,6 +45,18 @@ std::vector<std::string> write_jpegs(const fs::path& folder, std::size_t count) 
         std::ofstream(paths.back(), std::ios::binary) << bytes;
     }
     return paths;
+}
+
+// Takes the files' pages out of the page cache (their own pages only, nothing else of the
+// machine's), so that a cold pass reads them from the disk.
+void evict_from_page_cache(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
 }
 
 double extraction_pass(desktop::ContentStore& store, const std::vector<std::string>& paths) {
@@ -92,8 +107,10 @@ int main(int argc, char** argv) {
     std::printf("%zu JPEG files with EXIF in %s\n", paths.size(), folder.c_str());
 
     std::printf("reference: exiftool -fast2 -json -r\n");
+    evict_from_page_cache(paths);
     const double reference = reference_pass(folder);
-    std::printf("cold (empty cache):\n");
+    std::printf("cold (empty cache, files out of the page cache):\n");
+    evict_from_page_cache(paths);
     const double cold = extraction_pass(**store, paths);
     std::printf("warm (every file cached):\n");
     const double warm = extraction_pass(**store, paths);
