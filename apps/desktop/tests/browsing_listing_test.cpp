@@ -203,8 +203,8 @@ public:
         for (const auto& path : folders) out[path] = {"#0f0", "Green box", "star"};
         return out;
     }
-    std::optional<CachedMetadata> read_metadata_cache(const std::string& path, std::uint64_t size,
-                                                      std::int64_t) override {
+    std::optional<CachedMetadata> read_metadata_cache(const std::string& path, std::optional<std::uint64_t> size,
+                                                      std::optional<std::int64_t>) override {
         ++metadata_calls;
         const auto found = cache.find(path);
         if (found == cache.end() || size != 4) return std::nullopt;

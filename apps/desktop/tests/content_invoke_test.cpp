@@ -84,5 +84,27 @@ TEST(ContentInvoke, ExportDeleteImportBringsTagsAssignmentsAndCommentsBack) {
     EXPECT_EQ(db.query_text("SELECT comments FROM file_properties WHERE path = ?1", file).value(), "quarterly");
 }
 
+TEST(ContentInvoke, ExtractMetadataAnswersFilesByTheirPathTextAndLeavesFoldersOut) {
+    tervane::test_support::TempDir dir{"tervane-metadata-invoke"};
+    const auto file = (dir.path() / "notes.txt").string();
+    write_file(file, "plain");
+    const auto paths = json::Value::array({file, dir.path().string(), file}).dump();
+    const auto lines = invoke(dir.path(), {
+        R"({"command":"extract_metadata","args":{"paths":)" + paths + R"(,"forceRefresh":null}})",
+        R"({"command":"extract_metadata","args":{"paths":[],"forceRefresh":true}})",
+        R"({"command":"extract_metadata","args":{"forceRefresh":true}})",
+    });
+    ASSERT_EQ(lines.size(), 3u);
+    const auto answer = resolved(lines[0]);
+    ASSERT_EQ(answer.size(), 1u) << lines[0];
+    EXPECT_EQ(answer[file]["encoding"], "UTF-8");
+    EXPECT_EQ(answer[file]["kindLabel"], "Text Document");
+    EXPECT_EQ(resolved(lines[1]), json::Value::object());
+    EXPECT_FALSE(json::parse(lines[2]).value().contains("resolve")) << "paths are required";
+
+    auto db = core::sqlite::Database::open(dir.path() / "home" / "config" / "content.db").value();
+    EXPECT_EQ(db.query_text("SELECT quote(size) FROM metadata_cache WHERE path_key = ?1", file).value(), "5");
+}
+
 }  // namespace
 }  // namespace tervane::desktop

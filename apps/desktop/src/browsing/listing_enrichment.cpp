@@ -92,8 +92,7 @@ std::vector<DirectoryEntry> enrich_items(const EnrichmentContext& context, std::
             }
         }
         if (entry.kind == EntryKind::file) {
-            auto cached = context.content.read_metadata_cache(entry.id, entry.size.value_or(0),
-                                                              entry.modified_ms.value_or(0));
+            auto cached = context.content.read_metadata_cache(entry.id, entry.size, entry.modified_ms);
             if (cached) copy_cached(entry, std::move(*cached));
         }
         entries.push_back(std::move(entry));

@@ -49,8 +49,10 @@ public:
     virtual std::map<std::string, FolderCustomization> folder_customizations_for_paths(
         std::span<const std::string> folders) = 0;
     // Only a cache row recorded for this size and last-write time answers; nothing is extracted.
-    virtual std::optional<CachedMetadata> read_metadata_cache(const std::string& path, std::uint64_t size,
-                                                              std::int64_t modified_ms) = 0;
+    // An unknown size or time is passed absent, never as 0: a 0 would match another version.
+    virtual std::optional<CachedMetadata> read_metadata_cache(const std::string& path,
+                                                              std::optional<std::uint64_t> size,
+                                                              std::optional<std::int64_t> modified_ms) = 0;
 };
 
 class LinkInfoReader {

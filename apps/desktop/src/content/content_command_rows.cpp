@@ -4,6 +4,7 @@
 #include "content/content_commands.hpp"
 #include "content/content_injected.hpp"
 #include "content/folder_customization_command.hpp"
+#include "content/metadata_command.hpp"
 #include "content/tag_assignment.hpp"
 #include "content/tag_definitions.hpp"
 #include "content/tag_transfer.hpp"
@@ -29,6 +30,9 @@ std::span<const CommandEntry> content_command_rows() {
         {"import_tags", CommandKind::blocking, adapt(import_tags, "path"), &kContentStrand},
         {"set_folder_customization", CommandKind::blocking,
          adapt(set_folder_customization, "path", "color", "label", "icon"), &kContentStrand},
+        // Metadata; a failed task keeps the runtime's text as detail.
+        {"extract_metadata", CommandKind::async, adapt(extract_metadata, "paths", "forceRefresh"), nullptr,
+         kExtractMetadataLabel},
     };
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "content/listing_content_lookups.hpp"
 
 #include "content/content_lookups.hpp"
+#include "content/metadata_cache.hpp"
 
 namespace tervane::desktop {
 
@@ -29,9 +30,16 @@ std::map<std::string, FolderCustomization> StoreContentLookups::folder_customiza
     return desktop::folder_customizations_for_paths(store_, as_vector(folders));
 }
 
-std::optional<CachedMetadata> StoreContentLookups::read_metadata_cache(const std::string&, std::uint64_t,
-                                                                       std::int64_t) {
-    return std::nullopt;
+std::optional<CachedMetadata> StoreContentLookups::read_metadata_cache(const std::string& path,
+                                                                       std::optional<std::uint64_t> size,
+                                                                       std::optional<std::int64_t> modified_ms) {
+    // The cache keeps no time before 1970; the listing's times there are negative.
+    if (modified_ms && *modified_ms < 0) modified_ms.reset();
+    auto found = desktop::read_metadata_cache(store_, path, FileVersion{modified_ms, size});
+    if (!found) return std::nullopt;
+    return CachedMetadata{std::move(found->mime),  std::move(found->kind_label), std::move(found->dimensions),
+                          found->duration_ms,      std::move(found->title),      std::move(found->author),
+                          std::move(found->artist), std::move(found->album)};
 }
 
 }  // namespace tervane::desktop

@@ -1,6 +1,6 @@
 #pragma once
 // The content store answering a listing's batch questions: tags, comments and folder
-// customisations from content.db. Cached metadata has no store yet, so it answers nothing.
+// customisations and cached metadata from content.db.
 
 #include "browsing/listing_lookups.hpp"
 
@@ -17,8 +17,8 @@ public:
     std::map<std::string, std::string> comments_for_paths(std::span<const std::string> paths) override;
     std::map<std::string, FolderCustomization> folder_customizations_for_paths(
         std::span<const std::string> folders) override;
-    std::optional<CachedMetadata> read_metadata_cache(const std::string& path, std::uint64_t size,
-                                                      std::int64_t modified_ms) override;
+    std::optional<CachedMetadata> read_metadata_cache(const std::string& path, std::optional<std::uint64_t> size,
+                                                      std::optional<std::int64_t> modified_ms) override;
 
 private:
     ContentStore& store_;

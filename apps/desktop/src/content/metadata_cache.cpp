@@ -1,0 +1,145 @@
+#include "content/metadata_cache.hpp"
+
+#include "content/content_keys.hpp"
+#include "content/content_store.hpp"
+#include "tervane/metadata/extract.hpp"
+
+namespace tervane::desktop {
+
+namespace {
+
+constexpr std::uint64_t kFiletimeUnixEpoch = 116444736000000000ull;
+constexpr std::uint64_t kFiletimeTicksPerSecond = 10000000;
+
+bool version_matches(const FileVersion& stored, const FileVersion& current) {
+    if (stored.modified_ms != current.modified_ms) return false;
+    return !stored.size || !current.size || *stored.size == *current.size;
+}
+
+struct StoredRow {
+    FileVersion version;
+    std::string json;
+};
+
+// The rows of the paths under one lock and one prepared statement; the JSON is read after the
+// lock is released. A failure is a missing row.
+std::vector<std::optional<StoredRow>> stored_rows(ContentStore& store, std::span<const std::string> paths) {
+    std::vector<std::optional<StoredRow>> rows(paths.size());
+    auto lock = store.lock();
+    auto statement = lock->prepare("SELECT modified_ms, size, metadata_json FROM metadata_cache WHERE path_key = ?1");
+    if (!statement) return rows;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        statement->reset();
+        if (!statement->bind(1, content_path_key(paths[i]))) continue;
+        const auto row = statement->step();
+        if (!row || !*row) continue;
+        StoredRow stored;
+        if (!statement->column_is_null(0)) stored.version.modified_ms = statement->column_int64(0);
+        if (!statement->column_is_null(1)) stored.version.size = static_cast<std::uint64_t>(statement->column_int64(1));
+        stored.json = statement->column_text(2);
+        rows[i] = std::move(stored);
+    }
+    return rows;
+}
+
+std::optional<metadata::ExtractedMetadata> hit_of(const std::optional<StoredRow>& row, const FileVersion& version) {
+    if (!row || !version_matches(row->version, version)) return std::nullopt;
+    auto record = metadata::deserialize_extracted_metadata(row->json);
+    if (!record) return std::nullopt;
+    return std::move(*record);
+}
+
+struct CurrentFile {
+    bool is_folder = false;
+    FileVersion version;  // both absent when the item cannot be read
+};
+
+CurrentFile current_file(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    // A link to a folder is a folder here: stat follows it.
+    if (S_ISDIR(info.st_mode)) return {true, {}};
+    return {false, {modified_ms_from_timespec(info.st_mtim), static_cast<std::uint64_t>(info.st_size)}};
+}
+
+}  // namespace
+
+std::optional<std::int64_t> modified_ms_from_filetime(std::uint64_t filetime) {
+    if (filetime < kFiletimeUnixEpoch) return std::nullopt;
+    const std::uint64_t since = filetime - kFiletimeUnixEpoch;
+    return static_cast<std::int64_t>(since / kFiletimeTicksPerSecond * 1000 + since % kFiletimeTicksPerSecond / 10000);
+}
+
+std::optional<std::int64_t> modified_ms_from_timespec(const struct timespec& time) {
+    if (time.tv_sec < 0) return std::nullopt;
+    return std::int64_t{time.tv_sec} * 1000 + time.tv_nsec / 1000000;
+}
+
+std::optional<metadata::ExtractedMetadata> read_metadata_cache(ContentStore& store, const std::string& path,
+                                                               const FileVersion& version) {
+    return hit_of(stored_rows(store, std::span(&path, 1)).front(), version);
+}
+
+void write_metadata_cache(ContentStore& store, const std::string& path, const FileVersion& version,
+                          const metadata::ExtractedMetadata& metadata) {
+    const MetadataCacheRow row{path, version, metadata};
+    write_metadata_cache_rows(store, std::span(&row, 1));
+}
+
+void write_metadata_cache_rows(ContentStore& store, std::span<const MetadataCacheRow> rows) {
+    if (rows.empty()) return;
+    std::vector<std::string> texts;
+    for (const auto& row : rows) texts.push_back(metadata::serialize_extracted_metadata(row.metadata));
+    auto lock = store.lock();
+    auto transaction = core::sqlite::Transaction::begin(lock.db(), core::sqlite::TransactionMode::deferred);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const auto identity = file_identity_key(store.files(), row.path);
+        const auto key = content_path_key(row.path);
+        const auto now_ms = store.clock().now_epoch_ms();
+        std::optional<std::int64_t> size;
+        if (row.version.size) size = static_cast<std::int64_t>(*row.version.size);
+        (void)lock->run("INSERT INTO metadata_cache\n"
+                        "(path_key, identity_key, modified_ms, size, metadata_json, extracted_at)\n"
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
+                        "ON CONFLICT(path_key) DO UPDATE SET\n"
+                        "identity_key = excluded.identity_key,\n"
+                        "modified_ms = excluded.modified_ms,\n"
+                        "size = excluded.size,\n"
+                        "metadata_json = excluded.metadata_json,\n"
+                        "extracted_at = excluded.extracted_at",
+                        key, identity.key, row.version.modified_ms, size, texts[i], now_ms);
+    }
+    if (transaction) (void)transaction->commit();
+}
+
+std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_of(ContentStore& store,
+                                                                         const metadata::MetadataFiles& files,
+                                                                         std::span<const std::string> paths,
+                                                                         bool force_refresh) {
+    std::vector<CurrentFile> current;
+    for (const auto& path : paths) current.push_back(current_file(path));
+    std::vector<std::optional<StoredRow>> stored(paths.size());
+    if (!force_refresh) stored = stored_rows(store, paths);
+
+    std::vector<std::optional<metadata::ExtractedMetadata>> records(paths.size());
+    std::vector<MetadataCacheRow> fresh;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (current[i].is_folder) continue;
+        records[i] = hit_of(stored[i], current[i].version);
+        if (records[i]) continue;
+        // Extraction runs with the store unlocked.
+        fresh.push_back({paths[i], current[i].version, metadata::extract_file_metadata(files, paths[i])});
+        records[i] = fresh.back().metadata;
+    }
+    write_metadata_cache_rows(store, fresh);
+    return records;
+}
+
+std::optional<metadata::ExtractedMetadata> get_cached_metadata(ContentStore& store,
+                                                               const metadata::MetadataFiles& files,
+                                                               const std::string& path, bool force_refresh) {
+    return std::move(get_cached_metadata_of(store, files, std::span(&path, 1), force_refresh).front());
+}
+
+}  // namespace tervane::desktop

@@ -1,0 +1,26 @@
+#pragma once
+// The pixel size of an SVG file from the width and height of its root element.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "tervane/metadata/extracted_metadata.hpp"
+
+namespace tervane::metadata {
+
+// The attributes of the first `<svg` start tag outside comments, up to its closing ">".
+std::optional<std::string_view> svg_start_tag(std::string_view text);
+
+// The double-quoted value of `name` in a start tag: the name must follow white space, so
+// `stroke-width` is not `width`. Single-quoted values are not found.
+std::optional<std::string_view> svg_attribute_value(std::string_view tag, std::string_view name);
+
+// A positive length with trailing "px", "pt" and "%" taken off (units not converted), rounded
+// half away from zero and capped at 4294967295.
+std::optional<std::uint32_t> parse_svg_length(std::string_view value);
+
+// Width, height and dimensions from the head, which must be valid UTF-8 as a whole.
+ExtractedMetadata read_svg_size(std::string_view head);
+
+}  // namespace tervane::metadata
