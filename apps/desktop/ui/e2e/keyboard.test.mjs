@@ -254,4 +254,27 @@ describe("the context menus", () => {
       { GTK_THEME: "Adwaita:dark" },
     );
   });
+
+  test("Shift+F10 and the menu key open the selected item's menu below it, and the background's without a selection", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder(async (page) => {
+      const menu = page.getByTestId("folder-context-menu");
+      const firstEntry = () => menu.locator('[role="menuitem"]').first().textContent();
+      await row(page, "b.txt").click();
+      for (const key of ["Shift+F10", "ContextMenu"]) {
+        await page.keyboard.press(key);
+        await menu.waitFor();
+        assert.equal(await firstEntry(), "OpenEnter", `${key} opens the item menu`);
+        const item = await row(page, "b.txt").boundingBox();
+        const box = await menu.boundingBox();
+        assert.ok(Math.abs(box.x - (item.x + 24)) <= 3 && Math.abs(box.y - (item.y + item.height)) <= 3, `${key} places the menu below the item`);
+        await page.keyboard.press("Escape");
+        await menu.waitFor({ state: "detached" });
+      }
+      await page.keyboard.press("Escape");
+      assert.deepEqual(await selectedNames(page), []);
+      await page.keyboard.press("Shift+F10");
+      await menu.waitFor();
+      assert.equal(await firstEntry(), "RefreshF5");
+    });
+  });
 });

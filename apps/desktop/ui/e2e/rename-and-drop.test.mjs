@@ -262,6 +262,25 @@ describe("dragging items", () => {
     }, settings);
   });
 
+  test("Escape cancels a drag: the sprung folder closes, and moving on with the button held drops nothing", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const settings = { general: { springLoadedFolders: true, springLoadDelayMs: 300 } };
+    await withFolder({ names: ["a.txt"], folders: { outer: [], other: [] } }, async (page, root) => {
+      await dragTo(page, row(page, join(root, "a.txt")), row(page, join(root, "outer")));
+      await page.getByTestId("empty-folder").waitFor();
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => !document.body.hasAttribute("data-drag-active"));
+      await row(page, join(root, "other")).waitFor();
+      const other = await row(page, join(root, "other")).boundingBox();
+      await page.mouse.move(other.x + 30, other.y + other.height / 2, { steps: 5 });
+      assert.equal(await page.evaluate(() => document.body.hasAttribute("data-drag-active")), false, "the drag does not start again");
+      await release(page);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.ok(await exists(join(root, "a.txt")));
+      assert.deepEqual(await readdir(join(root, "other")), []);
+      assert.deepEqual(await readdir(join(root, "outer")), []);
+    }, settings);
+  });
+
   test("onto the sidebar's Trash: asks first, then the item is in the freedesktop Trash", { timeout: TEST_TIMEOUT_MS }, async () => {
     const data = await mkdtemp(join(tmpdir(), "tervane-data-"));
     try {

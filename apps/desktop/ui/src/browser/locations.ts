@@ -59,7 +59,7 @@ export function tabTitle(location: Location): string {
         const segments = display.replace(/\/+$/, "").split("/");
         return segments[segments.length - 1] || display;
       }
-      return display;
+      return baseName(path) || display;
     default:
       return baseName(path) || display;
   }

@@ -200,7 +200,11 @@ describe("cells and titles", () => {
   });
   const titles: [Location, string][] = [
     [{ provider: "home", path: "", display: "" }, "Home"],
-    [{ provider: "local", path: "/srv/a", display: "/srv/a" }, "/srv/a"],
+    [{ provider: "local", path: "/srv/a", display: "/srv/a" }, "a"],
+    [{ provider: "local", path: "/home/me/Work/", display: "/home/me/Work/" }, "Work"],
+    [{ provider: "local", path: "/", display: "/" }, "/"],
+    [{ provider: "local", path: "C:", display: "C:" }, "C:\\"],
+    [{ provider: "local", path: "", display: "Somewhere" }, "Somewhere"],
     [{ provider: "local", path: "x", display: "smb://server/share/docs/" }, "docs"],
     [{ provider: "search", path: JSON.stringify({ query: "  cats " }), display: "" }, "Search: cats"],
     [{ provider: "search", path: "", display: "" }, "Search"],

@@ -10,7 +10,10 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { useWindowStore } from "../stores/windowStore";
 import { renderInPage } from "../test/render";
+import { useClipboardStore } from "../clipboard/clipboardStore";
+import { useActionBindings } from "../keyboard/useActionBindings";
 import { CommandBar } from "./commandBar/CommandBar";
+import { MoreActionsMenu } from "./commandBar/MoreActionsMenu";
 import { resetCommandProbes } from "./commandProbe";
 import { MainRow } from "./layout/MainRow";
 
@@ -86,6 +89,27 @@ describe("the command bar", () => {
     fireEvent.keyDown(screen.getByTestId("address-bar"), { key: "Enter" });
     expect(useUiStore.getState().addressEditing).toBe(true);
     expect((screen.getByRole("textbox", { name: "Address path" }) as HTMLInputElement).value).toBe("/home/ana/docs");
+  });
+});
+
+describe("More actions", () => {
+  function BoundMenu() {
+    useActionBindings();
+    return <MoreActionsMenu />;
+  }
+
+  it("enables Paste and Paste Shortcut as files reach the clipboard and disables them as it empties, while it is open", () => {
+    useSettingsStore.setState({ settings: settingsWith() });
+    useClipboardStore.setState({ mode: null, paths: [], hasFiles: false });
+    showTab(localLocation("/home/ana/docs"));
+    renderInPage(<BoundMenu />);
+    fireEvent.keyDown(screen.getByRole("button", { name: "More actions" }), { key: "Enter" });
+    const disabled = (name: string) => screen.getByRole("menuitem", { name: new RegExp(`^${name}(?! Shortcut)`) }).getAttribute("aria-disabled") === "true";
+    expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([true, true]);
+    act(() => useClipboardStore.setState({ mode: "copy", paths: ["/home/ana/a.txt"], hasFiles: true }));
+    expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([false, false]);
+    act(() => useClipboardStore.setState({ mode: null, paths: [], hasFiles: false }));
+    expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([true, true]);
   });
 });
 

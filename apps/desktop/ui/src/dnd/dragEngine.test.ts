@@ -174,3 +174,29 @@ describe("the volume rule", () => {
     expect(host.callsOf("start_operation")).toHaveLength(0);
   });
 });
+
+describe("cancelling a drag", () => {
+  const cancels: [string, () => void][] = [
+    ["Escape", () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))],
+    ["a pointer cancel", () => pointer("pointercancel", 100, 100)],
+  ];
+  it.each(cancels)("by %s reverts the spring, and moving on with the button held neither restarts it nor drops", async (_, cancel) => {
+    const docs = folderElement("/d/docs");
+    press(fileA());
+    over(docs, 20);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(tab().location.path).toBe("/d/docs");
+
+    cancel();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(tab().location.path).toBe("/d");
+    expect(document.body.dataset.dragActive).toBeUndefined();
+
+    over(docs, 160);
+    expect(chip()).toBeNull();
+    expect(document.body.dataset.dragActive).toBeUndefined();
+    pointer("pointerup", 160, 100);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(host.callsOf("start_operation")).toHaveLength(0);
+  });
+});

@@ -58,6 +58,8 @@ interface Press {
   entry: ListingEntry;
   longPressTimer: ReturnType<typeof setTimeout> | null;
   longPressed: boolean;
+  /** The drag this press started was cancelled: the rest of the press starts nothing and drops nothing. */
+  cancelled: boolean;
 }
 
 interface Spring {
@@ -292,6 +294,7 @@ function onDragKey(event: KeyboardEvent): void {
   if (event.type === "keydown" && event.key === "Escape") {
     event.preventDefault();
     event.stopPropagation();
+    if (press && press.pointerId === current.pointerId) press.cancelled = true;
     finish(current);
     return;
   }
@@ -435,7 +438,7 @@ function onPointerMove(event: PointerEvent): void {
     return;
   }
   const pending = press;
-  if (!pending || pending.pointerId !== event.pointerId) return;
+  if (!pending || pending.pointerId !== event.pointerId || pending.cancelled) return;
   if (Math.hypot(event.clientX - pending.x, event.clientY - pending.y) <= START_DISTANCE_PX) return;
   if (pending.longPressTimer) clearTimeout(pending.longPressTimer);
   pending.longPressTimer = null;
@@ -456,6 +459,10 @@ function onPointerUp(event: PointerEvent): void {
   const pending = press;
   if (!pending || pending.pointerId !== event.pointerId) return;
   dropPress();
+  if (pending.cancelled) {
+    swallowNextClick();
+    return;
+  }
   const current = drag;
   if (current && current.pointerId === event.pointerId) {
     swallowNextClick();
@@ -512,6 +519,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
     entry,
     longPressTimer: null,
     longPressed: false,
+    cancelled: false,
   };
   if (event.pointerType === "touch" || event.pointerType === "pen") {
     const element = event.currentTarget as HTMLElement;

@@ -3,6 +3,7 @@
 // mounts, and the keys, the palette and the menus run an action only while it is registered,
 // hiding or disabling it otherwise.
 
+import { useCallback, useSyncExternalStore } from "react";
 import { create } from "zustand";
 import { normalizeError } from "../ipc/errors";
 import { useNotificationStore } from "../stores/notificationStore";
@@ -72,9 +73,17 @@ export interface RegisteredAction {
 /** Facts other parts report: a rename is open, Quick Look is open, files are on the clipboard. */
 export type StateFlag = "inRename" | "quickLookOpen" | "clipboardHasFiles" | "dragging" | "recordingKeys";
 
+type Unsubscribe = () => void;
+
+interface RegisteredFlag {
+  read: () => boolean;
+  /** Calls the listener whenever the flag may have changed, so that what shows it can follow. */
+  subscribe?: (listener: () => void) => Unsubscribe;
+}
+
 interface RegistryState {
   actions: Partial<Record<ActionId, RegisteredAction>>;
-  flags: Partial<Record<StateFlag, () => boolean>>;
+  flags: Partial<Record<StateFlag, RegisteredFlag>>;
 }
 
 export const useActionRegistry = create<RegistryState>(() => ({ actions: {}, flags: {} }));
@@ -91,11 +100,12 @@ export function registerAction(id: ActionId, action: RegisteredAction): () => vo
     });
 }
 
-export function registerFlag(flag: StateFlag, read: () => boolean): () => void {
-  useActionRegistry.setState((state) => ({ flags: { ...state.flags, [flag]: read } }));
+export function registerFlag(flag: StateFlag, read: () => boolean, subscribe?: RegisteredFlag["subscribe"]): () => void {
+  const entry: RegisteredFlag = { read, subscribe };
+  useActionRegistry.setState((state) => ({ flags: { ...state.flags, [flag]: entry } }));
   return () =>
     useActionRegistry.setState((state) => {
-      if (state.flags[flag] !== read) return state;
+      if (state.flags[flag] !== entry) return state;
       const flags = { ...state.flags };
       delete flags[flag];
       return { flags };
@@ -104,7 +114,16 @@ export function registerFlag(flag: StateFlag, read: () => boolean): () => void {
 
 export const registeredAction = (id: ActionId): RegisteredAction | undefined => useActionRegistry.getState().actions[id];
 export const hasAction = (id: ActionId): boolean => registeredAction(id) !== undefined;
-export const flagOn = (flag: StateFlag): boolean => useActionRegistry.getState().flags[flag]?.() ?? false;
+export const flagOn = (flag: StateFlag): boolean => useActionRegistry.getState().flags[flag]?.read() ?? false;
+
+const NO_SUBSCRIPTION: Unsubscribe = () => undefined;
+
+/** The flag as a render value: re-renders when it is registered, taken away or changes. */
+export function useFlag(flag: StateFlag): boolean {
+  const entry = useActionRegistry((state) => state.flags[flag]);
+  const subscribe = useCallback((listener: () => void) => entry?.subscribe?.(listener) ?? NO_SUBSCRIPTION, [entry]);
+  return useSyncExternalStore(subscribe, () => entry?.read() ?? false);
+}
 
 /** Reports a failed action as an error notice; actions report their own expected failures. */
 export function reportActionFailure(error: unknown): void {

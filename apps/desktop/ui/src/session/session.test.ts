@@ -248,7 +248,7 @@ describe("tabs and panes", () => {
       id: "ws-42",
       name: "Workspace 3",
       tabs: [
-        { location: local("/a"), title: "/a", viewMode: "details" },
+        { location: local("/a"), title: "a", viewMode: "details" },
         { location: local("/b"), title: "b", viewMode: "details" },
       ],
       activeIndex: 0,

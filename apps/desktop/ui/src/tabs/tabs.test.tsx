@@ -93,18 +93,20 @@ describe("the title bar", () => {
   it("shows the active pane's tabs, keeps a pinned tab on a middle click and closes the window after a save", async () => {
     renderInPage(<TitleBar />);
     await act(async () => {
-      state().createTab(localLocation("/a"));
+      state().createTab(localLocation("/home/me/a"));
     });
+    // A local folder is titled with its base name in the strip and the window title alike.
+    expect(document.title).toBe("a — Tervane (Super+Shift+E)");
     const pinned = state().activeTabId!;
     await act(async () => state().togglePinTab(pinned));
-    fireEvent.mouseDown(screen.getByRole("button", { name: "Close tab /a" }).parentElement!, { button: 1 });
+    fireEvent.mouseDown(screen.getByRole("button", { name: "Close tab a" }).parentElement!, { button: 1 });
     expect(notices).toContain("Unpin this tab before closing it.");
     expect(state().tab(pinned)).toBeDefined();
     expect(screen.getByTestId("tab-pin")).toBeTruthy();
 
     await act(async () => state().toggleSplitPane());
     expect(screen.queryAllByRole("button", { pressed: false })).toHaveLength(0);
-    expect(screen.getByRole("button", { pressed: true }).textContent).toBe("/a");
+    expect(screen.getByRole("button", { pressed: true }).textContent).toBe("a");
 
     fireEvent.click(screen.getByRole("button", { name: "Close window" }));
     await act(async () => undefined);

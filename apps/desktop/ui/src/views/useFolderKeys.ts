@@ -7,6 +7,7 @@ import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../browser/typ
 import { runAction, type ActionId } from "../keyboard/actionRegistry";
 import { chosenIds } from "../keyboard/targets";
 import { viewPresetAction } from "../keyboard/useWindowKeys";
+import { openMenuFromKeyboard } from "../menus/keyboardMenu";
 import { useBrowserStore } from "../stores/browserStore";
 
 export interface FolderKeyOptions {
@@ -45,6 +46,11 @@ export function useFolderKeys(tabId: string, options: FolderKeyOptions) {
       const typingAhead = event.key === " " && typeState.current.text !== "";
       if (preset === "open") {
         void store.openSelected(tabId);
+        return consume();
+      }
+      if (preset === "contextMenu") {
+        // Consumed here so that the browser's own menu event (which targets the view) does not open the background menu.
+        openMenuFromKeyboard(event.currentTarget as HTMLElement, tab.activeId ?? tab.selection[0] ?? null);
         return consume();
       }
       if (preset === "up" && tab.location.provider === "local") {
