@@ -20,7 +20,10 @@ before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
 
 const strip = (page) => page.getByRole("group", { name: "Tabs" });
-const stripTab = (page, title) => strip(page).locator("[data-tab-id]").filter({ has: page.getByRole("button", { name: title, exact: true }) });
+const stripTab = (page, title) =>
+  strip(page)
+    .locator("[data-tab-id]")
+    .filter({ has: page.getByRole("button", { name: title, exact: true }) });
 const titles = (page) => strip(page).locator("[data-tab-id] > button:first-child").allTextContents();
 const pane = (page, name) => page.getByRole("region", { name });
 const rowNames = (scope) => scope.locator('[data-testid="details-view"] [role="gridcell"]:first-child').allTextContents();

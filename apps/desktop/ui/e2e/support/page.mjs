@@ -58,7 +58,11 @@ export async function screenshotPath(name) {
 }
 
 /** Whether a path exists on disk. */
-export const exists = (path) => access(path).then(() => true, () => false);
+export const exists = (path) =>
+  access(path).then(
+    () => true,
+    () => false,
+  );
 
 /** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
 export const settled = (page) =>

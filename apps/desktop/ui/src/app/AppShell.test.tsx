@@ -139,9 +139,7 @@ describe("settings update", () => {
     expect(ok).toBe(false);
     expect(useSettingsStore.getState()).toMatchObject({ settings, saving: false });
     expect(document.documentElement.dataset.theme).toBe("dark");
-    expect(useNotificationStore.getState().notifications[0].description).toBe(
-      "shell.sidebarWidth must be within 180..=520 (INVALID_INPUT)",
-    );
+    expect(useNotificationStore.getState().notifications[0].description).toBe("shell.sidebarWidth must be within 180..=520 (INVALID_INPUT)");
   });
 });
 

@@ -37,14 +37,14 @@ export interface DetailsColumn {
   visible: boolean;
 }
 
-const spec = (
-  id: ColumnId,
-  width: number,
-  minWidth: number,
-  align: "left" | "right",
-  sort: SortKey | null,
-  visible: boolean,
-): ColumnSpec => ({ id, width, minWidth, align, sort, visible });
+const spec = (id: ColumnId, width: number, minWidth: number, align: "left" | "right", sort: SortKey | null, visible: boolean): ColumnSpec => ({
+  id,
+  width,
+  minWidth,
+  align,
+  sort,
+  visible,
+});
 
 export const COLUMN_SPECS: readonly ColumnSpec[] = [
   spec("name", 320, 160, "left", "name", true),
@@ -98,10 +98,7 @@ export function normalizeColumns(list: unknown): DetailsColumn[] {
     seen.add(known.id);
     columns.push({
       id: known.id,
-      width:
-        typeof width === "number" && Number.isFinite(width)
-          ? clamp(Math.round(width), known.minWidth, MAX_COLUMN_WIDTH)
-          : known.width,
+      width: typeof width === "number" && Number.isFinite(width) ? clamp(Math.round(width), known.minWidth, MAX_COLUMN_WIDTH) : known.width,
       visible: visible !== false,
     });
   }

@@ -3,17 +3,7 @@
 
 import type { Location } from "./locations";
 
-export type EntryKind =
-  | "file"
-  | "folder"
-  | "symlink"
-  | "alias"
-  | "junction"
-  | "share"
-  | "archive"
-  | "drive"
-  | "cloud-placeholder"
-  | "other";
+export type EntryKind = "file" | "folder" | "symlink" | "alias" | "junction" | "share" | "archive" | "drive" | "cloud-placeholder" | "other";
 
 export interface EntryLink {
   kind?: string;

@@ -47,7 +47,13 @@ function sizeBucket(entry: ListingEntry): (typeof SIZE_BUCKETS)[number] {
 }
 
 export function firstLetter(name: string): string {
-  const first = [...name.trim().normalize("NFD").replace(/[\u0300-\u036f]/g, "")][0]?.toUpperCase() ?? "";
+  const first =
+    [
+      ...name
+        .trim()
+        .normalize("NFD")
+        .replace(/[\u0300-\u036f]/g, ""),
+    ][0]?.toUpperCase() ?? "";
   return /^[A-Z]$/.test(first) ? first : "#";
 }
 

@@ -51,13 +51,7 @@ function sorted(entries: ListingEntry[], tab: BrowserTab, foldersFirst: boolean)
 }
 
 /** The selection after a load: the targets when given, else the surviving old selection. */
-export function restoredSelection(
-  entries: ListingEntry[],
-  previous: SelectionState,
-  targets: string[],
-  preserve: boolean,
-  platform: string,
-): SelectionState {
+export function restoredSelection(entries: ListingEntry[], previous: SelectionState, targets: string[], preserve: boolean, platform: string): SelectionState {
   if (targets.length) {
     const ids = entries
       .filter((entry) => targets.some((target) => pathsEqual(entry.id, target, platform) || pathsEqual(entry.name, target, platform)))
@@ -156,11 +150,7 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
     return;
   }
   const entries = sorted(accepted ? list : [], tab, foldersFirst);
-  const targets = options.selectAfterLoads?.length
-    ? options.selectAfterLoads
-    : options.selectAfterLoad
-      ? [options.selectAfterLoad]
-      : [];
+  const targets = options.selectAfterLoads?.length ? options.selectAfterLoads : options.selectAfterLoad ? [options.selectAfterLoad] : [];
   store().patchTab(tabId, {
     entries,
     loading: false,

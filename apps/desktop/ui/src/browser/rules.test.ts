@@ -19,57 +19,58 @@ function entry(name: string, fields: Partial<ListingEntry> = {}): ListingEntry {
 const names = (list: ListingEntry[]) => list.map((item) => item.name);
 
 describe("sortEntries", () => {
-  const cases: { title: string; entries: ListingEntry[]; key: Parameters<typeof sortEntries>[1]; dir: "asc" | "desc"; folders: boolean; expected: string[] }[] = [
-    { title: "natural numbers", entries: [entry("a10"), entry("a9"), entry("a1")], key: "name", dir: "asc", folders: true, expected: ["a1", "a9", "a10"] },
-    {
-      title: "case and accents only break ties",
-      entries: [entry("report"), entry("Report"), entry("apple"), entry("résumé"), entry("resume")],
-      key: "name",
-      dir: "asc",
-      folders: true,
-      expected: ["apple", "report", "Report", "resume", "résumé"],
-    },
-    {
-      title: "folders first whatever the direction, missing times last",
-      entries: [entry("b", { modifiedMs: 1 }), entry("none"), entry("F", { kind: "folder", modifiedMs: 0 }), entry("c", { modifiedMs: 5 })],
-      key: "modified",
-      dir: "desc",
-      folders: true,
-      expected: ["F", "c", "b", "none"],
-    },
-    {
-      title: "without folders first a folder sorts by its key",
-      entries: [entry("z", { size: 10 }), entry("F", { kind: "folder" }), entry("y", { size: 20 })],
-      key: "size",
-      dir: "asc",
-      folders: false,
-      expected: ["z", "y", "F"],
-    },
-    {
-      title: "dimensions parse both separators; unparsable last",
-      entries: [entry("big", { dimensions: "100 x 100" }), entry("odd", { dimensions: "wide" }), entry("small", { dimensions: "10×10" })],
-      key: "dimensions",
-      dir: "desc",
-      folders: true,
-      expected: ["big", "small", "odd"],
-    },
-    {
-      title: "empty tags are missing",
-      entries: [entry("t0", { tags: [] }), entry("t2", { tags: ["work"] }), entry("t1", { tags: ["red"] })],
-      key: "tags",
-      dir: "asc",
-      folders: true,
-      expected: ["t1", "t2", "t0"],
-    },
-    {
-      title: "kind falls back to the extension",
-      entries: [entry("x.txt", { extension: "txt" }), entry("y.bin", { kindLabel: "Binary" }), entry("z.md", { extension: "md" })],
-      key: "kind",
-      dir: "asc",
-      folders: true,
-      expected: ["y.bin", "z.md", "x.txt"],
-    },
-  ];
+  const cases: { title: string; entries: ListingEntry[]; key: Parameters<typeof sortEntries>[1]; dir: "asc" | "desc"; folders: boolean; expected: string[] }[] =
+    [
+      { title: "natural numbers", entries: [entry("a10"), entry("a9"), entry("a1")], key: "name", dir: "asc", folders: true, expected: ["a1", "a9", "a10"] },
+      {
+        title: "case and accents only break ties",
+        entries: [entry("report"), entry("Report"), entry("apple"), entry("résumé"), entry("resume")],
+        key: "name",
+        dir: "asc",
+        folders: true,
+        expected: ["apple", "report", "Report", "resume", "résumé"],
+      },
+      {
+        title: "folders first whatever the direction, missing times last",
+        entries: [entry("b", { modifiedMs: 1 }), entry("none"), entry("F", { kind: "folder", modifiedMs: 0 }), entry("c", { modifiedMs: 5 })],
+        key: "modified",
+        dir: "desc",
+        folders: true,
+        expected: ["F", "c", "b", "none"],
+      },
+      {
+        title: "without folders first a folder sorts by its key",
+        entries: [entry("z", { size: 10 }), entry("F", { kind: "folder" }), entry("y", { size: 20 })],
+        key: "size",
+        dir: "asc",
+        folders: false,
+        expected: ["z", "y", "F"],
+      },
+      {
+        title: "dimensions parse both separators; unparsable last",
+        entries: [entry("big", { dimensions: "100 x 100" }), entry("odd", { dimensions: "wide" }), entry("small", { dimensions: "10×10" })],
+        key: "dimensions",
+        dir: "desc",
+        folders: true,
+        expected: ["big", "small", "odd"],
+      },
+      {
+        title: "empty tags are missing",
+        entries: [entry("t0", { tags: [] }), entry("t2", { tags: ["work"] }), entry("t1", { tags: ["red"] })],
+        key: "tags",
+        dir: "asc",
+        folders: true,
+        expected: ["t1", "t2", "t0"],
+      },
+      {
+        title: "kind falls back to the extension",
+        entries: [entry("x.txt", { extension: "txt" }), entry("y.bin", { kindLabel: "Binary" }), entry("z.md", { extension: "md" })],
+        key: "kind",
+        dir: "asc",
+        folders: true,
+        expected: ["y.bin", "z.md", "x.txt"],
+      },
+    ];
   for (const c of cases) {
     it(c.title, () => expect(names(sortEntries(c.entries, c.key, c.dir, c.folders))).toEqual(c.expected));
   }
@@ -143,14 +144,31 @@ describe("groupEntries", () => {
 describe("view preferences", () => {
   const base = defaultViewPrefs(null);
   it("takes only valid fields and clamps numbers", () => {
-    const merged = mergeViewPrefs(base, { viewMode: "mosaic", sortDir: "sideways", columnWidth: 9999, galleryZoom: 0.1, stacks: "yes", sortKey: "size", columnWidths: { "/a": 50, "/b": "x" } });
-    expect([merged.viewMode, merged.sortDir, merged.columnWidth, merged.galleryZoom, merged.stacks, merged.sortKey]).toEqual(["details", "asc", 640, 0.5, false, "size"]);
+    const merged = mergeViewPrefs(base, {
+      viewMode: "mosaic",
+      sortDir: "sideways",
+      columnWidth: 9999,
+      galleryZoom: 0.1,
+      stacks: "yes",
+      sortKey: "size",
+      columnWidths: { "/a": 50, "/b": "x" },
+    });
+    expect([merged.viewMode, merged.sortDir, merged.columnWidth, merged.galleryZoom, merged.stacks, merged.sortKey]).toEqual([
+      "details",
+      "asc",
+      640,
+      0.5,
+      false,
+      "size",
+    ]);
     expect(merged.columnWidths).toEqual({ "/a": 120 });
     expect(mergeViewPrefs(base, "nonsense")).toEqual(base);
   });
   it("normalises a stored column list", () => {
     const columns = normalizeColumns([{ id: "name", visible: false, width: 10 }, { id: "bogus" }, { id: "size", width: 2000 }, { id: "size", width: 80 }]);
-    const rest = defaultColumns().map((column) => column.id).filter((id) => id !== "name" && id !== "size");
+    const rest = defaultColumns()
+      .map((column) => column.id)
+      .filter((id) => id !== "name" && id !== "size");
     expect(columns.map((column) => column.id)).toEqual(["name", "size", ...rest]);
     expect(columns[0]).toEqual({ id: "name", width: 160, visible: true });
     expect(columns[1]).toEqual({ id: "size", width: 900, visible: true });

@@ -45,13 +45,7 @@ export function invertSelection(state: SelectionState, visible: readonly string[
   return setSelection(visible.filter((id) => !selected.has(id)));
 }
 
-export function moveActiveTo(
-  state: SelectionState,
-  visible: readonly string[],
-  id: string,
-  extend: boolean,
-  focusOnly = false,
-): SelectionState {
+export function moveActiveTo(state: SelectionState, visible: readonly string[], id: string, extend: boolean, focusOnly = false): SelectionState {
   if (!visible.includes(id)) return focusOnly ? state : selectOnly(id);
   if (focusOnly) return { ...state, activeId: id };
   if (!extend) return selectOnly(id);

@@ -83,9 +83,7 @@ export interface TabSeed {
 const copyEntry = (entry: HistoryEntry): HistoryEntry => ({ ...entry, selection: [...entry.selection] });
 
 export function makeTab(seed: TabSeed, defaults: ViewPrefs): BrowserTab {
-  const history = seed.history?.length
-    ? seed.history.map(copyEntry)
-    : [{ location: seed.location, selection: [], anchorId: null }];
+  const history = seed.history?.length ? seed.history.map(copyEntry) : [{ location: seed.location, selection: [], anchorId: null }];
   const index = Math.max(0, Math.min(history.length - 1, seed.historyIndex ?? history.length - 1));
   const current = history[index];
   const focus = current.anchorId ?? current.selection[current.selection.length - 1] ?? null;

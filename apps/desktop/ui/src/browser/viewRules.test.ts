@@ -102,8 +102,18 @@ describe("stacks", () => {
   });
 
   it.each([
-    ["medium icons, normal spacing", { iconSize: "medium", textSize: "medium", gridSpacing: "normal" } as const, 900, { cellWidth: 112, rowPitch: 143, columns: 7 }],
-    ["extra large icons, wide spacing", { iconSize: "xlarge", textSize: "large", gridSpacing: "wide" } as const, 900, { cellWidth: 312, rowPitch: 387, columns: 2 }],
+    [
+      "medium icons, normal spacing",
+      { iconSize: "medium", textSize: "medium", gridSpacing: "normal" } as const,
+      900,
+      { cellWidth: 112, rowPitch: 143, columns: 7 },
+    ],
+    [
+      "extra large icons, wide spacing",
+      { iconSize: "xlarge", textSize: "large", gridSpacing: "wide" } as const,
+      900,
+      { cellWidth: 312, rowPitch: 387, columns: 2 },
+    ],
   ])("stack geometry: %s", (_, prefs, width, expected) => expect(stacksGeometry(prefs, width)).toMatchObject(expected));
 });
 
@@ -136,7 +146,18 @@ describe("scroll memory", () => {
 
 describe("view presets", () => {
   it("carry their eight view fields and nothing else", () => {
-    const patch = presetPatch({ id: "vp-1", name: "Photos", viewMode: "icons", iconSize: "large", textSize: "small", gridSpacing: "wide", sortKey: "modified", sortDir: "desc", groupBy: "modified", stacks: true });
+    const patch = presetPatch({
+      id: "vp-1",
+      name: "Photos",
+      viewMode: "icons",
+      iconSize: "large",
+      textSize: "small",
+      gridSpacing: "wide",
+      sortKey: "modified",
+      sortDir: "desc",
+      groupBy: "modified",
+      stacks: true,
+    });
     expect(Object.keys(patch)).toEqual(["viewMode", "iconSize", "textSize", "gridSpacing", "sortKey", "sortDir", "groupBy", "stacks"]);
   });
 });

@@ -20,7 +20,16 @@ import { MainRow } from "./layout/MainRow";
 function settingsWith(change: (draft: Settings) => void = () => undefined): Settings {
   const settings = {
     appearance: { toolbarLabels: "auto" },
-    shell: { sidebarWidth: 260, sidebarCollapsed: false, previewPaneWidth: 320, detailsPaneWidth: 300, previewPaneOpen: false, detailsPaneOpen: false, activeView: "details", toolbarItems: [] },
+    shell: {
+      sidebarWidth: 260,
+      sidebarCollapsed: false,
+      previewPaneWidth: 320,
+      detailsPaneWidth: 300,
+      previewPaneOpen: false,
+      detailsPaneOpen: false,
+      activeView: "details",
+      toolbarItems: [],
+    },
     sidebar: { sectionOrder: [] },
     views: { showHidden: false },
     extras: { bookmarks: [] },
@@ -31,7 +40,17 @@ function settingsWith(change: (draft: Settings) => void = () => undefined): Sett
 
 function showTab(location: Location, history: Location[] = [location]) {
   const tab = makeTab({ location, history: history.map((at) => ({ location: at, selection: [], anchorId: null })) }, defaultViewPrefs(null));
-  useBrowserStore.setState({ platform: "linux", home: "/home/ana", tabs: [tab], activeTabId: tab.id, initialized: true, standardLocations: [], roots: [], favorites: [], recents: [] });
+  useBrowserStore.setState({
+    platform: "linux",
+    home: "/home/ana",
+    tabs: [tab],
+    activeTabId: tab.id,
+    initialized: true,
+    standardLocations: [],
+    roots: [],
+    favorites: [],
+    recents: [],
+  });
   return tab;
 }
 
@@ -47,7 +66,10 @@ describe("the command bar", () => {
     useWindowStore.setState({ innerWidth: 1000 });
     showTab(localLocation("/home/ana/docs"));
     renderInPage(<CommandBar />);
-    const names = () => within(screen.getByTestId("toolbar-left")).getAllByRole("button").map((button) => button.getAttribute("aria-label") ?? button.textContent);
+    const names = () =>
+      within(screen.getByTestId("toolbar-left"))
+        .getAllByRole("button")
+        .map((button) => button.getAttribute("aria-label") ?? button.textContent);
     expect(names()).toEqual(["New"]);
     act(() => useWindowStore.setState({ innerWidth: 1280 }));
     expect(names()).toEqual(["Sort by ↑", "New", "Copy path"]);
@@ -126,7 +148,10 @@ describe("the main row", () => {
   });
 
   it("stores the sidebar width from the keyboard within its limits", async () => {
-    const host = new MockHost().install().on("update_settings", (args) => args.settings).fail("list_trash", { code: "INTERNAL", message: "Command list_trash not found", retryable: false });
+    const host = new MockHost()
+      .install()
+      .on("update_settings", (args) => args.settings)
+      .fail("list_trash", { code: "INTERNAL", message: "Command list_trash not found", retryable: false });
     useSettingsStore.setState({ settings: settingsWith() });
     showTab(localLocation("/home/ana"));
     renderInPage(<MainRow>content</MainRow>);

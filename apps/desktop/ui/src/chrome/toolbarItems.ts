@@ -50,12 +50,7 @@ const itemGroup = (id: ToolbarItemId): ToolbarGroup => (RIGHT_GROUP.has(id) ? "r
 const itemShownAt = (id: ToolbarItemId, width: number): boolean => width >= (SHOWN_FROM[id] ?? 0);
 
 /** The listed items of a group that show at this width and whose commands exist, in list order. */
-export function shownItems(
-  items: readonly ToolbarItemId[],
-  group: ToolbarGroup,
-  width: number,
-  available: (id: ToolbarItemId) => boolean,
-): ToolbarItemId[] {
+export function shownItems(items: readonly ToolbarItemId[], group: ToolbarGroup, width: number, available: (id: ToolbarItemId) => boolean): ToolbarItemId[] {
   return items.filter((id) => itemGroup(id) === group && itemShownAt(id, width) && available(id));
 }
 

@@ -81,7 +81,12 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     if (!tab || !entries.length) return;
     if (tab.location.provider === "archive") {
       const internal: ArchivePayload = { mode: "archive", archive: tab.location.path, entries: entries.map((entry) => entry.location.path) };
-      hold("copy", entries.map((entry) => entry.id), JSON.stringify(internal), null);
+      hold(
+        "copy",
+        entries.map((entry) => entry.id),
+        JSON.stringify(internal),
+        null,
+      );
       announce(translate("clipboard.copied", { count: entries.length }));
       return;
     }

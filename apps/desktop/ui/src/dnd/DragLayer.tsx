@@ -62,7 +62,8 @@ function DropMenu({ menu }: { menu: RightDragMenu }) {
     { effect: "move", label: translate("browser.drop.moveTo", { name }) },
     { effect: "link", label: translate("browser.drop.linkIn", { name }) },
   ] as const;
-  const itemClass = "flex h-(--control-height-sm) w-full items-center rounded-sm px-2 text-left text-md text-primary outline-none hover:bg-hover focus-visible:bg-hover";
+  const itemClass =
+    "flex h-(--control-height-sm) w-full items-center rounded-sm px-2 text-left text-md text-primary outline-none hover:bg-hover focus-visible:bg-hover";
   return (
     <div
       ref={ref}

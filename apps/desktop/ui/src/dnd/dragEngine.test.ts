@@ -15,7 +15,16 @@ let under: HTMLElement | null;
 let volumeAnswers: Map<string, ((key: string) => void)[]>;
 
 function item(path: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
-  return { id: path, location: localLocation(path), name: path.slice(path.lastIndexOf("/") + 1), kind, hidden: false, readOnly: false, isSystem: false, isSymlink: false };
+  return {
+    id: path,
+    location: localLocation(path),
+    name: path.slice(path.lastIndexOf("/") + 1),
+    kind,
+    hidden: false,
+    readOnly: false,
+    isSystem: false,
+    isSymlink: false,
+  };
 }
 
 const listings: Record<string, ListingEntry[]> = {
@@ -69,7 +78,11 @@ function pointer(type: string, x: number, y: number): void {
 function press(entry: ListingEntry): void {
   const element = document.createElement("div");
   document.body.append(element);
-  pressItem({ button: 0, pointerId: 1, clientX: 10, clientY: 10, pointerType: "mouse", target: element, currentTarget: element } as unknown as ReactPointerEvent, tab().id, entry);
+  pressItem(
+    { button: 0, pointerId: 1, clientX: 10, clientY: 10, pointerType: "mouse", target: element, currentTarget: element } as unknown as ReactPointerEvent,
+    tab().id,
+    entry,
+  );
 }
 
 /** Moves the pointer onto `element` (found there by the stubbed hit test). */

@@ -6,18 +6,7 @@ import { isWindowsPlatform, parentPath, pathsEqual } from "../browser/paths";
 export type DropEffect = "copy" | "move" | "link" | "none";
 
 export type DropKind =
-  | "folder"
-  | "current"
-  | "pane"
-  | "sidebar-folder"
-  | "breadcrumb"
-  | "pathbar"
-  | "column"
-  | "tab"
-  | "favorites"
-  | "tag"
-  | "trash"
-  | "smart-folder";
+  "folder" | "current" | "pane" | "sidebar-folder" | "breadcrumb" | "pathbar" | "column" | "tab" | "favorites" | "tag" | "trash" | "smart-folder";
 
 export interface DropTarget {
   kind: DropKind;

@@ -22,7 +22,5 @@ export function translate(key: string, values?: Record<string, unknown>): string
   const text = lookup(tables[currentLocale], key) ?? lookup(tables[FALLBACK_LOCALE], key) ?? key;
   if (!values) return text;
   // One pass over the original text, so that a value holding a placeholder stays as it is.
-  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) =>
-    Object.hasOwn(values, name) ? String(values[name]) : whole,
-  );
+  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) => (Object.hasOwn(values, name) ? String(values[name]) : whole));
 }

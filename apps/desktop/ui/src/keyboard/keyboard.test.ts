@@ -172,7 +172,12 @@ function state(patch: Partial<KeyState> = {}): KeyState {
 /** Effects that record their name and arguments. */
 function recorder(): { fx: KeyEffects; calls: unknown[][] } {
   const calls: unknown[][] = [];
-  const fx = new Proxy({} as KeyEffects, { get: (_, name) => (...args: unknown[]) => calls.push([name, ...args]) });
+  const fx = new Proxy({} as KeyEffects, {
+    get:
+      (_, name) =>
+      (...args: unknown[]) =>
+        calls.push([name, ...args]),
+  });
   return { fx, calls };
 }
 

@@ -114,8 +114,7 @@ async function createLinks(requests: readonly { directory: string; target: strin
 
 export const useLinkStore = create<LinkState>((set, get) => {
   const patchBroken = (patch: Partial<BrokenLinkSlot>) => set((state) => (state.brokenLink ? { brokenLink: { ...state.brokenLink, ...patch } } : {}));
-  const patchExternal = (patch: Partial<ExternalLinkSlot>) =>
-    set((state) => (state.externalLink ? { externalLink: { ...state.externalLink, ...patch } } : {}));
+  const patchExternal = (patch: Partial<ExternalLinkSlot>) => set((state) => (state.externalLink ? { externalLink: { ...state.externalLink, ...patch } } : {}));
   const patchNew = (patch: Partial<NewShortcutSlot>) => set((state) => (state.newShortcut ? { newShortcut: { ...state.newShortcut, ...patch } } : {}));
   const openBroken = (entry: LinkEntry) => (info: LinkInfo) => get().openBrokenLink(entry.id, entry.name, info.loopDetected, info);
 
@@ -166,7 +165,10 @@ export const useLinkStore = create<LinkState>((set, get) => {
       if (tab?.location.provider !== "local" || !paths.length) return false;
       const directory = folder ?? tab.location.path;
       const fromFiles = paths.filter((path) => !path.startsWith("archive-entry:"));
-      const made = await createLinks(fromFiles.map((target) => ({ directory, target })), "default");
+      const made = await createLinks(
+        fromFiles.map((target) => ({ directory, target })),
+        "default",
+      );
       if (!made.length) return false;
       await refreshLocalTabs(tabId);
       if (pathsEqual(directory, tab.location.path, browser().platform)) await waitForPaths(tabId, made);

@@ -56,7 +56,9 @@ beforeEach(() => {
 
 describe("the store", () => {
   it("announces, refreshes the views and the history once when the final state arrives twice", async () => {
-    const host = backend().on("cancel_operation", () => job({ status: "cancelled", kind: "trash", finishedAt: 5 })).on("list_trash", () => []);
+    const host = backend()
+      .on("cancel_operation", () => job({ status: "cancelled", kind: "trash", finishedAt: 5 }))
+      .on("list_trash", () => []);
     useBrowserStore.setState({ tabs: [makeTab({ location: { provider: "trash", path: "", display: "Trash" } }, defaultViewPrefs(null))] });
     renderInPage(<OperationsHost />);
     await flush();
@@ -181,8 +183,14 @@ describe("the prompts", () => {
     expect(screen.getByRole("dialog")).toBe(dialog);
     expect(within(dialog).queryByRole("button", { name: "Close dialog" })).toBeNull();
     expect(within(dialog).queryByRole("button", { name: "Merge Folders" })).toBeNull();
-    expect(within(dialog).getAllByRole("button").map((button) => button.textContent)).toEqual(["Cancel operation", "Skip", "Keep Both", "Replace"]);
-    const rows = within(dialog).getAllByRole("row").map((row) => row.textContent);
+    expect(
+      within(dialog)
+        .getAllByRole("button")
+        .map((button) => button.textContent),
+    ).toEqual(["Cancel operation", "Skip", "Keep Both", "Replace"]);
+    const rows = within(dialog)
+      .getAllByRole("row")
+      .map((row) => row.textContent);
     expect(rows).toContain("Namereport.txtreport.txt");
     expect(rows).toContain("Size1 kB2 kB");
     expect(rows.find((row) => row?.startsWith("Modified"))).toMatch(/^ModifiedUnknown.+/);
@@ -196,13 +204,11 @@ describe("the prompts", () => {
     act(() => ops().mergeJob(job({ status: "waitingError", pendingError: { id: "e1", path: "/root/x", error, canElevate: true } })));
     const dialog = screen.getByRole("dialog", { name: "Could not complete the item" });
     expect(within(dialog).getByText("Error: ACCESS_DENIED · can retry")).toBeTruthy();
-    expect(within(dialog).getAllByRole("button").map((button) => button.textContent)).toEqual([
-      "Cancel operation",
-      "Skip All",
-      "Skip",
-      "Retry as administrator",
-      "Retry",
-    ]);
+    expect(
+      within(dialog)
+        .getAllByRole("button")
+        .map((button) => button.textContent),
+    ).toEqual(["Cancel operation", "Skip All", "Skip", "Retry as administrator", "Retry"]);
     fireEvent.click(within(dialog).getByRole("button", { name: "Retry as administrator" }));
     expect(host.callsOf("resolve_operation_error")).toHaveLength(0);
     expect(within(dialog).getByText(/for this item only: \/root\/x\. No credentials are stored\./)).toBeTruthy();

@@ -92,7 +92,12 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
     { id: "tool.image", title: translate("phase14.advanced.imageTitle"), keywords: ["resize", "crop", "rotate", "markup", "annotate"], needs: "imageTool" },
     { id: "tool.pdf", title: translate("phase14.advanced.pdfTitle"), keywords: ["merge", "split", "extract", "watermark", "pages"], needs: "pdfTool" },
     { id: "tool.media", title: translate("phase14.advanced.mediaTitle"), keywords: ["trim", "convert", "audio", "video", "wav"], needs: "mediaTool" },
-    { id: "tool.folderAppearance", title: translate("phase14.appearance.title"), keywords: ["folder color", "icon", "label", "palette"], needs: "folderAppearance" },
+    {
+      id: "tool.folderAppearance",
+      title: translate("phase14.appearance.title"),
+      keywords: ["folder color", "icon", "label", "palette"],
+      needs: "folderAppearance",
+    },
     { id: "tool.copyTo", title: translate("phase14.copyMove.copyTo"), keywords: ["destination picker"], needs: "copyTo" },
     { id: "tool.moveTo", title: translate("phase14.copyMove.moveTo"), keywords: ["destination picker"], needs: "moveTo" },
     { id: "bookmark.add", title: translate("phase14.bookmarks.addCurrent"), keywords: ["bookmark", "reading list", "favorite"], run: run.addBookmark },
@@ -107,7 +112,13 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
       keywords: ["drives", "this pc"],
       run: () => run.goTo(hub("computer", context.windowsPlatform ? "computer.thisPc" : "computer.computer"), true),
     },
-    { id: "view.toggleHidden", title: translate("phase14.keybindings.actions.toggleHidden"), shortcut: "Ctrl+Shift+.", keywords: ["dotfiles", "hidden"], run: run.toggleHidden },
+    {
+      id: "view.toggleHidden",
+      title: translate("phase14.keybindings.actions.toggleHidden"),
+      shortcut: "Ctrl+Shift+.",
+      keywords: ["dotfiles", "hidden"],
+      run: run.toggleHidden,
+    },
     { id: "view.help", title: translate("help.menuItem"), shortcut: "F1", keywords: [], needs: "help", run: () => run.registered("help", "guide") },
     {
       id: "view.keyboardShortcuts",
@@ -120,7 +131,12 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
     },
   ];
   if (context.activeTabPinned !== null) {
-    rows.push({ id: "view.pinTab", title: translate(context.activeTabPinned ? "phase14.tabs.unpin" : "phase14.tabs.pin"), keywords: ["pin tab"], run: run.togglePinTab });
+    rows.push({
+      id: "view.pinTab",
+      title: translate(context.activeTabPinned ? "phase14.tabs.unpin" : "phase14.tabs.pin"),
+      keywords: ["pin tab"],
+      run: run.togglePinTab,
+    });
   }
   return rows.flatMap((row) => (row.needs && !context.available(row.needs) ? [] : [{ ...row, run: row.run ?? registered(row.needs as ActionId) }]));
 }

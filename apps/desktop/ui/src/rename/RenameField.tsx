@@ -109,11 +109,7 @@ function RenameInput({ session }: { session: RenameSession }) {
 
   return createPortal(
     <>
-      <div
-        data-rename-field=""
-        className="fixed z-(--z-dropdown) flex flex-col"
-        style={{ left: box.left, top: box.top, width: Math.max(140, box.width) }}
-      >
+      <div data-rename-field="" className="fixed z-(--z-dropdown) flex flex-col" style={{ left: box.left, top: box.top, width: Math.max(140, box.width) }}>
         <input
           ref={inputRef}
           aria-label={translate("rename.label")}

@@ -61,8 +61,7 @@ export function clampRatio(ratio: number): number {
   return Math.min(SPLIT_RATIO_MAX, Math.max(SPLIT_RATIO_MIN, ratio));
 }
 
-const clampIndex = (index: number | undefined, length: number) =>
-  Math.max(0, Math.min(length - 1, Math.trunc(Number.isFinite(index) ? (index as number) : 0)));
+const clampIndex = (index: number | undefined, length: number) => Math.max(0, Math.min(length - 1, Math.trunc(Number.isFinite(index) ? (index as number) : 0)));
 
 function sessionHistory(tab: BrowserTab): HistoryEntrySession[] {
   return refreshedHistory(tab).map((entry) => ({
@@ -75,9 +74,15 @@ function sessionHistory(tab: BrowserTab): HistoryEntrySession[] {
 /** The session of the window as the back end keeps it. */
 export function buildSession(layout: SessionLayout): WindowSession {
   const { tabs } = layout;
-  const activeTabIndex = Math.max(0, tabs.findIndex((tab) => tab.id === layout.activeTabId));
+  const activeTabIndex = Math.max(
+    0,
+    tabs.findIndex((tab) => tab.id === layout.activeTabId),
+  );
   const secondary = paneTabs(tabs, "secondary");
-  const secondaryActive = Math.max(0, secondary.findIndex((tab) => tab.id === layout.paneActiveTabIds.secondary));
+  const secondaryActive = Math.max(
+    0,
+    secondary.findIndex((tab) => tab.id === layout.paneActiveTabIds.secondary),
+  );
   return {
     tabs: tabs.map((tab) => ({
       location: tab.location as LocationRef,

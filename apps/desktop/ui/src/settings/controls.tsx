@@ -26,9 +26,7 @@ export function SettingGroup({ title, description, children }: { title?: string;
     <section className="flex flex-col gap-2">
       {title && <h3 className="text-sm font-semibold tracking-wide text-secondary">{title}</h3>}
       {description && <p className="text-sm text-tertiary">{description}</p>}
-      <div className="flex flex-col divide-y divide-border-subtle rounded-lg border border-border-subtle bg-surface">
-        {children}
-      </div>
+      <div className="flex flex-col divide-y divide-border-subtle rounded-lg border border-border-subtle bg-surface">{children}</div>
     </section>
   );
 }
@@ -97,7 +95,17 @@ export function LabelledRow({ label, htmlFor, description, children }: { label: 
   );
 }
 
-export function ChoiceSetting({ label, value, options, onChange }: { label: string; value: string; options: SelectOption[]; onChange: (value: string) => void }) {
+export function ChoiceSetting({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  options: SelectOption[];
+  onChange: (value: string) => void;
+}) {
   const id = useId();
   return (
     <LabelledRow label={label} htmlFor={id}>
@@ -106,7 +114,17 @@ export function ChoiceSetting({ label, value, options, onChange }: { label: stri
   );
 }
 
-export function RadioSetting({ label, value, options, onChange }: { label: string; value: string; options: SelectOption[]; onChange: (value: string) => void }) {
+export function RadioSetting({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  options: SelectOption[];
+  onChange: (value: string) => void;
+}) {
   const name = useId();
   // A plain group rather than a fieldset: WebKit does not lay a legend out beside its fields.
   return (
@@ -123,14 +141,7 @@ export function RadioSetting({ label, value, options, onChange }: { label: strin
               "has-checked:bg-surface has-checked:text-primary has-checked:shadow-(--shadow-sm) has-focus-visible:outline-2 has-focus-visible:outline-accent hover:text-primary",
             )}
           >
-            <input
-              type="radio"
-              name={name}
-              value={option.value}
-              checked={value === option.value}
-              onChange={() => onChange(option.value)}
-              className="sr-only"
-            />
+            <input type="radio" name={name} value={option.value} checked={value === option.value} onChange={() => onChange(option.value)} className="sr-only" />
             {option.label}
           </label>
         ))}

@@ -17,7 +17,10 @@ export function workspaceFromTabs(
   const saved = paneTabs(tabs, "primary");
   if (!saved.length) return null;
   // The active tab's place among the saved tabs; a secondary-pane tab is none of them.
-  const activeIndex = Math.max(0, saved.findIndex((tab) => tab.id === activeTabId));
+  const activeIndex = Math.max(
+    0,
+    saved.findIndex((tab) => tab.id === activeTabId),
+  );
   return {
     id: `ws-${nowMs}`,
     name: name.trim() || translate("phase14.workspaces.defaultName", { number: existing + 1 }),

@@ -121,11 +121,7 @@ export function comboFromEvent(event: KeyPress): string {
 }
 
 /** The overrides with the action's own replaced by `combo` (appended last), or removed for null. */
-export function withOverride(
-  overrides: readonly KeybindingOverride[],
-  action: KeyboardAction,
-  combo: string | null,
-): KeybindingOverride[] {
+export function withOverride(overrides: readonly KeybindingOverride[], action: KeyboardAction, combo: string | null): KeybindingOverride[] {
   const others = overrides.filter((override) => override.action !== action);
   return combo === null ? others : [...others, { action, combo }];
 }

@@ -132,7 +132,13 @@ export function settingsHost(settings: Settings, options: { firstRun?: boolean }
       return structuredClone(state.stored);
     })
     .on("reset_settings", () => (state.stored = defaultSettings()));
-  useSettingsStore.setState({ settings: structuredClone(settings), appInfo: testAppInfo(options.firstRun ?? false), status: "ready", saving: false, loadError: null });
+  useSettingsStore.setState({
+    settings: structuredClone(settings),
+    appInfo: testAppInfo(options.firstRun ?? false),
+    status: "ready",
+    saving: false,
+    loadError: null,
+  });
   return { host, state };
 }
 

@@ -134,10 +134,8 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
 }
 
 const settings = () => useSettingsStore.getState().settings;
-const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") =>
-  useNotificationStore.getState().push({ title, tone, durationMs });
-const errorNotice = (error: unknown, title?: string) =>
-  useNotificationStore.getState().pushError(normalizeError(error), title);
+const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => useNotificationStore.getState().push({ title, tone, durationMs });
+const errorNotice = (error: unknown, title?: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
 
 const entrySources = new Map<string, EntrySource>();
 
@@ -253,7 +251,15 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         }
         // A back end without browser data: the window starts with nothing remembered.
         const os = useSettingsStore.getState().appInfo?.os;
-        bootstrap = { platform: os === "windows" ? "windows" : (os ?? "linux"), home: "", standardLocations: [], roots: [], favorites: [], recents: [], session: null };
+        bootstrap = {
+          platform: os === "windows" ? "windows" : (os ?? "linux"),
+          home: "",
+          standardLocations: [],
+          roots: [],
+          favorites: [],
+          recents: [],
+          session: null,
+        };
       }
       const first = makeTab({ location: initialLocation ?? homeLocation() }, defaults());
       const layout = restoreSession(bootstrap.session as WindowSession | null, defaults()) ?? {
@@ -413,10 +419,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
             : state.splitEnabled
               ? state.activePane
               : "primary";
-      const made = makeTab(
-        { location: location ?? defaultTabLocation(state.standardLocations), pane, selectAfterLoad: options.selectAfterLoad },
-        defaults(),
-      );
+      const made = makeTab({ location: location ?? defaultTabLocation(state.standardLocations), pane, selectAfterLoad: options.selectAfterLoad }, defaults());
       insertTab(made, insertPosition(state.tabs, pane, options.index));
       if (options.activate ?? true) {
         activate(made);
@@ -479,16 +482,18 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (!keep) return;
       const state = get();
       const pane = state.tabs.filter((other) => other.pane === keep.pane);
-      const removed = new Set(pane.slice(pane.indexOf(keep) + 1).filter((other) => !other.pinned).map((other) => other.id));
+      const removed = new Set(
+        pane
+          .slice(pane.indexOf(keep) + 1)
+          .filter((other) => !other.pinned)
+          .map((other) => other.id),
+      );
       for (const other of state.tabs) if (removed.has(other.id)) cancelTabLoad(other);
       const tabs = state.tabs.filter((other) => !removed.has(other.id));
       const paneActiveTabIds = { ...state.paneActiveTabIds };
       if (removed.has(paneActiveTabIds[keep.pane] ?? "")) paneActiveTabIds[keep.pane] = keep.id;
       const layout: TabLayout = { ...state, tabs, paneActiveTabIds };
-      const activeTabId =
-        state.activeTabId && !removed.has(state.activeTabId)
-          ? state.activeTabId
-          : (paneActiveTab(layout, keep.pane)?.id ?? tabs[0].id);
+      const activeTabId = state.activeTabId && !removed.has(state.activeTabId) ? state.activeTabId : (paneActiveTab(layout, keep.pane)?.id ?? tabs[0].id);
       set({ tabs, paneActiveTabIds, activeTabId });
     },
 

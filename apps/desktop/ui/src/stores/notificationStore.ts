@@ -70,7 +70,10 @@ export const useNotificationStore = create<NotificationState>((set, get) => ({
     };
     set((state) => ({ notifications: [...state.notifications.slice(-(MAX_NOTIFICATIONS - 1)), notification] }));
     if (notification.durationMs > 0) {
-      timers.set(id, setTimeout(() => get().dismiss(id), notification.durationMs));
+      timers.set(
+        id,
+        setTimeout(() => get().dismiss(id), notification.durationMs),
+      );
     }
     return id;
   },

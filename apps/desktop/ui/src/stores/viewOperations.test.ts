@@ -68,7 +68,11 @@ describe("duplicateTab", () => {
 
     const copy = state().duplicateTab(first)!;
     await settled();
-    expect(state().tabs.map((tab) => tab.id).indexOf(copy)).toBe(1);
+    expect(
+      state()
+        .tabs.map((tab) => tab.id)
+        .indexOf(copy),
+    ).toBe(1);
     expect(state().activeTabId).toBe(copy);
     expect(active()).toMatchObject({ viewMode: "icons", groupBy: "kind", pinned: true, selection: ["/d/a"], historyIndex: 0 });
     expect(active().entries.map((entry) => entry.name)).toEqual(["other", "sub", "a", "b"]);

@@ -41,10 +41,7 @@ function ProxyIcon({ tab, active }: { tab: BrowserTab; active: boolean }) {
   );
 }
 
-export const TabItem = forwardRef<HTMLDivElement, TabItemProps>(function TabItem(
-  { tab, active, onDragStart, onDragEnd, onDragOver, onDrop, menu },
-  ref,
-) {
+export const TabItem = forwardRef<HTMLDivElement, TabItemProps>(function TabItem({ tab, active, onDragStart, onDragEnd, onDragOver, onDrop, menu }, ref) {
   const store = useBrowserStore.getState;
   const closeLabel = translate("tabs.closeTab", { title: tab.title });
   return menu(

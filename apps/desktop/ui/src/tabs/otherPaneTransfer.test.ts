@@ -95,7 +95,13 @@ describe("copying and moving to the other pane", () => {
   });
 
   it.each<[string, boolean, Layout, string[], string]>([
-    ["copies the selected items still listed", false, { selection: ["/a/one.txt", "/a/gone.txt", "/a/two.txt"] }, ["/a/one.txt", "/a/two.txt"], "Copied 2 item(s) to the other pane."],
+    [
+      "copies the selected items still listed",
+      false,
+      { selection: ["/a/one.txt", "/a/gone.txt", "/a/two.txt"] },
+      ["/a/one.txt", "/a/two.txt"],
+      "Copied 2 item(s) to the other pane.",
+    ],
     ["moves the active item when nothing is selected", true, { selection: [], activeId: "/a/two.txt" }, ["/a/two.txt"], "Moved 1 item(s) to the other pane."],
   ])("%s into the other pane's folder", async (_case, move, layout, sources, notice) => {
     const tabId = windowWith(layout);

@@ -29,7 +29,9 @@ describe("the split divider", () => {
 
   it("ignores other keys and clamps pointer positions past either end", () => {
     expect(keyStepRatio(0.5, "Home", false)).toBeNull();
-    expect([pointerRatio(-40, 1000), pointerRatio(950, 1000), pointerRatio(300, 1000), pointerRatio(10, 0), pointerRatio(Number.NaN, 10)]).toEqual([0.2, 0.8, 0.3, 0.8, 0.5]);
+    expect([pointerRatio(-40, 1000), pointerRatio(950, 1000), pointerRatio(300, 1000), pointerRatio(10, 0), pointerRatio(Number.NaN, 10)]).toEqual([
+      0.2, 0.8, 0.3, 0.8, 0.5,
+    ]);
   });
 });
 
@@ -56,7 +58,10 @@ describe("the title bar", () => {
     // The page scrolls the active tab into view; the test document has no layout to scroll.
     Element.prototype.scrollIntoView ??= () => undefined;
     useBrowserStore.setState(initialState, true);
-    useSettingsStore.setState({ settings: { views: {}, general: {}, recents: {}, sidebar: { showTabBar: true } } as never, appInfo: { os: "linux", globalShortcut: "Super+Shift+E" } as never });
+    useSettingsStore.setState({
+      settings: { views: {}, general: {}, recents: {}, sidebar: { showTabBar: true } } as never,
+      appInfo: { os: "linux", globalShortcut: "Super+Shift+E" } as never,
+    });
     notices = [];
     useNotificationStore.setState({ push: (request: { title: string }) => (notices.push(request.title), "n") } as never);
     let maximized = false;

@@ -38,8 +38,7 @@ export function applyAppearance(settings: Settings, systemDark?: boolean, system
   if (systemHighContrast !== undefined) root.dataset.highContrast = String(systemHighContrast);
 
   const motion = appearance.reducedMotion;
-  root.dataset.reducedMotion =
-    motion === "system" ? (mediaMatches("(prefers-reduced-motion: reduce)") ? "reduce" : "allow") : motion;
+  root.dataset.reducedMotion = motion === "system" ? (mediaMatches("(prefers-reduced-motion: reduce)") ? "reduce" : "allow") : motion;
 
   root.style.setProperty("--font-scale", String(appearance.fontScale));
 

@@ -207,7 +207,11 @@ export function TrashView({ tab }: { tab: BrowserTab }) {
 
   return (
     <div className="flex min-h-0 flex-1 flex-col" data-testid="trash-page">
-      <div className="flex shrink-0 flex-wrap items-center gap-2 border-b border-border-subtle px-3 py-2" role="toolbar" aria-label={translate("sidebar.trash")}>
+      <div
+        className="flex shrink-0 flex-wrap items-center gap-2 border-b border-border-subtle px-3 py-2"
+        role="toolbar"
+        aria-label={translate("sidebar.trash")}
+      >
         <h1 className="mr-2 text-lg font-semibold text-primary">{translate("sidebar.trash")}</h1>
         <Button size="sm" variant="primary" disabled={!hasSelection} onClick={restoreSelected}>
           {translate("trash.restore")}

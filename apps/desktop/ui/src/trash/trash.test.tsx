@@ -110,13 +110,11 @@ describe("the Trash view", () => {
     const short = item("$Rabc.txt", { originalPath: "", deletedMs: 0, size: 0, error: "Recycle Bin metadata is too short." });
     await openTrash(() => [item("report.pdf", { kind: "folder" }), short]);
     const grid = screen.getByRole("grid", { name: "Trash items" });
-    expect(within(grid).getAllByRole("columnheader").map((cell) => cell.textContent)).toEqual([
-      "Name",
-      "Original location",
-      "Date deleted",
-      "Size",
-      "Kind",
-    ]);
+    expect(
+      within(grid)
+        .getAllByRole("columnheader")
+        .map((cell) => cell.textContent),
+    ).toEqual(["Name", "Original location", "Date deleted", "Size", "Kind"]);
     const cells = (name: string) =>
       within(grid)
         .getAllByRole("row")
@@ -156,7 +154,10 @@ describe("the Trash view", () => {
   it("selects a right-clicked row outside the selection and heads the menu with it", async () => {
     const host = await openTrash(() => [item("a"), item("b"), item("c")]);
     const grid = screen.getByRole("grid", { name: "Trash items" });
-    const row = (name: string) => within(grid).getAllByRole("row").find((candidate) => candidate.textContent?.startsWith(name))!;
+    const row = (name: string) =>
+      within(grid)
+        .getAllByRole("row")
+        .find((candidate) => candidate.textContent?.startsWith(name))!;
     fireEvent.click(row("a"));
     fireEvent.click(row("b"), { ctrlKey: true });
     fireEvent.contextMenu(row("a"));
@@ -174,7 +175,10 @@ describe("the Trash view", () => {
   it("restores the selection with Enter and selects with the keyboard and modifiers", async () => {
     const host = await openTrash(() => [item("a"), item("b"), item("c")]);
     const grid = screen.getByRole("grid", { name: "Trash items" });
-    const row = (name: string) => within(grid).getAllByRole("row").find((candidate) => candidate.textContent?.startsWith(name))!;
+    const row = (name: string) =>
+      within(grid)
+        .getAllByRole("row")
+        .find((candidate) => candidate.textContent?.startsWith(name))!;
     fireEvent.click(row("a"));
     fireEvent.click(row("c"), { shiftKey: true });
     expect(tab().selection).toHaveLength(3);

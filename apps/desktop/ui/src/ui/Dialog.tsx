@@ -95,13 +95,7 @@ export function Dialog({ open, onOpenChange, title, description, size = "md", hi
           {/* Last in order, so that opening focuses the dialog's content rather than its close button. */}
           {!hideClose && (
             <RadixDialog.Close asChild>
-              <IconButton
-                icon="close"
-                size="sm"
-                label={translate("shell.closeDialog")}
-                data-dialog-close=""
-                className="absolute top-3.5 right-3.5"
-              />
+              <IconButton icon="close" size="sm" label={translate("shell.closeDialog")} data-dialog-close="" className="absolute top-3.5 right-3.5" />
             </RadixDialog.Close>
           )}
         </RadixDialog.Content>

@@ -18,10 +18,7 @@ const sizes: Record<ControlSize, string> = {
 
 export const fieldLabel = "text-sm font-medium text-secondary";
 
-export const TextField = forwardRef<HTMLInputElement, TextFieldProps>(function TextField(
-  { label, hint, error, size = "md", id, className, ...rest },
-  ref,
-) {
+export const TextField = forwardRef<HTMLInputElement, TextFieldProps>(function TextField({ label, hint, error, size = "md", id, className, ...rest }, ref) {
   const generated = useId();
   const inputId = id ?? generated;
   const noteId = `${inputId}-note`;

@@ -46,13 +46,7 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const showDate = viewport.width >= DATE_MIN_VIEW_WIDTH;
 
   return (
-    <FolderViewRoot
-      tab={tab}
-      testId="content-view"
-      scrollRef={scrollRef}
-      itemCount={display.length}
-      view={view}
-    >
+    <FolderViewRoot tab={tab} testId="content-view" scrollRef={scrollRef} itemCount={display.length} view={view}>
       <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const row = rows[item.index];

@@ -56,8 +56,7 @@ export function DetailsHeader(props: DetailsHeaderProps) {
     props.onColumns(next);
   };
 
-  const toggleColumn = (id: ColumnId, visible: boolean) =>
-    props.onColumns(columns.map((column) => (column.id === id ? { ...column, visible } : column)));
+  const toggleColumn = (id: ColumnId, visible: boolean) => props.onColumns(columns.map((column) => (column.id === id ? { ...column, visible } : column)));
 
   return (
     <ContextMenu.Root>

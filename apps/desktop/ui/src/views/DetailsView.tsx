@@ -165,9 +165,19 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
 
   const fit = (ids: ColumnId[]) => {
     const fitted = new Map(
-      ids.map((id) => [id, fitWidth(id, translate(`browser.columns.${id}`).toUpperCase(), entries.map((entry) => cellText(entry, id, context)))]),
+      ids.map((id) => [
+        id,
+        fitWidth(
+          id,
+          translate(`browser.columns.${id}`).toUpperCase(),
+          entries.map((entry) => cellText(entry, id, context)),
+        ),
+      ]),
     );
-    store.setColumns(tab.id, tab.columns.map((column) => ({ ...column, width: fitted.get(column.id) ?? column.width })));
+    store.setColumns(
+      tab.id,
+      tab.columns.map((column) => ({ ...column, width: fitted.get(column.id) ?? column.width })),
+    );
   };
 
   return (
@@ -205,7 +215,12 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
                 return next;
               })
             }
-            onResizeDone={(id, width) => store.setColumns(tab.id, tab.columns.map((column) => (column.id === id ? { ...column, width } : column)))}
+            onResizeDone={(id, width) =>
+              store.setColumns(
+                tab.id,
+                tab.columns.map((column) => (column.id === id ? { ...column, width } : column)),
+              )
+            }
             onFit={fit}
             onColumns={(columns) => store.setColumns(tab.id, columns)}
           />
@@ -213,11 +228,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
             {virtualizer.getVirtualItems().map((item) => {
               const row = rows[item.index];
               return (
-                <div
-                  key={item.key}
-                  className="absolute inset-x-1"
-                  style={{ height: rowHeight, transform: `translateY(${item.start}px)` }}
-                >
+                <div key={item.key} className="absolute inset-x-1" style={{ height: rowHeight, transform: `translateY(${item.start}px)` }}>
                   {row.kind === "group" ? (
                     <GroupHeader tabId={tab.id} row={row} />
                   ) : (

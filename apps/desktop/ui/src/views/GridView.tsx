@@ -73,13 +73,7 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
   });
 
   return (
-    <FolderViewRoot
-      tab={tab}
-      testId={testId}
-      scrollRef={scrollRef}
-      itemCount={display.length}
-      view={view}
-    >
+    <FolderViewRoot tab={tab} testId={testId} scrollRef={scrollRef} itemCount={display.length} view={view}>
       <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const row = grid[item.index];
@@ -100,14 +94,17 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
                 <GroupHeader tabId={tab.id} row={row} />
               ) : (
                 row.entries.map((entry) =>
-                  renderCell({
-                    entry,
-                    label: cellText(entry, "name", context),
-                    selected: view.selected.has(entry.id),
-                    active: tab.activeId === entry.id,
-                    showCheckbox: view.showCheckboxes,
-                    handlers: view.handlers,
-                  }, layout),
+                  renderCell(
+                    {
+                      entry,
+                      label: cellText(entry, "name", context),
+                      selected: view.selected.has(entry.id),
+                      active: tab.activeId === entry.id,
+                      showCheckbox: view.showCheckboxes,
+                      handlers: view.handlers,
+                    },
+                    layout,
+                  ),
                 )
               )}
             </div>

@@ -65,7 +65,9 @@ export function FolderLabel({ entry }: { entry: ListingEntry }) {
 function ItemTitle({ entry, label }: { entry: ListingEntry; label: string }) {
   return (
     <span className="flex min-w-0 items-center gap-1.5">
-      <span data-item-label="" className="truncate text-md">{label}</span>
+      <span data-item-label="" className="truncate text-md">
+        {label}
+      </span>
       <TagDots tags={entry.tags} />
       <FolderLabel entry={entry} />
     </span>
@@ -77,11 +79,7 @@ export const IconCell = memo(function IconCell(
 ) {
   const { entry, width, height, iconPx, fontPx, lines, labelRight, info } = props;
   return (
-    <ItemFrame
-      {...props}
-      className={cn("flex p-1.5", labelRight ? "flex-row items-center gap-2.5" : "flex-col items-center gap-1")}
-      style={{ width, height }}
-    >
+    <ItemFrame {...props} className={cn("flex p-1.5", labelRight ? "flex-row items-center gap-2.5" : "flex-col items-center gap-1")} style={{ width, height }}>
       <ItemCheckbox {...props} className="absolute top-1.5 left-1.5" />
       <span className="flex shrink-0 items-center justify-center" style={{ width: iconPx, height: iconPx }}>
         <ItemIcon entry={entry} size={iconPx} />
@@ -153,7 +151,9 @@ export const ListItem = memo(function ListItem(props: ItemBase & { width: number
     <ItemFrame {...props} className="flex items-center gap-1.5 rounded-sm px-1.5 text-md" style={{ width: props.width, height: props.height }}>
       <ItemCheckbox {...props} />
       <ItemIcon entry={entry} size={16} />
-      <span data-item-label="" className="min-w-0 truncate">{props.label}</span>
+      <span data-item-label="" className="min-w-0 truncate">
+        {props.label}
+      </span>
       <TagDots tags={entry.tags} />
     </ItemFrame>
   );

@@ -12,7 +12,11 @@ const FAMILIES: [IconName, string, string[]][] = [
   ["presentation", "var(--icon-presentation)", ["ppt", "pptx", "odp", "key"]],
   ["fileText", "var(--icon-pdf)", ["pdf"]],
   ["fileText", "var(--icon-document)", ["doc", "docx", "odt", "rtf", "txt", "md", "log"]],
-  ["code", "var(--icon-code)", ["js", "ts", "tsx", "jsx", "json", "c", "cpp", "h", "hpp", "py", "rs", "go", "java", "sh", "html", "css", "xml", "yml", "yaml", "toml"]],
+  [
+    "code",
+    "var(--icon-code)",
+    ["js", "ts", "tsx", "jsx", "json", "c", "cpp", "h", "hpp", "py", "rs", "go", "java", "sh", "html", "css", "xml", "yml", "yaml", "toml"],
+  ],
 ];
 
 const BY_EXTENSION = new Map(FAMILIES.flatMap(([icon, colour, extensions]) => extensions.map((ext) => [ext, { icon, colour }] as const)));

@@ -45,22 +45,12 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
   });
 
   return (
-    <FolderViewRoot
-      tab={tab}
-      testId="list-view"
-      scrollRef={scrollRef}
-      itemCount={entries.length}
-      view={view}
-    >
+    <FolderViewRoot tab={tab} testId="list-view" scrollRef={scrollRef} itemCount={entries.length} view={view}>
       <div className="relative h-full" style={{ width: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const start = item.index * perColumn;
           return (
-            <div
-              key={item.key}
-              className="absolute top-1 flex flex-col"
-              style={{ width: LIST_COLUMN_WIDTH, transform: `translateX(${item.start}px)` }}
-            >
+            <div key={item.key} className="absolute top-1 flex flex-col" style={{ width: LIST_COLUMN_WIDTH, transform: `translateX(${item.start}px)` }}>
               {entries.slice(start, start + perColumn).map((entry) => (
                 <ListItem
                   key={entry.id}

@@ -157,7 +157,10 @@ export function PaneArea() {
     if (settingsReady && !useBrowserStore.getState().initialized) void startBrowser();
   }, [settingsReady]);
 
-  useEffect(() => subscribeEvent<{ location?: { path?: string } }>("directory-changed", (payload) => useBrowserStore.getState().handleDirectoryChanged(payload)), []);
+  useEffect(
+    () => subscribeEvent<{ location?: { path?: string } }>("directory-changed", (payload) => useBrowserStore.getState().handleDirectoryChanged(payload)),
+    [],
+  );
   useEffect(() => subscribeEvent<LaunchRequest>("cli-open", (request) => void handleLaunchRequest(request)), []);
 
   useEffect(() => {

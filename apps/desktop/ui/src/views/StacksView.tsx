@@ -142,15 +142,13 @@ export function StacksView({ tab, entries, variant, children }: StacksViewProps)
               icons ? "flex-col items-center justify-end gap-1.5 p-2" : "items-center gap-3 px-2.5",
               stack.id === focused && "bg-accent-soft ring-1 ring-accent ring-inset",
             )}
-            style={icons ? { width: stackLayout.cellWidth, height: stackLayout.rowPitch - stackLayout.gap } : { width: tiles.tileWidth, height: tiles.tileHeight }}
+            style={
+              icons ? { width: stackLayout.cellWidth, height: stackLayout.rowPitch - stackLayout.gap } : { width: tiles.tileWidth, height: tiles.tileHeight }
+            }
             onClick={() => setOpenId(stack.id)}
           >
             <StackFan stack={stack} iconPx={icons ? iconPx : 40} shown={icons ? 4 : 3} />
-            {icons ? (
-              <StackLabel stack={stack} />
-            ) : (
-              <StackLabel stack={stack} />
-            )}
+            {icons ? <StackLabel stack={stack} /> : <StackLabel stack={stack} />}
           </div>
         ))}
       </div>

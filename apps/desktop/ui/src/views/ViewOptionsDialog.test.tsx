@@ -25,7 +25,10 @@ function showDialog(viewMode: "icons" | "list") {
 beforeEach(() => {
   written = [];
   const views = { showHidden: true, showProtectedOsFiles: true, showExtensions: true, showCheckboxes: false };
-  useSettingsStore.setState({ settings: { views, general: {}, appearance: { theme: "light" }, extras: { viewPresets: [] } } as never, appInfo: { os: "linux" } as never });
+  useSettingsStore.setState({
+    settings: { views, general: {}, appearance: { theme: "light" }, extras: { viewPresets: [] } } as never,
+    appInfo: { os: "linux" } as never,
+  });
   const host = new MockHost().install();
   host.on("save_view_memory", () => null);
   host.on("update_settings", (args) => {
@@ -72,7 +75,22 @@ describe("the View Options dialog", () => {
       settings: {
         views: {},
         general: {},
-        extras: { viewPresets: [{ id: "vp-1", name: "Photos", viewMode: "tiles", iconSize: "large", textSize: "small", gridSpacing: "wide", sortKey: "modified", sortDir: "desc", groupBy: "modified", stacks: false }] },
+        extras: {
+          viewPresets: [
+            {
+              id: "vp-1",
+              name: "Photos",
+              viewMode: "tiles",
+              iconSize: "large",
+              textSize: "small",
+              gridSpacing: "wide",
+              sortKey: "modified",
+              sortDir: "desc",
+              groupBy: "modified",
+              stacks: false,
+            },
+          ],
+        },
       } as never,
     });
     showDialog("icons");

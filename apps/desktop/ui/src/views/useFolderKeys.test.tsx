@@ -39,7 +39,9 @@ afterEach(() => {
 
 function press(key: string, shiftKey = false): { target: string | null; x: number; y: number } | null {
   const tabId = state().activeTabId!;
-  const { result } = renderHook(() => useFolderKeys(tabId, { movementTarget: () => undefined, labels: () => names, ids: () => names.map((name) => `/d/${name}`) }));
+  const { result } = renderHook(() =>
+    useFolderKeys(tabId, { movementTarget: () => undefined, labels: () => names, ids: () => names.map((name) => `/d/${name}`) }),
+  );
   let opened: { target: string | null; x: number; y: number } | null = null;
   view.addEventListener("contextmenu", (event) => {
     opened = { target: (event.target as HTMLElement).dataset.entryId ?? null, x: event.clientX, y: event.clientY };

@@ -17,9 +17,7 @@ export function hitIds(rect: MarqueeRect, items: { id: string; box: DOMRect }[])
   if (rect.width < 2 && rect.height < 2) return [];
   const right = rect.left + rect.width;
   const bottom = rect.top + rect.height;
-  return items
-    .filter(({ box }) => box.left <= right && box.right >= rect.left && box.top <= bottom && box.bottom >= rect.top)
-    .map(({ id }) => id);
+  return items.filter(({ box }) => box.left <= right && box.right >= rect.left && box.top <= bottom && box.bottom >= rect.top).map(({ id }) => id);
 }
 
 export function useMarquee(tabId: string) {

@@ -22,15 +22,7 @@ interface BarMenuItemProps {
 
 export function BarMenuItem({ entry, icon, label, registryId }: BarMenuItemProps) {
   if (!entry.visible) return null;
-  const item = (
-    <DropdownMenu.Item
-      icon={icon}
-      label={label}
-      shortcut={entry.shortcut}
-      disabled={!entry.enabled}
-      onSelect={() => runRegistered(registryId)}
-    />
-  );
+  const item = <DropdownMenu.Item icon={icon} label={label} shortcut={entry.shortcut} disabled={!entry.enabled} onSelect={() => runRegistered(registryId)} />;
   // A disabled entry takes no pointer events; its wrapper carries the reason.
   return entry.reason ? <div title={entry.reason}>{item}</div> : item;
 }

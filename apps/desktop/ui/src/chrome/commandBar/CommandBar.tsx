@@ -68,7 +68,19 @@ function WithReason({ reason, children }: { reason: string | undefined; children
   return reason ? <span title={reason}>{children}</span> : children;
 }
 
-function LeftItem({ id, tab, labels, width, facts }: { id: ToolbarItemId; tab: BrowserTab | undefined; labels: ToolbarLabels; width: number; facts: BarFacts }) {
+function LeftItem({
+  id,
+  tab,
+  labels,
+  width,
+  facts,
+}: {
+  id: ToolbarItemId;
+  tab: BrowserTab | undefined;
+  labels: ToolbarLabels;
+  width: number;
+  facts: BarFacts;
+}) {
   const shortcut = (label: string, action: KeyboardAction) => {
     const combo = barShortcut(facts, action);
     return combo ? withKey(label, combo) : label;

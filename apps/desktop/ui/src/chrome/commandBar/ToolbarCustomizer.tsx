@@ -9,19 +9,18 @@ import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { IconButton } from "../../ui/IconButton";
 import { Select } from "../../ui/Select";
-import {
-  hiddenItems,
-  movedItems,
-  parseToolbarItems,
-  toggledItems,
-  toolbarLabels,
-  TOOLBAR_ITEM_IDS,
-  type ToolbarItemId,
-} from "../toolbarItems";
+import { hiddenItems, movedItems, parseToolbarItems, toggledItems, toolbarLabels, TOOLBAR_ITEM_IDS, type ToolbarItemId } from "../toolbarItems";
 
 const itemName = (id: ToolbarItemId) => translate(`settings.toolbar.items.${id}`);
 
-function ItemRow({ id, shown, index, count, onToggle, onMove }: {
+function ItemRow({
+  id,
+  shown,
+  index,
+  count,
+  onToggle,
+  onMove,
+}: {
   id: ToolbarItemId;
   shown: boolean;
   index: number;
@@ -32,13 +31,7 @@ function ItemRow({ id, shown, index, count, onToggle, onMove }: {
   const name = itemName(id);
   return (
     <li className="flex h-(--row-height) items-center gap-2 rounded-sm px-1 hover:bg-hover">
-      <input
-        type="checkbox"
-        checked={shown}
-        aria-label={translate("toolbar.toggleItem", { name })}
-        onChange={onToggle}
-        className="size-4 accent-(--accent)"
-      />
+      <input type="checkbox" checked={shown} aria-label={translate("toolbar.toggleItem", { name })} onChange={onToggle} className="size-4 accent-(--accent)" />
       <span className="min-w-0 flex-1 truncate text-md">{name}</span>
       {shown && onMove ? (
         <>

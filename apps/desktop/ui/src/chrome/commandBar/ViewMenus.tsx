@@ -26,7 +26,6 @@ const VIEW_ICONS: Record<ViewMode, IconName> = {
   gallery: "image",
 };
 
-
 function ViewBlock({ tab }: { tab: BrowserTab | undefined }) {
   const store = useBrowserStore.getState;
   const openViewOptions = useUiStore((state) => state.openViewOptions);
@@ -64,9 +63,26 @@ function ViewBlock({ tab }: { tab: BrowserTab | undefined }) {
         onCheckedChange={(checked) => tab && store().updateViewPrefs(tab.id, { stacks: checked })}
       />
       <DropdownMenu.Separator />
-      <DropdownMenu.Item icon="plus" label={translate("browser.viewMenu.zoomIn")} shortcut="Ctrl+=" disabled={disabled} onSelect={() => tab && store().zoomView(tab.id, "in")} />
-      <DropdownMenu.Item icon="minus" label={translate("browser.viewMenu.zoomOut")} shortcut="Ctrl+-" disabled={disabled} onSelect={() => tab && store().zoomView(tab.id, "out")} />
-      <DropdownMenu.Item label={translate("browser.viewMenu.zoomReset")} shortcut="Ctrl+0" disabled={disabled} onSelect={() => tab && store().zoomView(tab.id, "reset")} />
+      <DropdownMenu.Item
+        icon="plus"
+        label={translate("browser.viewMenu.zoomIn")}
+        shortcut="Ctrl+="
+        disabled={disabled}
+        onSelect={() => tab && store().zoomView(tab.id, "in")}
+      />
+      <DropdownMenu.Item
+        icon="minus"
+        label={translate("browser.viewMenu.zoomOut")}
+        shortcut="Ctrl+-"
+        disabled={disabled}
+        onSelect={() => tab && store().zoomView(tab.id, "out")}
+      />
+      <DropdownMenu.Item
+        label={translate("browser.viewMenu.zoomReset")}
+        shortcut="Ctrl+0"
+        disabled={disabled}
+        onSelect={() => tab && store().zoomView(tab.id, "reset")}
+      />
       <DropdownMenu.Separator />
       <DropdownMenu.Item icon="settings" label={translate("browser.viewMenu.viewOptions")} onSelect={openViewOptions} />
     </>
@@ -111,8 +127,20 @@ function ViewMenuContent({ tab }: { tab: BrowserTab | undefined }) {
         onChange={(on) => void mutate((draft) => void (draft.views.showExtensions = on))}
       />
       <DropdownMenu.Separator />
-      <DropdownMenu.Item icon="refresh" label={translate("browser.menu.refresh")} shortcut="F5" disabled={!refresh.enabled} onSelect={() => tab && void store().refresh(tab.id)} />
-      <DropdownMenu.Item icon="rename" label={translate("browser.editPath")} shortcut={editPath.shortcut} disabled={!editPath.enabled} onSelect={beginAddressEdit} />
+      <DropdownMenu.Item
+        icon="refresh"
+        label={translate("browser.menu.refresh")}
+        shortcut="F5"
+        disabled={!refresh.enabled}
+        onSelect={() => tab && void store().refresh(tab.id)}
+      />
+      <DropdownMenu.Item
+        icon="rename"
+        label={translate("browser.editPath")}
+        shortcut={editPath.shortcut}
+        disabled={!editPath.enabled}
+        onSelect={beginAddressEdit}
+      />
     </DropdownMenu.Content>
   );
 }

@@ -35,7 +35,10 @@ function useVisible(tab: BrowserTab | undefined) {
   const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
   const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
   const entries = tab?.entries;
-  return useMemo(() => (entries ?? []).filter((entry) => isEntryVisible(entry, showHidden, showProtected, platform)), [entries, showHidden, showProtected, platform]);
+  return useMemo(
+    () => (entries ?? []).filter((entry) => isEntryVisible(entry, showHidden, showProtected, platform)),
+    [entries, showHidden, showProtected, platform],
+  );
 }
 
 function Summary({ tab }: { tab: BrowserTab | undefined }) {

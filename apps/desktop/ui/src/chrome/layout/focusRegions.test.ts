@@ -23,7 +23,5 @@ describe("focus regions", () => {
     [5, 0, true, 4],
     [5, -1, false, 0],
     [5, -1, true, 4],
-  ])("of %d candidates from %d (backward %s) goes to %d", (count, current, backward, expected) =>
-    expect(stepIndex(count, current, backward)).toBe(expected),
-  );
+  ])("of %d candidates from %d (backward %s) goes to %d", (count, current, backward, expected) => expect(stepIndex(count, current, backward)).toBe(expected));
 });

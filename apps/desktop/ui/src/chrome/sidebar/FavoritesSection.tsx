@@ -83,7 +83,9 @@ export function FavoritesSection() {
               </ContextMenu.Trigger>
               <ContextMenu.Content>
                 <ContextMenu.Item icon="folderOpen" label={translate("browser.menu.open")} onSelect={() => void openFavorite(item)} />
-                {folder && <ContextMenu.Item icon="plus" label={translate("browser.menu.openInNewTab")} onSelect={() => store().createTab(localLocation(item.path))} />}
+                {folder && (
+                  <ContextMenu.Item icon="plus" label={translate("browser.menu.openInNewTab")} onSelect={() => store().createTab(localLocation(item.path))} />
+                )}
                 <ContextMenu.Item
                   icon="copy"
                   label={translate("browser.menu.copyPath")}

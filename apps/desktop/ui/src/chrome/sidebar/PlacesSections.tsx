@@ -134,7 +134,13 @@ export function BookmarksSection() {
           </ContextMenu.Content>
         </ContextMenu.Root>
       ))}
-      <SidebarItem icon="plus" label={translate("phase14.bookmarks.addCurrent")} disabled={!tab} className="text-secondary" onClick={() => tab && void addBookmark(tab)} />
+      <SidebarItem
+        icon="plus"
+        label={translate("phase14.bookmarks.addCurrent")}
+        disabled={!tab}
+        className="text-secondary"
+        onClick={() => tab && void addBookmark(tab)}
+      />
     </>
   );
 }

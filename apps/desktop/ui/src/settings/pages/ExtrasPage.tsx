@@ -71,12 +71,7 @@ function Workspaces() {
           </Button>
         </ListRow>
       ))}
-      <SaveRow
-        label={translate("phase14.workspaces.nameLabel")}
-        button={translate("phase14.workspaces.saveCurrent")}
-        disabled={!activeTabId}
-        onSave={save}
-      />
+      <SaveRow label={translate("phase14.workspaces.nameLabel")} button={translate("phase14.workspaces.saveCurrent")} disabled={!activeTabId} onSave={save} />
     </SettingGroup>
   );
 }
@@ -112,12 +107,7 @@ function ViewPresets() {
           </Button>
         </ListRow>
       ))}
-      <SaveRow
-        label={translate("settings.extras.presetName")}
-        button={translate("settings.extras.saveCurrentView")}
-        disabled={!activeTabId}
-        onSave={save}
-      />
+      <SaveRow label={translate("settings.extras.presetName")} button={translate("settings.extras.saveCurrentView")} disabled={!activeTabId} onSave={save} />
     </SettingGroup>
   );
 }

@@ -7,15 +7,7 @@ import { registerFlag } from "../../keyboard/actionRegistry";
 import { Button } from "../../ui/Button";
 import { TextField } from "../../ui/TextField";
 import { Row, SettingGroup, change, useShownSettings } from "../controls";
-import {
-  KEYBOARD_ACTIONS,
-  NO_COMBO,
-  comboFromEvent,
-  defaultCombo,
-  isValidCombo,
-  withOverride,
-  type KeyboardAction,
-} from "../keybindings";
+import { KEYBOARD_ACTIONS, NO_COMBO, comboFromEvent, defaultCombo, isValidCombo, withOverride, type KeyboardAction } from "../keybindings";
 
 function writeOverride(action: KeyboardAction, combo: string | null): void {
   change((draft) => void (draft.extras.keybindings = withOverride(draft.extras.keybindings, action, combo)));
