@@ -171,6 +171,7 @@ describe("the prompts", () => {
       jobId: "job-1",
       resolution: { conflictId: "c2", action: "merge", applyToAll: true },
     });
+    await flush();
   });
 
   it("draws the conflict without a close button, ignores Escape and offers merging only when it can", async () => {
@@ -194,6 +195,7 @@ describe("the prompts", () => {
     expect(rows).toContain("Namereport.txtreport.txt");
     expect(rows).toContain("Size1 kB2 kB");
     expect(rows.find((row) => row?.startsWith("Modified"))).toMatch(/^ModifiedUnknown.+/);
+    await flush();
   });
 
   it("asks before retrying as administrator and sends the chosen action", async () => {
@@ -214,6 +216,7 @@ describe("the prompts", () => {
     expect(within(dialog).getByText(/for this item only: \/root\/x\. No credentials are stored\./)).toBeTruthy();
     fireEvent.click(within(dialog).getByRole("button", { name: "Continue" }));
     expect(host.callsOf("resolve_operation_error")[0].args.resolution).toEqual({ errorId: "e1", action: "retryElevated" });
+    await flush();
   });
 
   it("lists at most 8 unfinished jobs and clears the notice with Got it even when acknowledging fails", async () => {

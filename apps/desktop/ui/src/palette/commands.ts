@@ -143,7 +143,7 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
 
 export function buildCommands(context: PaletteContext): PaletteCommand[] {
   const category = (key: string) => translate(`phase14.palette.categories.${key}`);
-  const commands: PaletteCommand[] = builtIns(context).map(({ needs: _needs, ...row }) => ({ ...row, category: category("commands") }));
+  const commands: PaletteCommand[] = builtIns(context).map(({ needs, ...row }) => ({ ...row, category: category("commands") }));
   for (const { id } of SETTINGS_PAGES) {
     commands.push({
       id: `settings.${id}`,

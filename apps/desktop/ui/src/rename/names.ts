@@ -16,7 +16,9 @@ export interface NameContext {
 
 const MAX_NAME_LENGTH = 255;
 const MAX_EXTENSION_LENGTH = 16;
-const WINDOWS_FORBIDDEN = /[<>:"\\|?*\u0000-\u001f]/;
+const WINDOWS_FORBIDDEN = /[<>:"\\|?*]/;
+const FIRST_PRINTABLE = 0x20;
+const hasControlCharacter = (name: string) => [...name].some((char) => char.charCodeAt(0) < FIRST_PRINTABLE);
 const WINDOWS_RESERVED = /^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$/;
 
 /** The form two names are compared in: NFC, and case-folded where the file system folds case. */
@@ -30,7 +32,7 @@ function utf8Length(text: string): number {
 }
 
 function windowsRule(name: string): string | null {
-  if (WINDOWS_FORBIDDEN.test(name)) return "rename.errors.invalidWindows";
+  if (WINDOWS_FORBIDDEN.test(name) || hasControlCharacter(name)) return "rename.errors.invalidWindows";
   if (/[ .]$/.test(name)) return "rename.errors.trailing";
   const stem = name.split(".")[0].toUpperCase();
   if (WINDOWS_RESERVED.test(stem)) return "rename.errors.reserved";

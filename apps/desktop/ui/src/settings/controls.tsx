@@ -1,7 +1,7 @@
 // The building blocks of the settings pages. Every control hands its change to the settings
 // holder at once; what it shows is always read back from the holder's record.
 
-import { useEffect, useId, useState, type ReactNode } from "react";
+import { useId, useState, type ReactNode } from "react";
 import type { Settings } from "../ipc/generated/records";
 import { useSettingsStore } from "../stores/settingsStore";
 import { cn } from "../ui/cn";
@@ -175,7 +175,11 @@ export interface NumberSettingProps {
 export function NumberSetting({ label, value, min, max, step = 1, onChange, disabled }: NumberSettingProps) {
   const id = useId();
   const [text, setText] = useState(String(value));
-  useEffect(() => setText(String(value)), [value]);
+  const [shownValue, setShownValue] = useState(value);
+  if (shownValue !== value) {
+    setShownValue(value);
+    setText(String(value));
+  }
   return (
     <LabelledRow label={label} htmlFor={id}>
       <input

@@ -1,5 +1,5 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { en } from "../i18n/en";
 import type { TrashItem } from "../ipc/generated/records";
@@ -72,10 +72,10 @@ describe("loading the Trash", () => {
     const answers: ((items: TrashItem[]) => void)[] = [];
     const host = backend(() => new Promise((resolve) => answers.push(resolve)));
     const first = state().init("main", TRASH);
-    await vi.waitFor(() => expect(answers).toHaveLength(1));
+    await waitFor(() => expect(answers).toHaveLength(1));
     const firstId = tab().requestId;
     const second = state().refresh(tab().id);
-    await vi.waitFor(() => expect(answers).toHaveLength(2));
+    await waitFor(() => expect(answers).toHaveLength(2));
     expect(firstId).toMatch(/^trash-\d+-\d+$/);
     expect(tab().requestId).toMatch(/^trash-\d+-\d+$/);
     expect(tab().requestId).not.toBe(firstId);
@@ -90,9 +90,9 @@ describe("loading the Trash", () => {
   it("keeps the selection of entries that still exist after a reload", async () => {
     let items = [item("a"), item("b"), item("c")];
     await openTrash(() => items);
-    state().setSelection(tab().id, [item("a").id, item("b").id]);
+    act(() => state().setSelection(tab().id, [item("a").id, item("b").id]));
     items = [item("b"), item("c")];
-    await state().refresh(tab().id);
+    await act(() => state().refresh(tab().id));
     expect(tab().selection).toEqual([item("b").id]);
   });
 

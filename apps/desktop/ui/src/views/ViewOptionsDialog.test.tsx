@@ -1,5 +1,5 @@
-import { fireEvent, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { fireEvent, screen, waitFor } from "@testing-library/react";
+import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { localLocation } from "../browser/locations";
 import { makeTab } from "../browser/tab";
@@ -66,7 +66,7 @@ describe("the View Options dialog", () => {
   it("switching hidden items off also hides protected system items", async () => {
     showDialog("icons");
     toggle("Show hidden items");
-    await vi.waitFor(() => expect(written).toHaveLength(1));
+    await waitFor(() => expect(written).toHaveLength(1));
     expect(written[0]).toMatchObject({ views: { showHidden: false, showProtectedOsFiles: false } });
   });
 

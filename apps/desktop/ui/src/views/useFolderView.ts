@@ -1,7 +1,7 @@
 // What every flat folder view wires up the same way: its keys with the view's own steps, the
 // mouse on items, the marquee, the selection lookup, and the scroll that follows the active item.
 
-import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useState } from "react";
 import { cellText, type CellContext } from "../browser/cells";
 import type { ListingEntry } from "../browser/entry";
 import type { BrowserTab } from "../browser/tab";
@@ -55,14 +55,14 @@ export type FolderView = ReturnType<typeof useFolderView>;
 
 /** Calls `reveal` with the active item whenever it changes, not while batches stream in. */
 export function useFollowActive(activeId: string | null, reveal: (id: string) => void): void {
-  const revealRef = useRef(reveal);
-  revealRef.current = reveal;
+  const onActive = useEffectEvent(reveal);
   useEffect(() => {
-    if (activeId) revealRef.current(activeId);
+    if (activeId) onActive(activeId);
   }, [activeId]);
 }
 
 /** Taken once per mount: relative dates and day groups hold still while the view is open. */
 export function useMountTime(): number {
-  return useMemo(() => Date.now(), []);
+  const [time] = useState(Date.now);
+  return time;
 }

@@ -72,14 +72,18 @@ export function AddressEditor({ location }: { location: Location | undefined }) 
   const field = useRef<HTMLInputElement>(null);
   const suggestions = useSuggestions(text, !error);
 
-  useEffect(() => {
+  // Each start of editing (the counter moving on) refreshes the field, also while editing.
+  const [editNonce, setEditNonce] = useState(nonce);
+  if (editNonce !== nonce) {
+    setEditNonce(nonce);
     setText(editText(location));
     setError(null);
+  }
+  useEffect(() => {
     requestAnimationFrame(() => {
       field.current?.focus();
       field.current?.select();
     });
-    // Keyed on the counter alone: each start of editing refreshes the field, also while editing.
   }, [nonce]);
 
   const submit = async (input: string) => {

@@ -111,7 +111,8 @@ describe("the command bar's entries under the action table", () => {
 
 describe("the command bar's registered items", () => {
   const removals: (() => void)[] = [];
-  afterEach(() => removals.splice(0).forEach((remove) => remove()));
+  // The bar is still drawn until the page is cleaned up after this hook.
+  afterEach(() => act(() => removals.splice(0).forEach((remove) => remove())));
 
   it("shows Quick Look, batch rename and power tools only while registered, Quick Look disabled with its reason", () => {
     const settings = {

@@ -46,10 +46,12 @@ function KeybindingRow({ action, preset, override }: { action: KeyboardAction; p
   const [text, setText] = useState(shown);
   const [invalid, setInvalid] = useState(false);
   const [recording, setRecording] = useState(false);
-  useEffect(() => {
+  const [shownBefore, setShownBefore] = useState(shown);
+  if (shownBefore !== shown) {
+    setShownBefore(shown);
     setText(shown);
     setInvalid(false);
-  }, [shown]);
+  }
   useKeyCapture(
     recording,
     (combo) => writeOverride(action, combo),
