@@ -5,7 +5,7 @@ import { translate } from "../i18n/translate";
 import type { ColumnId } from "./columns";
 import type { ListingEntry } from "./entry";
 
-export const NO_VALUE = "—";
+const NO_VALUE = "—";
 const PENDING_SIZE = "…";
 const RELATIVE_WINDOW_MS = 604800000;
 

@@ -22,7 +22,7 @@ export type ColumnId =
   | "compressedSize"
   | "ratio";
 
-export interface ColumnSpec {
+interface ColumnSpec {
   id: ColumnId;
   width: number;
   minWidth: number;

@@ -8,7 +8,7 @@ export const TEXT_STYLE: Record<TextSize, { px: number; lines: number }> = {
   medium: { px: 12, lines: 2 },
   large: { px: 14, lines: 3 },
 };
-export const SPACING: Record<GridSpacing, { gap: number; padding: number }> = {
+const SPACING: Record<GridSpacing, { gap: number; padding: number }> = {
   compact: { gap: 4, padding: 8 },
   normal: { gap: 12, padding: 16 },
   wide: { gap: 24, padding: 24 },
@@ -17,12 +17,12 @@ export const SPACING: Record<GridSpacing, { gap: number; padding: number }> = {
 export const GROUP_HEADER_PX = 32;
 
 /** Height of an icon label block: its lines at line height 1.35, and a margin. */
-export function labelHeight(textSize: TextSize): number {
+function labelHeight(textSize: TextSize): number {
   const text = TEXT_STYLE[textSize];
   return Math.ceil(text.px * 1.35 * text.lines) + 8;
 }
 
-export interface IconsGeometry {
+interface IconsGeometry {
   cellWidth: number;
   cellHeight: number;
   columns: number;
@@ -61,7 +61,7 @@ export function stacksGeometry(
   return { cellWidth, rowPitch, columns, padding, gap };
 }
 
-export interface TilesGeometry {
+interface TilesGeometry {
   columns: number;
   tileWidth: number;
   tileHeight: number;

@@ -5,7 +5,7 @@ import type { ListingEntry } from "./entry";
 import { compareLabels } from "./sortEntries";
 import type { GroupKey } from "./viewPrefs";
 
-export interface EntryGroup {
+interface EntryGroup {
   id: string;
   label: string;
   entries: ListingEntry[];

@@ -20,11 +20,11 @@ import { sortEntries } from "./sortEntries";
 import type { BrowserTab } from "./tab";
 import { defaultViewPrefs, mergeViewPrefs } from "./viewPrefs";
 
-export const LISTING_BATCH_SIZE = 256;
+const LISTING_BATCH_SIZE = 256;
 /** Above this many entries, batches that are not final are appended unsorted. */
-export const RESORT_LIMIT = 5000;
+const RESORT_LIMIT = 5000;
 /** After the first rows, arriving batches are shown together at most this often. */
-export const BATCH_SHOW_INTERVAL_MS = 50;
+const BATCH_SHOW_INTERVAL_MS = 50;
 
 export interface LoadOptions {
   preserveSelection?: boolean;

@@ -2,7 +2,7 @@
 
 let counter = 0;
 
-export type RequestPrefix = "dir" | "tag" | "trash" | "archive" | "search" | "smart-folder" | "gallery" | "sizes";
+type RequestPrefix = "dir" | "tag" | "trash" | "archive" | "search" | "smart-folder" | "gallery" | "sizes";
 
 export function makeRequestId(prefix: RequestPrefix, nowMs: number = Date.now()): string {
   counter += 1;

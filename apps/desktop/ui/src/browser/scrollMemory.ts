@@ -1,7 +1,7 @@
 // Scroll positions of the folder views, per tab, history position, location and view, so that
 // going back to a folder in the same view returns to where the user was.
 
-export interface ScrollSpot {
+interface ScrollSpot {
   top: number;
   left: number;
 }

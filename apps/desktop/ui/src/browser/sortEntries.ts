@@ -87,7 +87,7 @@ function tieBreak(a: ListingEntry, b: ListingEntry): number {
   return a.id < b.id ? -1 : 1;
 }
 
-export function compareEntries(a: ListingEntry, b: ListingEntry, key: SortKey, dir: SortDir, foldersFirst: boolean): number {
+function compareEntries(a: ListingEntry, b: ListingEntry, key: SortKey, dir: SortDir, foldersFirst: boolean): number {
   if (foldersFirst) {
     const aFolder = a.kind === "folder";
     if (aFolder !== (b.kind === "folder")) return aFolder ? -1 : 1;

@@ -19,7 +19,7 @@ export function buildStacks(entries: readonly ListingEntry[], groupBy: GroupKey,
   }));
 }
 
-export interface FanPlacement {
+interface FanPlacement {
   x: number;
   y: number;
   rotate: number;

@@ -8,7 +8,7 @@ import { mergeViewPrefs, type ViewPrefs } from "./viewPrefs";
 
 export type PaneId = "primary" | "secondary";
 
-export const HISTORY_LIMIT = 50;
+const HISTORY_LIMIT = 50;
 export const CLOSED_TABS_LIMIT = 20;
 
 export interface HistoryEntry {
@@ -17,7 +17,7 @@ export interface HistoryEntry {
   anchorId: string | null;
 }
 
-export interface ListingState {
+interface ListingState {
   entries: ListingEntry[];
   loading: boolean;
   streaming: boolean;
@@ -64,7 +64,7 @@ export const EMPTY_LISTING: ListingState = {
 
 let tabCounter = 0;
 
-export function newTabId(nowMs: number = Date.now()): string {
+function newTabId(nowMs: number = Date.now()): string {
   tabCounter += 1;
   return `tab-${nowMs}-${tabCounter}`;
 }

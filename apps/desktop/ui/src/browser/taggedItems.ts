@@ -12,7 +12,7 @@ import { tabTitle } from "./locations";
 import { makeRequestId } from "./requestIds";
 import { EMPTY_SELECTION, keepExisting, type SelectionState } from "./selection";
 
-export function taggedEntry(item: TaggedItem, location: Location): ListingEntry {
+function taggedEntry(item: TaggedItem, location: Location): ListingEntry {
   return {
     id: item.path,
     location,
@@ -31,7 +31,7 @@ export function taggedEntry(item: TaggedItem, location: Location): ListingEntry 
 }
 
 /** The surviving selection, or the targets that are among the entries by exact id. */
-export function taggedSelection(entries: ListingEntry[], previous: SelectionState, targets: string[]): SelectionState {
+function taggedSelection(entries: ListingEntry[], previous: SelectionState, targets: string[]): SelectionState {
   const ids = new Set(entries.map((entry) => entry.id));
   const found = targets.filter((target) => ids.has(target));
   if (found.length) {

@@ -14,7 +14,7 @@ export interface GroupRow {
 }
 
 export type EntryRow = GroupRow | { kind: "entry"; entry: ListingEntry };
-export type GridRow = GroupRow | { kind: "items"; key: string; entries: ListingEntry[] };
+type GridRow = GroupRow | { kind: "items"; key: string; entries: ListingEntry[] };
 
 /** Entries under their group headers; a collapsed group keeps its header only. */
 export function entryRows(entries: ListingEntry[], groupBy: GroupKey, collapsed: readonly string[], nowMs: number): EntryRow[] {

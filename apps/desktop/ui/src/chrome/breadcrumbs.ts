@@ -58,7 +58,7 @@ export function pathSegments(path: string, platform: string): BreadcrumbSegment[
   return isWindowsPlatform(platform) ? windowsSegments(path) : posixSegments(path);
 }
 
-export interface BreadcrumbLayout {
+interface BreadcrumbLayout {
   /** The home folder's path when its segments were replaced by "~". */
   home: string | null;
   /** The path is the home folder itself: only "~" is shown. */

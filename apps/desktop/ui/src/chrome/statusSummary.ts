@@ -21,7 +21,7 @@ export interface SummaryInput {
   networkCount: number;
 }
 
-export interface Summary {
+interface Summary {
   text: string;
   /** One folder selected whose size is not known yet: the bar offers to compute it. */
   sizeUnknownFolder?: string;

@@ -4,7 +4,7 @@
 import { pathsEqual } from "../browser/paths";
 import { translate } from "../i18n/translate";
 
-export interface PathSuggestion {
+interface PathSuggestion {
   label: string;
   path: string;
   detail: string;
@@ -20,7 +20,7 @@ interface Named {
   path: string;
 }
 
-export interface SuggestionSources {
+interface SuggestionSources {
   platform: string;
   home: string;
   bookmarks: Named[];

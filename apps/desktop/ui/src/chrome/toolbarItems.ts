@@ -19,7 +19,7 @@ export const TOOLBAR_ITEM_IDS = [
 ] as const;
 
 export type ToolbarItemId = (typeof TOOLBAR_ITEM_IDS)[number];
-export type ToolbarGroup = "left" | "right";
+type ToolbarGroup = "left" | "right";
 
 /** Window widths in CSS pixels at the default font size: 40, 48, 80 and 96 rem. */
 export const BREAKPOINTS = { sm: 640, md: 768, lg: 1280, xl: 1536 } as const;

@@ -14,7 +14,7 @@ import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { startOperation } from "../rename/operationClient";
 
-export type ClipboardMode = "copy" | "cut" | null;
+type ClipboardMode = "copy" | "cut" | null;
 
 interface ArchivePayload {
   mode: "archive";

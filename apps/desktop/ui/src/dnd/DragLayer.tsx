@@ -10,7 +10,7 @@ import { targetName } from "./performDrop";
 
 const CHIP_OFFSET_PX = 14;
 
-export function chipText(chip: Chip): string {
+function chipText(chip: Chip): string {
   if (!chip.target) return translate("browser.drop.noTarget");
   if (chip.refusal || chip.effect === "none") return translate("browser.drop.cannotDrop");
   const name = targetName(chip.target);

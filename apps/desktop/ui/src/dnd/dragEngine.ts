@@ -41,7 +41,7 @@ const MENU_WIDTH_PX = 236;
 const DRAG_TAB_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery"]);
 const NOT_A_DRAG_START = "input,button,select,textarea,[contenteditable='true'],[role='checkbox']";
 
-export type ItemMenuOpener = (tabId: string, entry: ListingEntry, x: number, y: number) => void;
+type ItemMenuOpener = (tabId: string, entry: ListingEntry, x: number, y: number) => void;
 let openItemMenu: ItemMenuOpener | null = null;
 
 /** The context menus register how an item's menu opens at a point (long press, right release). */

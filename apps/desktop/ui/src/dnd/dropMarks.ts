@@ -3,7 +3,7 @@
 import type { ListingEntry } from "../browser/entry";
 import type { DropKind } from "./dropRules";
 
-export interface DropMarkAttributes {
+interface DropMarkAttributes {
   "data-drop-kind"?: DropKind;
   "data-drop-path"?: string;
   "data-drop-label"?: string;

@@ -31,7 +31,7 @@ const SOURCE_COUNTS_LOCAL: ReadonlySet<DropKind> = new Set(["tab", "favorites", 
 const LOCAL_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery", "archive"]);
 const CHECKED_KINDS = new Set(["folder", "file", "symlink"]);
 
-export const isFolderLike = (kind: DropKind) => FOLDER_LIKE.has(kind);
+const isFolderLike = (kind: DropKind) => FOLDER_LIKE.has(kind);
 
 export function dropEffect(sameVolume: boolean, modifiers: Modifiers, secondary: boolean): DropEffect {
   const plain: DropEffect = sameVolume ? "move" : "copy";

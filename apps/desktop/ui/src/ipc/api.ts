@@ -112,5 +112,3 @@ export const api = {
   // Drives, network, cloud and WSL.
   getWslDistros: () => invokeCommand<WslStatus>("get_wsl_distros"),
 };
-
-export type Api = typeof api;

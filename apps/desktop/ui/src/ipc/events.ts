@@ -5,9 +5,9 @@ import { isInsideShell, registerCallback, unregisterCallback } from "../bridge/h
 import { sendToBackend } from "../bridge/transport";
 import { reportUiError } from "./reporting";
 
-export type Unlisten = () => void;
+type Unlisten = () => void;
 
-export interface EventMessage<T> {
+interface EventMessage<T> {
   event: string;
   id: number;
   payload: T;

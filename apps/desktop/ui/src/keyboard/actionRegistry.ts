@@ -64,14 +64,14 @@ export interface ActionTarget {
   recordId?: string;
 }
 
-export interface RegisteredAction {
+interface RegisteredAction {
   run: (target: ActionTarget) => unknown;
   /** Whether the action has something to do now (e.g. an undoable step); true when absent. */
   ready?: () => boolean;
 }
 
 /** Facts other parts report: a rename is open, Quick Look is open, files are on the clipboard. */
-export type StateFlag = "inRename" | "quickLookOpen" | "clipboardHasFiles" | "dragging" | "recordingKeys";
+type StateFlag = "inRename" | "quickLookOpen" | "clipboardHasFiles" | "dragging" | "recordingKeys";
 
 type Unsubscribe = () => void;
 

@@ -1,10 +1,6 @@
-// Which items the menus treat as links, how the browser state opens a link entry, and the menu
-// action on shortcuts that needs no dialog.
+// Which items the menus treat as links, and how the browser state opens a link entry.
 
-import { normalizeError } from "../ipc/errors";
-import { api } from "../ipc/api";
 import type { ListingEntry } from "../browser/entry";
-import { useNotificationStore } from "../stores/notificationStore";
 import { decodeArchiveEntryId } from "./archiveEntries";
 import { useLinkStore, type LinkEntry } from "./linkStore";
 
@@ -30,12 +26,4 @@ export async function openLinkItem(tabId: string, entry: LinkEntry, inArchive: b
   if (!inArchive) return links.openLinkEntry(tabId, entry);
   const decoded = decodeArchiveEntryId(entry.id);
   if (decoded) links.openAliasInArchive(tabId, decoded.archivePath, decoded.inner, entry.name);
-}
-
-export async function openShortcutLocation(path: string): Promise<void> {
-  try {
-    await api.openShortcutLocation(path);
-  } catch (error) {
-    useNotificationStore.getState().pushError(normalizeError(error));
-  }
 }

@@ -24,7 +24,7 @@ export interface BrokenLinkSlot {
   busy: boolean;
 }
 
-export interface ExternalLinkSlot {
+interface ExternalLinkSlot {
   path: string;
   name: string;
   url: string;
@@ -39,7 +39,7 @@ export interface NewShortcutSlot {
   busy: boolean;
 }
 
-export interface AliasInArchiveSlot {
+interface AliasInArchiveSlot {
   tabId: string;
   archivePath: string;
   entryInner: string;

@@ -58,7 +58,7 @@ export function fileUrl(path: string, dialect: PathDialect): string {
   return `file://${encodeUrlPath(dialect === "windows" ? `/${slashed}` : slashed)}`;
 }
 
-export interface PathTarget {
+interface PathTarget {
   path: string;
   name: string;
 }

@@ -196,7 +196,7 @@ export function looksLikePath(query: string): boolean {
   return /[\\/]/.test(text) || PATH_START.test(text) || text.toLowerCase() === "home";
 }
 
-export function goToCommand(query: string, run: PaletteRunner): PaletteCommand {
+function goToCommand(query: string, run: PaletteRunner): PaletteCommand {
   const text = query.trim();
   return {
     id: "goto:path",

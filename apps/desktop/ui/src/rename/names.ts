@@ -3,12 +3,12 @@
 
 import { isWindowsPlatform } from "../browser/paths";
 
-export interface NamedEntry {
+interface NamedEntry {
   id: string;
   name: string;
 }
 
-export interface NameContext {
+interface NameContext {
   location: { provider: string };
   /** Every entry of the listing, hidden ones too: a hidden item still takes its name. */
   entries: readonly NamedEntry[];
@@ -22,7 +22,7 @@ const hasControlCharacter = (name: string) => [...name].some((char) => char.char
 const WINDOWS_RESERVED = /^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$/;
 
 /** The form two names are compared in: NFC, and case-folded where the file system folds case. */
-export function nameKey(name: string, platform: string): string {
+function nameKey(name: string, platform: string): string {
   const normal = name.normalize("NFC");
   return isWindowsPlatform(platform) ? normal.toLowerCase() : normal;
 }

@@ -15,7 +15,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { extensionChanges, joinChildPath, uniqueItemName, validateItemName } from "./names";
 import { jobFailure, runOperation, type WaitedOperation } from "./operationClient";
 
-export type RenameDirection = "next" | "prev" | null;
+type RenameDirection = "next" | "prev" | null;
 
 export interface RenameSession {
   tabId: string;
@@ -30,12 +30,12 @@ export interface RenameSession {
   createdPath: string | null;
 }
 
-export interface PendingExtensionChange {
+interface PendingExtensionChange {
   name: string;
   direction: RenameDirection;
 }
 
-export type NewItemKind = "folder" | "textDocument" | string;
+type NewItemKind = "folder" | "textDocument" | string;
 
 interface RenameState {
   session: RenameSession | null;
@@ -64,7 +64,7 @@ const ERROR_TEXTS: Record<string, string> = {
   ACCESS_DENIED: "rename.errors.accessDenied",
 };
 
-export function renameErrorText(error: ErrorRecord | null): string {
+function renameErrorText(error: ErrorRecord | null): string {
   if (!error) return translate("rename.errors.failed");
   const key = ERROR_TEXTS[error.code];
   if (key) return translate(key);

@@ -3,7 +3,7 @@
 
 export const SESSION_SAVE_DELAY_MS = 300;
 
-export interface SaveTrigger {
+interface SaveTrigger {
   schedule: () => void;
   cancel: () => void;
 }

@@ -64,7 +64,7 @@ export function KeySwitch<S extends SettingsSectionName>({
   );
 }
 
-export interface SwitchSettingProps {
+interface SwitchSettingProps {
   label: string;
   description?: string;
   checked: boolean;
@@ -157,7 +157,7 @@ function wholeNumber(text: string): number | null {
   return Number.isFinite(value) ? Math.round(value) : null;
 }
 
-export interface NumberSettingProps {
+interface NumberSettingProps {
   label: string;
   value: number;
   min: number;

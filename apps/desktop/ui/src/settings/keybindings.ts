@@ -74,7 +74,7 @@ const NAMED_KEYS = new Set([
 const FUNCTION_KEY = /^f([1-9]|1[0-9]|2[0-4])$/;
 const SINGLE_KEY = /^[a-z0-9[\]\\,./;'`=-]$/;
 
-export interface ParsedCombo {
+interface ParsedCombo {
   ctrl: boolean;
   alt: boolean;
   shift: boolean;

@@ -32,8 +32,8 @@ export interface Notification {
   actions?: NotificationAction[];
 }
 
-export const NOTIFICATION_DURATION_MS = 8000;
-export const MAX_NOTIFICATIONS = 5;
+const NOTIFICATION_DURATION_MS = 8000;
+const MAX_NOTIFICATIONS = 5;
 
 interface NotificationState {
   notifications: Notification[];

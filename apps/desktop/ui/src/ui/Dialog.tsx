@@ -7,7 +7,7 @@ import { translate } from "../i18n/translate";
 import { cn } from "./cn";
 import { IconButton } from "./IconButton";
 
-export type DialogSize = "sm" | "md" | "lg" | "xl";
+type DialogSize = "sm" | "md" | "lg" | "xl";
 
 const widths: Record<DialogSize, string> = {
   sm: "w-[min(420px,92vw)]",
@@ -16,7 +16,7 @@ const widths: Record<DialogSize, string> = {
   xl: "w-[min(960px,96vw)]",
 };
 
-export interface DialogProps {
+interface DialogProps {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   title: ReactNode;

@@ -4,7 +4,7 @@ import { forwardRef, useId, type InputHTMLAttributes } from "react";
 import type { ControlSize } from "./Button";
 import { cn } from "./cn";
 
-export interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "size"> {
+interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "size"> {
   label?: string;
   hint?: string;
   error?: string;

@@ -21,7 +21,7 @@ const FAMILIES: [IconName, string, string[]][] = [
 
 const BY_EXTENSION = new Map(FAMILIES.flatMap(([icon, colour, extensions]) => extensions.map((ext) => [ext, { icon, colour }] as const)));
 
-export function itemIcon(entry: ListingEntry): { icon: IconName; colour: string } {
+function itemIcon(entry: ListingEntry): { icon: IconName; colour: string } {
   if (entry.kind === "folder") return { icon: "folder", colour: "var(--accent)" };
   if (entry.kind === "symlink" || entry.kind === "alias" || entry.kind === "junction") return { icon: "link", colour: "var(--icon-shortcut)" };
   if (entry.kind === "drive") return { icon: "drive", colour: "var(--icon-drive)" };

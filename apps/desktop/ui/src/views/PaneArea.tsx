@@ -23,7 +23,7 @@ import { Pane } from "./Pane";
 import { SplitDivider } from "./SplitDivider";
 
 /** Distinct paths of the window's local tabs, in tab order. */
-export function watchedPaths(state: Pick<BrowserState, "tabs">): string[] {
+function watchedPaths(state: Pick<BrowserState, "tabs">): string[] {
   const paths: string[] = [];
   for (const tab of state.tabs) {
     if (tab.location.provider === "local" && tab.location.path && !paths.includes(tab.location.path)) paths.push(tab.location.path);

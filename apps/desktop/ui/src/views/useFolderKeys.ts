@@ -10,7 +10,7 @@ import { viewPresetAction } from "../keyboard/useWindowKeys";
 import { openMenuFromKeyboard } from "../menus/keyboardMenu";
 import { useBrowserStore } from "../stores/browserStore";
 
-export interface FolderKeyOptions {
+interface FolderKeyOptions {
   /** The id a movement key leads to from the active item, undefined for keys that are not movement. */
   movementTarget: (key: string, activeIndex: number, ids: string[]) => string | null | undefined;
   /** Display labels of the visible entries, in display order. */

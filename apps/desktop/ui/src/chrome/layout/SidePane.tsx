@@ -7,7 +7,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { Icon } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 
-export type SidePaneKind = "preview" | "details";
+type SidePaneKind = "preview" | "details";
 
 export function SidePane({ kind, style, children }: { kind: SidePaneKind; style?: CSSProperties; children?: ReactNode }) {
   const mutate = useSettingsStore((state) => state.mutate);

@@ -27,7 +27,7 @@ export function currentIndex(candidates: HTMLElement[], focused: Element | null)
   return candidates.findIndex((candidate) => candidate.contains(focused));
 }
 
-export function focusRegion(element: HTMLElement): void {
+function focusRegion(element: HTMLElement): void {
   if (element.tabIndex < 0 && !element.hasAttribute("tabindex")) element.tabIndex = -1;
   element.focus({ preventScroll: true });
 }
