@@ -26,7 +26,7 @@ export default tseslint.config(
     rules: hookRules,
   },
   {
-    files: ["e2e/**/*.mjs", "*.{js,ts}"],
+    files: ["e2e/**/*.mjs", "*.{js,cjs,ts}"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 );

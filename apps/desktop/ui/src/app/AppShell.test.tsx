@@ -7,7 +7,7 @@ import { usePlatformStore } from "../stores/platformStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { renderInPage } from "../test/render";
 import { AppShell } from "./AppShell";
-import { readWindowLabel } from "./windowLabel";
+import { readWindowLabel } from "../bridge/windowLabel";
 
 // Only the members the page reads at start.
 const appInfo = {

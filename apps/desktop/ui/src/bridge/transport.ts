@@ -12,7 +12,7 @@ interface Backend {
 let developmentBackend: Promise<Backend> | undefined;
 
 function loadDevelopmentBackend(): Promise<Backend> {
-  developmentBackend ??= import("../dev/mock").then((module) => module.developmentBackend);
+  developmentBackend ??= import("./devBackend").then((module) => module.developmentBackend);
   return developmentBackend;
 }
 

@@ -1,9 +1,9 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation, type Location } from "../browser/locations";
-import { makeTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { localLocation, type Location } from "../model/locations";
+import { makeTab } from "../model/tab";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import type { Settings } from "../ipc/types";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";

@@ -1,13 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { testEntry as file } from "../browser/testEntry";
+import { testEntry as file } from "../model/testEntry";
 import { archiveAddress, editText } from "./address/AddressEditor";
 import { droppedLine } from "./address/textDrop";
 import { breadcrumbLayout, pathSegments } from "./breadcrumbs";
 import { clampWidth, draggedWidth, keyedWidth, panesOverlay } from "./paneSizes";
-import { readCollapsed, sectionOrder, writeCollapsed, COLLAPSED_STORAGE_KEY } from "./sidebarSections";
+import { readCollapsed, sectionOrder, writeCollapsed, COLLAPSED_STORAGE_KEY } from "../model/sidebarSections";
 import { statusSummary, type SummaryInput } from "./statusSummary";
 import { filterSuggestions, suggestionCandidates, MAX_SUGGESTIONS } from "./suggestions";
-import { commandShowsText, hiddenItems, menuShowsText, movedItems, parseToolbarItems, shownItems, toggledItems, TOOLBAR_ITEM_IDS } from "./toolbarItems";
+import { commandShowsText, hiddenItems, menuShowsText, movedItems, parseToolbarItems, shownItems, toggledItems, TOOLBAR_ITEM_IDS } from "../model/toolbarItems";
 
 const crumbs = (path: string, platform: string) =>
   pathSegments(path, platform).map(({ label, path: at, parentPath, isRoot }) => [label, at, parentPath, isRoot]);

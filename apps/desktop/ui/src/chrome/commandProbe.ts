@@ -2,7 +2,7 @@
 // whose subsystem has not landed stay hidden instead of failing when used.
 
 import { useEffect, useState } from "react";
-import { isMissingCommand } from "../browser/missingCommand";
+import { isMissingCommand } from "../model/missingCommand";
 import { invokeUnreported } from "../ipc/invoke";
 
 const answers = new Map<string, Promise<boolean>>();

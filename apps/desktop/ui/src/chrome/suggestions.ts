@@ -1,7 +1,7 @@
 // The address field's suggestions: shell aliases, environment variables, home, bookmarks,
 // recent folders, standard folders and drive roots, without repeats, filtered by the text.
 
-import { pathsEqual } from "../browser/paths";
+import { pathsEqual } from "../model/paths";
 import { translate } from "../i18n/translate";
 
 interface PathSuggestion {

@@ -8,7 +8,7 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { ClipboardPayload } from "../ipc/transferTypes";
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PointerEvent as ReactPointerEvent } from "react";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";

@@ -1,6 +1,6 @@
 // The marks that make an element a drop target (the style sheet draws a targeted one).
 
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 import type { DropKind } from "./dropRules";
 
 interface DropMarkAttributes {

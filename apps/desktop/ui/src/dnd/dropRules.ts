@@ -1,7 +1,7 @@
 // The rules of a drop: its effect from the modifier keys and the volumes, whether the target
 // takes it, and which targets open when hovered.
 
-import { isWindowsPlatform, parentPath, pathsEqual } from "../browser/paths";
+import { isWindowsPlatform, parentPath, pathsEqual } from "../model/paths";
 
 export type DropEffect = "copy" | "move" | "link" | "none";
 

@@ -8,7 +8,7 @@ import { invokeCommand, invokeUnreported } from "./invoke";
 import { listDirectoryStream } from "./listing";
 import type { FrontendErrorReport } from "./reporting";
 import type { CreateLinkRequest, LinkInfo, LinkTargetEntry, LocationRef } from "./generated/records";
-import type { WindowSession } from "../session/sessionRecord";
+import type { WindowSession } from "./sessionTypes";
 import type {
   AppInfo,
   BrowserBootstrap,

@@ -10,7 +10,7 @@ import { Button } from "../ui/Button";
 import { Callout } from "../ui/Callout";
 import { Dialog } from "../ui/Dialog";
 import { TextField } from "../ui/TextField";
-import { registerAction } from "./actionRegistry";
+import { registerAction } from "../actions/registry";
 import { shortcutSections } from "./helpShortcuts";
 import { presetOf } from "./presetAction";
 

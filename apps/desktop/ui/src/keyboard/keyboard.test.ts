@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { comboFromEvent, isValidCombo, parseCombo } from "../settings/keybindings";
 import type { KeyPress } from "./keyPress";
 import { presetAction } from "./presetAction";

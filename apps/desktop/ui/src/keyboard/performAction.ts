@@ -7,7 +7,7 @@ import type { KeyboardAction } from "../settings/keybindings";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useUiStore } from "../stores/uiStore";
-import { hasAction, registeredAction, reportActionFailure, runAction, type ActionId } from "./actionRegistry";
+import { hasAction, registeredAction, reportActionFailure, runAction, type ActionId } from "../actions/registry";
 import { activeTarget } from "./targets";
 import { toggleHiddenItems } from "./toggleHidden";
 import { runUndoChain, type PowerUndoEntry, type UndoSources } from "./undoChain";

@@ -14,7 +14,7 @@ import { useRenameStore } from "../rename/renameStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { splitActions } from "../tabs/splitActions";
-import { registerAction, registerFlag } from "./actionRegistry";
+import { registerAction, registerFlag } from "../actions/registry";
 
 const links = () => useLinkStore.getState();
 const operations = () => useOperationsStore.getState();

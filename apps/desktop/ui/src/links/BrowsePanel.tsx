@@ -6,7 +6,7 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { LinkTargetEntry } from "../ipc/generated/records";
-import { parentPath } from "../browser/paths";
+import { parentPath } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 import { Button } from "../ui/Button";
 import { cn } from "../ui/cn";

@@ -1,8 +1,8 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { announce } from "../feedback/Announcer";
 import type { LinkInfo } from "../ipc/generated/records";
 import { useBrowserStore } from "../stores/browserStore";
@@ -11,7 +11,8 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { renderInPage } from "../test/render";
 import { decodeArchiveEntryId, extractDefaults } from "./archiveEntries";
 import { LinkDialogs } from "./LinkDialogs";
-import { isLinkItem, opensFileLocation } from "./linkEntries";
+import { isLinkItem, opensFileLocation } from "../model/linkKinds";
+import { openLinkItem } from "./linkEntries";
 import { useLinkStore } from "./linkStore";
 import { connectLinkNeighbours, linkNeighbours } from "./neighbours";
 import { ShortcutInfoSection } from "./ShortcutInfoSection";
@@ -60,6 +61,7 @@ function made(path: string): LinkInfo {
 
 beforeEach(async () => {
   useBrowserStore.setState(initialBrowser, true);
+  useBrowserStore.getState().registerLinkOpener(openLinkItem);
   useLinkStore.setState(initialLinks, true);
   connectLinkNeighbours(initialNeighbours);
   vi.mocked(announce).mockClear();

@@ -3,7 +3,7 @@
 
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
-import { pathsEqual } from "../browser/paths";
+import { pathsEqual } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 
 const browser = () => useBrowserStore.getState();

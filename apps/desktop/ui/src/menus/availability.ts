@@ -1,7 +1,7 @@
 // Which actions a context menu or the command bar offers for a place and a selection: enabled,
 // visible, and the reason shown on a disabled entry.
 
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 
 export interface AvailabilityContext {
   hasSelection: boolean;

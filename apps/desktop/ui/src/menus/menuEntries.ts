@@ -2,9 +2,9 @@
 // deciding what is enabled or left out. Entries whose work belongs to a part of the window that
 // is not there are left out; the shell-verb block keeps its place at the end.
 
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 import { translate } from "../i18n/translate";
-import type { ActionId } from "../keyboard/actionRegistry";
+import type { ActionId } from "../actions/registry";
 import { defaultCombo, NO_COMBO, type KeyboardAction } from "../settings/keybindings";
 import { availability, type AvailabilityContext } from "./availability";
 import { FOLDER_PATH_FORMATS, formatPaths, type PathDialect, type PathFormat } from "./pathFormats";

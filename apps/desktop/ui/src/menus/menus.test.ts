@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import type { ListingEntry } from "../browser/entry";
-import type { ActionId } from "../keyboard/actionRegistry";
+import type { ListingEntry } from "../model/entry";
+import type { ActionId } from "../actions/registry";
 import { availability, type AvailabilityContext } from "./availability";
 import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts } from "./menuEntries";
 import { formatPath, formatPaths, relativePath, type PathFormat } from "./pathFormats";

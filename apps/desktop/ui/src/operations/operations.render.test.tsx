@@ -1,8 +1,10 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { installFeatures } from "../app/features";
+import { trashFeature } from "../features/trash";
 import { MockHost } from "../bridge/mockHost";
-import { makeTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { makeTab } from "../model/tab";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import type { OperationJob, OperationRecovery } from "../ipc/generated/records";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
@@ -59,6 +61,8 @@ describe("the store", () => {
     const host = backend()
       .on("cancel_operation", () => job({ status: "cancelled", kind: "trash", finishedAt: 5 }))
       .on("list_trash", () => []);
+    const uninstall = installFeatures([trashFeature]);
+    onTestFinished(uninstall);
     useBrowserStore.setState({ tabs: [makeTab({ location: { provider: "trash", path: "", display: "Trash" } }, defaultViewPrefs(null))] });
     renderInPage(<OperationsHost />);
     await flush();

@@ -2,12 +2,12 @@
 // bookmarks and workspaces, and a go-to entry for text that looks like a path. Commands whose
 // part of the window is not there are left out.
 
-import type { Location } from "../browser/locations";
-import { localLocation } from "../browser/locations";
+import type { Location } from "../model/locations";
+import { localLocation } from "../model/locations";
 import { translate } from "../i18n/translate";
 import type { BookmarkDefinition, WorkspaceDefinition } from "../ipc/generated/records";
 import type { RecentItem } from "../ipc/types";
-import type { ActionId } from "../keyboard/actionRegistry";
+import type { ActionId } from "../actions/registry";
 import { SETTINGS_PAGES } from "../settings/pages";
 import { PALETTE_LIMIT, rankCommands } from "./score";
 
@@ -44,6 +44,8 @@ export interface PaletteContext {
   recents: readonly RecentItem[];
   bookmarks: readonly BookmarkDefinition[];
   workspaces: readonly WorkspaceDefinition[];
+  /** The installed features' commands for the active tab. */
+  featureCommands: readonly { id: string; title: string; run: () => unknown }[];
   run: PaletteRunner;
 }
 
@@ -144,6 +146,7 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
 export function buildCommands(context: PaletteContext): PaletteCommand[] {
   const category = (key: string) => translate(`phase14.palette.categories.${key}`);
   const commands: PaletteCommand[] = builtIns(context).map(({ needs, ...row }) => ({ ...row, category: category("commands") }));
+  for (const command of context.featureCommands) commands.push({ ...command, category: category("commands") });
   for (const { id } of SETTINGS_PAGES) {
     commands.push({
       id: `settings.${id}`,

@@ -97,6 +97,7 @@ function context(patch: Partial<PaletteContext> = {}): PaletteContext {
     recents: [],
     bookmarks: [],
     workspaces: [],
+    featureCommands: [],
     run: runner(),
     ...patch,
   };

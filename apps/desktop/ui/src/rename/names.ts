@@ -1,7 +1,7 @@
 // The name rules of renaming and of new items: what the page refuses before anything is sent,
 // which part of a name the input selects, when an extension changes, and free names.
 
-import { isWindowsPlatform } from "../browser/paths";
+import { isWindowsPlatform } from "../model/paths";
 
 interface NamedEntry {
   id: string;

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { useOperationsStore } from "../operations/operationsStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";

@@ -1,13 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation } from "../browser/locations";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { localLocation } from "../model/locations";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { handleLaunchRequest } from "./launchRequests";
-import { SESSION_SAVE_DELAY_MS } from "./saveTrigger";
-import { buildSession, restoreSession, type TabSession, type WindowSession } from "./sessionRecord";
+import { SESSION_SAVE_DELAY_MS } from "../services/saveTrigger";
+import type { TabSession, WindowSession } from "../ipc/sessionTypes";
+import { buildSession, restoreSession } from "../model/sessionRecord";
 import { workspaceFromTabs } from "../settings/extrasRecords";
 
 const initialState = useBrowserStore.getState();

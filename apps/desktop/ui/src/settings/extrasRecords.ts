@@ -1,8 +1,8 @@
 // The records the Extras page saves from the window's tabs: a workspace of the primary pane's
 // tabs and a view preset of the active tab's view.
 
-import type { BrowserTab } from "../browser/tab";
-import { paneTabs } from "../browser/tabLayout";
+import type { BrowserTab } from "../model/tab";
+import { paneTabs } from "../model/tabLayout";
 import type { LocationRef, ViewPreset, WorkspaceDefinition } from "../ipc/generated/records";
 import { translate } from "../i18n/translate";
 

@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import type { Settings } from "../ipc/generated/records";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";

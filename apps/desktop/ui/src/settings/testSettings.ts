@@ -4,7 +4,7 @@
 import { MockHost } from "../bridge/mockHost";
 import type { AppInfo, Settings } from "../ipc/generated/records";
 import { useSettingsStore } from "../stores/settingsStore";
-import { TOOLBAR_ITEM_IDS } from "../chrome/toolbarItems";
+import { TOOLBAR_ITEM_IDS } from "../model/toolbarItems";
 
 export function defaultSettings(): Settings {
   return {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { homeLocation, localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { homeLocation, localLocation } from "../model/locations";
 import { useBrowserStore } from "./browserStore";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";

@@ -8,13 +8,13 @@ import { api } from "../ipc/api";
 import { normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { LocationRef } from "../ipc/generated/records";
 import type { BootstrapDrive, FavoriteItem, RecentItem, StandardLocation } from "../ipc/types";
-import { archiveColumns } from "../browser/columns";
-import type { ListingEntry } from "../browser/entry";
-import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../browser/locations";
-import { isMissingCommand } from "../browser/missingCommand";
-import { parentPath, pathsEqual } from "../browser/paths";
-import * as sel from "../browser/selection";
-import { isEntryVisible, sortEntries } from "../browser/sortEntries";
+import { archiveColumns } from "../model/columns";
+import type { ListingEntry } from "../model/entry";
+import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../model/locations";
+import { isMissingCommand } from "../model/missingCommand";
+import { parentPath, pathsEqual } from "../model/paths";
+import * as sel from "../model/selection";
+import { isEntryVisible, sortEntries } from "../model/sortEntries";
 import {
   CLOSED_TABS_LIMIT,
   EMPTY_LISTING,
@@ -26,20 +26,22 @@ import {
   type ClosedTab,
   type PaneId,
   type TabSeed,
-} from "../browser/tab";
-import { insertPosition, paneActiveTab, paneShownTab, removeTab, reorderPane, type TabLayout } from "../browser/tabLayout";
-import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs, type ViewPrefs, type ZoomDirection } from "../browser/viewPrefs";
-import { cancelTabLoad, loadTab, type LoadOptions } from "../browser/loadTab";
-import { scheduleViewMemorySave } from "../browser/viewMemory";
-import { calculateFolderSizes } from "../browser/folderSizes";
-import { forgetTabScroll } from "../browser/scrollMemory";
-import { isLinkEntry, openLinkItem } from "../links/linkEntries";
+} from "../model/tab";
+import { insertPosition, paneActiveTab, paneShownTab, removeTab, reorderPane, type TabLayout } from "../model/tabLayout";
+import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs, type ViewPrefs, type ZoomDirection } from "../model/viewPrefs";
+import { cancelTabLoad, loadTab, type LoadOptions } from "../services/loadTab";
+import { scheduleViewMemorySave } from "../services/viewMemory";
+import { calculateFolderSizes } from "../services/folderSizes";
+import type { ListingPort, ProviderLoader } from "../services/listingPort";
+import { isLinkEntry } from "../model/linkKinds";
+import { forgetTabScroll } from "../services/scrollMemory";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
-import { sessionOperations, type SessionOperations } from "../session/sessionOperations";
-import { restoreSession, SPLIT_RATIO_DEFAULT, type SplitFields, type WindowSession } from "../session/sessionRecord";
-import { paneOperations, type PaneOperations } from "../tabs/paneOperations";
-import { tabOperations, type TabOperations } from "../tabs/tabOperations";
+import { sessionOperations, type SessionOperations } from "./browser/sessionOperations";
+import type { WindowSession } from "../ipc/sessionTypes";
+import { restoreSession, SPLIT_RATIO_DEFAULT, type SplitFields } from "../model/sessionRecord";
+import { paneOperations, type PaneOperations } from "./browser/paneOperations";
+import { tabOperations, type TabOperations } from "./browser/tabOperations";
 
 export interface EntrySource {
   entries: () => ListingEntry[];
@@ -61,8 +63,14 @@ export interface CreateTabOptions {
   selectAfterLoad?: string | null;
 }
 
+/** Opens a link item (shortcut, alias, symlink); the links feature registers it. */
+export type LinkOpener = (tabId: string, entry: ListingEntry, inArchive: boolean) => Promise<void>;
+
 export interface BrowserState extends TabLayout, SplitFields, SessionOperations, PaneOperations, TabOperations {
   windowLabel: string;
+  /** Loaders of providers listed by a feature (the Trash), by provider. */
+  listingLoaders: ReadonlyMap<string, ProviderLoader<LoadOptions>>;
+  linkOpener: LinkOpener | null;
   platform: string;
   home: string;
   standardLocations: StandardLocation[];
@@ -93,6 +101,8 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
   reorderFavorites: (items: FavoriteItem[]) => Promise<void>;
   refreshRecents: () => Promise<void>;
 
+  registerListingLoader: (provider: string, loader: ProviderLoader<LoadOptions>) => () => void;
+  registerLinkOpener: (opener: LinkOpener) => () => void;
   loadTab: (tabId: string, options?: LoadOptions) => Promise<void>;
   refresh: (tabId: string) => Promise<void>;
   retry: (tabId: string) => Promise<void>;
@@ -171,6 +181,15 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
   const patchTab = (tabId: string, patch: Partial<BrowserTab>) =>
     set((state) => ({ tabs: state.tabs.map((tab) => (tab.id === tabId ? { ...tab, ...patch } : tab)) }));
   const tab = (tabId: string) => get().tabs.find((item) => item.id === tabId);
+  const listing: ListingPort = {
+    tab,
+    platform: () => get().platform,
+    settings,
+    writeListing: patchTab,
+    setRecents: (recents) => set({ recents }),
+    reportError: (error, title) => useNotificationStore.getState().pushError(error, title),
+  };
+  const load = (tabId: string, options: LoadOptions) => loadTab(listing, get().listingLoaders, tabId, options);
   const defaults = () => defaultViewPrefs(settings());
 
   const visibleEntries = (tabId: string): ListingEntry[] => {
@@ -215,6 +234,8 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
 
   return {
     windowLabel: "main",
+    listingLoaders: new Map(),
+    linkOpener: null,
     platform: "windows",
     home: "",
     standardLocations: [],
@@ -385,8 +406,9 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     },
 
     openEntry: async (tabId, entry) => {
-      if (isLinkEntry(entry)) {
-        await openLinkItem(tabId, entry, tab(tabId)?.location.provider === "archive");
+      const opener = get().linkOpener;
+      if (isLinkEntry(entry) && opener) {
+        await opener(tabId, entry, tab(tabId)?.location.provider === "archive");
         return;
       }
       if (entry.kind === "folder") {
@@ -567,9 +589,25 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       }
     },
 
-    loadTab: (tabId, options) => loadTab(tabId, options ?? {}),
-    refresh: (tabId) => loadTab(tabId, { preserveSelection: true, recordRecent: false }),
-    retry: (tabId) => loadTab(tabId, { preserveSelection: false, recordRecent: true }),
+    registerListingLoader: (provider, loader) => {
+      set((state) => ({ listingLoaders: new Map(state.listingLoaders).set(provider, loader) }));
+      return () =>
+        set((state) => {
+          if (state.listingLoaders.get(provider) !== loader) return state;
+          const loaders = new Map(state.listingLoaders);
+          loaders.delete(provider);
+          return { listingLoaders: loaders };
+        });
+    },
+    registerLinkOpener: (opener) => {
+      set({ linkOpener: opener });
+      return () => {
+        if (get().linkOpener === opener) set({ linkOpener: null });
+      };
+    },
+    loadTab: (tabId, options) => load(tabId, options ?? {}),
+    refresh: (tabId) => load(tabId, { preserveSelection: true, recordRecent: false }),
+    retry: (tabId) => load(tabId, { preserveSelection: false, recordRecent: true }),
     stopLoading: (tabId) => {
       const current = tab(tabId);
       if (!current?.requestId) return;
@@ -608,7 +646,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         scheduleViewMemorySave(tabId, current.location.path, prefs);
       }
       if (prefs.calculateAllSizes && (!current.calculateAllSizes || !Object.keys(current.folderSizes).length)) {
-        void calculateFolderSizes(tabId);
+        void calculateFolderSizes(listing, tabId);
       }
     },
     setSort: (tabId, key) => {
@@ -634,7 +672,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (current) get().updateViewPrefs(tabId, zoomPrefs(current, direction));
     },
     setStacks: (tabId, stacks) => get().updateViewPrefs(tabId, { stacks }),
-    calculateFolderSizes: (tabId, ids) => calculateFolderSizes(tabId, ids),
+    calculateFolderSizes: (tabId, ids) => calculateFolderSizes(listing, tabId, ids),
 
     applyViewDefaults: async (tabId) => {
       const current = tab(tabId);

@@ -3,7 +3,7 @@
 
 import { forwardRef, type DragEvent, type ReactNode } from "react";
 import { translate } from "../i18n/translate";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { cn } from "../ui/cn";
 import { Icon, type IconName } from "../ui/Icon";

@@ -2,7 +2,7 @@
 
 import type { ReactNode } from "react";
 import { translate } from "../i18n/translate";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { ContextMenu } from "../ui/Menu";
 import { splitActions } from "./splitActions";

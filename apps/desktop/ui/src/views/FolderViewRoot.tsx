@@ -2,7 +2,7 @@
 // and type-ahead drawn over it.
 
 import type { ReactNode, RefObject } from "react";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { currentFolderMarks } from "../dnd/dropMarks";
 import type { FolderView } from "./useFolderView";
 import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";

@@ -3,13 +3,13 @@
 
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useEffect, useMemo, useRef, type ReactNode } from "react";
-import { cellText } from "../browser/cells";
-import type { ListingEntry } from "../browser/entry";
-import { GROUP_HEADER_PX } from "../browser/geometry";
-import type { BrowserTab } from "../browser/tab";
-import { VIEW_CAPABILITIES } from "../browser/viewPrefs";
-import { entryRows, gridRows, rowEntries } from "../browser/viewRows";
-import { gridSteps } from "../browser/viewKeys";
+import { cellText } from "../model/cells";
+import type { ListingEntry } from "../model/entry";
+import { GROUP_HEADER_PX } from "../model/geometry";
+import type { BrowserTab } from "../model/tab";
+import { VIEW_CAPABILITIES } from "../model/viewPrefs";
+import { entryRows, gridRows, rowEntries } from "../model/viewRows";
+import { gridSteps } from "../model/viewKeys";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { GroupHeader } from "./GroupHeader";
 import type { ItemBase } from "./ItemCells";

@@ -1,20 +1,12 @@
 // The item elements of the icons, tiles, content and list views. Each is memoised on its
 // inputs and has a fixed size. The details rows share the checkbox and the folder label.
 
-import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type ReactNode } from "react";
-import type { ListingEntry } from "../browser/entry";
+import { memo, type CSSProperties, type ReactNode } from "react";
+import type { ListingEntry } from "../model/entry";
 import { cn } from "../ui/cn";
-import { itemStateClass, useItemFrame } from "./itemFrame";
+import { itemStateClass, useItemFrame, type ItemHandlers } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
 import { TagDots } from "./TagDots";
-
-export interface ItemHandlers {
-  onClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onAuxClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onToggle: (entry: ListingEntry) => void;
-  onPointerDown: (event: PointerEvent, entry: ListingEntry) => void;
-}
 
 export interface ItemBase {
   entry: ListingEntry;

@@ -1,7 +1,7 @@
 // The plain icon of an item, chosen by its kind and extension and tinted by its family.
 
 import { Icon, type IconName } from "../ui/Icon";
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 
 const FAMILIES: [IconName, string, string[]][] = [
   ["image", "var(--icon-image)", ["png", "jpg", "jpeg", "gif", "webp", "bmp", "svg", "tif", "tiff", "heic", "ico"]],

@@ -3,11 +3,11 @@
 
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef } from "react";
-import { cellText } from "../browser/cells";
-import type { ListingEntry } from "../browser/entry";
-import { LIST_COLUMN_WIDTH, LIST_ITEM_HEIGHT, listItemsPerColumn } from "../browser/geometry";
-import type { BrowserTab } from "../browser/tab";
-import { listSteps } from "../browser/viewKeys";
+import { cellText } from "../model/cells";
+import type { ListingEntry } from "../model/entry";
+import { LIST_COLUMN_WIDTH, LIST_ITEM_HEIGHT, listItemsPerColumn } from "../model/geometry";
+import type { BrowserTab } from "../model/tab";
+import { listSteps } from "../model/viewKeys";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { ListItem } from "./ItemCells";
 import { useCellContext, useFolderView, useFollowActive, useMountTime } from "./useFolderView";

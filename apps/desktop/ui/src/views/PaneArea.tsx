@@ -3,19 +3,19 @@
 // pane or the two of the split view with the divider between them.
 
 import { useEffect, useRef, useState } from "react";
-import { windowLabel } from "../app/windowLabel";
+import { windowLabel } from "../bridge/windowLabel";
 import { announce } from "../feedback/Announcer";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { subscribeEvent } from "../ipc/events";
 import type { LaunchRequest } from "../ipc/types";
-import { isEntryVisible } from "../browser/sortEntries";
-import { paneShownTab } from "../browser/tabLayout";
+import { isEntryVisible } from "../model/sortEntries";
+import { paneShownTab } from "../model/tabLayout";
 import { handleLaunchRequest, takeLaunchRequest } from "../session/launchRequests";
 import { useBrowserStore, type BrowserState } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
-import { LoadErrorScreen } from "../app/StartScreens";
+import { LoadErrorScreen } from "../feedback/StartScreens";
 import { cn } from "../ui/cn";
 import { SpinnerRing } from "../ui/Feedback";
 import { errorPageTitle } from "./FolderErrorPage";

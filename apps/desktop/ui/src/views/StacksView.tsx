@@ -5,11 +5,11 @@ import { useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "r
 import { announce } from "../feedback/Announcer";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
-import type { ListingEntry } from "../browser/entry";
-import { ICON_PX, stacksGeometry, tilesGeometry } from "../browser/geometry";
-import { buildStacks, fanPlacements, type EntryStack } from "../browser/stacks";
-import type { BrowserTab } from "../browser/tab";
-import { gridSteps, movementTarget } from "../browser/viewKeys";
+import type { ListingEntry } from "../model/entry";
+import { ICON_PX, stacksGeometry, tilesGeometry } from "../model/geometry";
+import { buildStacks, fanPlacements, type EntryStack } from "../model/stacks";
+import type { BrowserTab } from "../model/tab";
+import { gridSteps, movementTarget } from "../model/viewKeys";
 import { Button } from "../ui/Button";
 import { cn } from "../ui/cn";
 import { Icon } from "../ui/Icon";

@@ -1,9 +1,9 @@
 import { fireEvent, screen, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation } from "../browser/locations";
-import { makeTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { localLocation } from "../model/locations";
+import { makeTab } from "../model/tab";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";

@@ -4,10 +4,10 @@
 import type { ReactNode } from "react";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
-import { SORT_KEYS } from "../browser/sortEntries";
-import type { BrowserTab } from "../browser/tab";
-import { GRID_SPACINGS, GROUP_KEYS, ICON_SIZES, LABEL_POSITIONS, TEXT_SIZES, VIEW_CAPABILITIES, VIEW_MODES, type ViewPrefs } from "../browser/viewPrefs";
-import { presetPatch } from "../browser/viewPresets";
+import { SORT_KEYS } from "../model/sortEntries";
+import type { BrowserTab } from "../model/tab";
+import { GRID_SPACINGS, GROUP_KEYS, ICON_SIZES, LABEL_POSITIONS, TEXT_SIZES, VIEW_CAPABILITIES, VIEW_MODES, type ViewPrefs } from "../model/viewPrefs";
+import { presetPatch } from "../model/viewPresets";
 import { viewOptions } from "../settings/pages/options";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";

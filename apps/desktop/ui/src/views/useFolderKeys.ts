@@ -3,8 +3,8 @@
 // Every other key goes on to the window's key handler.
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../browser/typeAhead";
-import { runAction, type ActionId } from "../keyboard/actionRegistry";
+import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../model/typeAhead";
+import { runAction, type ActionId } from "../actions/registry";
 import { chosenIds } from "../keyboard/targets";
 import { viewPresetAction } from "../keyboard/useWindowKeys";
 import { openMenuFromKeyboard } from "../menus/keyboardMenu";

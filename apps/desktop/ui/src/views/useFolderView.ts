@@ -2,13 +2,13 @@
 // mouse on items, the marquee, the selection lookup, and the scroll that follows the active item.
 
 import { useCallback, useEffect, useEffectEvent, useMemo, useState } from "react";
-import { cellText, type CellContext } from "../browser/cells";
-import type { ListingEntry } from "../browser/entry";
-import type { BrowserTab } from "../browser/tab";
-import { movementTarget, type StepTable } from "../browser/viewKeys";
+import { cellText, type CellContext } from "../model/cells";
+import type { ListingEntry } from "../model/entry";
+import type { BrowserTab } from "../model/tab";
+import { movementTarget, type StepTable } from "../model/viewKeys";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
-import type { ItemHandlers } from "./ItemCells";
+import type { ItemHandlers } from "./itemFrame";
 import { useFolderKeys } from "./useFolderKeys";
 import { useItemPointer } from "./useItemPointer";
 import { useMarquee } from "./useMarquee";

@@ -1,8 +1,8 @@
 import { act, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation } from "../browser/locations";
-import { testEntry } from "../browser/testEntry";
+import { localLocation } from "../model/locations";
+import { testEntry } from "../model/testEntry";
 import { useBrowserStore } from "../stores/browserStore";
 import { folderHost } from "../stores/testFolders";
 import { useMarquee } from "./useMarquee";

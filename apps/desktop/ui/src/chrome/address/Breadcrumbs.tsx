@@ -9,7 +9,7 @@ import { Icon } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
 import { Tooltip } from "../../ui/Tooltip";
 import { breadcrumbLayout, type BreadcrumbSegment } from "../breadcrumbs";
-import { openFolder, useActiveTab } from "../navigation";
+import { openFolder, useActiveTab } from "../../views/navigation";
 import { SiblingMenu } from "./SiblingMenu";
 import { acceptTextDrag, dropText } from "./textDrop";
 

@@ -1,7 +1,7 @@
 // A "More actions" entry under the action table: left out when the table or the registry hides
 // it, disabled with its reason as the tooltip, its shortcut from the preset.
 
-import { runAction, type ActionId } from "../../keyboard/actionRegistry";
+import { runAction, type ActionId } from "../../actions/registry";
 import { activeTarget } from "../../keyboard/targets";
 import type { IconName } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";

@@ -1,9 +1,9 @@
 // The View menu, the view switcher and the Sort menu: all act on the active tab's view
 // preferences; the View menu also carries the window's view switches.
 
-import { SORT_KEYS } from "../../browser/sortEntries";
-import type { BrowserTab } from "../../browser/tab";
-import { GROUP_KEYS, VIEW_CAPABILITIES, VIEW_MODES, type ViewMode } from "../../browser/viewPrefs";
+import { SORT_KEYS } from "../../model/sortEntries";
+import type { BrowserTab } from "../../model/tab";
+import { GROUP_KEYS, VIEW_CAPABILITIES, VIEW_MODES, type ViewMode } from "../../model/viewPrefs";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";

@@ -2,9 +2,9 @@
 // for each entry whether it shows, whether it is enabled, its reason and its preset shortcut.
 // Entries whose work another part of the window carries show only while it is registered.
 
-import type { BrowserTab } from "../../browser/tab";
+import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
-import { useActionRegistry, useFlag, type ActionId } from "../../keyboard/actionRegistry";
+import { useActionRegistry, useFlag, type ActionId } from "../../actions/registry";
 import { availability, barContext, type AvailabilityContext } from "../../menus/availability";
 import { useOperationsStore } from "../../operations/operationsStore";
 import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../settings/keybindings";

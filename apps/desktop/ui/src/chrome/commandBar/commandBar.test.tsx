@@ -1,11 +1,11 @@
 import { act, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { localLocation, type Location } from "../../browser/locations";
-import type { ListingEntry } from "../../browser/entry";
-import { makeTab, type BrowserTab } from "../../browser/tab";
-import { defaultViewPrefs } from "../../browser/viewPrefs";
+import { localLocation, type Location } from "../../model/locations";
+import type { ListingEntry } from "../../model/entry";
+import { makeTab, type BrowserTab } from "../../model/tab";
+import { defaultViewPrefs } from "../../model/viewPrefs";
 import type { Settings } from "../../ipc/types";
-import { registerAction, type ActionId } from "../../keyboard/actionRegistry";
+import { registerAction, type ActionId } from "../../actions/registry";
 import { barContext, type BarState } from "../../menus/availability";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";

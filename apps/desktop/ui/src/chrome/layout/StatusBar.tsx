@@ -2,9 +2,9 @@
 // sync and the settings' saving state on the right.
 
 import { useMemo, useState } from "react";
-import { isEntryVisible } from "../../browser/sortEntries";
-import type { BrowserTab } from "../../browser/tab";
-import type { ViewMode } from "../../browser/viewPrefs";
+import { isEntryVisible } from "../../model/sortEntries";
+import type { BrowserTab } from "../../model/tab";
+import type { ViewMode } from "../../model/viewPrefs";
 import { translate } from "../../i18n/translate";
 import { JobStatusButton } from "../../operations/JobStatusButton";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -13,9 +13,9 @@ import { useWindowStore } from "../../stores/windowStore";
 import { cn } from "../../ui/cn";
 import { IconButton } from "../../ui/IconButton";
 import { viewLabel } from "../../settings/pages/options";
-import { useActiveTab } from "../navigation";
+import { useActiveTab } from "../../views/navigation";
 import { statusSummary } from "../statusSummary";
-import { BREAKPOINTS } from "../toolbarItems";
+import { BREAKPOINTS } from "../../model/toolbarItems";
 import { measureFolder } from "./folderSize";
 
 const WIDTH_SYNC = 1024;

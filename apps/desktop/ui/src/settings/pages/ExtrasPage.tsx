@@ -2,8 +2,8 @@
 
 import { useState, type ReactNode } from "react";
 import { announce } from "../../feedback/Announcer";
-import { presetPatch } from "../../browser/viewPresets";
-import { removeBookmark } from "../../chrome/bookmarks";
+import { presetPatch } from "../../model/viewPresets";
+import { removeBookmark } from "../../session/bookmarks";
 import { translate } from "../../i18n/translate";
 import type { ViewPreset } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";

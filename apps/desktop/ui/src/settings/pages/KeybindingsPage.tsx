@@ -3,7 +3,7 @@
 
 import { useEffect, useState } from "react";
 import { translate } from "../../i18n/translate";
-import { registerFlag } from "../../keyboard/actionRegistry";
+import { registerFlag } from "../../actions/registry";
 import { Button } from "../../ui/Button";
 import { TextField } from "../../ui/TextField";
 import { Row, SettingGroup, change, useShownSettings } from "../controls";

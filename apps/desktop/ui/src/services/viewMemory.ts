@@ -2,7 +2,7 @@
 // of changes.
 
 import { api } from "../ipc/api";
-import { viewPrefsOf, type ViewPrefs } from "./viewPrefs";
+import { viewPrefsOf, type ViewPrefs } from "../model/viewPrefs";
 
 export const VIEW_MEMORY_DEBOUNCE_MS = 120;
 

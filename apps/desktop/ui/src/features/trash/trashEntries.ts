@@ -1,8 +1,8 @@
 // A Trash tab's entries, one per Trash item the back end lists, in the shape the tab keeps.
 
-import { translate } from "../i18n/translate";
-import type { TrashItem } from "../ipc/generated/records";
-import type { ListingEntry } from "../browser/entry";
+import { translate } from "../../i18n/translate";
+import type { TrashItem } from "../../ipc/generated/records";
+import type { ListingEntry } from "../../model/entry";
 
 export interface TrashEntry extends ListingEntry {
   trashId: string;

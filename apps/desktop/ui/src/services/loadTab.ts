@@ -5,20 +5,17 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { DirectoryBatch } from "../ipc/types";
-import { useBrowserStore } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
-import { useSettingsStore } from "../stores/settingsStore";
-import { loadTrashTab } from "../trash/loadTrash";
-import type { ListingEntry } from "./entry";
+import type { ListingEntry } from "../model/entry";
 import { calculateFolderSizes } from "./folderSizes";
+import type { ListingPort, ProviderLoader } from "./listingPort";
 import { loadTaggedTab } from "./taggedItems";
-import { tabTitle } from "./locations";
-import { baseName, pathsEqual } from "./paths";
+import { tabTitle } from "../model/locations";
+import { baseName, pathsEqual } from "../model/paths";
 import { makeRequestId } from "./requestIds";
-import { EMPTY_SELECTION, keepExisting, type SelectionState } from "./selection";
-import { sortEntries } from "./sortEntries";
-import type { BrowserTab } from "./tab";
-import { defaultViewPrefs, mergeViewPrefs } from "./viewPrefs";
+import { EMPTY_SELECTION, keepExisting, type SelectionState } from "../model/selection";
+import { sortEntries } from "../model/sortEntries";
+import type { BrowserTab } from "../model/tab";
+import { defaultViewPrefs, mergeViewPrefs } from "../model/viewPrefs";
 
 const LISTING_BATCH_SIZE = 256;
 /** Above this many entries, batches that are not final are appended unsorted. */
@@ -34,9 +31,6 @@ export interface LoadOptions {
   recordRecent?: boolean;
   recordSearch?: boolean;
 }
-
-const store = () => useBrowserStore.getState();
-const settings = () => useSettingsStore.getState().settings;
 
 /** Cancels what a tab waits for; the cancel's own failures do not matter. */
 export function cancelTabLoad(tab: BrowserTab): void {
@@ -63,18 +57,28 @@ export function restoredSelection(entries: ListingEntry[], previous: SelectionSt
   return EMPTY_SELECTION;
 }
 
-export async function loadTab(tabId: string, options: LoadOptions): Promise<void> {
-  const start = store().tab(tabId);
+/**
+ * Loads the tab's folder. `loaders` list the providers listed elsewhere than here (the Trash
+ * comes from its feature); tag tabs are listed by this layer's own loader.
+ */
+export async function loadTab(
+  port: ListingPort,
+  loaders: ReadonlyMap<string, ProviderLoader<LoadOptions>>,
+  tabId: string,
+  options: LoadOptions,
+): Promise<void> {
+  const start = port.tab(tabId);
   if (!start) return;
   cancelTabLoad(start);
-  if (start.location.provider === "trash") return loadTrashTab(tabId, options);
+  const provided = loaders.get(start.location.provider);
+  if (provided) return provided(port, tabId, options);
   if (start.location.provider === "tag") {
-    await loadTaggedTab(tabId, options);
+    await loadTaggedTab(port, tabId, options);
     return;
   }
   if (start.location.provider !== "local") {
     // Hub pages draw themselves; other sources are listed by their own pages.
-    store().patchTab(tabId, { entries: [], loading: false, streaming: false, requestId: null, error: null });
+    port.writeListing(tabId, { entries: [], loading: false, streaming: false, requestId: null, error: null });
     return;
   }
   const preserve = options.preserveSelection ?? false;
@@ -82,10 +86,10 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
   const requestId = makeRequestId("dir");
   const path = start.location.path;
   const current = () => {
-    const tab = store().tab(tabId);
+    const tab = port.tab(tabId);
     return tab?.requestId === requestId ? tab : undefined;
   };
-  store().patchTab(tabId, {
+  port.writeListing(tabId, {
     loading: true,
     streaming: true,
     error: null,
@@ -103,11 +107,11 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
     const tab = current();
     if (!tab) return;
     if (stored) {
-      store().patchTab(tabId, { ...mergeViewPrefs(defaultViewPrefs(settings()), stored), folderSizes: {}, collapsedGroups: [] });
+      port.writeListing(tabId, { ...mergeViewPrefs(defaultViewPrefs(port.settings()), stored), folderSizes: {}, collapsedGroups: [] });
     }
   }
 
-  const foldersFirst = settings()?.views?.keepFoldersOnTop ?? true;
+  const foldersFirst = port.settings()?.views?.keepFoldersOnTop ?? true;
   let accepted = false;
   let shownOnce = false;
   let showTimer: ReturnType<typeof setTimeout> | undefined;
@@ -117,7 +121,7 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
     showTimer = undefined;
     if (!current()) return;
     shownOnce = true;
-    store().patchTab(tabId, { entries: list, streaming: !final, loading: !final });
+    port.writeListing(tabId, { entries: list, streaming: !final, loading: !final });
   };
   const onBatch = (batch: DirectoryBatch) => {
     const tab = current();
@@ -138,20 +142,20 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
     clearTimeout(showTimer);
     if (!current()) return;
     const envelope = normalizeError(error);
-    store().patchTab(tabId, { loading: false, streaming: false, requestId: null, error: envelope });
-    useNotificationStore.getState().pushError(envelope, translate("browser.errors.loadFailed"));
+    port.writeListing(tabId, { loading: false, streaming: false, requestId: null, error: envelope });
+    port.reportError(envelope, translate("browser.errors.loadFailed"));
     return;
   }
   clearTimeout(showTimer);
   const tab = current();
   if (!tab) return;
   if (summary.cancelled) {
-    store().patchTab(tabId, { loading: false, streaming: false, requestId: null });
+    port.writeListing(tabId, { loading: false, streaming: false, requestId: null });
     return;
   }
   const entries = sorted(accepted ? list : [], tab, foldersFirst);
   const targets = options.selectAfterLoads?.length ? options.selectAfterLoads : options.selectAfterLoad ? [options.selectAfterLoad] : [];
-  store().patchTab(tabId, {
+  port.writeListing(tabId, {
     entries,
     loading: false,
     streaming: false,
@@ -159,14 +163,14 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
     error: null,
     selectAfterLoad: null,
     lastLoadedAt: Date.now(),
-    ...restoredSelection(entries, tab, targets, preserve, store().platform),
+    ...restoredSelection(entries, tab, targets, preserve, port.platform()),
   });
 
-  if ((options.recordRecent ?? true) && settings()?.recents?.trackRecentFiles !== false) {
+  if ((options.recordRecent ?? true) && port.settings()?.recents?.trackRecentFiles !== false) {
     api
       .recordRecent("folder", path, baseName(path))
-      .then((recents) => useBrowserStore.setState({ recents }))
+      .then((recents) => port.setRecents(recents))
       .catch(() => undefined);
   }
-  if (store().tab(tabId)?.calculateAllSizes) void calculateFolderSizes(tabId);
+  if (port.tab(tabId)?.calculateAllSizes) void calculateFolderSizes(port, tabId);
 }

@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { folderSizeCandidates, FOLDER_SIZE_BATCH } from "./folderSizes";
+import { folderSizeCandidates, FOLDER_SIZE_BATCH } from "../services/folderSizes";
 import { stacksGeometry } from "./geometry";
 import { testEntry as entry } from "./testEntry";
 import { contentLines, itemInfoLine } from "./itemLines";
-import { recalledScroll, rememberScroll, scrollKey, forgetTabScroll } from "./scrollMemory";
+import { recalledScroll, rememberScroll, scrollKey, forgetTabScroll } from "../services/scrollMemory";
 import { buildStacks, fanPlacements } from "./stacks";
 import { CONTENT_STEPS, detailsSteps, gridSteps, listSteps, movementTarget, type StepTable } from "./viewKeys";
 import { presetPatch } from "./viewPresets";

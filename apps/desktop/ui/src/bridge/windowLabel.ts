@@ -1,6 +1,6 @@
 // The label of the window that shows this page, read once.
 
-import { currentHost } from "../bridge/host";
+import { currentHost } from "./host";
 
 const MAIN_WINDOW_LABEL = "main";
 let label: string | undefined;

@@ -3,21 +3,21 @@
 
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
-import { formatBytes, formatDateTime, formatNumber } from "../i18n/format";
-import { translate } from "../i18n/translate";
-import { detailsRowHeight } from "../browser/geometry";
-import type { MoveDirection } from "../browser/selection";
-import type { BrowserTab } from "../browser/tab";
-import { ConfirmDialog } from "../operations/ConfirmDialog";
-import { useBrowserStore } from "../stores/browserStore";
-import { useSettingsStore } from "../stores/settingsStore";
-import { Button } from "../ui/Button";
-import { cn } from "../ui/cn";
-import { EmptyState } from "../ui/Feedback";
-import { Icon } from "../ui/Icon";
-import { ContextMenu } from "../ui/Menu";
-import { LoadingPlaceholder } from "../views/FolderPages";
-import { itemStateClass } from "../views/itemFrame";
+import { formatBytes, formatDateTime, formatNumber } from "../../i18n/format";
+import { translate } from "../../i18n/translate";
+import { detailsRowHeight } from "../../model/geometry";
+import type { MoveDirection } from "../../model/selection";
+import type { BrowserTab } from "../../model/tab";
+import { ConfirmDialog } from "../../operations/ConfirmDialog";
+import { useBrowserStore } from "../../stores/browserStore";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { Button } from "../../ui/Button";
+import { cn } from "../../ui/cn";
+import { EmptyState } from "../../ui/Feedback";
+import { Icon } from "../../ui/Icon";
+import { ContextMenu } from "../../ui/Menu";
+import { LoadingPlaceholder } from "../../views/FolderPages";
+import { itemStateClass } from "../../views/itemFrame";
 import { confirmTrashAction, deleteImmediately, emptyTrash, restoreEntries, type TrashConfirmation } from "./trashActions";
 import { isTrashEntry, unreadableCount, type TrashEntry } from "./trashEntries";
 

@@ -2,8 +2,8 @@
 // the live selection that the current history entry carries, and view preferences. Listing
 // batches and loading flags are not, so streaming a folder schedules no save.
 
-import type { BrowserTab } from "../browser/tab";
-import { VIEW_PREF_KEYS } from "../browser/viewPrefs";
+import type { BrowserTab } from "./tab";
+import { VIEW_PREF_KEYS } from "./viewPrefs";
 import type { SessionLayout } from "./sessionRecord";
 
 const TAB_FIELDS: readonly (keyof BrowserTab)[] = [

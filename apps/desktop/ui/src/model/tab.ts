@@ -40,6 +40,9 @@ export interface BrowserTab extends ListingState, SelectionState, ViewPrefs {
   historyIndex: number;
 }
 
+/** The fields a load of the tab's folder writes: never its place, history or pane. */
+export type ListingFields = Partial<ListingState & SelectionState & ViewPrefs & Pick<BrowserTab, "title">>;
+
 export interface ClosedTab {
   title: string;
   location: Location;

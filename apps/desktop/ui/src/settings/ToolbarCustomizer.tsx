@@ -2,14 +2,14 @@
 // text: the controls (shared with the Settings section "Toolbar") and their dialog. Every change
 // is written at once; a refused one leaves the stored values showing.
 
-import { translate } from "../../i18n/translate";
-import { useSettingsStore } from "../../stores/settingsStore";
-import { useUiStore } from "../../stores/uiStore";
-import { Button } from "../../ui/Button";
-import { Dialog } from "../../ui/Dialog";
-import { IconButton } from "../../ui/IconButton";
-import { Select } from "../../ui/Select";
-import { hiddenItems, movedItems, parseToolbarItems, toggledItems, toolbarLabels, TOOLBAR_ITEM_IDS, type ToolbarItemId } from "../toolbarItems";
+import { translate } from "../i18n/translate";
+import { useSettingsStore } from "../stores/settingsStore";
+import { useUiStore } from "../stores/uiStore";
+import { Button } from "../ui/Button";
+import { Dialog } from "../ui/Dialog";
+import { IconButton } from "../ui/IconButton";
+import { Select } from "../ui/Select";
+import { hiddenItems, movedItems, parseToolbarItems, toggledItems, toolbarLabels, TOOLBAR_ITEM_IDS, type ToolbarItemId } from "../model/toolbarItems";
 
 const itemName = (id: ToolbarItemId) => translate(`settings.toolbar.items.${id}`);
 

@@ -1,6 +1,6 @@
 // Location bookmarks kept in the settings: adding the active tab's place and removing one.
 
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import type { LocationRef } from "../ipc/generated/records";
 import { useSettingsStore } from "../stores/settingsStore";
 

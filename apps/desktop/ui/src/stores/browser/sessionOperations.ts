@@ -3,23 +3,24 @@
 // and opening a workspace.
 
 import type { StoreApi } from "zustand";
-import { closeWindow as closeThisWindow } from "../app/closeWindow";
-import { translate } from "../i18n/translate";
-import { api } from "../ipc/api";
-import { normalizeError } from "../ipc/errors";
-import type { LocationRef, WorkspaceDefinition } from "../ipc/generated/records";
-import { isListingProvider, type Location } from "../browser/locations";
-import { cancelTabLoad } from "../browser/loadTab";
-import { makeTab, type BrowserTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
-import { flushViewMemorySaves } from "../browser/viewMemory";
-import { useNotificationStore } from "../stores/notificationStore";
-import { useSettingsStore } from "../stores/settingsStore";
-import type { BrowserState } from "../stores/browserStore";
-import { createSaveTrigger } from "./saveTrigger";
-import { sessionChanged } from "./sessionChanges";
-import { buildSession, seedOfSavedTab, type WindowSession } from "./sessionRecord";
-import { workspaceSeeds } from "./workspaces";
+import { closeWindow as closeThisWindow } from "../../services/closeWindow";
+import { translate } from "../../i18n/translate";
+import { api } from "../../ipc/api";
+import { normalizeError } from "../../ipc/errors";
+import type { LocationRef, WorkspaceDefinition } from "../../ipc/generated/records";
+import { isListingProvider, type Location } from "../../model/locations";
+import { cancelTabLoad } from "../../services/loadTab";
+import { makeTab, type BrowserTab } from "../../model/tab";
+import { defaultViewPrefs } from "../../model/viewPrefs";
+import { flushViewMemorySaves } from "../../services/viewMemory";
+import { useNotificationStore } from "../notificationStore";
+import { useSettingsStore } from "../settingsStore";
+import type { BrowserState } from "../browserStore";
+import { createSaveTrigger } from "../../services/saveTrigger";
+import { sessionChanged } from "../../model/sessionChanges";
+import type { WindowSession } from "../../ipc/sessionTypes";
+import { buildSession, seedOfSavedTab } from "../../model/sessionRecord";
+import { workspaceSeeds } from "../../model/workspaces";
 
 export interface SessionOperations {
   saveSessionNow: () => Promise<void>;

@@ -1,9 +1,9 @@
 // The focus regions F6 cycles through: the first element of each name in the fixed order, then
 // every other element carrying a region name, in page order.
 
-import { announce } from "../../feedback/Announcer";
-import { translate } from "../../i18n/translate";
-import { useUiStore } from "../../stores/uiStore";
+import { announce } from "../feedback/Announcer";
+import { translate } from "../i18n/translate";
+import { useUiStore } from "../stores/uiStore";
 
 const REGION_ORDER = ["sidebar", "toolbar", "content", "content-secondary", "preview", "details", "status"] as const;
 

@@ -1,9 +1,9 @@
 // Opening a workspace: its saved tabs become the seeds of new primary-pane tabs.
 
 import type { WorkspaceDefinition } from "../ipc/generated/records";
-import type { Location } from "../browser/locations";
-import type { TabSeed } from "../browser/tab";
-import { VIEW_MODES, type ViewMode } from "../browser/viewPrefs";
+import type { Location } from "./locations";
+import type { TabSeed } from "./tab";
+import { VIEW_MODES, type ViewMode } from "./viewPrefs";
 
 /** The tabs of a workspace as seeds of new primary-pane tabs: the saved title, the saved view mode. */
 export function workspaceSeeds(workspace: WorkspaceDefinition): TabSeed[] {

@@ -2,15 +2,14 @@
 // split, its orientation, ratio and linked navigation, and sending items to the other pane.
 
 import type { StoreApi } from "zustand";
-import { homeLocation, isListingProvider } from "../browser/locations";
-import { cancelTabLoad } from "../browser/loadTab";
-import { makeTab, type PaneId } from "../browser/tab";
-import { activation, paneActiveTab, paneTabs } from "../browser/tabLayout";
-import { defaultViewPrefs, viewPrefsOf } from "../browser/viewPrefs";
-import { clampRatio, type SplitOrientation } from "../session/sessionRecord";
-import { useSettingsStore } from "../stores/settingsStore";
-import type { BrowserState } from "../stores/browserStore";
-import { transferToOtherPane } from "./otherPaneTransfer";
+import { homeLocation, isListingProvider } from "../../model/locations";
+import { cancelTabLoad } from "../../services/loadTab";
+import { makeTab, type PaneId } from "../../model/tab";
+import { activation, paneActiveTab, paneTabs } from "../../model/tabLayout";
+import { defaultViewPrefs, viewPrefsOf } from "../../model/viewPrefs";
+import { clampRatio, type SplitOrientation } from "../../model/sessionRecord";
+import { useSettingsStore } from "../settingsStore";
+import type { BrowserState } from "../browserStore";
 
 export interface PaneOperations {
   setActivePane: (pane: PaneId) => void;
@@ -20,7 +19,6 @@ export interface PaneOperations {
   setSplitRatio: (ratio: number) => void;
   setLinkedNavigation: (linked: boolean) => void;
   /** Copies (or moves) the tab's items into the other pane's folder; true when a job started. */
-  copyMoveToOtherPane: (tabId: string, move: boolean) => Promise<boolean>;
 }
 
 const needsLoad = (tab: { entries: unknown[]; loading: boolean; error: unknown }) => !tab.entries.length && !tab.loading && !tab.error;
@@ -74,6 +72,5 @@ export function paneOperations(store: StoreApi<BrowserState>): PaneOperations {
     setSplitOrientation: (orientation) => set({ splitOrientation: orientation }),
     setSplitRatio: (ratio) => set({ splitRatio: clampRatio(ratio) }),
     setLinkedNavigation: (linked) => set({ linkedNavigation: linked }),
-    copyMoveToOtherPane: (tabId, move) => transferToOtherPane(store, tabId, move),
   };
 }

@@ -2,12 +2,12 @@
 // duplicate, and a tab dropped in from another window.
 
 import type { StoreApi } from "zustand";
-import { isListingProvider, type Location } from "../browser/locations";
-import { makeTab, type HistoryEntry } from "../browser/tab";
-import { activation, insertPosition, positionAfter } from "../browser/tabLayout";
-import { defaultViewPrefs, viewPrefsOf, type ViewPrefs } from "../browser/viewPrefs";
-import { useSettingsStore } from "../stores/settingsStore";
-import type { BrowserState } from "../stores/browserStore";
+import { isListingProvider, type Location } from "../../model/locations";
+import { makeTab, type HistoryEntry } from "../../model/tab";
+import { activation, insertPosition, positionAfter } from "../../model/tabLayout";
+import { defaultViewPrefs, viewPrefsOf, type ViewPrefs } from "../../model/viewPrefs";
+import { useSettingsStore } from "../settingsStore";
+import type { BrowserState } from "../browserStore";
 
 /** What a tab dragged between windows carries. */
 export interface DroppedTab {

@@ -5,12 +5,12 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { TaggedItem } from "../ipc/types";
-import { useBrowserStore } from "../stores/browserStore";
-import type { ListingEntry } from "./entry";
-import type { Location } from "./locations";
-import { tabTitle } from "./locations";
+import type { ListingEntry } from "../model/entry";
+import type { Location } from "../model/locations";
+import { tabTitle } from "../model/locations";
+import type { ListingPort } from "./listingPort";
 import { makeRequestId } from "./requestIds";
-import { EMPTY_SELECTION, keepExisting, type SelectionState } from "./selection";
+import { EMPTY_SELECTION, keepExisting, type SelectionState } from "../model/selection";
 
 function taggedEntry(item: TaggedItem, location: Location): ListingEntry {
   return {
@@ -42,13 +42,12 @@ function taggedSelection(entries: ListingEntry[], previous: SelectionState, targ
   return kept.selection.length ? kept : EMPTY_SELECTION;
 }
 
-export async function loadTaggedTab(tabId: string, options: { preserveSelection?: boolean; selectAfterLoads?: string[] }): Promise<void> {
-  const store = () => useBrowserStore.getState();
-  const start = store().tab(tabId);
+export async function loadTaggedTab(port: ListingPort, tabId: string, options: { preserveSelection?: boolean; selectAfterLoads?: string[] }): Promise<void> {
+  const start = port.tab(tabId);
   if (!start) return;
   const requestId = makeRequestId("tag");
   const preserve = options.preserveSelection ?? false;
-  store().patchTab(tabId, {
+  port.writeListing(tabId, {
     loading: true,
     streaming: false,
     error: null,
@@ -59,7 +58,7 @@ export async function loadTaggedTab(tabId: string, options: { preserveSelection?
     ...(preserve ? {} : { entries: [], ...EMPTY_SELECTION, loadingStartedAt: performance.now() }),
   });
   const current = () => {
-    const tab = store().tab(tabId);
+    const tab = port.tab(tabId);
     return tab?.requestId === requestId && tab.location.provider === "tag" ? tab : undefined;
   };
   try {
@@ -67,7 +66,7 @@ export async function loadTaggedTab(tabId: string, options: { preserveSelection?
     const tab = current();
     if (!tab) return;
     const entries = items.map((item) => taggedEntry(item, tab.location));
-    store().patchTab(tabId, {
+    port.writeListing(tabId, {
       entries,
       loading: false,
       requestId: null,
@@ -77,6 +76,6 @@ export async function loadTaggedTab(tabId: string, options: { preserveSelection?
     });
   } catch (error) {
     if (!current()) return;
-    store().patchTab(tabId, { loading: false, requestId: null, error: normalizeError(error) });
+    port.writeListing(tabId, { loading: false, requestId: null, error: normalizeError(error) });
   }
 }

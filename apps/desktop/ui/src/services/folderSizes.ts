@@ -2,8 +2,8 @@
 // being measured, in batches of at most 200, and merged in when the tab still shows the folder.
 
 import { api } from "../ipc/api";
-import { useBrowserStore } from "../stores/browserStore";
-import type { ListingEntry } from "./entry";
+import type { ListingEntry } from "../model/entry";
+import type { ListingPort } from "./listingPort";
 import { makeRequestId } from "./requestIds";
 
 export const FOLDER_SIZE_BATCH = 200;
@@ -28,9 +28,8 @@ export function folderSizeCandidates(
   return [...picked];
 }
 
-export async function calculateFolderSizes(tabId: string, ids?: string[]): Promise<void> {
-  const store = useBrowserStore.getState();
-  const tab = store.tab(tabId);
+export async function calculateFolderSizes(port: ListingPort, tabId: string, ids?: string[]): Promise<void> {
+  const tab = port.tab(tabId);
   if (!tab || tab.location.provider !== "local") return;
   const paths = folderSizeCandidates(tab.entries, tab.folderSizes, inFlight, ids);
   if (!paths.length) return;
@@ -38,13 +37,13 @@ export async function calculateFolderSizes(tabId: string, ids?: string[]): Promi
   for (const folder of paths) inFlight.add(folder);
   try {
     const answer = await api.calculateFolderSizes(makeRequestId("sizes"), paths);
-    const now = useBrowserStore.getState().tab(tabId);
+    const now = port.tab(tabId);
     if (!now || now.location.provider !== "local" || now.location.path !== path) return;
     const sizes = { ...now.folderSizes };
     for (const [folder, size] of Object.entries(answer ?? {})) {
       if (typeof size === "number" && Number.isFinite(size)) sizes[folder] = size;
     }
-    useBrowserStore.getState().patchTab(tabId, { folderSizes: sizes });
+    port.writeListing(tabId, { folderSizes: sizes });
   } catch {
     // A size that cannot be had is shown as unknown.
   } finally {

@@ -1,7 +1,7 @@
 // Full screen: the host's window inside the shell, the page's own full-screen mode outside.
 
-import { isInsideShell } from "../bridge/host";
-import { windowControls } from "../bridge/windowControls";
+import { isInsideShell } from "./host";
+import { windowControls } from "./windowControls";
 
 export async function toggleFullscreen(): Promise<boolean> {
   if (!isInsideShell()) return togglePageFullscreen();

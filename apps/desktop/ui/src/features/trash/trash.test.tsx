@@ -1,14 +1,18 @@
-import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, renderHook, screen, waitFor, within } from "@testing-library/react";
+import { useFeatureActions } from "../../actions/features";
+import { translate } from "../../i18n/translate";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { MockHost } from "../bridge/mockHost";
-import { en } from "../i18n/en";
-import type { TrashItem } from "../ipc/generated/records";
-import { useOperationsStore } from "../operations/operationsStore";
-import { job } from "../operations/testJobs";
-import { useBrowserStore } from "../stores/browserStore";
-import { useSettingsStore } from "../stores/settingsStore";
-import { renderInPage } from "../test/render";
-import { FolderPage } from "../views/FolderPage";
+import { MockHost } from "../../bridge/mockHost";
+import { en } from "../../i18n/en";
+import type { TrashItem } from "../../ipc/generated/records";
+import { useOperationsStore } from "../../operations/operationsStore";
+import { job } from "../../operations/testJobs";
+import { useBrowserStore } from "../../stores/browserStore";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { renderInPage } from "../../test/render";
+import { FolderPage } from "../../views/FolderPage";
+import { installFeatures } from "../../app/features";
+import { trashFeature } from ".";
 
 const initialBrowser = useBrowserStore.getState();
 const initialOperations = useOperationsStore.getState();
@@ -61,8 +65,11 @@ afterAll(() => {
   Reflect.deleteProperty(HTMLElement.prototype, "clientWidth");
 });
 
+let uninstall = () => undefined as void;
 beforeEach(() => {
+  uninstall();
   useBrowserStore.setState(initialBrowser, true);
+  uninstall = installFeatures([trashFeature]);
   useOperationsStore.setState(initialOperations, true);
   useSettingsStore.setState({ settings: null, appInfo: { os: "linux" } as never });
 });
@@ -195,4 +202,24 @@ describe("the Trash view", () => {
 it("says Trash and never Recycle Bin in any message", () => {
   const texts = (node: unknown): string[] => (typeof node === "string" ? [node] : Object.values(node as object).flatMap(texts));
   expect(texts(en).filter((text) => /recycle bin/i.test(text))).toEqual([]);
+});
+
+describe("the Trash as a feature", () => {
+  it("draws its page only once installed, and offers Restore to the palette in the Trash with a selection", async () => {
+    uninstall();
+    const host = await openTrash(() => [item("a"), item("b")]);
+    expect(screen.queryByRole("grid", { name: "Trash items" })).toBeNull();
+    expect(renderHook(() => useFeatureActions("palette", tab())).result.current).toEqual([]);
+
+    act(() => void (uninstall = installFeatures([trashFeature])));
+    await act(() => state().refresh(tab().id));
+    expect(screen.getByRole("grid", { name: "Trash items" })).toBeTruthy();
+    const offered = renderHook(() => useFeatureActions("palette", tab()));
+    expect(offered.result.current).toEqual([]);
+    act(() => state().setSelection(tab().id, [item("a").id]));
+    offered.rerender();
+    expect(offered.result.current.map((action) => translate(action.label))).toEqual(["Restore"]);
+    await act(async () => void offered.result.current[0].run(tab()));
+    expect(host.callsOf("start_operation").at(-1)?.args.request).toMatchObject({ kind: "restore", sources: [item("a").id] });
+  });
 });

@@ -3,10 +3,11 @@
 // indexes and the ratio are clamped instead.
 
 import type { LocationRef } from "../ipc/generated/records";
-import type { Location } from "../browser/locations";
-import { makeTab, refreshedHistory, type BrowserTab, type HistoryEntry, type PaneId, type TabSeed } from "../browser/tab";
-import { paneTabs, type TabLayout } from "../browser/tabLayout";
-import { VIEW_MODES, type ViewMode, type ViewPrefs } from "../browser/viewPrefs";
+import type { HistoryEntrySession, TabSession, WindowSession } from "../ipc/sessionTypes";
+import type { Location } from "./locations";
+import { makeTab, refreshedHistory, type BrowserTab, type HistoryEntry, type PaneId, type TabSeed } from "./tab";
+import { paneTabs, type TabLayout } from "./tabLayout";
+import { VIEW_MODES, type ViewMode, type ViewPrefs } from "./viewPrefs";
 
 export type SplitOrientation = "horizontal" | "vertical";
 
@@ -14,37 +15,6 @@ const SPLIT_RATIO_MIN = 0.2;
 const SPLIT_RATIO_MAX = 0.8;
 export const SPLIT_RATIO_DEFAULT = 0.5;
 const SAVED_RATIO_DEFAULT = 50;
-
-export interface HistoryEntrySession {
-  location: LocationRef;
-  selection?: string[];
-  anchorId?: string | null;
-}
-
-export interface TabSession {
-  location: LocationRef;
-  title: string;
-  history?: HistoryEntrySession[];
-  historyIndex?: number;
-  activeView?: string | null;
-  pane?: string | null;
-  pinned?: boolean;
-}
-
-export interface SplitSession {
-  enabled?: boolean;
-  orientation?: string;
-  ratio?: number;
-  linkedNavigation?: boolean;
-  activePane?: string;
-  secondaryActiveIndex?: number;
-}
-
-export interface WindowSession {
-  tabs?: TabSession[];
-  activeTabIndex?: number;
-  split?: SplitSession | null;
-}
 
 /** The layout fields a session saves and restores beyond the tab layout itself. */
 export interface SplitFields {
