@@ -213,3 +213,38 @@ describe("cancelling a drag", () => {
     expect(host.callsOf("start_operation")).toHaveLength(0);
   });
 });
+
+describe("the session's window listeners", () => {
+  it("are there only while a press or a drag lasts, however it ends", async () => {
+    const live = new Map<string, Set<unknown>>();
+    const add = window.addEventListener.bind(window);
+    const remove = window.removeEventListener.bind(window);
+    const tracked = new Set(["pointermove", "pointerup", "pointercancel", "keydown", "keyup"]);
+    vi.spyOn(window, "addEventListener").mockImplementation((type: string, listener, options) => {
+      if (tracked.has(type)) live.set(type, (live.get(type) ?? new Set()).add(listener));
+      add(type, listener, options);
+    });
+    vi.spyOn(window, "removeEventListener").mockImplementation((type: string, listener, options) => {
+      live.get(type)?.delete(listener);
+      remove(type, listener, options);
+    });
+    const count = () => [...live.values()].reduce((sum, listeners) => sum + listeners.size, 0);
+    const docs = folderElement("/d/docs");
+    const ends: (() => void)[] = [
+      () => pointer("pointerup", 100, 100),
+      () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })),
+      () => pointer("pointercancel", 100, 100),
+    ];
+    for (const end of ends) {
+      press(fileA());
+      expect(count()).toBe(4);
+      over(docs, 20);
+      expect(count()).toBe(6);
+      end();
+      pointer("pointerup", 100, 100);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(count()).toBe(0);
+    }
+    vi.restoreAllMocks();
+  });
+});

@@ -89,6 +89,9 @@ interface Drag {
   preview: { name: string; isFolder: boolean };
 }
 
+// The pointer session: idle, pressed (a press on an item, not yet moved far), dragging (an
+// internal drag with its press, or an external one without), or a cancelled press waiting for
+// its release. Only `follow()` adds and removes the session's window listeners, from the phase.
 let press: Press | null = null;
 let drag: Drag | null = null;
 let generation = 0;
@@ -262,8 +265,7 @@ function finish(current: Drag): void {
   generation += 1;
   document.body.removeAttribute("data-drag-active");
   useDragStore.setState({ chip: null });
-  window.removeEventListener("keydown", onDragKey, true);
-  window.removeEventListener("keyup", onDragKey, true);
+  follow();
 }
 
 function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" | "y" | "modifiers" | "tabId" | "sourceProvider" | "items" | "preview">): Drag {
@@ -281,8 +283,7 @@ function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" 
   };
   drag = current;
   document.body.setAttribute("data-drag-active", "true");
-  window.addEventListener("keydown", onDragKey, true);
-  window.addEventListener("keyup", onDragKey, true);
+  follow();
   evaluate(current);
   return current;
 }
@@ -421,10 +422,7 @@ function dropPress(): void {
   const current = press;
   press = null;
   if (current?.longPressTimer) clearTimeout(current.longPressTimer);
-  window.removeEventListener("pointermove", onPointerMove, true);
-  window.removeEventListener("pointerup", onPointerUp, true);
-  window.removeEventListener("pointercancel", onPointerCancel, true);
-  window.removeEventListener("keydown", onPressKey, true);
+  follow();
 }
 
 function onPressKey(event: KeyboardEvent): void {
@@ -494,6 +492,34 @@ function onNativeDragStart(event: DragEvent): void {
   if (press || drag) event.preventDefault();
 }
 
+type Listener = [type: string, listener: (event: never) => void];
+const PRESS_LISTENERS: Listener[] = [
+  ["pointermove", onPointerMove],
+  ["pointerup", onPointerUp],
+  ["pointercancel", onPointerCancel],
+  ["keydown", onPressKey],
+];
+const DRAG_LISTENERS: Listener[] = [
+  ["keydown", onDragKey],
+  ["keyup", onDragKey],
+];
+const attached = { press: false, drag: false };
+
+function toggle(listeners: Listener[], on: boolean): void {
+  for (const [type, listener] of listeners) {
+    if (on) window.addEventListener(type, listener as EventListener, true);
+    else window.removeEventListener(type, listener as EventListener, true);
+  }
+}
+
+/** Brings the window listeners in line with the session's phase: a press listens to the pointer, a drag to its keys. */
+function follow(): void {
+  const want = { press: press !== null, drag: drag !== null };
+  if (want.press !== attached.press) toggle(PRESS_LISTENERS, want.press);
+  if (want.drag !== attached.drag) toggle(DRAG_LISTENERS, want.drag);
+  Object.assign(attached, want);
+}
+
 let listening = false;
 function listenOnce(): void {
   if (listening) return;
@@ -532,10 +558,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
     }, LONG_PRESS_MS);
   }
   press = pending;
-  window.addEventListener("pointermove", onPointerMove, true);
-  window.addEventListener("pointerup", onPointerUp, true);
-  window.addEventListener("pointercancel", onPointerCancel, true);
-  window.addEventListener("keydown", onPressKey, true);
+  follow();
 }
 
 // ---- Files from other programs ---------------------------------------------------------
