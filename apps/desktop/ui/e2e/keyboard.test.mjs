@@ -282,7 +282,8 @@ describe("the context menus", () => {
           await menu.waitFor();
           assert.equal(await firstEntry(), "OpenEnter", `${key} opens the item menu`);
           const item = await row(page, "b.txt").boundingBox();
-          const box = await menu.boundingBox();
+          // The popper's wrapper sits where the menu was opened; the menu itself scales in.
+          const box = await menu.locator("xpath=..").boundingBox();
           assert.ok(Math.abs(box.x - (item.x + 24)) <= 3 && Math.abs(box.y - (item.y + item.height)) <= 3, `${key} places the menu below the item`);
           await page.keyboard.press("Escape");
           await menu.waitFor({ state: "detached" });
