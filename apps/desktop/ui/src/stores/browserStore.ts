@@ -5,9 +5,9 @@
 import { create } from "zustand";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
-import { normalizeError, type ErrorRecord } from "../ipc/errors";
+import { normalizeError } from "../ipc/errors";
 import type { LocationRef } from "../ipc/generated/records";
-import type { BootstrapDrive, FavoriteItem, RecentItem, StandardLocation } from "../ipc/types";
+import type { StandardLocation } from "../ipc/types";
 import { archiveColumns } from "../model/columns";
 import type { ListingEntry } from "../model/entry";
 import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../model/locations";
@@ -23,125 +23,27 @@ import {
   pushHistory,
   refreshedHistory,
   type BrowserTab,
-  type ClosedTab,
   type PaneId,
   type TabSeed,
 } from "../model/tab";
 import { insertPosition, paneActiveTab, paneShownTab, removeTab, reorderPane, type TabLayout } from "../model/tabLayout";
-import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs, type ViewPrefs, type ZoomDirection } from "../model/viewPrefs";
+import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs } from "../model/viewPrefs";
 import { cancelTabLoad, loadTab, type LoadOptions } from "../services/loadTab";
 import { scheduleViewMemorySave } from "../services/viewMemory";
 import { calculateFolderSizes } from "../services/folderSizes";
-import type { ListingPort, ProviderLoader } from "../services/listingPort";
+import type { ListingPort } from "../services/listingPort";
 import { isLinkEntry } from "../model/linkKinds";
 import { forgetTabScroll } from "../services/scrollMemory";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
-import { sessionOperations, type SessionOperations } from "./browser/sessionOperations";
+import { sessionOperations } from "./browser/sessionOperations";
 import type { WindowSession } from "../ipc/sessionTypes";
-import { restoreSession, SPLIT_RATIO_DEFAULT, type SplitFields } from "../model/sessionRecord";
-import { paneOperations, type PaneOperations } from "./browser/paneOperations";
-import { tabOperations, type TabOperations } from "./browser/tabOperations";
+import { restoreSession, SPLIT_RATIO_DEFAULT } from "../model/sessionRecord";
+import { paneOperations } from "./browser/paneOperations";
+import { tabOperations } from "./browser/tabOperations";
+import type { BrowserState, EntrySource } from "./browser/browserState";
 
-export interface EntrySource {
-  entries: () => ListingEntry[];
-  resolve: (id: string) => ListingEntry | undefined;
-}
-
-export interface NavigateOptions {
-  replace?: boolean;
-  selectAfterLoad?: string | null;
-  recordRecent?: boolean;
-  recordSearch?: boolean;
-  skipLinked?: boolean;
-}
-
-export interface CreateTabOptions {
-  activate?: boolean;
-  pane?: PaneId;
-  index?: number;
-  selectAfterLoad?: string | null;
-}
-
-/** Opens a link item (shortcut, alias, symlink); the links feature registers it. */
-export type LinkOpener = (tabId: string, entry: ListingEntry, inArchive: boolean) => Promise<void>;
-
-export interface BrowserState extends TabLayout, SplitFields, SessionOperations, PaneOperations, TabOperations {
-  windowLabel: string;
-  /** Loaders of providers listed by a feature (the Trash), by provider. */
-  listingLoaders: ReadonlyMap<string, ProviderLoader<LoadOptions>>;
-  linkOpener: LinkOpener | null;
-  platform: string;
-  home: string;
-  standardLocations: StandardLocation[];
-  roots: BootstrapDrive[];
-  favorites: FavoriteItem[];
-  recents: RecentItem[];
-  closedTabs: ClosedTab[];
-  initialized: boolean;
-  initError: ErrorRecord | null;
-
-  init: (windowLabel: string, initialLocation: Location | null) => Promise<void>;
-  navigate: (tabId: string, location: Location, options?: NavigateOptions) => Promise<void>;
-  reverseNavigate: (tabId: string, direction: "back" | "forward") => Promise<void>;
-  jumpToHistory: (tabId: string, index: number) => Promise<void>;
-  goUp: (tabId: string) => Promise<void>;
-  openEntry: (tabId: string, entry: ListingEntry) => Promise<void>;
-  openSelected: (tabId: string) => Promise<void>;
-  createTab: (location?: Location | null, options?: CreateTabOptions) => string;
-  setActiveTab: (tabId: string) => void;
-  closeTab: (tabId: string, options?: { force?: boolean }) => void;
-  closeOtherTabs: (tabId: string) => void;
-  closeTabsToRight: (tabId: string) => void;
-  reorderTabs: (from: number, to: number) => void;
-  togglePinTab: (tabId: string) => void;
-  reopenClosedTab: () => string | null;
-  copyPaths: (tabId: string, ids?: string[]) => Promise<void>;
-  toggleFavorite: (item: { path: string; name: string; kind: string }) => Promise<void>;
-  reorderFavorites: (items: FavoriteItem[]) => Promise<void>;
-  refreshRecents: () => Promise<void>;
-
-  registerListingLoader: (provider: string, loader: ProviderLoader<LoadOptions>) => () => void;
-  registerLinkOpener: (opener: LinkOpener) => () => void;
-  loadTab: (tabId: string, options?: LoadOptions) => Promise<void>;
-  refresh: (tabId: string) => Promise<void>;
-  retry: (tabId: string) => Promise<void>;
-  stopLoading: (tabId: string) => void;
-  handleDirectoryChanged: (payload: { location?: { path?: string } }) => void;
-  resortTabs: () => void;
-
-  updateViewPrefs: (tabId: string, patch: Partial<ViewPrefs>, saveMemory?: boolean) => void;
-  setSort: (tabId: string, key: ViewPrefs["sortKey"]) => void;
-  setViewMode: (tabId: string, mode: ViewPrefs["viewMode"]) => void;
-  setGroupBy: (tabId: string, key: ViewPrefs["groupBy"]) => void;
-  toggleGroupCollapsed: (tabId: string, groupId: string) => void;
-  setColumns: (tabId: string, columns: ViewPrefs["columns"]) => void;
-  zoomView: (tabId: string, direction: ZoomDirection) => void;
-  setStacks: (tabId: string, stacks: boolean) => void;
-  calculateFolderSizes: (tabId: string, ids?: string[]) => Promise<void>;
-  applyViewDefaults: (tabId: string) => Promise<boolean>;
-  applyViewToAllFolders: (tabId: string) => Promise<void>;
-  resetFolderView: (tabId: string) => void;
-  resetAllFolderViews: () => Promise<void>;
-  duplicateTab: (tabId: string) => string | null;
-  revealInFolder: (path: string, inNewTab?: boolean) => Promise<void>;
-
-  visibleEntries: (tabId: string) => ListingEntry[];
-  registerEntrySource: (tabId: string, source: EntrySource) => () => void;
-  selectOnly: (tabId: string, id: string) => void;
-  toggleSelect: (tabId: string, id: string) => void;
-  selectRange: (tabId: string, id: string) => void;
-  selectAll: (tabId: string) => void;
-  clearSelection: (tabId: string) => void;
-  invertSelection: (tabId: string) => void;
-  setSelection: (tabId: string, ids: string[]) => void;
-  moveActiveTo: (tabId: string, id: string, extend: boolean, focusOnly?: boolean) => void;
-  moveActive: (tabId: string, direction: sel.MoveDirection, extend: boolean) => string | null;
-
-  /** Replaces one tab's fields; the loaders and views go through it. */
-  patchTab: (tabId: string, patch: Partial<BrowserTab>) => void;
-  tab: (tabId: string) => BrowserTab | undefined;
-}
+export type { BrowserState } from "./browser/browserState";
 
 const settings = () => useSettingsStore.getState().settings;
 const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => useNotificationStore.getState().push({ title, tone, durationMs });

@@ -4,22 +4,12 @@
 import type { StoreApi } from "zustand";
 import { homeLocation, isListingProvider } from "../../model/locations";
 import { cancelTabLoad } from "../../services/loadTab";
-import { makeTab, type PaneId } from "../../model/tab";
+import { makeTab } from "../../model/tab";
 import { activation, paneActiveTab, paneTabs } from "../../model/tabLayout";
 import { defaultViewPrefs, viewPrefsOf } from "../../model/viewPrefs";
-import { clampRatio, type SplitOrientation } from "../../model/sessionRecord";
+import { clampRatio } from "../../model/sessionRecord";
 import { useSettingsStore } from "../settingsStore";
-import type { BrowserState } from "../browserStore";
-
-export interface PaneOperations {
-  setActivePane: (pane: PaneId) => void;
-  toggleSplitPane: () => void;
-  closeSplitPane: () => void;
-  setSplitOrientation: (orientation: SplitOrientation) => void;
-  setSplitRatio: (ratio: number) => void;
-  setLinkedNavigation: (linked: boolean) => void;
-  /** Copies (or moves) the tab's items into the other pane's folder; true when a job started. */
-}
+import type { BrowserState, PaneOperations } from "./browserState";
 
 const needsLoad = (tab: { entries: unknown[]; loading: boolean; error: unknown }) => !tab.entries.length && !tab.loading && !tab.error;
 

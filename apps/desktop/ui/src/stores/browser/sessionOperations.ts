@@ -7,7 +7,7 @@ import { closeWindow as closeThisWindow } from "../../services/closeWindow";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
-import type { LocationRef, WorkspaceDefinition } from "../../ipc/generated/records";
+import type { LocationRef } from "../../ipc/generated/records";
 import { isListingProvider, type Location } from "../../model/locations";
 import { cancelTabLoad } from "../../services/loadTab";
 import { makeTab, type BrowserTab } from "../../model/tab";
@@ -15,22 +15,12 @@ import { defaultViewPrefs } from "../../model/viewPrefs";
 import { flushViewMemorySaves } from "../../services/viewMemory";
 import { useNotificationStore } from "../notificationStore";
 import { useSettingsStore } from "../settingsStore";
-import type { BrowserState } from "../browserStore";
+import type { BrowserState, SessionOperations } from "./browserState";
 import { createSaveTrigger } from "../../services/saveTrigger";
 import { sessionChanged } from "../../model/sessionChanges";
 import type { WindowSession } from "../../ipc/sessionTypes";
 import { buildSession, seedOfSavedTab } from "../../model/sessionRecord";
 import { workspaceSeeds } from "../../model/workspaces";
-
-export interface SessionOperations {
-  saveSessionNow: () => Promise<void>;
-  closeWindow: () => Promise<void>;
-  openNewWindow: () => Promise<void>;
-  moveTabToNewWindow: (tabId: string) => Promise<void>;
-  openLocationInNewWindow: (location: Location) => Promise<void>;
-  mergeAllWindows: () => Promise<void>;
-  openWorkspace: (workspace: WorkspaceDefinition) => void;
-}
 
 const NOTICE_MS = 2500;
 

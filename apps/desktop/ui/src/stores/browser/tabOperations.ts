@@ -2,27 +2,12 @@
 // duplicate, and a tab dropped in from another window.
 
 import type { StoreApi } from "zustand";
-import { isListingProvider, type Location } from "../../model/locations";
-import { makeTab, type HistoryEntry } from "../../model/tab";
+import { isListingProvider } from "../../model/locations";
+import { makeTab } from "../../model/tab";
 import { activation, insertPosition, positionAfter } from "../../model/tabLayout";
-import { defaultViewPrefs, viewPrefsOf, type ViewPrefs } from "../../model/viewPrefs";
+import { defaultViewPrefs, viewPrefsOf } from "../../model/viewPrefs";
 import { useSettingsStore } from "../settingsStore";
-import type { BrowserState } from "../browserStore";
-
-/** What a tab dragged between windows carries. */
-export interface DroppedTab {
-  location: Location;
-  title?: string;
-  history?: Partial<HistoryEntry>[];
-  historyIndex?: number;
-  viewPrefs?: Partial<ViewPrefs>;
-}
-
-export interface TabOperations {
-  newTabToRight: (tabId: string) => string;
-  duplicateTab: (tabId: string) => string | null;
-  adoptDroppedTab: (payload: DroppedTab, index: number) => string;
-}
+import type { BrowserState, TabOperations } from "./browserState";
 
 const defaults = () => defaultViewPrefs(useSettingsStore.getState().settings);
 
