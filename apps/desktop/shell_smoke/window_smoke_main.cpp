@@ -117,11 +117,13 @@ std::string move_tab_to_new_window(std::string_view title) {
 class WindowSmoke {
 public:
     WindowSmoke(DesktopShell& shell, fs::path screenshots, std::string folder)
-        : shell_(shell), screenshots_(std::move(screenshots)), folder_(std::move(folder)) {}
+        : shell_(shell), screenshots_(std::move(screenshots)),
+          // A local folder's tab is titled with the folder's name.
+          title_(fs::path(folder).filename().string()) {}
 
     void start() {
         wait_for_titles("main", [this](const json::Value& titles) {
-                            return titles.is_array() && titles.size() == 2 && titles[1] == folder_;
+                            return titles.is_array() && titles.size() == 2 && titles[1] == title_;
                         },
                         [this](bool ready, const json::Value& titles) {
                             check(ready, "the page draws its title bar with the tab of the start's folder", titles.dump());
@@ -274,7 +276,7 @@ private:
         double_click_title_bar([this](bool) {
             wait_until([this] { return !window_maximized(shell_, "main").value_or(true); }, [this](bool restored) {
                 check(restored, "another double click there restores it");
-                script("main", move_tab_to_new_window(folder_), [this](json::Value picked) {
+                script("main", move_tab_to_new_window(title_), [this](json::Value picked) {
                     check(picked == "picked", "the tab's menu offers \"Move Tab to New Window\"", picked.dump());
                     second_window();
                 });
@@ -294,7 +296,7 @@ private:
             if (!opened) return finish();
             const std::string label = second_label();
             wait_for_titles(
-                label, [this](const json::Value& titles) { return titles == json::Value::array({folder_}); },
+                label, [this](const json::Value& titles) { return titles == json::Value::array({title_}); },
                 [this, label](bool shown, const json::Value& titles) {
                     check(shown, "the second window shows the moved tab", titles.dump());
                     // The screen shows what the page drew a moment later.
@@ -328,12 +330,9 @@ private:
                        script("main", "location.reload(); return true;", [this](json::Value) {
                            wait_for_titles(
                                "main",
-                               // The merged tab keeps the title its window gave it last: the
-                               // folder's name, or its path once that window had loaded it.
                                [this](const json::Value& titles) {
-                                   const std::string name = fs::path(folder_).filename().string();
                                    return titles.is_array() && titles.size() == 2 && titles[0] == "Home" &&
-                                          (titles[1] == name || titles[1] == folder_);
+                                          titles[1] == title_;
                                },
                                [this](bool back, const json::Value& titles) {
                                    check(back, "after a reload the main window shows the merged tabs", titles.dump());
@@ -381,7 +380,7 @@ private:
 
     DesktopShell& shell_;
     fs::path screenshots_;
-    std::string folder_;
+    std::string title_;
     int failures_ = 0;
     bool finished_ = false;
     bool close_timed_out_ = false;

@@ -1,9 +1,14 @@
-// Build tool: writes the TypeScript types of the records the page reads.
-// Usage: tervane_page_types_generator <output.ts>
+// Build tool: writes the TypeScript types of the records the page reads, and the names of the
+// commands it may call.
+// Usage: tervane_page_types_generator <records.ts> <commands.ts>
 
 #include <cstdio>
 #include <fstream>
 
+#include <string>
+#include <vector>
+
+#include "commands/command_table.hpp"
 #include "operations/crash_recovery.hpp"
 #include "settings/app_info.hpp"
 #include "page_types/page_types.hpp"
@@ -12,9 +17,21 @@
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/trash_item.hpp"
 
+namespace {
+
+bool write_file(const char* path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) std::fprintf(stderr, "cannot write %s\n", path);
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.ts>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <records.ts> <commands.ts>\n", argv[0]);
         return 2;
     }
     tervane::page_types::TypeScriptTypes types;
@@ -30,12 +47,9 @@ int main(int argc, char** argv) {
     types.add<tervane::core::LinkInfo>();
     types.add<tervane::desktop::CreateLinkRequest>();
     types.add<tervane::desktop::LinkTargetEntry>();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out << types.module_text();
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    std::vector<std::string> names;
+    for (const auto& entry : tervane::desktop::command_table()) names.push_back(entry.name);
+    const bool written = write_file(argv[1], types.module_text()) &&
+                         write_file(argv[2], tervane::page_types::command_names_module(std::move(names)));
+    return written ? 0 : 1;
 }

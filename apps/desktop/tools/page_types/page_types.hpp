@@ -78,4 +78,8 @@ private:
     std::map<std::string, std::string> interfaces_;
 };
 
+// The command names the back end answers, in byte order, as a TypeScript module: the page's
+// calls are typed by them, so a misspelt name does not build.
+std::string command_names_module(std::vector<std::string> names);
+
 }  // namespace tervane::page_types

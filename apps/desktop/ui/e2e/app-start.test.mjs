@@ -44,10 +44,7 @@ describe("the page on the test host", () => {
       // The development substitute answers "browser" and has no folders; the back end knows
       // this machine and the TERVANE_HOME it was started on.
       assert.equal(envelope.value.os, "linux");
-      assert.ok(
-        envelope.value.paths.configDir.startsWith(host.home),
-        `${envelope.value.paths.configDir} is not under ${host.home}`,
-      );
+      assert.ok(envelope.value.paths.configDir.startsWith(host.home), `${envelope.value.paths.configDir} is not under ${host.home}`);
       await page.getByTestId("app-shell").waitFor();
       // The pane area says "Loading…" too until the browser state is up, then nothing does.
       await page.getByRole("status").filter({ hasText: "Loading…" }).waitFor({ state: "detached" });

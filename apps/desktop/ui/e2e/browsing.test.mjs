@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { answerOf, commandOf, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { answerOf, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 800 };
 // Rows drawn for a viewport of 800 px at 28 px a row, with overscan, stay well below this.

@@ -35,15 +35,14 @@ async function withHome(body, contextOptions = {}, environment = {}) {
 }
 
 const currentCrumb = (page) => page.getByTestId("address-bar").locator('[aria-current="location"]');
-const rowNames = (page) => page.$$eval('[data-testid="details-view"] [data-entry-id] [role="gridcell"]:first-child', (cells) => cells.map((cell) => cell.textContent));
+const rowNames = (page) =>
+  page.$$eval('[data-testid="details-view"] [data-entry-id] [role="gridcell"]:first-child', (cells) => cells.map((cell) => cell.textContent));
 
 /** The address bar names the current place; a reload comes back to it, the window's session being restored. */
 async function waitForPlace(page, name) {
-  await page.waitForFunction(
-    (expected) => document.querySelector('[data-testid="address-bar"] [aria-current="location"]')?.textContent === expected,
-    name,
-    { timeout: 15_000 },
-  );
+  await page.waitForFunction((expected) => document.querySelector('[data-testid="address-bar"] [aria-current="location"]')?.textContent === expected, name, {
+    timeout: 15_000,
+  });
 }
 
 /** Waits until the window's saved session has its active tab at the folder `name`, so a reload comes back there. */

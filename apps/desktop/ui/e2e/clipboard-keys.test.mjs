@@ -116,7 +116,10 @@ describe("the item clipboard by the keys", () => {
       await waitFor(async () => (await invoke(page, "get_clipboard_files", {})).paths.includes(join(root, "a.txt")), "the copy on the system clipboard");
       await row(page, "inner").click({ button: "right" });
       const menu = page.getByTestId("folder-context-menu");
-      await menu.getByRole("menuitem", { name: /^Paste/ }).first().click();
+      await menu
+        .getByRole("menuitem", { name: /^Paste/ })
+        .first()
+        .click();
       await waitFor(() => exists(join(root, "inner", "a.txt")), "the paste into the folder item");
       assert.ok(await exists(join(root, "a.txt")), "a paste copies");
 

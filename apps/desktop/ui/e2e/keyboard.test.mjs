@@ -51,7 +51,11 @@ async function waitForFolder(page, name) {
   }, name);
 }
 
-const exists = (path) => access(path).then(() => true, () => false);
+const exists = (path) =>
+  access(path).then(
+    () => true,
+    () => false,
+  );
 
 async function waitUntil(check, timeoutMs = 10_000) {
   const deadline = Date.now() + timeoutMs;
@@ -125,73 +129,83 @@ describe("the window's keys", () => {
     });
   });
 
-  test("move a file into the freedesktop Trash with Delete and back with Ctrl+Z, and open Help with the reported global shortcut on F1", { timeout: TEST_TIMEOUT_MS }, async () => {
-    await withFolder(async (page, root) => {
-      await row(page, "a.txt").click();
-      await page.keyboard.press("Delete");
-      await page.getByRole("dialog", { name: "Move to Trash?" }).getByRole("button", { name: "Move to Trash" }).click();
-      const trashed = join(root, ".local/share/Trash/files/a.txt");
-      await waitUntil(async () => (await exists(trashed)) && !(await exists(join(root, "a.txt"))));
-      // Undo puts it back, through the operation history.
-      await page.keyboard.press("Control+z");
-      await waitUntil(async () => (await exists(join(root, "a.txt"))) && !(await exists(trashed)));
+  test(
+    "move a file into the freedesktop Trash with Delete and back with Ctrl+Z, and open Help with the reported global shortcut on F1",
+    { timeout: TEST_TIMEOUT_MS },
+    async () => {
+      await withFolder(async (page, root) => {
+        await row(page, "a.txt").click();
+        await page.keyboard.press("Delete");
+        await page.getByRole("dialog", { name: "Move to Trash?" }).getByRole("button", { name: "Move to Trash" }).click();
+        const trashed = join(root, ".local/share/Trash/files/a.txt");
+        await waitUntil(async () => (await exists(trashed)) && !(await exists(join(root, "a.txt"))));
+        // Undo puts it back, through the operation history.
+        await page.keyboard.press("Control+z");
+        await waitUntil(async () => (await exists(join(root, "a.txt"))) && !(await exists(trashed)));
 
-      const { globalShortcut } = await invoke(page, "get_app_info", {});
-      await page.keyboard.press("F1");
-      const help = page.getByRole("dialog", { name: "Keyboard shortcuts" });
-      await help.waitFor();
-      assert.ok(globalShortcut && (await help.locator('[data-tone="info"]').textContent()).includes(globalShortcut));
-      await help.getByLabel("Search shortcuts…").fill("ctrl+[");
-      assert.deepEqual(await help.locator("section").evaluateAll((sections) => sections.map((section) => section.getAttribute("aria-label"))), ["Navigation"]);
-      await page.screenshot({ path: await screenshotPath("help-shortcuts.png") });
-      await page.keyboard.press("F1");
-      await help.waitFor({ state: "detached" });
-    });
-  });
+        const { globalShortcut } = await invoke(page, "get_app_info", {});
+        await page.keyboard.press("F1");
+        const help = page.getByRole("dialog", { name: "Keyboard shortcuts" });
+        await help.waitFor();
+        assert.ok(globalShortcut && (await help.locator('[data-tone="info"]').textContent()).includes(globalShortcut));
+        await help.getByLabel("Search shortcuts…").fill("ctrl+[");
+        assert.deepEqual(await help.locator("section").evaluateAll((sections) => sections.map((section) => section.getAttribute("aria-label"))), [
+          "Navigation",
+        ]);
+        await page.screenshot({ path: await screenshotPath("help-shortcuts.png") });
+        await page.keyboard.press("F1");
+        await help.waitFor({ state: "detached" });
+      });
+    },
+  );
 });
 
 describe("the command palette", () => {
-  test("ranks, runs a command, keeps it first among the recent ones and goes to a typed path; the keybinding page refuses Ctrl++", { timeout: TEST_TIMEOUT_MS }, async () => {
-    await withFolder(async (page, root) => {
-      await page.keyboard.press("Control+Shift+P");
-      const palette = page.getByRole("dialog", { name: "Command palette" });
-      await palette.waitFor();
-      const input = palette.getByRole("combobox", { name: "Search commands" });
-      await input.fill("new tab");
-      const firstRow = palette.getByRole("option").first();
-      assert.equal(await firstRow.getAttribute("data-command-id"), "tab.new");
-      await input.fill("keybind");
-      assert.equal(await firstRow.getAttribute("data-command-id"), "settings.keybindings");
-      await page.screenshot({ path: await screenshotPath("command-palette.png") });
-      await page.keyboard.press("Enter");
-      const settings = page.getByRole("dialog", { name: "Settings" });
-      await settings.waitFor();
-      // The keybinding page refuses Ctrl++ and stores nothing; recording takes Ctrl+Shift+. by the physical key.
-      let saves = 0;
-      page.on("response", (response) => void (answerOf("update_settings")(response) && (saves += 1)));
-      await settings.getByLabel("Shortcut for Toggle split view").fill("Ctrl++");
-      await settings.getByText("That key combination is not valid.").waitFor();
-      assert.equal(saves, 0);
-      const saved = page.waitForResponse(answerOf("update_settings"));
-      await settings.getByRole("button", { name: "Record" }).first().click();
-      await page.keyboard.press("Control+Shift+Period");
-      await saved;
-      assert.deepEqual((await invoke(page, "get_settings", {})).extras.keybindings, [{ action: "commandPalette", combo: "Ctrl+Shift+." }]);
-      await page.keyboard.press("Escape");
-      await settings.waitFor({ state: "detached" });
+  test(
+    "ranks, runs a command, keeps it first among the recent ones and goes to a typed path; the keybinding page refuses Ctrl++",
+    { timeout: TEST_TIMEOUT_MS },
+    async () => {
+      await withFolder(async (page, root) => {
+        await page.keyboard.press("Control+Shift+P");
+        const palette = page.getByRole("dialog", { name: "Command palette" });
+        await palette.waitFor();
+        const input = palette.getByRole("combobox", { name: "Search commands" });
+        await input.fill("new tab");
+        const firstRow = palette.getByRole("option").first();
+        assert.equal(await firstRow.getAttribute("data-command-id"), "tab.new");
+        await input.fill("keybind");
+        assert.equal(await firstRow.getAttribute("data-command-id"), "settings.keybindings");
+        await page.screenshot({ path: await screenshotPath("command-palette.png") });
+        await page.keyboard.press("Enter");
+        const settings = page.getByRole("dialog", { name: "Settings" });
+        await settings.waitFor();
+        // The keybinding page refuses Ctrl++ and stores nothing; recording takes Ctrl+Shift+. by the physical key.
+        let saves = 0;
+        page.on("response", (response) => void (answerOf("update_settings")(response) && (saves += 1)));
+        await settings.getByLabel("Shortcut for Toggle split view").fill("Ctrl++");
+        await settings.getByText("That key combination is not valid.").waitFor();
+        assert.equal(saves, 0);
+        const saved = page.waitForResponse(answerOf("update_settings"));
+        await settings.getByRole("button", { name: "Record" }).first().click();
+        await page.keyboard.press("Control+Shift+Period");
+        await saved;
+        assert.deepEqual((await invoke(page, "get_settings", {})).extras.keybindings, [{ action: "commandPalette", combo: "Ctrl+Shift+." }]);
+        await page.keyboard.press("Escape");
+        await settings.waitFor({ state: "detached" });
 
-      await page.keyboard.press("Control+k");
-      await palette.waitFor();
-      assert.equal(await firstRow.getAttribute("data-command-id"), "settings.keybindings");
-      assert.match(await firstRow.textContent(), /Recent commands/);
-      await input.fill(join(root, "inner"));
-      const goTo = palette.locator('[data-command-id="goto:path"]');
-      assert.equal(await goTo.locator("div > div").first().textContent(), `Go to ${join(root, "inner")}`);
-      await goTo.click();
-      await waitForFolder(page, "inner");
-      assert.equal(await palette.count(), 0);
-    });
-  });
+        await page.keyboard.press("Control+k");
+        await palette.waitFor();
+        assert.equal(await firstRow.getAttribute("data-command-id"), "settings.keybindings");
+        assert.match(await firstRow.textContent(), /Recent commands/);
+        await input.fill(join(root, "inner"));
+        const goTo = palette.locator('[data-command-id="goto:path"]');
+        assert.equal(await goTo.locator("div > div").first().textContent(), `Go to ${join(root, "inner")}`);
+        await goTo.click();
+        await waitForFolder(page, "inner");
+        assert.equal(await palette.count(), 0);
+      });
+    },
+  );
 });
 
 describe("the context menus", () => {
@@ -254,4 +268,32 @@ describe("the context menus", () => {
       { GTK_THEME: "Adwaita:dark" },
     );
   });
+
+  test(
+    "Shift+F10 and the menu key open the selected item's menu below it, and the background's without a selection",
+    { timeout: TEST_TIMEOUT_MS },
+    async () => {
+      await withFolder(async (page) => {
+        const menu = page.getByTestId("folder-context-menu");
+        const firstEntry = () => menu.locator('[role="menuitem"]').first().textContent();
+        await row(page, "b.txt").click();
+        for (const key of ["Shift+F10", "ContextMenu"]) {
+          await page.keyboard.press(key);
+          await menu.waitFor();
+          assert.equal(await firstEntry(), "OpenEnter", `${key} opens the item menu`);
+          const item = await row(page, "b.txt").boundingBox();
+          // The popper's wrapper sits where the menu was opened; the menu itself scales in.
+          const box = await menu.locator("xpath=..").boundingBox();
+          assert.ok(Math.abs(box.x - (item.x + 24)) <= 3 && Math.abs(box.y - (item.y + item.height)) <= 3, `${key} places the menu below the item`);
+          await page.keyboard.press("Escape");
+          await menu.waitFor({ state: "detached" });
+        }
+        await page.keyboard.press("Escape");
+        assert.deepEqual(await selectedNames(page), []);
+        await page.keyboard.press("Shift+F10");
+        await menu.waitFor();
+        assert.equal(await firstEntry(), "RefreshF5");
+      });
+    },
+  );
 });

@@ -36,7 +36,10 @@ describe("operations from a folder view", () => {
             const history = page.waitForResponse(answerOf("get_operation_history"));
             await page.goto(host.pageUrl);
             const historyKnown = await answers(await history);
-            await page.locator("[data-entry-id]").filter({ hasText: /^draft\.txt/ }).click();
+            await page
+              .locator("[data-entry-id]")
+              .filter({ hasText: /^draft\.txt/ })
+              .click();
             await page.keyboard.press("Delete");
             const question = page.getByRole("dialog", { name: "Move to Trash?" });
             assert.equal(await question.getByTestId("trash-confirm").innerText(), "1 item(s) will be moved to Trash.");
@@ -45,7 +48,10 @@ describe("operations from a folder view", () => {
 
             await waitFor(async () => !(await exists(join(home.work, "draft.txt"))), "the file to leave its folder");
             assert.deepEqual(await readdir(join(home.trash, "files")), ["draft.txt"]);
-            await page.locator("[data-entry-id]").filter({ hasText: /^draft\.txt/ }).waitFor({ state: "detached" });
+            await page
+              .locator("[data-entry-id]")
+              .filter({ hasText: /^draft\.txt/ })
+              .waitFor({ state: "detached" });
 
             const button = page.getByTestId("job-button");
             await button.filter({ hasText: "Jobs (1)" }).waitFor();
@@ -74,7 +80,10 @@ describe("operations from a folder view", () => {
               // Undo brings the file back out of the Trash as a job of its own.
               await center.getByRole("button", { name: "Undo: Move 1 item(s) to Trash" }).click();
               await waitFor(() => exists(join(home.work, "draft.txt")), "the undo to bring the file back");
-              await row.filter({ hasText: /^Undo · Move 1 item\(s\) to Trash/ }).filter({ hasText: "Completed" }).waitFor();
+              await row
+                .filter({ hasText: /^Undo · Move 1 item\(s\) to Trash/ })
+                .filter({ hasText: "Completed" })
+                .waitFor();
             }
 
             const removal = page.waitForResponse(answerOf("remove_operation"));

@@ -62,7 +62,7 @@ describe("the other pane", () => {
           await primary.getByRole("gridcell", { name: "b.txt", exact: true }).click();
           await page.emulateMedia({ colorScheme: "dark" });
           await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
-          await page.getByRole("group", { name: "Tabs" }).getByRole("button", { name: alpha, exact: true }).click({ button: "right" });
+          await page.getByRole("group", { name: "Tabs" }).getByRole("button", { name: "alpha", exact: true }).click({ button: "right" });
           await page.getByRole("menuitem", { name: "Move to other pane" }).waitFor();
           // The colours ease over to the new theme.
           await page.waitForTimeout(500);

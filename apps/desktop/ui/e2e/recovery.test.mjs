@@ -37,7 +37,11 @@ describe("the recovery notice", () => {
         return;
       }
       // A restore onto a taken name waits for its answer, journalled, when the host dies.
-      await page.getByTestId("sidebar").locator("[data-sidebar-item]").filter({ hasText: /^Trash$/ }).click();
+      await page
+        .getByTestId("sidebar")
+        .locator("[data-sidebar-item]")
+        .filter({ hasText: /^Trash$/ })
+        .click();
       await page.getByTestId("trash-view").locator("[data-entry-id]").first().click();
       await page.getByRole("button", { name: "Restore", exact: true }).click();
       await page.getByRole("dialog", { name: "An item with the same name already exists" }).waitFor();

@@ -60,7 +60,11 @@ async function changeSettings(page, patch, folder) {
 
 const row = (page, path) => page.locator(`[data-testid="details-view"] [data-entry-id="${path}"]`);
 const renameInput = (page) => page.getByRole("textbox", { name: "Rename item" });
-const exists = (path) => access(path).then(() => true, () => false);
+const exists = (path) =>
+  access(path).then(
+    () => true,
+    () => false,
+  );
 
 async function eventually(check, what) {
   const deadline = Date.now() + 10_000;
@@ -245,21 +249,48 @@ describe("dragging items", () => {
 
   test("a hovered folder springs open, and the tab returns when the drag ends", { timeout: TEST_TIMEOUT_MS }, async () => {
     const settings = { general: { springLoadedFolders: true, springLoadDelayMs: 300 } };
-    await withFolder({ names: ["a.txt"], folders: { outer: [] } }, async (page, root) => {
-      await dragTo(page, row(page, join(root, "a.txt")), row(page, join(root, "outer")));
-      // Inside the sprung folder the drop goes to its background.
-      await page.getByTestId("empty-folder").waitFor();
-      await page.getByText("1 opened").waitFor();
-      const background = await page.getByTestId("empty-folder").boundingBox();
-      await page.mouse.move(background.x + 40, background.y + 40, { steps: 3 });
-      await eventually(async () => (await chipText(page)) === "Move to outer", "the sprung folder as target");
-      await release(page);
-      await row(page, join(root, "outer")).waitFor();
-      await eventually(() => exists(join(root, "outer", "a.txt")), "the move into the sprung folder");
-      // Back where the drag began, without a new history entry.
-      await page.getByRole("button", { name: "Forward" }).waitFor();
-      assert.equal(await page.getByRole("button", { name: "Forward" }).isEnabled(), true);
-    }, settings);
+    await withFolder(
+      { names: ["a.txt"], folders: { outer: [] } },
+      async (page, root) => {
+        await dragTo(page, row(page, join(root, "a.txt")), row(page, join(root, "outer")));
+        // Inside the sprung folder the drop goes to its background.
+        await page.getByTestId("empty-folder").waitFor();
+        await page.getByText("1 opened").waitFor();
+        const background = await page.getByTestId("empty-folder").boundingBox();
+        await page.mouse.move(background.x + 40, background.y + 40, { steps: 3 });
+        await eventually(async () => (await chipText(page)) === "Move to outer", "the sprung folder as target");
+        await release(page);
+        await row(page, join(root, "outer")).waitFor();
+        await eventually(() => exists(join(root, "outer", "a.txt")), "the move into the sprung folder");
+        // Back where the drag began, without a new history entry.
+        await page.getByRole("button", { name: "Forward" }).waitFor();
+        assert.equal(await page.getByRole("button", { name: "Forward" }).isEnabled(), true);
+      },
+      settings,
+    );
+  });
+
+  test("Escape cancels a drag: the sprung folder closes, and moving on with the button held drops nothing", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const settings = { general: { springLoadedFolders: true, springLoadDelayMs: 300 } };
+    await withFolder(
+      { names: ["a.txt"], folders: { outer: [], other: [] } },
+      async (page, root) => {
+        await dragTo(page, row(page, join(root, "a.txt")), row(page, join(root, "outer")));
+        await page.getByTestId("empty-folder").waitFor();
+        await page.keyboard.press("Escape");
+        await page.waitForFunction(() => !document.body.hasAttribute("data-drag-active"));
+        await row(page, join(root, "other")).waitFor();
+        const other = await row(page, join(root, "other")).boundingBox();
+        await page.mouse.move(other.x + 30, other.y + other.height / 2, { steps: 5 });
+        assert.equal(await page.evaluate(() => document.body.hasAttribute("data-drag-active")), false, "the drag does not start again");
+        await release(page);
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        assert.ok(await exists(join(root, "a.txt")));
+        assert.deepEqual(await readdir(join(root, "other")), []);
+        assert.deepEqual(await readdir(join(root, "outer")), []);
+      },
+      settings,
+    );
   });
 
   test("onto the sidebar's Trash: asks first, then the item is in the freedesktop Trash", { timeout: TEST_TIMEOUT_MS }, async () => {

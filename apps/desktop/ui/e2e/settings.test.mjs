@@ -20,8 +20,7 @@ after(async () => {
   await browser?.close();
 });
 
-const withPage = (body, { environment = {}, hostOptions = {} } = {}) =>
-  withHostPage(browser, environment, body, { viewport: VIEWPORT }, [], hostOptions);
+const withPage = (body, { environment = {}, hostOptions = {} } = {}) => withHostPage(browser, environment, body, { viewport: VIEWPORT }, [], hostOptions);
 
 async function openShell(page, host) {
   await page.goto(host.pageUrl);
@@ -73,9 +72,7 @@ describe("the Settings dialog", () => {
 
       const envelope = await updateAnswer(page, () => delay.fill("100"));
       assert.equal(envelope.ok, false);
-      await page.waitForFunction(
-        () => document.querySelector("input[type=number][step='50']")?.value === "600",
-      );
+      await page.waitForFunction(() => document.querySelector("input[type=number][step='50']")?.value === "600");
       const toast = page.getByRole("region", { name: "Notifications" }).getByRole("alert");
       await toast.waitFor();
       assert.match(await toast.innerText(), /Settings validation failed/);

@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
@@ -20,7 +20,10 @@ before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
 
 const strip = (page) => page.getByRole("group", { name: "Tabs" });
-const stripTab = (page, title) => strip(page).locator("[data-tab-id]").filter({ has: page.getByRole("button", { name: title, exact: true }) });
+const stripTab = (page, title) =>
+  strip(page)
+    .locator("[data-tab-id]")
+    .filter({ has: page.getByRole("button", { name: title, exact: true }) });
 const titles = (page) => strip(page).locator("[data-tab-id] > button:first-child").allTextContents();
 const pane = (page, name) => page.getByRole("region", { name });
 const rowNames = (scope) => scope.locator('[data-testid="details-view"] [role="gridcell"]:first-child').allTextContents();
@@ -59,26 +62,29 @@ describe("the tab strip", () => {
     await withFolder({ folders: { alpha: [] } }, async (page, host, root) => {
       await page.goto(host.pageUrl);
       // The folder of the start opens in a new tab beside Home.
-      await waitTitles(page, ["Home", root]);
-      assert.equal(await stripTab(page, root).getByRole("button", { pressed: true }).count(), 1);
+      await waitTitles(page, ["Home", basename(root)]);
+      assert.equal(await stripTab(page, basename(root)).getByRole("button", { pressed: true }).count(), 1);
+      // A local folder is titled by its base name in the window title and the view's label too.
+      assert.match(await page.title(), new RegExp(`^${basename(root)} — Tervane`));
+      await page.getByRole("grid", { name: basename(root), exact: true }).waitFor();
 
       await page.getByRole("button", { name: "New tab" }).click();
-      await waitTitles(page, ["Home", root, "Home"]);
+      await waitTitles(page, ["Home", basename(root), "Home"]);
       await page.getByRole("button", { name: "Close tab Home" }).last().click();
-      await waitTitles(page, ["Home", root]);
+      await waitTitles(page, ["Home", basename(root)]);
 
-      await stripTab(page, root).dragTo(stripTab(page, "Home"));
-      await waitTitles(page, [root, "Home"]);
+      await stripTab(page, basename(root)).dragTo(stripTab(page, "Home"));
+      await waitTitles(page, [basename(root), "Home"]);
 
-      await stripTab(page, root).click({ button: "right" });
+      await stripTab(page, basename(root)).click({ button: "right" });
       await page.getByRole("menuitem", { name: "Pin tab" }).click();
-      await stripTab(page, root).getByTestId("tab-pin").waitFor();
-      await page.getByRole("button", { name: `Close tab ${root}` }).click();
+      await stripTab(page, basename(root)).getByTestId("tab-pin").waitFor();
+      await page.getByRole("button", { name: `Close tab ${basename(root)}` }).click();
       await stripTab(page, "Home").click({ button: "middle" });
-      await waitTitles(page, [root]);
-      assert.deepEqual(await titles(page), [root], "the pinned tab stays, the other closed");
+      await waitTitles(page, [basename(root)]);
+      assert.deepEqual(await titles(page), [basename(root)], "the pinned tab stays, the other closed");
 
-      await stripTab(page, root).click({ button: "right" });
+      await stripTab(page, basename(root)).click({ button: "right" });
       assert.equal(await page.getByRole("menuitem", { name: "Close Other Tabs" }).getAttribute("aria-disabled"), "true");
       await page.getByRole("menuitem", { name: "Unpin tab" }).waitFor();
       await page.screenshot({ path: await screenshotPath("tabs-strip.png") });
@@ -92,7 +98,7 @@ describe("the split view", () => {
     await withFolder({ folders: { alpha: ["a1"], beta: ["b1", "b2"] } }, async (page, host, root) => {
       await page.goto(host.pageUrl);
       await waitRows(page, ["alpha", "beta"]);
-      await stripTab(page, root).click({ button: "right" });
+      await stripTab(page, basename(root)).click({ button: "right" });
       await page.getByRole("menuitem", { name: "Split view" }).click();
 
       const primary = pane(page, "Primary pane");
@@ -100,12 +106,12 @@ describe("the split view", () => {
       await waitRows(secondary, ["alpha", "beta"]);
       await secondary.getByRole("gridcell", { name: "beta", exact: true }).dblclick();
       await waitRows(secondary, ["b1", "b2"]);
-      await waitTitles(page, [join(root, "beta")]);
+      await waitTitles(page, ["beta"]);
 
       await primary.getByRole("gridcell", { name: "alpha", exact: true }).dblclick();
       await waitRows(primary, ["a1"]);
       assert.equal(await primary.getAttribute("data-active-pane"), "true");
-      await waitTitles(page, ["Home", join(root, "alpha")]);
+      await waitTitles(page, ["Home", "alpha"]);
       await waitRows(secondary, ["b1", "b2"]);
 
       const divider = page.getByRole("separator", { name: "Resize split panes" });
@@ -123,7 +129,7 @@ describe("the split view", () => {
 
       await secondary.getByRole("button", { name: "Close split view" }).click();
       await secondary.waitFor({ state: "detached" });
-      await waitTitles(page, ["Home", join(root, "alpha")]);
+      await waitTitles(page, ["Home", "alpha"]);
     });
   });
 });
@@ -132,7 +138,7 @@ describe("workspaces", () => {
   test("a workspace saved from Settings opens again in place of the tabs", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder({ folders: { alpha: ["a1"] } }, async (page, host, root) => {
       await page.goto(host.pageUrl);
-      await waitTitles(page, ["Home", root]);
+      await waitTitles(page, ["Home", basename(root)]);
       const settings = page.getByRole("dialog", { name: "Settings" });
       const extras = async () => {
         await page.keyboard.press("Control+,");
@@ -149,14 +155,14 @@ describe("workspaces", () => {
       await page.getByRole("button", { name: "Close tab Home" }).click();
       await page.getByRole("button", { name: "New tab" }).click();
       await page.getByRole("button", { name: "New tab" }).click();
-      await waitTitles(page, [root, "Home", "Home"]);
+      await waitTitles(page, [basename(root), "Home", "Home"]);
 
       await extras();
       await settings.getByText("Research").waitFor();
       await settings.getByRole("button", { name: "Open", exact: true }).click();
       await page.keyboard.press("Escape");
-      await waitTitles(page, ["Home", root]);
-      assert.equal(await stripTab(page, root).getByRole("button", { pressed: true }).count(), 1, "the saved active tab is active again");
+      await waitTitles(page, ["Home", basename(root)]);
+      assert.equal(await stripTab(page, basename(root)).getByRole("button", { pressed: true }).count(), 1, "the saved active tab is active again");
       await waitRows(page, ["alpha"]);
     });
   });
@@ -176,9 +182,9 @@ describe("the window session", () => {
         await waitRows(page, ["alpha", "beta"]);
         await page.getByRole("gridcell", { name: "alpha", exact: true }).dblclick();
         await waitRows(page, ["a1"]);
-        await stripTab(page, join(root, "alpha")).click({ button: "right" });
+        await stripTab(page, "alpha").click({ button: "right" });
         await page.getByRole("menuitem", { name: "Pin tab" }).click();
-        await stripTab(page, join(root, "alpha")).click({ button: "right" });
+        await stripTab(page, "alpha").click({ button: "right" });
         await page.getByRole("menuitem", { name: "Split view" }).click();
         const saved = page.waitForResponse(answerOf("save_window_session"));
         await page.getByRole("separator", { name: "Resize split panes" }).focus();
@@ -196,13 +202,13 @@ describe("the window session", () => {
         await page.goto(host.pageUrl);
         const secondary = pane(page, "Secondary pane");
         await waitRows(secondary, ["a1"]);
-        await waitTitles(page, [join(root, "alpha")]);
+        await waitTitles(page, ["alpha"]);
         assert.equal(await page.getByRole("separator", { name: "Resize split panes" }).getAttribute("aria-valuenow"), "45");
         // The primary pane shows its first tab: the active tab saved was the secondary one.
         await pane(page, "Primary pane").click({ position: { x: 200, y: 120 } });
-        await waitTitles(page, ["Home", join(root, "alpha")]);
-        await stripTab(page, join(root, "alpha")).getByTestId("tab-pin").waitFor();
-        await stripTab(page, join(root, "alpha")).getByRole("button", { name: join(root, "alpha"), exact: true }).click();
+        await waitTitles(page, ["Home", "alpha"]);
+        await stripTab(page, "alpha").getByTestId("tab-pin").waitFor();
+        await stripTab(page, "alpha").getByRole("button", { name: "alpha", exact: true }).click();
         await waitRows(pane(page, "Primary pane"), ["a1"]);
         await page.screenshot({ path: await screenshotPath("tabs-session-restored.png") });
       } catch (error) {

@@ -26,11 +26,18 @@ before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
 
 const view = (page) => page.getByTestId("trash-view");
-const row = (page, name) => view(page).locator("[data-entry-id]").filter({ hasText: new RegExp(`^${name.replace(".", "\\.")}`) });
+const row = (page, name) =>
+  view(page)
+    .locator("[data-entry-id]")
+    .filter({ hasText: new RegExp(`^${name.replace(".", "\\.")}`) });
 const rowNames = (page) => view(page).locator("[data-entry-id] [role=gridcell]:first-child").allInnerTexts();
 
 async function openTrash(page, count) {
-  await page.getByTestId("sidebar").locator("[data-sidebar-item]").filter({ hasText: /^Trash$/ }).click();
+  await page
+    .getByTestId("sidebar")
+    .locator("[data-sidebar-item]")
+    .filter({ hasText: /^Trash$/ })
+    .click();
   if (count === 0) return page.getByText("Trash is empty").waitFor();
   await page.waitForFunction((expected) => document.querySelector('[data-testid="trash-view"]')?.getAttribute("aria-rowcount") === String(expected), count);
 }
@@ -139,7 +146,10 @@ describe("the Trash tab", () => {
 
             // With the confirmation off, Empty Trash acts at once.
             await writeFile(join(files, "late.txt"), "late");
-            await writeFile(join(home.trash, "info", "late.txt.trashinfo"), `[Trash Info]\nPath=${join(home.work, "late.txt")}\nDeletionDate=2026-01-07T10:00:00\n`);
+            await writeFile(
+              join(home.trash, "info", "late.txt.trashinfo"),
+              `[Trash Info]\nPath=${join(home.work, "late.txt")}\nDeletionDate=2026-01-07T10:00:00\n`,
+            );
             await setGeneral(page, { confirmEmptyTrash: false });
             await openTrash(page, 1);
             await page.getByRole("button", { name: "Empty Trash" }).click();

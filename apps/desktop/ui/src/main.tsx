@@ -3,6 +3,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "./app/AppShell";
+import { installFeatures } from "./app/features";
 import { installGlobalErrorHandlers } from "./app/globalErrorHandlers";
 import { installPageReceiver } from "./bridge/host";
 import { AnnouncerProvider } from "./feedback/Announcer";
@@ -12,6 +13,7 @@ import { TooltipProvider } from "./ui/Tooltip";
 
 installGlobalErrorHandlers();
 installPageReceiver();
+installFeatures();
 
 const rootElement = document.getElementById("root");
 if (!rootElement) throw new Error("Root element #root was not found.");

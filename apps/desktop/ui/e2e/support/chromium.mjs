@@ -27,7 +27,7 @@ function isExecutable(file) {
   }
 }
 
-export function findChromium() {
+function findChromium() {
   const folders = (process.env.PATH ?? "").split(delimiter).filter(Boolean);
   for (const name of CHROMIUM_NAMES) {
     for (const folder of folders) {

@@ -20,7 +20,7 @@ const STOP_TIMEOUT_MS = 5_000;
 /** The environment variable, read by the test host alone, that fails its first get_settings calls. */
 export const FAIL_GET_SETTINGS_VARIABLE = "TERVANE_TEST_HOST_FAIL_GET_SETTINGS";
 
-export function testHostExecutable() {
+function testHostExecutable() {
   return process.env.TERVANE_TEST_HOST ?? DEFAULT_TEST_HOST;
 }
 

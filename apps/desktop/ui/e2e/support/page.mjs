@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { repositoryRoot, startTestHost } from "./host-process.mjs";
 
 export const TEST_TIMEOUT_MS = 60_000;
-export const SCREENSHOT_FOLDER = join(repositoryRoot, "build/screenshots");
+const SCREENSHOT_FOLDER = join(repositoryRoot, "build/screenshots");
 
 /** The command of a call the page sent to the test host, or undefined for any other request. */
 export function commandOf(request) {
@@ -58,7 +58,11 @@ export async function screenshotPath(name) {
 }
 
 /** Whether a path exists on disk. */
-export const exists = (path) => access(path).then(() => true, () => false);
+export const exists = (path) =>
+  access(path).then(
+    () => true,
+    () => false,
+  );
 
 /** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
 export const settled = (page) =>

@@ -7,7 +7,7 @@ import { usePlatformStore } from "../stores/platformStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { renderInPage } from "../test/render";
 import { AppShell } from "./AppShell";
-import { readWindowLabel } from "./windowLabel";
+import { readWindowLabel } from "../bridge/windowLabel";
 
 // Only the members the page reads at start.
 const appInfo = {
@@ -139,9 +139,7 @@ describe("settings update", () => {
     expect(ok).toBe(false);
     expect(useSettingsStore.getState()).toMatchObject({ settings, saving: false });
     expect(document.documentElement.dataset.theme).toBe("dark");
-    expect(useNotificationStore.getState().notifications[0].description).toBe(
-      "shell.sidebarWidth must be within 180..=520 (INVALID_INPUT)",
-    );
+    expect(useNotificationStore.getState().notifications[0].description).toBe("shell.sidebarWidth must be within 180..=520 (INVALID_INPUT)");
   });
 });
 

@@ -21,7 +21,7 @@ import { useWindowKeys } from "../keyboard/useWindowKeys";
 import { CommandPalette } from "../palette/CommandPalette";
 import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
-import { LoadErrorScreen, LoadingScreen } from "./StartScreens";
+import { LoadErrorScreen, LoadingScreen } from "../feedback/StartScreens";
 import { useWindowStart } from "./useWindowStart";
 
 export function AppShell() {

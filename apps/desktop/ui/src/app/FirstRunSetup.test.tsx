@@ -26,7 +26,10 @@ describe("the first-run setup", () => {
     ["an earlier configuration", false, false],
     ["a finished setup", true, true],
   ])("stays away on %s", (_name, firstRun, completed) => {
-    settingsHost(stored((s) => void (s.general.onboardingCompleted = completed)), { firstRun });
+    settingsHost(
+      stored((s) => void (s.general.onboardingCompleted = completed)),
+      { firstRun },
+    );
     renderInPage(<FirstRunSetup />);
     expect(screen.queryByRole("dialog")).toBeNull();
   });

@@ -1,7 +1,7 @@
 // The short setup of a fresh configuration folder: a few choices written in one change, or,
 // when skipped or closed, only the mark that the setup is done.
 
-import { useId, useRef, useState } from "react";
+import { useId, useState } from "react";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
@@ -149,8 +149,9 @@ export function FirstRunSetup() {
   const settings = useSettingsStore((state) => state.settings);
   // Once done, the setup stays away for good: resetting every setting later in the same run
   // clears the mark again, but must not bring the setup back.
-  const done = useRef(false);
-  if (settings?.general?.onboardingCompleted) done.current = true;
-  if (done.current || !appInfo || !settings || !firstRunPending(appInfo, settings)) return null;
+  const [done, setDone] = useState(false);
+  const completed = settings?.general?.onboardingCompleted === true;
+  if (completed && !done) setDone(true);
+  if (done || completed || !appInfo || !settings || !firstRunPending(appInfo, settings)) return null;
   return <SetupDialog appInfo={appInfo} settings={settings} />;
 }

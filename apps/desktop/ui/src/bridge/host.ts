@@ -34,7 +34,7 @@ export interface TervaneHost {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
 }
 
-export interface TervanePageReceiver {
+interface TervanePageReceiver {
   /** Hands one payload to the callback registered under `callbackId`; unknown ids are ignored. */
   deliver(callbackId: number, payload: unknown): void;
 }

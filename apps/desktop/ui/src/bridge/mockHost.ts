@@ -3,9 +3,9 @@
 
 import type { TervaneHost } from "./host";
 
-export type MockHandler = (args: Record<string, unknown>) => unknown;
+type MockHandler = (args: Record<string, unknown>) => unknown;
 
-export interface RecordedCall {
+interface RecordedCall {
   command: string;
   args: Record<string, unknown>;
 }

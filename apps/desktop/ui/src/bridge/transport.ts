@@ -12,7 +12,7 @@ interface Backend {
 let developmentBackend: Promise<Backend> | undefined;
 
 function loadDevelopmentBackend(): Promise<Backend> {
-  developmentBackend ??= import("../dev/mock").then((module) => module.developmentBackend);
+  developmentBackend ??= import("./devBackend").then((module) => module.developmentBackend);
   return developmentBackend;
 }
 
@@ -20,7 +20,7 @@ function loadDevelopmentBackend(): Promise<Backend> {
  * The host receives plain JSON: channels become their "__CHANNEL__:<id>" text (their toJSON)
  * and nothing that JSON cannot carry reaches it.
  */
-export function toWireArgs(args: CommandArgs | undefined): CommandArgs {
+function toWireArgs(args: CommandArgs | undefined): CommandArgs {
   return args === undefined ? {} : (JSON.parse(JSON.stringify(args)) as CommandArgs);
 }
 

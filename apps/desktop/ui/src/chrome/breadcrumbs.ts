@@ -1,7 +1,7 @@
 // Breadcrumb segments of a local path in the host's dialect or the Windows one, and how the
 // address bar lays them out: the home folder shortened to "~", long paths folded into "…".
 
-import { isWindowsPlatform, pathsEqual } from "../browser/paths";
+import { isWindowsPlatform, pathsEqual } from "../model/paths";
 
 export interface BreadcrumbSegment {
   key: string;
@@ -58,7 +58,7 @@ export function pathSegments(path: string, platform: string): BreadcrumbSegment[
   return isWindowsPlatform(platform) ? windowsSegments(path) : posixSegments(path);
 }
 
-export interface BreadcrumbLayout {
+interface BreadcrumbLayout {
   /** The home folder's path when its segments were replaced by "~". */
   home: string | null;
   /** The path is the home folder itself: only "~" is shown. */

@@ -1,23 +1,35 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation, type Location } from "../browser/locations";
-import { makeTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { localLocation, type Location } from "../model/locations";
+import { makeTab } from "../model/tab";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import type { Settings } from "../ipc/types";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { useWindowStore } from "../stores/windowStore";
 import { renderInPage } from "../test/render";
+import { useClipboardStore } from "../clipboard/clipboardStore";
+import { useActionBindings } from "../keyboard/useActionBindings";
 import { CommandBar } from "./commandBar/CommandBar";
+import { MoreActionsMenu } from "./commandBar/MoreActionsMenu";
 import { resetCommandProbes } from "./commandProbe";
 import { MainRow } from "./layout/MainRow";
 
 function settingsWith(change: (draft: Settings) => void = () => undefined): Settings {
   const settings = {
     appearance: { toolbarLabels: "auto" },
-    shell: { sidebarWidth: 260, sidebarCollapsed: false, previewPaneWidth: 320, detailsPaneWidth: 300, previewPaneOpen: false, detailsPaneOpen: false, activeView: "details", toolbarItems: [] },
+    shell: {
+      sidebarWidth: 260,
+      sidebarCollapsed: false,
+      previewPaneWidth: 320,
+      detailsPaneWidth: 300,
+      previewPaneOpen: false,
+      detailsPaneOpen: false,
+      activeView: "details",
+      toolbarItems: [],
+    },
     sidebar: { sectionOrder: [] },
     views: { showHidden: false },
     extras: { bookmarks: [] },
@@ -28,7 +40,17 @@ function settingsWith(change: (draft: Settings) => void = () => undefined): Sett
 
 function showTab(location: Location, history: Location[] = [location]) {
   const tab = makeTab({ location, history: history.map((at) => ({ location: at, selection: [], anchorId: null })) }, defaultViewPrefs(null));
-  useBrowserStore.setState({ platform: "linux", home: "/home/ana", tabs: [tab], activeTabId: tab.id, initialized: true, standardLocations: [], roots: [], favorites: [], recents: [] });
+  useBrowserStore.setState({
+    platform: "linux",
+    home: "/home/ana",
+    tabs: [tab],
+    activeTabId: tab.id,
+    initialized: true,
+    standardLocations: [],
+    roots: [],
+    favorites: [],
+    recents: [],
+  });
   return tab;
 }
 
@@ -44,7 +66,10 @@ describe("the command bar", () => {
     useWindowStore.setState({ innerWidth: 1000 });
     showTab(localLocation("/home/ana/docs"));
     renderInPage(<CommandBar />);
-    const names = () => within(screen.getByTestId("toolbar-left")).getAllByRole("button").map((button) => button.getAttribute("aria-label") ?? button.textContent);
+    const names = () =>
+      within(screen.getByTestId("toolbar-left"))
+        .getAllByRole("button")
+        .map((button) => button.getAttribute("aria-label") ?? button.textContent);
     expect(names()).toEqual(["New"]);
     act(() => useWindowStore.setState({ innerWidth: 1280 }));
     expect(names()).toEqual(["Sort by ↑", "New", "Copy path"]);
@@ -89,6 +114,27 @@ describe("the command bar", () => {
   });
 });
 
+describe("More actions", () => {
+  function BoundMenu() {
+    useActionBindings();
+    return <MoreActionsMenu />;
+  }
+
+  it("enables Paste and Paste Shortcut as files reach the clipboard and disables them as it empties, while it is open", () => {
+    useSettingsStore.setState({ settings: settingsWith() });
+    useClipboardStore.setState({ mode: null, paths: [], hasFiles: false });
+    showTab(localLocation("/home/ana/docs"));
+    renderInPage(<BoundMenu />);
+    fireEvent.keyDown(screen.getByRole("button", { name: "More actions" }), { key: "Enter" });
+    const disabled = (name: string) => screen.getByRole("menuitem", { name: new RegExp(`^${name}(?! Shortcut)`) }).getAttribute("aria-disabled") === "true";
+    expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([true, true]);
+    act(() => useClipboardStore.setState({ mode: "copy", paths: ["/home/ana/a.txt"], hasFiles: true }));
+    expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([false, false]);
+    act(() => useClipboardStore.setState({ mode: null, paths: [], hasFiles: false }));
+    expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([true, true]);
+  });
+});
+
 describe("the main row", () => {
   it("lays the sections out in the settings' order and shows Trash only when the back end lists it", async () => {
     const host = new MockHost().install().on("list_trash", () => []);
@@ -102,7 +148,10 @@ describe("the main row", () => {
   });
 
   it("stores the sidebar width from the keyboard within its limits", async () => {
-    const host = new MockHost().install().on("update_settings", (args) => args.settings).fail("list_trash", { code: "INTERNAL", message: "Command list_trash not found", retryable: false });
+    const host = new MockHost()
+      .install()
+      .on("update_settings", (args) => args.settings)
+      .fail("list_trash", { code: "INTERNAL", message: "Command list_trash not found", retryable: false });
     useSettingsStore.setState({ settings: settingsWith() });
     showTab(localLocation("/home/ana"));
     renderInPage(<MainRow>content</MainRow>);

@@ -1,13 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { testEntry as file } from "../browser/testEntry";
+import { testEntry as file } from "../model/testEntry";
 import { archiveAddress, editText } from "./address/AddressEditor";
 import { droppedLine } from "./address/textDrop";
 import { breadcrumbLayout, pathSegments } from "./breadcrumbs";
 import { clampWidth, draggedWidth, keyedWidth, panesOverlay } from "./paneSizes";
-import { readCollapsed, sectionOrder, writeCollapsed, COLLAPSED_STORAGE_KEY } from "./sidebarSections";
+import { readCollapsed, sectionOrder, writeCollapsed, COLLAPSED_STORAGE_KEY } from "../model/sidebarSections";
 import { statusSummary, type SummaryInput } from "./statusSummary";
 import { filterSuggestions, suggestionCandidates, MAX_SUGGESTIONS } from "./suggestions";
-import { commandShowsText, hiddenItems, menuShowsText, movedItems, parseToolbarItems, shownItems, toggledItems, TOOLBAR_ITEM_IDS } from "./toolbarItems";
+import { commandShowsText, hiddenItems, menuShowsText, movedItems, parseToolbarItems, shownItems, toggledItems, TOOLBAR_ITEM_IDS } from "../model/toolbarItems";
 
 const crumbs = (path: string, platform: string) =>
   pathSegments(path, platform).map(({ label, path: at, parentPath, isRoot }) => [label, at, parentPath, isRoot]);
@@ -55,12 +55,67 @@ describe("breadcrumb segments", () => {
 describe("breadcrumb layout", () => {
   const labels = (list: { label: string }[]) => list.map((segment) => segment.label);
   const cases = [
-    { title: "six segments below a drive fold the middle three", path: "C:\\a\\b\\c\\d\\e", home: "C:\\Users\\bob", platform: "windows", home_: null, leading: ["C:"], folded: ["a", "b", "c"], trailing: ["d", "e"] },
-    { title: "the home folder itself shows only ~", path: "/home/ana", home: "/home/ana", platform: "linux", home_: "/home/ana", homeOnly: true, leading: [], folded: [], trailing: [] },
-    { title: "two levels below home", path: "/home/ana/a/b", home: "/home/ana", platform: "linux", home_: "/home/ana", leading: ["a", "b"], folded: [], trailing: [] },
-    { title: "home compared with case on the host", path: "/home/Ana/a", home: "/home/ana", platform: "linux", home_: null, leading: ["/", "home", "Ana", "a"], folded: [], trailing: [] },
-    { title: "home compared without case on Windows", path: "c:\\users\\BOB\\x", home: "C:\\Users\\bob", platform: "windows", home_: "C:\\Users\\bob", leading: ["x"], folded: [], trailing: [] },
-    { title: "a sibling of home with a shared prefix is not shortened", path: "/home/anabel", home: "/home/ana", platform: "linux", home_: null, leading: ["/", "home", "anabel"], folded: [], trailing: [] },
+    {
+      title: "six segments below a drive fold the middle three",
+      path: "C:\\a\\b\\c\\d\\e",
+      home: "C:\\Users\\bob",
+      platform: "windows",
+      home_: null,
+      leading: ["C:"],
+      folded: ["a", "b", "c"],
+      trailing: ["d", "e"],
+    },
+    {
+      title: "the home folder itself shows only ~",
+      path: "/home/ana",
+      home: "/home/ana",
+      platform: "linux",
+      home_: "/home/ana",
+      homeOnly: true,
+      leading: [],
+      folded: [],
+      trailing: [],
+    },
+    {
+      title: "two levels below home",
+      path: "/home/ana/a/b",
+      home: "/home/ana",
+      platform: "linux",
+      home_: "/home/ana",
+      leading: ["a", "b"],
+      folded: [],
+      trailing: [],
+    },
+    {
+      title: "home compared with case on the host",
+      path: "/home/Ana/a",
+      home: "/home/ana",
+      platform: "linux",
+      home_: null,
+      leading: ["/", "home", "Ana", "a"],
+      folded: [],
+      trailing: [],
+    },
+    {
+      title: "home compared without case on Windows",
+      path: "c:\\users\\BOB\\x",
+      home: "C:\\Users\\bob",
+      platform: "windows",
+      home_: "C:\\Users\\bob",
+      leading: ["x"],
+      folded: [],
+      trailing: [],
+    },
+    {
+      title: "a sibling of home with a shared prefix is not shortened",
+      path: "/home/anabel",
+      home: "/home/ana",
+      platform: "linux",
+      home_: null,
+      leading: ["/", "home", "anabel"],
+      folded: [],
+      trailing: [],
+    },
   ];
   it.each(cases)("$title", ({ path, home, platform, home_, homeOnly, leading, folded, trailing }) => {
     const layout = breadcrumbLayout(path, home, platform);
@@ -140,7 +195,11 @@ describe("toolbar items", () => {
     { width: 700, left: ["viewSwitcher"], right: ["quickLook", "sidebar", "preview", "details", "settings"] },
     { width: 1000, left: ["new", "viewMenu", "viewSwitcher"], right: ["quickLook", "sidebar", "preview", "details", "settings"] },
     { width: 1280, left: ["new", "copyPath", "viewMenu", "sortMenu", "viewSwitcher"], right: ["quickLook", "sidebar", "preview", "details", "settings"] },
-    { width: 1536, left: ["new", "copyPath", "viewMenu", "sortMenu", "viewSwitcher", "splitPane", "commandPalette", "batchRename", "powerTools"], right: ["quickLook", "sidebar", "preview", "details", "settings"] },
+    {
+      width: 1536,
+      left: ["new", "copyPath", "viewMenu", "sortMenu", "viewSwitcher", "splitPane", "commandPalette", "batchRename", "powerTools"],
+      right: ["quickLook", "sidebar", "preview", "details", "settings"],
+    },
   ];
   it.each(widths)("at $width px", ({ width, left, right }) => {
     expect(shownItems(TOOLBAR_ITEM_IDS, "left", width, all)).toEqual(left);
@@ -208,11 +267,20 @@ describe("pane widths", () => {
 
 describe("sidebar sections", () => {
   it.each([
-    [["trash", "favorites"], ["trash", "favorites", "quick", "locations", "tags", "smartFolders", "bookmarks"]],
+    [
+      ["trash", "favorites"],
+      ["trash", "favorites", "quick", "locations", "tags", "smartFolders", "bookmarks"],
+    ],
     [undefined, ["favorites", "quick", "locations", "tags", "smartFolders", "trash", "bookmarks"]],
     [[], ["favorites", "quick", "locations", "tags", "smartFolders", "trash", "bookmarks"]],
-    [["bookmarks", "quick"], ["bookmarks", "quick", "favorites", "locations", "tags", "smartFolders", "trash"]],
-    [["tags", "bogus", "tags", "quick"], ["tags", "quick", "favorites", "locations", "smartFolders", "trash", "bookmarks"]],
+    [
+      ["bookmarks", "quick"],
+      ["bookmarks", "quick", "favorites", "locations", "tags", "smartFolders", "trash"],
+    ],
+    [
+      ["tags", "bogus", "tags", "quick"],
+      ["tags", "quick", "favorites", "locations", "smartFolders", "trash", "bookmarks"],
+    ],
   ])("order from %j", (setting, expected) => expect(sectionOrder(setting)).toEqual(expected));
 
   it("reads what it wrote and takes a broken value as empty", () => {
@@ -224,13 +292,37 @@ describe("sidebar sections", () => {
     expect(readCollapsed(storage)).toEqual({});
     store.set(COLLAPSED_STORAGE_KEY, JSON.stringify({ tags: "yes", nope: true, quick: true }));
     expect(readCollapsed(storage)).toEqual({ quick: true });
-    expect(() => writeCollapsed({ setItem: () => { throw new Error("full"); } }, { tags: true })).not.toThrow();
+    expect(() =>
+      writeCollapsed(
+        {
+          setItem: () => {
+            throw new Error("full");
+          },
+        },
+        { tags: true },
+      ),
+    ).not.toThrow();
   });
 });
 
 describe("status summary", () => {
-  const ten = [file("a", { size: 1024 }), file("b", { size: 2048 }), ...Array.from({ length: 7 }, (_, i) => file(`f${i}`, { size: 5 })), file("dir", { kind: "folder" })];
-  const base: SummaryInput = { provider: "local", loading: false, failed: false, visible: ten, selection: [], folderSizes: {}, driveCount: 2, cloudCount: 1, networkCount: 3 };
+  const ten = [
+    file("a", { size: 1024 }),
+    file("b", { size: 2048 }),
+    ...Array.from({ length: 7 }, (_, i) => file(`f${i}`, { size: 5 })),
+    file("dir", { kind: "folder" }),
+  ];
+  const base: SummaryInput = {
+    provider: "local",
+    loading: false,
+    failed: false,
+    visible: ten,
+    selection: [],
+    folderSizes: {},
+    driveCount: 2,
+    cloudCount: 1,
+    networkCount: 3,
+  };
   const cases: { title: string; input: Partial<SummaryInput>; text: string; unknown?: string }[] = [
     { title: "no tab", input: { provider: null }, text: "No folder open" },
     { title: "failed", input: { failed: true }, text: "Could not open this folder" },

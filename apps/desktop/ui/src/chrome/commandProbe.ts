@@ -2,12 +2,13 @@
 // whose subsystem has not landed stay hidden instead of failing when used.
 
 import { useEffect, useState } from "react";
-import { isMissingCommand } from "../browser/missingCommand";
+import { isMissingCommand } from "../model/missingCommand";
+import type { CommandName } from "../ipc/commandNames";
 import { invokeUnreported } from "../ipc/invoke";
 
-const answers = new Map<string, Promise<boolean>>();
+const answers = new Map<CommandName, Promise<boolean>>();
 
-function commandAvailable(command: string): Promise<boolean> {
+function commandAvailable(command: CommandName): Promise<boolean> {
   let answer = answers.get(command);
   if (!answer) {
     // Any answer but "not found", a refusal of the empty arguments included, means it exists.
@@ -21,7 +22,7 @@ function commandAvailable(command: string): Promise<boolean> {
 }
 
 /** Null until the back end has answered. */
-export function useCommandAvailable(command: string): boolean | null {
+export function useCommandAvailable(command: CommandName): boolean | null {
   const [available, setAvailable] = useState<boolean | null>(null);
   useEffect(() => {
     let live = true;

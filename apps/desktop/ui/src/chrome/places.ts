@@ -1,7 +1,7 @@
 // The standard places the bars and the sidebar offer, by the ids of the bootstrap's standard
 // locations, and the hub pages' locations.
 
-import { homeLocation, type Location } from "../browser/locations";
+import { homeLocation, type Location } from "../model/locations";
 import { translate } from "../i18n/translate";
 import type { StandardLocation } from "../ipc/types";
 import type { IconName } from "../ui/Icon";

@@ -1,8 +1,8 @@
 // The status bar's summary of the active tab: counts, selection and its size, or the page's
 // own line.
 
-import type { ListingEntry } from "../browser/entry";
-import type { Provider } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import type { Provider } from "../model/locations";
 import { formatBytes, formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 
@@ -21,7 +21,7 @@ export interface SummaryInput {
   networkCount: number;
 }
 
-export interface Summary {
+interface Summary {
   text: string;
   /** One folder selected whose size is not known yet: the bar offers to compute it. */
   sizeUnknownFolder?: string;

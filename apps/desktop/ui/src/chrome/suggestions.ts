@@ -1,10 +1,10 @@
 // The address field's suggestions: shell aliases, environment variables, home, bookmarks,
 // recent folders, standard folders and drive roots, without repeats, filtered by the text.
 
-import { pathsEqual } from "../browser/paths";
+import { pathsEqual } from "../model/paths";
 import { translate } from "../i18n/translate";
 
-export interface PathSuggestion {
+interface PathSuggestion {
   label: string;
   path: string;
   detail: string;
@@ -20,7 +20,7 @@ interface Named {
   path: string;
 }
 
-export interface SuggestionSources {
+interface SuggestionSources {
   platform: string;
   home: string;
   bookmarks: Named[];

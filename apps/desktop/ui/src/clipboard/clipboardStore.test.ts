@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -14,7 +14,16 @@ let system: { paths: string[]; cut: boolean; internal?: string | null };
 let errors: string[];
 
 function item(path: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
-  return { id: path, location: localLocation(path), name: path.slice(path.lastIndexOf("/") + 1), kind, hidden: false, readOnly: false, isSystem: false, isSymlink: false };
+  return {
+    id: path,
+    location: localLocation(path),
+    name: path.slice(path.lastIndexOf("/") + 1),
+    kind,
+    hidden: false,
+    readOnly: false,
+    isSystem: false,
+    isSymlink: false,
+  };
 }
 
 const entries = [item("/d/b"), item("/d/a"), item("/d/sub", "folder")];
@@ -37,7 +46,15 @@ beforeEach(async () => {
   });
   host.on("get_clipboard_files", () => system);
   host.on("set_clipboard_files", (args) => ((system = args.payload as typeof system), null));
-  host.on("start_operation", (args) => ({ id: "j", kind: "copy", status: "queued", createdAt: 1, items: [], createdPaths: [], sources: (args.request as { sources: string[] }).sources }));
+  host.on("start_operation", (args) => ({
+    id: "j",
+    kind: "copy",
+    status: "queued",
+    createdAt: 1,
+    items: [],
+    createdPaths: [],
+    sources: (args.request as { sources: string[] }).sources,
+  }));
   host.on("get_operation_history", () => ({}));
   await useBrowserStore.getState().init("main", localLocation("/d"));
 });
@@ -62,13 +79,17 @@ describe("the item clipboard", () => {
     expect(system).toEqual({
       paths: ["/d/sub", "/d/a"],
       cut: true,
-      internal: JSON.stringify({ mode: "cut", paths: [{ path: "/d/sub", kind: "folder" }, { path: "/d/a", kind: "file" }] }),
+      internal: JSON.stringify({
+        mode: "cut",
+        paths: [
+          { path: "/d/sub", kind: "folder" },
+          { path: "/d/a", kind: "file" },
+        ],
+      }),
     });
     expect([...clipboard().cutSet]).toEqual(["/d/sub", "/d/a"]);
     await clipboard().paste(tabId(), "/e");
-    expect(requests()).toEqual([
-      { kind: "move", sources: ["/d/sub", "/d/a"], destination: "/e", preserveTimestamps: true, verifyCopy: false, entries: [] },
-    ]);
+    expect(requests()).toEqual([{ kind: "move", sources: ["/d/sub", "/d/a"], destination: "/e", preserveTimestamps: true, verifyCopy: false, entries: [] }]);
     expect(system).toEqual({ paths: [], cut: false, internal: null });
     expect(clipboard()).toMatchObject({ mode: null, paths: [] });
     expect(clipboard().cutSet.size).toBe(0);

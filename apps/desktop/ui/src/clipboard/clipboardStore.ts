@@ -8,13 +8,13 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { ClipboardPayload } from "../ipc/transferTypes";
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { startOperation } from "../rename/operationClient";
 
-export type ClipboardMode = "copy" | "cut" | null;
+type ClipboardMode = "copy" | "cut" | null;
 
 interface ArchivePayload {
   mode: "archive";
@@ -81,7 +81,12 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     if (!tab || !entries.length) return;
     if (tab.location.provider === "archive") {
       const internal: ArchivePayload = { mode: "archive", archive: tab.location.path, entries: entries.map((entry) => entry.location.path) };
-      hold("copy", entries.map((entry) => entry.id), JSON.stringify(internal), null);
+      hold(
+        "copy",
+        entries.map((entry) => entry.id),
+        JSON.stringify(internal),
+        null,
+      );
       announce(translate("clipboard.copied", { count: entries.length }));
       return;
     }

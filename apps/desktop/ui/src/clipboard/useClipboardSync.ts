@@ -4,7 +4,7 @@
 import { useEffect } from "react";
 import { useClipboardStore } from "./clipboardStore";
 
-export const CLIPBOARD_CHANGED_EVENT = "tervane-clipboard-changed";
+const CLIPBOARD_CHANGED_EVENT = "tervane-clipboard-changed";
 
 export function useClipboardSync(): void {
   useEffect(() => {

@@ -24,7 +24,10 @@ const FONT_SCALES = [0.75, 1, 1.25, 1.5];
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
-    <section aria-label={title} className="mb-4 flex min-w-0 break-inside-avoid flex-col gap-3 rounded-lg border border-border-subtle bg-surface p-4 shadow-(--shadow-sm)">
+    <section
+      aria-label={title}
+      className="mb-4 flex min-w-0 break-inside-avoid flex-col gap-3 rounded-lg border border-border-subtle bg-surface p-4 shadow-(--shadow-sm)"
+    >
       <h2 className="text-sm font-semibold tracking-wide text-tertiary uppercase">{title}</h2>
       {children}
     </section>

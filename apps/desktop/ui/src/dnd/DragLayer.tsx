@@ -10,7 +10,7 @@ import { targetName } from "./performDrop";
 
 const CHIP_OFFSET_PX = 14;
 
-export function chipText(chip: Chip): string {
+function chipText(chip: Chip): string {
   if (!chip.target) return translate("browser.drop.noTarget");
   if (chip.refusal || chip.effect === "none") return translate("browser.drop.cannotDrop");
   const name = targetName(chip.target);
@@ -62,7 +62,8 @@ function DropMenu({ menu }: { menu: RightDragMenu }) {
     { effect: "move", label: translate("browser.drop.moveTo", { name }) },
     { effect: "link", label: translate("browser.drop.linkIn", { name }) },
   ] as const;
-  const itemClass = "flex h-(--control-height-sm) w-full items-center rounded-sm px-2 text-left text-md text-primary outline-none hover:bg-hover focus-visible:bg-hover";
+  const itemClass =
+    "flex h-(--control-height-sm) w-full items-center rounded-sm px-2 text-left text-md text-primary outline-none hover:bg-hover focus-visible:bg-hover";
   return (
     <div
       ref={ref}

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PointerEvent as ReactPointerEvent } from "react";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -15,7 +15,16 @@ let under: HTMLElement | null;
 let volumeAnswers: Map<string, ((key: string) => void)[]>;
 
 function item(path: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
-  return { id: path, location: localLocation(path), name: path.slice(path.lastIndexOf("/") + 1), kind, hidden: false, readOnly: false, isSystem: false, isSymlink: false };
+  return {
+    id: path,
+    location: localLocation(path),
+    name: path.slice(path.lastIndexOf("/") + 1),
+    kind,
+    hidden: false,
+    readOnly: false,
+    isSystem: false,
+    isSymlink: false,
+  };
 }
 
 const listings: Record<string, ListingEntry[]> = {
@@ -69,7 +78,11 @@ function pointer(type: string, x: number, y: number): void {
 function press(entry: ListingEntry): void {
   const element = document.createElement("div");
   document.body.append(element);
-  pressItem({ button: 0, pointerId: 1, clientX: 10, clientY: 10, pointerType: "mouse", target: element, currentTarget: element } as unknown as ReactPointerEvent, tab().id, entry);
+  pressItem(
+    { button: 0, pointerId: 1, clientX: 10, clientY: 10, pointerType: "mouse", target: element, currentTarget: element } as unknown as ReactPointerEvent,
+    tab().id,
+    entry,
+  );
 }
 
 /** Moves the pointer onto `element` (found there by the stubbed hit test). */
@@ -172,5 +185,66 @@ describe("the volume rule", () => {
     await answerVolume("/x", "vol-2");
     expect(chip()).toBeNull();
     expect(host.callsOf("start_operation")).toHaveLength(0);
+  });
+});
+
+describe("cancelling a drag", () => {
+  const cancels: [string, () => void][] = [
+    ["Escape", () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))],
+    ["a pointer cancel", () => pointer("pointercancel", 100, 100)],
+  ];
+  it.each(cancels)("by %s reverts the spring, and moving on with the button held neither restarts it nor drops", async (_, cancel) => {
+    const docs = folderElement("/d/docs");
+    press(fileA());
+    over(docs, 20);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(tab().location.path).toBe("/d/docs");
+
+    cancel();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(tab().location.path).toBe("/d");
+    expect(document.body.dataset.dragActive).toBeUndefined();
+
+    over(docs, 160);
+    expect(chip()).toBeNull();
+    expect(document.body.dataset.dragActive).toBeUndefined();
+    pointer("pointerup", 160, 100);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(host.callsOf("start_operation")).toHaveLength(0);
+  });
+});
+
+describe("the session's window listeners", () => {
+  it("are there only while a press or a drag lasts, however it ends", async () => {
+    const live = new Map<string, Set<unknown>>();
+    const add = window.addEventListener.bind(window);
+    const remove = window.removeEventListener.bind(window);
+    const tracked = new Set(["pointermove", "pointerup", "pointercancel", "keydown", "keyup"]);
+    vi.spyOn(window, "addEventListener").mockImplementation((type: string, listener, options) => {
+      if (tracked.has(type)) live.set(type, (live.get(type) ?? new Set()).add(listener));
+      add(type, listener, options);
+    });
+    vi.spyOn(window, "removeEventListener").mockImplementation((type: string, listener, options) => {
+      live.get(type)?.delete(listener);
+      remove(type, listener, options);
+    });
+    const count = () => [...live.values()].reduce((sum, listeners) => sum + listeners.size, 0);
+    const docs = folderElement("/d/docs");
+    const ends: (() => void)[] = [
+      () => pointer("pointerup", 100, 100),
+      () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })),
+      () => pointer("pointercancel", 100, 100),
+    ];
+    for (const end of ends) {
+      press(fileA());
+      expect(count()).toBe(4);
+      over(docs, 20);
+      expect(count()).toBe(6);
+      end();
+      pointer("pointerup", 100, 100);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(count()).toBe(0);
+    }
+    vi.restoreAllMocks();
   });
 });

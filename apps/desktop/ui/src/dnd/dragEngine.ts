@@ -10,9 +10,9 @@ import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation, type Location } from "../browser/locations";
-import { parentPath, pathsEqual } from "../browser/paths";
+import type { ListingEntry } from "../model/entry";
+import { localLocation, type Location } from "../model/locations";
+import { parentPath, pathsEqual } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -41,7 +41,7 @@ const MENU_WIDTH_PX = 236;
 const DRAG_TAB_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery"]);
 const NOT_A_DRAG_START = "input,button,select,textarea,[contenteditable='true'],[role='checkbox']";
 
-export type ItemMenuOpener = (tabId: string, entry: ListingEntry, x: number, y: number) => void;
+type ItemMenuOpener = (tabId: string, entry: ListingEntry, x: number, y: number) => void;
 let openItemMenu: ItemMenuOpener | null = null;
 
 /** The context menus register how an item's menu opens at a point (long press, right release). */
@@ -58,6 +58,8 @@ interface Press {
   entry: ListingEntry;
   longPressTimer: ReturnType<typeof setTimeout> | null;
   longPressed: boolean;
+  /** The drag this press started was cancelled: the rest of the press starts nothing and drops nothing. */
+  cancelled: boolean;
 }
 
 interface Spring {
@@ -87,6 +89,9 @@ interface Drag {
   preview: { name: string; isFolder: boolean };
 }
 
+// The pointer session: idle, pressed (a press on an item, not yet moved far), dragging (an
+// internal drag with its press, or an external one without), or a cancelled press waiting for
+// its release. Only `follow()` adds and removes the session's window listeners, from the phase.
 let press: Press | null = null;
 let drag: Drag | null = null;
 let generation = 0;
@@ -260,8 +265,7 @@ function finish(current: Drag): void {
   generation += 1;
   document.body.removeAttribute("data-drag-active");
   useDragStore.setState({ chip: null });
-  window.removeEventListener("keydown", onDragKey, true);
-  window.removeEventListener("keyup", onDragKey, true);
+  follow();
 }
 
 function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" | "y" | "modifiers" | "tabId" | "sourceProvider" | "items" | "preview">): Drag {
@@ -279,8 +283,7 @@ function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" 
   };
   drag = current;
   document.body.setAttribute("data-drag-active", "true");
-  window.addEventListener("keydown", onDragKey, true);
-  window.addEventListener("keyup", onDragKey, true);
+  follow();
   evaluate(current);
   return current;
 }
@@ -292,6 +295,7 @@ function onDragKey(event: KeyboardEvent): void {
   if (event.type === "keydown" && event.key === "Escape") {
     event.preventDefault();
     event.stopPropagation();
+    if (press && press.pointerId === current.pointerId) press.cancelled = true;
     finish(current);
     return;
   }
@@ -418,10 +422,7 @@ function dropPress(): void {
   const current = press;
   press = null;
   if (current?.longPressTimer) clearTimeout(current.longPressTimer);
-  window.removeEventListener("pointermove", onPointerMove, true);
-  window.removeEventListener("pointerup", onPointerUp, true);
-  window.removeEventListener("pointercancel", onPointerCancel, true);
-  window.removeEventListener("keydown", onPressKey, true);
+  follow();
 }
 
 function onPressKey(event: KeyboardEvent): void {
@@ -435,7 +436,7 @@ function onPointerMove(event: PointerEvent): void {
     return;
   }
   const pending = press;
-  if (!pending || pending.pointerId !== event.pointerId) return;
+  if (!pending || pending.pointerId !== event.pointerId || pending.cancelled) return;
   if (Math.hypot(event.clientX - pending.x, event.clientY - pending.y) <= START_DISTANCE_PX) return;
   if (pending.longPressTimer) clearTimeout(pending.longPressTimer);
   pending.longPressTimer = null;
@@ -456,6 +457,10 @@ function onPointerUp(event: PointerEvent): void {
   const pending = press;
   if (!pending || pending.pointerId !== event.pointerId) return;
   dropPress();
+  if (pending.cancelled) {
+    swallowNextClick();
+    return;
+  }
   const current = drag;
   if (current && current.pointerId === event.pointerId) {
     swallowNextClick();
@@ -487,6 +492,34 @@ function onNativeDragStart(event: DragEvent): void {
   if (press || drag) event.preventDefault();
 }
 
+type Listener = [type: string, listener: (event: never) => void];
+const PRESS_LISTENERS: Listener[] = [
+  ["pointermove", onPointerMove],
+  ["pointerup", onPointerUp],
+  ["pointercancel", onPointerCancel],
+  ["keydown", onPressKey],
+];
+const DRAG_LISTENERS: Listener[] = [
+  ["keydown", onDragKey],
+  ["keyup", onDragKey],
+];
+const attached = { press: false, drag: false };
+
+function toggle(listeners: Listener[], on: boolean): void {
+  for (const [type, listener] of listeners) {
+    if (on) window.addEventListener(type, listener as EventListener, true);
+    else window.removeEventListener(type, listener as EventListener, true);
+  }
+}
+
+/** Brings the window listeners in line with the session's phase: a press listens to the pointer, a drag to its keys. */
+function follow(): void {
+  const want = { press: press !== null, drag: drag !== null };
+  if (want.press !== attached.press) toggle(PRESS_LISTENERS, want.press);
+  if (want.drag !== attached.drag) toggle(DRAG_LISTENERS, want.drag);
+  Object.assign(attached, want);
+}
+
 let listening = false;
 function listenOnce(): void {
   if (listening) return;
@@ -512,6 +545,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
     entry,
     longPressTimer: null,
     longPressed: false,
+    cancelled: false,
   };
   if (event.pointerType === "touch" || event.pointerType === "pen") {
     const element = event.currentTarget as HTMLElement;
@@ -524,10 +558,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
     }, LONG_PRESS_MS);
   }
   press = pending;
-  window.addEventListener("pointermove", onPointerMove, true);
-  window.addEventListener("pointerup", onPointerUp, true);
-  window.addEventListener("pointercancel", onPointerCancel, true);
-  window.addEventListener("keydown", onPressKey, true);
+  follow();
 }
 
 // ---- Files from other programs ---------------------------------------------------------

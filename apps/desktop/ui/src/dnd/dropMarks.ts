@@ -1,9 +1,9 @@
 // The marks that make an element a drop target (the style sheet draws a targeted one).
 
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 import type { DropKind } from "./dropRules";
 
-export interface DropMarkAttributes {
+interface DropMarkAttributes {
   "data-drop-kind"?: DropKind;
   "data-drop-path"?: string;
   "data-drop-label"?: string;

@@ -46,7 +46,14 @@ describe("dropRefusal", () => {
     ["an item into a folder named in another case", [file("/a/x")], "local", target("folder", "/A"), "linux", null],
     ["a folder into itself in another case on Linux", [folder("/a/f")], "local", target("folder", "/a/F/g"), "linux", null],
     ["an item into its own folder in another case on Windows", [file("C:\\a\\x")], "local", target("folder", "c:/A"), "windows", "browser.drop.alreadyHere"],
-    ["a folder into itself with the other separator on Windows", [folder("C:\\a\\f")], "local", target("folder", "c:/a/F/g"), "windows", "browser.drop.intoItself"],
+    [
+      "a folder into itself with the other separator on Windows",
+      [folder("C:\\a\\f")],
+      "local",
+      target("folder", "c:/a/F/g"),
+      "windows",
+      "browser.drop.intoItself",
+    ],
     ["an unknown target kind", [file("/a/x")], "local", target("nowhere" as DropKind, "/d"), "linux", "browser.drop.invalidTarget"],
     ["files from another program", [file("/tmp/x")], "local", target("folder", "/d"), "linux", null],
   ];

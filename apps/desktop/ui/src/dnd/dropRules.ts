@@ -1,23 +1,12 @@
 // The rules of a drop: its effect from the modifier keys and the volumes, whether the target
 // takes it, and which targets open when hovered.
 
-import { isWindowsPlatform, parentPath, pathsEqual } from "../browser/paths";
+import { isWindowsPlatform, parentPath, pathsEqual } from "../model/paths";
 
 export type DropEffect = "copy" | "move" | "link" | "none";
 
 export type DropKind =
-  | "folder"
-  | "current"
-  | "pane"
-  | "sidebar-folder"
-  | "breadcrumb"
-  | "pathbar"
-  | "column"
-  | "tab"
-  | "favorites"
-  | "tag"
-  | "trash"
-  | "smart-folder";
+  "folder" | "current" | "pane" | "sidebar-folder" | "breadcrumb" | "pathbar" | "column" | "tab" | "favorites" | "tag" | "trash" | "smart-folder";
 
 export interface DropTarget {
   kind: DropKind;
@@ -42,7 +31,7 @@ const SOURCE_COUNTS_LOCAL: ReadonlySet<DropKind> = new Set(["tab", "favorites", 
 const LOCAL_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery", "archive"]);
 const CHECKED_KINDS = new Set(["folder", "file", "symlink"]);
 
-export const isFolderLike = (kind: DropKind) => FOLDER_LIKE.has(kind);
+const isFolderLike = (kind: DropKind) => FOLDER_LIKE.has(kind);
 
 export function dropEffect(sameVolume: boolean, modifiers: Modifiers, secondary: boolean): DropEffect {
   const plain: DropEffect = sameVolume ? "move" : "copy";

@@ -5,16 +5,16 @@
 import { useEffect } from "react";
 import { externalDragLeave, externalDragOver, externalDrop } from "./dragEngine";
 
-export const FILE_DROP_EVENT = "tervane-file-drop";
+const FILE_DROP_EVENT = "tervane-file-drop";
 
-export interface FileDropFeed {
+interface FileDropFeed {
   type: "enter" | "over" | "drop" | "leave";
   paths?: string[];
   x?: number;
   y?: number;
 }
 
-export function feedFileDrop(feed: FileDropFeed): void {
+function feedFileDrop(feed: FileDropFeed): void {
   if (feed.type === "leave") {
     externalDragLeave();
     return;

@@ -16,7 +16,3 @@ export async function volumeKey(path: string): Promise<string> {
     return "";
   }
 }
-
-export function knownVolumeKey(path: string): string | undefined {
-  return known.get(path);
-}

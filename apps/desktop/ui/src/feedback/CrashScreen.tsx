@@ -10,7 +10,7 @@ import { Button } from "../ui/Button";
 import { Icon } from "../ui/Icon";
 
 /** Where "Report a bug" goes when the application information names no address. */
-export const DEFAULT_ISSUES_URL = "https://tervane.app/issues";
+const DEFAULT_ISSUES_URL = "https://tervane.app/issues";
 
 interface CrashScreenProps {
   error: Error;

@@ -37,13 +37,7 @@ function NotificationCard({ notification }: { notification: Notification }) {
           </div>
         )}
       </div>
-      <IconButton
-        icon="close"
-        size="sm"
-        label={translate("common.dismissNotification")}
-        onClick={() => dismiss(notification.id)}
-        className="-mt-0.5 -mr-1"
-      />
+      <IconButton icon="close" size="sm" label={translate("common.dismissNotification")} onClick={() => dismiss(notification.id)} className="-mt-0.5 -mr-1" />
     </div>
   );
 }

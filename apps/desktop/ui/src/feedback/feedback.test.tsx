@@ -9,7 +9,8 @@ import { renderInPage } from "../test/render";
 
 describe("notifications", () => {
   afterEach(() => {
-    useNotificationStore.getState().clear();
+    // The toasts are still drawn until the page is cleaned up after this hook.
+    act(() => useNotificationStore.getState().clear());
     vi.useRealTimers();
   });
 

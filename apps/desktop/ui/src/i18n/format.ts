@@ -49,11 +49,7 @@ export function formatBytes(bytes: number, locale: string = currentLocale): stri
 
 const DEFAULT_DATE_TIME: Intl.DateTimeFormatOptions = { dateStyle: "medium", timeStyle: "short" };
 
-export function formatDateTime(
-  epochMs: number,
-  locale: string = currentLocale,
-  options: Intl.DateTimeFormatOptions = DEFAULT_DATE_TIME,
-): string {
+export function formatDateTime(epochMs: number, locale: string = currentLocale, options: Intl.DateTimeFormatOptions = DEFAULT_DATE_TIME): string {
   return new Intl.DateTimeFormat(locale, options).format(new Date(epochMs));
 }
 

@@ -3,11 +3,26 @@
 
 import { en } from "./en";
 
-type MessageTree = { [name: string]: string | MessageTree };
+export type MessageTree = { [name: string]: string | MessageTree };
 
 const tables: Record<string, MessageTree> = { en };
 const FALLBACK_LOCALE = "en";
 export const currentLocale = "en";
+
+/** A feature's own messages join the English table; a key already there is not replaced. */
+export function addMessages(messages: MessageTree): void {
+  tables[FALLBACK_LOCALE] = merged(tables[FALLBACK_LOCALE], messages);
+}
+
+function merged(base: MessageTree, extra: MessageTree): MessageTree {
+  const out: MessageTree = { ...base };
+  for (const [name, value] of Object.entries(extra)) {
+    const present = out[name];
+    if (typeof value === "object" && typeof present === "object") out[name] = merged(present, value);
+    else if (present === undefined) out[name] = value;
+  }
+  return out;
+}
 
 function lookup(table: MessageTree | undefined, key: string): string | undefined {
   let node: string | MessageTree | undefined = table;
@@ -22,7 +37,5 @@ export function translate(key: string, values?: Record<string, unknown>): string
   const text = lookup(tables[currentLocale], key) ?? lookup(tables[FALLBACK_LOCALE], key) ?? key;
   if (!values) return text;
   // One pass over the original text, so that a value holding a placeholder stays as it is.
-  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) =>
-    Object.hasOwn(values, name) ? String(values[name]) : whole,
-  );
+  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) => (Object.hasOwn(values, name) ? String(values[name]) : whole));
 }

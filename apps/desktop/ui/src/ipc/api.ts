@@ -8,7 +8,7 @@ import { invokeCommand, invokeUnreported } from "./invoke";
 import { listDirectoryStream } from "./listing";
 import type { FrontendErrorReport } from "./reporting";
 import type { CreateLinkRequest, LinkInfo, LinkTargetEntry, LocationRef } from "./generated/records";
-import type { WindowSession } from "../session/sessionRecord";
+import type { WindowSession } from "./sessionTypes";
 import type {
   AppInfo,
   BrowserBootstrap,
@@ -43,29 +43,23 @@ export const api = {
 
   // Windows.
   closeWindowSession: () => invokeCommand<null>("close_window_session"),
-  syncWindowTheme: (dark: boolean, highContrast: boolean) =>
-    invokeCommand<null>("sync_window_theme", { dark, highContrast }),
+  syncWindowTheme: (dark: boolean, highContrast: boolean) => invokeCommand<null>("sync_window_theme", { dark, highContrast }),
 
   // Windows and launch requests.
   takeCliRequest: () => invokeUnreported<LaunchRequest | null>("take_cli_request"),
-  saveWindowSession: (windowLabel: string, session: WindowSession) =>
-    invokeCommand<null>("save_window_session", { windowLabel, session }),
+  saveWindowSession: (windowLabel: string, session: WindowSession) => invokeCommand<null>("save_window_session", { windowLabel, session }),
   mergeAllWindows: (keepLabel: string) => invokeCommand<WindowSession>("merge_all_windows", { keepLabel }),
-  createTervaneWindow: (location?: LocationRef | null) =>
-    invokeCommand<string>("create_tervane_window", { location: location ?? null }),
+  createTervaneWindow: (location?: LocationRef | null) => invokeCommand<string>("create_tervane_window", { location: location ?? null }),
 
   // Browsing: bootstrap, locations, streams and watching.
   getBrowserBootstrap: (windowLabel: string) => invokeUnreported<BrowserBootstrap>("get_browser_bootstrap", { windowLabel }),
   resolvePathInput: (input: string) => invokeCommand<LocationRef>("resolve_path_input", { input }),
-  listChildFolders: (path: string, showHidden: boolean) =>
-    invokeCommand<ChildFolder[]>("list_child_folders", { path, showHidden }),
-  localParentLocation: (location: LocationRef) =>
-    invokeCommand<LocationRef | null>("local_parent_location", { location }),
+  listChildFolders: (path: string, showHidden: boolean) => invokeCommand<ChildFolder[]>("list_child_folders", { path, showHidden }),
+  localParentLocation: (location: LocationRef) => invokeCommand<LocationRef | null>("local_parent_location", { location }),
   openItem: (path: string) => invokeCommand<null>("open_item", { path }),
   getRecents: () => invokeCommand<RecentItem[]>("get_recents"),
   setFavorites: (items: FavoriteItem[]) => invokeCommand<FavoriteItem[]>("set_favorites", { items }),
-  recordRecent: (kind: string, path: string, name: string) =>
-    invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
+  recordRecent: (kind: string, path: string, name: string) => invokeUnreported<RecentItem[]>("record_recent", { kind, path, name }),
   listDirectoryStream,
   cancelStream: (requestId: string) => invokeUnreported<boolean>("cancel_stream", { requestId }),
   setWatchedPaths: async (windowLabel: string, paths: string[]): Promise<void> => {
@@ -78,10 +72,8 @@ export const api = {
   },
 
   // Per-folder view memory; failures are silent by design.
-  getViewMemory: (provider: string, path: string) =>
-    invokeUnreported<Record<string, unknown> | null>("get_view_memory", { provider, path }),
-  saveViewMemory: (provider: string, path: string, prefs: unknown) =>
-    invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
+  getViewMemory: (provider: string, path: string) => invokeUnreported<Record<string, unknown> | null>("get_view_memory", { provider, path }),
+  saveViewMemory: (provider: string, path: string, prefs: unknown) => invokeUnreported<null>("save_view_memory", { provider, path, prefs }),
   removeViewMemory: (provider: string, path: string) => invokeUnreported<null>("remove_view_memory", { provider, path }),
   resetAllViewMemory: () => invokeCommand<null>("reset_all_view_memory"),
 
@@ -89,8 +81,7 @@ export const api = {
   listTaggedItems: (tagId: string) => invokeCommand<TaggedItem[]>("list_tagged_items", { tagId }),
 
   // Folder sizes: bytes per path, null where no size could be had.
-  calculateFolderSizes: (requestId: string, paths: string[]) =>
-    invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
+  calculateFolderSizes: (requestId: string, paths: string[]) => invokeUnreported<Record<string, number | null>>("calculate_folder_sizes", { requestId, paths }),
 
   // Links: browsing for a target, reading, creating, retargeting and opening shortcuts.
   listLinkTargets: (directory: string) => invokeCommand<LinkTargetEntry[]>("list_link_targets", { directory }),
@@ -121,5 +112,3 @@ export const api = {
   // Drives, network, cloud and WSL.
   getWslDistros: () => invokeCommand<WslStatus>("get_wsl_distros"),
 };
-
-export type Api = typeof api;

@@ -37,9 +37,9 @@ describe("channel delivery", () => {
   });
 
   it("serialises as its argument text inside a call", async () => {
-    host.on("probe", (args) => args);
+    host.on("list_directory_stream", (args) => args);
     const channel = new Channel<unknown>(() => undefined);
-    await expect(invokeCommand("probe", { onBatch: channel })).resolves.toEqual({
+    await expect(invokeCommand("list_directory_stream", { onBatch: channel })).resolves.toEqual({
       onBatch: `__CHANNEL__:${channel.id}`,
     });
   });

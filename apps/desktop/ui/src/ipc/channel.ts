@@ -3,7 +3,7 @@
 
 import { registerCallback, unregisterCallback } from "../bridge/host";
 
-export const CHANNEL_ARG_PREFIX = "__CHANNEL__:";
+const CHANNEL_ARG_PREFIX = "__CHANNEL__:";
 
 type ChannelPayload = { index: number; message: unknown } | { index: number; end: true };
 

@@ -1,29 +1,7 @@
 // The error record of every failed call, and the one way any thrown value becomes one.
 
-export type ErrorCode =
-  | "NOT_FOUND"
-  | "ACCESS_DENIED"
-  | "ALREADY_EXISTS"
-  | "NOT_A_DIRECTORY"
-  | "FILE_IN_USE"
-  | "DISK_FULL"
-  | "NAME_INVALID"
-  | "NAME_TOO_LONG"
-  | "NETWORK_UNAVAILABLE"
-  | "PROVIDER_UNSUPPORTED"
-  | "CANCELLED"
-  | "INVALID_INPUT"
-  | "ARCHIVE_CORRUPT"
-  | "ARCHIVE_ENCRYPTED"
-  | "ARCHIVE_UNSAFE"
-  | "LINK_BROKEN"
-  | "LINK_LOOP"
-  | "PROTOCOL_MISMATCH"
-  | "PAIRING_FAILED"
-  | "INTERNAL";
-
 export interface ErrorRecord {
-  /** One of ErrorCode from the back end; kept as text since a newer back end may add codes. */
+  /** One of the back end's error codes; kept as text since a newer back end may add codes. */
   code: string;
   message: string;
   detail?: string;

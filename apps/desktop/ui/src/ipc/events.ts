@@ -5,9 +5,9 @@ import { isInsideShell, registerCallback, unregisterCallback } from "../bridge/h
 import { sendToBackend } from "../bridge/transport";
 import { reportUiError } from "./reporting";
 
-export type Unlisten = () => void;
+type Unlisten = () => void;
 
-export interface EventMessage<T> {
+interface EventMessage<T> {
   event: string;
   id: number;
   payload: T;
@@ -18,11 +18,7 @@ const nothingToRelease: Unlisten = () => undefined;
 /** Events whose listen has failed: each is logged the first time only, not at every subscription. */
 const failedListens = new Set<string>();
 
-export async function listenEvent<T>(
-  event: string,
-  handler: (payload: T) => void,
-  targetLabel?: string,
-): Promise<Unlisten> {
+export async function listenEvent<T>(event: string, handler: (payload: T) => void, targetLabel?: string): Promise<Unlisten> {
   if (!isInsideShell()) return nothingToRelease;
   const callbackId = registerCallback((message) => handler((message as EventMessage<T>).payload));
   let eventId: number;

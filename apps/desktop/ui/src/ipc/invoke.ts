@@ -2,16 +2,17 @@
 // reported unless exempt, and is thrown as IpcError.
 
 import { sendToBackend, type CommandArgs } from "../bridge/transport";
+import type { CommandName } from "./commandNames";
 import { IpcError, normalizeError, type ErrorRecord } from "./errors";
 import { reportCallFailure } from "./reporting";
 
-const UNREPORTED_COMMANDS = new Set(["log_frontend_error"]);
+const UNREPORTED_COMMANDS = new Set<CommandName>(["log_frontend_error"]);
 
-function isReported(command: string, record: ErrorRecord): boolean {
+function isReported(command: CommandName, record: ErrorRecord): boolean {
   return !UNREPORTED_COMMANDS.has(command) && record.code !== "CANCELLED";
 }
 
-export async function invokeCommand<T>(command: string, args?: CommandArgs): Promise<T> {
+export async function invokeCommand<T>(command: CommandName, args?: CommandArgs): Promise<T> {
   try {
     return (await sendToBackend(command, args)) as T;
   } catch (failure) {
@@ -22,7 +23,7 @@ export async function invokeCommand<T>(command: string, args?: CommandArgs): Pro
 }
 
 /** For calls whose failures are expected in normal use (streams, their cancellation). */
-export async function invokeUnreported<T>(command: string, args?: CommandArgs): Promise<T> {
+export async function invokeUnreported<T>(command: CommandName, args?: CommandArgs): Promise<T> {
   try {
     return (await sendToBackend(command, args)) as T;
   } catch (failure) {

@@ -8,7 +8,7 @@ import type { DirectoryBatch, DirectoryStreamSummary } from "./types";
 
 export const FINAL_BATCH_WAIT_MS = 10000;
 
-export interface DirectoryStreamRequest {
+interface DirectoryStreamRequest {
   requestId: string;
   path: string;
   batchSize: number;

@@ -26,9 +26,7 @@ describe("reporting failed calls", () => {
       await expect(invokeCommand("open_item", { path: "/x" })).rejects.toBeInstanceOf(IpcError);
       vi.advanceTimersByTime(1000);
     }
-    expect(reports(host)).toEqual([
-      { source: "ipc", message: "open_item: The item could not be found.", context: "code=NOT_FOUND location=/x" },
-    ]);
+    expect(reports(host)).toEqual([{ source: "ipc", message: "open_item: The item could not be found.", context: "code=NOT_FOUND location=/x" }]);
     vi.advanceTimersByTime(2000);
     await expect(invokeCommand("open_item", { path: "/x" })).rejects.toThrow("The item could not be found.");
     expect(reports(host)).toHaveLength(2);

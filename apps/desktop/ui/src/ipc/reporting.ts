@@ -14,13 +14,13 @@ export interface FrontendErrorReport {
   context?: string;
 }
 
-export type ReportInput = Partial<FrontendErrorReport>;
+type ReportInput = Partial<FrontendErrorReport>;
 
-export const REPORT_REPEAT_MS = 5000;
+const REPORT_REPEAT_MS = 5000;
 export const REPORT_MEMORY_KEYS = 200;
-export const REPORT_KEY_CHARS = 300;
+const REPORT_KEY_CHARS = 300;
 export const TRUNCATION_MARK = "…[truncated]";
-export const REPORT_TEXT_LIMITS = {
+const REPORT_TEXT_LIMITS = {
   source: 120,
   message: 4000,
   detail: 8000,

@@ -10,7 +10,7 @@ import { Button } from "../ui/Button";
 import { Callout } from "../ui/Callout";
 import { Dialog } from "../ui/Dialog";
 import { TextField } from "../ui/TextField";
-import { registerAction } from "./actionRegistry";
+import { registerAction } from "../actions/registry";
 import { shortcutSections } from "./helpShortcuts";
 import { presetOf } from "./presetAction";
 
@@ -66,7 +66,12 @@ function ShortcutsTab() {
           </li>
         ))}
       </ul>
-      <TextField aria-label={translate("help.searchShortcuts")} placeholder={translate("help.searchShortcuts")} value={query} onChange={(event) => setQuery(event.target.value)} />
+      <TextField
+        aria-label={translate("help.searchShortcuts")}
+        placeholder={translate("help.searchShortcuts")}
+        value={query}
+        onChange={(event) => setQuery(event.target.value)}
+      />
       {sections.length === 0 && <p className="py-4 text-center text-md text-tertiary">{translate("help.noShortcuts")}</p>}
       {sections.map((section) => (
         <section key={section.id} aria-label={section.title}>

@@ -4,14 +4,14 @@
 import { translate } from "../i18n/translate";
 
 /** Stands for the global shortcut the back end reports. */
-export const GLOBAL_SHORTCUT = "{global}";
+const GLOBAL_SHORTCUT = "{global}";
 
 type Row = readonly [key: string, windows: string, mac?: string];
 
 const ACTION = (id: string) => `phase14.keybindings.actions.${id}`;
 const HELP = (name: string) => `help.shortcuts.${name}`;
 
-export const SHORTCUT_SECTIONS: readonly (readonly [section: string, rows: readonly Row[]])[] = [
+const SHORTCUT_SECTIONS: readonly (readonly [section: string, rows: readonly Row[]])[] = [
   [
     "selection",
     [
@@ -107,13 +107,13 @@ export const SHORTCUT_SECTIONS: readonly (readonly [section: string, rows: reado
   ],
 ];
 
-export interface ShortcutRow {
+interface ShortcutRow {
   label: string;
   windows: string;
   mac: string;
 }
 
-export interface ShortcutSection {
+interface ShortcutSection {
   id: string;
   title: string;
   rows: ShortcutRow[];

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { comboFromEvent, isValidCombo, parseCombo } from "../settings/keybindings";
 import type { KeyPress } from "./keyPress";
 import { presetAction } from "./presetAction";
@@ -172,7 +172,12 @@ function state(patch: Partial<KeyState> = {}): KeyState {
 /** Effects that record their name and arguments. */
 function recorder(): { fx: KeyEffects; calls: unknown[][] } {
   const calls: unknown[][] = [];
-  const fx = new Proxy({} as KeyEffects, { get: (_, name) => (...args: unknown[]) => calls.push([name, ...args]) });
+  const fx = new Proxy({} as KeyEffects, {
+    get:
+      (_, name) =>
+      (...args: unknown[]) =>
+        calls.push([name, ...args]),
+  });
   return { fx, calls };
 }
 

@@ -7,7 +7,7 @@ import type { KeyboardAction } from "../settings/keybindings";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useUiStore } from "../stores/uiStore";
-import { flagOn, hasAction, registeredAction, reportActionFailure, runAction, type ActionId } from "./actionRegistry";
+import { hasAction, registeredAction, reportActionFailure, runAction, type ActionId } from "../actions/registry";
 import { activeTarget } from "./targets";
 import { toggleHiddenItems } from "./toggleHidden";
 import { runUndoChain, type PowerUndoEntry, type UndoSources } from "./undoChain";
@@ -36,9 +36,6 @@ const REGISTERED: Partial<Record<KeyboardAction, ActionId>> = {
   copyToOtherPane: "copyToOtherPane",
   moveToOtherPane: "moveToOtherPane",
 };
-
-/** The registry id behind an action, for the menus' and the palette's availability. */
-export const registryIdOf = (action: KeyboardAction): ActionId | undefined => REGISTERED[action];
 
 export function canPerform(action: KeyboardAction): boolean {
   const id = REGISTERED[action];
@@ -142,6 +139,3 @@ export function performAction(action: KeyboardAction): void {
       return;
   }
 }
-
-/** Quick Look is open: the window's keys then wait for it. */
-export const quickLookOpen = (): boolean => flagOn("quickLookOpen");

@@ -1,8 +1,8 @@
 // What a key or a palette command acts on: the active tab's selection, else its active item.
 
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
-import type { ActionTarget } from "./actionRegistry";
+import type { ActionTarget } from "../actions/registry";
 
 export function chosenIds(tab: BrowserTab): string[] {
   if (tab.selection.length) return [...tab.selection];

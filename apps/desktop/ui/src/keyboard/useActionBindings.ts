@@ -6,7 +6,6 @@
 
 import { useEffect } from "react";
 import { useLinkStore } from "../links/linkStore";
-import { linkNeighbours } from "../links/neighbours";
 import { copySelection, cutSelection } from "../clipboard/clipboardActions";
 import { useClipboardStore } from "../clipboard/clipboardStore";
 import { useOperationsStore } from "../operations/operationsStore";
@@ -15,7 +14,7 @@ import { useRenameStore } from "../rename/renameStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { splitActions } from "../tabs/splitActions";
-import { registerAction, registerFlag } from "./actionRegistry";
+import { registerAction, registerFlag } from "../actions/registry";
 
 const links = () => useLinkStore.getState();
 const operations = () => useOperationsStore.getState();
@@ -37,8 +36,8 @@ function entryOf(tabId: string, path: string) {
 export function useActionBindings(): void {
   useEffect(() => {
     const removals = [
-      registerFlag("clipboardHasFiles", () => linkNeighbours().clipboardPaths().length > 0),
-      registerFlag("inRename", () => renames().session !== null),
+      registerFlag("clipboardHasFiles", () => clipboard().paths.length > 0, useClipboardStore.subscribe),
+      registerFlag("inRename", () => renames().session !== null, useRenameStore.subscribe),
       registerAction("rename", { run: (target) => renameActiveItem(target.tabId) }),
       registerAction("newFolder", { run: (target) => renames().createNewItem(target.tabId, "folder") }),
       registerAction("newTextDocument", { run: (target) => renames().createNewItem(target.tabId, "textDocument") }),

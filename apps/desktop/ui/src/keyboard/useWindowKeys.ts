@@ -2,15 +2,15 @@
 // element, its second on the way back up, both reading the stores at the moment of the key.
 
 import { useEffect } from "react";
-import { toggleFullscreen } from "../app/fullscreen";
-import { cycleFocusRegions } from "../chrome/layout/focusRegions";
+import { toggleFullscreen } from "../bridge/fullscreen";
+import { cycleFocusRegions } from "./focusRegions";
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
 import { presetAction, presetOf } from "./presetAction";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
-import { flagOn, hasAction, runAction } from "./actionRegistry";
+import { flagOn, hasAction, runAction } from "../actions/registry";
 import { canPerform, performAction } from "./performAction";
 import { activeTarget } from "./targets";
 import { toggleHiddenItems } from "./toggleHidden";

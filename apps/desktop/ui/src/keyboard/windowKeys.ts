@@ -3,8 +3,8 @@
 // the second runs after it, so fields keep their typing and a view that consumed a key keeps it.
 
 import type { KeybindingOverride } from "../ipc/generated/records";
-import type { BrowserTab, PaneId } from "../browser/tab";
-import type { IconSize, ViewMode, ZoomDirection } from "../browser/viewPrefs";
+import type { BrowserTab, PaneId } from "../model/tab";
+import type { IconSize, ViewMode, ZoomDirection } from "../model/viewPrefs";
 import type { KeyboardAction } from "../settings/keybindings";
 import { comboMatches, overrideFor, resolveAction } from "./resolveAction";
 import { physicalDigit, physicalLetter, isPeriod, type KeyPress } from "./keyPress";

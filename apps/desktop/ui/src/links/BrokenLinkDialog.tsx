@@ -9,7 +9,7 @@ import { TextField } from "../ui/TextField";
 import { useLinkStore, type BrokenLinkSlot } from "./linkStore";
 
 /** The description's bracketed target: none for a loop, else the link's target text when known. */
-export function brokenDetail(slot: Pick<BrokenLinkSlot, "loop" | "item">): string {
+function brokenDetail(slot: Pick<BrokenLinkSlot, "loop" | "item">): string {
   return !slot.loop && slot.item.targetDisplay ? ` (${slot.item.targetDisplay})` : "";
 }
 

@@ -6,7 +6,7 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { LinkTargetEntry } from "../ipc/generated/records";
-import { parentPath } from "../browser/paths";
+import { parentPath } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 import { Button } from "../ui/Button";
 import { cn } from "../ui/cn";
@@ -23,22 +23,22 @@ interface BrowsePanelProps {
 export function BrowsePanel({ start, target, onTarget, onError }: BrowsePanelProps) {
   const platform = useBrowserStore((state) => state.platform);
   const [folder, setFolder] = useState(start);
-  const [items, setItems] = useState<LinkTargetEntry[]>([]);
-  const [loading, setLoading] = useState(true);
+  // The folder the items were listed for: while it is not the one shown, the listing is loading.
+  const [listed, setListed] = useState<{ folder: string; items: LinkTargetEntry[] } | null>(null);
+  const loading = listed?.folder !== folder;
+  const items = listed?.items ?? [];
 
   useEffect(() => {
     let current = true;
-    setLoading(true);
     onError(null);
     api
       .listLinkTargets(folder)
-      .then((listed) => current && setItems(listed))
+      .then((entries) => current && setListed({ folder, items: entries }))
       .catch((error: unknown) => {
         if (!current) return;
-        setItems([]);
+        setListed({ folder, items: [] });
         onError(normalizeError(error).message);
-      })
-      .finally(() => current && setLoading(false));
+      });
     return () => {
       current = false;
     };

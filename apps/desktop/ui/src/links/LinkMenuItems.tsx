@@ -1,12 +1,11 @@
 // The command bar's link entries: "Shortcut / Alias" in the New menu, "Paste Shortcut" and
-// "Create Shortcut" in More actions. Menus build their items when they open, so the clipboard
-// is read then.
+// "Create Shortcut" in More actions. Paste Shortcut follows the clipboard flag while it shows.
 
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { translate } from "../i18n/translate";
+import { useFlag } from "../actions/registry";
 import { DropdownMenu } from "../ui/Menu";
 import { useLinkStore } from "./linkStore";
-import { linkNeighbours } from "./neighbours";
 
 const isLocal = (tab: BrowserTab | undefined): tab is BrowserTab => tab?.location.provider === "local";
 
@@ -23,13 +22,14 @@ export function NewShortcutItem({ tab }: { tab: BrowserTab | undefined }) {
 
 export function ShortcutActionItems({ tab }: { tab: BrowserTab | undefined }) {
   const local = isLocal(tab);
+  const clipboardHasFiles = useFlag("clipboardHasFiles");
   return (
     <>
       <DropdownMenu.Item
         icon="paste"
         label={translate("browser.menu.pasteShortcut")}
         shortcut="Ctrl+Shift+V"
-        disabled={!local || linkNeighbours().clipboardPaths().length === 0}
+        disabled={!local || !clipboardHasFiles}
         onSelect={() => local && void useLinkStore.getState().pasteShortcut(tab.id, null)}
       />
       <DropdownMenu.Item

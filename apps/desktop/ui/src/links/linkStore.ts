@@ -8,8 +8,8 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { LinkInfo } from "../ipc/generated/records";
-import { localLocation } from "../browser/locations";
-import { parentPath, pathsEqual } from "../browser/paths";
+import { localLocation } from "../model/locations";
+import { parentPath, pathsEqual } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { linkNeighbours } from "./neighbours";
@@ -24,7 +24,7 @@ export interface BrokenLinkSlot {
   busy: boolean;
 }
 
-export interface ExternalLinkSlot {
+interface ExternalLinkSlot {
   path: string;
   name: string;
   url: string;
@@ -39,7 +39,7 @@ export interface NewShortcutSlot {
   busy: boolean;
 }
 
-export interface AliasInArchiveSlot {
+interface AliasInArchiveSlot {
   tabId: string;
   archivePath: string;
   entryInner: string;
@@ -114,8 +114,7 @@ async function createLinks(requests: readonly { directory: string; target: strin
 
 export const useLinkStore = create<LinkState>((set, get) => {
   const patchBroken = (patch: Partial<BrokenLinkSlot>) => set((state) => (state.brokenLink ? { brokenLink: { ...state.brokenLink, ...patch } } : {}));
-  const patchExternal = (patch: Partial<ExternalLinkSlot>) =>
-    set((state) => (state.externalLink ? { externalLink: { ...state.externalLink, ...patch } } : {}));
+  const patchExternal = (patch: Partial<ExternalLinkSlot>) => set((state) => (state.externalLink ? { externalLink: { ...state.externalLink, ...patch } } : {}));
   const patchNew = (patch: Partial<NewShortcutSlot>) => set((state) => (state.newShortcut ? { newShortcut: { ...state.newShortcut, ...patch } } : {}));
   const openBroken = (entry: LinkEntry) => (info: LinkInfo) => get().openBrokenLink(entry.id, entry.name, info.loopDetected, info);
 
@@ -166,7 +165,10 @@ export const useLinkStore = create<LinkState>((set, get) => {
       if (tab?.location.provider !== "local" || !paths.length) return false;
       const directory = folder ?? tab.location.path;
       const fromFiles = paths.filter((path) => !path.startsWith("archive-entry:"));
-      const made = await createLinks(fromFiles.map((target) => ({ directory, target })), "default");
+      const made = await createLinks(
+        fromFiles.map((target) => ({ directory, target })),
+        "default",
+      );
       if (!made.length) return false;
       await refreshLocalTabs(tabId);
       if (pathsEqual(directory, tab.location.path, browser().platform)) await waitForPaths(tabId, made);

@@ -1,8 +1,8 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { announce } from "../feedback/Announcer";
 import type { LinkInfo } from "../ipc/generated/records";
 import { useBrowserStore } from "../stores/browserStore";
@@ -11,7 +11,8 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { renderInPage } from "../test/render";
 import { decodeArchiveEntryId, extractDefaults } from "./archiveEntries";
 import { LinkDialogs } from "./LinkDialogs";
-import { isLinkItem, opensFileLocation } from "./linkEntries";
+import { isLinkItem, opensFileLocation } from "../model/linkKinds";
+import { openLinkItem } from "./linkEntries";
 import { useLinkStore } from "./linkStore";
 import { connectLinkNeighbours, linkNeighbours } from "./neighbours";
 import { ShortcutInfoSection } from "./ShortcutInfoSection";
@@ -38,7 +39,17 @@ function item(path: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
 }
 
 function info(path: string, fields: Partial<LinkInfo>): LinkInfo {
-  return { path, name: path.slice(path.lastIndexOf("/") + 1), kind: "symlink", targetKind: "file", targetDisplay: "", broken: false, loopDetected: false, editable: true, ...fields };
+  return {
+    path,
+    name: path.slice(path.lastIndexOf("/") + 1),
+    kind: "symlink",
+    targetKind: "file",
+    targetDisplay: "",
+    broken: false,
+    loopDetected: false,
+    editable: true,
+    ...fields,
+  };
 }
 
 /** Adds a listed item to its folder, as the back end does once a link is written. */
@@ -50,6 +61,7 @@ function made(path: string): LinkInfo {
 
 beforeEach(async () => {
   useBrowserStore.setState(initialBrowser, true);
+  useBrowserStore.getState().registerLinkOpener(openLinkItem);
   useLinkStore.setState(initialLinks, true);
   connectLinkNeighbours(initialNeighbours);
   vi.mocked(announce).mockClear();
@@ -360,7 +372,12 @@ describe("the external-link and archive dialogs", () => {
     expect(within(dialog).getByText(/^"link" is stored inside the archive\. Extract it first/)).toBeTruthy();
     fireEvent.click(within(dialog).getByRole("button", { name: "Extract Shortcut…" }));
     expect(screen.queryByRole("dialog")).toBeNull();
-    expect(extract).toHaveBeenCalledWith({ archivePath: "/d/outer.zip\u001einner.tar\u001fdocs", entries: ["docs/link"], archiveName: "inner.tar", destination: "/d" });
+    expect(extract).toHaveBeenCalledWith({
+      archivePath: "/d/outer.zip\u001einner.tar\u001fdocs",
+      entries: ["docs/link"],
+      archiveName: "inner.tar",
+      destination: "/d",
+    });
   });
 });
 
@@ -369,7 +386,9 @@ describe("the Get Info shortcut section", () => {
     const changed = vi.fn();
     host.on("update_link_target", () => info("/d/link", {}));
     resolved["/d/link"] = info("/d/link", { broken: true, loopDetected: true });
-    renderInPage(<ShortcutInfoSection path="/d/link" name="link" link={info("/d/link", { target: "/d/a.txt", targetDisplay: "/d/a.txt" })} onChanged={changed} />);
+    renderInPage(
+      <ShortcutInfoSection path="/d/link" name="link" link={info("/d/link", { target: "/d/a.txt", targetDisplay: "/d/a.txt" })} onChanged={changed} />,
+    );
     fireEvent.change(screen.getByLabelText("New target"), { target: { value: " /d/b.txt " } });
     fireEvent.click(screen.getByRole("button", { name: "Change Target" }));
     await settled();
@@ -381,7 +400,14 @@ describe("the Get Info shortcut section", () => {
   });
 
   it("marks a broken link and offers no field for a link that cannot change", () => {
-    renderInPage(<ShortcutInfoSection path="/d/x" name="x" link={info("/d/x", { targetKind: "missing", targetDisplay: "Missing target", broken: true, editable: false })} onChanged={() => undefined} />);
+    renderInPage(
+      <ShortcutInfoSection
+        path="/d/x"
+        name="x"
+        link={info("/d/x", { targetKind: "missing", targetDisplay: "Missing target", broken: true, editable: false })}
+        onChanged={() => undefined}
+      />,
+    );
     expect(screen.getByText("Broken")).toBeTruthy();
     expect(screen.getByText("The shortcut target no longer exists.")).toBeTruthy();
     expect(screen.queryByLabelText("New target")).toBeNull();

@@ -5,14 +5,14 @@
 
 import { isJob, useOperationsStore } from "../operations/operationsStore";
 
-export interface ExtractRequest {
+interface ExtractRequest {
   archivePath: string;
   entries: string[];
   archiveName: string;
   destination: string;
 }
 
-export interface LinkNeighbours {
+interface LinkNeighbours {
   clipboardPaths: () => readonly string[];
   startRename: (tabId: string, path: string) => void;
   moveToTrash: (paths: string[]) => Promise<unknown>;

@@ -3,7 +3,7 @@
 
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
-import { pathsEqual } from "../browser/paths";
+import { pathsEqual } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 
 const browser = () => useBrowserStore.getState();
@@ -15,7 +15,13 @@ const WAIT_STEP_MS = 75;
 /** Reloads every local tab, or only `tabId` when given; a failed reload is left to its tab. */
 export async function refreshLocalTabs(tabId?: string | null): Promise<void> {
   const tabs = browser().tabs.filter((tab) => tab.location.provider === "local" && (!tabId || tab.id === tabId));
-  await Promise.all(tabs.map((tab) => browser().refresh(tab.id).catch(() => undefined)));
+  await Promise.all(
+    tabs.map((tab) =>
+      browser()
+        .refresh(tab.id)
+        .catch(() => undefined),
+    ),
+  );
 }
 
 function listedIds(tabId: string, paths: readonly string[]): string[] | null {
@@ -34,7 +40,10 @@ function listedIds(tabId: string, paths: readonly string[]): string[] | null {
 /** Gives the watcher a moment to bring the new items in, then reloads once. */
 export async function waitForPaths(tabId: string, paths: readonly string[]): Promise<void> {
   for (let step = 0; step < WAIT_STEPS && !listedIds(tabId, paths); step++) await delay(WAIT_STEP_MS);
-  if (!listedIds(tabId, paths)) await browser().refresh(tabId).catch(() => undefined);
+  if (!listedIds(tabId, paths))
+    await browser()
+      .refresh(tabId)
+      .catch(() => undefined);
 }
 
 /** Selects exactly the new items, when the tab is local and lists every one of them. */

@@ -3,12 +3,12 @@
 // with their reason as a tooltip.
 
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
-import { localLocation } from "../browser/locations";
+import { localLocation } from "../model/locations";
 import { setItemMenuOpener } from "../dnd/dragEngine";
-import { isWindowsPlatform, pathsEqual } from "../browser/paths";
-import type { BrowserTab } from "../browser/tab";
+import { isWindowsPlatform, pathsEqual } from "../model/paths";
+import type { BrowserTab } from "../model/tab";
 import { translate } from "../i18n/translate";
-import { flagOn, hasAction, runAction } from "../keyboard/actionRegistry";
+import { flagOn, hasAction, runAction } from "../actions/registry";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";

@@ -1,7 +1,7 @@
 // Which actions a context menu or the command bar offers for a place and a selection: enabled,
 // visible, and the reason shown on a disabled entry.
 
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 
 export interface AvailabilityContext {
   hasSelection: boolean;
@@ -24,14 +24,14 @@ export interface AvailabilityContext {
   trashCount?: number;
 }
 
-export interface Availability {
+interface Availability {
   enabled: boolean;
   visible: boolean;
   reason?: string;
 }
 
-export const READ_ONLY_REASON = "browser.reason.readOnlyProvider";
-export const QUICK_LOOK_OFF_REASON = "preview.quickLook.disabledReason";
+const READ_ONLY_REASON = "browser.reason.readOnlyProvider";
+const QUICK_LOOK_OFF_REASON = "preview.quickLook.disabledReason";
 
 const LISTING = new Set(["local", "search", "smart-folder", "gallery"]);
 const NO_INFO = new Set(["trash", "home", "recents"]);

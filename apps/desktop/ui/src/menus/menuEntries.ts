@@ -2,9 +2,9 @@
 // deciding what is enabled or left out. Entries whose work belongs to a part of the window that
 // is not there are left out; the shell-verb block keeps its place at the end.
 
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 import { translate } from "../i18n/translate";
-import type { ActionId } from "../keyboard/actionRegistry";
+import type { ActionId } from "../actions/registry";
 import { defaultCombo, NO_COMBO, type KeyboardAction } from "../settings/keybindings";
 import { availability, type AvailabilityContext } from "./availability";
 import { FOLDER_PATH_FORMATS, formatPaths, type PathDialect, type PathFormat } from "./pathFormats";
@@ -92,9 +92,26 @@ function entryMaker(facts: MenuFacts) {
     ];
   };
   /** A ruled entry whose work is a registered action: left out while nothing is registered. */
-  const registered = (registryId: ActionId, rule: string, key: string, keyAction?: KeyboardAction, options: { folder?: string; danger?: boolean; shortcut?: string } = {}) =>
+  const registered = (
+    registryId: ActionId,
+    rule: string,
+    key: string,
+    keyAction?: KeyboardAction,
+    options: { folder?: string; danger?: boolean; shortcut?: string } = {},
+  ) =>
     facts.has(registryId)
-      ? ruled(rule, key, () => facts.run.registered(registryId, facts.targets.map((target) => target.id), options.folder), keyAction, options)
+      ? ruled(
+          rule,
+          key,
+          () =>
+            facts.run.registered(
+              registryId,
+              facts.targets.map((target) => target.id),
+              options.folder,
+            ),
+          keyAction,
+          options,
+        )
       : [];
   const plain = (id: string, key: string, enabled: boolean, run: () => void): MenuEntry => ({ type: "item", id, label: translate(key), enabled, run });
   return { ruled, registered, plain };
@@ -104,7 +121,13 @@ function pathFormatEntries(formats: readonly (PathFormat | null)[], targets: { p
   return formats.map((format) => {
     if (format === null) return SEPARATOR;
     const text = formatPaths(format, targets, facts.folder, facts.dialect);
-    return { type: "item", id: `copyPathAs.${format}`, label: translate(FORMAT_KEYS[format]), enabled: text !== null, run: () => text !== null && facts.run.copyText(text) };
+    return {
+      type: "item",
+      id: `copyPathAs.${format}`,
+      label: translate(FORMAT_KEYS[format]),
+      enabled: text !== null,
+      run: () => text !== null && facts.run.copyText(text),
+    };
   });
 }
 
@@ -144,8 +167,20 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...registered("paste", "paste", "browser.menu.paste", "paste", { folder: pasteInto }),
     ...ruled("copyName", "browser.menu.copyName", () => run.copyText(targets.map((target) => target.name).join("\n"))),
     ...ruled("copyPath", "browser.menu.copyPath", () => run.copyPaths(paths), "copyPath"),
-    { type: "submenu", id: "copyPathAs", label: translate("developer.copyPathAs"), enabled: listing && withTargets, entries: pathFormatEntries(ITEM_PATH_FORMATS, targets.map((target) => ({ path: target.id, name: target.name })), facts) },
-    ...ruled(context.isFavorite ? "unpinFavorite" : "pinFavorite", context.isFavorite ? "browser.menu.unpinFavorite" : "browser.menu.pinFavorite", () => run.toggleFavorite(clicked)),
+    {
+      type: "submenu",
+      id: "copyPathAs",
+      label: translate("developer.copyPathAs"),
+      enabled: listing && withTargets,
+      entries: pathFormatEntries(
+        ITEM_PATH_FORMATS,
+        targets.map((target) => ({ path: target.id, name: target.name })),
+        facts,
+      ),
+    },
+    ...ruled(context.isFavorite ? "unpinFavorite" : "pinFavorite", context.isFavorite ? "browser.menu.unpinFavorite" : "browser.menu.pinFavorite", () =>
+      run.toggleFavorite(clicked),
+    ),
     SEPARATOR,
     ...registered("rename", "rename", "browser.menu.rename", "rename"),
     ...registered("duplicate", "duplicate", "browser.menuExtra.duplicate", "duplicate"),
@@ -183,7 +218,13 @@ export function backgroundMenu(facts: MenuFacts): MenuEntry[] {
     ...registered("paste", "paste", "browser.menu.paste", "paste", { folder: facts.folder }),
     ...registered("pasteShortcut", "pasteShortcut", "browser.menu.pasteShortcut", undefined, { folder: facts.folder, shortcut: "Ctrl+Shift+V" }),
     ...ruled("copyFolderPath", "browser.menu.copyFolderPath", () => run.copyText(facts.folder)),
-    { type: "submenu", id: "copyFolderPathAs", label: translate("developer.copyFolderPathAs"), enabled: local, entries: pathFormatEntries(FOLDER_PATH_FORMATS, [folderTarget], facts) },
+    {
+      type: "submenu",
+      id: "copyFolderPathAs",
+      label: translate("developer.copyFolderPathAs"),
+      enabled: local,
+      entries: pathFormatEntries(FOLDER_PATH_FORMATS, [folderTarget], facts),
+    },
     SEPARATOR,
     ...ruled("selectAll", "browser.menu.selectAll", run.selectAll, "selectAll"),
     ...ruled("invertSelection", "browser.menu.invertSelection", run.invertSelection, undefined, { shortcut: "Ctrl+Shift+I" }),

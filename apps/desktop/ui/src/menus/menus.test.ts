@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import type { ListingEntry } from "../browser/entry";
-import type { ActionId } from "../keyboard/actionRegistry";
+import type { ListingEntry } from "../model/entry";
+import type { ActionId } from "../actions/registry";
 import { availability, type AvailabilityContext } from "./availability";
 import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts } from "./menuEntries";
 import { formatPath, formatPaths, relativePath, type PathFormat } from "./pathFormats";
@@ -150,7 +150,16 @@ describe("Copy Path As", () => {
 });
 
 function entry(name: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
-  return { id: `/home/u/${name}`, location: { provider: "local", path: `/home/u/${name}`, display: name }, name, kind, hidden: false, readOnly: false, isSystem: false, isSymlink: false };
+  return {
+    id: `/home/u/${name}`,
+    location: { provider: "local", path: `/home/u/${name}`, display: name },
+    name,
+    kind,
+    hidden: false,
+    readOnly: false,
+    isSystem: false,
+    isSymlink: false,
+  };
 }
 
 function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): MenuFacts {
@@ -195,7 +204,15 @@ function lines(entries: MenuEntry[]): string[] {
 
 describe("the menus", () => {
   it("list a file's entries in order with the preset's shortcuts, leaving out parts not there", () => {
-    expect(lines(itemMenu(facts()))).toEqual(["# notes.txt", "Open [Enter]", "—", "Copy Name", "Copy Path [Ctrl+Shift+C]", "> Copy Path As", "Pin to Favorites"]);
+    expect(lines(itemMenu(facts()))).toEqual([
+      "# notes.txt",
+      "Open [Enter]",
+      "—",
+      "Copy Name",
+      "Copy Path [Ctrl+Shift+C]",
+      "> Copy Path As",
+      "Pin to Favorites",
+    ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
     expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
       "# notes.txt",
@@ -232,7 +249,9 @@ describe("the menus", () => {
     expect(onFolder.run.registered).toHaveBeenCalledWith("paste", ["/home/u/photos"], "/home/u/photos");
 
     const inTrash = itemMenu(facts({ context: context({ provider: "trash", readOnly: true }) }, ["rename", "cut", "copy"]));
-    expect(lines(inTrash)).toEqual(expect.arrayContaining(['Rename [F2] (off) "This location is read-only."', 'Cut [Ctrl+X] (off) "This location is read-only."', "Copy [Ctrl+C] (off)"]));
+    expect(lines(inTrash)).toEqual(
+      expect.arrayContaining(['Rename [F2] (off) "This location is read-only."', 'Cut [Ctrl+X] (off) "This location is read-only."', "Copy [Ctrl+C] (off)"]),
+    );
   });
 
   it("lists the background menu with its fixed hints and copies the folder's path forms", () => {

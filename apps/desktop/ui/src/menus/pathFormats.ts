@@ -1,7 +1,7 @@
 // The path texts of Copy Path As: absolute, relative to the tab's folder, parent, quoted, Unix
 // forms, file URL and Markdown link, for Windows paths and for the host's.
 
-import { parentPath } from "../browser/paths";
+import { parentPath } from "../model/paths";
 
 /** Named as the browser's platforms: "windows" for Windows path text, anything else for the host's. */
 export type PathDialect = "windows" | "posix";
@@ -58,7 +58,7 @@ export function fileUrl(path: string, dialect: PathDialect): string {
   return `file://${encodeUrlPath(dialect === "windows" ? `/${slashed}` : slashed)}`;
 }
 
-export interface PathTarget {
+interface PathTarget {
   path: string;
   name: string;
 }

@@ -4,16 +4,9 @@
 import type { ComponentType } from "react";
 import { create } from "zustand";
 
-export interface ShellVerbBlockProps {
+interface ShellVerbBlockProps {
   /** The targets' paths; the tab's folder alone for the background menu. */
   paths: string[];
 }
 
 export const useShellVerbBlock = create<{ block: ComponentType<ShellVerbBlockProps> | null }>(() => ({ block: null }));
-
-export function registerShellVerbBlock(block: ComponentType<ShellVerbBlockProps>): () => void {
-  useShellVerbBlock.setState({ block });
-  return () => {
-    if (useShellVerbBlock.getState().block === block) useShellVerbBlock.setState({ block: null });
-  };
-}

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { formatBytes, formatDateTime } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { ConflictInfo, ConflictResolution, OperationJob } from "../ipc/generated/records";
-import { baseName } from "../browser/paths";
+import { baseName } from "../model/paths";
 import { Button } from "../ui/Button";
 import { Dialog } from "../ui/Dialog";
 import { useOperationsStore } from "./operationsStore";

@@ -48,11 +48,7 @@ export function JobCenterDialog() {
             ))}
           </ul>
         ) : (
-          <EmptyState
-            icon="clock"
-            title={translate("operations.jobCenter.emptyTitle")}
-            description={translate("operations.jobCenter.emptyDescription")}
-          />
+          <EmptyState icon="clock" title={translate("operations.jobCenter.emptyTitle")} description={translate("operations.jobCenter.emptyDescription")} />
         )}
         <section className="border-t border-border-subtle pt-2">
           <h3 className="text-sm font-semibold text-secondary">{translate("nearby.title")}</h3>

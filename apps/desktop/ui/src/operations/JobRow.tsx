@@ -61,9 +61,7 @@ export function JobRow({ job }: { job: OperationJob }) {
         <div className="flex flex-wrap items-center justify-between gap-2">
           <Button size="sm" variant="ghost" aria-expanded={expanded} onClick={() => setExpanded(!expanded)}>
             <Icon name={expanded ? "chevronUp" : "chevronDown"} size={14} />
-            {expanded
-              ? translate("operations.jobCenter.hideItems")
-              : translate("operations.jobCenter.showItems", { count: formatNumber(job.items.length) })}
+            {expanded ? translate("operations.jobCenter.hideItems") : translate("operations.jobCenter.showItems", { count: formatNumber(job.items.length) })}
           </Button>
           <JobControls job={job} withDismiss />
         </div>

@@ -24,10 +24,7 @@ function iconTone(status: JobStatus): string {
 export function JobStatusIcon({ status, small }: { status: JobStatus; small?: boolean }) {
   const spinning = status === "queued" || status === "running";
   return (
-    <span
-      className={cn("flex shrink-0 items-center justify-center rounded-full", small ? "size-6" : "size-8", iconTone(status))}
-      data-status-icon={status}
-    >
+    <span className={cn("flex shrink-0 items-center justify-center rounded-full", small ? "size-6" : "size-8", iconTone(status))} data-status-icon={status}>
       {spinning ? <SpinnerRing /> : <Icon name={ICON_OF[status] ?? "info"} size={small ? 14 : 16} />}
     </span>
   );
@@ -56,11 +53,7 @@ function JobProgressBar({ job, percent }: { job: OperationJob; percent: number }
 
 function JobStatusText({ job }: { job: OperationJob }) {
   const status = translate(`operations.status.${job.status}`);
-  return (
-    <span className="shrink-0 text-sm text-secondary tabular-nums">
-      {isActive(job.status) ? `${status} · ${progressPercent(job)}%` : status}
-    </span>
-  );
+  return <span className="shrink-0 text-sm text-secondary tabular-nums">{isActive(job.status) ? `${status} · ${progressPercent(job)}%` : status}</span>;
 }
 
 /** The title with its origin, the status and the progress bar, as the job center and the popover show them. */

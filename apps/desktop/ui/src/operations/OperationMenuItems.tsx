@@ -17,7 +17,13 @@ export function OperationMenuItems() {
   return (
     <>
       <DropdownMenu.Item icon="undo" label={undoLabel(history.undo)} shortcut="Ctrl+Z" disabled={!history.undo} onSelect={() => void store.undo()} />
-      <DropdownMenu.Item icon="redo" label={redoLabel(history.redo)} shortcut={redoShortcut(preset)} disabled={!history.redo} onSelect={() => void store.redo()} />
+      <DropdownMenu.Item
+        icon="redo"
+        label={redoLabel(history.redo)}
+        shortcut={redoShortcut(preset)}
+        disabled={!history.redo}
+        onSelect={() => void store.redo()}
+      />
       <DropdownMenu.Item icon="clock" label={jobCount ? `${open} (${formatNumber(jobCount)})` : open} onSelect={store.openJobCenter} />
       <DropdownMenu.Separator />
     </>

@@ -1,15 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { OperationJob } from "../ipc/generated/records";
-import {
-  finishedAnnouncement,
-  historyTitle,
-  isStaleUpdate,
-  jobCenterOrder,
-  jobTitle,
-  originPrefix,
-  progressPercent,
-  remainingTimeText,
-} from "./jobRules";
+import { finishedAnnouncement, historyTitle, isStaleUpdate, jobCenterOrder, jobTitle, originPrefix, progressPercent, remainingTimeText } from "./jobRules";
 import { presetAction } from "../keyboard/presetAction";
 import { affectedFolders, touchesTrash } from "./refreshViews";
 import { currentPrompt } from "./promptOrder";
@@ -111,7 +102,18 @@ describe("the Job Center's order", () => {
 });
 
 describe("the prompt host's order", () => {
-  const conflict = { id: "c", sourcePath: "/a/x", destinationPath: "/b/x", sourceKind: "file", destinationKind: "file", sourceSize: 1, destinationSize: 2, sourceModifiedMs: null, destinationModifiedMs: null, canMerge: false };
+  const conflict = {
+    id: "c",
+    sourcePath: "/a/x",
+    destinationPath: "/b/x",
+    sourceKind: "file",
+    destinationKind: "file",
+    sourceSize: 1,
+    destinationSize: 2,
+    sourceModifiedMs: null,
+    destinationModifiedMs: null,
+    canMerge: false,
+  };
   const error = { id: "e", path: "/a/x", error: { path: "/a/x", code: "ACCESS_DENIED", message: "No", retryable: false }, canElevate: false };
   const olderConflict = job({ id: "older", status: "waitingConflict", createdAt: 1, pendingConflict: conflict });
   const newerConflict = job({ id: "newer", status: "waitingConflict", createdAt: 2, pendingConflict: { ...conflict, id: "c2" } });
@@ -127,7 +129,11 @@ describe("the prompt host's order", () => {
     ["an error when no conflict waits", { ...none, jobs: [erring, running] }, "error:erring"],
     ["a waiting status without its question is passed over", { ...none, jobs: [job({ status: "waitingConflict" })] }, null],
     ["questions before confirmations", { ...none, pendingPermanentDelete: { sources: ["/x"] }, jobs: [erring] }, "error:erring"],
-    ["the permanent delete before the cancel", { ...none, pendingPermanentDelete: { sources: ["/x"] }, pendingCancelJobId: "running", jobs: [running] }, "permanentDelete"],
+    [
+      "the permanent delete before the cancel",
+      { ...none, pendingPermanentDelete: { sources: ["/x"] }, pendingCancelJobId: "running", jobs: [running] },
+      "permanentDelete",
+    ],
     ["the cancel of a job still held", { ...none, pendingCancelJobId: "running", pendingTrash: { sources: ["/x"] }, jobs: [running] }, "cancel:running"],
     ["the cancel of a job no longer held", { ...none, pendingCancelJobId: "gone", jobs: [running] }, null],
     ["the Trash question last", { ...none, pendingTrash: { sources: ["/x"] }, jobs: [running] }, "trash"],
@@ -165,7 +171,11 @@ describe("the views a finished job refreshes", () => {
     ["parents of created paths and sources, once each", { sources: ["/a/x", "/a/y"], createdPaths: ["/b/x", "/b/y"] }, ["/b", "/a"]],
     [
       "a restore's destinations",
-      { kind: "restore", sources: ["/t/info/x.trashinfo"], items: [{ id: "i", source: "/t/info/x.trashinfo", destination: "/home/u/x", name: "x", kind: "file", status: "done", bytesTotal: 0, bytesDone: 0 }] },
+      {
+        kind: "restore",
+        sources: ["/t/info/x.trashinfo"],
+        items: [{ id: "i", source: "/t/info/x.trashinfo", destination: "/home/u/x", name: "x", kind: "file", status: "done", bytesTotal: 0, bytesDone: 0 }],
+      },
       ["/t/info", "/home/u"],
     ],
     ["a root has no parent", { sources: ["/"], createdPaths: [] }, []],

@@ -104,18 +104,13 @@ export function finishedAnnouncement(job: OperationJob): string | null {
 const ELEVATED_RETRY_KINDS = new Set<OperationJob["kind"]>(["copy", "move", "delete"]);
 
 export function canRetryElevated(job: OperationJob): boolean {
-  return (
-    isFinal(job.status) &&
-    ELEVATED_RETRY_KINDS.has(job.kind) &&
-    (job.summary?.errors.some((error) => error.code === "ACCESS_DENIED") ?? false)
-  );
+  return isFinal(job.status) && ELEVATED_RETRY_KINDS.has(job.kind) && (job.summary?.errors.some((error) => error.code === "ACCESS_DENIED") ?? false);
 }
 
 /** The job whose question is shown: the oldest waiting for a conflict choice, else the oldest waiting on an error. */
 export function promptJob(jobs: readonly OperationJob[]): OperationJob | undefined {
   const ordered = [...jobs].sort(byCreatedAt);
   return (
-    ordered.find((job) => job.status === "waitingConflict" && job.pendingConflict) ??
-    ordered.find((job) => job.status === "waitingError" && job.pendingError)
+    ordered.find((job) => job.status === "waitingConflict" && job.pendingConflict) ?? ordered.find((job) => job.status === "waitingError" && job.pendingError)
   );
 }

@@ -1,8 +1,10 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { installFeatures } from "../app/features";
+import { trashFeature } from "../features/trash";
 import { MockHost } from "../bridge/mockHost";
-import { makeTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { makeTab } from "../model/tab";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import type { OperationJob, OperationRecovery } from "../ipc/generated/records";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
@@ -56,7 +58,11 @@ beforeEach(() => {
 
 describe("the store", () => {
   it("announces, refreshes the views and the history once when the final state arrives twice", async () => {
-    const host = backend().on("cancel_operation", () => job({ status: "cancelled", kind: "trash", finishedAt: 5 })).on("list_trash", () => []);
+    const host = backend()
+      .on("cancel_operation", () => job({ status: "cancelled", kind: "trash", finishedAt: 5 }))
+      .on("list_trash", () => []);
+    const uninstall = installFeatures([trashFeature]);
+    onTestFinished(uninstall);
     useBrowserStore.setState({ tabs: [makeTab({ location: { provider: "trash", path: "", display: "Trash" } }, defaultViewPrefs(null))] });
     renderInPage(<OperationsHost />);
     await flush();
@@ -169,6 +175,7 @@ describe("the prompts", () => {
       jobId: "job-1",
       resolution: { conflictId: "c2", action: "merge", applyToAll: true },
     });
+    await flush();
   });
 
   it("draws the conflict without a close button, ignores Escape and offers merging only when it can", async () => {
@@ -181,11 +188,18 @@ describe("the prompts", () => {
     expect(screen.getByRole("dialog")).toBe(dialog);
     expect(within(dialog).queryByRole("button", { name: "Close dialog" })).toBeNull();
     expect(within(dialog).queryByRole("button", { name: "Merge Folders" })).toBeNull();
-    expect(within(dialog).getAllByRole("button").map((button) => button.textContent)).toEqual(["Cancel operation", "Skip", "Keep Both", "Replace"]);
-    const rows = within(dialog).getAllByRole("row").map((row) => row.textContent);
+    expect(
+      within(dialog)
+        .getAllByRole("button")
+        .map((button) => button.textContent),
+    ).toEqual(["Cancel operation", "Skip", "Keep Both", "Replace"]);
+    const rows = within(dialog)
+      .getAllByRole("row")
+      .map((row) => row.textContent);
     expect(rows).toContain("Namereport.txtreport.txt");
     expect(rows).toContain("Size1 kB2 kB");
     expect(rows.find((row) => row?.startsWith("Modified"))).toMatch(/^ModifiedUnknown.+/);
+    await flush();
   });
 
   it("asks before retrying as administrator and sends the chosen action", async () => {
@@ -196,18 +210,17 @@ describe("the prompts", () => {
     act(() => ops().mergeJob(job({ status: "waitingError", pendingError: { id: "e1", path: "/root/x", error, canElevate: true } })));
     const dialog = screen.getByRole("dialog", { name: "Could not complete the item" });
     expect(within(dialog).getByText("Error: ACCESS_DENIED · can retry")).toBeTruthy();
-    expect(within(dialog).getAllByRole("button").map((button) => button.textContent)).toEqual([
-      "Cancel operation",
-      "Skip All",
-      "Skip",
-      "Retry as administrator",
-      "Retry",
-    ]);
+    expect(
+      within(dialog)
+        .getAllByRole("button")
+        .map((button) => button.textContent),
+    ).toEqual(["Cancel operation", "Skip All", "Skip", "Retry as administrator", "Retry"]);
     fireEvent.click(within(dialog).getByRole("button", { name: "Retry as administrator" }));
     expect(host.callsOf("resolve_operation_error")).toHaveLength(0);
     expect(within(dialog).getByText(/for this item only: \/root\/x\. No credentials are stored\./)).toBeTruthy();
     fireEvent.click(within(dialog).getByRole("button", { name: "Continue" }));
     expect(host.callsOf("resolve_operation_error")[0].args.resolution).toEqual({ errorId: "e1", action: "retryElevated" });
+    await flush();
   });
 
   it("lists at most 8 unfinished jobs and clears the notice with Got it even when acknowledging fails", async () => {

@@ -19,10 +19,8 @@ export const operationsApi = {
   pauseOperation: (jobId: string) => invokeCommand<OperationJob>("pause_operation", { jobId }),
   resumeOperation: (jobId: string) => invokeCommand<OperationJob>("resume_operation", { jobId }),
   cancelOperation: (jobId: string) => invokeCommand<OperationJob>("cancel_operation", { jobId }),
-  resolveConflict: (jobId: string, resolution: ConflictResolution) =>
-    invokeCommand<OperationJob>("resolve_operation_conflict", { jobId, resolution }),
-  resolveError: (jobId: string, resolution: ErrorResolution) =>
-    invokeCommand<OperationJob>("resolve_operation_error", { jobId, resolution }),
+  resolveConflict: (jobId: string, resolution: ConflictResolution) => invokeCommand<OperationJob>("resolve_operation_conflict", { jobId, resolution }),
+  resolveError: (jobId: string, resolution: ErrorResolution) => invokeCommand<OperationJob>("resolve_operation_error", { jobId, resolution }),
   getHistory: () => invokeCommand<OperationHistory>("get_operation_history"),
   // Ctrl+Z with nothing to undo is ordinary use, not a fault for the error log; the store
   // shows any other failure.

@@ -7,15 +7,8 @@ import { create } from "zustand";
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
 import { IpcError, normalizeError, type ErrorRecord } from "../ipc/errors";
-import type {
-  ConflictResolution,
-  ErrorResolution,
-  OperationHistory,
-  OperationJob,
-  OperationRecovery,
-  OperationRequest,
-} from "../ipc/generated/records";
-import { isMissingCommand } from "../browser/missingCommand";
+import type { ConflictResolution, ErrorResolution, OperationHistory, OperationJob, OperationRecovery, OperationRequest } from "../ipc/generated/records";
+import { isMissingCommand } from "../model/missingCommand";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { byCreatedAt, finishedAnnouncement, isFinal, isStaleUpdate } from "./jobRules";

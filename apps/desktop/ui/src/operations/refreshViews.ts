@@ -3,7 +3,7 @@
 // select them.
 
 import type { OperationJob } from "../ipc/generated/records";
-import { parentPath, pathsEqual } from "../browser/paths";
+import { parentPath, pathsEqual } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 
 const TRASH_KINDS = new Set<OperationJob["kind"]>(["trash", "restore", "deleteFromTrash", "emptyTrash"]);

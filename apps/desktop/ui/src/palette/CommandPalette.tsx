@@ -2,20 +2,21 @@
 // Opening starts from an empty query on the first row with the recent commands first.
 
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { addBookmark } from "../chrome/bookmarks";
-import { openPlace } from "../chrome/navigation";
+import { addBookmark } from "../session/bookmarks";
+import { openPlace } from "../views/navigation";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
-import { reportActionFailure, runAction, useActionRegistry } from "../keyboard/actionRegistry";
+import { reportActionFailure, runAction, useActionRegistry } from "../actions/registry";
 import { activeTarget } from "../keyboard/targets";
 import { toggleHiddenItems } from "../keyboard/toggleHidden";
 import { workspaceFromTabs } from "../settings/extrasRecords";
-import { isWindowsPlatform } from "../browser/paths";
+import { isWindowsPlatform } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { cn } from "../ui/cn";
 import { Dialog } from "../ui/Dialog";
+import { useFeatureActions } from "../actions/features";
 import { buildCommands, paletteCandidates, type PaletteCommand, type PaletteRunner } from "./commands";
 import { readRecent, rememberRecent } from "./recent";
 
@@ -58,6 +59,8 @@ function usePaletteCommands(): PaletteCommand[] {
   const recents = useBrowserStore((state) => state.recents);
   const extras = useSettingsStore((state) => state.settings?.extras);
   const actions = useActionRegistry((state) => state.actions);
+  const tab = useBrowserStore((state) => state.tabs.find((item) => item.id === state.activeTabId));
+  const features = useFeatureActions("palette", tab);
   return useMemo(
     () =>
       buildCommands({
@@ -69,9 +72,10 @@ function usePaletteCommands(): PaletteCommand[] {
         recents,
         bookmarks: extras?.bookmarks ?? [],
         workspaces: extras?.workspaces ?? [],
+        featureCommands: tab ? features.map((action) => ({ id: action.id, title: translate(action.label), run: () => action.run(tab) })) : [],
         run: runner,
       }),
-    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions],
+    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions, tab, features],
   );
 }
 

@@ -2,12 +2,12 @@
 // bookmarks and workspaces, and a go-to entry for text that looks like a path. Commands whose
 // part of the window is not there are left out.
 
-import type { Location } from "../browser/locations";
-import { localLocation } from "../browser/locations";
+import type { Location } from "../model/locations";
+import { localLocation } from "../model/locations";
 import { translate } from "../i18n/translate";
 import type { BookmarkDefinition, WorkspaceDefinition } from "../ipc/generated/records";
 import type { RecentItem } from "../ipc/types";
-import type { ActionId } from "../keyboard/actionRegistry";
+import type { ActionId } from "../actions/registry";
 import { SETTINGS_PAGES } from "../settings/pages";
 import { PALETTE_LIMIT, rankCommands } from "./score";
 
@@ -44,6 +44,8 @@ export interface PaletteContext {
   recents: readonly RecentItem[];
   bookmarks: readonly BookmarkDefinition[];
   workspaces: readonly WorkspaceDefinition[];
+  /** The installed features' commands for the active tab. */
+  featureCommands: readonly { id: string; title: string; run: () => unknown }[];
   run: PaletteRunner;
 }
 
@@ -92,7 +94,12 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
     { id: "tool.image", title: translate("phase14.advanced.imageTitle"), keywords: ["resize", "crop", "rotate", "markup", "annotate"], needs: "imageTool" },
     { id: "tool.pdf", title: translate("phase14.advanced.pdfTitle"), keywords: ["merge", "split", "extract", "watermark", "pages"], needs: "pdfTool" },
     { id: "tool.media", title: translate("phase14.advanced.mediaTitle"), keywords: ["trim", "convert", "audio", "video", "wav"], needs: "mediaTool" },
-    { id: "tool.folderAppearance", title: translate("phase14.appearance.title"), keywords: ["folder color", "icon", "label", "palette"], needs: "folderAppearance" },
+    {
+      id: "tool.folderAppearance",
+      title: translate("phase14.appearance.title"),
+      keywords: ["folder color", "icon", "label", "palette"],
+      needs: "folderAppearance",
+    },
     { id: "tool.copyTo", title: translate("phase14.copyMove.copyTo"), keywords: ["destination picker"], needs: "copyTo" },
     { id: "tool.moveTo", title: translate("phase14.copyMove.moveTo"), keywords: ["destination picker"], needs: "moveTo" },
     { id: "bookmark.add", title: translate("phase14.bookmarks.addCurrent"), keywords: ["bookmark", "reading list", "favorite"], run: run.addBookmark },
@@ -107,7 +114,13 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
       keywords: ["drives", "this pc"],
       run: () => run.goTo(hub("computer", context.windowsPlatform ? "computer.thisPc" : "computer.computer"), true),
     },
-    { id: "view.toggleHidden", title: translate("phase14.keybindings.actions.toggleHidden"), shortcut: "Ctrl+Shift+.", keywords: ["dotfiles", "hidden"], run: run.toggleHidden },
+    {
+      id: "view.toggleHidden",
+      title: translate("phase14.keybindings.actions.toggleHidden"),
+      shortcut: "Ctrl+Shift+.",
+      keywords: ["dotfiles", "hidden"],
+      run: run.toggleHidden,
+    },
     { id: "view.help", title: translate("help.menuItem"), shortcut: "F1", keywords: [], needs: "help", run: () => run.registered("help", "guide") },
     {
       id: "view.keyboardShortcuts",
@@ -120,14 +133,20 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
     },
   ];
   if (context.activeTabPinned !== null) {
-    rows.push({ id: "view.pinTab", title: translate(context.activeTabPinned ? "phase14.tabs.unpin" : "phase14.tabs.pin"), keywords: ["pin tab"], run: run.togglePinTab });
+    rows.push({
+      id: "view.pinTab",
+      title: translate(context.activeTabPinned ? "phase14.tabs.unpin" : "phase14.tabs.pin"),
+      keywords: ["pin tab"],
+      run: run.togglePinTab,
+    });
   }
   return rows.flatMap((row) => (row.needs && !context.available(row.needs) ? [] : [{ ...row, run: row.run ?? registered(row.needs as ActionId) }]));
 }
 
 export function buildCommands(context: PaletteContext): PaletteCommand[] {
   const category = (key: string) => translate(`phase14.palette.categories.${key}`);
-  const commands: PaletteCommand[] = builtIns(context).map(({ needs: _needs, ...row }) => ({ ...row, category: category("commands") }));
+  const commands: PaletteCommand[] = builtIns(context).map(({ needs, ...row }) => ({ ...row, category: category("commands") }));
+  for (const command of context.featureCommands) commands.push({ ...command, category: category("commands") });
   for (const { id } of SETTINGS_PAGES) {
     commands.push({
       id: `settings.${id}`,
@@ -180,7 +199,7 @@ export function looksLikePath(query: string): boolean {
   return /[\\/]/.test(text) || PATH_START.test(text) || text.toLowerCase() === "home";
 }
 
-export function goToCommand(query: string, run: PaletteRunner): PaletteCommand {
+function goToCommand(query: string, run: PaletteRunner): PaletteCommand {
   const text = query.trim();
   return {
     id: "goto:path",

@@ -63,7 +63,12 @@ describe("the recent commands", () => {
     rememberRecent("nav.trash", storage);
     rememberRecent("nav.trash", storage);
     expect(readRecent(storage)).toEqual(["nav.trash"]);
-    const refusing = { getItem: () => null, setItem: () => { throw new Error("quota"); } };
+    const refusing = {
+      getItem: () => null,
+      setItem: () => {
+        throw new Error("quota");
+      },
+    };
     expect(rememberRecent("tab.new", refusing)).toEqual(["tab.new"]);
   });
 });
@@ -92,6 +97,7 @@ function context(patch: Partial<PaletteContext> = {}): PaletteContext {
     recents: [],
     bookmarks: [],
     workspaces: [],
+    featureCommands: [],
     run: runner(),
     ...patch,
   };

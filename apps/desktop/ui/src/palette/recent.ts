@@ -1,7 +1,7 @@
 // The ids of the last commands run from the palette, newest first, kept in the page's storage.
 
 export const RECENT_KEY = "tervane.palette.recent.v1";
-export const RECENT_LIMIT = 8;
+const RECENT_LIMIT = 8;
 
 export function readRecent(storage: Pick<Storage, "getItem"> | undefined = globalThis.localStorage): string[] {
   try {

@@ -1,7 +1,7 @@
 // The palette's fuzzy ranking: a prefix beats an inner match, which beats a subsequence whose
 // characters run together or start words.
 
-export interface RankedCommand {
+interface RankedCommand {
   title: string;
   subtitle?: string;
   category: string;

@@ -2,7 +2,7 @@
 // around the selection. The template list is asked for again each time the menu opens.
 
 import { useEffect } from "react";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { translate } from "../i18n/translate";
 import { DropdownMenu } from "../ui/Menu";
 import { useRenameStore } from "./renameStore";

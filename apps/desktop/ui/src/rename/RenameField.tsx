@@ -2,7 +2,7 @@
 // It follows the item while the view scrolls or resizes, and keeps what was typed when a
 // commit fails.
 
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { translate } from "../i18n/translate";
 import { Button } from "../ui/Button";
@@ -62,8 +62,6 @@ function RenameInput({ session }: { session: RenameSession }) {
   const inputRef = useRef<HTMLInputElement>(null);
   const confirm = useRenameStore((state) => state.confirm);
   const store = useRenameStore.getState;
-  const valueRef = useRef(value);
-  valueRef.current = value;
 
   useLayoutEffect(() => {
     const input = inputRef.current;
@@ -77,17 +75,18 @@ function RenameInput({ session }: { session: RenameSession }) {
     if (session.error && !confirm) inputRef.current?.focus({ preventScroll: true });
   }, [session.error, confirm]);
 
+  const commitTyped = useEffectEvent(() => void store().commitRename(value));
   // A press anywhere else commits, except while busy or asking.
   const armed = !session.busy && !confirm;
   useEffect(() => {
     if (!armed) return;
     const onPress = (event: PointerEvent) => {
       if ((event.target as Element | null)?.closest?.(KEEPS_SESSION)) return;
-      void store().commitRename(valueRef.current);
+      commitTyped();
     };
     window.addEventListener("pointerdown", onPress, true);
     return () => window.removeEventListener("pointerdown", onPress, true);
-  }, [armed, store]);
+  }, [armed]);
 
   const onKeyDown = useCallback(
     (event: KeyboardEvent<HTMLInputElement>) => {
@@ -95,25 +94,21 @@ function RenameInput({ session }: { session: RenameSession }) {
       if (event.nativeEvent.isComposing) return;
       if (event.key === "Enter") {
         event.preventDefault();
-        void store().commitRename(valueRef.current);
+        void store().commitRename(value);
       } else if (event.key === "Tab") {
         event.preventDefault();
-        void store().commitRename(valueRef.current, event.shiftKey ? "prev" : "next");
+        void store().commitRename(value, event.shiftKey ? "prev" : "next");
       } else if (event.key === "Escape") {
         event.preventDefault();
         void store().cancelRename();
       }
     },
-    [store],
+    [store, value],
   );
 
   return createPortal(
     <>
-      <div
-        data-rename-field=""
-        className="fixed z-(--z-dropdown) flex flex-col"
-        style={{ left: box.left, top: box.top, width: Math.max(140, box.width) }}
-      >
+      <div data-rename-field="" className="fixed z-(--z-dropdown) flex flex-col" style={{ left: box.left, top: box.top, width: Math.max(140, box.width) }}>
         <input
           ref={inputRef}
           aria-label={translate("rename.label")}

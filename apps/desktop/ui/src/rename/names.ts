@@ -1,14 +1,14 @@
 // The name rules of renaming and of new items: what the page refuses before anything is sent,
 // which part of a name the input selects, when an extension changes, and free names.
 
-import { isWindowsPlatform } from "../browser/paths";
+import { isWindowsPlatform } from "../model/paths";
 
-export interface NamedEntry {
+interface NamedEntry {
   id: string;
   name: string;
 }
 
-export interface NameContext {
+interface NameContext {
   location: { provider: string };
   /** Every entry of the listing, hidden ones too: a hidden item still takes its name. */
   entries: readonly NamedEntry[];
@@ -16,11 +16,13 @@ export interface NameContext {
 
 const MAX_NAME_LENGTH = 255;
 const MAX_EXTENSION_LENGTH = 16;
-const WINDOWS_FORBIDDEN = /[<>:"\\|?*\u0000-\u001f]/;
+const WINDOWS_FORBIDDEN = /[<>:"\\|?*]/;
+const FIRST_PRINTABLE = 0x20;
+const hasControlCharacter = (name: string) => [...name].some((char) => char.charCodeAt(0) < FIRST_PRINTABLE);
 const WINDOWS_RESERVED = /^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$/;
 
 /** The form two names are compared in: NFC, and case-folded where the file system folds case. */
-export function nameKey(name: string, platform: string): string {
+function nameKey(name: string, platform: string): string {
   const normal = name.normalize("NFC");
   return isWindowsPlatform(platform) ? normal.toLowerCase() : normal;
 }
@@ -30,7 +32,7 @@ function utf8Length(text: string): number {
 }
 
 function windowsRule(name: string): string | null {
-  if (WINDOWS_FORBIDDEN.test(name)) return "rename.errors.invalidWindows";
+  if (WINDOWS_FORBIDDEN.test(name) || hasControlCharacter(name)) return "rename.errors.invalidWindows";
   if (/[ .]$/.test(name)) return "rename.errors.trailing";
   const stem = name.split(".")[0].toUpperCase();
   if (WINDOWS_RESERVED.test(stem)) return "rename.errors.reserved";

@@ -7,12 +7,12 @@ import type { OperationJob, OperationRequest } from "../ipc/generated/records";
 import { isJob, useOperationsStore } from "../operations/operationsStore";
 import { useNotificationStore } from "../stores/notificationStore";
 
-export const OPERATION_WAIT_MS = 15000;
+const OPERATION_WAIT_MS = 15000;
 
 /** A request as the page writes it: `entries` only where the kind reads them. */
-export type OperationStart = Omit<OperationRequest, "entries"> & { entries?: string[] };
+type OperationStart = Omit<OperationRequest, "entries"> & { entries?: string[] };
 
-export interface StartedOperation {
+interface StartedOperation {
   job: OperationJob | null;
   error: ErrorRecord | null;
 }

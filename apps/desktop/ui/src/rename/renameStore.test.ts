@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { useOperationsStore } from "../operations/operationsStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
@@ -94,9 +94,7 @@ describe("the rename session", () => {
   });
 
   it("shows a job's mapped error and keeps the session", async () => {
-    host.on("start_operation", () =>
-      job("failed", { summary: { errors: [{ path: "/d/a.txt", code: "ALREADY_EXISTS", message: "exists" }] } }),
-    );
+    host.on("start_operation", () => job("failed", { summary: { errors: [{ path: "/d/a.txt", code: "ALREADY_EXISTS", message: "exists" }] } }));
     rename().startRename(tabId(), "/d/a.txt");
     await rename().commitRename("c.txt");
     expect(rename().session).toMatchObject({ busy: false, error: "An item with that name already exists here." });

@@ -6,16 +6,16 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import type { ErrorRecord } from "../ipc/errors";
 import type { NewItemTemplate } from "../ipc/transferTypes";
-import type { ListingEntry } from "../browser/entry";
-import { parentPath, pathsEqual } from "../browser/paths";
-import type { BrowserTab } from "../browser/tab";
+import type { ListingEntry } from "../model/entry";
+import { parentPath, pathsEqual } from "../model/paths";
+import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { extensionChanges, joinChildPath, uniqueItemName, validateItemName } from "./names";
 import { jobFailure, runOperation, type WaitedOperation } from "./operationClient";
 
-export type RenameDirection = "next" | "prev" | null;
+type RenameDirection = "next" | "prev" | null;
 
 export interface RenameSession {
   tabId: string;
@@ -30,12 +30,12 @@ export interface RenameSession {
   createdPath: string | null;
 }
 
-export interface PendingExtensionChange {
+interface PendingExtensionChange {
   name: string;
   direction: RenameDirection;
 }
 
-export type NewItemKind = "folder" | "textDocument" | string;
+type NewItemKind = "folder" | "textDocument" | string;
 
 interface RenameState {
   session: RenameSession | null;
@@ -64,7 +64,7 @@ const ERROR_TEXTS: Record<string, string> = {
   ACCESS_DENIED: "rename.errors.accessDenied",
 };
 
-export function renameErrorText(error: ErrorRecord | null): string {
+function renameErrorText(error: ErrorRecord | null): string {
   if (!error) return translate("rename.errors.failed");
   const key = ERROR_TEXTS[error.code];
   if (key) return translate(key);
@@ -73,7 +73,12 @@ export function renameErrorText(error: ErrorRecord | null): string {
 
 function findEntry(tabId: string, entryId: string): ListingEntry | undefined {
   const tab = browser().tab(tabId);
-  return tab?.entries.find((entry) => entry.id === entryId) ?? browser().visibleEntries(tabId).find((entry) => entry.id === entryId);
+  return (
+    tab?.entries.find((entry) => entry.id === entryId) ??
+    browser()
+      .visibleEntries(tabId)
+      .find((entry) => entry.id === entryId)
+  );
 }
 
 function localFolder(tabId: string): BrowserTab | null {
@@ -83,7 +88,9 @@ function localFolder(tabId: string): BrowserTab | null {
 
 /** The visible entry after or before `entryId`, or null at either end or when it is gone. */
 function neighbour(tabId: string, entryId: string, direction: "next" | "prev"): string | null {
-  const ids = browser().visibleEntries(tabId).map((entry) => entry.id);
+  const ids = browser()
+    .visibleEntries(tabId)
+    .map((entry) => entry.id);
   const index = ids.indexOf(entryId);
   if (index < 0) return null;
   return ids[index + (direction === "next" ? 1 : -1)] ?? null;
@@ -98,7 +105,10 @@ function outcomeError(outcome: WaitedOperation): ErrorRecord | null {
 
 const CREATED_ENTRY_WAIT_MS = 5000;
 
-const entryAt = (tabId: string, path: string) => browser().tab(tabId)?.entries.find((item) => pathsEqual(item.id, path, platform()));
+const entryAt = (tabId: string, path: string) =>
+  browser()
+    .tab(tabId)
+    ?.entries.find((item) => pathsEqual(item.id, path, platform()));
 
 /**
  * The tab's entry at `path` once a listing holds it: the reload asked for here may give way to
@@ -165,7 +175,9 @@ export const useRenameStore = create<RenameState>((set, get) => {
       browser().selectOnly(session.tabId, next);
       get().startRename(session.tabId, next);
     } else if (!next) {
-      const renamed = browser().tab(session.tabId)?.entries.find((entry) => pathsEqual(entry.id, renamedPath, platform()));
+      const renamed = browser()
+        .tab(session.tabId)
+        ?.entries.find((entry) => pathsEqual(entry.id, renamedPath, platform()));
       if (renamed) browser().selectOnly(session.tabId, renamed.id);
     }
   };
@@ -275,7 +287,12 @@ export const useRenameStore = create<RenameState>((set, get) => {
         [name, template] = [found.label, found.templatePath ?? found.id];
       }
       // Every entry counts, hidden ones too: create never replaces an item.
-      const unique = uniqueItemName(name, tab.entries.map((entry) => entry.name), kind === "folder", platform());
+      const unique = uniqueItemName(
+        name,
+        tab.entries.map((entry) => entry.name),
+        kind === "folder",
+        platform(),
+      );
       const folder = tab.location.path;
       const outcome = await runOperation({ kind: "create", sources: [], destination: folder, name: unique, template });
       if (!reportCreation(outcome)) return;
@@ -308,7 +325,11 @@ export const useRenameStore = create<RenameState>((set, get) => {
       void browser().refresh(tabId);
       const created = outcome.job?.createdPaths ?? [];
       const matches = await Promise.all(created.map((path) => listedEntry(tabId, path)));
-      if (created.length && matches.every(Boolean)) browser().setSelection(tabId, matches.map((entry) => entry!.id));
+      if (created.length && matches.every(Boolean))
+        browser().setSelection(
+          tabId,
+          matches.map((entry) => entry!.id),
+        );
     },
   };
 });

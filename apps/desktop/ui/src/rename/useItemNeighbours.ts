@@ -1,8 +1,11 @@
-// Connects the link actions to the item clipboard and inline rename.
+// Connects the link actions to the item clipboard and inline rename, and the browser state to
+// the links' way of opening a link item.
 
 import { useEffect } from "react";
 import { useClipboardStore } from "../clipboard/clipboardStore";
+import { openLinkItem } from "../links/linkEntries";
 import { connectLinkNeighbours } from "../links/neighbours";
+import { useBrowserStore } from "../stores/browserStore";
 import { useRenameStore } from "./renameStore";
 
 export function useItemNeighbours(): void {
@@ -14,4 +17,5 @@ export function useItemNeighbours(): void {
       }),
     [],
   );
+  useEffect(() => useBrowserStore.getState().registerLinkOpener(openLinkItem), []);
 }

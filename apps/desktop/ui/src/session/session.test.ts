@@ -1,13 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation } from "../browser/locations";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { localLocation } from "../model/locations";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { handleLaunchRequest } from "./launchRequests";
-import { SESSION_SAVE_DELAY_MS } from "./saveTrigger";
-import { buildSession, restoreSession, type TabSession, type WindowSession } from "./sessionRecord";
+import { SESSION_SAVE_DELAY_MS } from "../services/saveTrigger";
+import type { TabSession, WindowSession } from "../ipc/sessionTypes";
+import { buildSession, restoreSession } from "../model/sessionRecord";
 import { workspaceFromTabs } from "../settings/extrasRecords";
 
 const initialState = useBrowserStore.getState();
@@ -42,9 +43,15 @@ function backEnd(session: WindowSession | null = null): MockHost {
 
 beforeEach(() => {
   useBrowserStore.setState(initialState, true);
-  useSettingsStore.setState({ settings: { views: {}, general: {}, recents: {}, extras: { workspaces: [], bookmarks: [] } } as never, appInfo: { os: "linux" } as never });
+  useSettingsStore.setState({
+    settings: { views: {}, general: {}, recents: {}, extras: { workspaces: [], bookmarks: [] } } as never,
+    appInfo: { os: "linux" } as never,
+  });
   notices = [];
-  useNotificationStore.setState({ push: (request: { title: string }) => (notices.push(request.title), "n"), pushError: (error: { message: string }) => (notices.push(error.message), "e") } as never);
+  useNotificationStore.setState({
+    push: (request: { title: string }) => (notices.push(request.title), "n"),
+    pushError: (error: { message: string }) => (notices.push(error.message), "e"),
+  } as never);
 });
 
 afterEach(() => {
@@ -73,7 +80,10 @@ describe("the session save", () => {
     expect(saves).toHaveLength(1);
     const session = saves[0].args.session as WindowSession;
     expect(saves[0].args.windowLabel).toBe("main");
-    expect(session.tabs!.map((tab) => [tab.location.path, tab.pinned])).toEqual([["/b", false], ["/a", true]]);
+    expect(session.tabs!.map((tab) => [tab.location.path, tab.pinned])).toEqual([
+      ["/b", false],
+      ["/a", true],
+    ]);
     expect(session.activeTabIndex).toBe(0);
 
     state().patchTab(first, { entries: [], loading: true, streaming: true });
@@ -129,8 +139,16 @@ describe("restoring a session", () => {
   const cases: Case[] = [
     {
       name: "a ratio is clamped and the secondary pane comes back with its tab",
-      session: { tabs: [saved("/a"), saved("/b", "secondary"), saved("/c", "secondary")], activeTabIndex: 0, split: { enabled: true, ratio: 95, activePane: "secondary", secondaryActiveIndex: 7 } },
-      tabs: [["/a", "primary"], ["/b", "secondary"], ["/c", "secondary"]],
+      session: {
+        tabs: [saved("/a"), saved("/b", "secondary"), saved("/c", "secondary")],
+        activeTabIndex: 0,
+        split: { enabled: true, ratio: 95, activePane: "secondary", secondaryActiveIndex: 7 },
+      },
+      tabs: [
+        ["/a", "primary"],
+        ["/b", "secondary"],
+        ["/c", "secondary"],
+      ],
       split: true,
       activePath: "/c",
       pane: "secondary",
@@ -139,7 +157,10 @@ describe("restoring a session", () => {
     {
       name: "an enabled split without a secondary tab stays off",
       session: { tabs: [saved("/a"), saved("/b")], activeTabIndex: 1, split: { enabled: true, ratio: 10, activePane: "secondary" } },
-      tabs: [["/a", "primary"], ["/b", "primary"]],
+      tabs: [
+        ["/a", "primary"],
+        ["/b", "primary"],
+      ],
       split: false,
       activePath: "/b",
       pane: "primary",
@@ -148,7 +169,10 @@ describe("restoring a session", () => {
     {
       name: "tabs all in the secondary pane come back in the primary one",
       session: { tabs: [saved("/a", "secondary"), saved("/b", "secondary")], activeTabIndex: 1, split: { enabled: true } },
-      tabs: [["/a", "primary"], ["/b", "primary"]],
+      tabs: [
+        ["/a", "primary"],
+        ["/b", "primary"],
+      ],
       split: false,
       activePath: "/b",
       pane: "primary",
@@ -157,7 +181,10 @@ describe("restoring a session", () => {
     {
       name: "a secondary tab behind a closed split is kept, in the primary pane",
       session: { tabs: [saved("/a"), saved("/b", "secondary")], activeTabIndex: 1, split: { enabled: false, ratio: 67 } },
-      tabs: [["/a", "primary"], ["/b", "primary"]],
+      tabs: [
+        ["/a", "primary"],
+        ["/b", "primary"],
+      ],
       split: false,
       activePath: "/b",
       pane: "primary",
@@ -166,7 +193,11 @@ describe("restoring a session", () => {
     {
       name: "an active index past the end is clamped, no tab is dropped",
       session: { tabs: [saved("/a"), saved("/b"), saved("/c")], activeTabIndex: 40 },
-      tabs: [["/a", "primary"], ["/b", "primary"], ["/c", "primary"]],
+      tabs: [
+        ["/a", "primary"],
+        ["/b", "primary"],
+        ["/c", "primary"],
+      ],
       split: false,
       activePath: "/c",
       pane: "primary",
@@ -186,12 +217,14 @@ describe("restoring a session", () => {
   it("keeps history, selection, view mode and pin, and saves a ratio of 0.666 as 67", () => {
     const layout = restoreSession(
       {
-        tabs: [saved("/a/b", "primary", {
-          history: [{ location: local("/a"), selection: ["/a/b"], anchorId: "/a/b" }, { location: local("/a/b") }],
-          historyIndex: 0,
-          activeView: "list",
-          pinned: true,
-        })],
+        tabs: [
+          saved("/a/b", "primary", {
+            history: [{ location: local("/a"), selection: ["/a/b"], anchorId: "/a/b" }, { location: local("/a/b") }],
+            historyIndex: 0,
+            activeView: "list",
+            pinned: true,
+          }),
+        ],
       },
       defaults,
     )!;
@@ -203,11 +236,18 @@ describe("restoring a session", () => {
   });
 
   it("loads the shown tab of each pane on start and comes back as it was saved", async () => {
-    host = backEnd({ tabs: [saved("/a"), saved("/b", "secondary")], activeTabIndex: 1, split: { enabled: true, orientation: "vertical", ratio: 30, linkedNavigation: true, activePane: "secondary", secondaryActiveIndex: 0 } });
+    host = backEnd({
+      tabs: [saved("/a"), saved("/b", "secondary")],
+      activeTabIndex: 1,
+      split: { enabled: true, orientation: "vertical", ratio: 30, linkedNavigation: true, activePane: "secondary", secondaryActiveIndex: 0 },
+    });
     await state().init("main", null);
     expect(host.callsOf("list_directory_stream").map((call) => call.args.path)).toEqual(["/a", "/b"]);
     expect(buildSession(state())).toEqual(
-      expect.objectContaining({ activeTabIndex: 1, split: { enabled: true, orientation: "vertical", ratio: 30, linkedNavigation: true, activePane: "secondary", secondaryActiveIndex: 0 } }),
+      expect.objectContaining({
+        activeTabIndex: 1,
+        split: { enabled: true, orientation: "vertical", ratio: 30, linkedNavigation: true, activePane: "secondary", secondaryActiveIndex: 0 },
+      }),
     );
   });
 });
@@ -248,13 +288,16 @@ describe("tabs and panes", () => {
       id: "ws-42",
       name: "Workspace 3",
       tabs: [
-        { location: local("/a"), title: "/a", viewMode: "details" },
+        { location: local("/a"), title: "a", viewMode: "details" },
         { location: local("/b"), title: "b", viewMode: "details" },
       ],
       activeIndex: 0,
     });
     state().openWorkspace({ ...workspace, activeIndex: 5 });
-    expect(state().tabs.map((tab) => [tab.location.path, tab.pane])).toEqual([["/a", "primary"], ["/b", "primary"]]);
+    expect(state().tabs.map((tab) => [tab.location.path, tab.pane])).toEqual([
+      ["/a", "primary"],
+      ["/b", "primary"],
+    ]);
     expect([state().splitEnabled, state().tab(state().activeTabId!)?.location.path]).toEqual([false, "/b"]);
   });
 });

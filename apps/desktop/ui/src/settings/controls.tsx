@@ -1,7 +1,7 @@
 // The building blocks of the settings pages. Every control hands its change to the settings
 // holder at once; what it shows is always read back from the holder's record.
 
-import { useEffect, useId, useState, type ReactNode } from "react";
+import { useId, useState, type ReactNode } from "react";
 import type { Settings } from "../ipc/generated/records";
 import { useSettingsStore } from "../stores/settingsStore";
 import { cn } from "../ui/cn";
@@ -26,9 +26,7 @@ export function SettingGroup({ title, description, children }: { title?: string;
     <section className="flex flex-col gap-2">
       {title && <h3 className="text-sm font-semibold tracking-wide text-secondary">{title}</h3>}
       {description && <p className="text-sm text-tertiary">{description}</p>}
-      <div className="flex flex-col divide-y divide-border-subtle rounded-lg border border-border-subtle bg-surface">
-        {children}
-      </div>
+      <div className="flex flex-col divide-y divide-border-subtle rounded-lg border border-border-subtle bg-surface">{children}</div>
     </section>
   );
 }
@@ -66,7 +64,7 @@ export function KeySwitch<S extends SettingsSectionName>({
   );
 }
 
-export interface SwitchSettingProps {
+interface SwitchSettingProps {
   label: string;
   description?: string;
   checked: boolean;
@@ -97,7 +95,17 @@ export function LabelledRow({ label, htmlFor, description, children }: { label: 
   );
 }
 
-export function ChoiceSetting({ label, value, options, onChange }: { label: string; value: string; options: SelectOption[]; onChange: (value: string) => void }) {
+export function ChoiceSetting({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  options: SelectOption[];
+  onChange: (value: string) => void;
+}) {
   const id = useId();
   return (
     <LabelledRow label={label} htmlFor={id}>
@@ -106,7 +114,17 @@ export function ChoiceSetting({ label, value, options, onChange }: { label: stri
   );
 }
 
-export function RadioSetting({ label, value, options, onChange }: { label: string; value: string; options: SelectOption[]; onChange: (value: string) => void }) {
+export function RadioSetting({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  options: SelectOption[];
+  onChange: (value: string) => void;
+}) {
   const name = useId();
   // A plain group rather than a fieldset: WebKit does not lay a legend out beside its fields.
   return (
@@ -123,14 +141,7 @@ export function RadioSetting({ label, value, options, onChange }: { label: strin
               "has-checked:bg-surface has-checked:text-primary has-checked:shadow-(--shadow-sm) has-focus-visible:outline-2 has-focus-visible:outline-accent hover:text-primary",
             )}
           >
-            <input
-              type="radio"
-              name={name}
-              value={option.value}
-              checked={value === option.value}
-              onChange={() => onChange(option.value)}
-              className="sr-only"
-            />
+            <input type="radio" name={name} value={option.value} checked={value === option.value} onChange={() => onChange(option.value)} className="sr-only" />
             {option.label}
           </label>
         ))}
@@ -146,7 +157,7 @@ function wholeNumber(text: string): number | null {
   return Number.isFinite(value) ? Math.round(value) : null;
 }
 
-export interface NumberSettingProps {
+interface NumberSettingProps {
   label: string;
   value: number;
   min: number;
@@ -164,7 +175,11 @@ export interface NumberSettingProps {
 export function NumberSetting({ label, value, min, max, step = 1, onChange, disabled }: NumberSettingProps) {
   const id = useId();
   const [text, setText] = useState(String(value));
-  useEffect(() => setText(String(value)), [value]);
+  const [shownValue, setShownValue] = useState(value);
+  if (shownValue !== value) {
+    setShownValue(value);
+    setText(String(value));
+  }
   return (
     <LabelledRow label={label} htmlFor={id}>
       <input

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { presetFromTab, workspaceFromTabs } from "./extrasRecords";
 
 function tab(id: string, pane: "primary" | "secondary", path: string): BrowserTab {

@@ -1,8 +1,8 @@
 // The records the Extras page saves from the window's tabs: a workspace of the primary pane's
 // tabs and a view preset of the active tab's view.
 
-import type { BrowserTab } from "../browser/tab";
-import { paneTabs } from "../browser/tabLayout";
+import type { BrowserTab } from "../model/tab";
+import { paneTabs } from "../model/tabLayout";
 import type { LocationRef, ViewPreset, WorkspaceDefinition } from "../ipc/generated/records";
 import { translate } from "../i18n/translate";
 
@@ -17,7 +17,10 @@ export function workspaceFromTabs(
   const saved = paneTabs(tabs, "primary");
   if (!saved.length) return null;
   // The active tab's place among the saved tabs; a secondary-pane tab is none of them.
-  const activeIndex = Math.max(0, saved.findIndex((tab) => tab.id === activeTabId));
+  const activeIndex = Math.max(
+    0,
+    saved.findIndex((tab) => tab.id === activeTabId),
+  );
   return {
     id: `ws-${nowMs}`,
     name: name.trim() || translate("phase14.workspaces.defaultName", { number: existing + 1 }),

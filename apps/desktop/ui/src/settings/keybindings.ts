@@ -74,7 +74,7 @@ const NAMED_KEYS = new Set([
 const FUNCTION_KEY = /^f([1-9]|1[0-9]|2[0-4])$/;
 const SINGLE_KEY = /^[a-z0-9[\]\\,./;'`=-]$/;
 
-export interface ParsedCombo {
+interface ParsedCombo {
   ctrl: boolean;
   alt: boolean;
   shift: boolean;
@@ -121,11 +121,7 @@ export function comboFromEvent(event: KeyPress): string {
 }
 
 /** The overrides with the action's own replaced by `combo` (appended last), or removed for null. */
-export function withOverride(
-  overrides: readonly KeybindingOverride[],
-  action: KeyboardAction,
-  combo: string | null,
-): KeybindingOverride[] {
+export function withOverride(overrides: readonly KeybindingOverride[], action: KeyboardAction, combo: string | null): KeybindingOverride[] {
   const others = overrides.filter((override) => override.action !== action);
   return combo === null ? others : [...others, { action, combo }];
 }

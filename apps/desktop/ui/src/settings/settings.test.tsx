@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import type { Settings } from "../ipc/generated/records";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
@@ -174,11 +174,18 @@ describe("controls write through update_settings at once", () => {
     await settled();
     expect(host.callsOf("update_settings")).toHaveLength(1);
     expect(lastUpdate(host)?.views).toMatchObject({ showHidden: false, showProtectedOsFiles: false });
-    expect(within(dialog).getByRole("switch", { name: /^Show protected operating system files/ }).hasAttribute("disabled")).toBe(true);
+    expect(
+      within(dialog)
+        .getByRole("switch", { name: /^Show protected operating system files/ })
+        .hasAttribute("disabled"),
+    ).toBe(true);
   });
 
   it("lists a stored section order of trash, trash, unknown as Trash and then the defaults", () => {
-    const { dialog } = openOn("sidebar", withChange((s) => void (s.sidebar.sectionOrder = ["trash", "trash", "unknown"])));
+    const { dialog } = openOn(
+      "sidebar",
+      withChange((s) => void (s.sidebar.sectionOrder = ["trash", "trash", "unknown"])),
+    );
     const names = within(dialog)
       .getAllByRole("button", { name: /^Move .* down$/ })
       .map((button) => button.getAttribute("aria-label"));
@@ -188,7 +195,10 @@ describe("controls write through update_settings at once", () => {
   });
 
   it("appends a ticked hidden toolbar item after the last visible one, and resets the bar in one change", async () => {
-    const { host, dialog } = openOn("toolbar", withChange((s) => void (s.shell.toolbarItems = ["settings", "new", "bogus", "new"])));
+    const { host, dialog } = openOn(
+      "toolbar",
+      withChange((s) => void (s.shell.toolbarItems = ["settings", "new", "bogus", "new"])),
+    );
     fireEvent.click(within(dialog).getByLabelText("Show Power tools in the toolbar"));
     await settled();
     expect(lastUpdate(host)?.shell.toolbarItems).toEqual(["settings", "new", "powerTools"]);
@@ -245,7 +255,13 @@ describe("keybindings", () => {
   });
 
   it("writes typed combinations, refuses invalid ones, and removes an override with empty text or Reset", async () => {
-    const stored = withChange((s) => void (s.extras.keybindings = [{ action: "rename", combo: "F3" }, { action: "copy", combo: "Ctrl+Q" }]));
+    const stored = withChange(
+      (s) =>
+        void (s.extras.keybindings = [
+          { action: "rename", combo: "F3" },
+          { action: "copy", combo: "Ctrl+Q" },
+        ]),
+    );
     const { host, dialog } = openOn("keybindings", stored);
     const rename = within(dialog).getByLabelText("Shortcut for Rename") as HTMLInputElement;
     expect(rename.value).toBe("F3");
@@ -257,7 +273,10 @@ describe("keybindings", () => {
 
     fireEvent.change(rename, { target: { value: "Alt+R" } });
     await settled();
-    expect(lastUpdate(host)?.extras.keybindings).toEqual([{ action: "copy", combo: "Ctrl+Q" }, { action: "rename", combo: "Alt+R" }]);
+    expect(lastUpdate(host)?.extras.keybindings).toEqual([
+      { action: "copy", combo: "Ctrl+Q" },
+      { action: "rename", combo: "Alt+R" },
+    ]);
 
     fireEvent.change(within(dialog).getByLabelText("Shortcut for Copy"), { target: { value: "" } });
     await settled();
@@ -288,7 +307,9 @@ describe("refused updates and resets", () => {
     ["general", "general"],
   ])("Reset section on %s resets %s", async (page, section) => {
     const stored = withChange((s) => {
-      s.extras.workspaces = [{ id: "ws-1", name: "Work", tabs: [{ location: { provider: "home", path: "", display: "Home" }, title: "Home" }], activeIndex: 0 }];
+      s.extras.workspaces = [
+        { id: "ws-1", name: "Work", tabs: [{ location: { provider: "home", path: "", display: "Home" }, title: "Home" }], activeIndex: 0 },
+      ];
       s.general.confirmTrash = false;
     });
     const { host, dialog } = openOn(page, stored);
@@ -349,9 +370,7 @@ describe("the settings backup and diagnostics", () => {
     fireEvent.click(within(dialog).getByRole("button", { name: "Import settings" }));
     await settled();
     expect(host.callsOf("get_settings")).toHaveLength(0);
-    expect(useNotificationStore.getState().notifications.map((n) => n.description)).toEqual([
-      "Settings import failed: the file is not valid. (INVALID_INPUT)",
-    ]);
+    expect(useNotificationStore.getState().notifications.map((n) => n.description)).toEqual(["Settings import failed: the file is not valid. (INVALID_INPUT)"]);
     expect(within(dialog).queryByTestId("settings-backup-outcome")).toBeNull();
   });
 });
@@ -364,7 +383,10 @@ describe("the Extras page", () => {
     ] as unknown as BrowserTab[];
     useBrowserStore.setState({ tabs, activeTabId: "t2" });
     const kept = { id: "ws-1", name: "Kept", tabs: [{ location: { provider: "home" as const, path: "", display: "Home" }, title: "Home" }], activeIndex: 0 };
-    const { host, dialog } = openOn("extras", withChange((s) => void (s.extras.workspaces = [kept])));
+    const { host, dialog } = openOn(
+      "extras",
+      withChange((s) => void (s.extras.workspaces = [kept])),
+    );
 
     const name = within(dialog).getByLabelText("Workspace name") as HTMLInputElement;
     fireEvent.change(name, { target: { value: "  Code  " } });

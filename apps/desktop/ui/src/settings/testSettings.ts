@@ -4,7 +4,7 @@
 import { MockHost } from "../bridge/mockHost";
 import type { AppInfo, Settings } from "../ipc/generated/records";
 import { useSettingsStore } from "../stores/settingsStore";
-import { TOOLBAR_ITEM_IDS } from "../chrome/toolbarItems";
+import { TOOLBAR_ITEM_IDS } from "../model/toolbarItems";
 
 export function defaultSettings(): Settings {
   return {
@@ -132,7 +132,13 @@ export function settingsHost(settings: Settings, options: { firstRun?: boolean }
       return structuredClone(state.stored);
     })
     .on("reset_settings", () => (state.stored = defaultSettings()));
-  useSettingsStore.setState({ settings: structuredClone(settings), appInfo: testAppInfo(options.firstRun ?? false), status: "ready", saving: false, loadError: null });
+  useSettingsStore.setState({
+    settings: structuredClone(settings),
+    appInfo: testAppInfo(options.firstRun ?? false),
+    status: "ready",
+    saving: false,
+    loadError: null,
+  });
   return { host, state };
 }
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { homeLocation, localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { homeLocation, localLocation } from "../model/locations";
 import { useBrowserStore } from "./browserStore";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
@@ -87,7 +87,11 @@ describe("tabs", () => {
     expect(state().closedTabs).toHaveLength(20);
     state().reopenClosedTab();
     state().reopenClosedTab();
-    expect(state().tabs.slice(-2).map((tab) => tab.location.path)).toEqual(["/t24", "/t23"]);
+    expect(
+      state()
+        .tabs.slice(-2)
+        .map((tab) => tab.location.path),
+    ).toEqual(["/t24", "/t23"]);
   });
 
   it("refuses to close a pinned tab unless forced", () => {
@@ -142,7 +146,11 @@ describe("tabs", () => {
     state().createTab(homeLocation(), { pane: "primary" });
     const other = state().createTab(homeLocation(), { pane: "secondary" });
     state().closeOtherTabs(first);
-    expect(state().tabs.map((tab) => tab.id).sort()).toEqual([first, pinned, other].sort());
+    expect(
+      state()
+        .tabs.map((tab) => tab.id)
+        .sort(),
+    ).toEqual([first, pinned, other].sort());
     expect(state().closedTabs).toHaveLength(0);
   });
 });

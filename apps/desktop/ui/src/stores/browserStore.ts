@@ -5,16 +5,16 @@
 import { create } from "zustand";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
-import { normalizeError, type ErrorRecord } from "../ipc/errors";
+import { normalizeError } from "../ipc/errors";
 import type { LocationRef } from "../ipc/generated/records";
-import type { BootstrapDrive, FavoriteItem, RecentItem, StandardLocation } from "../ipc/types";
-import { archiveColumns } from "../browser/columns";
-import type { ListingEntry } from "../browser/entry";
-import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../browser/locations";
-import { isMissingCommand } from "../browser/missingCommand";
-import { parentPath, pathsEqual } from "../browser/paths";
-import * as sel from "../browser/selection";
-import { isEntryVisible, sortEntries } from "../browser/sortEntries";
+import type { StandardLocation } from "../ipc/types";
+import { archiveColumns } from "../model/columns";
+import type { ListingEntry } from "../model/entry";
+import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../model/locations";
+import { isMissingCommand } from "../model/missingCommand";
+import { parentPath, pathsEqual } from "../model/paths";
+import * as sel from "../model/selection";
+import { isEntryVisible, sortEntries } from "../model/sortEntries";
 import {
   CLOSED_TABS_LIMIT,
   EMPTY_LISTING,
@@ -23,121 +23,31 @@ import {
   pushHistory,
   refreshedHistory,
   type BrowserTab,
-  type ClosedTab,
   type PaneId,
   type TabSeed,
-} from "../browser/tab";
-import { insertPosition, paneActiveTab, paneShownTab, removeTab, reorderPane, type TabLayout } from "../browser/tabLayout";
-import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs, type ViewPrefs, type ZoomDirection } from "../browser/viewPrefs";
-import { cancelTabLoad, loadTab, type LoadOptions } from "../browser/loadTab";
-import { scheduleViewMemorySave } from "../browser/viewMemory";
-import { calculateFolderSizes } from "../browser/folderSizes";
-import { forgetTabScroll } from "../browser/scrollMemory";
-import { isLinkEntry, openLinkItem } from "../links/linkEntries";
+} from "../model/tab";
+import { insertPosition, paneActiveTab, paneShownTab, removeTab, reorderPane, type TabLayout } from "../model/tabLayout";
+import { defaultViewPrefs, mergeViewPrefs, nextSort, viewPrefsOf, zoomPrefs } from "../model/viewPrefs";
+import { cancelTabLoad, loadTab, type LoadOptions } from "../services/loadTab";
+import { scheduleViewMemorySave } from "../services/viewMemory";
+import { calculateFolderSizes } from "../services/folderSizes";
+import type { ListingPort } from "../services/listingPort";
+import { isLinkEntry } from "../model/linkKinds";
+import { forgetTabScroll } from "../services/scrollMemory";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
-import { sessionOperations, type SessionOperations } from "../session/sessionOperations";
-import { restoreSession, SPLIT_RATIO_DEFAULT, type SplitFields, type WindowSession } from "../session/sessionRecord";
-import { paneOperations, type PaneOperations } from "../tabs/paneOperations";
-import { tabOperations, type TabOperations } from "../tabs/tabOperations";
+import { sessionOperations } from "./browser/sessionOperations";
+import type { WindowSession } from "../ipc/sessionTypes";
+import { restoreSession, SPLIT_RATIO_DEFAULT } from "../model/sessionRecord";
+import { paneOperations } from "./browser/paneOperations";
+import { tabOperations } from "./browser/tabOperations";
+import type { BrowserState, EntrySource } from "./browser/browserState";
 
-export interface EntrySource {
-  entries: () => ListingEntry[];
-  resolve: (id: string) => ListingEntry | undefined;
-}
-
-export interface NavigateOptions {
-  replace?: boolean;
-  selectAfterLoad?: string | null;
-  recordRecent?: boolean;
-  recordSearch?: boolean;
-  skipLinked?: boolean;
-}
-
-export interface CreateTabOptions {
-  activate?: boolean;
-  pane?: PaneId;
-  index?: number;
-  selectAfterLoad?: string | null;
-}
-
-export interface BrowserState extends TabLayout, SplitFields, SessionOperations, PaneOperations, TabOperations {
-  windowLabel: string;
-  platform: string;
-  home: string;
-  standardLocations: StandardLocation[];
-  roots: BootstrapDrive[];
-  favorites: FavoriteItem[];
-  recents: RecentItem[];
-  closedTabs: ClosedTab[];
-  initialized: boolean;
-  initError: ErrorRecord | null;
-
-  init: (windowLabel: string, initialLocation: Location | null) => Promise<void>;
-  navigate: (tabId: string, location: Location, options?: NavigateOptions) => Promise<void>;
-  reverseNavigate: (tabId: string, direction: "back" | "forward") => Promise<void>;
-  jumpToHistory: (tabId: string, index: number) => Promise<void>;
-  goUp: (tabId: string) => Promise<void>;
-  openEntry: (tabId: string, entry: ListingEntry) => Promise<void>;
-  openSelected: (tabId: string) => Promise<void>;
-  createTab: (location?: Location | null, options?: CreateTabOptions) => string;
-  setActiveTab: (tabId: string) => void;
-  closeTab: (tabId: string, options?: { force?: boolean }) => void;
-  closeOtherTabs: (tabId: string) => void;
-  closeTabsToRight: (tabId: string) => void;
-  reorderTabs: (from: number, to: number) => void;
-  togglePinTab: (tabId: string) => void;
-  reopenClosedTab: () => string | null;
-  copyPaths: (tabId: string, ids?: string[]) => Promise<void>;
-  toggleFavorite: (item: { path: string; name: string; kind: string }) => Promise<void>;
-  reorderFavorites: (items: FavoriteItem[]) => Promise<void>;
-  refreshRecents: () => Promise<void>;
-
-  loadTab: (tabId: string, options?: LoadOptions) => Promise<void>;
-  refresh: (tabId: string) => Promise<void>;
-  retry: (tabId: string) => Promise<void>;
-  stopLoading: (tabId: string) => void;
-  handleDirectoryChanged: (payload: { location?: { path?: string } }) => void;
-  resortTabs: () => void;
-
-  updateViewPrefs: (tabId: string, patch: Partial<ViewPrefs>, saveMemory?: boolean) => void;
-  setSort: (tabId: string, key: ViewPrefs["sortKey"]) => void;
-  setViewMode: (tabId: string, mode: ViewPrefs["viewMode"]) => void;
-  setGroupBy: (tabId: string, key: ViewPrefs["groupBy"]) => void;
-  toggleGroupCollapsed: (tabId: string, groupId: string) => void;
-  setColumns: (tabId: string, columns: ViewPrefs["columns"]) => void;
-  zoomView: (tabId: string, direction: ZoomDirection) => void;
-  setStacks: (tabId: string, stacks: boolean) => void;
-  calculateFolderSizes: (tabId: string, ids?: string[]) => Promise<void>;
-  applyViewDefaults: (tabId: string) => Promise<boolean>;
-  applyViewToAllFolders: (tabId: string) => Promise<void>;
-  resetFolderView: (tabId: string) => void;
-  resetAllFolderViews: () => Promise<void>;
-  duplicateTab: (tabId: string) => string | null;
-  revealInFolder: (path: string, inNewTab?: boolean) => Promise<void>;
-
-  visibleEntries: (tabId: string) => ListingEntry[];
-  registerEntrySource: (tabId: string, source: EntrySource) => () => void;
-  selectOnly: (tabId: string, id: string) => void;
-  toggleSelect: (tabId: string, id: string) => void;
-  selectRange: (tabId: string, id: string) => void;
-  selectAll: (tabId: string) => void;
-  clearSelection: (tabId: string) => void;
-  invertSelection: (tabId: string) => void;
-  setSelection: (tabId: string, ids: string[]) => void;
-  moveActiveTo: (tabId: string, id: string, extend: boolean, focusOnly?: boolean) => void;
-  moveActive: (tabId: string, direction: sel.MoveDirection, extend: boolean) => string | null;
-
-  /** Replaces one tab's fields; the loaders and views go through it. */
-  patchTab: (tabId: string, patch: Partial<BrowserTab>) => void;
-  tab: (tabId: string) => BrowserTab | undefined;
-}
+export type { BrowserState } from "./browser/browserState";
 
 const settings = () => useSettingsStore.getState().settings;
-const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") =>
-  useNotificationStore.getState().push({ title, tone, durationMs });
-const errorNotice = (error: unknown, title?: string) =>
-  useNotificationStore.getState().pushError(normalizeError(error), title);
+const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => useNotificationStore.getState().push({ title, tone, durationMs });
+const errorNotice = (error: unknown, title?: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
 
 const entrySources = new Map<string, EntrySource>();
 
@@ -173,6 +83,15 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
   const patchTab = (tabId: string, patch: Partial<BrowserTab>) =>
     set((state) => ({ tabs: state.tabs.map((tab) => (tab.id === tabId ? { ...tab, ...patch } : tab)) }));
   const tab = (tabId: string) => get().tabs.find((item) => item.id === tabId);
+  const listing: ListingPort = {
+    tab,
+    platform: () => get().platform,
+    settings,
+    writeListing: patchTab,
+    setRecents: (recents) => set({ recents }),
+    reportError: (error, title) => useNotificationStore.getState().pushError(error, title),
+  };
+  const load = (tabId: string, options: LoadOptions) => loadTab(listing, get().listingLoaders, tabId, options);
   const defaults = () => defaultViewPrefs(settings());
 
   const visibleEntries = (tabId: string): ListingEntry[] => {
@@ -217,6 +136,8 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
 
   return {
     windowLabel: "main",
+    listingLoaders: new Map(),
+    linkOpener: null,
     platform: "windows",
     home: "",
     standardLocations: [],
@@ -253,7 +174,15 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         }
         // A back end without browser data: the window starts with nothing remembered.
         const os = useSettingsStore.getState().appInfo?.os;
-        bootstrap = { platform: os === "windows" ? "windows" : (os ?? "linux"), home: "", standardLocations: [], roots: [], favorites: [], recents: [], session: null };
+        bootstrap = {
+          platform: os === "windows" ? "windows" : (os ?? "linux"),
+          home: "",
+          standardLocations: [],
+          roots: [],
+          favorites: [],
+          recents: [],
+          session: null,
+        };
       }
       const first = makeTab({ location: initialLocation ?? homeLocation() }, defaults());
       const layout = restoreSession(bootstrap.session as WindowSession | null, defaults()) ?? {
@@ -379,8 +308,9 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     },
 
     openEntry: async (tabId, entry) => {
-      if (isLinkEntry(entry)) {
-        await openLinkItem(tabId, entry, tab(tabId)?.location.provider === "archive");
+      const opener = get().linkOpener;
+      if (isLinkEntry(entry) && opener) {
+        await opener(tabId, entry, tab(tabId)?.location.provider === "archive");
         return;
       }
       if (entry.kind === "folder") {
@@ -413,10 +343,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
             : state.splitEnabled
               ? state.activePane
               : "primary";
-      const made = makeTab(
-        { location: location ?? defaultTabLocation(state.standardLocations), pane, selectAfterLoad: options.selectAfterLoad },
-        defaults(),
-      );
+      const made = makeTab({ location: location ?? defaultTabLocation(state.standardLocations), pane, selectAfterLoad: options.selectAfterLoad }, defaults());
       insertTab(made, insertPosition(state.tabs, pane, options.index));
       if (options.activate ?? true) {
         activate(made);
@@ -479,16 +406,18 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (!keep) return;
       const state = get();
       const pane = state.tabs.filter((other) => other.pane === keep.pane);
-      const removed = new Set(pane.slice(pane.indexOf(keep) + 1).filter((other) => !other.pinned).map((other) => other.id));
+      const removed = new Set(
+        pane
+          .slice(pane.indexOf(keep) + 1)
+          .filter((other) => !other.pinned)
+          .map((other) => other.id),
+      );
       for (const other of state.tabs) if (removed.has(other.id)) cancelTabLoad(other);
       const tabs = state.tabs.filter((other) => !removed.has(other.id));
       const paneActiveTabIds = { ...state.paneActiveTabIds };
       if (removed.has(paneActiveTabIds[keep.pane] ?? "")) paneActiveTabIds[keep.pane] = keep.id;
       const layout: TabLayout = { ...state, tabs, paneActiveTabIds };
-      const activeTabId =
-        state.activeTabId && !removed.has(state.activeTabId)
-          ? state.activeTabId
-          : (paneActiveTab(layout, keep.pane)?.id ?? tabs[0].id);
+      const activeTabId = state.activeTabId && !removed.has(state.activeTabId) ? state.activeTabId : (paneActiveTab(layout, keep.pane)?.id ?? tabs[0].id);
       set({ tabs, paneActiveTabIds, activeTabId });
     },
 
@@ -562,9 +491,25 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       }
     },
 
-    loadTab: (tabId, options) => loadTab(tabId, options ?? {}),
-    refresh: (tabId) => loadTab(tabId, { preserveSelection: true, recordRecent: false }),
-    retry: (tabId) => loadTab(tabId, { preserveSelection: false, recordRecent: true }),
+    registerListingLoader: (provider, loader) => {
+      set((state) => ({ listingLoaders: new Map(state.listingLoaders).set(provider, loader) }));
+      return () =>
+        set((state) => {
+          if (state.listingLoaders.get(provider) !== loader) return state;
+          const loaders = new Map(state.listingLoaders);
+          loaders.delete(provider);
+          return { listingLoaders: loaders };
+        });
+    },
+    registerLinkOpener: (opener) => {
+      set({ linkOpener: opener });
+      return () => {
+        if (get().linkOpener === opener) set({ linkOpener: null });
+      };
+    },
+    loadTab: (tabId, options) => load(tabId, options ?? {}),
+    refresh: (tabId) => load(tabId, { preserveSelection: true, recordRecent: false }),
+    retry: (tabId) => load(tabId, { preserveSelection: false, recordRecent: true }),
     stopLoading: (tabId) => {
       const current = tab(tabId);
       if (!current?.requestId) return;
@@ -603,7 +548,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         scheduleViewMemorySave(tabId, current.location.path, prefs);
       }
       if (prefs.calculateAllSizes && (!current.calculateAllSizes || !Object.keys(current.folderSizes).length)) {
-        void calculateFolderSizes(tabId);
+        void calculateFolderSizes(listing, tabId);
       }
     },
     setSort: (tabId, key) => {
@@ -629,7 +574,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (current) get().updateViewPrefs(tabId, zoomPrefs(current, direction));
     },
     setStacks: (tabId, stacks) => get().updateViewPrefs(tabId, { stacks }),
-    calculateFolderSizes: (tabId, ids) => calculateFolderSizes(tabId, ids),
+    calculateFolderSizes: (tabId, ids) => calculateFolderSizes(listing, tabId, ids),
 
     applyViewDefaults: async (tabId) => {
       const current = tab(tabId);

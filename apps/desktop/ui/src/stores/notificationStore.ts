@@ -32,8 +32,8 @@ export interface Notification {
   actions?: NotificationAction[];
 }
 
-export const NOTIFICATION_DURATION_MS = 8000;
-export const MAX_NOTIFICATIONS = 5;
+const NOTIFICATION_DURATION_MS = 8000;
+const MAX_NOTIFICATIONS = 5;
 
 interface NotificationState {
   notifications: Notification[];
@@ -70,7 +70,10 @@ export const useNotificationStore = create<NotificationState>((set, get) => ({
     };
     set((state) => ({ notifications: [...state.notifications.slice(-(MAX_NOTIFICATIONS - 1)), notification] }));
     if (notification.durationMs > 0) {
-      timers.set(id, setTimeout(() => get().dismiss(id), notification.durationMs));
+      timers.set(
+        id,
+        setTimeout(() => get().dismiss(id), notification.durationMs),
+      );
     }
     return id;
   },

@@ -39,12 +39,7 @@ export const usePlatformStore = create<PlatformState>((set, get) => ({
       return;
     }
     const { refreshAppearance, refreshTerminals, refreshEditors, refreshWsl } = get();
-    await Promise.allSettled([
-      refreshAppearance(),
-      refreshTerminals(),
-      refreshEditors(),
-      capabilities.supportsWsl ? refreshWsl() : Promise.resolve(),
-    ]);
+    await Promise.allSettled([refreshAppearance(), refreshTerminals(), refreshEditors(), capabilities.supportsWsl ? refreshWsl() : Promise.resolve()]);
     set({ capabilities, loaded: true });
   },
   refreshAppearance: async () => {

@@ -100,7 +100,10 @@ describe("settings holder", () => {
     const store = useSettingsStore.getState();
     const first = store.update(record(200));
     const second = store.update(record(210));
-    await settle(pending, order.map((i) => i + 1));
+    await settle(
+      pending,
+      order.map((i) => i + 1),
+    );
     expect(await first).toBe(true);
     expect(await second).toBe(false);
     expect(widthShown()).toBe(shown);

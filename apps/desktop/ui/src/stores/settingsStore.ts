@@ -12,7 +12,7 @@ import { applyAppearance } from "../theme/appearance";
 import { useNotificationStore } from "./notificationStore";
 import { usePlatformStore } from "./platformStore";
 
-export type SettingsStatus = "idle" | "loading" | "ready" | "error";
+type SettingsStatus = "idle" | "loading" | "ready" | "error";
 
 interface SettingsState {
   settings: Settings | null;
@@ -29,7 +29,7 @@ interface SettingsState {
 }
 
 /** Applies the appearance with the system flags that the platform store knows. */
-export function applySettingsAppearance(settings: Settings): void {
+function applySettingsAppearance(settings: Settings): void {
   const system = usePlatformStore.getState().appearance;
   applyAppearance(settings, system?.dark, system?.highContrast);
 }

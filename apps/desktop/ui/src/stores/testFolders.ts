@@ -2,8 +2,8 @@
 // test may add folders later), each stream ending with one final batch.
 
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 
 export function folderHost(listing: Record<string, ListingEntry[]> = {}): MockHost {
   const mock = new MockHost().install();

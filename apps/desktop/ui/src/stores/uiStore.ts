@@ -4,30 +4,30 @@
 
 import { create } from "zustand";
 
-export type DevView = "shell" | "harness" | "spike";
+type DevView = "shell" | "harness" | "spike";
 const DEV_VIEWS: readonly DevView[] = ["shell", "harness", "spike"];
 
-export type AdvancedActionKind = "image" | "pdf" | "media";
-export type CopyMoveMode = "copy" | "move";
-export type NetworkDialogMode = "connect" | "map";
+type AdvancedActionKind = "image" | "pdf" | "media";
+type CopyMoveMode = "copy" | "move";
+type NetworkDialogMode = "connect" | "map";
 
-export interface AdvancedAction {
+interface AdvancedAction {
   kind: AdvancedActionKind;
   paths: string[];
 }
 
-export interface CopyMoveRequest {
+interface CopyMoveRequest {
   paths: string[];
   mode: CopyMoveMode;
 }
 
-export interface NetworkDialogRequest {
+interface NetworkDialogRequest {
   mode: NetworkDialogMode;
   uri?: string;
 }
 
 /** The smart folder editor's input; its fields belong to the editor. */
-export type SmartFolderEditorInput = Record<string, unknown>;
+type SmartFolderEditorInput = Record<string, unknown>;
 
 const DEFAULT_HELP_TAB = "shortcuts";
 const DEFAULT_POWER_TOOLS_TAB = "duplicates";
@@ -100,7 +100,7 @@ interface UiOperations {
   setDevView: (view: DevView) => void;
 }
 
-export type UiState = UiFields & UiOperations;
+type UiState = UiFields & UiOperations;
 
 /** The view the page address asks for with ?view=, the browser for anything else. */
 export function devViewFromAddress(search: string): DevView {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
-import { VIEW_MEMORY_DEBOUNCE_MS } from "../browser/viewMemory";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
+import { VIEW_MEMORY_DEBOUNCE_MS } from "../services/viewMemory";
 import { useBrowserStore } from "./browserStore";
 import { useNotificationStore } from "./notificationStore";
 import { useSettingsStore } from "./settingsStore";
@@ -68,7 +68,11 @@ describe("duplicateTab", () => {
 
     const copy = state().duplicateTab(first)!;
     await settled();
-    expect(state().tabs.map((tab) => tab.id).indexOf(copy)).toBe(1);
+    expect(
+      state()
+        .tabs.map((tab) => tab.id)
+        .indexOf(copy),
+    ).toBe(1);
     expect(state().activeTabId).toBe(copy);
     expect(active()).toMatchObject({ viewMode: "icons", groupBy: "kind", pinned: true, selection: ["/d/a"], historyIndex: 0 });
     expect(active().entries.map((entry) => entry.name)).toEqual(["other", "sub", "a", "b"]);

@@ -1,7 +1,7 @@
 // The command bar's "More actions" entries of the split view, and those of the active tab and
 // the windows: duplicating it, moving it to a new window, merging every window into this one.
 
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { translate } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 import { DropdownMenu } from "../ui/Menu";

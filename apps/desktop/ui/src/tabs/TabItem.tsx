@@ -3,7 +3,7 @@
 
 import { forwardRef, type DragEvent, type ReactNode } from "react";
 import { translate } from "../i18n/translate";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { cn } from "../ui/cn";
 import { Icon, type IconName } from "../ui/Icon";
@@ -41,10 +41,7 @@ function ProxyIcon({ tab, active }: { tab: BrowserTab; active: boolean }) {
   );
 }
 
-export const TabItem = forwardRef<HTMLDivElement, TabItemProps>(function TabItem(
-  { tab, active, onDragStart, onDragEnd, onDragOver, onDrop, menu },
-  ref,
-) {
+export const TabItem = forwardRef<HTMLDivElement, TabItemProps>(function TabItem({ tab, active, onDragStart, onDragEnd, onDragOver, onDrop, menu }, ref) {
   const store = useBrowserStore.getState;
   const closeLabel = translate("tabs.closeTab", { title: tab.title });
   return menu(

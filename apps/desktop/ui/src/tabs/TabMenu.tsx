@@ -2,7 +2,7 @@
 
 import type { ReactNode } from "react";
 import { translate } from "../i18n/translate";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { ContextMenu } from "../ui/Menu";
 import { splitActions } from "./splitActions";
@@ -22,11 +22,7 @@ export function TabMenu({ tab, isLast, isOnly, children }: TabMenuProps) {
     <ContextMenu.Root>
       <ContextMenu.Trigger asChild>{children}</ContextMenu.Trigger>
       <ContextMenu.Content className="min-w-[230px]">
-        <ContextMenu.Item
-          icon="pin"
-          label={translate(tab.pinned ? "phase14.tabs.unpin" : "phase14.tabs.pin")}
-          onSelect={() => store().togglePinTab(tab.id)}
-        />
+        <ContextMenu.Item icon="pin" label={translate(tab.pinned ? "phase14.tabs.unpin" : "phase14.tabs.pin")} onSelect={() => store().togglePinTab(tab.id)} />
         <ContextMenu.Separator />
         <ContextMenu.Item icon="plus" label={translate("tabs.newTabToRight")} shortcut="Ctrl+T" onSelect={() => store().newTabToRight(tab.id)} />
         <ContextMenu.Item icon="copy" label={translate("tabs.duplicate")} onSelect={() => store().duplicateTab(tab.id)} />

@@ -4,7 +4,7 @@
 
 import { useEffect, useMemo, useRef, type DragEvent } from "react";
 import { translate } from "../i18n/translate";
-import { paneTabs } from "../browser/tabLayout";
+import { paneTabs } from "../model/tabLayout";
 import { useBrowserStore } from "../stores/browserStore";
 import { IconButton } from "../ui/IconButton";
 import { TabItem } from "./TabItem";

@@ -2,7 +2,7 @@
 // system moves the window, and the window buttons. A double click on the empty parts maximises.
 
 import type { MouseEvent } from "react";
-import { ProgramMark } from "../app/StartScreens";
+import { ProgramMark } from "../feedback/StartScreens";
 import { isInsideShell } from "../bridge/host";
 import { windowControls } from "../bridge/windowControls";
 import { translate } from "../i18n/translate";

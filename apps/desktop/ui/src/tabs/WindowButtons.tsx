@@ -79,11 +79,7 @@ export function WindowButtons() {
         label={translate("window.minimize")}
         onClick={() => windowControls.minimize().catch((error) => console.warn("minimize failed", error))}
       />
-      <FrameButton
-        glyph={maximized ? "restore" : "maximize"}
-        label={translate(maximized ? "window.restore" : "window.maximize")}
-        onClick={toggleMaximize}
-      />
+      <FrameButton glyph={maximized ? "restore" : "maximize"} label={translate(maximized ? "window.restore" : "window.maximize")} onClick={toggleMaximize} />
       <FrameButton glyph="close" label={translate("window.closeWindow")} onClick={() => void useBrowserStore.getState().closeWindow()} danger />
     </div>
   );

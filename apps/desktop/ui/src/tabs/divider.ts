@@ -1,6 +1,6 @@
 // The split divider's arithmetic: the ratio a pointer position gives, and the keyboard steps.
 
-import { clampRatio } from "../session/sessionRecord";
+import { clampRatio } from "../model/sessionRecord";
 
 const DIVIDER_STEP = 0.05;
 const DIVIDER_SHIFT_STEP = 0.1;

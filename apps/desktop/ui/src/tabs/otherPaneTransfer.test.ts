@@ -1,9 +1,10 @@
+import { transferToOtherPane } from "./otherPaneTransfer";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import type { ListingEntry } from "../browser/entry";
-import { homeLocation, localLocation, type Location } from "../browser/locations";
-import { makeTab, type BrowserTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import type { ListingEntry } from "../model/entry";
+import { homeLocation, localLocation, type Location } from "../model/locations";
+import { makeTab, type BrowserTab } from "../model/tab";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import { useOperationsStore } from "../operations/operationsStore";
 import { job } from "../operations/testJobs";
 import { useBrowserStore } from "../stores/browserStore";
@@ -83,23 +84,29 @@ describe("copying and moving to the other pane", () => {
     ["a selection the listing no longer holds", { selection: ["/a/gone.txt"] }, "Select at least one item to transfer to the other pane."],
   ])("refuses with %s and starts nothing", async (_case, layout, notice) => {
     const tabId = windowWith(layout);
-    expect(await state().copyMoveToOtherPane(tabId, false)).toBe(false);
+    expect(await transferToOtherPane(tabId, false)).toBe(false);
     expect(notices).toEqual([notice]);
     expect(host.callsOf("start_operation")).toHaveLength(0);
   });
 
   it("does nothing for a tab that is gone", async () => {
     windowWith({});
-    expect(await state().copyMoveToOtherPane("tab-missing", false)).toBe(false);
+    expect(await transferToOtherPane("tab-missing", false)).toBe(false);
     expect(notices).toEqual([]);
   });
 
   it.each<[string, boolean, Layout, string[], string]>([
-    ["copies the selected items still listed", false, { selection: ["/a/one.txt", "/a/gone.txt", "/a/two.txt"] }, ["/a/one.txt", "/a/two.txt"], "Copied 2 item(s) to the other pane."],
+    [
+      "copies the selected items still listed",
+      false,
+      { selection: ["/a/one.txt", "/a/gone.txt", "/a/two.txt"] },
+      ["/a/one.txt", "/a/two.txt"],
+      "Copied 2 item(s) to the other pane.",
+    ],
     ["moves the active item when nothing is selected", true, { selection: [], activeId: "/a/two.txt" }, ["/a/two.txt"], "Moved 1 item(s) to the other pane."],
   ])("%s into the other pane's folder", async (_case, move, layout, sources, notice) => {
     const tabId = windowWith(layout);
-    expect(await state().copyMoveToOtherPane(tabId, move)).toBe(true);
+    expect(await transferToOtherPane(tabId, move)).toBe(true);
     expect(host.callsOf("start_operation").map((call) => call.args.request)).toEqual([
       { kind: move ? "move" : "copy", sources, destination: "/b", entries: [] },
     ]);
@@ -111,14 +118,14 @@ describe("copying and moving to the other pane", () => {
     windowWith({});
     const secondary = state().tabs[1];
     state().patchTab(secondary.id, { entries: [entry("/b/three.txt")], selection: ["/b/three.txt"] });
-    expect(await state().copyMoveToOtherPane(secondary.id, false)).toBe(true);
+    expect(await transferToOtherPane(secondary.id, false)).toBe(true);
     expect(host.callsOf("start_operation")[0].args.request).toMatchObject({ sources: ["/b/three.txt"], destination: "/a" });
   });
 
   it("shows the start failure and answers false", async () => {
     host.fail("start_operation", { code: "ACCESS_DENIED", message: "Access denied.", retryable: false });
     const tabId = windowWith({});
-    expect(await state().copyMoveToOtherPane(tabId, false)).toBe(false);
+    expect(await transferToOtherPane(tabId, false)).toBe(false);
     expect(notices).toEqual(["Could not start operation: Access denied."]);
   });
 });

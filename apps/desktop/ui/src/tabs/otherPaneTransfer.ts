@@ -1,14 +1,14 @@
 // Copying or moving a tab's items into the folder of the other pane's active tab. Each refusal
 // is a notice and starts nothing; the job itself runs through the window's operation client.
+// It spans the browser and operations stores, so it lives beside the split view's commands.
 
-import type { StoreApi } from "zustand";
 import { translate } from "../i18n/translate";
-import { pathsEqual } from "../browser/paths";
-import type { BrowserTab } from "../browser/tab";
-import { paneActiveTab } from "../browser/tabLayout";
+import { pathsEqual } from "../model/paths";
+import type { BrowserTab } from "../model/tab";
+import { paneActiveTab } from "../model/tabLayout";
 import { useOperationsStore } from "../operations/operationsStore";
 import { useNotificationStore } from "../stores/notificationStore";
-import type { BrowserState } from "../stores/browserStore";
+import { useBrowserStore } from "../stores/browserStore";
 
 const STARTED_NOTICE_MS = 2400;
 
@@ -27,8 +27,8 @@ function transferSources(tab: BrowserTab): string[] {
 }
 
 /** Starts the copy (or the move) and answers whether a job was started. */
-export async function transferToOtherPane(store: StoreApi<BrowserState>, tabId: string, move: boolean): Promise<boolean> {
-  const state = store.getState();
+export async function transferToOtherPane(tabId: string, move: boolean): Promise<boolean> {
+  const state = useBrowserStore.getState();
   const tab = state.tab(tabId);
   if (!tab) return false;
   if (!state.splitEnabled) return refuse("phase14.panes.enableSplitFirst", 2000);

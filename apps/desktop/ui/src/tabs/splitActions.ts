@@ -3,6 +3,7 @@
 
 import type { KeyboardAction } from "../settings/keybindings";
 import { useBrowserStore } from "../stores/browserStore";
+import { transferToOtherPane } from "./otherPaneTransfer";
 
 const browser = () => useBrowserStore.getState();
 
@@ -10,6 +11,6 @@ export const splitActions = {
   splitPane: () => browser().toggleSplitPane(),
   toggleSplitOrientation: () => browser().setSplitOrientation(browser().splitOrientation === "horizontal" ? "vertical" : "horizontal"),
   toggleLinkedNavigation: () => browser().setLinkedNavigation(!browser().linkedNavigation),
-  copyToOtherPane: (tabId: string) => browser().copyMoveToOtherPane(tabId, false),
-  moveToOtherPane: (tabId: string) => browser().copyMoveToOtherPane(tabId, true),
+  copyToOtherPane: (tabId: string) => transferToOtherPane(tabId, false),
+  moveToOtherPane: (tabId: string) => transferToOtherPane(tabId, true),
 } satisfies Partial<Record<KeyboardAction, (tabId: string) => unknown>>;

@@ -1,7 +1,7 @@
 // What a dragged tab carries between strips and windows, and reading it back.
 
-import type { BrowserTab } from "../browser/tab";
-import type { DroppedTab } from "./tabOperations";
+import type { BrowserTab } from "../model/tab";
+import type { DroppedTab } from "../stores/browser/browserState";
 
 export const TAB_DRAG_TYPE = "application/x-tervane-tab";
 

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation } from "../browser/locations";
+import { localLocation } from "../model/locations";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -29,7 +29,9 @@ describe("the split divider", () => {
 
   it("ignores other keys and clamps pointer positions past either end", () => {
     expect(keyStepRatio(0.5, "Home", false)).toBeNull();
-    expect([pointerRatio(-40, 1000), pointerRatio(950, 1000), pointerRatio(300, 1000), pointerRatio(10, 0), pointerRatio(Number.NaN, 10)]).toEqual([0.2, 0.8, 0.3, 0.8, 0.5]);
+    expect([pointerRatio(-40, 1000), pointerRatio(950, 1000), pointerRatio(300, 1000), pointerRatio(10, 0), pointerRatio(Number.NaN, 10)]).toEqual([
+      0.2, 0.8, 0.3, 0.8, 0.5,
+    ]);
   });
 });
 
@@ -56,7 +58,10 @@ describe("the title bar", () => {
     // The page scrolls the active tab into view; the test document has no layout to scroll.
     Element.prototype.scrollIntoView ??= () => undefined;
     useBrowserStore.setState(initialState, true);
-    useSettingsStore.setState({ settings: { views: {}, general: {}, recents: {}, sidebar: { showTabBar: true } } as never, appInfo: { os: "linux", globalShortcut: "Super+Shift+E" } as never });
+    useSettingsStore.setState({
+      settings: { views: {}, general: {}, recents: {}, sidebar: { showTabBar: true } } as never,
+      appInfo: { os: "linux", globalShortcut: "Super+Shift+E" } as never,
+    });
     notices = [];
     useNotificationStore.setState({ push: (request: { title: string }) => (notices.push(request.title), "n") } as never);
     let maximized = false;
@@ -93,18 +98,20 @@ describe("the title bar", () => {
   it("shows the active pane's tabs, keeps a pinned tab on a middle click and closes the window after a save", async () => {
     renderInPage(<TitleBar />);
     await act(async () => {
-      state().createTab(localLocation("/a"));
+      state().createTab(localLocation("/home/me/a"));
     });
+    // A local folder is titled with its base name in the strip and the window title alike.
+    expect(document.title).toBe("a — Tervane (Super+Shift+E)");
     const pinned = state().activeTabId!;
     await act(async () => state().togglePinTab(pinned));
-    fireEvent.mouseDown(screen.getByRole("button", { name: "Close tab /a" }).parentElement!, { button: 1 });
+    fireEvent.mouseDown(screen.getByRole("button", { name: "Close tab a" }).parentElement!, { button: 1 });
     expect(notices).toContain("Unpin this tab before closing it.");
     expect(state().tab(pinned)).toBeDefined();
     expect(screen.getByTestId("tab-pin")).toBeTruthy();
 
     await act(async () => state().toggleSplitPane());
     expect(screen.queryAllByRole("button", { pressed: false })).toHaveLength(0);
-    expect(screen.getByRole("button", { pressed: true }).textContent).toBe("/a");
+    expect(screen.getByRole("button", { pressed: true }).textContent).toBe("a");
 
     fireEvent.click(screen.getByRole("button", { name: "Close window" }));
     await act(async () => undefined);

@@ -3,7 +3,7 @@
 
 import type { Settings } from "../ipc/types";
 
-export type EffectiveTheme = "light" | "dark";
+type EffectiveTheme = "light" | "dark";
 
 const ACCENT_COLOR = /^#[0-9a-fA-F]{6}$/;
 
@@ -18,11 +18,11 @@ function mediaMatches(query: string): boolean {
   return typeof window.matchMedia === "function" && window.matchMedia(query).matches;
 }
 
-export function systemPrefersDark(): boolean {
+function systemPrefersDark(): boolean {
   return mediaMatches("(prefers-color-scheme: dark)");
 }
 
-export function effectiveTheme(settings: Settings, systemDark: boolean): EffectiveTheme {
+function effectiveTheme(settings: Settings, systemDark: boolean): EffectiveTheme {
   const theme = settings.appearance.theme;
   if (theme === "system") return systemDark ? "dark" : "light";
   return theme === "dark" ? "dark" : "light";
@@ -38,8 +38,7 @@ export function applyAppearance(settings: Settings, systemDark?: boolean, system
   if (systemHighContrast !== undefined) root.dataset.highContrast = String(systemHighContrast);
 
   const motion = appearance.reducedMotion;
-  root.dataset.reducedMotion =
-    motion === "system" ? (mediaMatches("(prefers-reduced-motion: reduce)") ? "reduce" : "allow") : motion;
+  root.dataset.reducedMotion = motion === "system" ? (mediaMatches("(prefers-reduced-motion: reduce)") ? "reduce" : "allow") : motion;
 
   root.style.setProperty("--font-scale", String(appearance.fontScale));
 

@@ -4,7 +4,7 @@
 import { forwardRef, type ButtonHTMLAttributes } from "react";
 import { cn } from "./cn";
 
-export type ButtonVariant = "primary" | "secondary" | "ghost" | "subtle" | "danger";
+type ButtonVariant = "primary" | "secondary" | "ghost" | "subtle" | "danger";
 export type ControlSize = "sm" | "md";
 
 export const buttonVariants: Record<ButtonVariant, string> = {
@@ -23,7 +23,7 @@ const sizes: Record<ControlSize, string> = {
 export const buttonBase =
   "inline-flex shrink-0 items-center justify-center gap-1.5 whitespace-nowrap rounded-md font-medium transition-colors duration-150 select-none disabled:pointer-events-none disabled:opacity-45";
 
-export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   variant?: ButtonVariant;
   size?: ControlSize;
 }

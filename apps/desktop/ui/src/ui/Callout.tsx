@@ -14,7 +14,7 @@ const frames: Record<Tone, string> = {
   danger: "bg-danger-soft border-[color-mix(in_srgb,var(--danger)_40%,transparent)]",
 };
 
-export interface CalloutProps extends Omit<HTMLAttributes<HTMLDivElement>, "title"> {
+interface CalloutProps extends Omit<HTMLAttributes<HTMLDivElement>, "title"> {
   tone?: Tone;
   title?: ReactNode;
   actions?: ReactNode;

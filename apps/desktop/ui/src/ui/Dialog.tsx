@@ -7,7 +7,7 @@ import { translate } from "../i18n/translate";
 import { cn } from "./cn";
 import { IconButton } from "./IconButton";
 
-export type DialogSize = "sm" | "md" | "lg" | "xl";
+type DialogSize = "sm" | "md" | "lg" | "xl";
 
 const widths: Record<DialogSize, string> = {
   sm: "w-[min(420px,92vw)]",
@@ -16,7 +16,7 @@ const widths: Record<DialogSize, string> = {
   xl: "w-[min(960px,96vw)]",
 };
 
-export interface DialogProps {
+interface DialogProps {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   title: ReactNode;
@@ -95,13 +95,7 @@ export function Dialog({ open, onOpenChange, title, description, size = "md", hi
           {/* Last in order, so that opening focuses the dialog's content rather than its close button. */}
           {!hideClose && (
             <RadixDialog.Close asChild>
-              <IconButton
-                icon="close"
-                size="sm"
-                label={translate("shell.closeDialog")}
-                data-dialog-close=""
-                className="absolute top-3.5 right-3.5"
-              />
+              <IconButton icon="close" size="sm" label={translate("shell.closeDialog")} data-dialog-close="" className="absolute top-3.5 right-3.5" />
             </RadixDialog.Close>
           )}
         </RadixDialog.Content>

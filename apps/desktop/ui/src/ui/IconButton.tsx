@@ -7,7 +7,7 @@ import { cn } from "./cn";
 import { Icon, type IconName } from "./Icon";
 import { Tooltip } from "./Tooltip";
 
-export interface IconButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+interface IconButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   icon: IconName;
   label: string;
   tooltip?: string;

@@ -14,7 +14,7 @@ export interface SelectOption {
   disabled?: boolean;
 }
 
-export interface SelectProps {
+interface SelectProps {
   options: SelectOption[];
   value?: string;
   onValueChange?: (value: string) => void;

@@ -4,7 +4,7 @@ import * as RadixSwitch from "@radix-ui/react-switch";
 import { forwardRef, useId } from "react";
 import { cn } from "./cn";
 
-export interface SwitchProps {
+interface SwitchProps {
   checked?: boolean;
   onCheckedChange?: (checked: boolean) => void;
   label?: string;

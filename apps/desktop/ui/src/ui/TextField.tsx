@@ -4,7 +4,7 @@ import { forwardRef, useId, type InputHTMLAttributes } from "react";
 import type { ControlSize } from "./Button";
 import { cn } from "./cn";
 
-export interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "size"> {
+interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "size"> {
   label?: string;
   hint?: string;
   error?: string;
@@ -18,10 +18,7 @@ const sizes: Record<ControlSize, string> = {
 
 export const fieldLabel = "text-sm font-medium text-secondary";
 
-export const TextField = forwardRef<HTMLInputElement, TextFieldProps>(function TextField(
-  { label, hint, error, size = "md", id, className, ...rest },
-  ref,
-) {
+export const TextField = forwardRef<HTMLInputElement, TextFieldProps>(function TextField({ label, hint, error, size = "md", id, className, ...rest }, ref) {
   const generated = useId();
   const inputId = id ?? generated;
   const noteId = `${inputId}-note`;

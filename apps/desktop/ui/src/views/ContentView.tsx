@@ -3,13 +3,13 @@
 
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef } from "react";
-import { cellText, formatEntryDate } from "../browser/cells";
-import type { ListingEntry } from "../browser/entry";
-import { CONTENT_ROW_HEIGHT, GROUP_HEADER_PX } from "../browser/geometry";
-import { contentLines } from "../browser/itemLines";
-import type { BrowserTab } from "../browser/tab";
-import { CONTENT_STEPS } from "../browser/viewKeys";
-import { entryRows, rowEntries } from "../browser/viewRows";
+import { cellText, formatEntryDate } from "../model/cells";
+import type { ListingEntry } from "../model/entry";
+import { CONTENT_ROW_HEIGHT, GROUP_HEADER_PX } from "../model/geometry";
+import { contentLines } from "../model/itemLines";
+import type { BrowserTab } from "../model/tab";
+import { CONTENT_STEPS } from "../model/viewKeys";
+import { entryRows, rowEntries } from "../model/viewRows";
 import { cn } from "../ui/cn";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { GroupHeader } from "./GroupHeader";
@@ -46,13 +46,7 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const showDate = viewport.width >= DATE_MIN_VIEW_WIDTH;
 
   return (
-    <FolderViewRoot
-      tab={tab}
-      testId="content-view"
-      scrollRef={scrollRef}
-      itemCount={display.length}
-      view={view}
-    >
+    <FolderViewRoot tab={tab} testId="content-view" scrollRef={scrollRef} itemCount={display.length} view={view}>
       <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const row = rows[item.index];

@@ -3,8 +3,8 @@
 
 import { useRef, type PointerEvent } from "react";
 import { translate } from "../i18n/translate";
-import { COLUMN_SPECS, MAX_COLUMN_WIDTH, columnSpec, type ColumnId, type DetailsColumn } from "../browser/columns";
-import type { SortDir, SortKey } from "../browser/sortEntries";
+import { COLUMN_SPECS, MAX_COLUMN_WIDTH, columnSpec, type ColumnId, type DetailsColumn } from "../model/columns";
+import type { SortDir, SortKey } from "../model/sortEntries";
 import { cn } from "../ui/cn";
 import { ContextMenu } from "../ui/Menu";
 
@@ -56,8 +56,7 @@ export function DetailsHeader(props: DetailsHeaderProps) {
     props.onColumns(next);
   };
 
-  const toggleColumn = (id: ColumnId, visible: boolean) =>
-    props.onColumns(columns.map((column) => (column.id === id ? { ...column, visible } : column)));
+  const toggleColumn = (id: ColumnId, visible: boolean) => props.onColumns(columns.map((column) => (column.id === id ? { ...column, visible } : column)));
 
   return (
     <ContextMenu.Root>

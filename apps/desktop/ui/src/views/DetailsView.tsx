@@ -4,20 +4,21 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n/translate";
-import { cellText, type CellContext } from "../browser/cells";
-import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../browser/columns";
-import type { ListingEntry } from "../browser/entry";
-import { detailsPageStep, detailsRowHeight } from "../browser/geometry";
-import { detailsSteps } from "../browser/viewKeys";
-import { entryRows, rowEntries, type EntryRow, type GroupRow } from "../browser/viewRows";
-import type { BrowserTab } from "../browser/tab";
+import { cellText, type CellContext } from "../model/cells";
+import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../model/columns";
+import type { ListingEntry } from "../model/entry";
+import { detailsPageStep, detailsRowHeight } from "../model/geometry";
+import { detailsSteps } from "../model/viewKeys";
+import { entryRows, rowEntries, type EntryRow, type GroupRow } from "../model/viewRows";
+import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { cn } from "../ui/cn";
 import { fitWidth } from "./columnFit";
 import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
 import { GroupHeader } from "./GroupHeader";
-import { FolderLabel, ItemCheckbox, type ItemHandlers } from "./ItemCells";
+import { FolderLabel, ItemCheckbox } from "./ItemCells";
+import type { ItemHandlers } from "./itemFrame";
 import { itemStateClass, useItemFrame } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
 import { currentFolderMarks } from "../dnd/dropMarks";
@@ -165,9 +166,19 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
 
   const fit = (ids: ColumnId[]) => {
     const fitted = new Map(
-      ids.map((id) => [id, fitWidth(id, translate(`browser.columns.${id}`).toUpperCase(), entries.map((entry) => cellText(entry, id, context)))]),
+      ids.map((id) => [
+        id,
+        fitWidth(
+          id,
+          translate(`browser.columns.${id}`).toUpperCase(),
+          entries.map((entry) => cellText(entry, id, context)),
+        ),
+      ]),
     );
-    store.setColumns(tab.id, tab.columns.map((column) => ({ ...column, width: fitted.get(column.id) ?? column.width })));
+    store.setColumns(
+      tab.id,
+      tab.columns.map((column) => ({ ...column, width: fitted.get(column.id) ?? column.width })),
+    );
   };
 
   return (
@@ -205,7 +216,12 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
                 return next;
               })
             }
-            onResizeDone={(id, width) => store.setColumns(tab.id, tab.columns.map((column) => (column.id === id ? { ...column, width } : column)))}
+            onResizeDone={(id, width) =>
+              store.setColumns(
+                tab.id,
+                tab.columns.map((column) => (column.id === id ? { ...column, width } : column)),
+              )
+            }
             onFit={fit}
             onColumns={(columns) => store.setColumns(tab.id, columns)}
           />
@@ -213,11 +229,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
             {virtualizer.getVirtualItems().map((item) => {
               const row = rows[item.index];
               return (
-                <div
-                  key={item.key}
-                  className="absolute inset-x-1"
-                  style={{ height: rowHeight, transform: `translateY(${item.start}px)` }}
-                >
+                <div key={item.key} className="absolute inset-x-1" style={{ height: rowHeight, transform: `translateY(${item.start}px)` }}>
                   {row.kind === "group" ? (
                     <GroupHeader tabId={tab.id} row={row} />
                   ) : (

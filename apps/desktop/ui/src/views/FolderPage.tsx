@@ -1,17 +1,17 @@
 // Which page a pane shows for its tab: hub pages, the error, loading and empty pages, or the
 // tab's folder view.
 
-import { useMemo } from "react";
+import { createElement, useMemo } from "react";
 import { translate } from "../i18n/translate";
-import { isEntryVisible } from "../browser/sortEntries";
-import type { ListingEntry } from "../browser/entry";
-import type { BrowserTab } from "../browser/tab";
+import { isEntryVisible } from "../model/sortEntries";
+import type { ListingEntry } from "../model/entry";
+import type { BrowserTab } from "../model/tab";
 import { FolderContextMenu } from "../menus/FolderContextMenu";
 import { currentFolderMarks } from "../dnd/dropMarks";
 import { RenameField } from "../rename/RenameField";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
-import { TrashView } from "../trash/TrashView";
+import { useFeaturePanel } from "../actions/features";
 import { EmptyState } from "../ui/Feedback";
 import { ContentView } from "./ContentView";
 import { DetailsView } from "./DetailsView";
@@ -44,8 +44,12 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
     [tab?.entries, showHidden, showProtected, platform],
   );
 
+  // A feature's page for this provider (the Trash), when one is installed.
+  const Panel = useFeaturePanel(`tab:${tab?.location.provider ?? ""}`);
+
   if (!tab) return <div className="flex-1" />;
-  if (tab.location.provider === "trash" && !tab.error) return <TrashView tab={tab} />;
+  // The installed component keeps its identity, so the page is not remounted on each render.
+  if (Panel && !tab.error) return createElement(Panel, { tab });
   if (OWN_PAGES.has(tab.location.provider) && !tab.error) {
     // These locations have pages of their own, drawn by other parts of the window.
     return (

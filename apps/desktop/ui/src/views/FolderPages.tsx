@@ -43,11 +43,7 @@ export function EmptyFolderPage({ hiddenCount }: { hiddenCount: number }) {
           icon="eyeOff"
           title={translate("browser.emptyPage.onlyHiddenTitle")}
           description={translate("browser.emptyPage.onlyHiddenHint", { count: hiddenCount })}
-          action={
-            <Button onClick={() => void mutate((draft) => void (draft.views.showHidden = true))}>
-              {translate("browser.emptyPage.showHidden")}
-            </Button>
-          }
+          action={<Button onClick={() => void mutate((draft) => void (draft.views.showHidden = true))}>{translate("browser.emptyPage.showHidden")}</Button>}
         />
       </div>
     );

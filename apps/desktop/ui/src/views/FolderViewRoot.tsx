@@ -2,7 +2,7 @@
 // and type-ahead drawn over it.
 
 import type { ReactNode, RefObject } from "react";
-import type { BrowserTab } from "../browser/tab";
+import type { BrowserTab } from "../model/tab";
 import { currentFolderMarks } from "../dnd/dropMarks";
 import type { FolderView } from "./useFolderView";
 import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";
@@ -16,19 +16,18 @@ interface FolderViewRootProps {
   children: ReactNode;
 }
 
-export function FolderViewRoot(props: FolderViewRootProps) {
-  const { tab, view } = props;
+export function FolderViewRoot({ tab, testId, scrollRef, itemCount, view, children }: FolderViewRootProps) {
   return (
     <div className="relative flex min-h-0 flex-1 flex-col">
       <div
-        ref={props.scrollRef}
+        ref={scrollRef}
         role="listbox"
         aria-label={tab.title}
         aria-multiselectable="true"
         aria-busy={tab.streaming}
-        data-item-count={props.itemCount}
+        data-item-count={itemCount}
         tabIndex={0}
-        data-testid={props.testId}
+        data-testid={testId}
         data-view={tab.viewMode}
         data-tab-view={tab.id}
         {...currentFolderMarks(tab.location, tab.id)}
@@ -36,7 +35,7 @@ export function FolderViewRoot(props: FolderViewRootProps) {
         onKeyDown={view.onKeyDown}
         onPointerDown={view.onPointerDown}
       >
-        {props.children}
+        {children}
       </div>
       <MarqueeBox rect={view.marquee} />
       <TypeAheadBox text={view.typed} />

@@ -3,13 +3,13 @@
 
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useEffect, useMemo, useRef, type ReactNode } from "react";
-import { cellText } from "../browser/cells";
-import type { ListingEntry } from "../browser/entry";
-import { GROUP_HEADER_PX } from "../browser/geometry";
-import type { BrowserTab } from "../browser/tab";
-import { VIEW_CAPABILITIES } from "../browser/viewPrefs";
-import { entryRows, gridRows, rowEntries } from "../browser/viewRows";
-import { gridSteps } from "../browser/viewKeys";
+import { cellText } from "../model/cells";
+import type { ListingEntry } from "../model/entry";
+import { GROUP_HEADER_PX } from "../model/geometry";
+import type { BrowserTab } from "../model/tab";
+import { VIEW_CAPABILITIES } from "../model/viewPrefs";
+import { entryRows, gridRows, rowEntries } from "../model/viewRows";
+import { gridSteps } from "../model/viewKeys";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { GroupHeader } from "./GroupHeader";
 import type { ItemBase } from "./ItemCells";
@@ -73,13 +73,7 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
   });
 
   return (
-    <FolderViewRoot
-      tab={tab}
-      testId={testId}
-      scrollRef={scrollRef}
-      itemCount={display.length}
-      view={view}
-    >
+    <FolderViewRoot tab={tab} testId={testId} scrollRef={scrollRef} itemCount={display.length} view={view}>
       <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const row = grid[item.index];
@@ -100,14 +94,17 @@ export function GridView({ tab, entries, testId, layoutFor, renderCell, ungroupe
                 <GroupHeader tabId={tab.id} row={row} />
               ) : (
                 row.entries.map((entry) =>
-                  renderCell({
-                    entry,
-                    label: cellText(entry, "name", context),
-                    selected: view.selected.has(entry.id),
-                    active: tab.activeId === entry.id,
-                    showCheckbox: view.showCheckboxes,
-                    handlers: view.handlers,
-                  }, layout),
+                  renderCell(
+                    {
+                      entry,
+                      label: cellText(entry, "name", context),
+                      selected: view.selected.has(entry.id),
+                      active: tab.activeId === entry.id,
+                      showCheckbox: view.showCheckboxes,
+                      handlers: view.handlers,
+                    },
+                    layout,
+                  ),
                 )
               )}
             </div>

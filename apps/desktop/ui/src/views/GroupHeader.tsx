@@ -1,7 +1,7 @@
 // A group's header row: chevron, upper-case label and count; a click folds the group.
 
 import { Icon } from "../ui/Icon";
-import type { GroupRow } from "../browser/viewRows";
+import type { GroupRow } from "../model/viewRows";
 import { useBrowserStore } from "../stores/browserStore";
 
 export function GroupHeader({ tabId, row }: { tabId: string; row: GroupRow }) {

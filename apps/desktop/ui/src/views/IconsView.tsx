@@ -2,10 +2,10 @@
 // size, text size and spacing; with stacks on, one tile per group.
 
 import { useCallback } from "react";
-import type { ListingEntry } from "../browser/entry";
-import { TEXT_STYLE, iconsGeometry } from "../browser/geometry";
-import { itemInfoLine } from "../browser/itemLines";
-import type { BrowserTab } from "../browser/tab";
+import type { ListingEntry } from "../model/entry";
+import { TEXT_STYLE, iconsGeometry } from "../model/geometry";
+import { itemInfoLine } from "../model/itemLines";
+import type { BrowserTab } from "../model/tab";
 import { GridView } from "./GridView";
 import { IconCell, type ItemBase } from "./ItemCells";
 import { StacksView } from "./StacksView";

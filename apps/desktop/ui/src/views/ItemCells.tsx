@@ -1,20 +1,12 @@
 // The item elements of the icons, tiles, content and list views. Each is memoised on its
 // inputs and has a fixed size. The details rows share the checkbox and the folder label.
 
-import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type ReactNode } from "react";
-import type { ListingEntry } from "../browser/entry";
+import { memo, type CSSProperties, type ReactNode } from "react";
+import type { ListingEntry } from "../model/entry";
 import { cn } from "../ui/cn";
-import { itemStateClass, useItemFrame } from "./itemFrame";
+import { itemStateClass, useItemFrame, type ItemHandlers } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
 import { TagDots } from "./TagDots";
-
-export interface ItemHandlers {
-  onClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onAuxClick: (event: MouseEvent, entry: ListingEntry) => void;
-  onToggle: (entry: ListingEntry) => void;
-  onPointerDown: (event: PointerEvent, entry: ListingEntry) => void;
-}
 
 export interface ItemBase {
   entry: ListingEntry;
@@ -65,7 +57,9 @@ export function FolderLabel({ entry }: { entry: ListingEntry }) {
 function ItemTitle({ entry, label }: { entry: ListingEntry; label: string }) {
   return (
     <span className="flex min-w-0 items-center gap-1.5">
-      <span data-item-label="" className="truncate text-md">{label}</span>
+      <span data-item-label="" className="truncate text-md">
+        {label}
+      </span>
       <TagDots tags={entry.tags} />
       <FolderLabel entry={entry} />
     </span>
@@ -77,11 +71,7 @@ export const IconCell = memo(function IconCell(
 ) {
   const { entry, width, height, iconPx, fontPx, lines, labelRight, info } = props;
   return (
-    <ItemFrame
-      {...props}
-      className={cn("flex p-1.5", labelRight ? "flex-row items-center gap-2.5" : "flex-col items-center gap-1")}
-      style={{ width, height }}
-    >
+    <ItemFrame {...props} className={cn("flex p-1.5", labelRight ? "flex-row items-center gap-2.5" : "flex-col items-center gap-1")} style={{ width, height }}>
       <ItemCheckbox {...props} className="absolute top-1.5 left-1.5" />
       <span className="flex shrink-0 items-center justify-center" style={{ width: iconPx, height: iconPx }}>
         <ItemIcon entry={entry} size={iconPx} />
@@ -153,7 +143,9 @@ export const ListItem = memo(function ListItem(props: ItemBase & { width: number
     <ItemFrame {...props} className="flex items-center gap-1.5 rounded-sm px-1.5 text-md" style={{ width: props.width, height: props.height }}>
       <ItemCheckbox {...props} />
       <ItemIcon entry={entry} size={16} />
-      <span data-item-label="" className="min-w-0 truncate">{props.label}</span>
+      <span data-item-label="" className="min-w-0 truncate">
+        {props.label}
+      </span>
       <TagDots tags={entry.tags} />
     </ItemFrame>
   );

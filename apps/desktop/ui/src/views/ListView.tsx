@@ -3,11 +3,11 @@
 
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef } from "react";
-import { cellText } from "../browser/cells";
-import type { ListingEntry } from "../browser/entry";
-import { LIST_COLUMN_WIDTH, LIST_ITEM_HEIGHT, listItemsPerColumn } from "../browser/geometry";
-import type { BrowserTab } from "../browser/tab";
-import { listSteps } from "../browser/viewKeys";
+import { cellText } from "../model/cells";
+import type { ListingEntry } from "../model/entry";
+import { LIST_COLUMN_WIDTH, LIST_ITEM_HEIGHT, listItemsPerColumn } from "../model/geometry";
+import type { BrowserTab } from "../model/tab";
+import { listSteps } from "../model/viewKeys";
 import { FolderViewRoot } from "./FolderViewRoot";
 import { ListItem } from "./ItemCells";
 import { useCellContext, useFolderView, useFollowActive, useMountTime } from "./useFolderView";
@@ -45,22 +45,12 @@ export function ListView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
   });
 
   return (
-    <FolderViewRoot
-      tab={tab}
-      testId="list-view"
-      scrollRef={scrollRef}
-      itemCount={entries.length}
-      view={view}
-    >
+    <FolderViewRoot tab={tab} testId="list-view" scrollRef={scrollRef} itemCount={entries.length} view={view}>
       <div className="relative h-full" style={{ width: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const start = item.index * perColumn;
           return (
-            <div
-              key={item.key}
-              className="absolute top-1 flex flex-col"
-              style={{ width: LIST_COLUMN_WIDTH, transform: `translateX(${item.start}px)` }}
-            >
+            <div key={item.key} className="absolute top-1 flex flex-col" style={{ width: LIST_COLUMN_WIDTH, transform: `translateX(${item.start}px)` }}>
               {entries.slice(start, start + perColumn).map((entry) => (
                 <ListItem
                   key={entry.id}

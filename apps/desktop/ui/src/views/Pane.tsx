@@ -3,7 +3,7 @@
 
 import type { CSSProperties, ReactNode } from "react";
 import { translate } from "../i18n/translate";
-import type { BrowserTab, PaneId } from "../browser/tab";
+import type { BrowserTab, PaneId } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
 import { cn } from "../ui/cn";
 import { IconButton } from "../ui/IconButton";

@@ -3,19 +3,19 @@
 // pane or the two of the split view with the divider between them.
 
 import { useEffect, useRef, useState } from "react";
-import { windowLabel } from "../app/windowLabel";
+import { windowLabel } from "../bridge/windowLabel";
 import { announce } from "../feedback/Announcer";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { subscribeEvent } from "../ipc/events";
 import type { LaunchRequest } from "../ipc/types";
-import { isEntryVisible } from "../browser/sortEntries";
-import { paneShownTab } from "../browser/tabLayout";
+import { isEntryVisible } from "../model/sortEntries";
+import { paneShownTab } from "../model/tabLayout";
 import { handleLaunchRequest, takeLaunchRequest } from "../session/launchRequests";
 import { useBrowserStore, type BrowserState } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
-import { LoadErrorScreen } from "../app/StartScreens";
+import { LoadErrorScreen } from "../feedback/StartScreens";
 import { cn } from "../ui/cn";
 import { SpinnerRing } from "../ui/Feedback";
 import { errorPageTitle } from "./FolderErrorPage";
@@ -23,7 +23,7 @@ import { Pane } from "./Pane";
 import { SplitDivider } from "./SplitDivider";
 
 /** Distinct paths of the window's local tabs, in tab order. */
-export function watchedPaths(state: Pick<BrowserState, "tabs">): string[] {
+function watchedPaths(state: Pick<BrowserState, "tabs">): string[] {
   const paths: string[] = [];
   for (const tab of state.tabs) {
     if (tab.location.provider === "local" && tab.location.path && !paths.includes(tab.location.path)) paths.push(tab.location.path);
@@ -157,7 +157,10 @@ export function PaneArea() {
     if (settingsReady && !useBrowserStore.getState().initialized) void startBrowser();
   }, [settingsReady]);
 
-  useEffect(() => subscribeEvent<{ location?: { path?: string } }>("directory-changed", (payload) => useBrowserStore.getState().handleDirectoryChanged(payload)), []);
+  useEffect(
+    () => subscribeEvent<{ location?: { path?: string } }>("directory-changed", (payload) => useBrowserStore.getState().handleDirectoryChanged(payload)),
+    [],
+  );
   useEffect(() => subscribeEvent<LaunchRequest>("cli-open", (request) => void handleLaunchRequest(request)), []);
 
   useEffect(() => {

@@ -3,7 +3,7 @@
 
 import { useRef, type KeyboardEvent, type PointerEvent, type RefObject } from "react";
 import { translate } from "../i18n/translate";
-import type { SplitOrientation } from "../session/sessionRecord";
+import type { SplitOrientation } from "../model/sessionRecord";
 import { useBrowserStore } from "../stores/browserStore";
 import { cn } from "../ui/cn";
 import { keyStepRatio, pointerRatio } from "../tabs/divider";

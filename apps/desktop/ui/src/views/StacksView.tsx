@@ -5,11 +5,11 @@ import { useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "r
 import { announce } from "../feedback/Announcer";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
-import type { ListingEntry } from "../browser/entry";
-import { ICON_PX, stacksGeometry, tilesGeometry } from "../browser/geometry";
-import { buildStacks, fanPlacements, type EntryStack } from "../browser/stacks";
-import type { BrowserTab } from "../browser/tab";
-import { gridSteps, movementTarget } from "../browser/viewKeys";
+import type { ListingEntry } from "../model/entry";
+import { ICON_PX, stacksGeometry, tilesGeometry } from "../model/geometry";
+import { buildStacks, fanPlacements, type EntryStack } from "../model/stacks";
+import type { BrowserTab } from "../model/tab";
+import { gridSteps, movementTarget } from "../model/viewKeys";
 import { Button } from "../ui/Button";
 import { cn } from "../ui/cn";
 import { Icon } from "../ui/Icon";
@@ -142,15 +142,13 @@ export function StacksView({ tab, entries, variant, children }: StacksViewProps)
               icons ? "flex-col items-center justify-end gap-1.5 p-2" : "items-center gap-3 px-2.5",
               stack.id === focused && "bg-accent-soft ring-1 ring-accent ring-inset",
             )}
-            style={icons ? { width: stackLayout.cellWidth, height: stackLayout.rowPitch - stackLayout.gap } : { width: tiles.tileWidth, height: tiles.tileHeight }}
+            style={
+              icons ? { width: stackLayout.cellWidth, height: stackLayout.rowPitch - stackLayout.gap } : { width: tiles.tileWidth, height: tiles.tileHeight }
+            }
             onClick={() => setOpenId(stack.id)}
           >
             <StackFan stack={stack} iconPx={icons ? iconPx : 40} shown={icons ? 4 : 3} />
-            {icons ? (
-              <StackLabel stack={stack} />
-            ) : (
-              <StackLabel stack={stack} />
-            )}
+            {icons ? <StackLabel stack={stack} /> : <StackLabel stack={stack} />}
           </div>
         ))}
       </div>

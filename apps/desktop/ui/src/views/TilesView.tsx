@@ -1,10 +1,10 @@
 // The tiles view: a 48 px icon beside the name and the first two content lines, in as many
 // columns as fit; with stacks on, one tile per group.
 
-import type { ListingEntry } from "../browser/entry";
-import { TILE_HEIGHT, tilesGeometry } from "../browser/geometry";
-import { contentLines } from "../browser/itemLines";
-import type { BrowserTab } from "../browser/tab";
+import type { ListingEntry } from "../model/entry";
+import { TILE_HEIGHT, tilesGeometry } from "../model/geometry";
+import { contentLines } from "../model/itemLines";
+import type { BrowserTab } from "../model/tab";
 import { GridView, type GridLayout } from "./GridView";
 import { TileCell, type ItemBase } from "./ItemCells";
 import { StacksView } from "./StacksView";

@@ -1,9 +1,9 @@
-import { fireEvent, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { fireEvent, screen, waitFor } from "@testing-library/react";
+import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { localLocation } from "../browser/locations";
-import { makeTab } from "../browser/tab";
-import { defaultViewPrefs } from "../browser/viewPrefs";
+import { localLocation } from "../model/locations";
+import { makeTab } from "../model/tab";
+import { defaultViewPrefs } from "../model/viewPrefs";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
@@ -25,7 +25,10 @@ function showDialog(viewMode: "icons" | "list") {
 beforeEach(() => {
   written = [];
   const views = { showHidden: true, showProtectedOsFiles: true, showExtensions: true, showCheckboxes: false };
-  useSettingsStore.setState({ settings: { views, general: {}, appearance: { theme: "light" }, extras: { viewPresets: [] } } as never, appInfo: { os: "linux" } as never });
+  useSettingsStore.setState({
+    settings: { views, general: {}, appearance: { theme: "light" }, extras: { viewPresets: [] } } as never,
+    appInfo: { os: "linux" } as never,
+  });
   const host = new MockHost().install();
   host.on("save_view_memory", () => null);
   host.on("update_settings", (args) => {
@@ -63,7 +66,7 @@ describe("the View Options dialog", () => {
   it("switching hidden items off also hides protected system items", async () => {
     showDialog("icons");
     toggle("Show hidden items");
-    await vi.waitFor(() => expect(written).toHaveLength(1));
+    await waitFor(() => expect(written).toHaveLength(1));
     expect(written[0]).toMatchObject({ views: { showHidden: false, showProtectedOsFiles: false } });
   });
 
@@ -72,7 +75,22 @@ describe("the View Options dialog", () => {
       settings: {
         views: {},
         general: {},
-        extras: { viewPresets: [{ id: "vp-1", name: "Photos", viewMode: "tiles", iconSize: "large", textSize: "small", gridSpacing: "wide", sortKey: "modified", sortDir: "desc", groupBy: "modified", stacks: false }] },
+        extras: {
+          viewPresets: [
+            {
+              id: "vp-1",
+              name: "Photos",
+              viewMode: "tiles",
+              iconSize: "large",
+              textSize: "small",
+              gridSpacing: "wide",
+              sortKey: "modified",
+              sortDir: "desc",
+              groupBy: "modified",
+              stacks: false,
+            },
+          ],
+        },
       } as never,
     });
     showDialog("icons");

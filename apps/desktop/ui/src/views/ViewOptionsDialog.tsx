@@ -4,19 +4,10 @@
 import type { ReactNode } from "react";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
-import { SORT_KEYS } from "../browser/sortEntries";
-import type { BrowserTab } from "../browser/tab";
-import {
-  GRID_SPACINGS,
-  GROUP_KEYS,
-  ICON_SIZES,
-  LABEL_POSITIONS,
-  TEXT_SIZES,
-  VIEW_CAPABILITIES,
-  VIEW_MODES,
-  type ViewPrefs,
-} from "../browser/viewPrefs";
-import { presetPatch } from "../browser/viewPresets";
+import { SORT_KEYS } from "../model/sortEntries";
+import type { BrowserTab } from "../model/tab";
+import { GRID_SPACINGS, GROUP_KEYS, ICON_SIZES, LABEL_POSITIONS, TEXT_SIZES, VIEW_CAPABILITIES, VIEW_MODES, type ViewPrefs } from "../model/viewPrefs";
+import { presetPatch } from "../model/viewPresets";
 import { viewOptions } from "../settings/pages/options";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -28,8 +19,7 @@ import { Select } from "../ui/Select";
 import { Switch } from "../ui/Switch";
 import { Tooltip } from "../ui/Tooltip";
 
-const options = <T extends string>(values: readonly T[], label: (value: T) => string) =>
-  values.map((value) => ({ value, label: label(value) }));
+const options = <T extends string>(values: readonly T[], label: (value: T) => string) => values.map((value) => ({ value, label: label(value) }));
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
@@ -65,7 +55,14 @@ function ZoomRow({ tab, update }: { tab: BrowserTab; update: (patch: Partial<Vie
       <div className="flex items-center gap-2">
         <IconButton icon="minus" size="sm" label={translate("browser.viewMenu.zoomOut")} onClick={() => zoom("out")} />
         {gallery ? (
-          <Slider label={label} min={50} max={400} step={10} value={Math.round(tab.galleryZoom * 100)} onChange={(value) => update({ galleryZoom: value / 100 })} />
+          <Slider
+            label={label}
+            min={50}
+            max={400}
+            step={10}
+            value={Math.round(tab.galleryZoom * 100)}
+            onChange={(value) => update({ galleryZoom: value / 100 })}
+          />
         ) : (
           <Slider
             label={label}

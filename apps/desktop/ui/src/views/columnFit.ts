@@ -1,6 +1,6 @@
 // Widths that fit a details column to its texts, measured on a canvas where there is one.
 
-import { columnSpec, type ColumnId } from "../browser/columns";
+import { columnSpec, type ColumnId } from "../model/columns";
 
 const FIT_MAX = 800;
 const CELL_FONT_PX = 12;

@@ -2,11 +2,19 @@
 // entry id for the marquee and the keys, the cut and drop marks, and the mouse wiring.
 
 import type { MouseEvent, PointerEvent } from "react";
-import type { ListingEntry } from "../browser/entry";
+import type { ListingEntry } from "../model/entry";
 import { useClipboardStore } from "../clipboard/clipboardStore";
 import { dropMarks } from "../dnd/dropMarks";
 import { cn } from "../ui/cn";
-import type { ItemHandlers } from "./ItemCells";
+
+/** What an item element does with the mouse; the view wires it to the selection and the drag. */
+export interface ItemHandlers {
+  onClick: (event: MouseEvent, entry: ListingEntry) => void;
+  onDoubleClick: (event: MouseEvent, entry: ListingEntry) => void;
+  onAuxClick: (event: MouseEvent, entry: ListingEntry) => void;
+  onToggle: (entry: ListingEntry) => void;
+  onPointerDown: (event: PointerEvent, entry: ListingEntry) => void;
+}
 
 /** The look of a selected and of an active row or item, the same in every view and the Trash. */
 export function itemStateClass(selected: boolean, active: boolean): string {

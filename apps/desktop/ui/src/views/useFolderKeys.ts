@@ -3,13 +3,14 @@
 // Every other key goes on to the window's key handler.
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../browser/typeAhead";
-import { runAction, type ActionId } from "../keyboard/actionRegistry";
+import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../model/typeAhead";
+import { runAction, type ActionId } from "../actions/registry";
 import { chosenIds } from "../keyboard/targets";
 import { viewPresetAction } from "../keyboard/useWindowKeys";
+import { openMenuFromKeyboard } from "../menus/keyboardMenu";
 import { useBrowserStore } from "../stores/browserStore";
 
-export interface FolderKeyOptions {
+interface FolderKeyOptions {
   /** The id a movement key leads to from the active item, undefined for keys that are not movement. */
   movementTarget: (key: string, activeIndex: number, ids: string[]) => string | null | undefined;
   /** Display labels of the visible entries, in display order. */
@@ -45,6 +46,11 @@ export function useFolderKeys(tabId: string, options: FolderKeyOptions) {
       const typingAhead = event.key === " " && typeState.current.text !== "";
       if (preset === "open") {
         void store.openSelected(tabId);
+        return consume();
+      }
+      if (preset === "contextMenu") {
+        // Consumed here so that the browser's own menu event (which targets the view) does not open the background menu.
+        openMenuFromKeyboard(event.currentTarget as HTMLElement, tab.activeId ?? tab.selection[0] ?? null);
         return consume();
       }
       if (preset === "up" && tab.location.provider === "local") {

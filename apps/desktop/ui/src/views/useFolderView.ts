@@ -1,14 +1,14 @@
 // What every flat folder view wires up the same way: its keys with the view's own steps, the
 // mouse on items, the marquee, the selection lookup, and the scroll that follows the active item.
 
-import { useCallback, useEffect, useMemo, useRef } from "react";
-import { cellText, type CellContext } from "../browser/cells";
-import type { ListingEntry } from "../browser/entry";
-import type { BrowserTab } from "../browser/tab";
-import { movementTarget, type StepTable } from "../browser/viewKeys";
+import { useCallback, useEffect, useEffectEvent, useMemo, useState } from "react";
+import { cellText, type CellContext } from "../model/cells";
+import type { ListingEntry } from "../model/entry";
+import type { BrowserTab } from "../model/tab";
+import { movementTarget, type StepTable } from "../model/viewKeys";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
-import type { ItemHandlers } from "./ItemCells";
+import type { ItemHandlers } from "./itemFrame";
 import { useFolderKeys } from "./useFolderKeys";
 import { useItemPointer } from "./useItemPointer";
 import { useMarquee } from "./useMarquee";
@@ -55,14 +55,14 @@ export type FolderView = ReturnType<typeof useFolderView>;
 
 /** Calls `reveal` with the active item whenever it changes, not while batches stream in. */
 export function useFollowActive(activeId: string | null, reveal: (id: string) => void): void {
-  const revealRef = useRef(reveal);
-  revealRef.current = reveal;
+  const onActive = useEffectEvent(reveal);
   useEffect(() => {
-    if (activeId) revealRef.current(activeId);
+    if (activeId) onActive(activeId);
   }, [activeId]);
 }
 
 /** Taken once per mount: relative dates and day groups hold still while the view is open. */
 export function useMountTime(): number {
-  return useMemo(() => Date.now(), []);
+  const [time] = useState(Date.now);
+  return time;
 }

@@ -3,8 +3,8 @@
 // folder in a new tab; a press may become a drag.
 
 import { useCallback, type MouseEvent, type PointerEvent } from "react";
-import type { ListingEntry } from "../browser/entry";
-import { localLocation } from "../browser/locations";
+import type { ListingEntry } from "../model/entry";
+import { localLocation } from "../model/locations";
 import { pressItem } from "../dnd/dragEngine";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";

@@ -2,8 +2,8 @@
 // entries are all in again (a part of a streaming folder would cut the position short).
 
 import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
-import { recalledScroll, rememberScroll, scrollKey } from "../browser/scrollMemory";
-import type { BrowserTab } from "../browser/tab";
+import { recalledScroll, rememberScroll, scrollKey } from "../services/scrollMemory";
+import type { BrowserTab } from "../model/tab";
 
 export function useScrollMemory(scrollRef: RefObject<HTMLElement | null>, tab: BrowserTab, ready: boolean): void {
   const key = scrollKey(tab);

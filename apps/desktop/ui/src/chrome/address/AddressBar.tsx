@@ -2,13 +2,13 @@
 // the path field while editing.
 
 import type { KeyboardEvent, MouseEvent } from "react";
-import type { Location } from "../../browser/locations";
+import type { Location } from "../../model/locations";
 import { translate } from "../../i18n/translate";
 import { useUiStore } from "../../stores/uiStore";
 import { cn } from "../../ui/cn";
 import { Icon, type IconName } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
-import { useActiveTab } from "../navigation";
+import { useActiveTab } from "../../views/navigation";
 import { AddressEditor } from "./AddressEditor";
 import { Breadcrumbs } from "./Breadcrumbs";
 import { acceptTextDrag, dropText } from "./textDrop";

@@ -2,7 +2,7 @@
 // text is resolved by the back end and the active tab goes there.
 
 import { useEffect, useMemo, useRef, useState } from "react";
-import type { Location } from "../../browser/locations";
+import type { Location } from "../../model/locations";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
 import { translate } from "../../i18n/translate";
@@ -11,7 +11,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { SpinnerRing } from "../../ui/Feedback";
 import { Icon } from "../../ui/Icon";
-import { openPlace } from "../navigation";
+import { openPlace } from "../../views/navigation";
 import { filterSuggestions, suggestionCandidates } from "../suggestions";
 
 const REMOTE_URI = /^(smb|sftp|dav|davs):\/\//i;
@@ -72,14 +72,18 @@ export function AddressEditor({ location }: { location: Location | undefined }) 
   const field = useRef<HTMLInputElement>(null);
   const suggestions = useSuggestions(text, !error);
 
-  useEffect(() => {
+  // Each start of editing (the counter moving on) refreshes the field, also while editing.
+  const [editNonce, setEditNonce] = useState(nonce);
+  if (editNonce !== nonce) {
+    setEditNonce(nonce);
     setText(editText(location));
     setError(null);
+  }
+  useEffect(() => {
     requestAnimationFrame(() => {
       field.current?.focus();
       field.current?.select();
     });
-    // Keyed on the counter alone: each start of editing refreshes the field, also while editing.
   }, [nonce]);
 
   const submit = async (input: string) => {

@@ -9,17 +9,15 @@ import { Icon } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
 import { Tooltip } from "../../ui/Tooltip";
 import { breadcrumbLayout, type BreadcrumbSegment } from "../breadcrumbs";
-import { openFolder, useActiveTab } from "../navigation";
+import { openFolder, useActiveTab } from "../../views/navigation";
 import { SiblingMenu } from "./SiblingMenu";
 import { acceptTextDrag, dropText } from "./textDrop";
 
 const REMOTE_ROOT = /^(smb|sftp|dav|davs):\/\//i;
 
-export const segmentIcon = (segment: BreadcrumbSegment) =>
-  segment.isRoot ? (REMOTE_ROOT.test(segment.label) ? "network" : "drive") : "folder";
+export const segmentIcon = (segment: BreadcrumbSegment) => (segment.isRoot ? (REMOTE_ROOT.test(segment.label) ? "network" : "drive") : "folder");
 
-const crumb =
-  "inline-flex h-6 min-w-0 shrink items-center gap-1.5 rounded-sm px-1.5 text-md text-secondary hover:bg-hover hover:text-primary";
+const crumb = "inline-flex h-6 min-w-0 shrink items-center gap-1.5 rounded-sm px-1.5 text-md text-secondary hover:bg-hover hover:text-primary";
 
 function Segment({ segment, current, path, droppable }: { segment: BreadcrumbSegment; current: boolean; path: string; droppable: boolean }) {
   return (

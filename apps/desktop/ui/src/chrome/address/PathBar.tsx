@@ -7,7 +7,7 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { segmentMarks } from "../../dnd/dropMarks";
 import { Icon } from "../../ui/Icon";
 import { pathSegments } from "../breadcrumbs";
-import { openFolder, useActiveTab } from "../navigation";
+import { openFolder, useActiveTab } from "../../views/navigation";
 import { segmentIcon } from "./Breadcrumbs";
 import { SiblingMenu } from "./SiblingMenu";
 import { acceptTextDrag, dropText } from "./textDrop";

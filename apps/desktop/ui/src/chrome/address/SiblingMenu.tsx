@@ -2,7 +2,7 @@
 // roots for a root, loaded each time it opens.
 
 import { useState } from "react";
-import { pathsEqual } from "../../browser/paths";
+import { pathsEqual } from "../../model/paths";
 import { api } from "../../ipc/api";
 import type { ChildFolder } from "../../ipc/types";
 import { translate } from "../../i18n/translate";
@@ -14,7 +14,7 @@ import { Icon } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
 import { Tooltip } from "../../ui/Tooltip";
 import type { BreadcrumbSegment } from "../breadcrumbs";
-import { openFolder } from "../navigation";
+import { openFolder } from "../../views/navigation";
 
 export function SiblingMenu({ segment, current, small }: { segment: BreadcrumbSegment; current: string; small?: boolean }) {
   const [folders, setFolders] = useState<ChildFolder[] | null>(null);

@@ -48,10 +48,7 @@ interface MenuButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
 }
 
 /** Radix gives the trigger its props and ref; the chevron says a menu opens. */
-export const MenuButton = forwardRef<HTMLButtonElement, MenuButtonProps>(function MenuButton(
-  { icon, label, text, showText, accent, className, ...rest },
-  ref,
-) {
+export const MenuButton = forwardRef<HTMLButtonElement, MenuButtonProps>(function MenuButton({ icon, label, text, showText, accent, className, ...rest }, ref) {
   return (
     <Button
       ref={ref}

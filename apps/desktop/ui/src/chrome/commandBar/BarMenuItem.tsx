@@ -1,7 +1,7 @@
 // A "More actions" entry under the action table: left out when the table or the registry hides
 // it, disabled with its reason as the tooltip, its shortcut from the preset.
 
-import { runAction, type ActionId } from "../../keyboard/actionRegistry";
+import { runAction, type ActionId } from "../../actions/registry";
 import { activeTarget } from "../../keyboard/targets";
 import type { IconName } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
@@ -22,15 +22,7 @@ interface BarMenuItemProps {
 
 export function BarMenuItem({ entry, icon, label, registryId }: BarMenuItemProps) {
   if (!entry.visible) return null;
-  const item = (
-    <DropdownMenu.Item
-      icon={icon}
-      label={label}
-      shortcut={entry.shortcut}
-      disabled={!entry.enabled}
-      onSelect={() => runRegistered(registryId)}
-    />
-  );
+  const item = <DropdownMenu.Item icon={icon} label={label} shortcut={entry.shortcut} disabled={!entry.enabled} onSelect={() => runRegistered(registryId)} />;
   // A disabled entry takes no pointer events; its wrapper carries the reason.
   return entry.reason ? <div title={entry.reason}>{item}</div> : item;
 }

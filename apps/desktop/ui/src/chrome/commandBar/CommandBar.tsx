@@ -3,9 +3,9 @@
 // carries show only while that part has registered them.
 
 import type { ReactNode } from "react";
-import type { BrowserTab } from "../../browser/tab";
+import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
-import type { ActionId } from "../../keyboard/actionRegistry";
+import type { ActionId } from "../../actions/registry";
 import type { KeyboardAction } from "../../settings/keybindings";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -15,7 +15,7 @@ import { NewItemMenuItems } from "../../rename/NewItemMenuItems";
 import { DropdownMenu } from "../../ui/Menu";
 import { NewShortcutItem } from "../../links/LinkMenuItems";
 import { AddressBar } from "../address/AddressBar";
-import { useActiveTab } from "../navigation";
+import { useActiveTab } from "../../views/navigation";
 import {
   BREAKPOINTS,
   commandShowsText,
@@ -25,7 +25,7 @@ import {
   toolbarLabels,
   type ToolbarItemId,
   type ToolbarLabels,
-} from "../toolbarItems";
+} from "../../model/toolbarItems";
 import { barEntry, barShortcut, useBarFacts, type BarFacts } from "./barAvailability";
 import { CommandButton, MenuButton } from "./BarButtons";
 import { runRegistered } from "./BarMenuItem";
@@ -68,7 +68,19 @@ function WithReason({ reason, children }: { reason: string | undefined; children
   return reason ? <span title={reason}>{children}</span> : children;
 }
 
-function LeftItem({ id, tab, labels, width, facts }: { id: ToolbarItemId; tab: BrowserTab | undefined; labels: ToolbarLabels; width: number; facts: BarFacts }) {
+function LeftItem({
+  id,
+  tab,
+  labels,
+  width,
+  facts,
+}: {
+  id: ToolbarItemId;
+  tab: BrowserTab | undefined;
+  labels: ToolbarLabels;
+  width: number;
+  facts: BarFacts;
+}) {
   const shortcut = (label: string, action: KeyboardAction) => {
     const combo = barShortcut(facts, action);
     return combo ? withKey(label, combo) : label;

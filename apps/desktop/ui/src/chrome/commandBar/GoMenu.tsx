@@ -1,10 +1,10 @@
 // The Go menu: history steps, the standard places and the recent folders.
 
-import type { BrowserTab } from "../../browser/tab";
+import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { DropdownMenu } from "../../ui/Menu";
-import { openFolder, openPlace } from "../navigation";
+import { openFolder, openPlace } from "../../views/navigation";
 import { homeLocation, recentsLocation, standardFolders } from "../places";
 import { barEntry, useBarFacts } from "./barAvailability";
 import { MenuButton } from "./BarButtons";

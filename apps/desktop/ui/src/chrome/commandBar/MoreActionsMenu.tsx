@@ -9,7 +9,7 @@ import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
 import { ShortcutActionItems } from "../../links/LinkMenuItems";
 import { SplitMenuItems, TabWindowItems } from "../../tabs/MoreActionsItems";
-import { useActiveTab } from "../navigation";
+import { useActiveTab } from "../../views/navigation";
 import { barEntry, useBarFacts } from "./barAvailability";
 import { BarMenuItem } from "./BarMenuItem";
 

@@ -1,8 +1,8 @@
 // Back, Forward, Up, Stop or Refresh, and the History menu of the active tab.
 
-import { baseName } from "../../browser/paths";
-import { tabTitle } from "../../browser/locations";
-import type { BrowserTab } from "../../browser/tab";
+import { baseName } from "../../model/paths";
+import { tabTitle } from "../../model/locations";
+import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { IconButton } from "../../ui/IconButton";

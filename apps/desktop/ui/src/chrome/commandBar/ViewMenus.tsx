@@ -1,9 +1,9 @@
 // The View menu, the view switcher and the Sort menu: all act on the active tab's view
 // preferences; the View menu also carries the window's view switches.
 
-import { SORT_KEYS } from "../../browser/sortEntries";
-import type { BrowserTab } from "../../browser/tab";
-import { GROUP_KEYS, VIEW_CAPABILITIES, VIEW_MODES, type ViewMode } from "../../browser/viewPrefs";
+import { SORT_KEYS } from "../../model/sortEntries";
+import type { BrowserTab } from "../../model/tab";
+import { GROUP_KEYS, VIEW_CAPABILITIES, VIEW_MODES, type ViewMode } from "../../model/viewPrefs";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -25,7 +25,6 @@ const VIEW_ICONS: Record<ViewMode, IconName> = {
   rows: "list",
   gallery: "image",
 };
-
 
 function ViewBlock({ tab }: { tab: BrowserTab | undefined }) {
   const store = useBrowserStore.getState;
@@ -64,9 +63,26 @@ function ViewBlock({ tab }: { tab: BrowserTab | undefined }) {
         onCheckedChange={(checked) => tab && store().updateViewPrefs(tab.id, { stacks: checked })}
       />
       <DropdownMenu.Separator />
-      <DropdownMenu.Item icon="plus" label={translate("browser.viewMenu.zoomIn")} shortcut="Ctrl+=" disabled={disabled} onSelect={() => tab && store().zoomView(tab.id, "in")} />
-      <DropdownMenu.Item icon="minus" label={translate("browser.viewMenu.zoomOut")} shortcut="Ctrl+-" disabled={disabled} onSelect={() => tab && store().zoomView(tab.id, "out")} />
-      <DropdownMenu.Item label={translate("browser.viewMenu.zoomReset")} shortcut="Ctrl+0" disabled={disabled} onSelect={() => tab && store().zoomView(tab.id, "reset")} />
+      <DropdownMenu.Item
+        icon="plus"
+        label={translate("browser.viewMenu.zoomIn")}
+        shortcut="Ctrl+="
+        disabled={disabled}
+        onSelect={() => tab && store().zoomView(tab.id, "in")}
+      />
+      <DropdownMenu.Item
+        icon="minus"
+        label={translate("browser.viewMenu.zoomOut")}
+        shortcut="Ctrl+-"
+        disabled={disabled}
+        onSelect={() => tab && store().zoomView(tab.id, "out")}
+      />
+      <DropdownMenu.Item
+        label={translate("browser.viewMenu.zoomReset")}
+        shortcut="Ctrl+0"
+        disabled={disabled}
+        onSelect={() => tab && store().zoomView(tab.id, "reset")}
+      />
       <DropdownMenu.Separator />
       <DropdownMenu.Item icon="settings" label={translate("browser.viewMenu.viewOptions")} onSelect={openViewOptions} />
     </>
@@ -111,8 +127,20 @@ function ViewMenuContent({ tab }: { tab: BrowserTab | undefined }) {
         onChange={(on) => void mutate((draft) => void (draft.views.showExtensions = on))}
       />
       <DropdownMenu.Separator />
-      <DropdownMenu.Item icon="refresh" label={translate("browser.menu.refresh")} shortcut="F5" disabled={!refresh.enabled} onSelect={() => tab && void store().refresh(tab.id)} />
-      <DropdownMenu.Item icon="rename" label={translate("browser.editPath")} shortcut={editPath.shortcut} disabled={!editPath.enabled} onSelect={beginAddressEdit} />
+      <DropdownMenu.Item
+        icon="refresh"
+        label={translate("browser.menu.refresh")}
+        shortcut="F5"
+        disabled={!refresh.enabled}
+        onSelect={() => tab && void store().refresh(tab.id)}
+      />
+      <DropdownMenu.Item
+        icon="rename"
+        label={translate("browser.editPath")}
+        shortcut={editPath.shortcut}
+        disabled={!editPath.enabled}
+        onSelect={beginAddressEdit}
+      />
     </DropdownMenu.Content>
   );
 }

@@ -2,9 +2,9 @@
 // for each entry whether it shows, whether it is enabled, its reason and its preset shortcut.
 // Entries whose work another part of the window carries show only while it is registered.
 
-import type { BrowserTab } from "../../browser/tab";
+import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
-import { flagOn, useActionRegistry, type ActionId } from "../../keyboard/actionRegistry";
+import { useActionRegistry, useFlag, type ActionId } from "../../actions/registry";
 import { availability, barContext, type AvailabilityContext } from "../../menus/availability";
 import { useOperationsStore } from "../../operations/operationsStore";
 import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../settings/keybindings";
@@ -48,16 +48,18 @@ export function barEntry(facts: BarFacts, action: string, keyAction?: KeyboardAc
   };
 }
 
-/** The bar's facts now; the registry, the undo history and the settings re-render the bar. */
+/** The bar's facts now; the registry, its flags, the undo history and the settings re-render the bar. */
 export function useBarFacts(tab: BrowserTab | undefined): BarFacts {
   const actions = useActionRegistry((state) => state.actions);
+  const clipboardHasFiles = useFlag("clipboardHasFiles");
+  const inRename = useFlag("inRename");
   const history = useOperationsStore((state) => state.history);
   const settings = useSettingsStore((state) => state.settings);
   return {
     context: tab
       ? barContext(tab, {
-          clipboardHasFiles: flagOn("clipboardHasFiles"),
-          inRename: flagOn("inRename"),
+          clipboardHasFiles,
+          inRename,
           quickLookEnabled: settings?.preview?.quickLookEnabled !== false,
           canUndo: history.undo != null,
           canRedo: history.redo != null,

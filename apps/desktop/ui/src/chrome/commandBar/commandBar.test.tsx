@@ -1,11 +1,11 @@
 import { act, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { localLocation, type Location } from "../../browser/locations";
-import type { ListingEntry } from "../../browser/entry";
-import { makeTab, type BrowserTab } from "../../browser/tab";
-import { defaultViewPrefs } from "../../browser/viewPrefs";
+import { localLocation, type Location } from "../../model/locations";
+import type { ListingEntry } from "../../model/entry";
+import { makeTab, type BrowserTab } from "../../model/tab";
+import { defaultViewPrefs } from "../../model/viewPrefs";
 import type { Settings } from "../../ipc/types";
-import { registerAction, type ActionId } from "../../keyboard/actionRegistry";
+import { registerAction, type ActionId } from "../../actions/registry";
 import { barContext, type BarState } from "../../menus/availability";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -37,16 +37,65 @@ describe("the command bar's entries under the action table", () => {
     ["Cut in a folder with a selection", facts(local(["/a"])), "cut", "cut", "cut", { visible: true, enabled: true, shortcut: "Ctrl+X" }],
     ["Cut in the Trash", facts(tabAt(TRASH, ["/t"])), "cut", "cut", "cut", { visible: true, enabled: false, reason: READ_ONLY, shortcut: "Ctrl+X" }],
     ["Copy in the Trash", facts(tabAt(TRASH, ["/t"])), "copy", "copy", "copy", { visible: true, enabled: false, shortcut: "Ctrl+C" }],
-    ["Paste with files on the clipboard", facts(local(), { clipboardHasFiles: true }), "paste", "paste", "paste", { visible: true, enabled: true, shortcut: "Ctrl+V" }],
-    ["Paste into search results", facts(tabAt(SEARCH), { clipboardHasFiles: true }), "paste", "paste", "paste", { visible: true, enabled: false, reason: READ_ONLY, shortcut: "Ctrl+V" }],
-    ["Quick Look switched off", facts(local(["/a"]), { quickLookEnabled: false }), "quickLook", "quickLook", "quickLook", { visible: true, enabled: false, reason: "Quick Look is switched off in Settings.", shortcut: "Space" }],
+    [
+      "Paste with files on the clipboard",
+      facts(local(), { clipboardHasFiles: true }),
+      "paste",
+      "paste",
+      "paste",
+      { visible: true, enabled: true, shortcut: "Ctrl+V" },
+    ],
+    [
+      "Paste into search results",
+      facts(tabAt(SEARCH), { clipboardHasFiles: true }),
+      "paste",
+      "paste",
+      "paste",
+      { visible: true, enabled: false, reason: READ_ONLY, shortcut: "Ctrl+V" },
+    ],
+    [
+      "Quick Look switched off",
+      facts(local(["/a"]), { quickLookEnabled: false }),
+      "quickLook",
+      "quickLook",
+      "quickLook",
+      { visible: true, enabled: false, reason: "Quick Look is switched off in Settings.", shortcut: "Space" },
+    ],
     ["Quick Look in the Trash", facts(tabAt(TRASH, ["/t"])), "quickLook", "quickLook", "quickLook", { visible: true, enabled: false, shortcut: "Space" }],
     ["an unregistered action", facts(local(["/a"]), {}, { registered: [] }), "cut", "cut", "cut", { visible: false, enabled: false }],
     ["Copy path without a selection", facts(local()), "copyPath", "copyPath", undefined, { visible: true, enabled: true, shortcut: "Ctrl+Shift+C" }],
-    ["Copy path while renaming", facts(local(["/a"]), { inRename: true }), "copyPath", "copyPath", undefined, { visible: true, enabled: false, shortcut: "Ctrl+Shift+C" }],
-    ["Back while renaming, after a step", facts(tabAt(localLocation("/b"), [], [localLocation("/a"), localLocation("/b")]), { inRename: true }), "goBack", "back", undefined, { visible: true, enabled: true, shortcut: "Alt+Left" }],
-    ["Back on a fresh tab, macos-style", facts(local(), {}, { preset: "macos-style" }), "goBack", "back", undefined, { visible: true, enabled: false, shortcut: "Ctrl+[" }],
-    ["Edit path in Home, macos-style", facts(tabAt({ provider: "home", path: "", display: "Home" }), {}, { preset: "macos-style" }), "editPath", "editPath", undefined, { visible: true, enabled: false, shortcut: "Ctrl+Shift+G" }],
+    [
+      "Copy path while renaming",
+      facts(local(["/a"]), { inRename: true }),
+      "copyPath",
+      "copyPath",
+      undefined,
+      { visible: true, enabled: false, shortcut: "Ctrl+Shift+C" },
+    ],
+    [
+      "Back while renaming, after a step",
+      facts(tabAt(localLocation("/b"), [], [localLocation("/a"), localLocation("/b")]), { inRename: true }),
+      "goBack",
+      "back",
+      undefined,
+      { visible: true, enabled: true, shortcut: "Alt+Left" },
+    ],
+    [
+      "Back on a fresh tab, macos-style",
+      facts(local(), {}, { preset: "macos-style" }),
+      "goBack",
+      "back",
+      undefined,
+      { visible: true, enabled: false, shortcut: "Ctrl+[" },
+    ],
+    [
+      "Edit path in Home, macos-style",
+      facts(tabAt({ provider: "home", path: "", display: "Home" }), {}, { preset: "macos-style" }),
+      "editPath",
+      "editPath",
+      undefined,
+      { visible: true, enabled: false, shortcut: "Ctrl+Shift+G" },
+    ],
     ["Refresh without a tab", facts(null), "refresh", undefined, undefined, { visible: true, enabled: false }],
   ];
   it.each(rows)("%s", (_name, given, action, keyAction, registryId, expected) => {
@@ -62,16 +111,24 @@ describe("the command bar's entries under the action table", () => {
 
 describe("the command bar's registered items", () => {
   const removals: (() => void)[] = [];
-  afterEach(() => removals.splice(0).forEach((remove) => remove()));
+  // The bar is still drawn until the page is cleaned up after this hook.
+  afterEach(() => act(() => removals.splice(0).forEach((remove) => remove())));
 
   it("shows Quick Look, batch rename and power tools only while registered, Quick Look disabled with its reason", () => {
-    const settings = { appearance: { toolbarLabels: "auto" }, shell: { toolbarItems: ["commandPalette", "batchRename", "powerTools", "quickLook"] }, preview: { quickLookEnabled: false } };
+    const settings = {
+      appearance: { toolbarLabels: "auto" },
+      shell: { toolbarItems: ["commandPalette", "batchRename", "powerTools", "quickLook"] },
+      preview: { quickLookEnabled: false },
+    };
     useSettingsStore.setState({ settings: settings as unknown as Settings });
     useWindowStore.setState({ innerWidth: 1600 });
     const tab = local(["/home/ana/docs/a.txt"]);
     useBrowserStore.setState({ platform: "linux", tabs: [tab], activeTabId: tab.id, initialized: true, standardLocations: [], recents: [] });
     renderInPage(<CommandBar />);
-    const names = (group: string) => within(screen.getByTestId(group)).getAllByRole("button").map((button) => button.getAttribute("aria-label"));
+    const names = (group: string) =>
+      within(screen.getByTestId(group))
+        .getAllByRole("button")
+        .map((button) => button.getAttribute("aria-label"));
     expect(names("toolbar-left")).toEqual(["Command palette"]);
     expect(screen.queryByTestId("toolbar-right")).toBeNull();
 

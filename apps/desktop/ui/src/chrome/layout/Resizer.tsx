@@ -34,10 +34,7 @@ export function Resizer({ region, label, width, onPreview, onCommit }: ResizerPr
       aria-valuemax={max}
       tabIndex={0}
       data-testid={`resizer-${region}`}
-      className={cn(
-        "group relative z-10 w-1.5 shrink-0 cursor-col-resize touch-none outline-none",
-        region === "sidebar" ? "-ml-1.5" : "-mr-1.5",
-      )}
+      className={cn("group relative z-10 w-1.5 shrink-0 cursor-col-resize touch-none outline-none", region === "sidebar" ? "-ml-1.5" : "-mr-1.5")}
       onPointerDown={(event: PointerEvent<HTMLDivElement>) => {
         if (event.button !== 0) return;
         event.preventDefault();

@@ -7,7 +7,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { Icon } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 
-export type SidePaneKind = "preview" | "details";
+type SidePaneKind = "preview" | "details";
 
 export function SidePane({ kind, style, children }: { kind: SidePaneKind; style?: CSSProperties; children?: ReactNode }) {
   const mutate = useSettingsStore((state) => state.mutate);
@@ -19,7 +19,13 @@ export function SidePane({ kind, style, children }: { kind: SidePaneKind; style?
       else draft.shell.detailsPaneOpen = false;
     });
   return (
-    <aside aria-label={title} data-region={kind} data-testid={`${kind}-pane`} className="flex h-full min-h-0 shrink-0 flex-col border-l border-border-subtle bg-surface" style={style}>
+    <aside
+      aria-label={title}
+      data-region={kind}
+      data-testid={`${kind}-pane`}
+      className="flex h-full min-h-0 shrink-0 flex-col border-l border-border-subtle bg-surface"
+      style={style}
+    >
       <header className="flex h-[38px] shrink-0 items-center gap-2 border-b border-border-subtle pr-1 pl-3">
         <Icon name={preview ? "eye" : "info"} className="text-secondary" />
         <h2 className="m-0 flex-1 truncate text-md font-semibold">{title}</h2>

@@ -2,9 +2,9 @@
 // sync and the settings' saving state on the right.
 
 import { useMemo, useState } from "react";
-import { isEntryVisible } from "../../browser/sortEntries";
-import type { BrowserTab } from "../../browser/tab";
-import type { ViewMode } from "../../browser/viewPrefs";
+import { isEntryVisible } from "../../model/sortEntries";
+import type { BrowserTab } from "../../model/tab";
+import type { ViewMode } from "../../model/viewPrefs";
 import { translate } from "../../i18n/translate";
 import { JobStatusButton } from "../../operations/JobStatusButton";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -13,9 +13,9 @@ import { useWindowStore } from "../../stores/windowStore";
 import { cn } from "../../ui/cn";
 import { IconButton } from "../../ui/IconButton";
 import { viewLabel } from "../../settings/pages/options";
-import { useActiveTab } from "../navigation";
+import { useActiveTab } from "../../views/navigation";
 import { statusSummary } from "../statusSummary";
-import { BREAKPOINTS } from "../toolbarItems";
+import { BREAKPOINTS } from "../../model/toolbarItems";
 import { measureFolder } from "./folderSize";
 
 const WIDTH_SYNC = 1024;
@@ -35,7 +35,10 @@ function useVisible(tab: BrowserTab | undefined) {
   const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
   const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
   const entries = tab?.entries;
-  return useMemo(() => (entries ?? []).filter((entry) => isEntryVisible(entry, showHidden, showProtected, platform)), [entries, showHidden, showProtected, platform]);
+  return useMemo(
+    () => (entries ?? []).filter((entry) => isEntryVisible(entry, showHidden, showProtected, platform)),
+    [entries, showHidden, showProtected, platform],
+  );
 }
 
 function Summary({ tab }: { tab: BrowserTab | undefined }) {

@@ -1,7 +1,7 @@
 // Computing the size of the one folder the status bar offers to measure; the answer lands in
 // the tab's folder sizes when the tab still exists.
 
-import { makeRequestId } from "../../browser/requestIds";
+import { makeRequestId } from "../../services/requestIds";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
 import { useBrowserStore } from "../../stores/browserStore";

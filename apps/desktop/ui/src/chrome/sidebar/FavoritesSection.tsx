@@ -2,8 +2,8 @@
 // dragged onto each other to reorder them.
 
 import { useState } from "react";
-import { localLocation } from "../../browser/locations";
-import { pathsEqual } from "../../browser/paths";
+import { localLocation } from "../../model/locations";
+import { pathsEqual } from "../../model/paths";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
 import type { FavoriteItem } from "../../ipc/types";
@@ -11,7 +11,7 @@ import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { ContextMenu } from "../../ui/Menu";
-import { openFolder, useActiveTab } from "../navigation";
+import { openFolder, useActiveTab } from "../../views/navigation";
 import { sidebarFolderMarks } from "../../dnd/dropMarks";
 import { SidebarItem } from "./SidebarItem";
 
@@ -83,7 +83,9 @@ export function FavoritesSection() {
               </ContextMenu.Trigger>
               <ContextMenu.Content>
                 <ContextMenu.Item icon="folderOpen" label={translate("browser.menu.open")} onSelect={() => void openFavorite(item)} />
-                {folder && <ContextMenu.Item icon="plus" label={translate("browser.menu.openInNewTab")} onSelect={() => store().createTab(localLocation(item.path))} />}
+                {folder && (
+                  <ContextMenu.Item icon="plus" label={translate("browser.menu.openInNewTab")} onSelect={() => store().createTab(localLocation(item.path))} />
+                )}
                 <ContextMenu.Item
                   icon="copy"
                   label={translate("browser.menu.copyPath")}

@@ -1,15 +1,15 @@
 // Quick Access (Home, Recents), Locations (the standard folders and the drive roots), the Trash
 // and the bookmarks: the sidebar's places that come from the bootstrap and the settings.
 
-import { localLocation, type Location } from "../../browser/locations";
-import { pathsEqual } from "../../browser/paths";
+import { localLocation, type Location } from "../../model/locations";
+import { pathsEqual } from "../../model/paths";
 import type { BookmarkDefinition } from "../../ipc/generated/records";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { ContextMenu } from "../../ui/Menu";
-import { addBookmark, removeBookmark } from "../bookmarks";
-import { openPlace, useActiveTab } from "../navigation";
+import { addBookmark, removeBookmark } from "../../session/bookmarks";
+import { openPlace, useActiveTab } from "../../views/navigation";
 import { homeLocation, recentsLocation, standardFolders, trashLocation } from "../places";
 import { sidebarFolderMarks, TRASH_MARKS } from "../../dnd/dropMarks";
 import { CountBadge, SidebarItem } from "./SidebarItem";
@@ -134,7 +134,13 @@ export function BookmarksSection() {
           </ContextMenu.Content>
         </ContextMenu.Root>
       ))}
-      <SidebarItem icon="plus" label={translate("phase14.bookmarks.addCurrent")} disabled={!tab} className="text-secondary" onClick={() => tab && void addBookmark(tab)} />
+      <SidebarItem
+        icon="plus"
+        label={translate("phase14.bookmarks.addCurrent")}
+        disabled={!tab}
+        className="text-secondary"
+        onClick={() => tab && void addBookmark(tab)}
+      />
     </>
   );
 }

@@ -7,7 +7,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { IconButton } from "../../ui/IconButton";
 import { Icon } from "../../ui/Icon";
 import { useCommandAvailable } from "../commandProbe";
-import { readCollapsed, sectionOrder, writeCollapsed, type CollapsedMap, type SectionId } from "../sidebarSections";
+import { readCollapsed, sectionOrder, writeCollapsed, type CollapsedMap, type SectionId } from "../../model/sidebarSections";
 import { FavoritesSection } from "./FavoritesSection";
 import { BookmarksSection, LocationsSection, QuickAccessSection, TrashSection } from "./PlacesSections";
 import { SidebarSection } from "./SidebarSection";

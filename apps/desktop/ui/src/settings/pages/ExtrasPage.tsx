@@ -2,8 +2,8 @@
 
 import { useState, type ReactNode } from "react";
 import { announce } from "../../feedback/Announcer";
-import { presetPatch } from "../../browser/viewPresets";
-import { removeBookmark } from "../../chrome/bookmarks";
+import { presetPatch } from "../../model/viewPresets";
+import { removeBookmark } from "../../session/bookmarks";
 import { translate } from "../../i18n/translate";
 import type { ViewPreset } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -71,12 +71,7 @@ function Workspaces() {
           </Button>
         </ListRow>
       ))}
-      <SaveRow
-        label={translate("phase14.workspaces.nameLabel")}
-        button={translate("phase14.workspaces.saveCurrent")}
-        disabled={!activeTabId}
-        onSave={save}
-      />
+      <SaveRow label={translate("phase14.workspaces.nameLabel")} button={translate("phase14.workspaces.saveCurrent")} disabled={!activeTabId} onSave={save} />
     </SettingGroup>
   );
 }
@@ -112,12 +107,7 @@ function ViewPresets() {
           </Button>
         </ListRow>
       ))}
-      <SaveRow
-        label={translate("settings.extras.presetName")}
-        button={translate("settings.extras.saveCurrentView")}
-        disabled={!activeTabId}
-        onSave={save}
-      />
+      <SaveRow label={translate("settings.extras.presetName")} button={translate("settings.extras.saveCurrentView")} disabled={!activeTabId} onSave={save} />
     </SettingGroup>
   );
 }

@@ -19,8 +19,7 @@ const LOCATION_KEYS: readonly LocationKey[] = ["defaultLocation", "newTabLocatio
 
 export function GeneralPage() {
   const { general } = useShownSettings();
-  const setGeneral = <K extends keyof GeneralSettings>(key: K, value: GeneralSettings[K]) =>
-    change((draft) => void (draft.general[key] = value));
+  const setGeneral = <K extends keyof GeneralSettings>(key: K, value: GeneralSettings[K]) => change((draft) => void (draft.general[key] = value));
   return (
     <div className="flex flex-col gap-5">
       <SettingGroup>

@@ -3,19 +3,11 @@
 
 import { useEffect, useState } from "react";
 import { translate } from "../../i18n/translate";
-import { registerFlag } from "../../keyboard/actionRegistry";
+import { registerFlag } from "../../actions/registry";
 import { Button } from "../../ui/Button";
 import { TextField } from "../../ui/TextField";
 import { Row, SettingGroup, change, useShownSettings } from "../controls";
-import {
-  KEYBOARD_ACTIONS,
-  NO_COMBO,
-  comboFromEvent,
-  defaultCombo,
-  isValidCombo,
-  withOverride,
-  type KeyboardAction,
-} from "../keybindings";
+import { KEYBOARD_ACTIONS, NO_COMBO, comboFromEvent, defaultCombo, isValidCombo, withOverride, type KeyboardAction } from "../keybindings";
 
 function writeOverride(action: KeyboardAction, combo: string | null): void {
   change((draft) => void (draft.extras.keybindings = withOverride(draft.extras.keybindings, action, combo)));
@@ -54,10 +46,12 @@ function KeybindingRow({ action, preset, override }: { action: KeyboardAction; p
   const [text, setText] = useState(shown);
   const [invalid, setInvalid] = useState(false);
   const [recording, setRecording] = useState(false);
-  useEffect(() => {
+  const [shownBefore, setShownBefore] = useState(shown);
+  if (shownBefore !== shown) {
+    setShownBefore(shown);
     setText(shown);
     setInvalid(false);
-  }, [shown]);
+  }
   useKeyCapture(
     recording,
     (combo) => writeOverride(action, combo),

@@ -3,8 +3,8 @@
 import { translate } from "../../i18n/translate";
 import type { SidebarSettings } from "../../ipc/generated/records";
 import { KeySwitch, MoveButtons, Row, SettingGroup, change, useShownSettings } from "../controls";
-import { sectionOrder } from "../../chrome/sidebarSections";
-import { movedItems } from "../../chrome/toolbarItems";
+import { sectionOrder } from "../../model/sidebarSections";
+import { movedItems } from "../../model/toolbarItems";
 
 type SidebarSwitch = { [K in keyof SidebarSettings]: SidebarSettings[K] extends boolean ? K : never }[keyof SidebarSettings];
 

@@ -1,6 +1,6 @@
 // The command bar's items: the same controls as the bar's own customiser.
 
-import { ToolbarControls } from "../../chrome/commandBar/ToolbarCustomizer";
+import { ToolbarControls } from "../ToolbarCustomizer";
 
 export function ToolbarPage() {
   return <ToolbarControls />;

@@ -91,12 +91,7 @@ export function ViewsPage() {
         <KeySwitch section="views" field="showItemInfo" label={translate("settings.views.showItemInfo")} />
         <KeySwitch section="views" field="showIconPreviews" label={translate("settings.views.showIconPreviews")} />
         <KeySwitch section="views" field="alwaysShowIcons" label={translate("settings.views.alwaysShowIcons")} />
-        <KeySwitch
-          section="views"
-          field="showThumbnailOverlay"
-          label={translate("settings.views.showThumbnailOverlay")}
-          disabled={views.alwaysShowIcons}
-        />
+        <KeySwitch section="views" field="showThumbnailOverlay" label={translate("settings.views.showThumbnailOverlay")} disabled={views.alwaysShowIcons} />
         <KeySwitch section="views" field="calculateFolderSizes" label={translate("settings.views.calculateFolderSizes")} />
         <KeySwitch section="views" field="showSyncNotifications" label={translate("settings.views.showSyncNotifications")} />
       </SettingGroup>

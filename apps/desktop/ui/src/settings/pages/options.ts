@@ -3,8 +3,7 @@
 import { translate } from "../../i18n/translate";
 import type { SelectOption } from "../../ui/Select";
 
-export const options = (pairs: readonly (readonly [string, string])[]): SelectOption[] =>
-  pairs.map(([value, key]) => ({ value, label: translate(key) }));
+export const options = (pairs: readonly (readonly [string, string])[]): SelectOption[] => pairs.map(([value, key]) => ({ value, label: translate(key) }));
 
 export const toolbarLabelOptions = () =>
   options([
@@ -33,5 +32,4 @@ const VIEW_LABELS: Record<string, string> = {
 export const viewLabel = (mode: string): string => (VIEW_LABELS[mode] ? translate(VIEW_LABELS[mode]) : mode);
 
 /** The view modes in the order given, as choices. */
-export const viewOptions = (order: readonly string[]): SelectOption[] =>
-  order.map((mode) => ({ value: mode, label: viewLabel(mode) }));
+export const viewOptions = (order: readonly string[]): SelectOption[] => order.map((mode) => ({ value: mode, label: viewLabel(mode) }));

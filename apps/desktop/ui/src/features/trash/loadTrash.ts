@@ -1,0 +1,52 @@
+// Filling a Trash tab: every load has its own request id, and an answer is kept only while the
+// tab still shows the Trash and waits for that load.
+
+import { normalizeError } from "../../ipc/errors";
+import type { LoadOptions } from "../../services/loadTab";
+import { restoredSelection } from "../../services/loadTab";
+import type { ListingPort } from "../../services/listingPort";
+import { makeRequestId } from "../../services/requestIds";
+import { EMPTY_SELECTION } from "../../model/selection";
+import { operationsApi } from "../../operations/operationsApi";
+import { trashEntry } from "./trashEntries";
+
+export async function loadTrashTab(port: ListingPort, tabId: string, options: LoadOptions): Promise<void> {
+  const start = port.tab(tabId);
+  if (!start) return;
+  const preserve = options.preserveSelection ?? false;
+  const requestId = makeRequestId("trash");
+  port.writeListing(tabId, {
+    loading: true,
+    streaming: false,
+    error: null,
+    requestId,
+    ...(preserve ? {} : { entries: [], ...EMPTY_SELECTION }),
+  });
+  const current = () => {
+    const tab = port.tab(tabId);
+    return tab && tab.requestId === requestId && tab.location.provider === "trash" ? tab : undefined;
+  };
+  let items;
+  try {
+    items = await operationsApi.listTrash();
+  } catch (error) {
+    if (current()) port.writeListing(tabId, { loading: false, requestId: null, error: normalizeError(error) });
+    return;
+  }
+  const tab = current();
+  if (!tab) return;
+  const entries = items.map(trashEntry);
+  const targets = options.selectAfterLoads ?? (options.selectAfterLoad ? [options.selectAfterLoad] : []);
+  const platform = port.platform();
+  const chosen = restoredSelection(entries, tab, targets, preserve, platform);
+  // Asked-for ids that are all gone leave the surviving selection as it was.
+  const selection = chosen.selection.length || !targets.length ? chosen : restoredSelection(entries, tab, [], preserve, platform);
+  port.writeListing(tabId, {
+    entries,
+    loading: false,
+    requestId: null,
+    error: null,
+    lastLoadedAt: Date.now(),
+    ...selection,
+  });
+}

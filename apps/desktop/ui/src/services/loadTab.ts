@@ -1,0 +1,176 @@
+// Filling a tab's listing: a local folder streams in batches of 256 that are kept sorted while
+// the list is small enough; every step checks that the tab still waits for its own request.
+
+import { translate } from "../i18n/translate";
+import { api } from "../ipc/api";
+import { normalizeError } from "../ipc/errors";
+import type { DirectoryBatch } from "../ipc/types";
+import type { ListingEntry } from "../model/entry";
+import { calculateFolderSizes } from "./folderSizes";
+import type { ListingPort, ProviderLoader } from "./listingPort";
+import { loadTaggedTab } from "./taggedItems";
+import { tabTitle } from "../model/locations";
+import { baseName, pathsEqual } from "../model/paths";
+import { makeRequestId } from "./requestIds";
+import { EMPTY_SELECTION, keepExisting, type SelectionState } from "../model/selection";
+import { sortEntries } from "../model/sortEntries";
+import type { BrowserTab } from "../model/tab";
+import { defaultViewPrefs, mergeViewPrefs } from "../model/viewPrefs";
+
+const LISTING_BATCH_SIZE = 256;
+/** Above this many entries, batches that are not final are appended unsorted. */
+const RESORT_LIMIT = 5000;
+/** After the first rows, arriving batches are shown together at most this often. */
+const BATCH_SHOW_INTERVAL_MS = 50;
+
+export interface LoadOptions {
+  preserveSelection?: boolean;
+  loadMemory?: boolean;
+  selectAfterLoad?: string;
+  selectAfterLoads?: string[];
+  recordRecent?: boolean;
+  recordSearch?: boolean;
+}
+
+/** Cancels what a tab waits for; the cancel's own failures do not matter. */
+export function cancelTabLoad(tab: BrowserTab): void {
+  if (!tab.requestId) return;
+  const provider = tab.location.provider;
+  if (provider === "trash" || provider === "gallery" || provider === "archive" || provider === "search" || provider === "smart-folder") return;
+  api.cancelStream(tab.requestId).catch(() => undefined);
+}
+
+function sorted(entries: ListingEntry[], tab: BrowserTab, foldersFirst: boolean): ListingEntry[] {
+  return sortEntries(entries, tab.sortKey, tab.sortDir, foldersFirst);
+}
+
+/** The selection after a load: the targets when given, else the surviving old selection. */
+export function restoredSelection(entries: ListingEntry[], previous: SelectionState, targets: string[], preserve: boolean, platform: string): SelectionState {
+  if (targets.length) {
+    const ids = entries
+      .filter((entry) => targets.some((target) => pathsEqual(entry.id, target, platform) || pathsEqual(entry.name, target, platform)))
+      .map((entry) => entry.id);
+    const last = ids[ids.length - 1] ?? null;
+    return { selection: ids, anchorId: last, activeId: last };
+  }
+  if (preserve) return keepExisting(previous, new Set(entries.map((entry) => entry.id)));
+  return EMPTY_SELECTION;
+}
+
+/**
+ * Loads the tab's folder. `loaders` list the providers listed elsewhere than here (the Trash
+ * comes from its feature); tag tabs are listed by this layer's own loader.
+ */
+export async function loadTab(
+  port: ListingPort,
+  loaders: ReadonlyMap<string, ProviderLoader<LoadOptions>>,
+  tabId: string,
+  options: LoadOptions,
+): Promise<void> {
+  const start = port.tab(tabId);
+  if (!start) return;
+  cancelTabLoad(start);
+  const provided = loaders.get(start.location.provider);
+  if (provided) return provided(port, tabId, options);
+  if (start.location.provider === "tag") {
+    await loadTaggedTab(port, tabId, options);
+    return;
+  }
+  if (start.location.provider !== "local") {
+    // Hub pages draw themselves; other sources are listed by their own pages.
+    port.writeListing(tabId, { entries: [], loading: false, streaming: false, requestId: null, error: null });
+    return;
+  }
+  const preserve = options.preserveSelection ?? false;
+  const loadMemory = options.loadMemory ?? !preserve;
+  const requestId = makeRequestId("dir");
+  const path = start.location.path;
+  const current = () => {
+    const tab = port.tab(tabId);
+    return tab?.requestId === requestId ? tab : undefined;
+  };
+  port.writeListing(tabId, {
+    loading: true,
+    streaming: true,
+    error: null,
+    requestId,
+    folderSizes: {},
+    selectAfterLoad: options.selectAfterLoad ?? null,
+    title: tabTitle(start.location),
+    ...(preserve
+      ? { loadingStartedAt: start.loadingStartedAt ?? performance.now() }
+      : { entries: [], ...EMPTY_SELECTION, loadingStartedAt: performance.now() }),
+  });
+
+  if (loadMemory) {
+    const stored = await api.getViewMemory("local", path).catch(() => null);
+    const tab = current();
+    if (!tab) return;
+    if (stored) {
+      port.writeListing(tabId, { ...mergeViewPrefs(defaultViewPrefs(port.settings()), stored), folderSizes: {}, collapsedGroups: [] });
+    }
+  }
+
+  const foldersFirst = port.settings()?.views?.keepFoldersOnTop ?? true;
+  let accepted = false;
+  let shownOnce = false;
+  let showTimer: ReturnType<typeof setTimeout> | undefined;
+  let list: ListingEntry[] = [];
+  const show = (final: boolean) => {
+    clearTimeout(showTimer);
+    showTimer = undefined;
+    if (!current()) return;
+    shownOnce = true;
+    port.writeListing(tabId, { entries: list, streaming: !final, loading: !final });
+  };
+  const onBatch = (batch: DirectoryBatch) => {
+    const tab = current();
+    if (batch.requestId !== requestId || !tab) return;
+    const entries = batch.entries as ListingEntry[];
+    list = accepted ? list.concat(entries) : entries;
+    accepted = true;
+    if (batch.isFinal || list.length <= RESORT_LIMIT) list = sorted(list, tab, foldersFirst);
+    // Every batch drawn on its own would redraw a large list hundreds of times.
+    if (batch.isFinal || !shownOnce) show(batch.isFinal);
+    else showTimer ??= setTimeout(() => show(false), BATCH_SHOW_INTERVAL_MS);
+  };
+
+  let summary;
+  try {
+    summary = await api.listDirectoryStream({ requestId, path, batchSize: LISTING_BATCH_SIZE, onBatch });
+  } catch (error) {
+    clearTimeout(showTimer);
+    if (!current()) return;
+    const envelope = normalizeError(error);
+    port.writeListing(tabId, { loading: false, streaming: false, requestId: null, error: envelope });
+    port.reportError(envelope, translate("browser.errors.loadFailed"));
+    return;
+  }
+  clearTimeout(showTimer);
+  const tab = current();
+  if (!tab) return;
+  if (summary.cancelled) {
+    port.writeListing(tabId, { loading: false, streaming: false, requestId: null });
+    return;
+  }
+  const entries = sorted(accepted ? list : [], tab, foldersFirst);
+  const targets = options.selectAfterLoads?.length ? options.selectAfterLoads : options.selectAfterLoad ? [options.selectAfterLoad] : [];
+  port.writeListing(tabId, {
+    entries,
+    loading: false,
+    streaming: false,
+    requestId: null,
+    error: null,
+    selectAfterLoad: null,
+    lastLoadedAt: Date.now(),
+    ...restoredSelection(entries, tab, targets, preserve, port.platform()),
+  });
+
+  if ((options.recordRecent ?? true) && port.settings()?.recents?.trackRecentFiles !== false) {
+    api
+      .recordRecent("folder", path, baseName(path))
+      .then((recents) => port.setRecents(recents))
+      .catch(() => undefined);
+  }
+  if (port.tab(tabId)?.calculateAllSizes) void calculateFolderSizes(port, tabId);
+}

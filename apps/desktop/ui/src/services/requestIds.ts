@@ -1,0 +1,10 @@
+// Ids of cancellable requests: a prefix, the epoch milliseconds and a window-wide counter.
+
+let counter = 0;
+
+type RequestPrefix = "dir" | "tag" | "trash" | "archive" | "search" | "smart-folder" | "gallery" | "sizes";
+
+export function makeRequestId(prefix: RequestPrefix, nowMs: number = Date.now()): string {
+  counter += 1;
+  return `${prefix}-${nowMs}-${counter}`;
+}
