@@ -264,6 +264,12 @@ TEST(JsonWrite, EscapeTable) {
         {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
         {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
         {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+        // Escapes between, before and after long plain runs, and broken bytes behind a run of
+        // eight plain ones.
+        {"\"abcdefgh\\ijklmnop\n", R"("\"abcdefgh\\ijklmnop\n")"},
+        {"abcdefghijklmnopqrstuvwxyz", R"("abcdefghijklmnopqrstuvwxyz")"},
+        {"abcdefgh\xff", "\"abcdefgh\xef\xbf\xbd\""},
+        {"abcdefghi\xc3\xa9jklmnopq\x01", "\"abcdefghi\xc3\xa9jklmnopq\\u0001\""},
     };
     for (const auto& c : cases) EXPECT_EQ(quote_json_string(c.input), c.output) << c.output;
 }
