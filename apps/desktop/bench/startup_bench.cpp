@@ -321,7 +321,9 @@ int main(int argc, char** argv) {
         const auto nautilus_round = [&] {
             const Run run = run_nautilus(folder, work);
             theirs.push_back(run.last_change);
-            std::printf("  round %d nautilus %7.0f ms\n", round + 1, run.last_change);
+            std::printf("  round %d nautilus %7.0f ms   frames changed at", round + 1, run.last_change);
+            for (const double at : run.changes) std::printf(" %.0f", at);
+            std::printf("\n");
         };
         if (round % 2 == 0) {
             tervane_round();
