@@ -1,9 +1,10 @@
 // Exec to a painted folder: the real `tervane` on a folder of 14 files, beside Nautilus started
-// the same way, each on its own Xvfb screen and private session bus, alternating, the median of
-// 5. Frames of the screen are taken until they stop changing for 3 s; the last change is the
+// the same way, each on its own Xvfb screen and private session bus (dbus-run-session),
+// alternating, the median of 5. Frames of the screen are taken until they stop changing for 3 s; the last change is the
 // figure. For Tervane it also prints the timeline of its start from the debug lines of its log
 // (state ready, web process up, page script running, first command answered) beside the frames
-// (window mapped, rows drawn). Run it on the release build.
+// (window mapped, rows drawn). Last, the resident memory of the program and its web process with
+// a folder of 100 000 files open. Run it on the release build.
 //
 //   tervane_startup_bench TERVANE [ROUNDS]
 
@@ -40,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultRounds = 5;
 constexpr int kFolderFiles = 14;
+constexpr int kLargeFolderFiles = 100'000;
 constexpr auto kQuietFor = std::chrono::seconds(3);
 constexpr auto kGiveUpAfter = std::chrono::seconds(40);
 constexpr const char* kScreen = "1600x1000x24";
@@ -105,11 +107,9 @@ void stop_group(pid_t pid) {
 struct Session {
     std::string display;
     pid_t xvfb = 0;
-    pid_t bus = 0;
-    std::string bus_address;
     Display* x = nullptr;
 
-    static Session open(const fs::path& work) {
+    static Session open() {
         Session session;
         int number = 120;
         while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
@@ -125,18 +125,11 @@ struct Session {
             std::fprintf(stderr, "Xvfb did not start\n");
             std::exit(1);
         }
-        const fs::path address_file = work / "bus-address";
-        session.bus = spawn({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}, address_file.string());
-        for (int i = 0; i < 100 && session.bus_address.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::ifstream(address_file) >> session.bus_address;
-        }
         return session;
     }
 
     void close() {
         XCloseDisplay(x);
-        stop_group(bus);
         stop_group(xvfb);
     }
 
@@ -155,25 +148,39 @@ struct Session {
     }
 };
 
-bool web_process_running(pid_t group) {
+// The processes of the process group whose name starts so ("WebKitWebProces": the page processes
+// WebKit started; the kernel cuts names to 15 letters).
+std::vector<pid_t> processes_named(pid_t group, std::string_view name) {
+    std::vector<pid_t> found;
     DIR* proc = ::opendir("/proc");
-    bool found = false;
     while (dirent* entry = ::readdir(proc)) {
         const pid_t pid = std::atoi(entry->d_name);
         if (pid <= 0) continue;
         std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
         std::string line;
         std::getline(stat, line);
-        if (line.find("(WebKitWebProces") == std::string::npos) continue;
+        if (line.find("(" + std::string(name)) == std::string::npos) continue;
         // Field 5 after the name is the process group.
         std::istringstream rest(line.substr(line.rfind(')') + 2));
         std::string state;
         pid_t parent = 0, pgrp = 0;
         rest >> state >> parent >> pgrp;
-        if (pgrp == group) found = true;
+        if (pgrp == group) found.push_back(pid);
     }
     ::closedir(proc);
     return found;
+}
+
+std::vector<pid_t> web_processes(pid_t group) { return processes_named(group, "WebKitWebProces"); }
+
+bool web_process_running(pid_t group) { return !web_processes(group).empty(); }
+
+double resident_mib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
 }
 
 struct Run {
@@ -245,20 +252,28 @@ struct TervaneRun {
     std::map<std::string, double> marks;
 };
 
-TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work) {
+struct Resident {
+    double back_end = 0, page = 0;
+};
+
+TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work,
+                       Resident* resident = nullptr) {
     const fs::path home = work / "tervane-home";
     fs::remove_all(home);
     fs::create_directories(home / "config");
     // A finished first-run setup, and the debug lines the timeline reads.
     std::ofstream(home / "config" / "settings.json")
         << R"({"schemaVersion":1,"general":{"onboardingCompleted":true},"advanced":{"logLevel":"debug"}})";
-    Session session = Session::open(work);
+    Session session = Session::open();
     const double exec_wall = wall_time_of_day_ms();
     const auto exec = Clock::now();
-    const pid_t pid = spawn({tervane, folder.string()}, {{"DISPLAY", session.display},
-                                                          {"DBUS_SESSION_BUS_ADDRESS", session.bus_address},
-                                                          {"TERVANE_HOME", home.string()}});
+    const pid_t pid = spawn({"dbus-run-session", "--", tervane, folder.string()},
+                            {{"DISPLAY", session.display}, {"TERVANE_HOME", home.string()}});
     TervaneRun run{watch(session, pid, exec, true), {}};
+    if (resident) {
+        for (const pid_t program : processes_named(pid, "tervane")) resident->back_end += resident_mib(program);
+        for (const pid_t page : web_processes(pid)) resident->page += resident_mib(page);
+    }
     stop_group(pid);
     session.close();
     run.marks = log_marks(home / "logs", exec_wall);
@@ -269,11 +284,10 @@ Run run_nautilus(const fs::path& folder, const fs::path& work) {
     const fs::path home = work / "nautilus-home";
     fs::remove_all(home);
     fs::create_directories(home);
-    Session session = Session::open(work);
+    Session session = Session::open();
     const auto exec = Clock::now();
-    const pid_t pid = spawn({"nautilus", "--new-window", folder.string()},
+    const pid_t pid = spawn({"dbus-run-session", "--", "nautilus", "--new-window", folder.string()},
                             {{"DISPLAY", session.display},
-                             {"DBUS_SESSION_BUS_ADDRESS", session.bus_address},
                              {"HOME", home.string()},
                              {"XDG_CONFIG_HOME", (home / ".config").string()},
                              {"XDG_CACHE_HOME", (home / ".cache").string()},
@@ -334,6 +348,14 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+
+    // Memory with a large folder open in the real window, once the screen is still.
+    const fs::path large = work / "large";
+    fs::create_directories(large);
+    for (int i = 0; i < kLargeFolderFiles; ++i)
+        ::close(::open((large / ("file-" + std::to_string(i) + ".dat")).c_str(), O_CREAT | O_WRONLY, 0644));
+    Resident resident;
+    const TervaneRun large_run = run_tervane(tervane, large, work, &resident);
     fs::remove_all(work);
 
     std::printf("tervane timeline (median ms from exec)\n");
@@ -348,5 +370,9 @@ int main(int argc, char** argv) {
     const double own = median(ours), reference = median(theirs);
     std::printf("nautilus, last change    %7.0f ms\n", reference);
     std::printf("tervane / nautilus       %7.2f   (target at most 1.0)\n", own / reference);
+    std::printf("with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB = %.0f MiB "
+                "(target at most 400)\n",
+                kLargeFolderFiles, large_run.frames.last_change, resident.back_end, resident.page,
+                resident.back_end + resident.page);
     return 0;
 }
