@@ -137,8 +137,11 @@ export async function loadTab(tabId: string, options: LoadOptions): Promise<void
   const onBatch = (batch: DirectoryBatch) => {
     const tab = current();
     if (batch.requestId !== requestId || !tab) return;
-    const entries = batch.entries as ListingEntry[];
+    let entries = batch.entries as ListingEntry[];
     if (!accepted) list = [];
+    // Above the limit each batch still arrives sorted in itself: the page waits for the next
+    // one meanwhile, and the final sort then merges ordered runs instead of sorting from scratch.
+    if (list.length + entries.length > RESORT_LIMIT) entries = sorted(entries, tab, foldersFirst);
     for (const entry of entries) {
       // Every entry names the same folder: one location object serves them all, where a parsed
       // copy per entry cost a large folder's page tens of megabytes.
