@@ -1,5 +1,7 @@
 // The listing stream over a folder of many files, beside `find` reading the same entries:
-// first-batch time, total time and peak memory, each also as a ratio to the reference run.
+// first-batch time, total time and peak memory, each also as a ratio to the reference run; and
+// the same listing through the delivery path, as tervane-invoke writes it to a pipe that a fast
+// reader empties. Run it on the release build.
 // Usage: tervane_listing_bench [FOLDER]   (without one, a temporary folder of 100000 files)
 
 #include <fcntl.h>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "browsing/directory_stream.hpp"
+#include "tervane/core/executable_path.hpp"
+#include "tervane/core/json_writer.hpp"
 
 extern char** environ;
 
@@ -70,6 +74,101 @@ double run_find(const std::string& folder) {
     return elapsed;
 }
 
+// tervane-invoke over a pipe in each direction, with a private TERVANE_HOME.
+class Invoke {
+public:
+    Invoke(const fs::path& executable, const fs::path& home) {
+        int input[2], output[2];
+        if (::pipe(input) != 0 || ::pipe(output) != 0) std::exit(1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry; ++entry)
+            if (!std::string_view(*entry).starts_with("TERVANE_HOME=")) variables.emplace_back(*entry);
+        variables.push_back("TERVANE_HOME=" + home.string());
+        std::vector<char*> envp;
+        for (auto& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string program = executable.string();
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", program.c_str());
+            std::exit(1);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        to_ = input[1];
+        from_ = output[0];
+    }
+    ~Invoke() {
+        ::close(to_);
+        ::close(from_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::exit(1);
+    }
+
+    // Reads in large blocks until the call's answer and its channel's end marker are both in;
+    // only the start of each line is looked at. Returns the bytes read.
+    std::size_t read_until_answered(bool with_channel) {
+        std::vector<char> block(1 << 20);
+        std::size_t bytes = 0;
+        bool answered = false, ended = !with_channel, line_start = true;
+        std::string head;
+        while (!answered || !ended) {
+            const ssize_t got = ::read(from_, block.data(), block.size());
+            if (got <= 0) std::exit(1);
+            bytes += static_cast<std::size_t>(got);
+            for (ssize_t i = 0; i < got; ++i) {
+                const char c = block[static_cast<std::size_t>(i)];
+                if (c == '\n') {
+                    if (head.starts_with("{\"resolve\"") || head.starts_with("{\"reject\"")) answered = true;
+                    line_start = true;
+                    head.clear();
+                    continue;
+                }
+                if (line_start && head.size() < 64) {
+                    head += c;
+                    // {"channel":"1","index":N,"end":true}
+                    if (head.starts_with("{\"channel\"") && head.ends_with("\"end\":true}")) ended = true;
+                } else {
+                    line_start = false;
+                }
+            }
+        }
+        return bytes;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int to_ = -1, from_ = -1;
+};
+
+struct DeliveryRun {
+    double total_ms = 0;
+    std::size_t bytes = 0;
+};
+
+// From the request line written to the last line of the listing read, once the tool is up.
+DeliveryRun run_invoke(const fs::path& executable, const fs::path& home, const std::string& folder) {
+    Invoke invoke(executable, home);
+    invoke.send(R"({"command":"get_app_info"})");
+    invoke.read_until_answered(false);
+    const auto start = Clock::now();
+    invoke.send(R"({"command":"list_directory_stream","args":{"requestId":"bench","path":)" +
+                core::json::quote_json_string(folder) + R"(,"batchSize":256,"onBatch":"__CHANNEL__:1"}})");
+    const std::size_t bytes = invoke.read_until_answered(true);
+    return {ms_since(start), bytes};
+}
+
 long peak_kib(int who) {
     rusage usage{};
     getrusage(who, &usage);
@@ -117,6 +216,19 @@ int run(int argc, char** argv) {
         bytes = sink.bytes;
     }
     const long own_peak = peak_kib(RUSAGE_SELF), find_peak = peak_kib(RUSAGE_CHILDREN);
+
+    // The delivery path, alternating with find so drift favours neither.
+    const auto invoke_tool = core::current_executable_folder().value_or(".") / ".." / "tervane-invoke";
+    const fs::path home = fs::temp_directory_path() / ("tervane-listing-bench-home-" + std::to_string(::getpid()));
+    std::vector<double> delivered, delivery_reference;
+    std::size_t delivered_bytes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        delivery_reference.push_back(run_find(folder.string()));
+        const DeliveryRun run = run_invoke(invoke_tool, home, folder.string());
+        delivered.push_back(run.total_ms);
+        delivered_bytes = run.bytes;
+    }
+    fs::remove_all(home);
     if (made) fs::remove_all(folder);
 
     const double ref = median(reference), first_ms = median(first), total_ms = median(total);
@@ -127,6 +239,11 @@ int run(int argc, char** argv) {
     std::printf("total, median            %8.2f ms   (%.3f x reference; target within 1.5 x)\n", total_ms, total_ms / ref);
     std::printf("peak memory              %8ld KiB  (find %ld KiB, %.2f x)\n", own_peak, find_peak,
                 static_cast<double>(own_peak) / static_cast<double>(find_peak));
+    const double delivery_ref = median(delivery_reference), delivery_ms = median(delivered);
+    std::printf("through tervane-invoke to a pipe (%zu bytes read), content store and all:\n", delivered_bytes);
+    std::printf("  find in the same rounds  %8.2f ms\n", delivery_ref);
+    std::printf("  total, median            %8.2f ms   (%.3f x reference; target within 1.5 x)\n", delivery_ms,
+                delivery_ms / delivery_ref);
     return 0;
 }
 

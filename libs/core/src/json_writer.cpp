@@ -1,5 +1,7 @@
 #include "tervane/core/json_writer.hpp"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -8,8 +10,43 @@
 
 namespace tervane::core::json {
 
-void append_json_string(std::string& out, std::string_view value) {
+namespace {
+
+// Bytes written as an escape: the controls, quote and backslash.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = true;
+    table['"'] = table['\\'] = true;
+    return table;
+}();
+
+void append_escape(std::string& out, unsigned char c) {
     static constexpr char kHex[] = "0123456789abcdef";
+    switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\f': out += "\\f"; return;
+    case '\r': out += "\\r"; return;
+    default: {
+        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, sizeof escape);
+    }
+    }
+}
+
+template <class Number>
+void append_integer(std::string& out, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view value) {
     // Only valid UTF-8 leaves the process, and a file name may hold any bytes: the path escape
     // writes them so that the reader gives back the very bytes.
     std::string escaped;
@@ -17,27 +54,18 @@ void append_json_string(std::string& out, std::string_view value) {
         escaped = path_text_from_bytes(value);
         value = escaped;
     }
+    // Runs of bytes that need no escape go out in one append: listings write this for every
+    // name and path, and a byte-by-byte append dominated their cost.
     out += '"';
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-            } else {
-                out += ch;
-            }
-        }
+    std::size_t run = 0;
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const auto c = static_cast<unsigned char>(value[index]);
+        if (!kNeedsEscape[c]) continue;
+        out.append(value.data() + run, index - run);
+        append_escape(out, c);
+        run = index + 1;
     }
+    out.append(value.data() + run, value.size() - run);
     out += '"';
 }
 
@@ -91,12 +119,12 @@ void TextWriter::boolean(bool value) {
 
 void TextWriter::integer(std::int64_t value) {
     before_value();
-    out_ += std::to_string(value);
+    append_integer(out_, value);
 }
 
 void TextWriter::unsigned_integer(std::uint64_t value) {
     before_value();
-    out_ += std::to_string(value);
+    append_integer(out_, value);
 }
 
 void TextWriter::number_f32(float value) {

@@ -1,6 +1,7 @@
 #include <unicode/utf8.h>
 
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::core {
 namespace {
@@ -19,13 +20,9 @@ int hex_value(char c) {
 }  // namespace
 
 bool bytes_are_path_text(std::string_view bytes) {
-    const auto length = static_cast<std::int32_t>(bytes.size());
-    for (std::int32_t index = 0; index < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes.data(), index, length, c);
-        if (c < 0 || c == kEscapeCodePoint) return false;
-    }
-    return true;
+    // Every name and path of a listing passes here: the validator's ASCII fast path and one
+    // search for the escape's own bytes beat decoding each code point.
+    return is_valid_utf8(bytes) && bytes.find(kPathByteEscape) == std::string_view::npos;
 }
 
 std::string path_text_from_bytes(std::string_view bytes) {

@@ -152,18 +152,23 @@ Result<Database> Database::open_memory() {
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), memory_(other.memory_) {}
+    : db_(std::exchange(other.db_, nullptr)), memory_(other.memory_), cache_(std::move(other.cache_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
+        cache_.clear();
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         memory_ = other.memory_;
+        cache_ = std::move(other.cache_);
     }
     return *this;
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database() {
+    cache_.clear();
+    sqlite3_close_v2(db_);
+}
 
 Error Database::error_of(int code) const { return error_from(db_, code); }
 
@@ -189,6 +194,28 @@ Result<Statement> Database::prepare(std::string_view sql) {
         return unexpected(error_of(rc));
     }
     return Statement(db_, statement);
+}
+
+Result<CachedStatement> Database::prepare_cached(std::string_view sql) {
+    const auto found = std::ranges::find(cache_, sql, &std::pair<std::string, Statement>::first);
+    if (found != cache_.end()) {
+        CachedStatement taken(*this, std::move(found->first), std::move(found->second));
+        cache_.erase(found);
+        return taken;
+    }
+    TRY(auto statement, prepare(sql));
+    return CachedStatement(*this, std::string(sql), std::move(statement));
+}
+
+void Database::give_back(std::string sql, Statement statement) {
+    sqlite3_reset(statement.statement_);
+    sqlite3_clear_bindings(statement.statement_);
+    cache_.emplace_front(std::move(sql), std::move(statement));
+    if (cache_.size() > kStatementCacheCapacity) cache_.pop_back();
+}
+
+CachedStatement::~CachedStatement() {
+    if (statement_) db_->give_back(std::move(sql_), std::move(*statement_));
 }
 
 std::int64_t Database::changes() const { return sqlite3_changes64(db_); }

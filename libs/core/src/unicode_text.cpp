@@ -4,6 +4,8 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace tervane::core {
@@ -66,8 +68,22 @@ bool contains_unicode_white_space(std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-    for (std::size_t index = 0; index < bytes.size();)
-        if (next_code_point(bytes, index) < 0) return false;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (std::size_t index = 0; index < bytes.size();) {
+        // Names and paths are mostly ASCII: eight bytes without a high bit are checked at once.
+        std::uint64_t word = 0;
+        if (index + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + index, sizeof word);
+            if ((word & kHighBits) == 0) {
+                index += sizeof word;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(bytes[index]) < 0x80)
+            ++index;
+        else if (next_code_point(bytes, index) < 0)
+            return false;
+    }
     return true;
 }
 

@@ -267,6 +267,12 @@ TEST(JsonWrite, EscapeTable) {
         {"a\xff" "b", "\"a\xef\xb7\x90" "FFb\""},
         {"\xed\xa0\x80", "\"\xef\xb7\x90" "ED\xef\xb7\x90" "A0\xef\xb7\x90" "80\""},
         {"\xef\xb7\x90", "\"\xef\xb7\x90\xef\xb7\x90\""},
+        // Escapes between, before and after long plain runs, and broken bytes behind a run of
+        // eight plain ones.
+        {"\"abcdefgh\\ijklmnop\n", R"("\"abcdefgh\\ijklmnop\n")"},
+        {"abcdefghijklmnopqrstuvwxyz", R"("abcdefghijklmnopqrstuvwxyz")"},
+        {"abcdefgh\xff", "\"abcdefgh\xef\xb7\x90" "FF\""},
+        {"abcdefghi\xc3\xa9jklmnopq\x01", "\"abcdefghi\xc3\xa9jklmnopq\\u0001\""},
     };
     for (const auto& c : cases) EXPECT_EQ(quote_json_string(c.input), c.output) << c.output;
 }

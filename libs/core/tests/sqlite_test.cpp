@@ -49,6 +49,32 @@ TEST(Sqlite, BoundValuesRoundTripVerbatim) {
     EXPECT_EQ(db.query_text("SELECT a FROM t WHERE b = ?1", 99).value(), std::nullopt);
 }
 
+TEST(Sqlite, CachedStatementsComeBackResetAndUnbound) {
+    auto db = Database::open_memory().value();
+    ASSERT_TRUE(db.execute("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2), (3)"));
+    constexpr std::string_view kSelect = "SELECT count(*) FROM t WHERE v >= ?1";
+    {
+        auto first = db.prepare_cached(kSelect).value();
+        ASSERT_TRUE(first->bind(1, 2));
+        ASSERT_TRUE(first->step().value());
+        EXPECT_EQ(first->column_int64(0), 2);
+        // Taken out while in use: the same text in a nested use is a statement of its own.
+        auto nested = db.prepare_cached(kSelect).value();
+        ASSERT_TRUE(nested->bind(1, 3));
+        ASSERT_TRUE(nested->step().value());
+        EXPECT_EQ(nested->column_int64(0), 1);
+    }
+    // Given back mid-step: the next use starts from the top with no value bound (NULL matches none).
+    auto again = db.prepare_cached(kSelect).value();
+    ASSERT_TRUE(again->step().value());
+    EXPECT_EQ(again->column_int64(0), 0);
+    // A schema change does not strand a kept statement.
+    ASSERT_TRUE(db.execute("ALTER TABLE t ADD COLUMN w TEXT"));
+    auto after = db.prepare_cached("SELECT count(*) FROM t").value();
+    ASSERT_TRUE(after->step().value());
+    EXPECT_EQ(after->column_int64(0), 3);
+}
+
 TEST(Sqlite, EmptyViewBindsTheEmptyTextNotNull) {
     auto db = Database::open_memory().value();
     ASSERT_TRUE(db.execute("CREATE TABLE t (v TEXT NOT NULL)"));

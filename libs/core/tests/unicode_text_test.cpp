@@ -18,6 +18,10 @@ TEST(UnicodeText, Utf8ValidityAndLossyText) {
     EXPECT_TRUE(is_valid_utf8("\u00e9\U0001F600"));
     EXPECT_FALSE(is_valid_utf8("a\xc3"));
     EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));  // a surrogate
+    // Broken bytes behind and inside runs of eight plain ones.
+    EXPECT_FALSE(is_valid_utf8("abcdefgh\xc3"));
+    EXPECT_FALSE(is_valid_utf8("abcdefghijklmnop\xed\xa0\x80qrstuvwx"));
+    EXPECT_TRUE(is_valid_utf8("abcdefghij\u00e9klmnopqrstuvwxyz"));
     EXPECT_EQ(utf8_lossy("a\xffz"), "a\ufffdz");
     EXPECT_EQ(utf8_lossy("a\xe2\x82z"), "a\ufffdz");  // one replacement per broken sequence
     EXPECT_EQ(code_points("a\xff\u00e9"), (std::u32string{U'a', U'\ufffd', U'\u00e9'}));

@@ -38,12 +38,21 @@ void sort_by_lowered_name(std::vector<search::TagEntry>& tags) {
     for (auto& [lowered, tag] : keyed) tags.push_back(std::move(tag));
 }
 
+// A table without rows answers every key with nothing; the batch's key query, for which SQLite
+// first builds an index of the keys, is skipped then. Most stores hold no tags or comments, and
+// a listing asks for both for every batch.
+bool has_rows(core::sqlite::Database& db, std::string_view exists_query) {
+    auto statement = db.prepare_cached(exists_query);
+    if (!statement) return true;
+    const auto row = (*statement)->step();
+    return !row || !*row || (*statement)->column_int64(0) != 0;
+}
+
 }  // namespace
 
 PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& paths, bool import_portable) {
     PathTags result;
     if (paths.empty()) return result;
-    const auto groups = group_by_key(paths);
     auto locked = store.lock();
     // One transaction for the batch: each statement on its own would take and drop the file
     // lock and, for a write, wait for the disk, which makes a listing of many streamed files
@@ -57,6 +66,11 @@ PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& pat
         PortableImport import(locked.db(), store.files(), store.clock());
         for (const auto& path : paths) import.import_path(path);
     }
+    if (!has_rows(locked.db(), "SELECT EXISTS (SELECT 1 FROM file_tags)")) {
+        if (batch) (void)batch->commit();
+        return result;
+    }
+    const auto groups = group_by_key(paths);
     const auto definitions = list_tags_from_store(locked.db());
     query_key_batches(locked.db(), "SELECT path_key, tag_id FROM file_tags WHERE path_key IN (", ")", groups.keys,
                       [&](core::sqlite::Statement& row) {
@@ -78,6 +92,8 @@ PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& pat
 std::map<std::string, std::string> comments_for_paths(ContentStore& store, const std::vector<std::string>& paths) {
     std::map<std::string, std::string> result;
     if (paths.empty()) return result;
+    auto locked = store.lock();
+    if (!has_rows(locked.db(), "SELECT EXISTS (SELECT 1 FROM file_properties)")) return result;
     std::unordered_map<std::string, const std::string*> last_path;
     std::vector<std::string> keys;
     for (const auto& path : paths) {
@@ -85,7 +101,6 @@ std::map<std::string, std::string> comments_for_paths(ContentStore& store, const
         auto [slot, added] = last_path.insert_or_assign(key, &path);
         if (added) keys.push_back(std::move(key));
     }
-    auto locked = store.lock();
     query_key_batches(locked.db(), "SELECT path_key, comments FROM file_properties\nWHERE path_key IN (",
                       ") AND comments IS NOT NULL AND comments <> ''", keys, [&](core::sqlite::Statement& row) {
                           const auto path = last_path.find(row.column_text(0));

@@ -286,10 +286,13 @@ void GtkShell::page_message(ShellWindow& window, std::string text) {
         outbox_->answer(window.page, numbered->id, reject_with_text(numbered->message.error()));
         return;
     }
+    // The start's timeline is read from these two lines.
+    core::log_debug(kLogTarget, "page call received", {core::log_field("command", numbered->message->command)});
     // The answer joins the page's queue behind the channel messages the call sent before it.
     bridge_->call(window.page, std::move(numbered->message->command),
                   CallArguments{std::move(numbered->message->args)},
                   [outbox = outbox_, page = window.page, id = numbered->id](Answer answer) {
+                      core::log_debug(kLogTarget, "page call answered");
                       outbox->answer(page, id, answer);
                   },
                   std::move(numbered->message->repeated_keys));

@@ -32,6 +32,7 @@ int run_normal_start(const StartupInputs& inputs) {
     if (instance.failure) log_single_instance_failure(*instance.failure);
 
     std::unique_ptr<AppState> state = start_app_state(*startup, inputs);
+    core::log_debug(kAppLogTarget, "application state ready");
 
     // Returns only when the run cannot begin: its event loop ends the process.
     const core::TervaneError failure =

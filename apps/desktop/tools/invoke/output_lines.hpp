@@ -3,6 +3,7 @@
 // written, from whichever thread produced it.
 
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ public:
     void event(const Event& event);
 
 private:
-    void write_line(const std::string& line);
+    // The parts one after another, then a line feed.
+    void write_line(std::initializer_list<std::string_view> parts);
 
     std::FILE* out_;
     std::mutex mutex_;

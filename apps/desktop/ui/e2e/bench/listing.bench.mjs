@@ -1,8 +1,13 @@
 // Bench mode of the end-to-end suite (not a test): a folder of 100000 empty files opened in the
 // details view against the real back end; prints the time from the listing request to the
 // first drawn rows and to the complete sorted list (and the back end's own time for the
-// stream), the median of a few runs.
+// stream), the median of a few runs, each beside `find -maxdepth 1 -printf` over the same folder
+// in the same rounds; and the resident memory of the back end and the page's process with the
+// folder open. Run it against the release build's test host:
+//   TERVANE_TEST_HOST=build/release/apps/desktop/tools/test_host/tervane-test-host npm run e2e:bench
 
+import { spawnSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { launchChromium } from "../support/chromium.mjs";
 import { makeFolder } from "../support/folders.mjs";
 import { answerOf, commandOf, withHostPage } from "../support/page.mjs";
@@ -12,10 +17,39 @@ const RUNS = 3;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+/** The reference: find's listing of the same folder, its output discarded. */
+function runFind(root) {
+  const start = performance.now();
+  const result = spawnSync("find", [root, "-maxdepth", "1", "-printf", "%s %T@ %y %p\n"], { stdio: ["ignore", "ignore", "inherit"] });
+  if (result.status !== 0) throw new Error("find failed");
+  return performance.now() - start;
+}
+
+function residentMiB(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, "utf8");
+  return Number(/VmRSS:\s+(\d+) kB/.exec(status)[1]) / 1024;
+}
+
+async function rendererIds(browser) {
+  const session = await browser.newBrowserCDPSession();
+  const { processInfo } = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  return processInfo.filter((info) => info.type === "renderer").map((info) => info.id);
+}
+
+/** The resident memory of the back end and of the renderer the page came to (those the browser had before are not counted). */
+async function memory(browser, hostPid, before) {
+  const all = await rendererIds(browser);
+  const pages = all.filter((id) => !before.includes(id));
+  const page = (pages.length ? pages : all).reduce((sum, id) => sum + residentMiB(id), 0);
+  return { backEnd: residentMiB(hostPid), page };
+}
+
 async function once(browser, root) {
   let firstRows;
   let complete;
   let backEnd;
+  let resident;
   await withHostPage(
     browser,
     {},
@@ -25,6 +59,7 @@ async function once(browser, root) {
         if (commandOf(request) === "list_directory_stream") requested ??= performance.now();
       });
       const answer = page.waitForResponse(answerOf("list_directory_stream"), { timeout: 120_000 });
+      const renderersBefore = await rendererIds(browser);
       await page.goto(host.pageUrl);
       await page.waitForSelector("[data-entry-id]", { timeout: 120_000, polling: "raf" });
       firstRows = performance.now() - requested;
@@ -38,26 +73,41 @@ async function once(browser, root) {
       );
       complete = performance.now() - requested;
       backEnd = (await (await answer).json()).value.elapsedMs;
+      resident = await memory(browser, host.pid, renderersBefore);
       const first = await page.$eval("[data-entry-id]", (row) => row.dataset.entryId);
       if (!first.endsWith("/file-1")) throw new Error(`the list does not start with file-1 but ${first}`);
     },
     { viewport: { width: 1280, height: 800 } },
     [root],
   );
-  return { firstRows, complete, backEnd };
+  return { firstRows, complete, backEnd, resident };
 }
 
 const folder = await makeFolder({ files: ENTRIES });
 const browser = await launchChromium();
 try {
   const runs = [];
-  for (let i = 0; i < RUNS; i++) runs.push(await once(browser, folder.root));
+  const finds = [];
+  runFind(folder.root); // warms the directory cache for both
+  for (let i = 0; i < RUNS; i++) {
+    finds.push(runFind(folder.root));
+    runs.push(await once(browser, folder.root));
+  }
   const show = (ms) => `${ms.toFixed(0)} ms`;
-  console.log(`listing of ${ENTRIES} entries, median of ${RUNS} runs`);
-  console.log(`  first rows:           ${show(median(runs.map((run) => run.firstRows)))}`);
-  console.log(`  complete sorted list: ${show(median(runs.map((run) => run.complete)))}`);
+  const find = median(finds);
+  const firstRows = median(runs.map((run) => run.firstRows));
+  const complete = median(runs.map((run) => run.complete));
+  const backEnd = median(runs.map((run) => run.resident.backEnd));
+  const page = median(runs.map((run) => run.resident.page));
+  console.log(`listing of ${ENTRIES} entries in the page on ${process.env.TERVANE_TEST_HOST ?? "the Debug build's test host"}, median of ${RUNS} runs`);
+  console.log(`  find reference:       ${show(find)}`);
+  console.log(`  first rows:           ${show(firstRows)}   (target under 150 ms)`);
+  console.log(`  complete sorted list: ${show(complete)}   (${(complete / find).toFixed(2)} x find; target within 3 x)`);
   console.log(`  back end's stream:    ${show(median(runs.map((run) => run.backEnd)))}`);
   console.log(`  runs: ${runs.map((run) => `${show(run.firstRows)} / ${show(run.complete)}`).join(", ")}`);
+  console.log(
+    `  resident memory with the folder open: back end ${backEnd.toFixed(0)} MiB + page ${page.toFixed(0)} MiB = ${(backEnd + page).toFixed(0)} MiB (target at most 400)`,
+  );
 } finally {
   await browser.close();
   await folder.remove();

@@ -103,7 +103,7 @@ export async function startTestHost(environment = {}, launchArguments = [], { fr
 
   try {
     const address = await readAddress(child, output);
-    return { ...address, home, output, stop, crash };
+    return { ...address, pid: child.pid, home, output, stop, crash };
   } catch (error) {
     await stop();
     throw error;

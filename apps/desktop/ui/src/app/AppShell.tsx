@@ -1,16 +1,15 @@
 // The window's interface: loading and load-failure screens until the settings and the
 // application information are in, then the shell.
 
+import { lazy, Suspense } from "react";
 import { Notifications } from "../feedback/Notifications";
 import { useClipboardSync } from "../clipboard/useClipboardSync";
 import { DragLayer } from "../dnd/DragLayer";
 import { useFileDropFeed } from "../dnd/useFileDropFeed";
 import { useItemNeighbours } from "../rename/useItemNeighbours";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
-import { Harness } from "../dev/Harness";
 import { LinkDialogs } from "../links/LinkDialogs";
 import { OperationsHost } from "../operations/OperationsHost";
-import { SettingsDialog } from "../settings/SettingsDialog";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
@@ -24,6 +23,11 @@ import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "../feedback/StartScreens";
 import { useWindowStart } from "./useWindowStart";
 
+// Loaded on first use, so the page's first chunk holds what its first paint needs: the
+// development harness, and the settings dialog until it is first opened.
+const Harness = lazy(() => import("../dev/Harness").then((module) => ({ default: module.Harness })));
+const SettingsDialog = lazy(() => import("../settings/SettingsDialog").then((module) => ({ default: module.SettingsDialog })));
+
 export function AppShell() {
   useWindowStart();
   useWindowKeys();
@@ -36,6 +40,7 @@ export function AppShell() {
   const loadError = useSettingsStore((state) => state.loadError);
   const load = useSettingsStore((state) => state.load);
   const devView = useUiStore((state) => state.devView);
+  const settingsOpen = useUiStore((state) => state.settingsOpen);
 
   let body;
   if (loadError) {
@@ -43,7 +48,11 @@ export function AppShell() {
   } else if (!settings || !appInfo) {
     body = <LoadingScreen />;
   } else if (devView === "harness") {
-    body = <Harness />;
+    body = (
+      <Suspense fallback={null}>
+        <Harness />
+      </Suspense>
+    );
   } else {
     // The title bar and the window's dialogs take their places in the layout's slots.
     body = (
@@ -53,7 +62,11 @@ export function AppShell() {
         </WindowLayout>
         <OperationsHost />
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
-        <SettingsDialog />
+        {settingsOpen && (
+          <Suspense fallback={null}>
+            <SettingsDialog />
+          </Suspense>
+        )}
         <CommandPalette />
         <HelpDialog />
         <FirstRunSetup />

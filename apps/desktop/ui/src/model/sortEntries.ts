@@ -2,6 +2,7 @@
 
 import { currentLocale } from "../i18n/translate";
 import type { ListingEntry } from "./entry";
+import { labelSortKeys } from "./labelSortKeys";
 import { isWindowsPlatform } from "./paths";
 
 export const SORT_KEYS = [
@@ -25,6 +26,8 @@ export type SortDir = "asc" | "desc";
 // Base letters only (file2 before file10, case and accents ignored), then case and accents.
 const primary = new Intl.Collator(currentLocale, { numeric: true, sensitivity: "base" });
 const secondary = new Intl.Collator(currentLocale, { numeric: true, sensitivity: "variant" });
+
+const nameKey = labelSortKeys(primary);
 
 export function compareLabels(a: string, b: string): number {
   return primary.compare(a, b) || secondary.compare(a, b);
@@ -101,9 +104,31 @@ function compareEntries(a: ListingEntry, b: ListingEntry, key: SortKey, dir: Sor
   return dir === "desc" ? -order : order;
 }
 
+interface Keyed {
+  entry: ListingEntry;
+  name: string | undefined;
+}
+
+/** The order of compareEntries, by keys where both names have one and they differ. */
+function compareKeyed(a: Keyed, b: Keyed, key: SortKey, dir: SortDir, foldersFirst: boolean): number {
+  if (a.name !== undefined && b.name !== undefined && a.name !== b.name) {
+    if (foldersFirst) {
+      const aFolder = a.entry.kind === "folder";
+      if (aFolder !== (b.entry.kind === "folder")) return aFolder ? -1 : 1;
+    }
+    const order = a.name < b.name ? -1 : 1;
+    return dir === "desc" ? -order : order;
+  }
+  return compareEntries(a.entry, b.entry, key, dir, foldersFirst);
+}
+
 /** A sorted copy; the input is left as it is. */
 export function sortEntries(entries: readonly ListingEntry[], key: SortKey, dir: SortDir, foldersFirst: boolean): ListingEntry[] {
-  return [...entries].sort((a, b) => compareEntries(a, b, key, dir, foldersFirst));
+  if (key !== "name") return [...entries].sort((a, b) => compareEntries(a, b, key, dir, foldersFirst));
+  // Each name's key is made once, not once per comparison.
+  const keyed: Keyed[] = entries.map((entry) => ({ entry, name: nameKey(entry.name) }));
+  keyed.sort((a, b) => compareKeyed(a, b, key, dir, foldersFirst));
+  return keyed.map((item) => item.entry);
 }
 
 export function isEntryVisible(entry: ListingEntry, showHidden: boolean, showProtected: boolean, platform: string): boolean {

@@ -40,6 +40,10 @@ export function cancelTabLoad(tab: BrowserTab): void {
   api.cancelStream(tab.requestId).catch(() => undefined);
 }
 
+function sameLocation(a: ListingEntry["location"], b: ListingEntry["location"]): boolean {
+  return a.provider === b.provider && a.path === b.path && a.display === b.display;
+}
+
 function sorted(entries: ListingEntry[], tab: BrowserTab, foldersFirst: boolean): ListingEntry[] {
   return sortEntries(entries, tab.sortKey, tab.sortDir, foldersFirst);
 }
@@ -115,21 +119,40 @@ export async function loadTab(
   let accepted = false;
   let shownOnce = false;
   let showTimer: ReturnType<typeof setTimeout> | undefined;
+  // Batches are appended in place: a copy per batch made a large folder's load quadratic. The
+  // store gets its own copy each time it is shown, at most every BATCH_SHOW_INTERVAL_MS.
   let list: ListingEntry[] = [];
+  let shared: ListingEntry["location"] | undefined;
+  // The order the list was last sorted in; once complete it is not sorted again in the same order.
+  let sortedBy: Pick<BrowserTab, "sortKey" | "sortDir"> | undefined;
   const show = (final: boolean) => {
     clearTimeout(showTimer);
     showTimer = undefined;
     if (!current()) return;
     shownOnce = true;
-    port.writeListing(tabId, { entries: list, streaming: !final, loading: !final });
+    port.writeListing(tabId, { entries: final ? list : list.slice(), streaming: !final, loading: !final });
   };
   const onBatch = (batch: DirectoryBatch) => {
     const tab = current();
     if (batch.requestId !== requestId || !tab) return;
-    const entries = batch.entries as ListingEntry[];
-    list = accepted ? list.concat(entries) : entries;
+    let entries = batch.entries as ListingEntry[];
+    if (!accepted) list = [];
+    // Above the limit each batch still arrives sorted in itself: the page waits for the next
+    // one meanwhile, and the final sort then merges ordered runs instead of sorting from scratch.
+    if (list.length + entries.length > RESORT_LIMIT) entries = sorted(entries, tab, foldersFirst);
+    for (const entry of entries) {
+      // Every entry names the same folder: one location object serves them all, where a parsed
+      // copy per entry cost a large folder's page tens of megabytes.
+      shared ??= entry.location;
+      if (sameLocation(entry.location, shared)) entry.location = shared;
+      list.push(entry);
+    }
     accepted = true;
-    if (batch.isFinal || list.length <= RESORT_LIMIT) list = sorted(list, tab, foldersFirst);
+    sortedBy = undefined;
+    if (batch.isFinal || list.length <= RESORT_LIMIT) {
+      list = sorted(list, tab, foldersFirst);
+      sortedBy = { sortKey: tab.sortKey, sortDir: tab.sortDir };
+    }
     // Every batch drawn on its own would redraw a large list hundreds of times.
     if (batch.isFinal || !shownOnce) show(batch.isFinal);
     else showTimer ??= setTimeout(() => show(false), BATCH_SHOW_INTERVAL_MS);
@@ -153,7 +176,8 @@ export async function loadTab(
     port.writeListing(tabId, { loading: false, streaming: false, requestId: null });
     return;
   }
-  const entries = sorted(accepted ? list : [], tab, foldersFirst);
+  const inOrder = sortedBy?.sortKey === tab.sortKey && sortedBy.sortDir === tab.sortDir;
+  const entries = !accepted ? [] : inOrder ? list : sorted(list, tab, foldersFirst);
   const targets = options.selectAfterLoads?.length ? options.selectAfterLoads : options.selectAfterLoad ? [options.selectAfterLoad] : [];
   port.writeListing(tabId, {
     entries,

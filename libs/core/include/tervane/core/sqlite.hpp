@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -109,6 +110,35 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+class Database;
+
+// A statement its database keeps between uses: taken out of the database's cache for as long as
+// this lives, and given back (reset, bindings cleared) when it goes. The database must outlive it.
+class CachedStatement {
+public:
+    CachedStatement(CachedStatement&& other) noexcept
+        : db_(other.db_), sql_(std::move(other.sql_)), statement_(std::exchange(other.statement_, std::nullopt)) {}
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    ~CachedStatement();
+
+    Statement& operator*() { return *statement_; }
+    Statement* operator->() { return &*statement_; }
+
+private:
+    friend class Database;
+    CachedStatement(Database& db, std::string sql, Statement statement)
+        : db_(&db), sql_(std::move(sql)), statement_(std::move(statement)) {}
+
+    Database* db_;
+    std::string sql_;
+    std::optional<Statement> statement_;
+};
+
+// Statements a database keeps prepared at once; the least recently used one goes first.
+inline constexpr std::size_t kStatementCacheCapacity = 16;
+
 class Database {
 public:
     // Fails as busy when another connection's lock keeps the file from being read (waiting at
@@ -126,6 +156,10 @@ public:
     // Runs several semicolon-separated statements that take no parameters.
     Result<void> execute(std::string_view script);
     Result<Statement> prepare(std::string_view sql);
+    // The same statement for the same text, prepared once and kept across uses: for statements a
+    // loop runs again and again (a listing's lookups per batch), whose parsing would cost more
+    // than their running.
+    Result<CachedStatement> prepare_cached(std::string_view sql);
 
     // Prepares, binds and runs a statement that returns no rows.
     template <class... Args>
@@ -150,11 +184,14 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class CachedStatement;
     Database(sqlite3* db, bool memory) : db_(db), memory_(memory) {}
     Error error_of(int code) const;
+    void give_back(std::string sql, Statement statement);
 
     sqlite3* db_ = nullptr;
     bool memory_ = false;
+    std::list<std::pair<std::string, Statement>> cache_;  // most recently used first
 };
 
 // A connection shared between threads: each use holds the mutex for the statements it runs

@@ -1,0 +1,378 @@
+// Exec to a painted folder: the real `tervane` on a folder of 14 files, beside Nautilus started
+// the same way, each on its own Xvfb screen and private session bus (dbus-run-session),
+// alternating, the median of 5. Frames of the screen are taken until they stop changing for 3 s; the last change is the
+// figure. For Tervane it also prints the timeline of its start from the debug lines of its log
+// (state ready, web process up, page script running, first command answered) beside the frames
+// (window mapped, rows drawn). Last, the resident memory of the program and its web process with
+// a folder of 100 000 files open. Run it on the release build.
+//
+//   tervane_startup_bench TERVANE [ROUNDS]
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultRounds = 5;
+constexpr int kFolderFiles = 14;
+constexpr int kLargeFolderFiles = 100'000;
+constexpr auto kQuietFor = std::chrono::seconds(3);
+constexpr auto kGiveUpAfter = std::chrono::seconds(40);
+constexpr const char* kScreen = "1600x1000x24";
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+// Starts a program in a process group of its own with the environment given added.
+pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra,
+            const std::string& output = "/dev/null") {
+    std::map<std::string, std::string> merged;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text(*entry);
+        const auto equals = text.find('=');
+        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [name, value] : extra) merged[name] = value;
+    std::vector<std::string> texts;
+    for (const auto& [name, value] : merged) texts.push_back(name + "=" + value);
+    std::vector<char*> envp, argv;
+    for (auto& text : texts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copies = args;
+    for (auto& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+void stop_group(pid_t pid) {
+    ::kill(-pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// The display and the session bus one run has to itself.
+struct Session {
+    std::string display;
+    pid_t xvfb = 0;
+    Display* x = nullptr;
+
+    static Session open() {
+        Session session;
+        int number = 120;
+        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+               fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            ++number;
+        session.display = ":" + std::to_string(number);
+        session.xvfb = spawn({"Xvfb", session.display, "-screen", "0", kScreen, "-nolisten", "tcp"}, {});
+        for (int i = 0; i < 100 && !session.x; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            session.x = XOpenDisplay(session.display.c_str());
+        }
+        if (!session.x) {
+            std::fprintf(stderr, "Xvfb did not start\n");
+            std::exit(1);
+        }
+        return session;
+    }
+
+    void close() {
+        XCloseDisplay(x);
+        stop_group(xvfb);
+    }
+
+    // A digest of the whole screen.
+    std::uint64_t frame() const {
+        const Window root = DefaultRootWindow(x);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, root, &attributes);
+        XImage* image = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        std::uint64_t hash = 0xcbf29ce484222325ULL;
+        const auto* words = reinterpret_cast<const std::uint64_t*>(image->data);
+        const std::size_t count = static_cast<std::size_t>(image->bytes_per_line) * image->height / 8;
+        for (std::size_t i = 0; i < count; ++i) hash = (hash ^ words[i]) * 0x100000001b3ULL;
+        XDestroyImage(image);
+        return hash;
+    }
+};
+
+// The processes of the process group whose name starts so ("WebKitWebProces": the page processes
+// WebKit started; the kernel cuts names to 15 letters).
+std::vector<pid_t> processes_named(pid_t group, std::string_view name) {
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    while (dirent* entry = ::readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        if (line.find("(" + std::string(name)) == std::string::npos) continue;
+        // Field 5 after the name is the process group.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string state;
+        pid_t parent = 0, pgrp = 0;
+        rest >> state >> parent >> pgrp;
+        if (pgrp == group) found.push_back(pid);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+std::vector<pid_t> web_processes(pid_t group) { return processes_named(group, "WebKitWebProces"); }
+
+bool web_process_running(pid_t group) { return !web_processes(group).empty(); }
+
+double resident_mib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+struct Run {
+    double last_change = 0;
+    double first_change = 0;
+    std::optional<double> web_process;
+    std::vector<double> changes;
+};
+
+// Frames until the screen stayed the same for kQuietFor.
+Run watch(const Session& session, pid_t pid, Clock::time_point exec, bool look_for_web_process) {
+    Run run;
+    std::uint64_t last = session.frame();
+    const std::uint64_t blank = last;
+    auto last_change = Clock::now();
+    bool changed = false;
+    while (Clock::now() - exec < kGiveUpAfter) {
+        const std::uint64_t frame = session.frame();
+        const auto now = Clock::now();
+        if (frame != last) {
+            last = frame;
+            last_change = now;
+            run.changes.push_back(ms_between(exec, now));
+            if (!changed && frame != blank) run.first_change = ms_between(exec, now);
+            changed = true;
+        }
+        if (look_for_web_process && !run.web_process && web_process_running(pid)) run.web_process = ms_between(exec, now);
+        if (changed && now - last_change >= kQuietFor) break;
+    }
+    run.last_change = ms_between(exec, last_change);
+    return run;
+}
+
+// The trace lines of the start, in the log's own UTC time of day, as milliseconds since exec.
+std::map<std::string, double> log_marks(const fs::path& logs, double exec_wall_ms) {
+    static const std::vector<std::pair<std::string, std::string>> kMarks = {
+        {"state ready", "application state ready"},
+        {"page script running", "page call received"},
+        {"first command answered", "page call answered"},
+    };
+    std::map<std::string, double> marks;
+    if (!fs::exists(logs)) return marks;
+    for (const auto& file : fs::directory_iterator(logs)) {
+        std::ifstream in(file.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            for (const auto& [mark, text] : kMarks) {
+                if (marks.contains(mark) || line.find(text) == std::string::npos) continue;
+                // Lines start "YYYY-MM-DDTHH:MM:SS.mmm…".
+                int hours = 0, minutes = 0;
+                double seconds = 0;
+                if (std::sscanf(line.c_str() + 11, "%d:%d:%lf", &hours, &minutes, &seconds) != 3) continue;
+                const double wall = ((hours * 60.0 + minutes) * 60.0 + seconds) * 1000.0;
+                marks[mark] = wall - exec_wall_ms;
+            }
+        }
+    }
+    return marks;
+}
+
+double wall_time_of_day_ms() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const double ms = std::chrono::duration<double, std::milli>(now).count();
+    return std::fmod(ms, 86'400'000.0);
+}
+
+struct TervaneRun {
+    Run frames;
+    std::map<std::string, double> marks;
+};
+
+struct Resident {
+    double back_end = 0, page = 0;
+};
+
+TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work,
+                       Resident* resident = nullptr) {
+    const fs::path home = work / "tervane-home";
+    fs::remove_all(home);
+    fs::create_directories(home / "config");
+    // A finished first-run setup, and the debug lines the timeline reads.
+    std::ofstream(home / "config" / "settings.json")
+        << R"({"schemaVersion":1,"general":{"onboardingCompleted":true},"advanced":{"logLevel":"debug"}})";
+    Session session = Session::open();
+    const double exec_wall = wall_time_of_day_ms();
+    const auto exec = Clock::now();
+    const pid_t pid = spawn({"dbus-run-session", "--", tervane, folder.string()},
+                            {{"DISPLAY", session.display}, {"TERVANE_HOME", home.string()}});
+    TervaneRun run{watch(session, pid, exec, true), {}};
+    if (resident) {
+        for (const pid_t program : processes_named(pid, "tervane")) resident->back_end += resident_mib(program);
+        for (const pid_t page : web_processes(pid)) resident->page += resident_mib(page);
+    }
+    stop_group(pid);
+    session.close();
+    run.marks = log_marks(home / "logs", exec_wall);
+    return run;
+}
+
+Run run_nautilus(const fs::path& folder, const fs::path& work) {
+    const fs::path home = work / "nautilus-home";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    Session session = Session::open();
+    const auto exec = Clock::now();
+    const pid_t pid = spawn({"dbus-run-session", "--", "nautilus", "--new-window", folder.string()},
+                            {{"DISPLAY", session.display},
+                             {"HOME", home.string()},
+                             {"XDG_CONFIG_HOME", (home / ".config").string()},
+                             {"XDG_CACHE_HOME", (home / ".cache").string()},
+                             {"XDG_DATA_HOME", (home / ".local/share").string()}});
+    Run run = watch(session, pid, exec, false);
+    stop_group(pid);
+    session.close();
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tervane_startup_bench TERVANE [ROUNDS]\n");
+        return 2;
+    }
+    const std::string tervane = fs::absolute(argv[1]).string();
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRounds;
+    std::string pattern = (fs::temp_directory_path() / "tervane-startup-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    const fs::path work = pattern;
+    const fs::path folder = work / "folder";
+    fs::create_directories(folder);
+    for (int i = 0; i < kFolderFiles; ++i)
+        std::ofstream(folder / ("document-" + std::to_string(i + 1) + ".txt")) << "file " << i << "\n";
+
+    std::printf("start-up to a painted folder of %d files, %s under Xvfb %s, median of %d\n", kFolderFiles,
+                tervane.c_str(), kScreen, rounds);
+    std::vector<double> ours, theirs, mapped;
+    std::map<std::string, std::vector<double>> marks;
+    std::vector<double> web;
+    for (int round = 0; round < rounds; ++round) {
+        // Alternating which goes first keeps any drift from favouring one.
+        const auto tervane_round = [&] {
+            const TervaneRun run = run_tervane(tervane, folder, work);
+            ours.push_back(run.frames.last_change);
+            mapped.push_back(run.frames.first_change);
+            if (run.frames.web_process) web.push_back(*run.frames.web_process);
+            for (const auto& [mark, ms] : run.marks) marks[mark].push_back(ms);
+            std::printf("  round %d tervane  %7.0f ms   frames changed at", round + 1, run.frames.last_change);
+            for (const double at : run.frames.changes) std::printf(" %.0f", at);
+            std::printf("\n");
+        };
+        const auto nautilus_round = [&] {
+            const Run run = run_nautilus(folder, work);
+            theirs.push_back(run.last_change);
+            std::printf("  round %d nautilus %7.0f ms   frames changed at", round + 1, run.last_change);
+            for (const double at : run.changes) std::printf(" %.0f", at);
+            std::printf("\n");
+        };
+        if (round % 2 == 0) {
+            tervane_round();
+            nautilus_round();
+        } else {
+            nautilus_round();
+            tervane_round();
+        }
+        std::fflush(stdout);
+    }
+
+    // Memory with a large folder open in the real window, once the screen is still.
+    const fs::path large = work / "large";
+    fs::create_directories(large);
+    for (int i = 0; i < kLargeFolderFiles; ++i)
+        ::close(::open((large / ("file-" + std::to_string(i) + ".dat")).c_str(), O_CREAT | O_WRONLY, 0644));
+    Resident resident;
+    const TervaneRun large_run = run_tervane(tervane, large, work, &resident);
+    fs::remove_all(work);
+
+    std::printf("tervane timeline (median ms from exec)\n");
+    std::printf("  %-24s %7.0f\n", "exec", 0.0);
+    for (const char* mark : {"state ready"})
+        if (marks.contains(mark)) std::printf("  %-24s %7.0f\n", mark, median(marks[mark]));
+    if (!web.empty()) std::printf("  %-24s %7.0f\n", "web process up", median(web));
+    std::printf("  %-24s %7.0f\n", "window mapped", median(mapped));
+    for (const char* mark : {"page script running", "first command answered"})
+        if (marks.contains(mark)) std::printf("  %-24s %7.0f\n", mark, median(marks[mark]));
+    std::printf("  %-24s %7.0f\n", "rows drawn (last change)", median(ours));
+    const double own = median(ours), reference = median(theirs);
+    std::printf("nautilus, last change    %7.0f ms\n", reference);
+    std::printf("tervane / nautilus       %7.2f   (target at most 1.0)\n", own / reference);
+    std::printf("with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB = %.0f MiB "
+                "(target at most 400)\n",
+                kLargeFolderFiles, large_run.frames.last_change, resident.back_end, resident.page,
+                resident.back_end + resident.page);
+    return 0;
+}
