@@ -14,6 +14,7 @@ export const COMMAND_NAMES = [
   "delete_tag",
   "export_settings",
   "export_tags",
+  "extract_metadata",
   "flash_taskbar",
   "folder_structure",
   "get_app_info",
