@@ -33,22 +33,24 @@ void append_collapsed(std::string& out, std::string_view remainder, char separat
 std::string normalize_windows(std::string_view input) {
     std::string text(input);
     std::ranges::replace(text, '/', '\\');
-    if (text.starts_with(kVerbatimUncStart)) {
-        text.replace(0, kVerbatimUncStart.size(), kUncStart);
-    } else if (text.starts_with(kVerbatimStart) && text.size() >= kVerbatimStart.size() + 2 &&
-               text[kVerbatimStart.size() + 1] == ':') {
-        text.erase(0, kVerbatimStart.size());
-    }
-    if (has_drive_letter(text) && text[0] >= 'a') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-
     const std::string_view prefix = std::string_view(text).starts_with(kUncStart) ? kUncStart : std::string_view();
     std::string out(prefix);
     // The prefix itself is two separators, so the remainder's run check must not see them.
     std::string remainder;
     append_collapsed(remainder, std::string_view(text).substr(prefix.size()), '\\', true);
     out += remainder;
+
+    // The verbatim prefixes are looked for once runs are collapsed, and again after each one
+    // taken off, so that a second pass finds none left ("\\?\UNC\?\C:" is "C:").
+    while (out.starts_with(kVerbatimUncStart)) out.replace(0, kVerbatimUncStart.size(), kUncStart);
+    if (out.starts_with(kVerbatimStart) && out.size() >= kVerbatimStart.size() + 2 && out[kVerbatimStart.size() + 1] == ':')
+        out.erase(0, kVerbatimStart.size());
+    if (has_drive_letter(out) && out[0] >= 'a') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+
     if (is_drive_root(out)) return out;
-    if (!out.empty() && out.back() == '\\') out.pop_back();
+    // The trailing separator goes, never one of the share prefix's own: "\\" cut to "\" would
+    // read as a relative path the next time.
+    if (out.size() > (out.starts_with(kUncStart) ? kUncStart.size() : 0) && out.back() == '\\') out.pop_back();
     return out;
 }
 

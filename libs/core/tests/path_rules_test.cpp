@@ -35,8 +35,18 @@ TEST(PathRules, NormalizeWindows) {
         {R"(d:\a\\\b\\)", R"(D:\a\b)"},
         {R"(C:\\)", R"(C:\)"},
         {"relative/dir", R"(relative\dir)"},
+        // A bare share prefix keeps both separators, so that normalising again changes nothing.
+        {R"(\\)", R"(\\)"},
+        {"//", R"(\\)"},
+        {R"(\\?\UNC\)", R"(\\)"},
+        // A verbatim prefix that appears only once runs collapse, or once another is taken off.
+        {R"(\\\?\C:\Windows\)", R"(C:\Windows)"},
+        {R"(\\?\UNC\?\c:\x)", R"(C:\x)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(normalize_path_text(c.input, windows), c.expected) << c.input;
+    for (const auto& c : cases) {
+        EXPECT_EQ(normalize_path_text(c.input, windows), c.expected) << c.input;
+        EXPECT_EQ(normalize_path_text(c.expected, windows), c.expected) << c.input;
+    }
 }
 
 TEST(PathRules, NormalizePosix) {

@@ -132,6 +132,9 @@ std::uint32_t read_link_info(Reader& in, std::size_t start, ShellLink& link) {
 std::optional<std::string> read_string_data(Reader& in, std::size_t& at, bool unicode) {
     const std::size_t count = in.u16(at);
     at += 2;
+    // The text must lie inside the file before any of it is read: a stated count past the end
+    // would otherwise build up to 64 Ki units of nothing.
+    if (in.slice(at, unicode ? 2 * count : count).size() != (unicode ? 2 * count : count)) return std::nullopt;
     std::string text;
     if (unicode) {
         std::u16string units;

@@ -156,6 +156,8 @@ TEST(ShellLinkFormat, RefusesBytesThatAreNotAWholeShortcut) {
     wrong_class[4] = 0x02;
     std::string unterminated = string_data();
     unterminated.resize(unterminated.size() - 6);  // inside the last text
+    LinkBytes overcounted;
+    overcounted.header(kName | kUnicode).u16(0xFFFF).wide(u"ab").u32(0);  // a count far past the end
     const std::pair<std::string, std::string> cases[] = {
         {"empty", ""},
         {"header only half there", whole.substr(0, 40)},
@@ -163,6 +165,7 @@ TEST(ShellLinkFormat, RefusesBytesThatAreNotAWholeShortcut) {
         {"cut inside the id list", whole.substr(0, 0x4C + 3)},
         {"cut inside the environment block", environment("%a%", u"%a%").substr(0, 0x4C + 16 + 300)},
         {"cut inside the string data", unterminated},
+        {"a text counted past the end", overcounted.str()},
         {"header size not 0x4C", wrong_size},
         {"another class id", wrong_class},
     };

@@ -23,12 +23,18 @@ WindowStates read_window_states(const std::filesystem::path& file) {
                        {core::log_path("path", file.string()), core::log_display("error", text.error().message)});
         return {};
     }
-    auto tree = json::parse(*text);
-    if (!tree || !tree->is_object()) {
+    auto states = parse_window_states(*text);
+    if (!states) {
         core::log_warn(kLogTarget, "window-state file is not a JSON object; ignoring it",
                        {core::log_path("path", file.string())});
         return {};
     }
+    return std::move(*states);
+}
+
+std::optional<WindowStates> parse_window_states(std::string_view text) {
+    auto tree = json::parse(text);
+    if (!tree || !tree->is_object()) return std::nullopt;
     WindowStates states;
     for (const auto& [label, value] : tree->items()) {
         auto geometry = json::read<WindowGeometry>(value);

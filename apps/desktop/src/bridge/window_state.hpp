@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ using WindowStates = std::map<std::string, WindowGeometry, std::less<>>;
 // A missing, unreadable or malformed file reads as no states; an entry that does not read
 // as a geometry is skipped, the others kept.
 WindowStates read_window_states(const std::filesystem::path& file);
+// The states of a window-state text: none when it is not a JSON object; entries that are not a
+// geometry with a positive size are left out.
+std::optional<WindowStates> parse_window_states(std::string_view text);
 core::Result<void> write_window_states(const std::filesystem::path& file, const WindowStates& states);
 
 // Whether a window of this label can be opened again in a later run (a saved session names it).
