@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "archive/archive_session.hpp"
+#include "tervane/archive/archive_session.hpp"
 
-namespace tervane::desktop {
+namespace tervane::archive {
 
 // A listing stops at this many entries.
 inline constexpr std::size_t kMaxArchiveListingEntries = 200'000;
@@ -31,4 +31,4 @@ private:
 // Creates the session folder with its missing parents and locks it (failures ignored).
 std::shared_ptr<ArchiveService> new_archive_service(const std::filesystem::path& session_folder);
 
-}  // namespace tervane::desktop
+}  // namespace tervane::archive

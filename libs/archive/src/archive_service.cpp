@@ -1,9 +1,9 @@
-#include "archive/archive_service.hpp"
+#include "tervane/archive/archive_service.hpp"
 
 #include <memory>
 #include <system_error>
 
-namespace tervane::desktop {
+namespace tervane::archive {
 
 std::shared_ptr<ArchiveService> new_archive_service(const std::filesystem::path& session_folder) {
     std::error_code ignored;
@@ -13,4 +13,4 @@ std::shared_ptr<ArchiveService> new_archive_service(const std::filesystem::path&
                                             lock ? std::optional<SessionLock>(std::move(lock).value()) : std::nullopt);
 }
 
-}  // namespace tervane::desktop
+}  // namespace tervane::archive
