@@ -87,6 +87,7 @@ inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_set
 // The commands whose task failures keep the runtime's text, with the labels their messages name.
 inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] = {
     {"open_system_file_manager", "System file manager"},
+    {"list_archive_directory", "Archive listing"},
     {"get_cloud_actions", "Cloud actions"},
     {"get_cloud_file_status", "Cloud file status"},
     {"add_custom_cloud_root", "Cloud folder"},

@@ -6,7 +6,7 @@
 #include "tar_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/testing/temp_dir.hpp"
-#include "zip_fixture.hpp"
+#include "tervane/testing/zip_fixture.hpp"
 
 namespace tervane::archive {
 namespace {
@@ -19,6 +19,7 @@ struct Fixture {
 
 std::vector<Fixture> fixtures() {
     using namespace testing;
+    using test_support::build_zip;
     const std::string zip = build_zip({{.name = "docs/", .external_attributes = 040755u << 16},
                                        {.name = "docs/a.txt", .data = "hello"},
                                        {.name = "big", .size = 5ULL << 32, .packed_size = 0}});

@@ -5,16 +5,16 @@
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/entry_text.hpp"
 #include "tervane/testing/temp_dir.hpp"
-#include "zip_fixture.hpp"
+#include "tervane/testing/zip_fixture.hpp"
 
 namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::build_tar;
-using testing::build_zip;
+using test_support::build_zip;
 using testing::TarFixtureEntry;
-using testing::ZipFixtureEntry;
+using test_support::ZipFixtureEntry;
 
 constexpr std::uint64_t kMiB = 1ULL << 20;
 constexpr std::uint64_t kGiB = 1ULL << 30;
@@ -161,8 +161,8 @@ TEST_F(ArchiveIndexTest, ZipSafetyLimits) {
 
 TEST_F(ArchiveIndexTest, ZipDeclaredCountIsRefusedBeforeAnyRecord) {
     // Nothing but an end record that declares more entries than the limit allows.
-    const auto built = index("huge.zip", testing::zip64_end_records(200'001, 200'001 * 46, 0, 0) +
-                                             testing::zip_end_record(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF),
+    const auto built = index("huge.zip", test_support::zip64_end_records(200'001, 200'001 * 46, 0, 0) +
+                                             test_support::zip_end_record(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF),
                              ArchiveFormat::zip);
     ASSERT_FALSE(built);
     EXPECT_EQ(built.error().code, core::ErrorCode::ArchiveUnsafe);
@@ -187,7 +187,7 @@ TEST_F(ArchiveIndexTest, ZipDamageIsCorrupt) {
         {"empty", "", "Could not find EOCD"},
         {"no end record", good.substr(0, good.size() - 22), "Could not find EOCD"},
         {"bad central record", bad_signature, "Invalid Central Directory header"},
-        {"count beyond the directory", testing::zip_end_record(3, 46, 0), "central directory lies outside the file"},
+        {"count beyond the directory", test_support::zip_end_record(3, 46, 0), "central directory lies outside the file"},
     };
     for (const auto& c : cases) {
         const auto built = index("bad.zip", c.bytes, ArchiveFormat::zip);

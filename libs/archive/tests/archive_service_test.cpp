@@ -9,14 +9,14 @@
 #include "tervane/archive/archive_service.hpp"
 #include "tervane/archive/siphash.hpp"
 #include "tervane/testing/temp_dir.hpp"
-#include "zip_fixture.hpp"
+#include "tervane/testing/zip_fixture.hpp"
 
 namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::build_zip;
-using testing::ZipFixtureEntry;
+using test_support::build_zip;
+using test_support::ZipFixtureEntry;
 
 std::uint64_t openssl_siphash13(std::string_view bytes) {
     EVP_MAC* mac = EVP_MAC_fetch(nullptr, "SIPHASH", nullptr);

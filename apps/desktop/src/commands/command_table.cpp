@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "archive/archive_command_rows.hpp"
 #include "browsing/browsing_command_rows.hpp"
 #include "content/content_command_rows.hpp"
 #include "diagnostics/diagnostics_command_rows.hpp"
@@ -20,7 +21,7 @@ std::span<const CommandEntry> command_table() {
         std::vector<CommandEntry> all;
         for (const auto rows : {window_command_rows(), settings_command_rows(), browsing_command_rows(),
                                  content_command_rows(), operation_command_rows(), trash_command_rows(),
-                                 shell_integration_command_rows(), diagnostics_command_rows()})
+                                 shell_integration_command_rows(), diagnostics_command_rows(), archive_command_rows()})
             all.insert(all.end(), rows.begin(), rows.end());
         return all;
     }();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tervane::archive::testing {
+namespace tervane::test_support {
 
 struct ZipFixtureEntry {
     std::string name{};
@@ -130,4 +130,4 @@ inline std::string build_zip(const std::vector<ZipFixtureEntry>& entries, bool z
     return out;
 }
 
-}  // namespace tervane::archive::testing
+}  // namespace tervane::test_support
