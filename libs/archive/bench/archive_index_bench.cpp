@@ -1,4 +1,4 @@
-// Indexing a ZIP and a TAR.GZ of 100000 entries, beside the listings of `7zz l` and
+// Indexing a ZIP, a solid 7z and a TAR.GZ of 100000 entries, beside the listings of `7zz l` and
 // `bsdtar -tf` of the same archives: median times, and the ratio to the faster tool.
 // Usage: tervane_archive_index_bench   (run on the release preset; needs 7zz and bsdtar)
 
@@ -76,6 +76,7 @@ int run() {
         std::ofstream(file) << i;
     }
     if (!run_tool({"7zz", "a", "-tzip", "-mx=1", (dir / "a.zip").native(), "."}, tree) ||
+        !run_tool({"7zz", "a", "-t7z", "-mx=1", "-ms=on", (dir / "a.7z").native(), "."}, tree) ||
         !run_tool({"bsdtar", "-czf", (dir / "a.tar.gz").native(), "."}, tree)) {
         std::fprintf(stderr, "7zz and bsdtar are needed to make the archives\n");
         return 1;
@@ -88,6 +89,7 @@ int run() {
     };
     const auto tool = [&](std::vector<std::string> args) { return median_ms([&] { return run_tool(args, dir.path()); }); };
     report("ZIP", index("a.zip", ArchiveFormat::zip), tool({"7zz", "l", "a.zip"}), tool({"bsdtar", "-tf", "a.zip"}));
+    report("7z", index("a.7z", ArchiveFormat::seven_z), tool({"7zz", "l", "a.7z"}), tool({"bsdtar", "-tf", "a.7z"}));
     // 7zz l lists a .tar.gz as the one file inside the gzip stream, so bsdtar is the reference.
     report("TAR.GZ", index("a.tar.gz", ArchiveFormat::tar_gz), -1, tool({"bsdtar", "-tf", "a.tar.gz"}));
     return 0;

@@ -18,7 +18,8 @@ inline void index_bytes(const std::uint8_t* data, std::size_t size, ArchiveForma
         std::filesystem::temp_directory_path() / ("tervane-fuzz-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                    static_cast<std::streamsize>(size));
-    (void)build_archive_index(file, format, std::nullopt, kMaxArchiveEntries);
+    // A password, so that encrypted 7z headers are decrypted and decoded too.
+    (void)build_archive_index(file, format, std::string("fuzz"), kMaxArchiveEntries);
 }
 
 }  // namespace tervane::archive::fuzz

@@ -43,7 +43,6 @@ core::TervaneError unsafe(std::string message, std::string_view detail) {
 
 core::Result<IndexRows> read_rows(const std::filesystem::path& path, ArchiveFormat format,
                                   const std::optional<std::string>& password, std::size_t entry_limit) {
-    (void)password;  // read by the 7z and RAR readers only
     switch (format) {
         case ArchiveFormat::zip:
             return index_zip_archive(path, entry_limit);
@@ -54,6 +53,7 @@ core::Result<IndexRows> read_rows(const std::filesystem::path& path, ArchiveForm
         case ArchiveFormat::gz:
             return index_gz_file(path);
         case ArchiveFormat::seven_z:
+            return index_seven_z_archive(path, password, entry_limit);
         case ArchiveFormat::rar:
         case ArchiveFormat::unknown:
             break;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "tervane/archive/archive_index.hpp"
 
@@ -12,5 +14,8 @@ namespace tervane::archive {
 core::Result<IndexRows> index_zip_archive(const std::filesystem::path& path, std::size_t entry_limit);
 core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, bool compressed, std::size_t entry_limit);
 core::Result<IndexRows> index_gz_file(const std::filesystem::path& path);
+// The password is present only when not empty.
+core::Result<IndexRows> index_seven_z_archive(const std::filesystem::path& path,
+                                              const std::optional<std::string>& password, std::size_t entry_limit);
 
 }  // namespace tervane::archive
