@@ -49,9 +49,10 @@ inline std::string build_tar(const std::vector<TarFixtureEntry>& entries, std::v
         if (header_at) header_at->push_back(out.size());
         out += tar_header(e);
         out += e.data;
-        out.append((512 - e.data.size() % 512) % 512, '\0');
+        out.resize(out.size() + (512 - e.data.size() % 512) % 512, '\0');
     }
-    out.append(1024, '\0');
+    // Two zero blocks end the archive (resize, not append: GCC 12 warns falsely on append here).
+    out.resize(out.size() + 1024, '\0');
     return out;
 }
 
