@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/archive_location.hpp"
 #include "browsing/path_input_resolution.hpp"
 #include "browsing/path_input_text.hpp"
 #include "tervane/testing/temp_dir.hpp"

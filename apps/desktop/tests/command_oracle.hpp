@@ -92,6 +92,7 @@ inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_set
 inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] = {
     {"open_system_file_manager", "System file manager"},
     {"extract_metadata", "Metadata extraction"},
+    {"list_archive_directory", "Archive listing"},
     {"get_cloud_actions", "Cloud actions"},
     {"get_cloud_file_status", "Cloud file status"},
     {"add_custom_cloud_root", "Cloud folder"},

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/archive_service.hpp"
+#include "tervane/archive/archive_service.hpp"
 #include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/main_loop_thread.hpp"
@@ -102,7 +102,7 @@ protected:
         if (!log) std::_Exit(90);
         auto state = std::make_unique<AppState>(core::AppDirectories{root() / "config", root() / "data", cache(),
                                                                       logs(), false});
-        state->archive = new_archive_service(session());
+        state->archive = archive::new_archive_service(session());
         EventHub events;
         TaskPools pools{2, 2};
         MainLoopThread main_loop;

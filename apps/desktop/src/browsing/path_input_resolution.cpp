@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "archive/archive_location.hpp"
 #include "browsing/directory_entry.hpp"
 #include "browsing/path_input_text.hpp"
+#include "tervane/archive/archive_format.hpp"
+#include "tervane/archive/archive_location.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/platform/network_folder_address.hpp"
 
@@ -47,13 +48,13 @@ core::Result<core::LocationRef> location_from_word(std::string_view text, const 
 }
 
 core::Result<core::LocationRef> archive_uri_location(std::string_view decoded, const PathInputContext& context) {
-    TRY(auto location, parse_archive_location(decoded));
+    TRY(auto location, archive::parse_archive_location(decoded));
     const std::string& archive = location.chain.front();
     const auto metadata = context.files.metadata(archive, true);
     if (!metadata || metadata->type == FsEntryType::folder)
         return core::fail(core::with_location(
             core::new_tervane_error(core::ErrorCode::NotFound, "The archive file could not be found."), archive));
-    return archive_location_ref(location);
+    return archive::archive_location_ref(location);
 }
 
 core::Result<core::LocationRef> network_folder(std::string_view text, const PathInputContext& context) {
@@ -72,8 +73,8 @@ core::Result<core::LocationRef> local_path(std::string_view text, const PathInpu
     if (!metadata) return core::fail(core::error_from_io(metadata.error(), path));
     if (metadata->type == FsEntryType::folder) return core::local_location_ref(path);
     const std::string leaf = core::utf8_lossy(core::path_leaf_name(path, context.dialect));
-    if (has_archive_extension(leaf) || detect_archive_format(path))
-        return archive_location_ref(ArchiveLocation{{path}, ""});
+    if (archive::has_archive_extension(leaf) || archive::detect_archive_format(path) != archive::ArchiveFormat::unknown)
+        return archive::archive_location_ref(archive::ArchiveLocation{{path}, ""});
     return core::fail(not_a_folder_error(path));
 }
 

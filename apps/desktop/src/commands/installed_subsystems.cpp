@@ -1,5 +1,6 @@
 #include "commands/installed_subsystems.hpp"
 
+#include "archive/archive_command_rows.hpp"
 #include "browsing/browsing_command_rows.hpp"
 #include "content/content_command_rows.hpp"
 #include "diagnostics/diagnostics_command_rows.hpp"
@@ -17,7 +18,7 @@ std::span<const Subsystem> installed_subsystems() {
     static const Subsystem subsystems[] = {
         kWindowsSubsystem,    kSettingsSubsystem, kBrowsingSubsystem,         kContentSubsystem,
         kOperationsSubsystem, kTrashSubsystem,    kShellIntegrationSubsystem, kDiagnosticsSubsystem,
-        kNetworkSubsystem,
+        kNetworkSubsystem,    kArchiveSubsystem,
     };
     return subsystems;
 }

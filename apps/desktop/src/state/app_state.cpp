@@ -125,9 +125,9 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
 
     step(AppStateStep::archive_service);
     snapshot = state->settings->snapshot();
-    clean_archive_temp(dirs.cache, clock);
+    archive::clean_archive_temp(dirs.cache, clock);
     const std::int64_t pid = options.process_id != 0 ? options.process_id : static_cast<std::int64_t>(::getpid());
-    state->archive = new_archive_service(archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()));
+    state->archive = archive::new_archive_service(archive::archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()));
 
     step(AppStateStep::operation_service);
     {

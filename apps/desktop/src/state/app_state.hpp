@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/archive_service.hpp"
+#include "tervane/archive/archive_service.hpp"
 #include "bridge/shell_windows.hpp"
 #include "shell_integration/clipboard_slot.hpp"
 #include "browsing/browser_data.hpp"
@@ -96,7 +96,7 @@ struct AppState {
     std::shared_ptr<ShellMenuCache> shell_menu_cache;
     // What the installed subsystems built (commands/installed_subsystems.cpp).
     ServiceRegistry services;
-    std::shared_ptr<ArchiveService> archive;
+    std::shared_ptr<archive::ArchiveService> archive;
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
     std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();

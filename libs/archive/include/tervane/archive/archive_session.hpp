@@ -11,7 +11,7 @@
 #include "tervane/core/error.hpp"
 #include "tervane/core/file_descriptor.hpp"
 
-namespace tervane::desktop {
+namespace tervane::archive {
 
 inline constexpr std::string_view kArchiveTempFolder = "archive-temp";
 inline constexpr std::string_view kSessionLockName = ".tervane-session.lock";
@@ -37,4 +37,4 @@ std::filesystem::path archive_session_folder(const std::filesystem::path& cache_
 // session lock. Every failure is ignored.
 void clean_archive_temp(const std::filesystem::path& cache_dir, const core::Clock& clock);
 
-}  // namespace tervane::desktop
+}  // namespace tervane::archive

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/archive_service.hpp"
-#include "stores_fixture.hpp"
+#include "tervane/archive/archive_service.hpp"
+#include "tervane/testing/temp_dir.hpp"
 
-namespace tervane::desktop {
+namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,16 +21,18 @@ void set_modified(const fs::path& path, std::int64_t epoch_ms) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-class ArchiveTempTest : public testing::StoreTest {
+class ArchiveTempTest : public ::testing::Test {
 protected:
+    const fs::path& root() const { return dir_.path(); }
     fs::path cache() const { return root() / "cache"; }
     fs::path temp(std::string_view name) const { return cache() / "archive-temp" / name; }
     fs::path folder(std::string_view name, std::int64_t age_ms) {
-        testing::write_file(temp(name) / "entry.txt", "x");
+        test_support::write_file(temp(name) / "entry.txt", "x");
         set_modified(temp(name), kNow - age_ms);
         return temp(name);
     }
 
+    test_support::TempDir dir_{"tervane-archive-temp"};
     core::ManualClock clock_{kNow};
 };
 
@@ -43,9 +45,9 @@ TEST_F(ArchiveTempTest, RemovesOnlyStaleEntriesNoInstanceHolds) {
     auto lock = SessionLock::acquire(held).value();  // a running instance's session
     set_modified(held, kNow - 25 * kHourMs);
 
-    testing::write_file(temp("stale.bin"), "x");
+    test_support::write_file(temp("stale.bin"), "x");
     set_modified(temp("stale.bin"), kNow - 25 * kHourMs);
-    testing::write_file(root() / "target.txt", "kept");
+    test_support::write_file(root() / "target.txt", "kept");
     fs::create_symlink(root() / "target.txt", temp("stale-link"));
     set_modified(temp("stale-link"), kNow - 25 * kHourMs);
 
@@ -58,7 +60,7 @@ TEST_F(ArchiveTempTest, RemovesOnlyStaleEntriesNoInstanceHolds) {
     EXPECT_TRUE(fs::exists(held / "entry.txt"));
     EXPECT_FALSE(fs::exists(temp("stale.bin")));
     EXPECT_FALSE(fs::is_symlink(temp("stale-link")));
-    EXPECT_EQ(testing::read_file(root() / "target.txt"), "kept");
+    EXPECT_EQ(test_support::read_file(root() / "target.txt"), "kept");
 }
 
 TEST_F(ArchiveTempTest, HeldFolderIsRemovedOnceItsInstanceIsGone) {
@@ -92,4 +94,4 @@ TEST_F(ArchiveTempTest, ServiceOwnsAndLocksItsSessionFolder) {
 }
 
 }  // namespace
-}  // namespace tervane::desktop
+}  // namespace tervane::archive

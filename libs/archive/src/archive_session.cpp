@@ -1,4 +1,4 @@
-#include "archive/archive_session.hpp"
+#include "tervane/archive/archive_session.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 
 #include "tervane/core/io_error.hpp"
 
-namespace tervane::desktop {
+namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,4 +75,4 @@ void clean_archive_temp(const fs::path& cache_dir, const core::Clock& clock) {
     }
 }
 
-}  // namespace tervane::desktop
+}  // namespace tervane::archive

@@ -1,0 +1,17 @@
+#include "archive/archive_command_rows.hpp"
+
+#include "archive/archive_commands.hpp"
+#include "dispatch/command_adapter.hpp"
+
+namespace tervane::desktop {
+
+std::span<const CommandEntry> archive_command_rows() {
+    static const CommandEntry rows[] = {
+        {"list_archive_directory", CommandKind::async, adapt(list_archive_directory, "location", "password"),
+         nullptr, "Archive listing"},
+        {"archive_parent_location", CommandKind::sync, adapt(archive_parent_location_command, "location")},
+    };
+    return rows;
+}
+
+}  // namespace tervane::desktop

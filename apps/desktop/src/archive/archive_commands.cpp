@@ -1,0 +1,87 @@
+#include "archive/archive_commands.hpp"
+
+#include "archive/archive_directory_entry.hpp"
+#include "state/app_state.hpp"
+#include "tervane/archive/archive_listing.hpp"
+#include "tervane/archive/archive_location.hpp"
+#include "tervane/archive/archive_service.hpp"
+#include "tervane/core/json_record_codec.hpp"
+#include "tervane/core/path_rules.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+core::Result<ArchiveListing> list_archive_folder_entries(archive::ArchiveService& service,
+                                                        const core::LocationRef& location,
+                                                        const std::optional<std::string>& password) {
+    if (location.provider != core::LocationProvider::archive)
+        return core::fail(core::ErrorCode::ProviderUnsupported, "The location is not an archive location.");
+    TRY(auto parsed, archive::parse_archive_location(location.path));
+    TRY(auto opened, archive::open_archive_index(service, parsed, password));
+    const archive::ArchiveIndex& index = *opened.index;
+    ArchiveListing listing;
+    for (const auto& row : archive::list_archive_folder(index.rows, parsed.inner_path))
+        listing.entries.push_back(archive_directory_entry(location, row));
+    listing.format = archive::archive_format_name(index.format);
+    listing.format_label = archive::archive_format_label(index.format);
+    listing.total_entries = index.rows.size();
+    listing.total_uncompressed = index.total_uncompressed;
+    listing.encrypted = index.has_encrypted_entries || index.encrypted_headers;
+    listing.encrypted_headers = index.encrypted_headers;
+    listing.warnings = index.warnings;
+    // RAR is listed through 7-Zip only; until that adapter is built no RAR index exists.
+    listing.rar_adapter = false;
+    return listing;
+}
+
+// The folder part of a path inside an archive: before its last "/", normalised.
+std::string inner_parent(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return archive::normalized_inner_path(slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash));
+}
+
+}  // namespace
+
+CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, core::LocationRef location,
+                                                                 std::optional<std::string> password) {
+    archive::ArchiveService& service = *context.state.archive;
+    co_return co_await context.blocking("Archive listing", [&service, &location, &password] {
+        return list_archive_folder_entries(service, location, password);
+    });
+}
+
+std::optional<ArchiveParent> archive_parent_location(const core::LocationRef& location) {
+    if (location.provider != core::LocationProvider::archive) return std::nullopt;
+    auto parsed = archive::parse_archive_location(location.path);
+    if (!parsed) return std::nullopt;
+    archive::ArchiveLocation parent = *parsed;
+    if (!parsed->inner_path.empty()) {
+        parent.inner_path = inner_parent(parsed->inner_path);
+        return ArchiveParent{archive::archive_location_ref(parent), std::nullopt};
+    }
+    if (parsed->chain.size() > 1) {
+        const std::string nested = parent.chain.back();
+        parent.chain.pop_back();
+        parent.inner_path = inner_parent(nested);
+        const std::string parent_text = archive::format_archive_location(parent);
+        return ArchiveParent{archive::archive_location_ref(parent),
+                             archive::archive_entry_id(parent_text, archive::normalized_inner_path(nested))};
+    }
+    const std::string& file = parsed->chain.front();
+    const auto folder = core::parent_path_text(file);
+    if (!folder) return std::nullopt;
+    return ArchiveParent{core::LocationRef{core::LocationProvider::local, *folder,
+                                           core::location_display_name(core::LocationProvider::local, *folder)},
+                         file};
+}
+
+std::optional<ArchiveParent> archive_parent_location_command(CommandContext&, const core::LocationRef& location) {
+    return archive_parent_location(location);
+}
+
+}  // namespace tervane::desktop
+
+namespace tervane::core::json {
+template struct Codec<desktop::ArchiveListing>;
+template struct Codec<desktop::ArchiveParent>;
+}  // namespace tervane::core::json

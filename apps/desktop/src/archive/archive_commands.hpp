@@ -1,0 +1,74 @@
+#pragma once
+// The commands that browse archives like folders: one folder's listing as directory entries,
+// and the parent of a location inside an archive (the target of "up").
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browsing/directory_entry.hpp"
+#include "dispatch/command_context.hpp"
+#include "dispatch/command_task.hpp"
+#include "tervane/core/json_codec.hpp"
+#include "tervane/core/location.hpp"
+
+namespace tervane::desktop {
+
+struct ArchiveListing {
+    std::vector<DirectoryEntry> entries;
+    std::string format;
+    std::string format_label;
+    std::uint64_t total_entries = 0;
+    std::uint64_t total_uncompressed = 0;
+    bool encrypted = false;
+    bool encrypted_headers = false;
+    std::vector<std::string> warnings;
+    bool rar_adapter = false;
+};
+
+struct ArchiveParent {
+    core::LocationRef location;
+    std::optional<std::string> select;
+};
+
+CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, core::LocationRef location,
+                                                                 std::optional<std::string> password);
+// None when the location is no archive location, is malformed, or has nothing above it.
+std::optional<ArchiveParent> archive_parent_location(const core::LocationRef& location);
+std::optional<ArchiveParent> archive_parent_location_command(CommandContext& context, const core::LocationRef& location);
+
+}  // namespace tervane::desktop
+
+namespace tervane::core::json {
+
+template <>
+struct Fields<desktop::ArchiveListing> {
+    using T = desktop::ArchiveListing;
+    static constexpr std::string_view name = "ArchiveListing";
+    static constexpr auto list = std::tuple{
+        field("entries", &T::entries),
+        field("format", &T::format),
+        field("formatLabel", &T::format_label),
+        field("totalEntries", &T::total_entries),
+        field("totalUncompressed", &T::total_uncompressed),
+        field("encrypted", &T::encrypted),
+        field("encryptedHeaders", &T::encrypted_headers),
+        field("warnings", &T::warnings),
+        field("rarAdapter", &T::rar_adapter),
+    };
+};
+extern template struct Codec<desktop::ArchiveListing>;
+
+template <>
+struct Fields<desktop::ArchiveParent> {
+    using T = desktop::ArchiveParent;
+    static constexpr std::string_view name = "ArchiveParent";
+    static constexpr auto list = std::tuple{
+        field("location", &T::location),
+        field("select", &T::select, omit_empty),
+    };
+};
+extern template struct Codec<desktop::ArchiveParent>;
+
+}  // namespace tervane::core::json

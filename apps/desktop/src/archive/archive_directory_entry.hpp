@@ -1,0 +1,19 @@
+#pragma once
+// One index row as the directory entry that archive listings send: read-only, identified by
+// the requested location and the row's path, with a MIME type by extension.
+
+#include <optional>
+#include <string_view>
+
+#include "browsing/directory_entry.hpp"
+#include "tervane/archive/archive_index.hpp"
+#include "tervane/core/location.hpp"
+
+namespace tervane::desktop {
+
+// The MIME type the listing gives an extension (lower case); none for any other.
+std::optional<std::string_view> archive_mime_type(std::string_view extension);
+
+DirectoryEntry archive_directory_entry(const core::LocationRef& location, const archive::ArchiveIndexEntry& row);
+
+}  // namespace tervane::desktop

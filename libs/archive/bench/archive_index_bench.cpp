@@ -1,0 +1,101 @@
+// Indexing a ZIP, a solid 7z and a TAR.GZ of 100000 entries, beside the listings of `7zz l` and
+// `bsdtar -tf` of the same archives: median times, and the ratio to the faster tool.
+// Usage: tervane_archive_index_bench   (run on the release preset; needs 7zz and bsdtar)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tervane/archive/archive_index.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+extern char** environ;
+
+namespace tervane::archive {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kEntries = 100'000;
+constexpr std::size_t kFolders = 100;
+constexpr int kRounds = 5;
+
+// Runs a tool with its output discarded; false when it could not run or failed.
+bool run_tool(std::vector<std::string> args, const fs::path& folder) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double median_ms(const std::function<bool()>& run) {
+    std::vector<double> times;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto start = Clock::now();
+        if (!run()) return -1;
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+}
+
+void report(const char* label, double ours, double seven_zip, double bsdtar) {
+    const double faster = seven_zip < 0 ? bsdtar : bsdtar < 0 ? seven_zip : std::min(seven_zip, bsdtar);
+    std::printf("%-8s tervane %8.1f ms   7zz l %8.1f ms   bsdtar -tf %8.1f ms   ratio to the faster %.2f\n", label,
+                ours, seven_zip, bsdtar, ours / faster);  // -1: not measured
+}
+
+int run() {
+    test_support::TempDir dir("tervane-archive-bench");
+    const fs::path tree = dir / "tree";
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        const fs::path file = tree / ("folder-" + std::to_string(i % kFolders)) / ("file-" + std::to_string(i) + ".txt");
+        if (i < kFolders) fs::create_directories(file.parent_path());
+        std::ofstream(file) << i;
+    }
+    if (!run_tool({"7zz", "a", "-tzip", "-mx=1", (dir / "a.zip").native(), "."}, tree) ||
+        !run_tool({"7zz", "a", "-t7z", "-mx=1", "-ms=on", (dir / "a.7z").native(), "."}, tree) ||
+        !run_tool({"bsdtar", "-czf", (dir / "a.tar.gz").native(), "."}, tree)) {
+        std::fprintf(stderr, "7zz and bsdtar are needed to make the archives\n");
+        return 1;
+    }
+    const auto index = [&](const char* name, ArchiveFormat format) {
+        return median_ms([&] {
+            const auto built = build_archive_index(dir / name, format, std::nullopt, kMaxArchiveEntries);
+            return built && built->rows.size() > kEntries;
+        });
+    };
+    const auto tool = [&](std::vector<std::string> args) { return median_ms([&] { return run_tool(args, dir.path()); }); };
+    report("ZIP", index("a.zip", ArchiveFormat::zip), tool({"7zz", "l", "a.zip"}), tool({"bsdtar", "-tf", "a.zip"}));
+    report("7z", index("a.7z", ArchiveFormat::seven_z), tool({"7zz", "l", "a.7z"}), tool({"bsdtar", "-tf", "a.7z"}));
+    // 7zz l lists a .tar.gz as the one file inside the gzip stream, so bsdtar is the reference.
+    report("TAR.GZ", index("a.tar.gz", ArchiveFormat::tar_gz), -1, tool({"bsdtar", "-tf", "a.tar.gz"}));
+    return 0;
+}
+
+}  // namespace
+}  // namespace tervane::archive
+
+int main() { return tervane::archive::run(); }

@@ -1,0 +1,93 @@
+#pragma once
+// An archive read once into rows with safe paths, sizes, times and flags, a map from path to
+// row, the total uncompressed size and the warnings met; and the limits that refuse archives too
+// large to open safely or that look like decompression bombs, checked before anything is listed.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tervane/archive/archive_format.hpp"
+#include "tervane/core/error.hpp"
+
+namespace tervane::archive {
+
+// The entry limit the service hands to every build, and the fixed one checked last.
+inline constexpr std::size_t kMaxArchiveEntries = 200'000;
+inline constexpr std::uint64_t kMaxEntrySize = 64ULL << 30;
+// Entries above this size must not expand more than kMaxCompressionRatio times.
+inline constexpr std::uint64_t kRatioCheckedSize = 64ULL << 20;
+inline constexpr std::uint64_t kMaxCompressionRatio = 1000;
+inline constexpr std::uint64_t kMaxTotalUncompressed = 256ULL << 30;
+// Unsafe-path warnings are added while the list holds at most this many texts.
+inline constexpr std::size_t kUnsafePathWarningCap = 31;
+
+inline constexpr std::string_view kTooManyEntriesMessage = "The archive contains too many entries to open safely.";
+
+struct ArchiveIndexEntry {
+    std::optional<std::uint64_t> packed_size;
+    std::optional<std::int64_t> modified_ms;
+    std::string path;  // normalised, never empty
+    std::string name;  // after the last "/"
+    std::string kind;
+    std::optional<std::string> link_target;
+    std::optional<std::uint32_t> mode;
+    std::uint64_t size = 0;
+    bool is_dir = false;
+    bool is_symlink = false;
+    bool is_hardlink = false;
+    bool encrypted = false;
+    bool path_changed = false;
+
+    bool operator==(const ArchiveIndexEntry&) const = default;
+};
+
+// What a format reader hands over: the raw name in place of path, name and kind.
+struct RawArchiveEntry {
+    std::string raw_name;
+    std::optional<std::uint64_t> packed_size;
+    std::optional<std::int64_t> modified_ms;
+    std::optional<std::string> link_target;
+    std::optional<std::uint32_t> mode;
+    std::uint64_t size = 0;
+    bool is_dir = false;
+    bool is_symlink = false;
+    bool is_hardlink = false;
+    bool encrypted = false;
+};
+
+struct ArchiveIndex {
+    std::filesystem::path archive_path;
+    ArchiveFormat format = ArchiveFormat::unknown;
+    std::vector<ArchiveIndexEntry> rows;
+    std::unordered_map<std::string, std::size_t> path_to_row;  // the first row of each path
+    std::vector<std::string> warnings;
+    std::uint64_t total_uncompressed = 0;
+    bool has_encrypted_entries = false;
+    bool encrypted_headers = false;
+};
+
+// Rows and warnings as a format reader collects them.
+struct IndexRows {
+    std::vector<ArchiveIndexEntry> rows;
+    std::vector<std::string> warnings;
+    std::uint64_t total_uncompressed = 0;
+    bool has_encrypted_entries = false;
+};
+
+// Appends at most one row and one warning; counts the entry's size and encryption.
+void push_index_entry(IndexRows& out, RawArchiveEntry raw);
+
+// Never called with unknown. An empty password counts as none.
+core::Result<ArchiveIndex> build_archive_index(const std::filesystem::path& archive_path, ArchiveFormat format,
+                                               const std::optional<std::string>& password, std::size_t entry_limit);
+
+core::Result<void> check_index_limits(const std::vector<ArchiveIndexEntry>& rows);
+
+core::TervaneError too_many_entries_error(std::optional<std::uint64_t> count);
+
+}  // namespace tervane::archive

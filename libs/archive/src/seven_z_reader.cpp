@@ -1,0 +1,753 @@
+#include "tervane/archive/seven_z_reader.hpp"
+
+#include <fcntl.h>
+#include <lzma.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "tervane/core/regular_file.hpp"
+#include "tervane/core/utf16_text.hpp"
+
+namespace tervane::archive {
+namespace {
+
+constexpr std::string_view kSignature = "7z\xBC\xAF\x27\x1C";
+constexpr std::size_t kSignatureHeaderSize = 32;
+// Headers larger than this are refused before anything is allocated for them.
+constexpr std::uint64_t kMaxHeaderSize = 256ULL << 20;
+// What a header's LZMA dictionary may cost to decode.
+constexpr std::uint64_t kDecoderMemoryLimit = 512ULL << 20;
+// 7-Zip's own bound on the key-derivation rounds (2^24).
+constexpr unsigned kMaxKeyCyclesPower = 24;
+constexpr std::size_t kMaxCodersPerFolder = 64;
+
+enum Property : std::uint8_t {
+    kEnd = 0x00,
+    kHeader = 0x01,
+    kArchiveProperties = 0x02,
+    kAdditionalStreamsInfo = 0x03,
+    kMainStreamsInfo = 0x04,
+    kFilesInfo = 0x05,
+    kPackInfo = 0x06,
+    kUnpackInfo = 0x07,
+    kSubStreamsInfo = 0x08,
+    kSize = 0x09,
+    kCrc = 0x0A,
+    kFolder = 0x0B,
+    kCodersUnpackSize = 0x0C,
+    kNumUnpackStream = 0x0D,
+    kEmptyStream = 0x0E,
+    kEmptyFile = 0x0F,
+    kAnti = 0x10,
+    kName = 0x11,
+    kMTime = 0x14,
+    kWinAttributes = 0x15,
+    kEncodedHeader = 0x17,
+    kDummy = 0x19,
+};
+
+struct Method {
+    std::string_view id;
+    std::string_view name;
+};
+
+constexpr std::string_view kCopyId{"\x00", 1};
+constexpr std::string_view kLzmaId = "\x03\x01\x01";
+constexpr std::string_view kLzma2Id = "\x21";
+constexpr std::string_view kX86Id = "\x03\x03\x01\x03";
+constexpr std::string_view kAesId = "\x06\xF1\x07\x01";
+
+// Methods this reader knows by name but cannot decode a header with.
+constexpr std::array<Method, 5> kUndecodable = {{
+    {"\x03\x04\x01", "PPMD"},
+    {"\x03\x03\x01\x1B", "BCJ2"},
+    {"\x04\x02\x02", "BZIP2"},
+    {"\x04\x01\x08", "DEFLATE"},
+    {"\x04\x01\x09", "DEFLATE64"},
+}};
+
+SevenZError damaged(std::string text) { return {SevenZError::Kind::other, std::move(text)}; }
+
+struct Coder {
+    std::string id;
+    std::string properties;
+    std::uint64_t in_streams = 1;
+    std::uint64_t out_streams = 1;
+};
+
+struct Folder {
+    std::vector<Coder> coders;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> bind_pairs;  // in index, out index
+    std::vector<std::uint64_t> packed_streams;                         // in indexes
+    std::vector<std::uint64_t> unpack_sizes;                           // per out stream
+    std::optional<std::uint32_t> crc;
+    std::uint64_t unpack_streams = 1;
+
+    std::uint64_t total_out() const {
+        std::uint64_t total = 0;
+        for (const auto& c : coders) total += c.out_streams;
+        return total;
+    }
+    std::uint64_t total_in() const {
+        std::uint64_t total = 0;
+        for (const auto& c : coders) total += c.in_streams;
+        return total;
+    }
+    // The out stream no bind pair consumes: the folder's output.
+    std::optional<std::uint64_t> main_out() const {
+        for (std::uint64_t out = 0; out < total_out(); ++out)
+            if (std::ranges::none_of(bind_pairs, [&](const auto& pair) { return pair.second == out; })) return out;
+        return std::nullopt;
+    }
+    std::uint64_t unpack_size() const {
+        const auto out = main_out();
+        return out && *out < unpack_sizes.size() ? unpack_sizes[*out] : 0;
+    }
+    bool encrypted() const {
+        return std::ranges::any_of(coders, [](const Coder& c) { return c.id == kAesId; });
+    }
+};
+
+struct StreamsInfo {
+    std::uint64_t pack_position = 0;
+    std::vector<std::uint64_t> pack_sizes;
+    std::vector<Folder> folders;
+    std::vector<std::uint64_t> substream_sizes;
+};
+
+// Reads the numbers and bytes of a header; every read is checked against its end.
+class HeaderReader {
+public:
+    explicit HeaderReader(std::string_view bytes) : bytes_(bytes) {}
+
+    std::size_t left() const { return bytes_.size() - at_; }
+
+    SevenZResult<std::uint8_t> byte() {
+        if (at_ >= bytes_.size()) return core::unexpected(damaged("header is truncated"));
+        return static_cast<std::uint8_t>(bytes_[at_++]);
+    }
+    SevenZResult<std::string_view> bytes(std::uint64_t size) {
+        if (size > left()) return core::unexpected(damaged("header is truncated"));
+        const auto out = bytes_.substr(at_, static_cast<std::size_t>(size));
+        at_ += static_cast<std::size_t>(size);
+        return out;
+    }
+    SevenZResult<std::uint64_t> number() {
+        TRY(std::uint8_t first, byte());
+        std::uint64_t value = 0;
+        std::uint8_t mask = 0x80;
+        for (int i = 0; i < 8; ++i) {
+            if ((first & mask) == 0) return value | (static_cast<std::uint64_t>(first & (mask - 1)) << (8 * i));
+            TRY(std::uint8_t next, byte());
+            value |= static_cast<std::uint64_t>(next) << (8 * i);
+            mask >>= 1;
+        }
+        return value;
+    }
+    // A count of items that each take at least one header byte: more is damage.
+    SevenZResult<std::uint64_t> count() {
+        TRY(std::uint64_t value, number());
+        if (value > left()) return core::unexpected(damaged("count exceeds the header"));
+        return value;
+    }
+    SevenZResult<std::uint32_t> u32() {
+        TRY(auto raw, bytes(4));
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(raw[i]);
+        return value;
+    }
+    SevenZResult<std::uint64_t> u64() {
+        TRY(auto raw, bytes(8));
+        std::uint64_t value = 0;
+        for (int i = 7; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(raw[i]);
+        return value;
+    }
+    SevenZResult<std::vector<bool>> bits(std::uint64_t count) {
+        if (count / 8 > left()) return core::unexpected(damaged("bit vector exceeds the header"));
+        std::vector<bool> out(static_cast<std::size_t>(count));
+        std::uint8_t current = 0;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (i % 8 == 0) {
+                TRY(current, byte());
+            }
+            out[static_cast<std::size_t>(i)] = (current & (0x80 >> (i % 8))) != 0;
+        }
+        return out;
+    }
+    // An "all defined" byte, else a bit vector.
+    SevenZResult<std::vector<bool>> defined(std::uint64_t count) {
+        TRY(std::uint8_t all, byte());
+        if (all != 0) {
+            if (count / 8 > left()) return core::unexpected(damaged("bit vector exceeds the header"));
+            return std::vector<bool>(static_cast<std::size_t>(count), true);
+        }
+        return bits(count);
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+SevenZResult<std::vector<std::optional<std::uint32_t>>> read_digests(HeaderReader& in, std::uint64_t count) {
+    TRY(auto defined, in.defined(count));
+    std::vector<std::optional<std::uint32_t>> out(defined.size());
+    for (std::size_t i = 0; i < defined.size(); ++i)
+        if (defined[i]) {
+            TRY(out[i], in.u32());
+        }
+    return out;
+}
+
+// The one in stream no bind pair feeds: where a folder's packed stream enters.
+std::optional<std::uint64_t> first_unbound_in_stream(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& pairs,
+                                                     std::uint64_t ins) {
+    for (std::uint64_t i = 0; i < ins; ++i)
+        if (std::ranges::none_of(pairs, [i](const auto& pair) { return pair.first == i; })) return i;
+    return std::nullopt;
+}
+
+SevenZResult<void> read_coder(HeaderReader& in, Coder& coder) {
+    TRY(std::uint8_t flags, in.byte());
+    if ((flags & 0x80) != 0)
+        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "alternative coder methods"});
+    TRY(auto id, in.bytes(flags & 0x0F));
+    coder.id = std::string(id);
+    if ((flags & 0x10) != 0) {
+        TRY(std::uint64_t in_streams, in.count());
+        TRY(std::uint64_t out_streams, in.count());
+        if (in_streams > kMaxCodersPerFolder || out_streams > kMaxCodersPerFolder)
+            return core::unexpected(damaged("bad stream count"));
+        coder.in_streams = in_streams;
+        coder.out_streams = out_streams;
+    }
+    if ((flags & 0x20) != 0) {
+        TRY(std::uint64_t size, in.number());
+        TRY(auto properties, in.bytes(size));
+        coder.properties = std::string(properties);
+    }
+    return {};
+}
+
+// GCC 12 at -O2 loses this folder's packed stream (clang, -O1 and the sanitizer builds keep it;
+// valgrind and the sanitizers find no fault), so this one function is built at -O1.
+[[gnu::optimize("O1")]] SevenZResult<void> read_folder(HeaderReader& in, Folder& folder) {
+    TRY(std::uint64_t coders, in.count());
+    if (coders == 0 || coders > kMaxCodersPerFolder) return core::unexpected(damaged("bad coder count"));
+    for (std::uint64_t i = 0; i < coders; ++i) TRY_VOID(read_coder(in, folder.coders.emplace_back()));
+    const std::uint64_t outs = folder.total_out();
+    const std::uint64_t ins = folder.total_in();
+    if (outs == 0 || ins < outs - 1) return core::unexpected(damaged("bad bind pairs"));
+    for (std::uint64_t i = 0; i + 1 < outs; ++i) {
+        TRY(std::uint64_t in_index, in.number());
+        TRY(std::uint64_t out_index, in.number());
+        if (in_index >= ins || out_index >= outs) return core::unexpected(damaged("bad bind pair"));
+        folder.bind_pairs.emplace_back(in_index, out_index);
+    }
+    // One packed stream is implied (the unbound in stream); several are listed.
+    const std::uint64_t packed = ins - (outs - 1);
+    std::vector<std::uint64_t> packed_streams;
+    if (packed == 1) {
+        const auto unbound = first_unbound_in_stream(folder.bind_pairs, ins);
+        if (!unbound) return core::unexpected(damaged("no packed stream"));
+        packed_streams.push_back(*unbound);
+    }
+    for (std::uint64_t i = 0; packed != 1 && i < packed; ++i) {
+        TRY(std::uint64_t index, in.number());
+        if (index >= ins) return core::unexpected(damaged("bad packed stream"));
+        packed_streams.push_back(index);
+    }
+    folder.packed_streams = std::move(packed_streams);
+    return {};
+}
+
+SevenZResult<StreamsInfo> read_streams_info(HeaderReader& in) {
+    StreamsInfo info;
+    TRY(std::uint8_t property, in.byte());
+    if (property == kPackInfo) {
+        TRY(info.pack_position, in.number());
+        TRY(std::uint64_t streams, in.count());
+        TRY(property, in.byte());
+        if (property == kSize) {
+            for (std::uint64_t i = 0; i < streams; ++i) {
+                TRY(std::uint64_t size, in.number());
+                info.pack_sizes.push_back(size);
+            }
+            TRY(property, in.byte());
+        } else {
+            info.pack_sizes.assign(static_cast<std::size_t>(streams), 0);
+        }
+        if (property == kCrc) {
+            TRY(auto ignored, read_digests(in, streams));
+            (void)ignored;
+            TRY(property, in.byte());
+        }
+        if (property != kEnd) return core::unexpected(damaged("bad pack info"));
+        TRY(property, in.byte());
+    }
+    if (property == kUnpackInfo) {
+        TRY(property, in.byte());
+        if (property != kFolder) return core::unexpected(damaged("bad unpack info"));
+        TRY(std::uint64_t folders, in.count());
+        TRY(std::uint8_t external, in.byte());
+        if (external != 0) return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "external folders"});
+        for (std::uint64_t i = 0; i < folders; ++i) TRY_VOID(read_folder(in, info.folders.emplace_back()));
+        TRY(property, in.byte());
+        if (property != kCodersUnpackSize) return core::unexpected(damaged("bad unpack sizes"));
+        for (auto& folder : info.folders)
+            for (std::uint64_t i = 0; i < folder.total_out(); ++i) {
+                TRY(std::uint64_t size, in.number());
+                folder.unpack_sizes.push_back(size);
+            }
+        TRY(property, in.byte());
+        if (property == kCrc) {
+            TRY(auto digests, read_digests(in, info.folders.size()));
+            for (std::size_t i = 0; i < digests.size(); ++i) info.folders[i].crc = digests[i];
+            TRY(property, in.byte());
+        }
+        if (property != kEnd) return core::unexpected(damaged("bad unpack info end"));
+        TRY(property, in.byte());
+    }
+    if (property == kSubStreamsInfo) {
+        TRY(property, in.byte());
+        if (property == kNumUnpackStream) {
+            for (auto& folder : info.folders) {
+                TRY(folder.unpack_streams, in.number());
+                if (folder.unpack_streams > in.left() + 1) return core::unexpected(damaged("bad stream count"));
+            }
+            TRY(property, in.byte());
+        }
+        const bool sizes = property == kSize;
+        for (const auto& folder : info.folders) {
+            if (folder.unpack_streams == 0) continue;
+            std::uint64_t sum = 0;
+            for (std::uint64_t i = 0; i + 1 < folder.unpack_streams; ++i) {
+                std::uint64_t size = 0;
+                if (sizes) {
+                    TRY(size, in.number());
+                }
+                sum += size;
+                info.substream_sizes.push_back(size);
+            }
+            const std::uint64_t total = folder.unpack_size();
+            if (sum > total) return core::unexpected(damaged("substream sizes exceed their folder"));
+            info.substream_sizes.push_back(total - sum);
+        }
+        if (sizes) {
+            TRY(property, in.byte());
+        }
+        // Stream digests are only needed when data is extracted; skipped by their layout.
+        while (property != kEnd) {
+            if (property != kCrc) return core::unexpected(damaged("bad substreams info"));
+            std::uint64_t unknown = 0;
+            for (const auto& folder : info.folders)
+                unknown += (folder.unpack_streams == 1 && folder.crc) ? 0 : folder.unpack_streams;
+            TRY(auto ignored, read_digests(in, unknown));
+            (void)ignored;
+            TRY(property, in.byte());
+        }
+        TRY(property, in.byte());
+    } else {
+        for (const auto& folder : info.folders) info.substream_sizes.push_back(folder.unpack_size());
+    }
+    if (property != kEnd) return core::unexpected(damaged("bad streams info end"));
+    return info;
+}
+
+class File {
+public:
+    explicit File(core::UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+    std::uint64_t size() const { return size_; }
+    SevenZResult<std::string> read(std::uint64_t offset, std::uint64_t size) const {
+        if (offset > size_ || size > size_ - offset) return core::unexpected(damaged("data lies outside the file"));
+        std::string out(static_cast<std::size_t>(size), '\0');
+        std::size_t filled = 0;
+        while (filled < out.size()) {
+            const ssize_t got = ::pread(fd_.get(), out.data() + filled, out.size() - filled,
+                                        static_cast<off_t>(offset + filled));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return core::unexpected(damaged("I/O error"));
+            filled += static_cast<std::size_t>(got);
+        }
+        return out;
+    }
+
+private:
+    core::UniqueFd fd_;
+    std::uint64_t size_;
+};
+
+SevenZResult<std::string> aes_key(std::string_view properties, const std::string& password, std::string& iv) {
+    if (properties.size() < 2) return core::unexpected(damaged("bad AES properties"));
+    const auto b0 = static_cast<unsigned char>(properties[0]);
+    const auto b1 = static_cast<unsigned char>(properties[1]);
+    const unsigned cycles = b0 & 0x3F;
+    const std::size_t salt_size = ((b0 >> 7) & 1) + (b1 >> 4);
+    const std::size_t iv_size = ((b0 >> 6) & 1) + (b1 & 0x0F);
+    if (properties.size() < 2 + salt_size + iv_size) return core::unexpected(damaged("bad AES properties"));
+    const std::string_view salt = properties.substr(2, salt_size);
+    iv.assign(16, '\0');
+    std::memcpy(iv.data(), properties.data() + 2 + salt_size, iv_size);
+    std::string secret;
+    core::append_utf16le(secret, core::utf16_from_utf8(password));
+    std::string key(32, '\0');
+    if (cycles == 0x3F) {
+        std::string direct = std::string(salt) + secret;
+        std::memcpy(key.data(), direct.data(), std::min<std::size_t>(direct.size(), key.size()));
+        return key;
+    }
+    if (cycles > kMaxKeyCyclesPower)
+        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "too many key derivation rounds"});
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr);
+    unsigned char counter[8] = {};
+    for (std::uint64_t round = 0; round < (1ULL << cycles); ++round) {
+        EVP_DigestUpdate(sha.get(), salt.data(), salt.size());
+        EVP_DigestUpdate(sha.get(), secret.data(), secret.size());
+        EVP_DigestUpdate(sha.get(), counter, sizeof counter);
+        for (auto& c : counter)
+            if (++c != 0) break;
+    }
+    unsigned int written = 0;
+    EVP_DigestFinal_ex(sha.get(), reinterpret_cast<unsigned char*>(key.data()), &written);
+    return key;
+}
+
+SevenZResult<std::string> aes_decrypt(std::string data, const Coder& coder, const std::optional<std::string>& password) {
+    if (!password) return core::unexpected(SevenZError{SevenZError::Kind::password_required, {}});
+    std::string iv;
+    TRY(auto key, aes_key(coder.properties, *password, iv));
+    if (data.size() % 16 != 0) return core::unexpected(damaged("encrypted data is not whole blocks"));
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                       reinterpret_cast<const unsigned char*>(iv.data()));
+    EVP_CIPHER_CTX_set_padding(cipher.get(), 0);
+    std::string out(data.size(), '\0');
+    int written = 0;
+    EVP_DecryptUpdate(cipher.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                      reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    return out;
+}
+
+SevenZResult<lzma_filter> lzma_filter_of(const Coder& coder) {
+    lzma_filter filter{LZMA_VLI_UNKNOWN, nullptr};
+    if (coder.id == kLzmaId)
+        filter.id = LZMA_FILTER_LZMA1;
+    else if (coder.id == kLzma2Id)
+        filter.id = LZMA_FILTER_LZMA2;
+    else if (coder.id == kX86Id)
+        filter.id = LZMA_FILTER_X86;
+    else {
+        for (const auto& method : kUndecodable)
+            if (coder.id == method.id)
+                return core::unexpected(SevenZError{SevenZError::Kind::unsupported_method, std::string(method.name)});
+        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_method, "unknown"});
+    }
+    if (lzma_properties_decode(&filter, nullptr, reinterpret_cast<const std::uint8_t*>(coder.properties.data()),
+                               coder.properties.size()) != LZMA_OK)
+        return core::unexpected(damaged("bad coder properties"));
+    return filter;
+}
+
+// Decodes one folder whose coders form a single chain (every header 7-Zip writes does).
+SevenZResult<std::string> decode_folder(const File& file, const StreamsInfo& info, std::size_t folder_index,
+                                        const std::optional<std::string>& password) {
+    const Folder& folder = info.folders[folder_index];
+    if (folder.packed_streams.size() != 1)
+        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "multi-stream headers"});
+    std::uint64_t offset = kSignatureHeaderSize + info.pack_position;
+    std::size_t pack_index = 0;
+    for (std::size_t i = 0; i < folder_index; ++i) pack_index += info.folders[i].packed_streams.size();
+    if (pack_index >= info.pack_sizes.size()) return core::unexpected(damaged("missing pack size"));
+    for (std::size_t i = 0; i < pack_index; ++i) offset += info.pack_sizes[i];
+    const std::uint64_t packed_size = info.pack_sizes[pack_index];
+    if (packed_size > kMaxHeaderSize || folder.unpack_size() > kMaxHeaderSize)
+        return core::unexpected(SevenZError{SevenZError::Kind::limit, "header too large"});
+    TRY(std::string data, file.read(offset, packed_size));
+
+    // Coders from the folder's output back to the packed stream.
+    std::vector<const Coder*> chain;
+    std::uint64_t out = folder.main_out().value_or(0);
+    while (chain.size() <= folder.coders.size()) {
+        std::uint64_t first_out = 0, first_in = 0;
+        std::size_t c = 0;
+        for (; c < folder.coders.size() && first_out + folder.coders[c].out_streams <= out; ++c) {
+            first_out += folder.coders[c].out_streams;
+            first_in += folder.coders[c].in_streams;
+        }
+        if (c == folder.coders.size() || folder.coders[c].in_streams != 1 || folder.coders[c].out_streams != 1)
+            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "complex coders in headers"});
+        chain.push_back(&folder.coders[c]);
+        const auto bound = std::ranges::find(folder.bind_pairs, first_in, &std::pair<std::uint64_t, std::uint64_t>::first);
+        if (bound == folder.bind_pairs.end()) break;
+        out = bound->second;
+    }
+    bool decrypted = false;
+    if (chain.back()->id == kAesId) {
+        TRY(data, aes_decrypt(std::move(data), *chain.back(), password));
+        chain.pop_back();
+        decrypted = true;
+    }
+    std::vector<lzma_filter> filters;
+    for (const Coder* coder : chain) {
+        if (coder->id == kCopyId) continue;
+        if (coder->id == kAesId)
+            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "nested encryption"});
+        TRY(auto filter, lzma_filter_of(*coder));
+        filters.push_back(filter);
+    }
+    const auto free_options = [&] {
+        for (auto& f : filters) free(f.options);
+    };
+    const std::size_t expected = static_cast<std::size_t>(folder.unpack_size());
+    std::string output;
+    if (filters.empty()) {
+        output = data.substr(0, std::min(expected, data.size()));
+    } else {
+        if (filters.size() > LZMA_FILTERS_MAX) {
+            free_options();
+            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "too many filters"});
+        }
+        filters.push_back({LZMA_VLI_UNKNOWN, nullptr});
+        if (lzma_raw_decoder_memusage(filters.data()) > kDecoderMemoryLimit) {
+            free_options();
+            return core::unexpected(damaged("memory limit"));
+        }
+        lzma_stream stream = LZMA_STREAM_INIT;
+        if (lzma_raw_decoder(&stream, filters.data()) != LZMA_OK) {
+            free_options();
+            return core::unexpected(damaged("bad coder chain"));
+        }
+        output.assign(expected, '\0');
+        stream.next_in = reinterpret_cast<const std::uint8_t*>(data.data());
+        stream.avail_in = data.size();
+        stream.next_out = reinterpret_cast<std::uint8_t*>(output.data());
+        stream.avail_out = output.size();
+        lzma_ret status = LZMA_OK;
+        while (status == LZMA_OK && stream.avail_out > 0) status = lzma_code(&stream, LZMA_FINISH);
+        const std::size_t produced = output.size() - stream.avail_out;
+        lzma_end(&stream);
+        free_options();
+        if ((status != LZMA_OK && status != LZMA_STREAM_END) || produced != expected) {
+            if (decrypted) return core::unexpected(SevenZError{SevenZError::Kind::bad_password, "header did not decode"});
+            return core::unexpected(damaged("header did not decode"));
+        }
+    }
+    if (output.size() != expected) return core::unexpected(damaged("header is short"));
+    if (folder.crc && lzma_crc32(reinterpret_cast<const std::uint8_t*>(output.data()), output.size(), 0) != *folder.crc)
+        return core::unexpected(SevenZError{SevenZError::Kind::checksum, "header CRC mismatch"});
+    return output;
+}
+
+SevenZResult<std::vector<SevenZFile>> read_files(HeaderReader& in, const StreamsInfo& streams, std::size_t limit) {
+    TRY(std::uint64_t count, in.number());
+    if (count > limit) return core::unexpected(SevenZError{SevenZError::Kind::too_many_files, {}});
+    if (count > in.left()) return core::unexpected(damaged("file count exceeds the header"));
+    std::vector<SevenZFile> files(static_cast<std::size_t>(count));
+    std::vector<bool> empty_stream(files.size(), false);
+    std::vector<bool> empty_file, anti;
+    while (true) {
+        TRY(std::uint64_t type, in.number());
+        if (type == kEnd) break;
+        TRY(std::uint64_t size, in.number());
+        TRY(auto body, in.bytes(size));
+        HeaderReader property(body);
+        std::uint64_t empties = static_cast<std::uint64_t>(std::ranges::count(empty_stream, true));
+        switch (type) {
+            case kEmptyStream: {
+                TRY(empty_stream, property.bits(count));
+                break;
+            }
+            case kEmptyFile: {
+                TRY(empty_file, property.bits(empties));
+                break;
+            }
+            case kAnti: {
+                TRY(anti, property.bits(empties));
+                break;
+            }
+            case kName: {
+                TRY(std::uint8_t external, property.byte());
+                if (external != 0) return core::unexpected(damaged("external names"));
+                std::u16string name;
+                std::size_t file = 0;
+                while (property.left() >= 2 && file < files.size()) {
+                    TRY(auto pair, property.bytes(2));
+                    const char16_t unit = core::utf16le_unit_at(pair, 0);
+                    if (unit == 0) {
+                        files[file++].name = core::utf8_from_utf16(name);
+                        name.clear();
+                    } else {
+                        name += unit;
+                    }
+                }
+                if (file != files.size()) return core::unexpected(damaged("names are missing"));
+                break;
+            }
+            case kMTime:
+            case kWinAttributes: {
+                TRY(auto defined, property.defined(count));
+                TRY(std::uint8_t external, property.byte());
+                if (external != 0) return core::unexpected(damaged("external file properties"));
+                for (std::size_t i = 0; i < files.size(); ++i) {
+                    if (!defined[i]) continue;
+                    if (type == kMTime) {
+                        TRY(files[i].modified_filetime, property.u64());
+                    } else {
+                        TRY(files[i].attributes, property.u32());
+                    }
+                }
+                break;
+            }
+            default:
+                break;  // times and marks this listing does not use
+        }
+    }
+    std::size_t empty_index = 0;
+    std::size_t stream_index = 0;
+    std::size_t folder_index = 0;
+    std::uint64_t in_folder = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SevenZFile& file = files[i];
+        if (empty_stream[i]) {
+            const bool is_empty_file = empty_index < empty_file.size() && empty_file[empty_index];
+            file.is_anti = empty_index < anti.size() && anti[empty_index];
+            file.is_dir = !is_empty_file;
+            ++empty_index;
+            continue;
+        }
+        while (folder_index < streams.folders.size() && in_folder >= streams.folders[folder_index].unpack_streams) {
+            ++folder_index;
+            in_folder = 0;
+        }
+        if (folder_index >= streams.folders.size() || stream_index >= streams.substream_sizes.size())
+            return core::unexpected(damaged("more files than streams"));
+        const Folder& folder = streams.folders[folder_index];
+        file.size = streams.substream_sizes[stream_index++];
+        file.encrypted = folder.encrypted();
+        if (in_folder == 0) {
+            std::size_t pack_index = 0;
+            for (std::size_t f = 0; f < folder_index; ++f) pack_index += streams.folders[f].packed_streams.size();
+            for (std::size_t p = 0; p < folder.packed_streams.size(); ++p)
+                if (pack_index + p < streams.pack_sizes.size()) file.packed_size += streams.pack_sizes[pack_index + p];
+        }
+        ++in_folder;
+    }
+    return files;
+}
+
+SevenZResult<std::vector<SevenZFile>> read_header(HeaderReader& in, std::size_t limit) {
+    StreamsInfo streams;
+    TRY(std::uint8_t property, in.byte());
+    if (property == kArchiveProperties) {
+        while (true) {
+            TRY(std::uint64_t type, in.number());
+            if (type == kEnd) break;
+            TRY(std::uint64_t size, in.number());
+            TRY(auto ignored, in.bytes(size));
+            (void)ignored;
+        }
+        TRY(property, in.byte());
+    }
+    if (property == kAdditionalStreamsInfo) {
+        TRY(auto ignored, read_streams_info(in));
+        (void)ignored;
+        TRY(property, in.byte());
+    }
+    if (property == kMainStreamsInfo) {
+        TRY(streams, read_streams_info(in));
+        TRY(property, in.byte());
+    }
+    if (property == kFilesInfo) {
+        TRY(auto files, read_files(in, streams, limit));
+        return files;
+    }
+    if (property != kEnd) return core::unexpected(damaged("bad header"));
+    return std::vector<SevenZFile>{};
+}
+
+}  // namespace
+
+SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesystem::path& path,
+                                                             const std::optional<std::string>& password,
+                                                             std::size_t entry_limit) {
+    auto fd = core::open_regular_file(path, O_RDONLY);
+    if (!fd) {
+        if (fd.error().code == core::ErrorCode::NotFound) return core::unexpected(SevenZError{SevenZError::Kind::not_found, {}});
+        return core::unexpected(damaged(fd.error().detail.value_or(fd.error().message)));
+    }
+    struct stat info {};
+    if (::fstat(fd->get(), &info) != 0) return core::unexpected(damaged("I/O error"));
+    const File file(std::move(fd).value(), static_cast<std::uint64_t>(info.st_size));
+    if (file.size() < kSignatureHeaderSize) return core::unexpected(damaged("not a 7z archive"));
+    TRY(std::string start, file.read(0, kSignatureHeaderSize));
+    if (!std::string_view(start).starts_with(kSignature)) return core::unexpected(damaged("bad signature"));
+    if (start[6] != 0) return core::unexpected(damaged("unsupported version"));
+    HeaderReader start_reader(std::string_view(start).substr(8));
+    TRY(std::uint32_t start_crc, start_reader.u32());
+    if (lzma_crc32(reinterpret_cast<const std::uint8_t*>(start.data()) + 12, 20, 0) != start_crc)
+        return core::unexpected(damaged("start header CRC mismatch"));
+    TRY(std::uint64_t next_offset, start_reader.u64());
+    TRY(std::uint64_t next_size, start_reader.u64());
+    TRY(std::uint32_t next_crc, start_reader.u32());
+    if (next_size == 0) return std::vector<SevenZFile>{};
+    if (next_size > kMaxHeaderSize) return core::unexpected(SevenZError{SevenZError::Kind::limit, "header too large"});
+    if (next_offset > file.size()) return core::unexpected(damaged("header lies outside the file"));
+    TRY(std::string header, file.read(kSignatureHeaderSize + next_offset, next_size));
+    if (lzma_crc32(reinterpret_cast<const std::uint8_t*>(header.data()), header.size(), 0) != next_crc)
+        return core::unexpected(damaged("header CRC mismatch"));
+    // An encoded header names the folder that holds the real one, possibly encoded again.
+    for (int depth = 0; depth < 4; ++depth) {
+        HeaderReader in(header);
+        TRY(std::uint8_t property, in.byte());
+        if (property == kHeader) return read_header(in, entry_limit);
+        if (property != kEncodedHeader) return core::unexpected(damaged("bad header"));
+        TRY(auto streams, read_streams_info(in));
+        if (streams.folders.empty()) return core::unexpected(damaged("encoded header has no folder"));
+        TRY(header, decode_folder(file, streams, 0, password));
+    }
+    return core::unexpected(damaged("headers nested too deeply"));
+}
+
+core::TervaneError map_7z_error(const SevenZError& error, const std::filesystem::path& archive_path,
+                                bool password_given) {
+    using Kind = SevenZError::Kind;
+    core::TervaneError mapped;
+    const auto with_detail = [](core::TervaneError e, std::string detail) {
+        e.detail = std::move(detail);
+        return e;
+    };
+    if ((error.kind == Kind::checksum || error.kind == Kind::bad_password) && password_given) {
+        mapped = with_detail(core::new_tervane_error(core::ErrorCode::ArchiveEncrypted, "The archive password is incorrect."),
+                             "wrong-password");
+    } else if (error.kind == Kind::unsupported_method) {
+        mapped = core::new_tervane_error(core::ErrorCode::ProviderUnsupported,
+                                         "Unsupported 7z compression method: " + error.text);
+    } else if (error.kind == Kind::password_required) {
+        mapped = with_detail(
+            core::new_tervane_error(core::ErrorCode::ArchiveEncrypted, "This 7z archive is password-protected."),
+            "password-required");
+    } else if (error.kind == Kind::unsupported_feature) {
+        mapped = core::new_tervane_error(core::ErrorCode::ProviderUnsupported, error.text);
+    } else if (error.kind == Kind::not_found) {
+        mapped = core::new_tervane_error(core::ErrorCode::NotFound, "The archive entry could not be found.");
+    } else if (error.kind == Kind::limit) {
+        mapped = with_detail(core::new_tervane_error(core::ErrorCode::ArchiveUnsafe, "The 7z archive exceeds safety limits."),
+                             error.text);
+    } else {
+        mapped = with_detail(core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
+                                                     "The 7z archive appears to be damaged or uses an unsupported feature."),
+                             error.text.empty() ? std::string("checksum verification failed") : error.text);
+    }
+    return core::with_location(std::move(mapped), archive_path.native());
+}
+
+}  // namespace tervane::archive

@@ -1,0 +1,117 @@
+// TAR rows: every header counted against the entry limit, damage after the first readable
+// header ending the listing with a warning.
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "format_readers.hpp"
+#include "tervane/archive/tar_reader.hpp"
+#include "tervane/core/file_descriptor.hpp"
+#include "tervane/core/regular_file.hpp"
+
+namespace tervane::archive {
+namespace {
+
+// Large reads: a TAR stream is read through, data included.
+constexpr std::size_t kTarBlockSize = 64 * 1024;
+
+struct OpenFile {
+    core::UniqueFd fd;
+    std::vector<char> block = std::vector<char>(kTarBlockSize);
+};
+
+la_ssize_t read_block(::archive*, void* client, const void** buffer) {
+    auto* file = static_cast<OpenFile*>(client);
+    while (true) {
+        const ssize_t got = ::read(file->fd.get(), file->block.data(), file->block.size());
+        if (got < 0 && errno == EINTR) continue;
+        *buffer = file->block.data();
+        return got;
+    }
+}
+
+int close_file(::archive*, void* client) {
+    delete static_cast<OpenFile*>(client);
+    return ARCHIVE_OK;
+}
+
+// The pathname as stored; a PAX path that the C locale cannot show comes as its UTF-8.
+const char* entry_name(::archive_entry* entry) {
+    if (const char* name = archive_entry_pathname(entry)) return name;
+    return archive_entry_pathname_utf8(entry);
+}
+
+std::optional<std::string> link_target(::archive_entry* entry) {
+    const char* target = archive_entry_hardlink(entry);
+    if (!target) target = archive_entry_symlink(entry);
+    if (!target) target = archive_entry_hardlink_utf8(entry);
+    if (!target) target = archive_entry_symlink_utf8(entry);
+    if (!target || !*target) return std::nullopt;
+    return std::string(target);
+}
+
+}  // namespace
+
+void TarReaderDeleter::operator()(::archive* reader) const { archive_read_free(reader); }
+
+core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool compressed) {
+    TRY(auto fd, core::open_regular_file(path, O_RDONLY));
+    TarReader reader(archive_read_new());
+    if (!reader) return core::fail(core::ErrorCode::Internal, "The TAR reader could not be created.");
+    archive_read_support_format_tar(reader.get());
+    if (compressed) archive_read_support_filter_gzip(reader.get());
+    auto* client = new OpenFile{std::move(fd)};
+    // On failure libarchive has already called close_file, which freed the client.
+    if (archive_read_open(reader.get(), client, nullptr, read_block, close_file) != ARCHIVE_OK) {
+        auto error = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The TAR archive has no readable entries.");
+        if (const char* text = archive_error_string(reader.get())) error.detail = text;
+        return core::fail(core::with_location(std::move(error), path.native()));
+    }
+    return reader;
+}
+
+core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, bool compressed, std::size_t entry_limit) {
+    TRY(auto reader, open_tar_reader(path, compressed));
+    IndexRows out;
+    std::size_t headers = 0;
+    ::archive_entry* entry = nullptr;
+    while (true) {
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status == ARCHIVE_EOF) break;
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            out.warnings.emplace_back("Skipped a damaged TAR header.");
+            break;
+        }
+        if (++headers > entry_limit) return core::fail(too_many_entries_error(std::nullopt));
+        const char* name = entry_name(entry);
+        if (!name) {
+            out.warnings.emplace_back("Skipped a TAR entry with a non-decodable name.");
+            continue;
+        }
+        RawArchiveEntry raw;
+        // The name's bytes as stored: names that are not UTF-8 travel through the path escape.
+        raw.raw_name = name;
+        const auto type = archive_entry_filetype(entry);
+        raw.is_dir = type == AE_IFDIR;
+        raw.is_hardlink = archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
+        raw.is_symlink = !raw.is_hardlink && type == AE_IFLNK;
+        raw.size = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+                       ? static_cast<std::uint64_t>(archive_entry_size(entry))
+                       : 0;
+        if (archive_entry_mtime_is_set(entry)) raw.modified_ms = static_cast<std::int64_t>(archive_entry_mtime(entry)) * 1000;
+        raw.mode = static_cast<std::uint32_t>(archive_entry_perm(entry)) & 0777;
+        if (raw.is_hardlink || raw.is_symlink) raw.link_target = link_target(entry);
+        push_index_entry(out, std::move(raw));
+    }
+    if (headers == 0 && out.rows.empty())
+        return core::fail(core::with_location(
+            core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The TAR archive has no readable entries."),
+            path.native()));
+    return out;
+}
+
+}  // namespace tervane::archive
