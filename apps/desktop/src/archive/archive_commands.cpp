@@ -1,7 +1,6 @@
 #include "archive/archive_commands.hpp"
 
 #include "archive/archive_directory_entry.hpp"
-#include "state/app_state.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/archive_location.hpp"
 #include "tervane/archive/archive_service.hpp"
@@ -42,9 +41,9 @@ std::string inner_parent(std::string_view path) {
 
 }  // namespace
 
-CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, core::LocationRef location,
+CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, archive::ArchiveService& service,
+                                                                 core::LocationRef location,
                                                                  std::optional<std::string> password) {
-    archive::ArchiveService& service = *context.state.archive;
     co_return co_await context.blocking("Archive listing", [&service, &location, &password] {
         return list_archive_folder_entries(service, location, password);
     });

@@ -10,6 +10,7 @@
 #include "browsing/directory_entry.hpp"
 #include "dispatch/command_context.hpp"
 #include "dispatch/command_task.hpp"
+#include "tervane/archive/archive_service.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/location.hpp"
 
@@ -32,7 +33,8 @@ struct ArchiveParent {
     std::optional<std::string> select;
 };
 
-CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, core::LocationRef location,
+CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, archive::ArchiveService& service,
+                                                                 core::LocationRef location,
                                                                  std::optional<std::string> password);
 // None when the location is no archive location, is malformed, or has nothing above it.
 std::optional<ArchiveParent> archive_parent_location(const core::LocationRef& location);

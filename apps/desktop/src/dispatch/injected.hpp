@@ -19,6 +19,10 @@ class Clock;
 class Environment;
 }  // namespace tervane::core
 
+namespace tervane::archive {
+class ArchiveService;
+}
+
 namespace tervane::platform {
 class ExternalOpener;
 class PlatformBridge;
@@ -100,11 +104,13 @@ TERVANE_INJECTED(platform::PlatformBridge, platform::PlatformBridge);
 TERVANE_INJECTED(core::AppDirectories, const core::AppDirectories);
 TERVANE_INJECTED(core::Clock, const core::Clock);
 TERVANE_INJECTED(core::Environment, const core::Environment);
+TERVANE_INJECTED(archive::ArchiveService, archive::ArchiveService);
 
 // Handlers take the platform and the opener to reach the desktop and the network, and the
 // folders to read and write files under them.
 TERVANE_REACHES(platform::ExternalOpener, Reach::platform);
 TERVANE_REACHES(platform::PlatformBridge, Reach::platform | Reach::network | Reach::disk);
 TERVANE_REACHES(core::AppDirectories, Reach::disk);
+TERVANE_REACHES(archive::ArchiveService, Reach::disk);  // archive files and the session folder
 
 }  // namespace tervane::desktop

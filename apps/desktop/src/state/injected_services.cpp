@@ -66,6 +66,11 @@ Found<BrowserDataStore> Injected<BrowserDataStore>::from(const InjectionSource& 
     return &source.state.browser;
 }
 
+Found<archive::ArchiveService> Injected<archive::ArchiveService>::from(const InjectionSource& source,
+                                                                      const CommandCall&) {
+    return required(source.state.archive, "archive service");
+}
+
 Found<ContentStore> Injected<ContentStore>::from(const InjectionSource& source, const CommandCall&) {
     return required(source.state.content, "content store");
 }

@@ -3,6 +3,7 @@
 
 export const COMMAND_NAMES = [
   "acknowledge_operation_recovery",
+  "archive_parent_location",
   "calculate_folder_sizes",
   "cancel_operation",
   "cancel_stream",
@@ -32,6 +33,7 @@ export const COMMAND_NAMES = [
   "get_volume_key",
   "import_settings",
   "import_tags",
+  "list_archive_directory",
   "list_child_folders",
   "list_directory_stream",
   "list_editors",
