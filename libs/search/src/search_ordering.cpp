@@ -40,8 +40,10 @@ int compare_search_items(const SearchItem& a, const SearchItem& b, std::string_v
     return descending ? -order : order;
 }
 
+bool is_descending_sort(std::string_view sort_dir) { return core::equals_ascii_ignore_case(sort_dir, "desc"); }
+
 void sort_search_items(std::vector<SearchItem>& rows, std::string_view sort_key, std::string_view sort_dir) {
-    const bool descending = core::equals_ascii_ignore_case(sort_dir, "desc");
+    const bool descending = is_descending_sort(sort_dir);
     std::stable_sort(rows.begin(), rows.end(), [&](const SearchItem& a, const SearchItem& b) {
         return compare_search_items(a, b, sort_key, descending) < 0;
     });

@@ -12,6 +12,9 @@ namespace tervane::search {
 // go to the folded path; descending reverses both.
 int compare_search_items(const SearchItem& a, const SearchItem& b, std::string_view sort_key, bool descending);
 
+// "desc" in any ASCII case.
+bool is_descending_sort(std::string_view sort_dir);
+
 // Descending exactly when `sort_dir` is "desc" in any ASCII case. Stable.
 void sort_search_items(std::vector<SearchItem>& rows, std::string_view sort_key, std::string_view sort_dir);
 
