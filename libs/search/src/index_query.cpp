@@ -125,11 +125,6 @@ std::optional<std::string> string_member(const core::json::Value& metadata, std:
     return member->get<std::string>();
 }
 
-struct Match {
-    SearchItem item;
-    std::optional<std::string> content;
-};
-
 }  // namespace
 
 core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQuery& request) {
@@ -143,7 +138,9 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
         if (auto bound = rows.bind(static_cast<int>(i + 1), statement.parameters[i]); !bound)
             return core::unexpected(index_db_error(bound.error()));
 
-    std::vector<Match> matches;
+    std::vector<SearchItem> matches;
+    // The content of each match, beside it, for the snippets of the page.
+    std::vector<std::optional<std::string>> contents;
     while (matches.size() < kMaxIndexMatches) {
         auto step = rows.step();
         if (!step) return core::unexpected(index_db_error(step.error()));
@@ -187,16 +184,11 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
         item.system = candidate.system;
         item.content_indexed = rows.column_int64(14) != 0;
         item.indexed = true;
-        matches.push_back({std::move(item), std::move(candidate.content)});
+        matches.push_back(std::move(item));
+        contents.push_back(std::move(candidate.content));
     }
 
-    // Order positions, so each row's content stays beside it without copying the texts.
-    std::vector<std::size_t> order(matches.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const bool descending = is_descending_sort(request.sort_dir);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return compare_search_items(matches[a].item, matches[b].item, request.sort_key, descending) < 0;
-    });
+    const auto order = search_item_order(matches, request.sort_key, request.sort_dir);
 
     IndexQueryResult result;
     result.total = order.size();
@@ -205,9 +197,9 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
     const std::uint64_t end = begin + std::min<std::uint64_t>(limit, order.size() - begin);
     const auto terms = request.query ? collect_highlight_terms(*request.query) : std::vector<std::string>{};
     for (std::uint64_t i = begin; i < end; ++i) {
-        auto& match = matches[order[i]];
-        if (match.content) match.item.snippet = build_snippet(*match.content, terms);
-        result.items.push_back(std::move(match.item));
+        SearchItem& item = matches[order[i]];
+        if (const auto& content = contents[order[i]]) item.snippet = build_snippet(*content, terms);
+        result.items.push_back(std::move(item));
     }
     return result;
 }

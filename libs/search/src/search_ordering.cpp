@@ -42,11 +42,46 @@ int compare_search_items(const SearchItem& a, const SearchItem& b, std::string_v
 
 bool is_descending_sort(std::string_view sort_dir) { return core::equals_ascii_ignore_case(sort_dir, "desc"); }
 
-void sort_search_items(std::vector<SearchItem>& rows, std::string_view sort_key, std::string_view sort_dir) {
+namespace {
+
+// The folded texts that ordering reads, made once per row.
+struct FoldedKeys {
+    std::string key;   // the folded name or folder, when the sort key compares one
+    std::string path;  // the folded path, for the tie-break
+};
+
+bool compares_folded_name(std::string_view key) {
+    return key != "size" && key != "kind" && key != "path" && key != "tags" && key != "created" && key != "modified";
+}
+
+}  // namespace
+
+std::vector<std::size_t> search_item_order(std::span<const SearchItem> rows, std::string_view sort_key,
+                                           std::string_view sort_dir) {
     const bool descending = is_descending_sort(sort_dir);
-    std::stable_sort(rows.begin(), rows.end(), [&](const SearchItem& a, const SearchItem& b) {
-        return compare_search_items(a, b, sort_key, descending) < 0;
+    const bool by_name = compares_folded_name(sort_key);
+    std::vector<FoldedKeys> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows)
+        keys.push_back({by_name ? fold_text(row.name) : sort_key == "path" ? fold_text(row.folder) : std::string(),
+                        fold_text(row.path)});
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        int cmp = by_name || sort_key == "path" ? three_way(keys[a].key, keys[b].key)
+                                                : compare_key(rows[a], rows[b], sort_key);
+        if (cmp == 0) cmp = three_way(keys[a].path, keys[b].path);
+        return (descending ? -cmp : cmp) < 0;
     });
+    return order;
+}
+
+void sort_search_items(std::vector<SearchItem>& rows, std::string_view sort_key, std::string_view sort_dir) {
+    const auto order = search_item_order(rows, sort_key, sort_dir);
+    std::vector<SearchItem> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t position : order) sorted.push_back(std::move(rows[position]));
+    rows = std::move(sorted);
 }
 
 }  // namespace tervane::search

@@ -143,6 +143,14 @@ TEST(SearchOrdering, KeysDirectionsAndTieBreak) {
     EXPECT_EQ(names(rows), "É c b A ");
     sort_search_items(rows, "name", "descending");
     EXPECT_EQ(names(rows), "A b c É ");
+    EXPECT_LT(compare_search_items(row("b", 1), row("a", 1), "size", true), 0) << "the tie-break reverses too";
+
+    std::vector<SearchItem> folders = {row("x", 1), row("y", 1), row("z", 1)};
+    folders[0].folder = "/Zeta";
+    folders[1].folder = "/Ärger";
+    folders[2].folder = "/beta";
+    sort_search_items(folders, "path", "asc");
+    EXPECT_EQ(names(folders), "y z x ");
 }
 
 }  // namespace

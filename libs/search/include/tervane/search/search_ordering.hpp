@@ -1,6 +1,8 @@
 #pragma once
 // The ordering of result rows, shared by the index, the live walk and the search command.
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,11 @@ int compare_search_items(const SearchItem& a, const SearchItem& b, std::string_v
 
 // "desc" in any ASCII case.
 bool is_descending_sort(std::string_view sort_dir);
+
+// The positions of the rows in the order of compare_search_items, stable; each row's texts are
+// folded once, not once per comparison.
+std::vector<std::size_t> search_item_order(std::span<const SearchItem> rows, std::string_view sort_key,
+                                           std::string_view sort_dir);
 
 // Descending exactly when `sort_dir` is "desc" in any ASCII case. Stable.
 void sort_search_items(std::vector<SearchItem>& rows, std::string_view sort_key, std::string_view sort_dir);
