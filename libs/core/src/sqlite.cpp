@@ -218,6 +218,8 @@ CachedStatement::~CachedStatement() {
     if (statement_) db_->give_back(std::move(sql_), std::move(*statement_));
 }
 
+std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+
 std::int64_t Database::changes() const { return sqlite3_changes64(db_); }
 
 // ---- Transaction ------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
+#include <unicode/utf16.h>
 
 #include <cstdint>
 #include <cstring>
@@ -136,6 +138,53 @@ std::string to_lower_full(std::string_view text) {
         return out;
     }
     return std::string(text);
+}
+
+char32_t lower_full_first(char32_t code_point) {
+    UChar source[2];
+    std::int32_t source_length = 0;
+    UBool error = false;
+    U16_APPEND(source, source_length, 2, static_cast<UChar32>(code_point), error);
+    if (error) return code_point;
+    UChar lowered[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t written = u_strToLower(lowered, 8, source, source_length, "", &status);
+    if (U_FAILURE(status) || written <= 0) return code_point;
+    UChar32 first = 0;
+    std::int32_t index = 0;
+    U16_NEXT(lowered, index, written, first);
+    return static_cast<char32_t>(first);
+}
+
+DecodedCodePoint decode_code_point(std::string_view text, std::size_t index) {
+    if (index >= text.size()) return {};
+    const std::size_t start = index;
+    const UChar32 c = next_code_point(text, index);
+    return {c < 0 ? kReplacementCharacter : static_cast<char32_t>(c), index - start, c >= 0};
+}
+
+std::size_t code_point_count(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t index = 0; index < text.size(); ++count) next_code_point(text, index);
+    return count;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::string ascii_lower(std::string_view text) {

@@ -180,6 +180,8 @@ public:
     }
 
     std::int64_t changes() const;
+    // The rowid of the latest successful INSERT on this connection.
+    std::int64_t last_insert_rowid() const;
     bool is_memory() const { return memory_; }
     sqlite3* handle() const { return db_; }
 

@@ -27,6 +27,24 @@ std::u32string code_points(std::string_view text);
 // gives ς); bytes that are not valid UTF-8 are kept as they are.
 std::string to_lower_full(std::string_view text);
 
+// The first code point of the full lower-case mapping of one code point (İ gives i).
+char32_t lower_full_first(char32_t code_point);
+
+// One code point read at `index`: its value (U+FFFD for an ill-formed sequence) and the number
+// of bytes it takes (at least 1 while index is inside the text).
+struct DecodedCodePoint {
+    char32_t value = 0;
+    std::size_t length = 0;
+    bool valid = false;
+};
+DecodedCodePoint decode_code_point(std::string_view text, std::size_t index);
+
+// The number of code points in a text, each ill-formed sequence counting as one.
+std::size_t code_point_count(std::string_view text);
+
+// One code point as UTF-8 (a lone surrogate is encoded as its three bytes).
+void append_utf8(std::string& out, char32_t code_point);
+
 // ASCII letters lower-cased; every other byte kept.
 std::string ascii_lower(std::string_view text);
 

@@ -1,0 +1,131 @@
+#include "tervane/search/index_file_record.hpp"
+
+#include "tervane/core/json.hpp"
+#include "tervane/core/json_codec.hpp"
+#include "tervane/search/fold_text.hpp"
+#include "tervane/search/index_locations.hpp"
+
+namespace tervane::search {
+namespace {
+
+namespace sql = core::sqlite;
+
+constexpr std::string_view kOperationFailed = "The search index operation failed.";
+
+constexpr std::string_view kSelectId = "SELECT id FROM files WHERE path_key = ?1";
+constexpr std::string_view kUpdate =
+    "UPDATE files SET location_key = ?1, identity_key = ?2, path = ?3, name = ?4, folder = ?5,\n"
+    "    folder_key = ?6, kind = ?7, extension = ?8, size = ?9, created_ms = ?10, modified_ms = ?11,\n"
+    "    metadata_json = ?12, tags_json = ?13, comment = ?14, hidden = ?15, system = ?16,\n"
+    "    indexed_at = ?17, content_indexed = ?18, content_truncated = ?19, content_text = ?20\n"
+    "WHERE id = ?21";
+constexpr std::string_view kInsert =
+    "INSERT INTO files (location_key, identity_key, path, path_key, name, folder, folder_key, kind,\n"
+    "    extension, size, created_ms, modified_ms, metadata_json, tags_json, comment, hidden, system,\n"
+    "    indexed_at, content_indexed, content_truncated, content_text)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)";
+constexpr std::string_view kSelectFullTextSource =
+    "SELECT name, folder, tags_json, comment, content_text FROM files WHERE id = ?1";
+constexpr std::string_view kDeleteFullText = "DELETE FROM files_fts WHERE rowid = ?1";
+constexpr std::string_view kInsertFullText =
+    "INSERT INTO files_fts (rowid, name, folder, tags, comment, content) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+
+std::string tags_json_text(const std::vector<std::string>& tags) {
+    return core::json::to_compact(tags);
+}
+
+template <class T>
+core::Result<T> checked(sql::Result<T> result) {
+    if (!result) return core::unexpected(index_db_error(result.error()));
+    if constexpr (std::is_void_v<T>)
+        return {};
+    else
+        return std::move(result).value();
+}
+
+}  // namespace
+
+core::TervaneError index_db_error(const sql::Error& error) { return sql::internal_error(kOperationFailed, error); }
+
+core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileRecord& r, bool fts_available,
+                                             const core::Clock& clock) {
+    const std::string path_key = index_path_key(r.path);
+    const std::string folder_key = index_path_key(r.folder);
+    const std::string tags_json = tags_json_text(r.tags);
+    TRY(auto lookup, checked(db.prepare(kSelectId)));
+    TRY_VOID(checked(lookup.bind(1, path_key)));
+    TRY(bool existing, checked(lookup.step()));
+    const std::optional<std::int64_t> id = existing ? std::optional(lookup.column_int64(0)) : std::nullopt;
+    const std::int64_t indexed_at = clock.now_epoch_ms();
+    const bool content_indexed = r.content_text.has_value();
+    std::int64_t row_id = 0;
+    if (id) {
+        TRY_VOID(checked(db.run(kUpdate, r.location_key, r.identity_key, r.path, r.name, r.folder, folder_key, r.kind,
+                                r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json, tags_json,
+                                r.comment, r.hidden, r.system, indexed_at, content_indexed, r.content_truncated,
+                                r.content_text, *id)));
+        row_id = *id;
+    } else {
+        TRY_VOID(checked(db.run(kInsert, r.location_key, r.identity_key, r.path, path_key, r.name, r.folder,
+                                folder_key, r.kind, r.extension, r.size, r.created_ms, r.modified_ms,
+                                r.metadata_json, tags_json, r.comment, r.hidden, r.system, indexed_at,
+                                content_indexed, r.content_truncated, r.content_text)));
+        row_id = db.last_insert_rowid();
+    }
+    refresh_fts_row(db, row_id, fts_available);
+    return row_id;
+}
+
+core::Result<std::size_t> write_index_batch(IndexStore& store, const std::vector<IndexFileRecord>& records,
+                                            const core::Clock& clock) {
+    auto locked = store.lock();
+    TRY(auto transaction, checked(sql::Transaction::begin(locked.db(), sql::TransactionMode::deferred)));
+    for (const auto& record : records) {
+        TRY(auto id, upsert_index_file(locked.db(), record, store.fts_available(), clock));
+        (void)id;
+    }
+    TRY_VOID(checked(transaction.commit()));
+    return records.size();
+}
+
+void refresh_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
+    if (!fts_available) return;
+    auto source = db.prepare(kSelectFullTextSource);
+    const bool readable = source && source->bind(1, id) && [&] {
+        auto row = source->step();
+        if (!row || !*row) return false;
+        for (int column = 0; column < 4; ++column)
+            if (source->column_is_null(column)) return false;
+        return true;
+    }();
+    if (!readable) {
+        delete_fts_row(db, id, true);
+        return;
+    }
+    std::string tags;
+    for (const auto& tag : parse_tags_json(source->column_text(2)).value_or(std::vector<std::string>{})) {
+        if (!tags.empty()) tags.push_back(' ');
+        tags += fold_text(tag);
+    }
+    (void)db.run(kDeleteFullText, id);
+    (void)db.run(kInsertFullText, id, fold_text(source->column_text(0)), fold_text(source->column_text(1)), tags,
+                 fold_text(source->column_text(3)), fold_text(source->column_text(4)));
+}
+
+void delete_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
+    if (fts_available) (void)db.run(kDeleteFullText, id);
+}
+
+core::Result<std::vector<std::string>> parse_tags_json(std::string_view text) {
+    auto tree = core::json::parse(text);
+    if (!tree) return core::fail(core::ErrorCode::InvalidInput, tree.error().text());
+    if (!tree->is_array()) return core::fail(core::ErrorCode::InvalidInput, "expected an array of strings");
+    std::vector<std::string> tags;
+    for (const auto& item : *tree) {
+        if (!item.is_string()) return core::fail(core::ErrorCode::InvalidInput, "expected an array of strings");
+        tags.push_back(item.get<std::string>());
+    }
+    return tags;
+}
+
+}  // namespace tervane::search

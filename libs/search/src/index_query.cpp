@@ -1,0 +1,207 @@
+#include "tervane/search/index_query.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "tervane/core/json.hpp"
+#include "tervane/core/unicode_text.hpp"
+#include "tervane/search/fold_text.hpp"
+#include "tervane/search/index_file_record.hpp"
+#include "tervane/search/index_locations.hpp"
+#include "tervane/search/query_evaluation.hpp"
+#include "tervane/search/search_ordering.hpp"
+
+namespace tervane::search {
+namespace {
+
+namespace sql = core::sqlite;
+
+// Shorter full-text terms cannot narrow a trigram index.
+constexpr std::size_t kMinFullTextTerm = 3;
+
+constexpr std::string_view kSelectRows =
+    "SELECT f.id, f.path, f.name, f.folder, f.kind, f.extension, f.size, f.created_ms, f.modified_ms,\n"
+    "    f.metadata_json, f.tags_json, f.comment, f.hidden, f.system,\n"
+    "    f.content_indexed, f.content_text, f.path_key, f.folder_key\n"
+    "FROM files f";
+constexpr std::string_view kFullTextJoin = " JOIN files_fts ON files_fts.rowid = f.id";
+
+// The MATCH text of the AND-chain terms, or nothing when no term can narrow the search.
+std::optional<std::string> match_text(const QueryNode& query) {
+    std::vector<std::string> quoted;
+    bool kept_any = false;
+    for (const auto& term : collect_fts_terms(query)) {
+        const std::string folded = fold_text(term);
+        if (core::code_point_count(folded) < kMinFullTextTerm) continue;
+        kept_any = true;
+        std::string doubled;
+        for (char c : folded) {
+            doubled.push_back(c);
+            if (c == '"') doubled.push_back('"');
+        }
+        if (core::trim_blanks(doubled).empty()) continue;
+        quoted.push_back("\"" + doubled + "\"");
+    }
+    if (!kept_any || quoted.empty()) return std::nullopt;
+    return fmt::format("{}", fmt::join(quoted, " AND "));
+}
+
+// The key as a LIKE pattern that matches only itself: the escape character and the wildcards
+// inside it are escaped.
+std::string like_literal(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '\\' || c == '%' || c == '_') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Rows strictly below the key: a root that ends in "/" needs at least one more character.
+std::string below_pattern(std::string_view key) {
+    return like_literal(key) + (key.ends_with('/') ? "_%" : "/%");
+}
+
+struct Statement {
+    std::string text;
+    std::vector<std::string> parameters;
+};
+
+Statement build_statement(const IndexQuery& request, const std::optional<std::string>& match) {
+    Statement statement{std::string(kSelectRows), {}};
+    std::vector<std::string> conditions;
+    if (match) {
+        statement.text += kFullTextJoin;
+        statement.parameters.push_back(*match);
+        conditions.push_back("files_fts MATCH ?1");
+    }
+    if (!request.include_hidden) conditions.push_back("f.hidden = 0");
+    if (!request.include_system) conditions.push_back("f.system = 0");
+    if (!request.all_indexed && !request.scope_roots.empty()) {
+        std::vector<std::string> clauses;
+        for (const auto& root : request.scope_roots) {
+            const std::string key = index_path_key(root.path);
+            const std::size_t n = statement.parameters.size() + 1;
+            statement.parameters.push_back(key);
+            if (root.recursive) {
+                statement.parameters.push_back(below_pattern(key));
+                clauses.push_back(fmt::format(
+                    "(f.folder_key = ?{0} OR f.folder_key LIKE ?{1} ESCAPE '\\' OR f.path_key LIKE ?{1} ESCAPE '\\')",
+                    n, n + 1));
+            } else {
+                clauses.push_back(fmt::format("f.folder_key = ?{}", n));
+            }
+        }
+        conditions.push_back(fmt::format("({})", fmt::join(clauses, " OR ")));
+    }
+    if (!conditions.empty()) statement.text += fmt::format(" WHERE {}", fmt::join(conditions, " AND "));
+    statement.text += " ORDER BY f.id ASC";
+    return statement;
+}
+
+// SQLite's LIKE ignores ASCII case while host keys keep it, so the scope is confirmed on the keys.
+bool in_scope(const IndexQuery& request, std::string_view path_key, std::string_view folder_key) {
+    if (request.all_indexed || request.scope_roots.empty()) return true;
+    for (const auto& root : request.scope_roots) {
+        const std::string key = index_path_key(root.path);
+        if (folder_key == key) return true;
+        if (root.recursive && path_key != key && key_within(path_key, key)) return true;
+    }
+    return false;
+}
+
+bool in_answered_location(const IndexQuery& request, std::string_view path_key) {
+    if (!request.location_keys) return true;
+    for (const auto& key : *request.location_keys)
+        if (key_within(path_key, key)) return true;
+    return false;
+}
+
+std::optional<std::string> string_member(const core::json::Value& metadata, std::string_view name) {
+    if (!metadata.is_object()) return std::nullopt;
+    const auto member = metadata.find(std::string(name));
+    if (member == metadata.end() || !member->is_string()) return std::nullopt;
+    return member->get<std::string>();
+}
+
+}  // namespace
+
+core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQuery& request) {
+    auto locked = store.lock();
+    const auto match = request.query && store.fts_available() ? match_text(*request.query) : std::nullopt;
+    const Statement statement = build_statement(request, match);
+    auto prepared = locked.db().prepare(statement.text);
+    if (!prepared) return core::unexpected(index_db_error(prepared.error()));
+    auto& rows = *prepared;
+    for (std::size_t i = 0; i < statement.parameters.size(); ++i)
+        if (auto bound = rows.bind(static_cast<int>(i + 1), statement.parameters[i]); !bound)
+            return core::unexpected(index_db_error(bound.error()));
+
+    std::vector<SearchItem> matches;
+    // The content of each match, beside it, for the snippets of the page.
+    std::vector<std::optional<std::string>> contents;
+    while (matches.size() < kMaxIndexMatches) {
+        auto step = rows.step();
+        if (!step) return core::unexpected(index_db_error(step.error()));
+        if (!*step) break;
+        const std::string path_key = rows.column_text(16);
+        if (!in_scope(request, path_key, rows.column_text(17)) || !in_answered_location(request, path_key)) continue;
+        SearchCandidate candidate;
+        candidate.path = rows.column_text(1);
+        candidate.name = rows.column_text(2);
+        candidate.folder = rows.column_text(3);
+        candidate.kind = rows.column_text(4);
+        candidate.extension = rows.column_text(5);
+        candidate.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, rows.column_int64(6)));
+        if (!rows.column_is_null(7)) candidate.created_ms = rows.column_int64(7);
+        if (!rows.column_is_null(8)) candidate.modified_ms = rows.column_int64(8);
+        candidate.tags = parse_tags_json(rows.column_text(10)).value_or(std::vector<std::string>{});
+        candidate.comment = rows.column_text(11);
+        candidate.hidden = rows.column_int64(12) != 0;
+        candidate.system = rows.column_int64(13) != 0;
+        candidate.content = rows.column_optional_text(15);
+        if (request.query && !evaluate_query(candidate, *request.query, request.now, request.utc_offset)) continue;
+
+        const auto metadata = core::json::parse(rows.column_text(9)).value_or(core::json::Value());
+        SearchItem item;
+        item.path = std::move(candidate.path);
+        item.name = std::move(candidate.name);
+        item.folder = std::move(candidate.folder);
+        item.kind = std::move(candidate.kind);
+        item.extension = std::move(candidate.extension);
+        item.comment = std::move(candidate.comment);
+        item.size = candidate.size;
+        item.modified_ms = candidate.modified_ms;
+        item.created_ms = candidate.created_ms;
+        item.kind_label = string_member(metadata, "kindLabel");
+        item.mime = string_member(metadata, "mime");
+        const auto taken = string_member(metadata, "dateTaken");
+        const auto taken_ms = taken ? parse_iso_date(*taken) : std::nullopt;
+        item.taken_ms = taken_ms ? taken_ms : candidate.modified_ms;
+        item.tags = std::move(candidate.tags);
+        item.hidden = candidate.hidden;
+        item.system = candidate.system;
+        item.content_indexed = rows.column_int64(14) != 0;
+        item.indexed = true;
+        matches.push_back(std::move(item));
+        contents.push_back(std::move(candidate.content));
+    }
+
+    const auto order = search_item_order(matches, request.sort_key, request.sort_dir);
+
+    IndexQueryResult result;
+    result.total = order.size();
+    const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
+    const std::uint64_t begin = std::min<std::uint64_t>(request.offset, order.size());
+    const std::uint64_t end = begin + std::min<std::uint64_t>(limit, order.size() - begin);
+    const auto terms = request.query ? collect_highlight_terms(*request.query) : std::vector<std::string>{};
+    for (std::uint64_t i = begin; i < end; ++i) {
+        SearchItem& item = matches[order[i]];
+        if (const auto& content = contents[order[i]]) item.snippet = build_snippet(*content, terms);
+        result.items.push_back(std::move(item));
+    }
+    return result;
+}
+
+}  // namespace tervane::search

@@ -1,0 +1,202 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tervane/core/unicode_text.hpp"
+#include "tervane/search/index_file_record.hpp"
+#include "tervane/search/index_query.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+namespace tervane::search {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IndexQueryTest : public ::testing::Test {
+protected:
+    void open(bool with_full_text = true) {
+        if (!with_full_text) {
+            // A plain table of the full-text name makes the store fall back.
+            auto db = core::sqlite::Database::open(temp_.path() / "index.db").value();
+            ASSERT_TRUE(db.execute("CREATE TABLE files_fts (name TEXT)"));
+        }
+        store_ = open_index_store(temp_.path() / "index.db").value();
+        ASSERT_EQ(store_->fts_available(), with_full_text);
+    }
+    void add(std::string path, bool folder = false, std::optional<std::string> content = std::nullopt) {
+        IndexFileRecord r;
+        r.path = path;
+        r.identity_key = path;
+        r.name = path_file_name(path);
+        r.folder = path_parent_folder(path);
+        r.kind = kind_for_extension(r.name, std::nullopt, folder);
+        r.extension = folder ? "" : lower_extension(r.name);
+        r.hidden = r.name.starts_with('.');
+        r.content_text = std::move(content);
+        records_.push_back(std::move(r));
+    }
+    void write() {
+        ASSERT_TRUE(write_index_batch(*store_, records_, clock_));
+        records_.clear();
+    }
+    IndexQueryResult run(std::string_view text, std::vector<ScopeRoot> roots = {}, std::uint64_t limit = 100,
+                         std::uint64_t offset = 0) {
+        auto parsed = parse_search_query(text, false).value();
+        IndexQuery request;
+        request.query = parsed ? &*parsed : nullptr;
+        request.scope_roots = std::move(roots);
+        request.limit = limit;
+        request.offset = offset;
+        request.location_keys = location_keys_;
+        return run_index_query(*store_, request).value();
+    }
+    std::string paths(std::string_view text, std::vector<ScopeRoot> roots = {}) {
+        std::string out;
+        for (const auto& item : run(text, std::move(roots)).items) out += item.path + " ";
+        return out;
+    }
+    // Drops a row's full-text entry, so only a search that skips the MATCH still finds it.
+    void forget_full_text(std::string_view path) {
+        auto locked = store_->lock();
+        ASSERT_TRUE(locked.db().run("DELETE FROM files_fts WHERE rowid = (SELECT id FROM files WHERE path = ?1)",
+                                    std::string(path)));
+    }
+
+    test_support::TempDir temp_{"tervane-index-query"};
+    core::ManualClock clock_{1000};
+    std::shared_ptr<IndexStore> store_;
+    std::vector<IndexFileRecord> records_;
+    std::optional<std::vector<std::string>> location_keys_;
+};
+
+TEST_F(IndexQueryTest, ScopeRootsMatchOnlyRowsAtOrBelowThemselves) {
+    open();
+    for (auto p : {"/data", "/data/a.txt", "/data/sub", "/data/sub/b.txt", "/database/c.txt", "/Data/d.txt",
+                   "/My_Data/e.txt", "/MyXData/f.txt", "/50%/g.txt", "/50x/h.txt", "/top.txt"})
+        add(p, std::string_view(p).find('.') == std::string_view::npos);
+    write();
+    EXPECT_EQ(paths("", {{"/data", true}}), "/data/a.txt /data/sub/b.txt /data/sub ");
+    EXPECT_EQ(paths("", {{"/data/", false}}), "/data/a.txt /data/sub ");
+    EXPECT_EQ(paths("", {{"/My_Data", true}}), "/My_Data/e.txt ");
+    EXPECT_EQ(paths("", {{"/50%", true}}), "/50%/g.txt ");
+    EXPECT_EQ(paths("txt", {{"/", true}}),
+              "/data/a.txt /data/sub/b.txt /database/c.txt /Data/d.txt /My_Data/e.txt /MyXData/f.txt /50%/g.txt "
+              "/50x/h.txt /top.txt ");
+    EXPECT_EQ(paths("", {{"/data", false}, {"/top.txt", true}}), "/data/a.txt /data/sub ");
+}
+
+TEST_F(IndexQueryTest, OnlyAndChainTermsOfThreeCharactersNarrowByFullText) {
+    open();
+    add("/d/report.txt");
+    add("/d/budget.txt");
+    add("/d/say \"hi\".txt");
+    add("/d/a   b.txt");
+    write();
+    forget_full_text("/d/report.txt");
+    forget_full_text("/d/say \"hi\".txt");
+    forget_full_text("/d/a   b.txt");
+    struct Case {
+        std::string_view query, found;
+    } cases[] = {
+        {"report", ""},                          // narrowed by MATCH: the entry is gone
+        {"report -old", ""},
+        {"re", "/d/report.txt "},                // too short to narrow
+        {"report OR budget", "/d/budget.txt /d/report.txt "},
+        {"NOT budget tx", "/d/a   b.txt /d/report.txt /d/say \"hi\".txt "},
+        {"\"y \\\"hi\"", ""},                    // the quote reaches MATCH doubled
+        {"\"   \"", "/d/a   b.txt "},            // blank after quoting: no MATCH at all
+    };
+    for (const auto& c : cases) EXPECT_EQ(paths(c.query), c.found) << c.query;
+}
+
+TEST_F(IndexQueryTest, WithoutFullTextEveryRowInScopeIsEvaluated) {
+    open(false);
+    add("/d/report.txt");
+    add("/d/.hidden report.txt");
+    write();
+    EXPECT_EQ(paths("report"), "/d/report.txt ");
+    auto locked = store_->lock();
+    EXPECT_EQ(locked.db().query_text("SELECT COUNT(*) FROM files_fts_fallback").value(), "0");
+}
+
+TEST_F(IndexQueryTest, PagesCountRowsOfAnsweredLocationsOnly) {
+    open();
+    for (int i = 0; i < 5; ++i) add(fmt::format("/on/{}.txt", i));
+    for (int i = 0; i < 3; ++i) add(fmt::format("/off/{}.txt", i));
+    write();
+    EXPECT_EQ(run("txt").total, 8u);
+    location_keys_ = std::vector<std::string>{"/on"};
+    auto page = run("txt", {}, 2, 2);
+    EXPECT_EQ(page.total, 5u);
+    ASSERT_EQ(page.items.size(), 2u);
+    EXPECT_EQ(page.items[0].path, "/on/2.txt");
+    EXPECT_EQ(run("txt", {}, 0).items.size(), 1u) << "limit 0 counts as 1";
+    EXPECT_TRUE(run("txt", {}, 10, 5).items.empty());
+    EXPECT_EQ(run("txt", {}, std::numeric_limits<std::uint64_t>::max(), 4).items.size(), 1u) << "saturates";
+    location_keys_ = std::vector<std::string>{"/"};
+    EXPECT_EQ(run("txt").total, 8u) << "the root covers its tree";
+    location_keys_ = std::vector<std::string>{};
+    EXPECT_EQ(run("txt").total, 0u);
+}
+
+TEST_F(IndexQueryTest, RowsBecomeItemsWithSnippetsOnTheReturnedPage) {
+    open();
+    add("/d/a.txt", false, std::string(200, 'x') + " budget plan");
+    add("/d/b.txt", false, "budget");
+    add("/d/c.txt");
+    write();
+    {
+        auto locked = store_->lock();
+        ASSERT_TRUE(locked.db().execute(
+            "UPDATE files SET metadata_json = '{\"kindLabel\":\"Text\",\"mime\":7,\"dateTaken\":\"2023-05-17\"}', "
+            "tags_json = 'oops', size = -5, modified_ms = 99 WHERE path = '/d/a.txt'"));
+    }
+    auto result = run("budget OR c", {}, 2);
+    ASSERT_EQ(result.total, 3u);
+    ASSERT_EQ(result.items.size(), 2u);
+    const auto& a = result.items[0];
+    EXPECT_EQ(a.kind_label, "Text");
+    EXPECT_EQ(a.mime, std::nullopt);
+    EXPECT_EQ(a.taken_ms, 1684281600000);
+    EXPECT_EQ(a.size, 0u);
+    EXPECT_TRUE(a.tags.empty());
+    EXPECT_TRUE(a.indexed);
+    EXPECT_TRUE(a.content_indexed);
+    EXPECT_EQ(a.snippet, "\u2026" + std::string(59, 'x') + " budget plan");
+    EXPECT_EQ(result.items[1].snippet, "budget");
+    EXPECT_EQ(run("budget OR c", {}, 1, 2).items.at(0).snippet, std::nullopt) << "no content";
+}
+
+TEST(BuildSnippet, WindowsAroundTheFirstHitInCharacters) {
+    const auto text = [](std::size_t before, std::size_t after) {
+        std::string t;
+        for (std::size_t i = 0; i < before; ++i) t += "é";
+        t += "Needle";
+        for (std::size_t i = 0; i < after; ++i) t += "ü";
+        return t;
+    };
+    const auto chars = [](std::string_view s, std::size_t from, std::size_t count) {
+        const auto all = core::code_points(s).substr(from, count);
+        std::string out;
+        for (char32_t c : all) core::append_utf8(out, c);
+        return out;
+    };
+    const std::string long_text = text(500, 500);
+    EXPECT_EQ(build_snippet(long_text, {"zzz", "NEEDLE"}), "\u2026" + chars(long_text, 440, 180));
+    const std::string medium = text(10, 284);
+    EXPECT_EQ(build_snippet(medium, {"needle"}), chars(medium, 0, 130) + "\u2026");
+    const std::string short_text = text(30, 64);
+    EXPECT_EQ(build_snippet(short_text, {"needle"}), short_text);
+    EXPECT_EQ(build_snippet("a\tneedle\n", {"needle"}), "a needle");
+    EXPECT_EQ(build_snippet("   ", {" "}), std::nullopt);
+    EXPECT_EQ(build_snippet("text", {"zzz"}), std::nullopt);
+}
+
+TEST(QueryTerms, FullTextAndHighlightWalks) {
+    auto tree = parse_search_query("a \"b c\" content:d (e OR name:f) -g \" \"", false).value();
+    EXPECT_EQ(collect_fts_terms(*tree), (std::vector<std::string>{"a", "b c", "d", " "}));
+    EXPECT_EQ(collect_highlight_terms(*tree), (std::vector<std::string>{"a", "b c", "d", "e", "f"}));
+}
+
+}  // namespace
+}  // namespace tervane::search
