@@ -238,8 +238,13 @@ SevenZResult<void> read_coder(HeaderReader& in, Coder& coder) {
 }
 
 // GCC 12 at -O2 loses this folder's packed stream (clang, -O1 and the sanitizer builds keep it;
-// valgrind and the sanitizers find no fault), so this one function is built at -O1.
-[[gnu::optimize("O1")]] SevenZResult<void> read_folder(HeaderReader& in, Folder& folder) {
+// valgrind and the sanitizers find no fault), so GCC builds this one function at -O1.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TERVANE_GCC_AT_O1 [[gnu::optimize("O1")]]
+#else
+#define TERVANE_GCC_AT_O1
+#endif
+TERVANE_GCC_AT_O1 SevenZResult<void> read_folder(HeaderReader& in, Folder& folder) {
     TRY(std::uint64_t coders, in.count());
     if (coders == 0 || coders > kMaxCodersPerFolder) return core::unexpected(damaged("bad coder count"));
     for (std::uint64_t i = 0; i < coders; ++i) TRY_VOID(read_coder(in, folder.coders.emplace_back()));
