@@ -170,8 +170,8 @@ void DragOutSmoke::over_zone(bool over, int nudges) {
     xdotool({"mousemove", at(press_.x - 10 - nudges), at(press_.y), "mousemove", at(target.x + nudges),
              at(target.y)},
             [this, nudges](bool) {
-                const std::string over = "over " + std::string(kDrags[drag_].zone);
-                wait_for([this, over] { return site_says_since(over, lines_at_drag_); }, kOverZone,
+                const std::string over_line = "over " + std::string(kDrags[drag_].zone);
+                wait_for([this, over_line] { return site_says_since(over_line, lines_at_drag_); }, kOverZone,
                          [this, nudges](bool now_over) { over_zone(now_over, nudges + 1); });
             });
 }

@@ -330,13 +330,13 @@ private:
                                "main",
                                // The merged tab keeps the title its window gave it last: the
                                // folder's name, or its path once that window had loaded it.
-                               [this](const json::Value& titles) {
+                               [this](const json::Value& shown) {
                                    const std::string name = fs::path(folder_).filename().string();
-                                   return titles.is_array() && titles.size() == 2 && titles[0] == "Home" &&
-                                          (titles[1] == name || titles[1] == folder_);
+                                   return shown.is_array() && shown.size() == 2 && shown[0] == "Home" &&
+                                          (shown[1] == name || shown[1] == folder_);
                                },
-                               [this](bool back, const json::Value& titles) {
-                                   check(back, "after a reload the main window shows the merged tabs", titles.dump());
+                               [this](bool back, const json::Value& shown) {
+                                   check(back, "after a reload the main window shows the merged tabs", shown.dump());
                                    later(kPaintMs, [this] { close(); });
                                });
                        });

@@ -447,10 +447,10 @@ TEST_F(Dispatch, ASlowSynchronousCommandLeavesTheMainLoopFree) {
 TEST_F(Dispatch, BlockingWorkDoesNotHoldAWorker) {
     // One worker: the second call can only begin while the first one's blocking work runs.
     TaskPools one_worker{1, 2};
-    Dispatcher dispatcher{test_table(), state, events, one_worker, main_loop};
+    Dispatcher single_worker{test_table(), state, events, one_worker, main_loop};
     std::vector<std::promise<Answer>> promises(2);
     for (auto& promise : promises)
-        dispatcher.dispatch(CommandCall{"meet_in_blocking", json::Value::object(), WindowRecord{"main"}, host,
+        single_worker.dispatch(CommandCall{"meet_in_blocking", json::Value::object(), WindowRecord{"main"}, host,
                                         [&promise](Answer answer) { promise.set_value(std::move(answer)); }});
     for (auto& promise : promises) EXPECT_EQ(promise.get_future().get(), resolved("true"));
     one_worker.stop(kAnswerTimeout);

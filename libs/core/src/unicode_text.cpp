@@ -24,8 +24,11 @@ UChar32 next_code_point(std::string_view text, std::size_t& index) {
 // The start of the code point that ends just before `end`, or `end` itself when the bytes
 // before it are not a well-formed code point.
 std::size_t previous_code_point_start(std::string_view text, std::size_t end, UChar32& code_point) {
+    // U8_PREV spelled out with C++ casts: the macro's own C-style cast trips -Wold-style-cast.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     auto position = static_cast<std::int32_t>(end);
-    U8_PREV(text.data(), 0, position, code_point);
+    code_point = bytes[--position];
+    if (!U8_IS_SINGLE(code_point)) code_point = utf8_prevCharSafeBody(bytes, 0, &position, code_point, -1);
     return static_cast<std::size_t>(position);
 }
 

@@ -476,7 +476,7 @@ core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     return job;
 }
@@ -493,7 +493,7 @@ core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) 
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     return job;
 }
@@ -526,7 +526,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
         sequence = ++journal_sequence_;
     }
     forget_journal_order(dropped);
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
     if (was_queued) {
         journal_job(job, sequence);
@@ -555,7 +555,7 @@ core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view jo
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     wake_.notify_all();
     return job;
@@ -577,7 +577,7 @@ core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_i
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     wake_.notify_all();
     return job;

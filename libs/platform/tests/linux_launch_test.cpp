@@ -25,7 +25,11 @@ struct RecordingContext {
 struct RecordingContextClass {
     GAppLaunchContextClass parent_class;
 };
+// GLib's type macro casts its pasted function names C-style; the casts are GLib's, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_TYPE(RecordingContext, recording_context, G_TYPE_APP_LAUNCH_CONTEXT)
+#pragma GCC diagnostic pop
 
 namespace {
 std::thread::id main_thread;
