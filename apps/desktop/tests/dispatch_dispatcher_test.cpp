@@ -388,6 +388,7 @@ TEST_F(Dispatch, EachKindRunsOnItsOwnThreads) {
 
     // Two calls of one asynchronous command run at the same time.
     std::vector<std::future<Answer>> answers;
+    answers.reserve(2);
     for (int i = 0; i < 2; ++i) answers.push_back(send("rendezvous", CallArguments{json::Value::object()}));
     for (auto& answer : answers) EXPECT_EQ(answer.get(), resolved("true"));
 }
@@ -400,7 +401,7 @@ TEST_F(Dispatch, ADispatcherEndedRightAfterItsLastAnswerOutlivesTheAnswering) {
         auto promise = std::make_shared<std::promise<void>>();
         auto answered = promise->get_future();
         ending->dispatch(CommandCall{command, CallArguments{json::Value::object()}, WindowRecord{"main"}, host,
-                                     [promise](Answer) {
+                                     [promise](const Answer&) {
                                          promise->set_value();
                                          std::this_thread::sleep_for(std::chrono::milliseconds(50));
                                      }});
@@ -411,6 +412,7 @@ TEST_F(Dispatch, ADispatcherEndedRightAfterItsLastAnswerOutlivesTheAnswering) {
 
 TEST_F(Dispatch, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
     std::vector<std::future<Answer>> answers;
+    answers.reserve(50);
     for (int n = 0; n < 50; ++n) answers.push_back(send("record_order", json::Value{{"n", n}}));
     for (int n = 0; n < 50; ++n) EXPECT_EQ(answers[n].get(), resolved(std::to_string(n)));
     EXPECT_EQ(sync_overlaps, 0);
@@ -458,6 +460,7 @@ TEST_F(Dispatch, BlockingWorkDoesNotHoldAWorker) {
 
 TEST_F(Dispatch, CallsBeyondTheBoundAreRefusedAtOnceAndTheRestAnswered) {
     std::vector<std::future<Answer>> held;
+    held.reserve(kMaxCallsInFlight);
     for (std::size_t i = 0; i < kMaxCallsInFlight; ++i)
         held.push_back(send("wait_at_gate", CallArguments{json::Value::object()}));
     const Answer refused = call_text("wait_at_gate", "{}");

@@ -65,7 +65,7 @@ TEST_F(OrderedWrites, SixQuickUpdatesEndWithTheLastRecordInTheStoreTheFileAndThe
             auto promise = std::make_shared<std::promise<void>>();
             done.push_back(promise->get_future());
             dispatcher.dispatch(CommandCall{"update_settings", update_with_delay(last), WindowRecord{"main"}, nullptr,
-                                            [&, promise](Answer answer) {
+                                            [&, promise](const Answer& answer) {
                                                 const auto record = json::parse(answer.json).value();
                                                 {
                                                     std::lock_guard lock(answered_mutex);

@@ -16,7 +16,7 @@ UChar32 next_code_point(std::string_view text, std::size_t& index) {
     const auto length = static_cast<std::int32_t>(text.size());
     auto position = static_cast<std::int32_t>(index);
     UChar32 code_point = 0;
-    U8_NEXT(text.data(), position, length, code_point);
+    U8_NEXT(text.data(), position, length, code_point);  // NOLINT(bugprone-inc-dec-in-conditions): ICU's macro
     index = static_cast<std::size_t>(position);
     return code_point;
 }
@@ -113,6 +113,7 @@ std::string to_lower_full(std::string_view text) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         status = U_ZERO_ERROR;
         const std::int32_t written = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<std::int32_t>(out.size()),
+                                                          // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): sized
                                                           text.data(), length, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.assign(static_cast<std::size_t>(written), '\0');

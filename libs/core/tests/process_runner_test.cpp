@@ -132,13 +132,12 @@ TEST_F(ProcessRunner, RunsInTheChosenFolderAndRefusesAMissingOne) {
 }
 
 TEST_F(ProcessRunner, GivesTheChildOnlyTheChosenEnvironment) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs while the test sets its environment
     ASSERT_EQ(::setenv("TERVANE_RUNNER_LEAK", "secret", 1), 0);
     const MapEnvironment mine({{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"TOKEN", "hidden"}});
     auto env = spec(program("env", "exec env"));
     env.environment = chosen_environment(mine, {"PATH", "LANG", "HOME"});
     auto outcome = run_process(env);
-    ::unsetenv("TERVANE_RUNNER_LEAK");  // NOLINT(concurrency-mt-unsafe): the run above has ended
+    ::unsetenv("TERVANE_RUNNER_LEAK");
     ASSERT_TRUE(outcome);
     EXPECT_NE(outcome->standard_output.find("LANG=C.UTF-8\n"), std::string::npos);
     EXPECT_NE(outcome->standard_output.find("PATH=/usr/bin:/bin\n"), std::string::npos);

@@ -250,6 +250,7 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
             if (stack.empty()) return core::fail(core::ErrorCode::InvalidInput, redo ? kNothingToRedo : kNothingToUndo);
             // It stays where it is, so an older entry is never undone in its place.
             if (stack.back().not_undoable)
+                // NOLINTNEXTLINE(bugprone-unchecked-optional-access): tested on the line above
                 return core::fail(core::ErrorCode::InvalidInput, *stack.back().not_undoable);
             newest = stack.back();
         }
@@ -423,7 +424,7 @@ void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequenc
     }
     slot->writing = true;
     while (slot->pending) {
-        auto [row, row_sequence] = std::move(*slot->pending);
+        auto [row, row_sequence] = std::move(*slot->pending);  // NOLINT(bugprone-unchecked-optional-access): looped on
         slot->pending.reset();
         lock.unlock();
         if (is_final(row.status))

@@ -92,7 +92,7 @@ char* ask(GAppLaunchContext* context, GAppInfo* info, GList* files, Question que
             g_free(text);
         }
     });
-    return answered && *answer ? g_strdup((*answer)->c_str()) : nullptr;
+    return answered && *answer ? g_strdup((*answer)->c_str()) : nullptr;  // NOLINT(bugprone-unchecked-optional-access)
 }
 
 char* borrowed_display(GAppLaunchContext* context, GAppInfo* info, GList* files) {

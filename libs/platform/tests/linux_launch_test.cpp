@@ -125,6 +125,7 @@ TEST_F(LinuxLaunch, OpenWithListsTheDefaultThenRecommendedThenFallbackAppsNeverI
     LinuxPlatform platform(opener_);
     const auto apps = platform.open_with_apps(root_ / "work/sub folder/main.c");
     std::vector<std::string> ids;
+    ids.reserve(apps.size());
     for (const auto& app : apps) ids.push_back(app.id + "=" + app.name);
     EXPECT_EQ(ids, (std::vector<std::string>{"default=Default app", "desktop:favorite.desktop=Favorite",
                                              "desktop:c-editor.desktop=C Editor",

@@ -141,7 +141,7 @@ bool Dispatcher::invoke_handler(CommandCall& call) {
         }
     }
     if (!running) {
-        CommandCall refused = std::move(call);
+        CommandCall refused = std::move(call);  // NOLINT(bugprone-use-after-move): moved only when running is set
         refused.respond(refusal(refused_with, entry.name));
         return true;
     }
@@ -172,7 +172,7 @@ void Dispatcher::dispatch(CommandCall call) {
     call.respond(reject_with_text(command_not_found_text(call.name)));
 }
 
-void Dispatcher::run(std::shared_ptr<Running> running) {
+void Dispatcher::run(const std::shared_ptr<Running>& running) {
     const auto drive = [](Dispatcher* self, std::shared_ptr<Running> call, AnswerTask task) -> Detached {
         Answer answer;
         try {

@@ -70,7 +70,7 @@ private:
     class Ordered;
 
     void start(const std::shared_ptr<Running>& running);
-    void run(std::shared_ptr<Running> running);
+    void run(const std::shared_ptr<Running>& running);
     void answer(Running& running, Answer answer);
 
     std::unordered_map<std::string_view, const CommandEntry*> by_name_;
