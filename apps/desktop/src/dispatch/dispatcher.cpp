@@ -91,8 +91,8 @@ public:
 
 private:
     void post(std::shared_ptr<Running> running) {
-        dispatcher_.pools_.post_worker([this, running = std::move(running)]() mutable {
-            dispatcher_.run(std::move(running));
+        dispatcher_.pools_.post_worker([this, running = std::move(running)] {
+            dispatcher_.run(running);
         });
     }
 
