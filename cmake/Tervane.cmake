@@ -1,6 +1,7 @@
 # One static library per folder: sources under src/, public headers under include/,
 # tests beside them under tests/ (one test executable per library, cases discovered by CTest).
-set(TERVANE_WARNINGS -Wall -Wextra -Wpedantic -Wno-gnu-zero-variadic-macro-arguments)
+set(TERVANE_WARNINGS -Wall -Wextra -Wpedantic -Wno-gnu-zero-variadic-macro-arguments
+    -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wnull-dereference)
 # On in scripts/test (CI): a new warning fails the build instead of scrolling past.
 option(TERVANE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 if(TERVANE_WARNINGS_AS_ERRORS)

@@ -53,14 +53,12 @@ double reference_pass(const fs::path& folder) {
     // getfattr answers 1 when some items lack the attribute; anything else means it did not run.
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         std::fprintf(stderr, "getfattr did not run (package attr)\n");
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the benchmark runs on one thread
     }
     return elapsed;
 }
 
-}  // namespace
-
-int main() {
+int run_bench() {
     tervane::test_support::TempDir root("tervane-content-bench");
     const auto folder = root.path() / "items";
     fs::create_directories(folder);
@@ -92,4 +90,16 @@ int main() {
     std::printf("import off  %.3f s\nimport on   %.3f s\ngetfattr -R %.3f s\nimport on / getfattr = %.2f\n", off, on,
                 reference, on / reference);
     return 0;
+}
+
+}  // namespace
+
+// A failure to set the fixture up ends the run with its reason rather than an abort.
+int main() {
+    try {
+        return run_bench();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "content lookup benchmark: %s\n", error.what());
+        return 1;
+    }
 }

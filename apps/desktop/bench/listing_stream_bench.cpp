@@ -56,6 +56,7 @@ double median(std::vector<double> values) {
 double run_find(const std::string& folder) {
     std::vector<std::string> args = {"find", folder, "-maxdepth", "1", "-printf", "%s %T@ %y %p\n"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -65,7 +66,7 @@ double run_find(const std::string& folder) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "cannot start find\n");
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the reference runs before the listing starts a thread
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -250,4 +251,12 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tervane::desktop
 
-int main(int argc, char** argv) { return tervane::desktop::run(argc, argv); }
+// A failure to set the folder up ends the run with its reason rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return tervane::desktop::run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "listing benchmark: %s\n", error.what());
+        return 1;
+    }
+}

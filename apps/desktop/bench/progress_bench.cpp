@@ -147,7 +147,7 @@ int run(const fs::path& work) {
         // that is not the page's.
         const auto handed = Clock::now();
         more = outbox.drain([&](const PageTarget& page) { return registry.is_current(page); },
-                     [&](const PageTarget& page, std::string script) {
+                     [&](const PageTarget& page, const std::string& script) {
                          PageFigures& page_figures = figures[page.label];
                          page_figures.bytes += script.size();
                          const std::size_t snapshots = count_snapshots(script);

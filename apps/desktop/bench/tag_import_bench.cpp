@@ -61,14 +61,12 @@ double reference_pass(const fs::path& root) {
     const double elapsed = seconds_since(start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "sqlite3 did not run (package sqlite3)\n");
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the benchmark runs on one thread
     }
     return elapsed;
 }
 
-}  // namespace
-
-int main() {
+int run_bench() {
     tervane::test_support::TempDir root("tervane-tag-import-bench");
     tervane::core::AppDirectories dirs;
     dirs.config = root.path() / "config";
@@ -96,4 +94,16 @@ int main() {
     std::printf("refuse %zu tags  %.3f s\nimport %zu tags  %.3f s\nsqlite3 shell     %.3f s\nimport / sqlite3 = %.2f\n",
                 kRefusedTags, refusal, kTags, import, reference, import / reference);
     return 0;
+}
+
+}  // namespace
+
+// A failure to set the fixture up ends the run with its reason rather than an abort.
+int main() {
+    try {
+        return run_bench();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tag import benchmark: %s\n", error.what());
+        return 1;
+    }
 }

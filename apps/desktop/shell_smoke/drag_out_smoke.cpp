@@ -75,10 +75,10 @@ std::string at(int value) { return std::to_string(value); }
 
 }  // namespace
 
-DragOutSmoke::DragOutSmoke(DesktopShell& shell, std::filesystem::path folder, std::string drop_site, Check check,
+DragOutSmoke::DragOutSmoke(DesktopShell& shell, const std::filesystem::path& folder, std::string drop_site, Check check,
                            std::function<void()> done)
     : shell_(shell),
-      file_(std::move(folder) / "dragged file.txt"),
+      file_(folder / "dragged file.txt"),
       drop_site_(std::move(drop_site)),
       check_(std::move(check)),
       done_(std::move(done)) {}
@@ -119,7 +119,7 @@ void DragOutSmoke::start() {
 void DragOutSmoke::site_ready(bool ready) {
     check_(ready && zone("copy") && zone("move"), "the drop site is on screen in a program of its own", "");
     if (!ready) return finish();
-    run_in_page(shell_, "main", std::string(kCountPresses), [this](core::Result<std::string>) { drag(0); });
+    run_in_page(shell_, "main", std::string(kCountPresses), [this](const core::Result<std::string>&) { drag(0); });
 }
 
 void DragOutSmoke::drag(std::size_t index) {
@@ -166,12 +166,13 @@ void DragOutSmoke::over_zone(bool over, int nudges) {
                                     [this](bool ended) { released(ended); });
                        });
     }
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): every drag's zone was found before the first drag
     const Point target = *zone(drag.zone);
     xdotool({"mousemove", at(press_.x - 10 - nudges), at(press_.y), "mousemove", at(target.x + nudges),
              at(target.y)},
             [this, nudges](bool) {
-                const std::string over = "over " + std::string(kDrags[drag_].zone);
-                wait_for([this, over] { return site_says_since(over, lines_at_drag_); }, kOverZone,
+                const std::string over_line = "over " + std::string(kDrags[drag_].zone);
+                wait_for([this, over_line] { return site_says_since(over_line, lines_at_drag_); }, kOverZone,
                          [this, nudges](bool now_over) { over_zone(now_over, nudges + 1); });
             });
 }

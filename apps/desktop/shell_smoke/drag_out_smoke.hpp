@@ -25,7 +25,7 @@ public:
 
     // `folder` is the test's own, for the dragged file; `drop_site` the drop site program.
     // `done` runs once every drag has ended and the drop site has closed.
-    DragOutSmoke(DesktopShell& shell, std::filesystem::path folder, std::string drop_site, Check check,
+    DragOutSmoke(DesktopShell& shell, const std::filesystem::path& folder, std::string drop_site, Check check,
                  std::function<void()> done);
     ~DragOutSmoke();
     DragOutSmoke(const DragOutSmoke&) = delete;

@@ -95,6 +95,7 @@ core::Result<bool> window_maximized(DesktopShell& shell, std::string_view label)
 void run_xdotool(std::vector<std::string> arguments, std::function<void(bool, std::string_view)> done) {
     arguments.insert(arguments.begin(), "xdotool");
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     GPid pid = 0;
@@ -142,7 +143,8 @@ core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, c
     for (int row = 0; row < kSampleGrid; ++row)
         for (int column = 0; column < kSampleGrid; ++column) {
             const guchar* p =
-                pixels + (height * row / kSampleGrid) * stride + (width * column / kSampleGrid) * channels;
+                pixels + static_cast<std::ptrdiff_t>(height * row / kSampleGrid) * stride +
+                static_cast<std::ptrdiff_t>(width * column / kSampleGrid) * channels;
             colours.insert(std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
         }
 

@@ -263,7 +263,7 @@ public:
 
 private:
     void check(bool ok, std::string_view what, const std::string& detail = {}) {
-        std::cout << (ok ? "ok   " : "FAIL ") << what << (detail.empty() ? "" : ": " + detail) << std::endl;
+        std::cout << (ok ? "ok   " : "FAIL ") << what << (detail.empty() ? "" : ": " + detail) << '\n' << std::flush;
         if (!ok) ++failures_;
     }
 
@@ -514,7 +514,7 @@ private:
     }
 
     void check_report(const json::Value& report) {
-        std::cout << "page report: " << report.dump() << std::endl;
+        std::cout << "page report: " << report.dump() << '\n' << std::flush;
         check(report.value("label", "") == "main", "the host names the window");
         check(report.value("title", "").find("— Tervane") != std::string::npos, "the built page is shown",
               report.value("title", ""));
@@ -638,14 +638,14 @@ int run(int argc, char** argv) {
     const bool state_saved = saved.contains("main") && second != saved.end() &&
                              !saved.contains("tool") && !saved.contains("win-1-1");
     std::cout << (state_saved ? "ok   " : "FAIL ")
-              << "the window-state file keeps the main window and the reopenable one, and only those" << std::endl;
+              << "the window-state file keeps the main window and the reopenable one, and only those" << '\n' << std::flush;
     const bool close_asked = close_session_calls == 1;
-    std::cout << (close_asked ? "ok   " : "FAIL ") << "the page was asked to close its window" << std::endl;
+    std::cout << (close_asked ? "ok   " : "FAIL ") << "the page was asked to close its window" << '\n' << std::flush;
     dispatcher.finish_calls(std::chrono::seconds(5));
     pools.stop(std::chrono::seconds(5));
     fs::remove_all(home);
     const bool passed = smoke->passed() && state_saved && close_asked;
-    std::cout << (passed ? "PASSED" : "FAILED") << " screenshot: " << screenshot.string() << std::endl;
+    std::cout << (passed ? "PASSED" : "FAILED") << " screenshot: " << screenshot.string() << '\n' << std::flush;
     return passed ? kExitPassed : kExitFailed;
 }
 

@@ -140,7 +140,7 @@ private:
     using Then = std::function<void()>;
 
     void check(bool ok, std::string_view what, const std::string& detail = {}) {
-        std::cout << (ok ? "ok   " : "FAIL ") << what << (detail.empty() ? "" : ": " + detail) << std::endl;
+        std::cout << (ok ? "ok   " : "FAIL ") << what << (detail.empty() ? "" : ": " + detail) << '\n' << std::flush;
         if (!ok) ++failures_;
     }
 
@@ -165,7 +165,7 @@ private:
     void wait_for_titles(std::string label, std::function<bool(const json::Value&)> ready,
                          std::function<void(bool, const json::Value&)> then, int polls = kPageLoadPolls) {
         script(label, std::string(kStripTitles),
-               [this, label, ready = std::move(ready), then = std::move(then), polls](json::Value titles) mutable {
+               [this, label, ready = std::move(ready), then = std::move(then), polls](const json::Value& titles) mutable {
                    if (ready(titles) || polls == 0) return then(ready(titles), titles);
                    later(kPollMs, [this, label = std::move(label), ready = std::move(ready), then = std::move(then),
                                    polls]() mutable {
@@ -191,7 +191,7 @@ private:
 
     // The screen point of the centre of the element `selector` in the window's page.
     void screen_point(std::string_view label, std::string_view selector, std::function<void(std::optional<ScreenPoint>)> then) {
-        script(label, centre_of(selector), [this, label = std::string(label), then = std::move(then)](json::Value centre) {
+        script(label, centre_of(selector), [this, label = std::string(label), then = std::move(then)](const json::Value& centre) {
             const auto origin = view_origin_on_screen(shell_, label);
             if (!centre.is_object() || !origin) return then(std::nullopt);
             then(ScreenPoint{origin->x + centre.value("x", 0), origin->y + centre.value("y", 0)});
@@ -214,7 +214,7 @@ private:
             }
             const ScreenPoint start = *before;
             const ScreenPoint to{press->x + by_x, press->y + by_y};
-            script("main", std::string(kWatchPresses), [this, at = *press, to, start, by_x, by_y, then](json::Value) {
+            script("main", std::string(kWatchPresses), [this, at = *press, to, start, by_x, by_y, then](const json::Value&) {
                 pointer({"mousemove", text(at.x), text(at.y), "mousedown", "1"}, [this, at, to, start, by_x, by_y, then](bool) {
                     // The pointer moves once the page has seen the press and has had time to hand
                     // it to the window system: a busy machine may take a while for either.
@@ -238,7 +238,7 @@ private:
     }
 
     void wait_for_press(Then then, int polls = kStatePolls) {
-        script("main", "return window.__SMOKE_PRESSES__ ?? 0;", [this, then = std::move(then), polls](json::Value presses) mutable {
+        script("main", "return window.__SMOKE_PRESSES__ ?? 0;", [this, then = std::move(then), polls](const json::Value& presses) mutable {
             if (presses.is_number() && presses.get<int>() > 0) return later(kPressHandOverMs, std::move(then));
             if (polls == 0) {
                 check(false, "the page sees the press on its title bar");
@@ -261,7 +261,7 @@ private:
                 check(maximised, "a double click on the title bar's empty part maximises the window");
                 // The page reads the flag again after the resize that maximising makes.
                 later(600, [this] {
-                    script("main", element_exists("[aria-label=Restore]"), [this](json::Value restore) {
+                    script("main", element_exists("[aria-label=Restore]"), [this](const json::Value& restore) {
                         check(restore == true, "the middle window button then reads \"Restore\"");
                         const auto shot = save_window_png(shell_, "main", screenshots_ / "window-maximised.png");
                         check(shot.has_value() && *shot > 1, "the maximised window is photographed");
@@ -276,7 +276,7 @@ private:
         double_click_title_bar([this](bool) {
             wait_until([this] { return !window_maximized(shell_, "main").value_or(true); }, [this](bool restored) {
                 check(restored, "another double click there restores it");
-                script("main", move_tab_to_new_window(title_), [this](json::Value picked) {
+                script("main", move_tab_to_new_window(title_), [this](const json::Value& picked) {
                     check(picked == "picked", "the tab's menu offers \"Move Tab to New Window\"", picked.dump());
                     second_window();
                 });
@@ -322,20 +322,20 @@ private:
           const merged = await window.__TERVANE_HOST__.invoke("merge_all_windows", { keepLabel: "main" });
           return merged.tabs.map((tab) => tab.title);
         )JS",
-               [this, label](json::Value titles) {
+               [this, label](const json::Value& titles) {
                    check(titles.is_array() && titles.size() == 2, "merging gathers the second window's tab",
                          titles.dump());
                    wait_until([this] { return second_label().empty(); }, [this](bool gone) {
                        check(gone, "the merged window closes");
-                       script("main", "location.reload(); return true;", [this](json::Value) {
+                       script("main", "location.reload(); return true;", [this](const json::Value&) {
                            wait_for_titles(
                                "main",
-                               [this](const json::Value& titles) {
-                                   return titles.is_array() && titles.size() == 2 && titles[0] == "Home" &&
-                                          titles[1] == title_;
+                               [this](const json::Value& shown) {
+                                   return shown.is_array() && shown.size() == 2 && shown[0] == "Home" &&
+                                          shown[1] == title_;
                                },
-                               [this](bool back, const json::Value& titles) {
-                                   check(back, "after a reload the main window shows the merged tabs", titles.dump());
+                               [this](bool back, const json::Value& shown) {
+                                   check(back, "after a reload the main window shows the merged tabs", shown.dump());
                                    later(kPaintMs, [this] { close(); });
                                });
                        });
@@ -442,19 +442,19 @@ int run(int argc, char** argv) {
     for (const auto& call : calls) order += call + " ";
     std::cout << (closed_by_session && smoke->closed_in_time() ? "ok   " : "FAIL ")
               << "the close button saves the session at once, then ends the window through the session close: "
-              << order << std::endl;
+              << order << '\n' << std::flush;
     const auto sessions = state.browser.sessions.snapshot();
     const auto main_session = sessions.find("main");
     const bool kept = main_session != sessions.end() && main_session->second.tabs.size() == 3 &&
                       main_session->second.tabs[1].location.path == folder.string();
     std::cout << (kept ? "ok   " : "FAIL ") << "the main window's session keeps its tabs, the one opened last included"
-              << std::endl;
+              << '\n' << std::flush;
 
     dispatcher.finish_calls(std::chrono::seconds(5));
     pools.stop(std::chrono::seconds(5));
     fs::remove_all(home);
     const bool passed = smoke->passed() && closed_by_session && smoke->closed_in_time() && kept;
-    std::cout << (passed ? "PASSED" : "FAILED") << " screenshots: " << screenshots.string() << std::endl;
+    std::cout << (passed ? "PASSED" : "FAILED") << " screenshots: " << screenshots.string() << '\n' << std::flush;
     return passed ? kExitPassed : kExitFailed;
 }
 

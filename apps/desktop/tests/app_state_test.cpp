@@ -212,6 +212,7 @@ TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {
 
     auto state = build();
 
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split over two lines
     EXPECT_EQ(log_->warning_messages(), (std::vector<std::string>{
                                             "Nearby Transfer TLS identity could not be created; nearby transfer is "
                                             "disabled for this run",
@@ -310,7 +311,7 @@ TEST_F(AppStateTest, TheEnginePlansRequestsAndRunsThemOnDisk) {
 }
 
 TEST_F(AppStateTest, WorkerThatCannotStartEndsTheStart) {
-    options_.spawn_worker = [](std::function<void()>) -> core::Result<std::thread> {
+    options_.spawn_worker = [](const std::function<void()>&) -> core::Result<std::thread> {
         return core::fail(core::ErrorCode::Internal, "no threads");
     };
     try {

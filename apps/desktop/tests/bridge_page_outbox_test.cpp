@@ -48,7 +48,7 @@ public:
                                 const auto found = current.find(page.label);
                                 return found != current.end() && found->second == page.page;
                             },
-                            [this](const PageTarget& page, std::string script) {
+                            [this](const PageTarget& page, const std::string& script) {
                                 if (closed.contains(page.label)) return false;
                                 in_flight.push_back(page);
                                 scripts.push_back({page, entries_of(script)});
@@ -115,6 +115,7 @@ TEST(PageOutbox, TenThousandChannelMessagesReachThePageInOrderInTwoScripts) {
     page.finish_scripts();
 
     std::vector<json::Value> expected;
+    expected.reserve(kMessages);
     for (std::uint32_t i = 0; i < kMessages; ++i) expected.push_back(channel_entry(5, i));
     expected.push_back({{"reply", 1}, {"answer", {{"ok", true}, {"value", {{"items", 10000}}}}}});
     EXPECT_EQ(page.arrived("main"), expected);
@@ -171,7 +172,7 @@ TEST(PageOutbox, APageGetsAtMostOneSnapshotOfAKeyPerIntervalAndNothingOvertakesA
     std::vector<std::vector<json::Value>> scripts;
     const auto drain = [&] {
         std::vector<PageTarget> ran;
-        outbox.drain([](const PageTarget&) { return true; }, [&](const PageTarget& page, std::string script) {
+        outbox.drain([](const PageTarget&) { return true; }, [&](const PageTarget& page, const std::string& script) {
             scripts.push_back(FakePage::entries_of(script));
             ran.push_back(page);
             return true;
@@ -218,6 +219,7 @@ TEST(PageOutbox, AnAnswerNeverOvertakesTheMessagesSentBeforeIt) {
     constexpr std::uint32_t kCalls = 8;
     constexpr std::uint32_t kMessagesPerCall = 500;
     std::vector<std::thread> workers;
+    workers.reserve(kCalls);
     for (std::uint32_t call = 0; call < kCalls; ++call)
         workers.emplace_back([&outbox, call] {
             for (std::uint32_t i = 0; i < kMessagesPerCall; ++i) send_channel(outbox, kMain, call, i);
@@ -235,7 +237,7 @@ TEST(PageOutbox, AnAnswerNeverOvertakesTheMessagesSentBeforeIt) {
         }
         std::vector<PageTarget> ran;
         while (outbox.drain([](const PageTarget&) { return true; },
-                            [&](const PageTarget& page, std::string script) {
+                            [&](const PageTarget& page, const std::string& script) {
                                 for (auto& entry : FakePage::entries_of(script)) {
                                     if (entry.contains("reply")) answered.insert(entry["reply"].get<std::uint64_t>());
                                     arrived.push_back(std::move(entry));
@@ -303,6 +305,7 @@ TEST(PageOutbox, ADrainStopsAtItsBudgetAndTheRestFollowsInOrder) {
     EXPECT_GT(page.scripts.size(), 1u) << "a clock that runs out of time splits the batch";
     EXPECT_LT(page.scripts.size(), std::size_t{kMessages});
     std::vector<json::Value> expected;
+    expected.reserve(kMessages);
     for (std::uint32_t i = 0; i < kMessages; ++i) expected.push_back(channel_entry(1, i));
     EXPECT_EQ(page.arrived("main"), expected);
 }
@@ -314,7 +317,7 @@ TEST(PageOutbox, OneScriptStaysWithinItsSizeBound) {
     std::vector<std::size_t> entries;  // per script
     const auto drain = [&] {
         outbox.drain([](const PageTarget&) { return true; },
-                     [&](const PageTarget&, std::string script) {
+                     [&](const PageTarget&, const std::string& script) {
                          std::size_t count = 0;
                          for (auto at = script.find("{\"callback\":"); at != std::string::npos;
                               at = script.find("{\"callback\":", at + 1))

@@ -32,6 +32,7 @@ protected:
 
 std::vector<std::string> names_of(const std::vector<ChildFolder>& folders) {
     std::vector<std::string> out;
+    out.reserve(folders.size());
     for (const auto& folder : folders) out.push_back(folder.name);
     return out;
 }

@@ -335,6 +335,7 @@ protected:
 
     static std::vector<std::size_t> sizes(const std::vector<json::Value>& batches) {
         std::vector<std::size_t> out;
+        out.reserve(batches.size());
         for (const auto& batch : batches) out.push_back(batch["entries"].size());
         return out;
     }

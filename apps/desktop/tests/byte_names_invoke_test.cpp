@@ -45,7 +45,7 @@ protected:
     }
 
     // The request is written as the page would: every path through the JSON writer.
-    ops::OperationJob run(RunningInvoke& tool, json::Value request, std::vector<std::string> answers = {}) {
+    ops::OperationJob run(RunningInvoke& tool, json::Value request, const std::vector<std::string>& answers = {}) {
         const json::Value started = call(tool, "start_operation", json::to_compact(json::Value{{"request", request}}));
         if (!started.contains("resolve")) {
             ADD_FAILURE() << json::to_compact(started);

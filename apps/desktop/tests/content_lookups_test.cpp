@@ -23,6 +23,7 @@ using tervane::test_support::write_file;
 
 std::vector<std::string> ids(const std::vector<search::TagEntry>& tags) {
     std::vector<std::string> out;
+    out.reserve(tags.size());
     for (const auto& tag : tags) out.push_back(tag.id);
     return out;
 }

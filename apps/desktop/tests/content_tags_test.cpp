@@ -89,6 +89,7 @@ TEST_F(TagTest, ListingOrdersBySortOrderThenNameAndCounts) {
     exec("UPDATE tags SET sort_order = 7 WHERE id = '" + alpha + "'");
     const auto listed = list_tags_with_counts(*store_);
     std::vector<std::string> names;
+    names.reserve(listed.size());
     for (const auto& t : listed) names.push_back(t.name + ":" + std::to_string(t.count));
     EXPECT_EQ(names, (std::vector<std::string>{"Red:0", "Orange:0", "Yellow:0", "Green:0", "Blue:0", "Purple:0",
                                                "Gray:0", "Alpha:0", "zed:2"}));
@@ -281,6 +282,7 @@ TEST_F(TagTest, TwentyProcessesTagOneStoreAndNoneIsRefused) {
         int refused = 0;
         for (int call = 0; call < kCalls; ++call) {
             std::vector<std::string> paths;
+            paths.reserve(kPathsPerCall);
             for (int i = 0; i < kPathsPerCall; ++i)
                 paths.push_back("/p" + std::to_string(process) + "/c" + std::to_string(call) + "/" + std::to_string(i));
             if (!set_tags(**store, *own_settings, paths, {"red"}, {})) ++refused;

@@ -29,7 +29,7 @@ static_assert(NamesItsArguments<decltype(&store_and_text), 1>, "services and the
 static_assert(!NamesItsArguments<decltype(&mutable_text), 1>, "an argument is read into a value, never a reference");
 static_assert(!NamesItsArguments<decltype(&text_view), 1>, "a type without a reader is no argument");
 
-Answer run(const CommandHandler& handler, std::string arguments) {
+Answer run(const CommandHandler& handler, const std::string& arguments) {
     AppState state;
     EventHub events;
     TaskPools pools(1, 1);

@@ -389,6 +389,7 @@ TEST_F(Dispatch, EachKindRunsOnItsOwnThreads) {
 
     // Two calls of one asynchronous command run at the same time.
     std::vector<std::future<Answer>> answers;
+    answers.reserve(2);
     for (int i = 0; i < 2; ++i) answers.push_back(send("rendezvous", CallArguments{json::Value::object()}));
     for (auto& answer : answers) EXPECT_EQ(answer.get(), resolved("true"));
 }
@@ -401,7 +402,7 @@ TEST_F(Dispatch, ADispatcherEndedRightAfterItsLastAnswerOutlivesTheAnswering) {
         auto promise = std::make_shared<std::promise<void>>();
         auto answered = promise->get_future();
         ending->dispatch(CommandCall{command, CallArguments{json::Value::object()}, WindowRecord{"main"}, host,
-                                     [promise](Answer) {
+                                     [promise](const Answer&) {
                                          promise->set_value();
                                          std::this_thread::sleep_for(std::chrono::milliseconds(50));
                                      }});
@@ -412,6 +413,7 @@ TEST_F(Dispatch, ADispatcherEndedRightAfterItsLastAnswerOutlivesTheAnswering) {
 
 TEST_F(Dispatch, SynchronousCommandsRunOneAtATimeInArrivalOrder) {
     std::vector<std::future<Answer>> answers;
+    answers.reserve(50);
     for (int n = 0; n < 50; ++n) answers.push_back(send("record_order", json::Value{{"n", n}}));
     for (int n = 0; n < 50; ++n) EXPECT_EQ(answers[n].get(), resolved(std::to_string(n)));
     EXPECT_EQ(sync_overlaps, 0);
@@ -448,10 +450,10 @@ TEST_F(Dispatch, ASlowSynchronousCommandLeavesTheMainLoopFree) {
 TEST_F(Dispatch, BlockingWorkDoesNotHoldAWorker) {
     // One worker: the second call can only begin while the first one's blocking work runs.
     TaskPools one_worker{1, 2};
-    Dispatcher dispatcher{test_table(), state, events, one_worker, main_loop};
+    Dispatcher single_worker{test_table(), state, events, one_worker, main_loop};
     std::vector<std::promise<Answer>> promises(2);
     for (auto& promise : promises)
-        dispatcher.dispatch(CommandCall{"meet_in_blocking", json::Value::object(), WindowRecord{"main"}, host,
+        single_worker.dispatch(CommandCall{"meet_in_blocking", json::Value::object(), WindowRecord{"main"}, host,
                                         [&promise](Answer answer) { promise.set_value(std::move(answer)); }});
     for (auto& promise : promises) EXPECT_EQ(promise.get_future().get(), resolved("true"));
     one_worker.stop(kAnswerTimeout);
@@ -459,6 +461,7 @@ TEST_F(Dispatch, BlockingWorkDoesNotHoldAWorker) {
 
 TEST_F(Dispatch, CallsBeyondTheBoundAreRefusedAtOnceAndTheRestAnswered) {
     std::vector<std::future<Answer>> held;
+    held.reserve(kMaxCallsInFlight);
     for (std::size_t i = 0; i < kMaxCallsInFlight; ++i)
         held.push_back(send("wait_at_gate", CallArguments{json::Value::object()}));
     const Answer refused = call_text("wait_at_gate", "{}");

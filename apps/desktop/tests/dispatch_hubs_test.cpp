@@ -44,6 +44,7 @@ TEST(ChannelHub, ConcurrentSendersGetDistinctIndexesDeliveredInOrder) {
     {
         Channel channel(sink, 1);
         std::vector<std::jthread> senders;
+        senders.reserve(kThreads);
         for (int t = 0; t < kThreads; ++t)
             senders.emplace_back([channel]() mutable {
                 for (int i = 0; i < kEach; ++i) channel.send(i);
@@ -111,6 +112,7 @@ TEST(EventHub, EventsFromManyThreadsAllArrive) {
     constexpr int kThreads = 4, kEach = 100;
     {
         std::vector<std::jthread> emitters;
+        emitters.reserve(kThreads);
         for (int t = 0; t < kThreads; ++t)
             emitters.emplace_back([&hub] {
                 for (int i = 0; i < kEach; ++i) hub.emit({"index-progress", std::nullopt, "{}"});

@@ -47,12 +47,14 @@ InvokeRun run_invoke(const fs::path& home, const std::string& input, const std::
 
     std::vector<std::string> env_text = testing::invoke_environment(home / "home");
     std::vector<char*> env;
+    env.reserve(env_text.size() + 1);
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
 
     std::vector<std::string> argv_text{testing::invoke_tool_path().string()};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(argv_text.size() + 1);
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
 

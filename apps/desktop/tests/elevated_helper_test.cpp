@@ -45,12 +45,14 @@ int run_helper(const std::vector<std::string>& arguments, const std::vector<std:
     std::vector<std::string> text{testing::invoke_tool_path().string()};
     text.insert(text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(text.size() + 1);
     for (auto& a : text) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env_text(extra);
     for (char** e = environ; *e; ++e)
         if (!std::string_view(*e).starts_with("PKEXEC_UID=")) env_text.emplace_back(*e);
     std::vector<char*> env;
+    env.reserve(env_text.size() + 1);
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
     pid_t pid = 0;
@@ -85,7 +87,7 @@ protected:
         fs::permissions(exchange, fs::perms::owner_all);
         write_file(item, "item");
     }
-    ops::ElevatedHelperSpec spec(std::string kind, fs::path source, std::optional<fs::path> destination) const {
+    ops::ElevatedHelperSpec spec(std::string kind, const fs::path& source, std::optional<fs::path> destination) const {
         ops::ElevatedHelperSpec s;
         s.token = std::string(kToken);
         s.kind = std::move(kind);

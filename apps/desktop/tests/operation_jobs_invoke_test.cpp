@@ -75,7 +75,7 @@ protected:
     }
 
     // Runs the request to its end, answering each prompt with the next answer in turn.
-    ops::OperationJob run(RunningInvoke& tool, const Request& request, std::vector<std::string> answers = {}) {
+    ops::OperationJob run(RunningInvoke& tool, const Request& request, const std::vector<std::string>& answers = {}) {
         const json::Value started = start(tool, request);
         if (!started.contains("resolve")) {
             ADD_FAILURE() << "refused: " << json::to_compact(started);

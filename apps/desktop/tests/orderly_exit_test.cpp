@@ -110,9 +110,9 @@ protected:
         running_dispatcher = &dispatcher;
         auto answers = std::make_shared<std::ofstream>(root() / "answers");
         auto answers_mutex = std::make_shared<std::mutex>();
-        record_answer = [answers, answers_mutex](Answer answer) {
+        record_answer = [answers, answers_mutex](const Answer& answer) {
             std::lock_guard lock(*answers_mutex);
-            *answers << answer.json << std::endl;
+            *answers << answer.json << '\n' << std::flush;
         };
         for (const auto& name : calls)
             dispatcher.dispatch(CommandCall{name, core::json::Value::object(), std::nullopt, nullptr, record_answer});

@@ -41,6 +41,7 @@ public:
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         std::vector<std::string> env_text = invoke_environment(home, std::move(environment));
         std::vector<char*> env;
+        env.reserve(env_text.size() + 1);
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);
         std::vector<char*> argv{const_cast<char*>(tool.c_str()), nullptr};

@@ -298,6 +298,7 @@ TEST_F(SettingsRecovery, ACorruptNameTakesZeroForAClockBeforeTheEpoch) {
     EXPECT_EQ(corrupt_settings_path(config_, -5), config_ / "settings.corrupt-0.json");
     put(settings_json(), "");
     const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(-5));
+    ASSERT_TRUE(load.report);
     EXPECT_EQ(load.report->corrupt_file_preserved_as, (config_ / "settings.corrupt-0.json").string());
     EXPECT_TRUE(load.report->reason.starts_with("invalid JSON: "));
 }

@@ -137,6 +137,7 @@ TEST_F(SettingsStoreTest, ParallelUpdatesLeaveTheFileEqualToTheStore) {
     SettingsStore store(config_, default_settings(), false);
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::thread> writers;
+        writers.reserve(kWriters);
         std::atomic<int> failed{0};
         for (int i = 0; i < kWriters; ++i)
             writers.emplace_back([&, i] {

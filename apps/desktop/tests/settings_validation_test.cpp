@@ -48,6 +48,7 @@ WorkspaceDefinition workspace(std::string id, std::string name = "Work", std::si
 template <class Item, class Make>
 std::vector<Item> many(std::size_t count, Make make) {
     std::vector<Item> items;
+    items.reserve(count);
     for (std::size_t i = 0; i < count; ++i) items.push_back(make("id" + std::to_string(i)));
     return items;
 }
@@ -133,23 +134,23 @@ const std::vector<Check>& every_check() {
         {[](Settings& s) { s.extras.icon_theme = "dark"; },
          R"(extras.iconTheme must be one of system, colorful, monochrome (got "dark"))"},
         {[](Settings& s) {
-             s.extras.keybindings = many<KeybindingOverride>(101, [](std::string id) {
+             s.extras.keybindings = many<KeybindingOverride>(101, [](const std::string& id) {
                  return KeybindingOverride{id, "Ctrl+K"};
              });
          },
          "extras.keybindings supports at most 100 overrides"},
         {[](Settings& s) {
-             s.extras.workspaces = many<WorkspaceDefinition>(21, [](std::string id) { return workspace(id); });
+             s.extras.workspaces = many<WorkspaceDefinition>(21, [](const std::string& id) { return workspace(id); });
          },
          "extras.workspaces supports at most 20 workspaces"},
         {[](Settings& s) {
-             s.extras.bookmarks = many<BookmarkDefinition>(101, [](std::string id) {
+             s.extras.bookmarks = many<BookmarkDefinition>(101, [](const std::string& id) {
                  return BookmarkDefinition{id, "Place", core::home_location()};
              });
          },
          "extras.bookmarks supports at most 100 bookmarks"},
         {[](Settings& s) {
-             s.extras.view_presets = many<ViewPreset>(31, [](std::string id) {
+             s.extras.view_presets = many<ViewPreset>(31, [](const std::string& id) {
                  ViewPreset p;
                  p.id = id;
                  p.name = "Preset";
@@ -253,13 +254,13 @@ TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
         items.push_back(items.front());
         return items;
     };
-    const auto bookmarks = with_repeat(many<BookmarkDefinition>(kEntries, [](std::string id) {
+    const auto bookmarks = with_repeat(many<BookmarkDefinition>(kEntries, [](const std::string& id) {
         return BookmarkDefinition{id, "Place", core::home_location()};
     }));
-    const auto actions = with_repeat(many<CustomActionDefinition>(kEntries, [](std::string id) { return action(id); }));
+    const auto actions = with_repeat(many<CustomActionDefinition>(kEntries, [](const std::string& id) { return action(id); }));
     const auto keys =
-        with_repeat(many<KeybindingOverride>(kEntries, [](std::string id) { return KeybindingOverride{id, "K"}; }));
-    const auto presets = with_repeat(many<ViewPreset>(kEntries, [](std::string id) {
+        with_repeat(many<KeybindingOverride>(kEntries, [](const std::string& id) { return KeybindingOverride{id, "K"}; }));
+    const auto presets = with_repeat(many<ViewPreset>(kEntries, [](const std::string& id) {
         ViewPreset p;
         p.id = id, p.name = "View", p.view_mode = "list", p.sort_dir = "asc";
         return p;
@@ -288,7 +289,7 @@ TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
 // Past its limit the list is refused as a whole, before any action is looked at: a file of
 // 300 000 actions costs no per-action check at each start.
 TEST(SettingsValidation, CustomActionsStopAtTheirLimit) {
-    auto actions = many<CustomActionDefinition>(kMaxCustomActions, [](std::string id) { return action(id); });
+    auto actions = many<CustomActionDefinition>(kMaxCustomActions, [](const std::string& id) { return action(id); });
     EXPECT_EQ(failures_after([&](Settings& s) { s.actions.custom_actions = actions; }), "<valid>") << "at the limit";
     actions.push_back(action("id0", " "));  // a repeat with a blank name: not reported past the limit
     EXPECT_EQ(failures_after([&](Settings& s) { s.actions.custom_actions = actions; }),
@@ -296,16 +297,16 @@ TEST(SettingsValidation, CustomActionsStopAtTheirLimit) {
 }
 
 TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {
-    const auto keys = [](std::vector<KeybindingOverride> items) {
+    const auto keys = [](const std::vector<KeybindingOverride>& items) {
         return [=](Settings& s) { s.extras.keybindings = items; };
     };
-    const auto spaces = [](std::vector<WorkspaceDefinition> items) {
+    const auto spaces = [](const std::vector<WorkspaceDefinition>& items) {
         return [=](Settings& s) { s.extras.workspaces = items; };
     };
-    const auto marks = [](std::vector<BookmarkDefinition> items) {
+    const auto marks = [](const std::vector<BookmarkDefinition>& items) {
         return [=](Settings& s) { s.extras.bookmarks = items; };
     };
-    const auto presets = [](std::vector<ViewPreset> items) {
+    const auto presets = [](const std::vector<ViewPreset>& items) {
         return [=](Settings& s) { s.extras.view_presets = items; };
     };
     const auto preset = [](std::string id, std::string name, std::string mode = "list", std::string dir = "desc") {
@@ -317,7 +318,7 @@ TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {
     WorkspaceDefinition out_of_range = workspace("w", "Work", 3);
     out_of_range.active_index = 3;
 
-    auto too_many_keys = many<KeybindingOverride>(101, [](std::string id) { return KeybindingOverride{id, "K"}; });
+    auto too_many_keys = many<KeybindingOverride>(101, [](const std::string& id) { return KeybindingOverride{id, "K"}; });
     too_many_keys[1].action = "a b";
 
     const ListCase cases[] = {
@@ -358,7 +359,7 @@ TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {
 }
 
 TEST(CustomActionRules, FirstBrokenRuleIsReported) {
-    const auto with = [](std::function<void(CustomActionDefinition&)> change) {
+    const auto with = [](const std::function<void(CustomActionDefinition&)>& change) {
         CustomActionDefinition a = action("run");
         change(a);
         return validate_custom_action(a).value_or("<valid>");

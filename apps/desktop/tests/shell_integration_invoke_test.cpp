@@ -45,6 +45,7 @@ public:
         // The tool's setup step would purge this machine's own Trash.
         env_text.emplace_back("TERVANE_DISABLE_TRASH_AUTOPURGE=1");
         std::vector<char*> env;
+        env.reserve(env_text.size() + 1);
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);
         std::string program = testing::invoke_tool_path().string();

@@ -230,6 +230,7 @@ TEST_F(SingleInstanceService, IdlePeersDoNotHoldUpAHandOver) {
     auto listener = running(claim(options(), start_of("first")), inbox);
     ASSERT_TRUE(listener);
     std::vector<core::UniqueFd> idle;
+    idle.reserve(12);
     for (int i = 0; i < 12; ++i) idle.push_back(connect_to(socket_path()));
     send_raw(socket_path(), encode_hand_over(start_of("cut")).substr(0, 6));  // and one that stalls mid-message
     // Read one after another, each idle peer would hold it up for its whole deadline.

@@ -37,7 +37,7 @@ protected:
 
     // Runs the job to its end, answering each prompt with the next answer.
     ops::OperationJob run(RunningInvoke& tool, const std::string& kind, const std::vector<std::string>& sources,
-                          std::vector<std::string> answers = {}) {
+                          const std::vector<std::string>& answers = {}) {
         std::string request = R"({"kind":")" + kind + R"(","sources":[)";
         for (std::size_t i = 0; i < sources.size(); ++i) request += (i ? "," : "") + json::quote_json_string(sources[i]);
         const json::Value started = call(tool, "start_operation", R"({"request":)" + request + "]}}");

@@ -72,6 +72,7 @@ WindowSession tabs(std::size_t count, std::string_view prefix, std::uint64_t act
 
 std::vector<std::string> titles(const WindowSession& session) {
     std::vector<std::string> out;
+    out.reserve(session.tabs.size());
     for (const auto& tab : session.tabs) out.push_back(tab.title);
     return out;
 }

@@ -27,7 +27,7 @@ std::pair<std::string, std::string> split_name_extension(std::string_view name) 
 }
 
 std::filesystem::path unique_child_path(const std::filesystem::path& folder, std::string_view name) {
-    const std::filesystem::path candidate = folder / std::string(name);
+    std::filesystem::path candidate = folder / std::string(name);
     if (!something_is_there(candidate)) return candidate;
     const auto parts = split_name_extension(name);
     for (unsigned n = kFirstSuffix; n <= kLastSuffix; ++n) {

@@ -66,7 +66,8 @@ public:
 
     Value take_root() { return tree_.take(); }
     bool failed() const { return error_message_.has_value(); }
-    const std::string& error_message() const { return *error_message_; }
+    // Asked only after failed().
+    const std::string& error_message() const { return *error_message_; }  // NOLINT(bugprone-unchecked-optional-access)
     std::size_t error_offset() const { return error_offset_; }
 
 private:
@@ -175,6 +176,7 @@ Expected<Value, ParseError> parse(std::string_view text, const ParseOptions& opt
     std::string_view body = text.substr(skipped);
     std::size_t consumed = 0;
     TreeBuilder builder(options, &consumed);
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): the iterator pair bounds the text
     CountingIterator first(body.data(), &consumed);
     CountingIterator last(body.data() + body.size(), &consumed);
     const bool ok = Value::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json,

@@ -53,6 +53,7 @@ bool install_log_sink_if_none(std::shared_ptr<LogSink> sink) {
     return std::atomic_compare_exchange_strong(&installed_sink(), &none, std::move(sink));
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): one count on a handle; the header keeps its signature
 bool replace_log_sink(const LogSink* current, std::shared_ptr<LogSink> next) {
     auto installed = log_sink();
     while (installed && installed.get() == current) {
@@ -81,9 +82,10 @@ PanicHandler set_panic_handler(PanicHandler handler) {
 
 void write_panic_report(const PanicInfo& info) {
     std::cerr << "thread '" << info.thread_name << "' panicked at " << info.location.value_or("<unknown>") << ":\n"
-              << info.message.value_or("<non-string panic payload>") << std::endl;
+              << info.message.value_or("<non-string panic payload>") << '\n';
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): one count on a handle; the header keeps its signature
 PanicInfo panic_info_from(std::string_view thread_name, std::exception_ptr error) {
     PanicInfo info{std::string(thread_name), std::nullopt, std::nullopt};
     if (!error) return info;
@@ -98,7 +100,7 @@ PanicInfo panic_info_from(std::string_view thread_name, std::exception_ptr error
         info.message = text;
     } catch (const char* text) {
         if (text) info.message = text;
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a payload of another type has no message to take
     }
     return info;
 }
@@ -112,7 +114,7 @@ void report_panic(const PanicInfo& info) noexcept {
     }
     try {
         if (handler) handler(info);
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a failing panic handler has nowhere left to report to
     }
 }
 

@@ -32,7 +32,7 @@ std::string path_text_from_bytes(std::string_view bytes) {
     for (std::int32_t index = 0; index < length;) {
         const std::int32_t start = index;
         UChar32 c = 0;
-        U8_NEXT(bytes.data(), index, length, c);
+        U8_NEXT(bytes.data(), index, length, c);  // NOLINT(bugprone-inc-dec-in-conditions): ICU's macro
         const bool escape_char = c == kEscapeCodePoint;
         if (c >= 0 && !escape_char) continue;
         if (out.empty()) out.reserve(bytes.size() + 8);

@@ -63,7 +63,9 @@ std::vector<StandardLocation> standard_locations(const Environment& environment,
     while (!base.empty() && base.back() == separator) base.pop_back();
     for (const Place& place : kPlacesUnderHome) {
         std::string label(place.label);
-        places.push_back({std::string(place.id), label, home ? base + separator + label : label});
+        std::string path = home ? base + separator : std::string();
+        path += label;
+        places.push_back({std::string(place.id), label, path});
     }
     return places;
 }

@@ -139,7 +139,7 @@ std::optional<std::string> parent_path_text(std::string_view text, PathDialect d
 }
 
 std::string path_leaf_name(std::string_view text, PathDialect dialect) {
-    const std::string normalized = normalize_path_text(text, dialect);
+    std::string normalized = normalize_path_text(text, dialect);
     const PathShape shape = shape_of(normalized, dialect);
     if (shape.has_components) {
         const std::string_view last =

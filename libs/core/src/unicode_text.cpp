@@ -20,7 +20,7 @@ UChar32 next_code_point(std::string_view text, std::size_t& index) {
     const auto length = static_cast<std::int32_t>(text.size());
     auto position = static_cast<std::int32_t>(index);
     UChar32 code_point = 0;
-    U8_NEXT(text.data(), position, length, code_point);
+    U8_NEXT(text.data(), position, length, code_point);  // NOLINT(bugprone-inc-dec-in-conditions): ICU's macro
     index = static_cast<std::size_t>(position);
     return code_point;
 }
@@ -28,8 +28,11 @@ UChar32 next_code_point(std::string_view text, std::size_t& index) {
 // The start of the code point that ends just before `end`, or `end` itself when the bytes
 // before it are not a well-formed code point.
 std::size_t previous_code_point_start(std::string_view text, std::size_t end, UChar32& code_point) {
+    // U8_PREV spelled out with C++ casts: the macro's own C-style cast trips -Wold-style-cast.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     auto position = static_cast<std::int32_t>(end);
-    U8_PREV(text.data(), 0, position, code_point);
+    code_point = bytes[--position];
+    if (!U8_IS_SINGLE(code_point)) code_point = utf8_prevCharSafeBody(bytes, 0, &position, code_point, -1);
     return static_cast<std::size_t>(position);
 }
 
@@ -128,6 +131,7 @@ std::string to_lower_full(std::string_view text) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         status = U_ZERO_ERROR;
         const std::int32_t written = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<std::int32_t>(out.size()),
+                                                          // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): sized
                                                           text.data(), length, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.assign(static_cast<std::size_t>(written), '\0');

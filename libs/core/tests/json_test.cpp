@@ -278,6 +278,7 @@ TEST(JsonWrite, EscapeTable) {
 }
 
 TEST(JsonWrite, AnyBytesComeBackThroughTheReader) {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split so that the hex escape \x90 ends before "FF"
     const std::string samples[] = {"bad\xff.txt", "bad\xef\xbf\xbd.txt", "\xef\xb7\x90" "FF", "\xc3", "plain"};
     for (const std::string& bytes : samples) {
         Value document = Value::object();

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "fail_run.hpp"
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/ops/operation_service.hpp"
@@ -115,6 +116,7 @@ private:
 class CopyPlanner final : public ops::OperationPlanner {
 public:
     core::Result<ops::PlannedJob> plan(const ops::OperationRequest& request, std::string_view) override {
+        if (!request.destination) return core::fail(core::ErrorCode::InvalidInput, "A copy needs a destination.");
         ops::PlannedJob planned;
         planned.sources = request.sources;
         planned.destination = request.destination;
@@ -129,15 +131,16 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 double run_cp(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const auto start = Clock::now();
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) std::exit(2);
+    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) fail_run(2);
     int status = 0;
     ::waitpid(pid, &status, 0);
     const double took = seconds_since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(3);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail_run(3);
     return took;
 }
 
@@ -148,11 +151,11 @@ double run_tervane(ops::OperationEngine& engine, const fs::path& source, const f
     request.destination = destination.string();
     const auto start = Clock::now();
     const auto job = engine.enqueue_operation(request);
-    if (!job) std::exit(4);
+    if (!job) fail_run(4);
     for (;;) {
         const auto found = engine.find_job(job->id);
         if (found && ops::is_final(found->status)) {
-            if (found->status != ops::JobStatus::completed) std::exit(5);
+            if (found->status != ops::JobStatus::completed) fail_run(5);
             return seconds_since(start);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -195,7 +198,7 @@ void make_fixtures(const fs::path& work, bool large, bool small) {
         const fs::path dir = work / "small" / ("folder-" + std::to_string(folder));
         fs::create_directories(dir);
         for (int file = 0; file < kSmallFilesPerFolder; ++file) {
-            std::string content(512 + random() % 7680, 'a' + static_cast<char>(file % 26));
+            std::string content(512 + random() % 7680, static_cast<char>('a' + file % 26));
             std::ofstream(dir / ("file-" + std::to_string(file) + ".txt"), std::ios::binary) << content;
         }
     }

@@ -178,8 +178,11 @@ core::Result<void> perform(const ElevatedHelperSpec& spec, const std::shared_ptr
     context.bytes_copied = [&progress](std::uint64_t bytes) { progress.report(static_cast<std::int64_t>(bytes)); };
     context.preserve_timestamps = spec.preserve_timestamps;
     context.verify_copy = spec.verify_copy;
+    // The checks above refused a copy or move without a destination.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     if (spec.kind == "move") return move_tree_quietly(spec.source, *spec.destination, context);
     return copy_tree_quietly(spec.source, *spec.destination, context);
+    // NOLINTEND(bugprone-unchecked-optional-access)
 }
 
 }  // namespace

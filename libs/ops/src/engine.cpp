@@ -250,6 +250,7 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
             if (stack.empty()) return core::fail(core::ErrorCode::InvalidInput, redo ? kNothingToRedo : kNothingToUndo);
             // It stays where it is, so an older entry is never undone in its place.
             if (stack.back().not_undoable)
+                // NOLINTNEXTLINE(bugprone-unchecked-optional-access): tested on the line above
                 return core::fail(core::ErrorCode::InvalidInput, *stack.back().not_undoable);
             newest = stack.back();
         }
@@ -423,7 +424,7 @@ void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequenc
     }
     slot->writing = true;
     while (slot->pending) {
-        auto [row, row_sequence] = std::move(*slot->pending);
+        auto [row, row_sequence] = std::move(*slot->pending);  // NOLINT(bugprone-unchecked-optional-access): looped on
         slot->pending.reset();
         lock.unlock();
         if (is_final(row.status))
@@ -476,7 +477,7 @@ core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     return job;
 }
@@ -493,7 +494,7 @@ core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) 
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     return job;
 }
@@ -526,7 +527,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
         sequence = ++journal_sequence_;
     }
     forget_journal_order(dropped);
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
     if (was_queued) {
         journal_job(job, sequence);
@@ -555,7 +556,7 @@ core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view jo
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     wake_.notify_all();
     return job;
@@ -577,7 +578,7 @@ core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_i
         snapshot = snapshot_locked(*entry);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(snapshot);
+    OperationJob job = compose(snapshot);
     journal_and_publish(job, sequence);
     wake_.notify_all();
     return job;

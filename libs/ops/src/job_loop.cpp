@@ -127,9 +127,12 @@ void OperationEngine::finalise_job(const std::string& job_id, RunResult result) 
                        {core::log_field("job_id", job.id),
                         core::log_field("kind", std::string(core::json::enum_name(job.kind))),
                         core::log_field("status", std::string(status_display_name(job.status))),
+                        // Both branches above gave the job its summary.
+                        // NOLINTBEGIN(bugprone-unchecked-optional-access)
                         core::log_number("completed", static_cast<std::int64_t>(job.summary->completed)),
                         core::log_number("skipped", static_cast<std::int64_t>(job.summary->skipped)),
                         core::log_number("failed", static_cast<std::int64_t>(job.summary->failed)),
+                        // NOLINTEND(bugprone-unchecked-optional-access)
                         core::log_display("bytes", std::to_string(job.bytes_done)),
                         core::log_number("elapsed_ms", elapsed)});
     }

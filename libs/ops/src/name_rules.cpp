@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "tervane/core/file_names.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/core/uuid.hpp"
@@ -81,7 +83,7 @@ std::filesystem::path unique_sibling_path(const std::filesystem::path& existing,
     const auto [stem, extension] = split_stem_extension(existing.filename().string(), is_folder);
     const std::string tail = extension.value_or("");
     for (unsigned n = 1; n <= kLastFreeNameNumber; ++n) {
-        std::filesystem::path candidate = parent / (stem + " (" + std::to_string(n) + ")" + tail);
+        std::filesystem::path candidate = parent / fmt::format("{} ({}){}", stem, n, tail);
         if (!taken(candidate)) return candidate;
     }
     return parent / (stem + " (" + random_name_tail() + ")");

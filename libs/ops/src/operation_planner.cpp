@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -116,6 +118,7 @@ private:
 
 core::Result<std::string> Planning::destination_folder() {
     if (absent_or_empty(request_.destination)) return core::fail(ErrorCode::InvalidInput, kDestinationRequired);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
     std::string destination(core::trim_blanks(*request_.destination));
     TRY(ItemInfo info, metadata(destination));
     if (info.type == ItemType::link) {
@@ -192,6 +195,7 @@ core::Result<PlannedJob> Planning::empty_trash() {
 core::Result<PlannedJob> Planning::create() {
     TRY(const std::string destination, destination_folder());
     if (absent_or_empty(request_.name)) return core::fail(ErrorCode::InvalidInput, kNameRequired);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
     const std::string& name = *request_.name;
     TRY_VOID(validate_item_name(name));
     const std::string target = join(destination, name);
@@ -215,6 +219,7 @@ core::Result<PlannedJob> Planning::rename() {
     TRY(const std::string source, absolute_source(request_.sources.front()));
     TRY(const ItemInfo info, metadata(source));
     if (absent_or_empty(request_.name)) return core::fail(ErrorCode::InvalidInput, kNameRequired);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
     const std::string& name = *request_.name;
     TRY_VOID(validate_item_name(name));
     const auto current = final_name(source);
@@ -226,7 +231,7 @@ core::Result<PlannedJob> Planning::rename() {
     // Another spelling of the item itself (a folder that ignores case) is no other item.
     if (exists(target) && !same_resolved_path(source, target) && !is_case_only_rename(source, target))
         return fail_at(ErrorCode::AlreadyExists, kAlreadyExists, target);
-    PlannedJob planned{{source}, *parent, {}, nullptr};
+    PlannedJob planned{{source}, parent, {}, nullptr};
     planned.items.push_back(item(source, target, name, kind_text(info.type), planned_bytes(info)));
     planned.body = body({source}, target, name);
     return planned;
@@ -244,20 +249,21 @@ core::Result<PlannedJob> Planning::duplicate() {
         const std::string parent = core::parent_path_text(absolute, PathDialect::posix).value_or("/");
         const auto [stem, extension] = split_stem_extension(*name, info.type == ItemType::folder);
         const std::string tail = extension.value_or("");
-        std::string copy_name = stem + " - Copy" + tail;
+        std::string copy_name = fmt::format("{} - Copy{}", stem, tail);
         for (unsigned n = 2; exists(join(parent, copy_name)); ++n) {
             if (n > kLastFreeNameNumber) {
                 std::string uuid = core::new_uuid_v4();
                 std::erase(uuid, '-');
-                copy_name = stem + " - Copy (" + uuid + ")";
+                copy_name = fmt::format("{} - Copy ({})", stem, uuid);
                 break;
             }
-            copy_name = stem + " - Copy (" + std::to_string(n) + ")" + tail;
+            copy_name = fmt::format("{} - Copy ({}){}", stem, n, tail);
         }
         planned.items.push_back(
             item(absolute, join(parent, copy_name), copy_name, kind_text(info.type), planned_bytes(info)));
         planned.sources.push_back(std::move(absolute));
     }
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): item() gives every duplicate a destination
     planned.destination = core::parent_path_text(*planned.items.front().destination, PathDialect::posix).value_or(".");
     planned.body = body(planned.sources, std::nullopt);
     return planned;
@@ -267,6 +273,7 @@ core::Result<PlannedJob> Planning::new_folder_with_items() {
     TRY(const std::string destination, destination_folder());
     if (request_.sources.empty())
         return core::fail(ErrorCode::InvalidInput, "Select at least one item for the new folder.");
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
     const std::string name = absent_or_empty(request_.name) ? std::string(kNewFolderWithItemsName) : *request_.name;
     TRY_VOID(validate_item_name(name));
     const fs::path folder =

@@ -156,7 +156,7 @@ std::string resolve_for_comparison(const std::filesystem::path& path) {
         const auto current = std::filesystem::current_path(error);
         if (!error) absolute = current / path;
     }
-    const std::string normal = lexical_normalize(absolute.string(), PathDialect::posix);
+    std::string normal = lexical_normalize(absolute.string(), PathDialect::posix);
     PathParts parts = split_parts(normal, PathDialect::posix);
     for (std::size_t kept = parts.names.size(); kept > 0; --kept) {
         auto canonical = canonical_text(join_parts(parts, kept - 1, PathDialect::posix));

@@ -34,7 +34,7 @@ std::optional<ConflictAction> remembered_answer(const RunContext& context, bool 
     return std::nullopt;
 }
 
-core::Result<ConflictAction> ask_conflict(RunContext& context, ConflictInfo info) {
+core::Result<ConflictAction> ask_conflict(RunContext& context, const ConflictInfo& info) {
     auto answer = context.port.ask_conflict(info);
     if (!answer) return cancelled();
     if (answer->action == ConflictAction::merge && !info.can_merge)

@@ -35,7 +35,8 @@ std::optional<int> fixed_number(std::string_view text, std::size_t at, std::size
 }
 
 std::int64_t local_seconds_of(const chr::sys_days day, int hour, int minute, int second) {
-    return chr::duration_cast<chr::seconds>(day.time_since_epoch()).count() + hour * 3600 + minute * 60 + second;
+    return chr::duration_cast<chr::seconds>(day.time_since_epoch()).count() + std::int64_t{hour} * 3600 +
+           std::int64_t{minute} * 60 + second;
 }
 
 }  // namespace

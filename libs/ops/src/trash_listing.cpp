@@ -55,7 +55,7 @@ std::optional<std::string> original_location(const TrashDirectory& trash, const 
 
 // Entries whose metadata gives no usable time or place.
 TrashItem error_entry(FileSystem& file_system, TrashItem item, std::string_view error) {
-    if (!file_system.metadata(*item.data_path)) item.data_path.reset();
+    if (item.data_path && !file_system.metadata(*item.data_path)) item.data_path.reset();
     item.error = std::string(error);
     return item;
 }

@@ -9,7 +9,7 @@
 
 namespace tervane::ops {
 
-std::shared_ptr<const RemovalRunners> trash_removal_runners(TrashContext trash) {
+std::shared_ptr<const RemovalRunners> trash_removal_runners(const TrashContext& trash) {
     auto runners = std::make_shared<RemovalRunners>();
     runners->trash = [trash](RunContext& context, const std::vector<std::string>& sources) {
         return run_trash_task(context, trash, sources);

@@ -31,6 +31,7 @@ core::Result<JobItemStatus> run_recycle(RunContext& context, const UndoTrash& tr
 
 std::vector<UndoStep> undo_steps_from(const UndoLog& log) {
     std::vector<UndoStep> steps;
+    steps.reserve(log.trashed.size() + log.moved.size() + log.created.size() + log.restored.size());
     for (const auto& trashed : log.trashed) steps.emplace_back(RestoreStep{trashed.trash_id, trashed.original_path});
     for (const auto& moved : log.moved) steps.emplace_back(MoveStep{moved.to, moved.from});
     for (const auto& created : log.created) steps.emplace_back(RecycleStep{created});
@@ -42,7 +43,7 @@ HistoryEntrySummary history_summary(const HistoryEntry& entry) {
     return {entry.kind, entry.item_count, entry.destination_name};
 }
 
-std::shared_ptr<const UndoTrash> undo_trash_in(TrashContext context) {
+std::shared_ptr<const UndoTrash> undo_trash_in(const TrashContext& context) {
     auto trash = std::make_shared<UndoTrash>();
     trash->recycle = [context](FileSystem& file_system, const fs::path& path) -> core::Result<std::string> {
         TRY(auto item, recycle_path(context, file_system, path));

@@ -318,7 +318,7 @@ TEST_F(EngineTest, ListenerMayCallBackIntoTheEngine) {
 TEST_F(EngineTest, WorkerThatCannotStart) {
     auto refused = start_operation_service(
         std::make_shared<OperationEngine>(planner, journal, nullptr),
-        [](std::function<void()>) -> core::Result<std::thread> {
+        [](const std::function<void()>&) -> core::Result<std::thread> {
             return core::fail(core::ErrorCode::Internal, "Resource temporarily unavailable");
         });
     ASSERT_FALSE(refused);
@@ -347,6 +347,7 @@ TEST_F(EngineTest, FinishedJobsAreKeptUpToTheirLimitAndTheOldestGoesFirst) {
     planner->set_body("done", [](RunContext&) -> core::Result<void> { return {}; });
     start();
     std::vector<std::string> ids;
+    ids.reserve(kMaxFinishedJobs);
     for (std::size_t i = 0; i < kMaxFinishedJobs; ++i) ids.push_back(enqueue("done").id);
     for (const auto& id : ids) wait_final(id);
     EXPECT_EQ(engine->list_jobs().size(), kMaxFinishedJobs);

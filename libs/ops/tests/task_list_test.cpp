@@ -50,7 +50,7 @@ public:
 
 class TaskListTest : public EngineTest {
 protected:
-    OperationJob run_list(TaskList list, std::vector<std::string> sources, std::vector<ErrorAction> answers = {}) {
+    OperationJob run_list(TaskList list, std::vector<std::string> sources, const std::vector<ErrorAction>& answers = {}) {
         auto shared = std::make_shared<TaskList>(std::move(list));
         planner->set_body("list", [shared](RunContext& c) { return shared->run(c); });
         const auto job = enqueue("list", std::move(sources), shared->kind);
@@ -160,6 +160,7 @@ TEST_F(TaskListTest, MeasuringGivesEachItemItsBytesAndKindBeforeAnythingIsTouche
     planner->set_body("measure", [&](RunContext& c) { return measure_task_items(c, sources); });
     const auto job = wait_final(enqueue("measure", sources).id);
     std::vector<std::pair<std::uint64_t, std::string>> measured;
+    measured.reserve(job.items.size());
     for (const auto& item : job.items) measured.emplace_back(item.bytes_total, item.kind);
     EXPECT_EQ(measured, (std::vector<std::pair<std::uint64_t, std::string>>{{5, "file"}, {7, "folder"}, {0, "file"}, {0, "file"}}));
     EXPECT_EQ(job.bytes_total, 12u);

@@ -51,6 +51,7 @@ Outcome run(std::vector<std::string> arguments, const std::map<std::string, std:
         ::close(out[1]);
         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());

@@ -51,7 +51,7 @@ protected:
 
     // Runs a job of the kind over the sources (paths, or Trash ids), answering each prompt with
     // the next answer; the prompts asked are kept in `asked`.
-    OperationJob run(OperationKind kind, std::vector<std::string> sources, std::vector<Answer> answers = {}) {
+    OperationJob run(OperationKind kind, std::vector<std::string> sources, const std::vector<Answer>& answers = {}) {
         auto list = std::make_shared<TaskList>();
         list->kind = kind;
         list->sources = sources;

@@ -30,7 +30,7 @@ protected:
 
     // Runs the walk as the body of a one-item job; answers each error prompt in turn and keeps
     // what the prompts showed.
-    OperationJob run(const BodyFn& walk, std::vector<ErrorAction> answers = {}) {
+    OperationJob run(const BodyFn& walk, const std::vector<ErrorAction>& answers = {}) {
         planner->set_body("walk", [walk](RunContext& c) -> core::Result<void> {
             mark_item_active(c, 0);
             TRY_VOID(walk(c));
@@ -52,6 +52,7 @@ protected:
 
     std::vector<std::string> prompt_paths() const {
         std::vector<std::string> paths;
+        paths.reserve(prompts.size());
         for (const auto& prompt : prompts) paths.push_back(fs::path(prompt.path).filename().string());
         return paths;
     }

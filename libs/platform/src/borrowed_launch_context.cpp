@@ -46,7 +46,11 @@ std::shared_ptr<GAppInfo> shared_info(GAppInfo* info) {
 }
 
 std::shared_ptr<GList> shared_files(GList* files) {
-    GList* copy = g_list_copy_deep(files, reinterpret_cast<GCopyFunc>(reinterpret_cast<void*>(g_object_ref)), nullptr);
+    // A copy function of GCopyFunc's own type: calling g_object_ref through a cast pointer is undefined.
+    const GCopyFunc ref = [](gconstpointer object, gpointer) -> gpointer {
+        return g_object_ref(const_cast<gpointer>(object));
+    };
+    GList* copy = g_list_copy_deep(files, ref, nullptr);
     return {copy, [](GList* held) { g_list_free_full(held, g_object_unref); }};
 }
 
@@ -61,7 +65,11 @@ struct TervaneBorrowedContextClass {
     GAppLaunchContextClass parent_class;
 };
 
+// GLib's type macro casts its pasted function names C-style; the casts are GLib's, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_TYPE(TervaneBorrowedContext, tervane_borrowed_context, G_TYPE_APP_LAUNCH_CONTEXT)
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -84,7 +92,7 @@ char* ask(GAppLaunchContext* context, GAppInfo* info, GList* files, Question que
             g_free(text);
         }
     });
-    return answered && *answer ? g_strdup((*answer)->c_str()) : nullptr;
+    return answered && *answer ? g_strdup((*answer)->c_str()) : nullptr;  // NOLINT(bugprone-unchecked-optional-access)
 }
 
 char* borrowed_display(GAppLaunchContext* context, GAppInfo* info, GList* files) {

@@ -30,6 +30,7 @@ bool is_ours(GdkDragContext* context) { return active_drag != nullptr && active_
 void give_data(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* selection, guint, guint, gpointer) {
     if (!is_ours(context)) return;
     std::vector<gchar*> uris;
+    uris.reserve(active_drag->uris.size() + 1);
     for (auto& uri : active_drag->uris) uris.push_back(uri.data());
     uris.push_back(nullptr);
     gtk_selection_data_set_uris(selection, uris.data());

@@ -31,7 +31,8 @@ std::unique_ptr<GtkLoopThread> GtkLoopThread::start() {
     auto ready = opened.get_future();
     GtkLoopThread* raw = self.get();
     self->thread_ = std::thread([raw, &opened] {
-        if (!gtk_init_check(nullptr, nullptr) || !(raw->clipboard_ = open_gtk_clipboard())) {
+        if (gtk_init_check(nullptr, nullptr)) raw->clipboard_ = open_gtk_clipboard();
+        if (!raw->clipboard_) {
             opened.set_value(false);
             return;
         }

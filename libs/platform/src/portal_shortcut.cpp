@@ -163,7 +163,7 @@ public:
 
 private:
     struct ContextGuard {
-        explicit ContextGuard(GMainContext* context) : context(context) { g_main_context_push_thread_default(context); }
+        explicit ContextGuard(GMainContext* pushed) : context(pushed) { g_main_context_push_thread_default(pushed); }
         ~ContextGuard() { g_main_context_pop_thread_default(context); }
         ContextGuard(const ContextGuard&) = delete;
         ContextGuard& operator=(const ContextGuard&) = delete;

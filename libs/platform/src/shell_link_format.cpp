@@ -138,7 +138,7 @@ std::optional<std::string> read_string_data(Reader& in, std::size_t& at, bool un
     std::string text;
     if (unicode) {
         std::u16string units;
-        for (std::size_t i = 0; i < count; ++i) units += in.u16(at + 2 * i);
+        for (std::size_t i = 0; i < count; ++i) units += static_cast<char16_t>(in.u16(at + 2 * i));
         text = core::utf8_from_utf16(units);
         at += 2 * count;
     } else {
@@ -210,7 +210,7 @@ std::optional<ShellLink> parse_shell_link(std::string_view bytes) {
 
 std::optional<std::string> shell_link_target(const ShellLink& link) {
     for (const auto* candidate : {&link.environment_target, &link.local_path, &link.network_path}) {
-        if (*candidate && !(*candidate)->empty()) return **candidate;
+        if (*candidate && !(*candidate)->empty()) return *candidate;
     }
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ int list_targets() {
         std::printf("%s\n", name);
         g_free(name);
     }
-    g_free(atoms);
+    g_free(static_cast<void*>(atoms));
     return 0;
 }
 

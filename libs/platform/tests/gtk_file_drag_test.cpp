@@ -27,6 +27,7 @@ void drive(const std::string& display, std::vector<std::string> commands) {
     std::vector<std::string> arguments{"xdotool"};
     for (auto& command : commands) arguments.push_back(std::move(command));
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::string display_entry = "DISPLAY=" + display;
@@ -109,7 +110,7 @@ protected:
 
 TEST_F(FileDragOnX, ADropDeliversTheUriListAndAnswersCopy) {
     auto result = press_and_drag(true);
-    EXPECT_EQ(start_file_drag(source_, {"/x"}, false, [](std::string) {}).error().code,
+    EXPECT_EQ(start_file_drag(source_, {"/x"}, false, [](const std::string&) {}).error().code,
               core::ErrorCode::InvalidInput);
     drive(display(), {"mousemove", "100", "70", "sleep", "0.2", "mousemove", "220", "70", "sleep", "0.2",
                       "mousemove", "240", "80", "sleep", "0.3", "mouseup", "1"});

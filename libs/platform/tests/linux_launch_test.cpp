@@ -25,7 +25,11 @@ struct RecordingContext {
 struct RecordingContextClass {
     GAppLaunchContextClass parent_class;
 };
+// GLib's type macro casts its pasted function names C-style; the casts are GLib's, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_TYPE(RecordingContext, recording_context, G_TYPE_APP_LAUNCH_CONTEXT)
+#pragma GCC diagnostic pop
 
 namespace {
 std::thread::id main_thread;
@@ -121,6 +125,7 @@ TEST_F(LinuxLaunch, OpenWithListsTheDefaultThenRecommendedThenFallbackAppsNeverI
     LinuxPlatform platform(opener_);
     const auto apps = platform.open_with_apps(root_ / "work/sub folder/main.c");
     std::vector<std::string> ids;
+    ids.reserve(apps.size());
     for (const auto& app : apps) ids.push_back(app.id + "=" + app.name);
     EXPECT_EQ(ids, (std::vector<std::string>{"default=Default app", "desktop:favorite.desktop=Favorite",
                                              "desktop:c-editor.desktop=C Editor",

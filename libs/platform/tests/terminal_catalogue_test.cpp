@@ -7,7 +7,7 @@
 namespace tervane::platform {
 namespace {
 
-std::vector<TerminalInfo> catalogue_with(std::set<std::string_view> installed,
+std::vector<TerminalInfo> catalogue_with(const std::set<std::string_view>& installed,
                                          const std::vector<DesktopTerminal>& desktop = {}) {
     return linux_terminal_catalogue(
         [installed](std::string_view name) -> std::optional<std::filesystem::path> {
@@ -24,6 +24,7 @@ TEST(TerminalCatalogue, ListsTheKnownProgramsThenUnlistedDesktopEntries) {
          {"com.example.Tilix.desktop", "Tilix", "/usr/bin/tilix"},
          {"kitty.desktop", "kitty", "/usr/bin/kitty"}});
     std::vector<std::string> ids;
+    ids.reserve(catalogue.size());
     for (const auto& entry : catalogue) ids.push_back(entry.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
                                              "kitty", "alacritty", "foot", "xterm",

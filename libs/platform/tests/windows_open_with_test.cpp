@@ -10,6 +10,7 @@ const std::string kMachine = R"(HKEY_CLASSES_ROOT\.txt)";
 
 std::vector<std::string> ids(const std::vector<OpenWithApp>& apps) {
     std::vector<std::string> out;
+    out.reserve(apps.size());
     for (const auto& app : apps) out.push_back(app.id + "=" + app.name);
     return out;
 }

@@ -35,6 +35,7 @@ Health classify(const core::sqlite::Error& error) {
 HealthReport check_health(Database& db) {
     auto check = db.query_text("PRAGMA quick_check(1)");
     if (!check) return {classify(check.error()), check.error()};
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): tested first in the same condition
     if (!check->has_value() || !is_ok_text(**check)) return {Health::damaged, std::nullopt};
     auto wal = db.execute(kWalPragmas);
     if (!wal) return {classify(wal.error()), wal.error()};

@@ -33,10 +33,13 @@ public:
     virtual bool request_attention(std::string_view /*label*/) { return false; }
     // Drags the files out of the window's web view with the button held now; `done` gets the
     // effect when the drag ends. A host without a web view to drag from: INTERNAL.
+    // A host keeps `done`, so the interface takes it as a sink, by value.
+    // NOLINTBEGIN(performance-unnecessary-value-param)
     virtual core::Result<void> drag_out(std::string_view /*label*/, const std::vector<std::string>& /*paths*/,
                                         bool /*allow_move*/, std::function<void(std::string)> /*done*/) {
         return core::fail(core::ErrorCode::Internal, "Unable to resolve the window handle.");
     }
+    // NOLINTEND(performance-unnecessary-value-param)
 };
 
 }  // namespace tervane::desktop

@@ -79,7 +79,7 @@ std::vector<RecentItem> get_recents(BrowserDataStore& store) {
 }
 
 core::Result<std::vector<RecentItem>> record_recent(BrowserDataStore& store, const SettingsStore& settings,
-                                                    const core::Clock& clock, std::string kind, std::string path,
+                                                    const core::Clock& clock, const std::string& kind, std::string path,
                                                     std::string name) {
     if (!settings.snapshot().recents.track_recent_files) return get_recents(store);
     TRY(auto items, add_recent(store, clock, kind, std::move(path), std::move(name)));

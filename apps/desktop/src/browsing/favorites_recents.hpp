@@ -40,7 +40,7 @@ core::Result<std::vector<FavoriteItem>> set_favorites(BrowserDataStore& store, s
 std::vector<RecentItem> get_recents(BrowserDataStore& store);
 // add_recent while recents.trackRecentFiles is on; otherwise the list as it is.
 core::Result<std::vector<RecentItem>> record_recent(BrowserDataStore& store, const SettingsStore& settings,
-                                                    const core::Clock& clock, std::string kind, std::string path,
+                                                    const core::Clock& clock, const std::string& kind, std::string path,
                                                     std::string name);
 // Saves the list also when no item had the path.
 core::Result<std::vector<RecentItem>> remove_recent(BrowserDataStore& store, const std::string& path);

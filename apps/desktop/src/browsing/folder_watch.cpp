@@ -30,7 +30,7 @@ core::Result<std::unique_ptr<WatchHandle>> start_native(const std::string& folde
     TRY(auto source, watch_folder_with_inotify(folder));
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto thread = spawn_thread({}, "tervane-watch",
-                               [source = std::shared_ptr<ChangeSource>(std::move(source)), target, debounce, stop] {
+                               [source = std::shared_ptr<ChangeSource>(std::move(source)), target = std::move(target), debounce, stop] {
                                    watch_loop(*source, target, debounce, *stop);
                                });
     if (!thread) return core::fail(thread_error("Unable to start the watcher thread.", thread.error()));
@@ -41,7 +41,7 @@ core::Result<std::unique_ptr<WatchHandle>> start_polling(const std::string& fold
                                                          std::chrono::milliseconds interval) {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto first = snapshot_folder(folder);
-    auto thread = spawn_thread({}, "tervane-watch-poll", [folder, target, interval, stop, first = std::move(first)] {
+    auto thread = spawn_thread({}, "tervane-watch-poll", [folder, target = std::move(target), interval, stop, first = std::move(first)] {
         poll_watch_loop(folder, target, interval, *stop, first);
     });
     if (!thread) return core::fail(thread_error("Unable to start the polling watcher thread.", thread.error()));

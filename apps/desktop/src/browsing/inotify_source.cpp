@@ -91,12 +91,12 @@ core::Result<std::unique_ptr<ChangeSource>> watch_folder_with_inotify(const std:
     core::UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!fd.valid()) {
         auto error = core::new_tervane_error(core::ErrorCode::Internal, "Unable to create the filesystem watcher.");
-        error.detail = std::strerror(errno);
+        error.detail = std::generic_category().message(errno);
         return core::fail(std::move(error));
     }
     if (::inotify_add_watch(fd.get(), folder.c_str(), kWatchedEvents) < 0) {
         const int cause = errno;
-        return core::fail(core::error_from_io(core::io_error_custom(core::IoCategory::other, std::strerror(cause)), folder));
+        return core::fail(core::error_from_io(core::io_error_custom(core::IoCategory::other, std::generic_category().message(cause)), folder));
     }
     return std::unique_ptr<ChangeSource>(std::make_unique<InotifySource>(std::move(fd), folder));
 }

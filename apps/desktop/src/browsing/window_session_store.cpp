@@ -57,7 +57,7 @@ void remove_window_session(BrowserDataStore& store, std::string_view label_text)
 WindowSessionMerge merge_window_sessions(BrowserDataStore& store, std::string_view keep_label) {
     const std::string keep(keep_label);
     std::lock_guard write_lock(core::file_write_mutex(store.session_path));
-    auto [merge, windows] = store.sessions.write([&](WindowSessionMap& saved) {
+    auto [merge_result, windows] = store.sessions.write([&](WindowSessionMap& saved) {
         const auto kept = saved.find(keep);
         WindowSessionMerge merge{kept == saved.end() ? WindowSession{} : kept->second, {}};
         auto& merged = merge.session;
@@ -86,7 +86,7 @@ WindowSessionMerge merge_window_sessions(BrowserDataStore& store, std::string_vi
         return std::pair{merge, saved};
     });
     log_unsaved(kMergedSessionNotSaved, write_session_file(store.session_path, windows));
-    return merge;
+    return merge_result;
 }
 
 }  // namespace tervane::desktop

@@ -61,10 +61,13 @@ void copy_one(ContentStore& store, const std::string& source_key, const std::str
                      identity, destination_key, destination, tag_id, now);
 
     auto comment = db.query_text("SELECT comments FROM file_properties WHERE path_key = ?1", source_key);
+    // The optional check does not follow the result's ->; the comment is dereferenced after its test.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     if (comment && comment->has_value() && !core::trim_blanks(**comment).empty())
         (void)db.run("INSERT OR REPLACE INTO file_properties\n(identity_key, path_key, path, comments, updated_at)\n"
                      "VALUES (?1, ?2, ?3, ?4, ?5)",
                      identity, destination_key, destination, **comment, now);
+    // NOLINTEND(bugprone-unchecked-optional-access)
 }
 
 bool is_folder(const ContentFiles& files, const std::string& path) {

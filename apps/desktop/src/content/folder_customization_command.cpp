@@ -20,7 +20,7 @@ core::Result<FolderCustomization> set_folder_customization(ContentStore& store, 
                                                            const std::optional<std::string>& color,
                                                            const std::optional<std::string>& label,
                                                            const std::optional<std::string>& icon) {
-    const FolderCustomization custom{trimmed(color), trimmed(label), trimmed(icon)};
+    FolderCustomization custom{trimmed(color), trimmed(label), trimmed(icon)};
     if (custom.color && !is_hex_color(*custom.color))
         return core::fail(core::ErrorCode::InvalidInput, kFolderColorInvalid);
     if (custom.label && core::code_points(*custom.label).size() > kMaxFolderLabelLength)

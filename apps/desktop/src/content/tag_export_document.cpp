@@ -83,6 +83,7 @@ private:
 std::string with_place(std::string_view text, const Fault& fault) {
     std::size_t consumed = 0;
     Places places(&consumed);
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): an iterator pair bounds the text, no terminator needed
     (void)Value::sax_parse(json::CountingIterator(text.data(), &consumed),
                            json::CountingIterator(text.data() + text.size(), &consumed), &places);
     return json::parse_error_at(text, places.of(fault), fault.message).text();

@@ -127,6 +127,8 @@ private:
         auto found =
             db_.query_text("SELECT id FROM tags WHERE id = ?1 OR name = ?2 COLLATE NOCASE LIMIT 1", tag.id, tag.name);
         if (!found) return core::fail(content_db_error(found.error()));
+        // The optional check does not follow the result's ->; each ** is after its test.
+        // NOLINTBEGIN(bugprone-unchecked-optional-access)
         if (found->has_value()) {
             (void)db_.run("UPDATE tags SET color = ?1 WHERE id = ?2", tag.color, **found);
             // The document's assignments of this tag go to the tag it was found as.
@@ -135,6 +137,7 @@ private:
                 if (!own) return core::fail(content_db_error(own.error()));
                 if (!own->has_value()) tag_for_id_.insert_or_assign(tag.id, **found);
             }
+            // NOLINTEND(bugprone-unchecked-optional-access)
             return {};
         }
         auto inserted = db_.run("INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at)\n"

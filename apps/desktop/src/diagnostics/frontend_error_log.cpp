@@ -75,10 +75,13 @@ std::string frontend_error_block(const FrontendErrorReport& report, std::int64_t
     block.append(developer_line());
     append_line(block, "source: ", report.source);
     append_line(block, "message: ", report.message);
+    // is_blank is false only for a present value.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     if (!is_blank(report.context)) append_line(block, "context: ", *report.context);
     if (!is_blank(report.detail)) append_line(block, "detail: ", *report.detail);
     if (!is_blank(report.stack)) append_line(block, "stack:\n", *report.stack);
     if (!is_blank(report.component_stack)) append_line(block, "componentStack:\n", *report.component_stack);
+    // NOLINTEND(bugprone-unchecked-optional-access)
     block.push_back('\n');
     return block;
 }

@@ -10,6 +10,7 @@ std::string exception_text(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
+        return "unknown exception";
     }
     return "unknown exception";
 }

@@ -15,7 +15,7 @@ struct Channel::State {
         // No exception may leave a destructor: a failing host loses the end marker only.
         try {
             sink->deliver({id, next_index, std::nullopt});
-        } catch (...) {
+        } catch (...) {  // NOLINT(bugprone-empty-catch): as said above, the end marker is all that is lost
         }
     }
 };

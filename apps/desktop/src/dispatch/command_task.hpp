@@ -60,12 +60,15 @@ public:
         return handle_;
     }
     // The task's value; what its body threw is thrown here.
+    // A task without a coroutine was made ready; one that ended without throwing holds its value.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     T await_resume() {
         if (!handle_) return std::move(*ready_);
         auto& promise = handle_.promise();
         if (promise.error) std::rethrow_exception(promise.error);
         return std::move(*promise.value);
     }
+    // NOLINTEND(bugprone-unchecked-optional-access)
 
 private:
     CommandTask() = default;

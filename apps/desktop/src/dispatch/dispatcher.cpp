@@ -72,7 +72,7 @@ public:
             }
             busy_ = true;
         }
-        post(std::move(running));
+        post(running);
     }
 
     void answered() {
@@ -86,11 +86,11 @@ public:
             next = std::move(waiting_.front());
             waiting_.pop_front();
         }
-        post(std::move(next));
+        post(next);
     }
 
 private:
-    void post(std::shared_ptr<Running> running) { dispatcher_.post_to_pool(std::move(running)); }
+    void post(const std::shared_ptr<Running>& running) { dispatcher_.post_to_pool(running); }
 
     Dispatcher& dispatcher_;
     std::mutex mutex_;
@@ -137,7 +137,7 @@ bool Dispatcher::invoke_handler(CommandCall& call) {
         }
     }
     if (!running) {
-        CommandCall refused = std::move(call);
+        CommandCall refused = std::move(call);  // NOLINT(bugprone-use-after-move): moved only when running is set
         refused.respond(refusal(refused_with, entry.name));
         return true;
     }
@@ -167,7 +167,7 @@ void Dispatcher::start(const std::shared_ptr<Running>& running) {
     }
 }
 
-void Dispatcher::post_to_pool(std::shared_ptr<Running> running) {
+void Dispatcher::post_to_pool(const std::shared_ptr<Running>& running) {
     if (running->entry.kind == CommandKind::async) {
         pools_.post_worker([this, running] { run(running); });
         return;
@@ -182,7 +182,7 @@ void Dispatcher::dispatch(CommandCall call) {
     call.respond(reject_with_text(command_not_found_text(call.name)));
 }
 
-void Dispatcher::run(std::shared_ptr<Running> running) {
+void Dispatcher::run(const std::shared_ptr<Running>& running) {
     const auto drive = [](Dispatcher* self, std::shared_ptr<Running> call, AnswerTask task) -> Detached {
         Answer answer;
         try {

@@ -70,8 +70,8 @@ private:
     class Ordered;
 
     void start(const std::shared_ptr<Running>& running);
-    void post_to_pool(std::shared_ptr<Running> running);
-    void run(std::shared_ptr<Running> running);
+    void post_to_pool(const std::shared_ptr<Running>& running);
+    void run(const std::shared_ptr<Running>& running);
     void answer(Running& running, Answer answer);
 
     std::unordered_map<std::string_view, const CommandEntry*> by_name_;

@@ -29,10 +29,10 @@ ProcessRole choose_process_role(const std::vector<std::string>& arguments) {
     if (auto at = find_switch(arguments, "--elevated-helper")) {
         role.kind = ProcessRole::Kind::elevated_helper;
         role.specification_path = operand(arguments, *at + 1);
-    } else if (auto at = find_switch(arguments, "--shell-helper")) {
+    } else if (auto shell_at = find_switch(arguments, "--shell-helper")) {
         role.kind = ProcessRole::Kind::shell_helper;
-        role.request_path = operand(arguments, *at + 1).value_or("");
-        role.response_path = operand(arguments, *at + 2).value_or("");
+        role.request_path = operand(arguments, *shell_at + 1).value_or("");
+        role.response_path = operand(arguments, *shell_at + 2).value_or("");
     } else if (find_switch(arguments, kHotkeyDaemonSwitch)) {
         role.kind = ProcessRole::Kind::hotkey_daemon;
     }

@@ -45,7 +45,7 @@ int run_hotkey_daemon(const HotkeyDaemonInputs& inputs) {
 
     auto opened = inputs.open_shortcut(environment);
     if (auto* unavailable = std::get_if<ShortcutUnavailable>(&opened)) {
-        errors << "tervane: " << unavailable->reason << std::endl;
+        errors << "tervane: " << unavailable->reason << '\n';
         return kHotkeyDaemonUnavailable;
     }
     std::get<std::unique_ptr<ShortcutSource>>(opened)->run(

@@ -28,7 +28,7 @@ Read read_legacy_json(const fs::path& file, std::string_view step, std::string_v
     auto text = core::read_regular_file_within(file, kLegacyJsonMaxBytes);
     if (!text) return {std::nullopt, read_failure + text.error().detail.value_or(text.error().message)};
     if (!*text) return {std::nullopt, read_failure + std::string(kLegacyJsonTooLarge)};
-    auto parsed = core::json::parse(**text);
+    auto parsed = core::json::parse(**text);  // NOLINT(bugprone-unchecked-optional-access): checked above
     if (!parsed) return {std::nullopt, "legacy " + std::string(name) + " is invalid: " + parsed.error().message};
     return {std::move(parsed).value(), std::nullopt};
 }

@@ -15,7 +15,7 @@ namespace tervane::desktop {
 
 // Legacy JSON files larger than this (settings included) are refused unread, their step failing
 // with the text below after its read text.
-inline constexpr std::size_t kLegacyJsonMaxBytes = 16u * 1024 * 1024;
+inline constexpr std::size_t kLegacyJsonMaxBytes = std::size_t{16} * 1024 * 1024;
 inline constexpr std::string_view kLegacyJsonTooLarge = "the file is larger than 16 MiB";
 inline constexpr std::size_t kMaxFavorites = 100;
 inline constexpr std::size_t kMaxRecents = 80;

@@ -108,7 +108,7 @@ StepOutcome import_legacy_settings(const core::AppDirectories& root, const core:
                            text.error().detail.value_or(text.error().message)};
     if (!*text) return StepFailure{"cannot read " + legacy_path.string() + ": " + std::string(kLegacyJsonTooLarge)};
     // The reader moves a former default update source to the current default.
-    auto legacy = load_settings_text(**text);
+    auto legacy = load_settings_text(**text);  // NOLINT(bugprone-unchecked-optional-access): checked above
     if (!legacy) return StepFailure{legacy_path.string() + " is invalid: " + legacy.error()};
 
     const fs::path current_path = settings_file_path(current.config);

@@ -40,7 +40,7 @@ void write_early_log_to(EarlyLogBuffer& buffer, std::ostream& out, std::string_v
     const LogLevelFilter filter = LogLevelFilter::from_setting(level_text);
     const LogLineStyle style{redact_paths};
     buffer.hand_over(
-        [&](core::LogEvent event, std::int64_t epoch_us) {
+        [&](const core::LogEvent& event, std::int64_t epoch_us) {
             if (filter.enabled(event.level, event.target)) out << format_log_line(event, epoch_us, style);
         },
         nullptr);

@@ -4,9 +4,9 @@
 
 namespace tervane::desktop {
 
-void FileLogSink::write(core::LogEvent event) { write_at(std::move(event), clock_->now_epoch_us()); }
+void FileLogSink::write(core::LogEvent event) { write_at(event, clock_->now_epoch_us()); }
 
-void FileLogSink::write_at(core::LogEvent event, std::int64_t epoch_us) {
+void FileLogSink::write_at(const core::LogEvent& event, std::int64_t epoch_us) {
     if (!filter_.enabled(event.level, event.target)) return;
     // One reading gives both the line's time and the day whose file takes it.
     const auto at = std::chrono::microseconds(epoch_us);

@@ -22,7 +22,7 @@ public:
     bool enabled(core::LogLevel level) const override { return filter_.may_enable(level); }
     void write(core::LogEvent event) override;
     // An event raised earlier, at `epoch_us`, that waited for the log to open.
-    void write_at(core::LogEvent event, std::int64_t epoch_us);
+    void write_at(const core::LogEvent& event, std::int64_t epoch_us);
 
 private:
     LogLevelFilter filter_;

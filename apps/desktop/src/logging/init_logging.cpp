@@ -52,7 +52,7 @@ core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::
     }
     if (replaced_early)
         early->hand_over(
-            [&sink](core::LogEvent event, std::int64_t epoch_us) { sink->write_at(std::move(event), epoch_us); }, sink);
+            [&sink](const core::LogEvent& event, std::int64_t epoch_us) { sink->write_at(event, epoch_us); }, sink);
     return LogGuard(std::move(writer), std::move(sink), std::move(file_failure));
 }
 

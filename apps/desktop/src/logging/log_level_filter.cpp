@@ -71,7 +71,7 @@ std::optional<LogLevelFilter> LogLevelFilter::parse(std::string_view directives)
 
 LogLevelFilter LogLevelFilter::from_setting(std::string_view text) {
     if (auto filter = parse(text)) return std::move(*filter);
-    return *parse(kFallbackLogFilter);
+    return *parse(kFallbackLogFilter);  // NOLINT(bugprone-unchecked-optional-access): a constant that parses
 }
 
 bool LogLevelFilter::enabled(LogLevel level, std::string_view target) const {

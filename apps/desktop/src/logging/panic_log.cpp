@@ -92,7 +92,7 @@ std::string capture_backtrace() {
         if (i > 0) text += '\n';
         text += fmt::format("{:>4}: {}", i, symbols ? demangled(symbols[i]) : fmt::format("{}", frames[i]));
     }
-    std::free(symbols);
+    std::free(static_cast<void*>(symbols));
     return text;
 }
 

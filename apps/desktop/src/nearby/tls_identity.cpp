@@ -14,11 +14,11 @@
 namespace tervane::desktop {
 namespace {
 
-constexpr std::string_view kCurve = "P-384";
+constexpr const char* kCurve = "P-384";
 constexpr std::string_view kCommonName = "Tervane Nearby Transfer";
-constexpr std::string_view kAlternativeNames = "DNS:tervane.local,DNS:localhost";
-constexpr std::string_view kNotBefore = "19750101000000Z";
-constexpr std::string_view kNotAfter = "40960101000000Z";
+constexpr const char* kAlternativeNames = "DNS:tervane.local,DNS:localhost";
+constexpr const char* kNotBefore = "19750101000000Z";
+constexpr const char* kNotAfter = "40960101000000Z";
 constexpr std::size_t kSerialBytes = 20;
 constexpr std::size_t kMaxPublicPoint = 133;  // uncompressed P-521, the largest curve point
 constexpr long kVersion3 = 2;
@@ -88,8 +88,8 @@ core::Result<IntegerPtr> serial_for(EVP_PKEY* key) {
 core::Result<void> set_validity(X509* cert) {
     TimePtr not_before(ASN1_TIME_new());
     TimePtr not_after(ASN1_TIME_new());
-    if (!not_before || !not_after || ASN1_TIME_set_string_X509(not_before.get(), kNotBefore.data()) != 1 ||
-        ASN1_TIME_set_string_X509(not_after.get(), kNotAfter.data()) != 1 ||
+    if (!not_before || !not_after || ASN1_TIME_set_string_X509(not_before.get(), kNotBefore) != 1 ||
+        ASN1_TIME_set_string_X509(not_after.get(), kNotAfter) != 1 ||
         X509_set1_notBefore(cert, not_before.get()) != 1 || X509_set1_notAfter(cert, not_after.get()) != 1)
         return generator_failure("validity");
     return {};
@@ -106,7 +106,7 @@ core::Result<void> set_names(X509* cert) {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    ExtensionPtr alternative(X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, kAlternativeNames.data()));
+    ExtensionPtr alternative(X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, kAlternativeNames));
     if (!alternative || X509_add_ext(cert, alternative.get(), -1) != 1) return generator_failure("alternative names");
     return {};
 }
@@ -141,7 +141,7 @@ void SecretBytes::wipe() {
 }
 
 core::Result<NearbyTlsIdentity> create_nearby_tls_identity() {
-    KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", kCurve.data()));
+    KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", kCurve));
     if (!key) return generator_failure("key pair");
     TRY(auto cert, self_signed_certificate(key.get()));
 

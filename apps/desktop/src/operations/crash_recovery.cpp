@@ -110,6 +110,7 @@ std::string recovery_message(const std::vector<OperationKind>& kinds, std::size_
         message = "Tervane found files kept from an unfinished operation of a previous session.";
     } else {
         std::vector<std::string> labels;
+        labels.reserve(kinds.size());
         for (auto kind : kinds) labels.emplace_back(core::enum_entry(kKindLabels, kind));
         message = "Tervane found " + std::to_string(kinds.size()) +
                   " unfinished operation(s) from a previous session: " + joined(labels) + ".";

@@ -52,7 +52,7 @@ void migrate_start_locations(json::Value& root) {
     if (general == root.end() || !general->is_object()) return;
     auto location = general->find("defaultLocation");
     if (location == general->end() || !location->is_string()) return;
-    const json::Value value = *location;
+    const json::Value& value = *location;  // a member added beside it leaves it in place
     for (const char* key : {"newTabLocation", "newWindowLocation"})
         if (!general->contains(key)) (*general)[key] = value;
 }

@@ -113,6 +113,7 @@ core::Result<void> GtkShell::create_window_here(std::string_view label) {
 std::vector<std::string> GtkShell::window_labels() {
     return queue_.run_and_wait([this] {
         std::vector<std::string> labels;
+        labels.reserve(windows_.size());
         for (const auto& window : windows_) labels.push_back(window->label());
         return labels;
     }, {});
@@ -252,7 +253,7 @@ gboolean GtkShell::drain_outbox(gpointer self) {
     auto& shell = *static_cast<GtkShell*>(self);
     const bool more = shell.outbox_->drain(
         [&shell](const PageTarget& page) { return shell.bridge_->pages().is_current(page); },
-        [&shell](const PageTarget& page, std::string script) {
+        [&shell](const PageTarget& page, const std::string& script) {
             ShellWindow* window = shell.find(page.label);
             if (window == nullptr) return false;
             webkit_web_view_evaluate_javascript(window->view(), script.c_str(), static_cast<gssize>(script.size()),
@@ -291,7 +292,7 @@ void GtkShell::page_message(ShellWindow& window, std::string text) {
     // The answer joins the page's queue behind the channel messages the call sent before it.
     bridge_->call(window.page, std::move(numbered->message->command),
                   CallArguments{std::move(numbered->message->args)},
-                  [outbox = outbox_, page = window.page, id = numbered->id](Answer answer) {
+                  [outbox = outbox_, page = window.page, id = numbered->id](const Answer& answer) {
                       core::log_debug(kLogTarget, "page call answered");
                       outbox->answer(page, id, answer);
                   },

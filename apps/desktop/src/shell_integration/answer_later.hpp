@@ -27,7 +27,8 @@ public:
         starting_ = false;
         return !value_.has_value();
     }
-    T await_resume() { return std::move(*value_); }
+    // Resumed only once the value is in.
+    T await_resume() { return std::move(*value_); }  // NOLINT(bugprone-unchecked-optional-access)
 
 private:
     Start start_;

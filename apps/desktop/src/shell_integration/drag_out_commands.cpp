@@ -22,7 +22,7 @@ CommandTask<core::Result<std::string>> start_drag_out(ShellWindowsSlot& shell, c
         co_return core::fail(core::ErrorCode::Internal, "Unable to resolve the window handle.");
     }
     co_return co_await AnswerLater<core::Result<std::string>>(
-        [&](std::function<void(core::Result<std::string>)> done) {
+        [&](const std::function<void(core::Result<std::string>)>& done) {
             auto started = operations->drag_out(window.label, paths, allow_move,
                                                 [done](std::string effect) { done(std::move(effect)); });
             if (!started) done(core::fail(started.error()));

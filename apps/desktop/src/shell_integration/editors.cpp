@@ -35,7 +35,7 @@ std::optional<std::filesystem::path> toolbox_script(std::string_view script, con
     return candidate;
 }
 
-core::Unexpected<core::TervaneError> not_found(std::string message) {
+core::Unexpected<core::TervaneError> not_found(const std::string& message) {
     return core::fail(core::ErrorCode::NotFound, message);
 }
 

@@ -91,7 +91,7 @@ core::Result<void> write_new_file(const fs::path& destination, std::string_view 
 core::Result<fs::path> create_symbolic_link(const fs::path& folder, const std::string& target,
                                             const std::optional<std::string>& name) {
     const auto valid = name ? core::validate_link_name(*name) : std::nullopt;
-    const fs::path destination = core::unique_child_path(folder, valid ? *valid : default_link_name(target));
+    fs::path destination = core::unique_child_path(folder, valid ? *valid : default_link_name(target));
     if (::symlink(target.c_str(), destination.c_str()) != 0) {
         return core::fail(core::error_from_errno(errno, destination.string()));
     }
@@ -103,7 +103,7 @@ core::Result<fs::path> create_desktop_link(const fs::path& folder, const std::st
     const std::string label = link_name_or_host(non_blank_string(name), url);
     const auto valid = core::validate_link_name(label);
     if (!valid) return core::fail(ErrorCode::InvalidInput, "The shortcut name is not valid.");
-    const fs::path destination = core::unique_child_path(folder, with_extension(*valid, ".desktop"));
+    fs::path destination = core::unique_child_path(folder, with_extension(*valid, ".desktop"));
     if (auto written = write_new_file(destination, core::write_desktop_link(label, url)); !written) {
         return core::fail(written.error());
     }
@@ -227,6 +227,8 @@ core::Result<LinkInfo> open_link_target(platform::PlatformBridge& platform, cons
     if (!link) return link;
     if (link->loop_detected) return core::fail(ErrorCode::LinkLoop, "The shortcut points to itself.");
     if (link->broken) return core::fail(ErrorCode::LinkBroken, "The shortcut target no longer exists.");
+    // The optional check does not follow `target` through the result's ->; each use is after its test.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     if (link->target_kind == "file" || link->target_kind == "folder") {
         if (!link->target) return core::fail(ErrorCode::NotFound, "The shortcut target is missing.");
         if (auto opened = platform.open_item(*link->target); !opened) return core::fail(opened.error());
@@ -239,6 +241,7 @@ core::Result<LinkInfo> open_link_target(platform::PlatformBridge& platform, cons
         if (auto opened = platform.open_url(*link->target); !opened) return core::fail(opened.error());
         return link;
     }
+    // NOLINTEND(bugprone-unchecked-optional-access)
     return core::fail(ErrorCode::LinkBroken, "The shortcut target cannot be opened.");
 }
 

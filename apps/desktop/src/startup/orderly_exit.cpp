@@ -30,7 +30,7 @@ void end_run(RunToEnd run, int exit_code, std::chrono::milliseconds deadline) {
     if (pools_stopped)
         run.state.reset();
     else
-        (void)run.state.release();
+        (void)run.state.release();  // NOLINT(bugprone-unused-return-value): left to the process's end on purpose
     std::fflush(nullptr);
     std::_Exit(exit_code);
 }

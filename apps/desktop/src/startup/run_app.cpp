@@ -38,7 +38,7 @@ int run_normal_start(const StartupInputs& inputs) {
     const core::TervaneError failure =
         run_desktop_shell(state, startup->log, inputs.spawn_thread, {}, instance.listener.get());
     core::log_error(kAppLogTarget, "fatal error while running Tervane", {core::log_display("err", failure.message)});
-    *inputs.errors << "Tervane failed to start: " << failure.message << std::endl;
+    *inputs.errors << "Tervane failed to start: " << failure.message << '\n';
     startup->log.release();
     return kShellUnavailableExitCode;
 }

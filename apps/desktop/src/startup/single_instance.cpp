@@ -183,7 +183,7 @@ void serve_ready_peers(std::vector<Peer>& peers, std::span<const pollfd> states,
                 continue;
             }
             if (*read) {
-                receive(std::move(**read));
+                receive(std::move(**read));  // NOLINT(bugprone-unchecked-optional-access): tested above
                 continue;
             }
         }

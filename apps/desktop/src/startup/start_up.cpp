@@ -59,7 +59,7 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
     const core::AppDirectories directories =
         core::choose_app_directories(environment, inputs.executable_folder, portable);
     if (auto created = core::create_app_directories(directories); !created)
-        errors << "Tervane: could not create application directories: " << created.error().text << std::endl;
+        errors << "Tervane: could not create application directories: " << created.error().text << '\n';
     // The former product's data, once, before the settings it may bring are read; a folder
     // chosen by portable mode or TERVANE_HOME is the user's own and takes nothing in.
     MigrationReport migration;
@@ -78,12 +78,12 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
     if (early && (!log || !log->active()))
         write_early_log_to(*early, errors, snapshot.advanced.log_level, snapshot.advanced.redact_paths);
     if (!log) {
-        errors << "initializing rolling file appender failed: " << failure_text(log.error()) << std::endl;
+        errors << "initializing rolling file appender failed: " << failure_text(log.error()) << '\n';
         return core::fail(std::move(log).error());
     }
     if (const auto& failure = log->file_failure())
         errors << "Tervane: the daily log cannot be opened (" << failure_text(*failure)
-               << "); logging to standard error instead." << std::endl;
+               << "); logging to standard error instead." << '\n';
     install_panic_hook(directories.logs, inputs.clock);
 
     log_start_line(directories);

@@ -21,7 +21,7 @@ bool is_known_window(const BrowserDataStore& browser, ShellWindowsSlot& shell, c
 
 }  // namespace
 
-core::Result<void> save_window_session(BrowserDataStore& browser, std::string window_label, WindowSession session) {
+core::Result<void> save_window_session(BrowserDataStore& browser, const std::string& window_label, WindowSession session) {
     if (core::trim_blanks(window_label).empty()) return core::fail(core::ErrorCode::InvalidInput, kEmptyWindowLabel);
     return store_window_session(browser, window_label, std::move(session));
 }
@@ -35,7 +35,7 @@ void close_window_session(BrowserDataStore& browser, WindowWatchTable& watchers,
 }
 
 core::Result<WindowSession> merge_all_windows(BrowserDataStore& browser, WindowWatchTable& watchers,
-                                              ShellWindowsSlot& shell, std::string keep_label) {
+                                              ShellWindowsSlot& shell, const std::string& keep_label) {
     // Merging into a window that is not there would close every window and leave the tabs
     // under a label nobody shows.
     if (!is_known_window(browser, shell, keep_label))

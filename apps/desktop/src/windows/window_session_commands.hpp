@@ -23,7 +23,7 @@ inline constexpr std::string_view kUnknownWindowLabel = "Unknown window label.";
 
 // Stores the session under the label exactly as given. INVALID_INPUT kEmptyWindowLabel for an
 // empty or blank label; otherwise the session store's answer (its limits, a failed write).
-core::Result<void> save_window_session(BrowserDataStore& browser, std::string window_label, WindowSession session);
+core::Result<void> save_window_session(BrowserDataStore& browser, const std::string& window_label, WindowSession session);
 
 // The calling window ends: its session is forgotten (the main window's stays, for the next
 // start), its folder watchers stop and the window goes. Never fails; a failed write is logged.
@@ -35,7 +35,7 @@ void close_window_session(BrowserDataStore& browser, WindowWatchTable& watchers,
 // sessions and stay open. A keep label that names no open window (without a shell: no saved
 // session) is refused with INVALID_INPUT kUnknownWindowLabel, and nothing changes.
 core::Result<WindowSession> merge_all_windows(BrowserDataStore& browser, WindowWatchTable& watchers,
-                                              ShellWindowsSlot& shell, std::string keep_label);
+                                              ShellWindowsSlot& shell, const std::string& keep_label);
 
 // The pending request, once: whichever window asks first gets it, later calls get none.
 std::optional<LaunchRequest> take_cli_request(PendingLaunchRequest& pending);

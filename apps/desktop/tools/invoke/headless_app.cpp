@@ -16,7 +16,7 @@ core::Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(const StartupInput
     auto pools = TaskPools::start(pool_sizes_for(std::thread::hardware_concurrency()), inputs.spawn_thread);
     if (!pools) {
         *inputs.errors << "Tervane failed to start: " << pools.error().message << ": "
-                       << pools.error().detail.value_or("") << std::endl;
+                       << pools.error().detail.value_or("") << '\n';
         return core::fail(std::move(pools).error());
     }
     return std::unique_ptr<HeadlessApp>(

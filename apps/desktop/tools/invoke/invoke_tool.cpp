@@ -38,7 +38,7 @@ void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared
         .window = WindowRecord{std::move(request.window)},
         .channels = channels,
         .respond =
-            [&lines, answered](Answer answer) {
+            [&lines, answered](const Answer& answer) {
                 lines.answer(answer);
                 answered->set_value();
             },

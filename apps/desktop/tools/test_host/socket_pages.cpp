@@ -58,7 +58,7 @@ void SocketPages::release_all() { sockets_->release_all(); }
 
 void SocketPages::attach(std::uint64_t page, SoupWebsocketConnection* socket, std::function<void()> on_closed) {
     sockets_->release(page);
-    auto* callback = new ClosedCallback{[sockets = std::weak_ptr<Sockets>(sockets_), page, on_closed] {
+    auto* callback = new ClosedCallback{[sockets = std::weak_ptr<Sockets>(sockets_), page, on_closed = std::move(on_closed)] {
         if (auto held = sockets.lock()) held->release(page);
         on_closed();
     }};

@@ -58,11 +58,11 @@ void limit_request_body(SoupServerMessage* message) {
         return;
     default:
         // Emitted once each piece is in the body.
-        g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* message, GBytes*, gpointer) {
-                             SoupMessageBody* body = soup_server_message_get_request_body(message);
+        g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* growing, GBytes*, gpointer) {
+                             SoupMessageBody* body = soup_server_message_get_request_body(growing);
                              if (soup_message_body_get_accumulate(body) &&
                                  body->length > static_cast<goffset>(kMaxRequestBodyBytes))
-                                 refuse_large_body(message);
+                                 refuse_large_body(growing);
                          }),
                          nullptr);
     }
@@ -270,10 +270,10 @@ void TestHostServer::serve_call(SoupServerMessage* message, std::uint64_t page) 
 
     // The pending answer is touched, and freed, on the loop's thread only.
     auto pending = std::make_shared<std::atomic<PendingAnswer*>>(new PendingAnswer(message, address_.page_origin()));
-    Responder answer = [context = context_, pending](Answer answer) {
+    Responder answer = [context = context_, pending](const Answer& given) {
         PendingAnswer* taken = pending->exchange(nullptr);
         if (taken == nullptr) return;
-        post_to_loop(context, [taken, envelope = answer_envelope(answer)] {
+        post_to_loop(context, [taken, envelope = answer_envelope(given)] {
             std::unique_ptr<PendingAnswer>(taken)->send(envelope);
         });
     };

@@ -137,7 +137,8 @@ protected:
         loopback.sin_family = AF_INET;
         loopback.sin_port = htons(address().port);
         loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback);  // in progress
+        const int connecting = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback);
+        EXPECT_TRUE(connecting == 0 || errno == EINPROGRESS);  // a non-blocking connect goes on in the loop
         std::string out = std::string(head) + "\r\n" + std::string(body);
         std::string_view unsent = out;
         std::string answer;

@@ -81,9 +81,12 @@ public:
     explicit operator bool() const { return has_value(); }
     void value() const { assert(has_value() && "Expected holds an error"); }
 
+    // Holding an error is the caller's precondition, asserted by check_error(), as for std::optional's *.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     E& error() & { return check_error(), *error_; }
     const E& error() const& { return check_error(), *error_; }
     E&& error() && { return check_error(), std::move(*error_); }
+    // NOLINTEND(bugprone-unchecked-optional-access)
 
     bool operator==(const Expected&) const = default;
 
@@ -99,12 +102,15 @@ private:
 #define TERVANE_CONCAT(a, b) TERVANE_CONCAT_INNER(a, b)
 
 // TRY(auto x, expr): binds the value of expr or returns its error from the enclosing function.
+// Its first argument is a declaration, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TRY(declaration, expression)                                                    \
     auto TERVANE_CONCAT(tervane_try_, __LINE__) = (expression);                         \
     if (!TERVANE_CONCAT(tervane_try_, __LINE__))                                        \
         return ::tervane::core::unexpected(                                             \
             std::move(TERVANE_CONCAT(tervane_try_, __LINE__)).error());                 \
     declaration = std::move(TERVANE_CONCAT(tervane_try_, __LINE__)).value()
+// NOLINTEND(bugprone-macro-parentheses)
 
 // TRY_VOID(expr): returns the error of expr from the enclosing function, if it has one.
 #define TRY_VOID(expression)                                                            \

@@ -325,6 +325,7 @@ ReadResult<T> read_text(std::string_view text, const ParseOptions& options = {})
     std::optional<ReadResult<T>> read;
     if (auto failed = parse_then(text, options, [&](const Value& tree) { read.emplace(Codec<T>::read(tree)); }))
         return unexpected(std::move(*failed));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): parse_then ran the body when it did not fail
     return std::move(*read);
 }
 

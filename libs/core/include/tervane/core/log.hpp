@@ -146,7 +146,7 @@ bool run_guarded(std::string_view thread_name, Body&& body) noexcept {
         // panic_info_from may allocate; a failure there still must not escape the entry.
         try {
             report_panic(panic_info_from(thread_name, std::current_exception()));
-        } catch (...) {
+        } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to report a failed report with
         }
         return false;
     }

@@ -24,7 +24,7 @@ inline constexpr int kHelperSpecUnreadable = 2;
 
 // A specification longer than this is refused unread: two paths of the longest the system takes
 // (4096 bytes), each escaped, fit many times over, and a root process never holds more.
-inline constexpr std::size_t kHelperSpecLimit = 256u * 1024;
+inline constexpr std::size_t kHelperSpecLimit = std::size_t{256} * 1024;
 
 // Progress lines are written at most this often; the first report writes one at once.
 inline constexpr std::chrono::milliseconds kHelperProgressInterval{60};

@@ -28,7 +28,7 @@ inline constexpr std::string_view kTrashMetadataKept =
     "The item was restored, but its Trash metadata could not be removed: ";
 
 // The runners of every removal kind, over the given Trash.
-std::shared_ptr<const RemovalRunners> trash_removal_runners(TrashContext trash);
+std::shared_ptr<const RemovalRunners> trash_removal_runners(const TrashContext& trash);
 
 // The entry whose id is the text, byte for byte, in a fresh listing.
 std::optional<TrashItem> find_trash_item(const TrashContext& trash, std::string_view id);

@@ -80,7 +80,7 @@ struct UndoTrash {
 };
 
 // The Trash of the context.
-std::shared_ptr<const UndoTrash> undo_trash_in(TrashContext context);
+std::shared_ptr<const UndoTrash> undo_trash_in(const TrashContext& context);
 
 // The body of an undo or redo job: step n is item n.
 struct UndoSteps final : TaskBody {
