@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "format_readers.hpp"
@@ -15,6 +16,13 @@
 
 namespace tervane::archive {
 namespace {
+
+// A base-256 header can state any 64-bit time; one that milliseconds cannot hold is no time.
+std::optional<std::int64_t> mtime_ms(std::int64_t seconds) {
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 1000;
+    if (seconds > kLimit || seconds < -kLimit) return std::nullopt;
+    return seconds * 1000;
+}
 
 // Large reads: a TAR stream is read through, data included.
 constexpr std::size_t kTarBlockSize = 64 * 1024;
@@ -102,7 +110,7 @@ core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, boo
         raw.size = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
                        ? static_cast<std::uint64_t>(archive_entry_size(entry))
                        : 0;
-        if (archive_entry_mtime_is_set(entry)) raw.modified_ms = static_cast<std::int64_t>(archive_entry_mtime(entry)) * 1000;
+        if (archive_entry_mtime_is_set(entry)) raw.modified_ms = mtime_ms(archive_entry_mtime(entry));
         raw.mode = static_cast<std::uint32_t>(archive_entry_perm(entry)) & 0777;
         if (raw.is_hardlink || raw.is_symlink) raw.link_target = link_target(entry);
         push_index_entry(out, std::move(raw));

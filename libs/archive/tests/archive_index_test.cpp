@@ -259,6 +259,20 @@ TEST_F(ArchiveIndexTest, TarDamagedHeaders) {
     EXPECT_EQ(limited.error().detail, std::nullopt);
 }
 
+TEST_F(ArchiveIndexTest, TarTimesPastWhatMillisecondsHoldAreNoTime) {
+    // A base-256 time field (first byte 0x80) stating the largest 88-bit value, checksum redone.
+    std::string tar = build_tar({{.name = "far.txt", .data = "x"}});
+    tar.replace(136, 12, std::string(1, '\x80') + std::string(11, '\xFF'));
+    tar.replace(148, 8, "        ");
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(tar[i]);
+    tar.replace(148, 8, testing::tar_octal(sum, 7) + ' ');
+    const auto built = index("far.tar", tar, ArchiveFormat::tar);
+    ASSERT_TRUE(built) << built.error().message;
+    ASSERT_EQ(built->rows.size(), 1u);
+    EXPECT_EQ(built->rows[0].modified_ms, std::nullopt);
+}
+
 TEST_F(ArchiveIndexTest, GzNamesAndSizes) {
     const std::string gz = testing::gzip_bytes(std::string(1234, 'q'));
     const auto report = index("Report.GZ", gz, ArchiveFormat::gz);
