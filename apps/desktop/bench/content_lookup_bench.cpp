@@ -28,16 +28,15 @@ constexpr std::size_t kItems = 100'000;
 constexpr std::size_t kStreamEvery = 5;  // 20000 of them carry a tags stream
 constexpr std::size_t kListingBatch = 256;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double lookup_pass(ContentStore& store, const std::vector<std::string>& paths, bool import) {
     const auto start = Clock::now();
     std::size_t tagged = 0;
     for (std::size_t at = 0; at < paths.size(); at += kListingBatch) {
-        const std::vector<std::string> batch(paths.begin() + static_cast<std::ptrdiff_t>(at),
-                                             paths.begin() + static_cast<std::ptrdiff_t>(std::min(at + kListingBatch, paths.size())));
+        const std::vector<std::string> batch(
+            paths.begin() + static_cast<std::ptrdiff_t>(at),
+            paths.begin() + static_cast<std::ptrdiff_t>(std::min(at + kListingBatch, paths.size())));
         tagged += tags_for_paths(store, batch, import).size();
     }
     const double elapsed = seconds_since(start);
@@ -71,7 +70,8 @@ int run_bench() {
     for (std::size_t i = 0; i < kItems; ++i) {
         paths.push_back((folder / ("item-" + std::to_string(i) + ".txt")).string());
         std::ofstream(paths.back()) << 'x';
-        if (i % kStreamEvery == 0 && !write_portable_stream(*files, paths.back(), kTagsStream, document).value_or(false)) {
+        if (i % kStreamEvery == 0 &&
+            !write_portable_stream(*files, paths.back(), kTagsStream, document).value_or(false)) {
             std::fprintf(stderr, "this file system keeps no user attributes\n");
             return 1;
         }

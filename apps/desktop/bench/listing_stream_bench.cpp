@@ -203,7 +203,10 @@ int run(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         CountingSink sink;
         const std::atomic<bool> cancelled{false};
-        const StreamWork work{host_folder_source(), *core::system_clock(), cancelled, effective_batch_size(256),
+        const StreamWork work{host_folder_source(),
+                              *core::system_clock(),
+                              cancelled,
+                              effective_batch_size(256),
                               {no_content_lookups(), no_link_info(), false, folder.string(), "bench", sink}};
         const auto start = Clock::now();
         const auto summary = run_directory_stream(work);
@@ -236,8 +239,10 @@ int run(int argc, char** argv) {
     std::printf("folder entries           %llu (%zu bytes of batches per run)\n",
                 static_cast<unsigned long long>(items), bytes);
     std::printf("find reference, median   %8.2f ms\n", ref);
-    std::printf("first batch, median      %8.2f ms   (%.3f x reference; target under 20 ms)\n", first_ms, first_ms / ref);
-    std::printf("total, median            %8.2f ms   (%.3f x reference; target within 1.5 x)\n", total_ms, total_ms / ref);
+    std::printf("first batch, median      %8.2f ms   (%.3f x reference; target under 20 ms)\n", first_ms,
+                first_ms / ref);
+    std::printf("total, median            %8.2f ms   (%.3f x reference; target within 1.5 x)\n", total_ms,
+                total_ms / ref);
     std::printf("peak memory              %8ld KiB  (find %ld KiB, %.2f x)\n", own_peak, find_peak,
                 static_cast<double>(own_peak) / static_cast<double>(find_peak));
     const double delivery_ref = median(delivery_reference), delivery_ms = median(delivered);

@@ -115,8 +115,9 @@ int main(int argc, char** argv) {
     std::printf("warm (every file cached):\n");
     const double warm = extraction_pass(**store, paths);
 
-    std::printf("\nreference %.3f s\ncold      %.3f s  (%.3fx the reference; target below 0.5x)\n"
-                "warm      %.3f s  (%.3fx cold; target below 0.1x)\n",
-                reference, cold, cold / reference, warm, warm / cold);
+    std::printf(
+        "\nreference %.3f s\ncold      %.3f s  (%.3fx the reference; target below 0.5x)\n"
+        "warm      %.3f s  (%.3fx cold; target below 0.1x)\n",
+        reference, cold, cold / reference, warm, warm / cold);
     return 0;
 }

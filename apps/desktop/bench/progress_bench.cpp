@@ -147,15 +147,15 @@ int run(const fs::path& work) {
         // that is not the page's.
         const auto handed = Clock::now();
         more = outbox.drain([&](const PageTarget& page) { return registry.is_current(page); },
-                     [&](const PageTarget& page, const std::string& script) {
-                         PageFigures& page_figures = figures[page.label];
-                         page_figures.bytes += script.size();
-                         const std::size_t snapshots = count_snapshots(script);
-                         page_figures.snapshots += snapshots;
-                         for (std::size_t i = 0; i < snapshots; ++i) page_figures.arrivals.push_back(handed);
-                         ran.push_back(page);
-                         return true;
-                     });
+                            [&](const PageTarget& page, const std::string& script) {
+                                PageFigures& page_figures = figures[page.label];
+                                page_figures.bytes += script.size();
+                                const std::size_t snapshots = count_snapshots(script);
+                                page_figures.snapshots += snapshots;
+                                for (std::size_t i = 0; i < snapshots; ++i) page_figures.arrivals.push_back(handed);
+                                ran.push_back(page);
+                                return true;
+                            });
         if (!ran.empty()) std::this_thread::sleep_for(kScriptRun);
         for (const auto& page : ran) outbox.evaluated(page);
     }
@@ -167,8 +167,7 @@ int run(const fs::path& work) {
     for (const auto& [label, page] : figures)
         std::printf("%-8s %8.1f KiB/s   %4zu snapshots   at most %zu per %lld ms\n", label.c_str(),
                     static_cast<double>(page.bytes) / 1024.0 / seconds, page.snapshots,
-                    most_in_one_interval(page.arrivals),
-                    static_cast<long long>(ops::kPublishInterval.count()));
+                    most_in_one_interval(page.arrivals), static_cast<long long>(ops::kPublishInterval.count()));
     return 0;
 }
 

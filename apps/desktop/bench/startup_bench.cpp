@@ -207,7 +207,8 @@ Run watch(const Session& session, pid_t pid, Clock::time_point exec, bool look_f
             if (!changed && frame != blank) run.first_change = ms_between(exec, now);
             changed = true;
         }
-        if (look_for_web_process && !run.web_process && web_process_running(pid)) run.web_process = ms_between(exec, now);
+        if (look_for_web_process && !run.web_process && web_process_running(pid))
+            run.web_process = ms_between(exec, now);
         if (changed && now - last_change >= kQuietFor) break;
     }
     run.last_change = ms_between(exec, last_change);
@@ -370,9 +371,10 @@ int main(int argc, char** argv) {
     const double own = median(ours), reference = median(theirs);
     std::printf("nautilus, last change    %7.0f ms\n", reference);
     std::printf("tervane / nautilus       %7.2f   (target at most 1.0)\n", own / reference);
-    std::printf("with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB = %.0f MiB "
-                "(target at most 400)\n",
-                kLargeFolderFiles, large_run.frames.last_change, resident.back_end, resident.page,
-                resident.back_end + resident.page);
+    std::printf(
+        "with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB = %.0f MiB "
+        "(target at most 400)\n",
+        kLargeFolderFiles, large_run.frames.last_change, resident.back_end, resident.page,
+        resident.back_end + resident.page);
     return 0;
 }

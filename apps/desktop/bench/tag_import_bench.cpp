@@ -55,8 +55,8 @@ double reference_pass(const fs::path& root) {
     sql << "COMMIT;\n";
     sql.close();
     const auto start = Clock::now();
-    const std::string command =
-        "sqlite3 '" + (config / "content.db").string() + "' < '" + (root / "reference.sql").string() + "'";
+    const std::string command = "sqlite3 '" + (config / "content.db").string() + "' < '" +
+                                (root / "reference.sql").string() + "'";
     const int status = std::system(command.c_str());
     const double elapsed = seconds_since(start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

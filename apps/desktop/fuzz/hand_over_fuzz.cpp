@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!start) return 0;
     constexpr std::size_t kLengthBytes = 4;
     const std::string message = desktop::encode_hand_over(*start);
-    const auto again = tervane::core::json::read_text<desktop::SecondStart>(std::string_view(message).substr(kLengthBytes));
+    const auto again = tervane::core::json::read_text<desktop::SecondStart>(
+        std::string_view(message).substr(kLengthBytes));
     tervane::testing::fuzz_require(again && *again == *start, "the encoded hand-over reads back equal");
     return 0;
 }

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto dialect : {core::PathDialect::windows, core::PathDialect::posix}) {
         const desktop::PathInputContext context{
             .environment = environment, .files = folders, .network = network, .dialect = dialect};
-        if (auto location = desktop::resolve_path_input(text, context)) (void)desktop::local_parent_location(*location, dialect);
+        if (auto location = desktop::resolve_path_input(text, context))
+            (void)desktop::local_parent_location(*location, dialect);
     }
     return 0;
 }

@@ -135,8 +135,8 @@ void DragOutSmoke::drag(std::size_t index) {
                                {"allowMove", kDrags[drag_].allow_move}};
         run_in_page(shell_, "main", "const args = " + args.dump() + ";\n" + std::string(kStartDragOut),
                     [this](core::Result<std::string> report) {
-                        const json::Value answer =
-                            report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+                        const json::Value answer = report ? json::parse(*report).value_or(json::Value::object())
+                                                          : json::Value::object();
                         answer_ = answer.contains("effect") ? answer.value("effect", "")
                                                             : (report ? *report : report.error().message);
                     });
@@ -168,8 +168,7 @@ void DragOutSmoke::over_zone(bool over, int nudges) {
     }
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): every drag's zone was found before the first drag
     const Point target = *zone(drag.zone);
-    xdotool({"mousemove", at(press_.x - 10 - nudges), at(press_.y), "mousemove", at(target.x + nudges),
-             at(target.y)},
+    xdotool({"mousemove", at(press_.x - 10 - nudges), at(press_.y), "mousemove", at(target.x + nudges), at(target.y)},
             [this, nudges](bool) {
                 const std::string over_line = "over " + std::string(kDrags[drag_].zone);
                 wait_for([this, over_line] { return site_says_since(over_line, lines_at_drag_); }, kOverZone,
@@ -200,29 +199,29 @@ void DragOutSmoke::next_drag() {
 void DragOutSmoke::finish() {
     if (site_input_ >= 0) ::close(site_input_);
     site_input_ = -1;
-    wait_for([this] { return site_output_ == nullptr; }, kSiteStart, [this](bool) {
-        gchar* uri = g_filename_to_uri(file_.c_str(), nullptr, nullptr);
-        gchar* data = g_strescape((std::string(uri) + "\r\n").c_str(), nullptr);
-        std::vector<std::string> expected;
-        for (const DragCase& drag : kDrags)
-            if (drag.answer != "cancelled") expected.push_back("drop " + std::string(drag.zone) + " " + data);
-        g_free(data);
-        g_free(uri);
-        std::vector<std::string> drops;
-        std::string all;
-        for (const auto& line : site_lines_) {
-            if (line.starts_with("drop ")) drops.push_back(line);
-            all += line + "; ";
-        }
-        check_(drops == expected, "the drop site got the file's URI list from each drop, and only those", all);
-        done_();
-    });
+    wait_for([this] { return site_output_ == nullptr; }, kSiteStart,
+             [this](bool) {
+                 gchar* uri = g_filename_to_uri(file_.c_str(), nullptr, nullptr);
+                 gchar* data = g_strescape((std::string(uri) + "\r\n").c_str(), nullptr);
+                 std::vector<std::string> expected;
+                 for (const DragCase& drag : kDrags)
+                     if (drag.answer != "cancelled") expected.push_back("drop " + std::string(drag.zone) + " " + data);
+                 g_free(data);
+                 g_free(uri);
+                 std::vector<std::string> drops;
+                 std::string all;
+                 for (const auto& line : site_lines_) {
+                     if (line.starts_with("drop ")) drops.push_back(line);
+                     all += line + "; ";
+                 }
+                 check_(drops == expected, "the drop site got the file's URI list from each drop, and only those", all);
+                 done_();
+             });
 }
 
 bool DragOutSmoke::spawn_drop_site(Point at_point) {
     const std::string x = at(at_point.x), y = at(at_point.y);
-    std::vector<char*> argv = {drop_site_.data(), const_cast<char*>(x.c_str()), const_cast<char*>(y.c_str()),
-                               nullptr};
+    std::vector<char*> argv = {drop_site_.data(), const_cast<char*>(x.c_str()), const_cast<char*>(y.c_str()), nullptr};
     int output = -1;
     GError* error = nullptr;
     if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
@@ -298,8 +297,7 @@ void DragOutSmoke::poll_wait() {
         wait_ready_ = nullptr;
         return std::exchange(after_wait_, nullptr)(ready);
     }
-    g_timeout_add_once(
-        kPollMs, [](gpointer self) { static_cast<DragOutSmoke*>(self)->poll_wait(); }, this);
+    g_timeout_add_once(kPollMs, [](gpointer self) { static_cast<DragOutSmoke*>(self)->poll_wait(); }, this);
 }
 
 }  // namespace tervane::desktop::shell

@@ -124,7 +124,8 @@ std::optional<ScreenArea> view_area(DesktopShell& shell, std::string_view label)
     const auto origin = view_origin_on_screen(shell, label);
     if (!origin) return std::nullopt;
     GtkWidget* view = GTK_WIDGET(window_of(shell, label)->view());
-    return ScreenArea{origin->x, origin->y, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view)};
+    return ScreenArea{origin->x, origin->y, gtk_widget_get_allocated_width(view),
+                      gtk_widget_get_allocated_height(view)};
 }
 
 core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, const std::filesystem::path& png) {
@@ -142,9 +143,8 @@ core::Result<int> save_window_png(DesktopShell& shell, std::string_view label, c
     const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
     for (int row = 0; row < kSampleGrid; ++row)
         for (int column = 0; column < kSampleGrid; ++column) {
-            const guchar* p =
-                pixels + static_cast<std::ptrdiff_t>(height * row / kSampleGrid) * stride +
-                static_cast<std::ptrdiff_t>(width * column / kSampleGrid) * channels;
+            const guchar* p = pixels + static_cast<std::ptrdiff_t>(height * row / kSampleGrid) * stride +
+                              static_cast<std::ptrdiff_t>(width * column / kSampleGrid) * channels;
             colours.insert(std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
         }
 

@@ -2,13 +2,13 @@
 // Test access to a running GTK shell: scripts run in a window's page, and photographs of a
 // window. Main thread only.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/desktop_shell.hpp"
 

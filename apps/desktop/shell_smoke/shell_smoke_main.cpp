@@ -15,29 +15,29 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <atomic>
-#include <variant>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "bridge/page_restarts.hpp"
 #include "bridge/reopenable_windows.hpp"
 #include "bridge/window_state.hpp"
-#include "state/app_state.hpp"
-#include "dispatch/command_adapter.hpp"
 #include "commands/command_table.hpp"
+#include "dispatch/command_adapter.hpp"
 #include "drag_out_smoke.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
 #include "shell_probe.hpp"
 #include "startup/single_instance.hpp"
+#include "state/app_state.hpp"
 #include "tervane/core/json.hpp"
 #include "windows/second_instance.hpp"
 #include "windows/window_commands.hpp"
@@ -274,8 +274,7 @@ private:
         for (const auto& label : shell_.windows().window_labels())
             if (label != "main") shell_.windows().destroy_window(label);
         request_window_close(shell_, "main");
-        g_timeout_add_once(
-            kCloseWaitMs, [](gpointer self) { static_cast<Smoke*>(self)->close_timed_out(); }, this);
+        g_timeout_add_once(kCloseWaitMs, [](gpointer self) { static_cast<Smoke*>(self)->close_timed_out(); }, this);
     }
     void close_timed_out() {
         check(false, "the page closes its window when asked");
@@ -289,8 +288,7 @@ private:
                 check(false, "the page loads and draws", ready ? *ready : ready.error().detail.value_or(""));
                 return finish();
             }
-            g_timeout_add_once(
-                kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->poll_page_again(); }, this);
+            g_timeout_add_once(kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->poll_page_again(); }, this);
             polls_left_ = polls_left - 1;
         });
     }
@@ -348,7 +346,8 @@ private:
     void poll_cli_open_again() { poll_cli_open(polls_left_); }
     void poll_cli_open(int polls_left) {
         run_in_page(shell_, "main", std::string(kCliOpenSeen), [this, polls_left](core::Result<std::string> seen) {
-            const json::Value payloads = seen ? json::parse(*seen).value_or(json::Value::array()) : json::Value::array();
+            const json::Value payloads = seen ? json::parse(*seen).value_or(json::Value::array())
+                                              : json::Value::array();
             if (payloads.size() < expected_cli_open.size() && polls_left > 0) {
                 polls_left_ = polls_left - 1;
                 g_timeout_add_once(
@@ -372,7 +371,10 @@ private:
         if (opened == labels.end() && polls_left > 0) {
             polls_left_ = polls_left - 1;
             g_timeout_add_once(
-                kPollMs, [](gpointer self) { static_cast<Smoke*>(self)->poll_requested_window(static_cast<Smoke*>(self)->polls_left_); },
+                kPollMs,
+                [](gpointer self) {
+                    static_cast<Smoke*>(self)->poll_requested_window(static_cast<Smoke*>(self)->polls_left_);
+                },
                 this);
             return;
         }
@@ -383,8 +385,8 @@ private:
 
     void flood() {
         run_in_page(shell_, "main", std::string(kFlood), [this](core::Result<std::string> report) {
-            const json::Value answers =
-                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const json::Value answers = report ? json::parse(*report).value_or(json::Value::object())
+                                               : json::Value::object();
             const std::string text = report ? *report : report.error().message;
             check(answers.value("received", 0) == kFloodMessages + 1 && answers.value("inOrder", false),
                   "a flood of channel messages reaches the page in order", text);
@@ -398,8 +400,8 @@ private:
 
     void frames() {
         run_in_page(shell_, "main", std::string(kFrames), [this](core::Result<std::string> report) {
-            const json::Value answers =
-                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const json::Value answers = report ? json::parse(*report).value_or(json::Value::object())
+                                               : json::Value::object();
             const std::string text = report ? *report : report.error().message;
             check(answers.value("frame", false) && !answers.value("handlerInPage", true) &&
                       !answers.value("handlerInFrame", true) && !answers.value("hostInFrame", true),
@@ -429,8 +431,8 @@ private:
     void open_second_window() {
         run_in_page(shell_, "main", std::string(kOpenSecondWindow), [this](core::Result<std::string> report) {
             // The script always returns an object; an empty one stands for a failed run.
-            const json::Value answers =
-                report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const json::Value answers = report ? json::parse(*report).value_or(json::Value::object())
+                                               : json::Value::object();
             new_window_ = answers.value("label", "");
             const auto labels = shell_.windows().window_labels();
             check(new_window_.starts_with("win-") && std::ranges::find(labels, new_window_) != labels.end(),
@@ -472,7 +474,8 @@ private:
             this);
         run_in_page(shell_, "main", std::string(kStaysResponsive), [this, timer](core::Result<std::string> report) {
             g_source_remove(timer);
-            const json::Value times = report ? json::parse(*report).value_or(json::Value::object()) : json::Value::object();
+            const json::Value times = report ? json::parse(*report).value_or(json::Value::object())
+                                             : json::Value::object();
             const double slept = times.value("slept", 0.0), answered = times.value("answeredAfter", slept);
             const std::string detail = report ? *report : report.error().message;
             check(slept >= 1900 && answered < slept - 1000, "the window answers while a synchronous command sleeps",
@@ -627,7 +630,9 @@ int run(int argc, char** argv) {
     smoke->shell_windows = &state.shell_windows;
     smoke->expected_cli_open = {
         json::parse(R"({"path":null,"mode":"tab","select":null,"action":"settings"})").value(),
-        json::Value{{"path", (home / "elsewhere" / "Photos").string()}, {"mode", "window"}, {"select", nullptr},
+        json::Value{{"path", (home / "elsewhere" / "Photos").string()},
+                    {"mode", "window"},
+                    {"select", nullptr},
                     {"action", "new-window"}},
     };
     (*shell)->run();
@@ -635,10 +640,11 @@ int run(int argc, char** argv) {
     // The second window's session is saved, so it can come back too.
     const WindowStates saved = read_window_states(state_file);
     const auto second = std::ranges::find_if(saved, [](const auto& entry) { return entry.first.starts_with("win-"); });
-    const bool state_saved = saved.contains("main") && second != saved.end() &&
-                             !saved.contains("tool") && !saved.contains("win-1-1");
+    const bool state_saved = saved.contains("main") && second != saved.end() && !saved.contains("tool") &&
+                             !saved.contains("win-1-1");
     std::cout << (state_saved ? "ok   " : "FAIL ")
-              << "the window-state file keeps the main window and the reopenable one, and only those" << '\n' << std::flush;
+              << "the window-state file keeps the main window and the reopenable one, and only those" << '\n'
+              << std::flush;
     const bool close_asked = close_session_calls == 1;
     std::cout << (close_asked ? "ok   " : "FAIL ") << "the page was asked to close its window" << '\n' << std::flush;
     dispatcher.finish_calls(std::chrono::seconds(5));

@@ -117,19 +117,22 @@ std::string move_tab_to_new_window(std::string_view title) {
 class WindowSmoke {
 public:
     WindowSmoke(DesktopShell& shell, fs::path screenshots, std::string folder)
-        : shell_(shell), screenshots_(std::move(screenshots)),
+        : shell_(shell),
+          screenshots_(std::move(screenshots)),
           // A local folder's tab is titled with the folder's name.
           title_(fs::path(folder).filename().string()) {}
 
     void start() {
-        wait_for_titles("main", [this](const json::Value& titles) {
-                            return titles.is_array() && titles.size() == 2 && titles[1] == title_;
-                        },
-                        [this](bool ready, const json::Value& titles) {
-                            check(ready, "the page draws its title bar with the tab of the start's folder", titles.dump());
-                            if (!ready) return finish();
-                            drag();
-                        });
+        wait_for_titles(
+            "main",
+            [this](const json::Value& titles) {
+                return titles.is_array() && titles.size() == 2 && titles[1] == title_;
+            },
+            [this](bool ready, const json::Value& titles) {
+                check(ready, "the page draws its title bar with the tab of the start's folder", titles.dump());
+                if (!ready) return finish();
+                drag();
+            });
     }
 
     bool passed() const { return failures_ == 0 && finished_; }
@@ -164,14 +167,15 @@ private:
     // Polls the strip of `label` until `ready` holds or the polls run out.
     void wait_for_titles(std::string label, std::function<bool(const json::Value&)> ready,
                          std::function<void(bool, const json::Value&)> then, int polls = kPageLoadPolls) {
-        script(label, std::string(kStripTitles),
-               [this, label, ready = std::move(ready), then = std::move(then), polls](const json::Value& titles) mutable {
-                   if (ready(titles) || polls == 0) return then(ready(titles), titles);
-                   later(kPollMs, [this, label = std::move(label), ready = std::move(ready), then = std::move(then),
-                                   polls]() mutable {
-                       wait_for_titles(std::move(label), std::move(ready), std::move(then), polls - 1);
-                   });
-               });
+        script(
+            label, std::string(kStripTitles),
+            [this, label, ready = std::move(ready), then = std::move(then), polls](const json::Value& titles) mutable {
+                if (ready(titles) || polls == 0) return then(ready(titles), titles);
+                later(kPollMs, [this, label = std::move(label), ready = std::move(ready), then = std::move(then),
+                                polls]() mutable {
+                    wait_for_titles(std::move(label), std::move(ready), std::move(then), polls - 1);
+                });
+            });
     }
 
     void wait_until(std::function<bool()> condition, std::function<void(bool)> then, int polls = kStatePolls) {
@@ -190,12 +194,14 @@ private:
     }
 
     // The screen point of the centre of the element `selector` in the window's page.
-    void screen_point(std::string_view label, std::string_view selector, std::function<void(std::optional<ScreenPoint>)> then) {
-        script(label, centre_of(selector), [this, label = std::string(label), then = std::move(then)](const json::Value& centre) {
-            const auto origin = view_origin_on_screen(shell_, label);
-            if (!centre.is_object() || !origin) return then(std::nullopt);
-            then(ScreenPoint{origin->x + centre.value("x", 0), origin->y + centre.value("y", 0)});
-        });
+    void screen_point(std::string_view label, std::string_view selector,
+                      std::function<void(std::optional<ScreenPoint>)> then) {
+        script(label, centre_of(selector),
+               [this, label = std::string(label), then = std::move(then)](const json::Value& centre) {
+                   const auto origin = view_origin_on_screen(shell_, label);
+                   if (!centre.is_object() || !origin) return then(std::nullopt);
+                   then(ScreenPoint{origin->x + centre.value("x", 0), origin->y + centre.value("y", 0)});
+               });
     }
 
     static std::string text(int value) { return std::to_string(value); }
@@ -206,103 +212,122 @@ private:
     }
 
     void drag_by(int by_x, int by_y, Then then) {
-        screen_point("main", "[data-testid=title-bar-drag-region]", [this, by_x, by_y, then = std::move(then)](std::optional<ScreenPoint> press) {
-            const auto before = view_origin_on_screen(shell_, "main");
-            if (!press || !before) {
-                check(false, "the title bar's empty part is on screen");
-                return finish();
-            }
-            const ScreenPoint start = *before;
-            const ScreenPoint to{press->x + by_x, press->y + by_y};
-            script("main", std::string(kWatchPresses), [this, at = *press, to, start, by_x, by_y, then](const json::Value&) {
-                pointer({"mousemove", text(at.x), text(at.y), "mousedown", "1"}, [this, at, to, start, by_x, by_y, then](bool) {
-                    // The pointer moves once the page has seen the press and has had time to hand
-                    // it to the window system: a busy machine may take a while for either.
-                    wait_for_press([this, at, to, start, by_x, by_y, then] {
-                        pointer({"mousemove", text(at.x + (to.x - at.x) / 4), text(at.y + (to.y - at.y) / 4), "sleep",
-                                 "0.2", "mousemove", text(to.x), text(to.y), "sleep", "0.4", "mouseup", "1"},
-                                [this, start, by_x, by_y, then](bool) {
-                        later(500, [this, start, by_x, by_y, then] {
-                            const auto after = view_origin_on_screen(shell_, "main");
-                            const int dx = after ? after->x - start.x : 0, dy = after ? after->y - start.y : 0;
-                            check(std::abs(dx - by_x) <= kDragSlack && std::abs(dy - by_y) <= kDragSlack,
-                                  "a press on the title bar's empty part drags the window with the pointer",
-                                  "moved by " + text(dx) + "," + text(dy));
-                            then();
-                        });
-                                });
-                    });
-                });
+        screen_point(
+            "main", "[data-testid=title-bar-drag-region]",
+            [this, by_x, by_y, then = std::move(then)](std::optional<ScreenPoint> press) {
+                const auto before = view_origin_on_screen(shell_, "main");
+                if (!press || !before) {
+                    check(false, "the title bar's empty part is on screen");
+                    return finish();
+                }
+                const ScreenPoint start = *before;
+                const ScreenPoint to{press->x + by_x, press->y + by_y};
+                script("main", std::string(kWatchPresses),
+                       [this, at = *press, to, start, by_x, by_y, then](const json::Value&) {
+                           pointer({"mousemove", text(at.x), text(at.y), "mousedown", "1"},
+                                   [this, at, to, start, by_x, by_y, then](bool) {
+                                       // The pointer moves once the page has seen the press and has had time to hand
+                                       // it to the window system: a busy machine may take a while for either.
+                                       wait_for_press([this, at, to, start, by_x, by_y, then] {
+                                           pointer({"mousemove", text(at.x + (to.x - at.x) / 4),
+                                                    text(at.y + (to.y - at.y) / 4), "sleep", "0.2", "mousemove",
+                                                    text(to.x), text(to.y), "sleep", "0.4", "mouseup", "1"},
+                                                   [this, start, by_x, by_y, then](bool) {
+                                                       later(500, [this, start, by_x, by_y, then] {
+                                                           const auto after = view_origin_on_screen(shell_, "main");
+                                                           const int dx = after ? after->x - start.x : 0,
+                                                                     dy = after ? after->y - start.y : 0;
+                                                           check(std::abs(dx - by_x) <= kDragSlack &&
+                                                                     std::abs(dy - by_y) <= kDragSlack,
+                                                                 "a press on the title bar's empty part drags the "
+                                                                 "window with the pointer",
+                                                                 "moved by " + text(dx) + "," + text(dy));
+                                                           then();
+                                                       });
+                                                   });
+                                       });
+                                   });
+                       });
             });
-        });
     }
 
     void wait_for_press(Then then, int polls = kStatePolls) {
-        script("main", "return window.__SMOKE_PRESSES__ ?? 0;", [this, then = std::move(then), polls](const json::Value& presses) mutable {
-            if (presses.is_number() && presses.get<int>() > 0) return later(kPressHandOverMs, std::move(then));
-            if (polls == 0) {
-                check(false, "the page sees the press on its title bar");
-                return then();
-            }
-            later(kPollMs, [this, then = std::move(then), polls]() mutable { wait_for_press(std::move(then), polls - 1); });
-        });
+        script("main", "return window.__SMOKE_PRESSES__ ?? 0;",
+               [this, then = std::move(then), polls](const json::Value& presses) mutable {
+                   if (presses.is_number() && presses.get<int>() > 0) return later(kPressHandOverMs, std::move(then));
+                   if (polls == 0) {
+                       check(false, "the page sees the press on its title bar");
+                       return then();
+                   }
+                   later(kPollMs, [this, then = std::move(then), polls]() mutable {
+                       wait_for_press(std::move(then), polls - 1);
+                   });
+               });
     }
 
     void double_click_title_bar(std::function<void(bool)> then) {
-        screen_point("main", "[data-testid=title-bar-drag-region]", [this, then = std::move(then)](std::optional<ScreenPoint> at) {
-            if (!at) return then(false);
-            pointer({"mousemove", text(at->x), text(at->y), "click", "--repeat", "2", "--delay", "80", "1"}, then);
-        });
+        screen_point(
+            "main", "[data-testid=title-bar-drag-region]",
+            [this, then = std::move(then)](std::optional<ScreenPoint> at) {
+                if (!at) return then(false);
+                pointer({"mousemove", text(at->x), text(at->y), "click", "--repeat", "2", "--delay", "80", "1"}, then);
+            });
     }
 
     void maximise() {
         double_click_title_bar([this](bool) {
-            wait_until([this] { return window_maximized(shell_, "main").value_or(false); }, [this](bool maximised) {
-                check(maximised, "a double click on the title bar's empty part maximises the window");
-                // The page reads the flag again after the resize that maximising makes.
-                later(600, [this] {
-                    script("main", element_exists("[aria-label=Restore]"), [this](const json::Value& restore) {
-                        check(restore == true, "the middle window button then reads \"Restore\"");
-                        const auto shot = save_window_png(shell_, "main", screenshots_ / "window-maximised.png");
-                        check(shot.has_value() && *shot > 1, "the maximised window is photographed");
-                        restore_size();
+            wait_until(
+                [this] { return window_maximized(shell_, "main").value_or(false); },
+                [this](bool maximised) {
+                    check(maximised, "a double click on the title bar's empty part maximises the window");
+                    // The page reads the flag again after the resize that maximising makes.
+                    later(600, [this] {
+                        script("main", element_exists("[aria-label=Restore]"), [this](const json::Value& restore) {
+                            check(restore == true, "the middle window button then reads \"Restore\"");
+                            const auto shot = save_window_png(shell_, "main", screenshots_ / "window-maximised.png");
+                            check(shot.has_value() && *shot > 1, "the maximised window is photographed");
+                            restore_size();
+                        });
                     });
                 });
-            });
         });
     }
 
     void restore_size() {
         double_click_title_bar([this](bool) {
-            wait_until([this] { return !window_maximized(shell_, "main").value_or(true); }, [this](bool restored) {
-                check(restored, "another double click there restores it");
-                script("main", move_tab_to_new_window(title_), [this](const json::Value& picked) {
-                    check(picked == "picked", "the tab's menu offers \"Move Tab to New Window\"", picked.dump());
-                    second_window();
-                });
-            });
+            wait_until([this] { return !window_maximized(shell_, "main").value_or(true); },
+                       [this](bool restored) {
+                           check(restored, "another double click there restores it");
+                           script("main", move_tab_to_new_window(title_), [this](const json::Value& picked) {
+                               check(picked == "picked", "the tab's menu offers \"Move Tab to New Window\"",
+                                     picked.dump());
+                               second_window();
+                           });
+                       });
         });
     }
 
     std::string second_label() const {
         const auto labels = shell_.windows().window_labels();
-        const auto found = std::ranges::find_if(labels, [](const std::string& label) { return label.starts_with("win-"); });
+        const auto found = std::ranges::find_if(labels,
+                                                [](const std::string& label) { return label.starts_with("win-"); });
         return found == labels.end() ? std::string{} : *found;
     }
 
     void second_window() {
-        wait_until([this] { return !second_label().empty(); }, [this](bool opened) {
-            check(opened, "a second window opens with a \"win-\" label", second_label());
-            if (!opened) return finish();
-            const std::string label = second_label();
-            wait_for_titles(
-                label, [this](const json::Value& titles) { return titles == json::Value::array({title_}); },
-                [this, label](bool shown, const json::Value& titles) {
-                    check(shown, "the second window shows the moved tab", titles.dump());
-                    // The screen shows what the page drew a moment later.
-                    later(kPaintMs, [this, label] { photograph_second(label); });
-                });
-        });
+        wait_until([this] { return !second_label().empty(); },
+                   [this](bool opened) {
+                       check(opened, "a second window opens with a \"win-\" label", second_label());
+                       if (!opened) return finish();
+                       const std::string label = second_label();
+                       wait_for_titles(
+                           label, [this](const json::Value& titles) { return titles == json::Value::array({title_}); },
+                           [this, label](bool shown, const json::Value& titles) {
+                               check(shown, "the second window shows the moved tab", titles.dump());
+                               // The screen shows what the page drew a moment later.
+                               later(kPaintMs, [this, label] { photograph_second(label); });
+                           });
+                   });
     }
 
     void photograph_second(const std::string& label) {
@@ -325,21 +350,23 @@ private:
                [this, label](const json::Value& titles) {
                    check(titles.is_array() && titles.size() == 2, "merging gathers the second window's tab",
                          titles.dump());
-                   wait_until([this] { return second_label().empty(); }, [this](bool gone) {
-                       check(gone, "the merged window closes");
-                       script("main", "location.reload(); return true;", [this](const json::Value&) {
-                           wait_for_titles(
-                               "main",
-                               [this](const json::Value& shown) {
-                                   return shown.is_array() && shown.size() == 2 && shown[0] == "Home" &&
-                                          shown[1] == title_;
-                               },
-                               [this](bool back, const json::Value& shown) {
-                                   check(back, "after a reload the main window shows the merged tabs", shown.dump());
-                                   later(kPaintMs, [this] { close(); });
-                               });
-                       });
-                   });
+                   wait_until([this] { return second_label().empty(); },
+                              [this](bool gone) {
+                                  check(gone, "the merged window closes");
+                                  script("main", "location.reload(); return true;", [this](const json::Value&) {
+                                      wait_for_titles(
+                                          "main",
+                                          [this](const json::Value& shown) {
+                                              return shown.is_array() && shown.size() == 2 && shown[0] == "Home" &&
+                                                     shown[1] == title_;
+                                          },
+                                          [this](bool back, const json::Value& shown) {
+                                              check(back, "after a reload the main window shows the merged tabs",
+                                                    shown.dump());
+                                              later(kPaintMs, [this] { close(); });
+                                          });
+                                  });
+                              });
                });
     }
 
@@ -441,14 +468,16 @@ int run(int argc, char** argv) {
     std::string order;
     for (const auto& call : calls) order += call + " ";
     std::cout << (closed_by_session && smoke->closed_in_time() ? "ok   " : "FAIL ")
-              << "the close button saves the session at once, then ends the window through the session close: "
-              << order << '\n' << std::flush;
+              << "the close button saves the session at once, then ends the window through the session close: " << order
+              << '\n'
+              << std::flush;
     const auto sessions = state.browser.sessions.snapshot();
     const auto main_session = sessions.find("main");
     const bool kept = main_session != sessions.end() && main_session->second.tabs.size() == 3 &&
                       main_session->second.tabs[1].location.path == folder.string();
     std::cout << (kept ? "ok   " : "FAIL ") << "the main window's session keeps its tabs, the one opened last included"
-              << '\n' << std::flush;
+              << '\n'
+              << std::flush;
 
     dispatcher.finish_calls(std::chrono::seconds(5));
     pools.stop(std::chrono::seconds(5));

@@ -101,9 +101,12 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
     // At each step, which of the files the steps create already exist: each appears exactly after
     // the step that makes it.
     const std::vector<std::pair<std::string, fs::path>> made = {
-        {"device id", dirs_.config / "nearby-device-id"}, {"view memory", dirs_.config / "view_memory.sqlite3"},
-        {"content", dirs_.config / "content.db"},         {"index", dirs_.data / "index.db"},
-        {"thumbnails", dirs_.cache / "thumbnails"},        {"journal", dirs_.config / "app.db"},
+        {"device id", dirs_.config / "nearby-device-id"},
+        {"view memory", dirs_.config / "view_memory.sqlite3"},
+        {"content", dirs_.config / "content.db"},
+        {"index", dirs_.data / "index.db"},
+        {"thumbnails", dirs_.cache / "thumbnails"},
+        {"journal", dirs_.config / "app.db"},
         {"session", session_folder()},
     };
     std::vector<std::pair<Step, std::size_t>> seen;
@@ -115,12 +118,15 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
     auto state = build();
 
     const std::vector<std::pair<Step, std::size_t>> expected = {
-        {Step::settings, 0},          {Step::nearby_listener_state, 0}, {Step::nearby_device_id, 0},
-        {Step::nearby_service, 1},    {Step::browser_data, 1},          {Step::view_memory, 1},
-        {Step::content_store, 2},     {Step::search_index, 3},          {Step::search_service, 4},
-        {Step::index_locations, 4},   {Step::caches, 4},                {Step::operation_journal, 5},
-        {Step::archive_service, 6},   {Step::operation_service, 7},     {Step::crash_recovery, 7},
-        {Step::installed_subsystems, 7},     {Step::empty_members, 7},
+        {Step::settings, 0},         {Step::nearby_listener_state, 0},
+        {Step::nearby_device_id, 0}, {Step::nearby_service, 1},
+        {Step::browser_data, 1},     {Step::view_memory, 1},
+        {Step::content_store, 2},    {Step::search_index, 3},
+        {Step::search_service, 4},   {Step::index_locations, 4},
+        {Step::caches, 4},           {Step::operation_journal, 5},
+        {Step::archive_service, 6},  {Step::operation_service, 7},
+        {Step::crash_recovery, 7},   {Step::installed_subsystems, 7},
+        {Step::empty_members, 7},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(app_state_step_name(Step::crash_recovery), "crash recovery");
@@ -177,7 +183,8 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
               "1");
     EXPECT_EQ(state->journal->lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0");
 
-    for (const char* folder : {"thumbnails", "previews", "rotate-undo"}) EXPECT_TRUE(fs::is_directory(dirs_.cache / folder));
+    for (const char* folder : {"thumbnails", "previews", "rotate-undo"})
+        EXPECT_TRUE(fs::is_directory(dirs_.cache / folder));
     EXPECT_EQ(state->icon_cache->capacity, 2048u);
     EXPECT_EQ(state->thumbnail_cache->capacity, 512u);
     EXPECT_EQ(state->preview_cache->memory_cap_bytes, 33'554'432u);
@@ -238,8 +245,9 @@ TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {
 TEST_F(AppStateTest, LockedIndexIsKeptAndTheRunIndexesInMemory) {
     fs::create_directories(dirs_.data);
     auto holder = core::sqlite::Database::open(dirs_.data / "index.db").value();
-    ASSERT_TRUE(holder.execute("CREATE TABLE smart_folders (id TEXT); INSERT INTO smart_folders VALUES ('mine');"
-                               "BEGIN EXCLUSIVE; DELETE FROM smart_folders;"));
+    ASSERT_TRUE(
+        holder.execute("CREATE TABLE smart_folders (id TEXT); INSERT INTO smart_folders VALUES ('mine');"
+                       "BEGIN EXCLUSIVE; DELETE FROM smart_folders;"));
 
     auto state = build();
     EXPECT_EQ(log_->warning_messages(),
@@ -302,8 +310,8 @@ TEST_F(AppStateTest, TheEnginePlansRequestsAndRunsThemOnDisk) {
     EXPECT_FALSE(state->operations->engine().enqueue_operation(
         request_of(ops::OperationKind::move, {(root() / "work" / "a").string()}, (root() / "nowhere").string())))
         << "a request that does not plan is refused";
-    const auto job = run_to_end(
-        *state, request_of(ops::OperationKind::move, {(root() / "work" / "a").string()}, (root() / "work" / "b").string()));
+    const auto job = run_to_end(*state, request_of(ops::OperationKind::move, {(root() / "work" / "a").string()},
+                                                   (root() / "work" / "b").string()));
     ASSERT_TRUE(job);
     EXPECT_EQ(job->status, ops::JobStatus::completed);
     EXPECT_EQ(testing::read_file(root() / "work" / "b" / "a"), "a");

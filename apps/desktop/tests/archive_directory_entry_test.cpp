@@ -18,7 +18,10 @@ archive::ArchiveIndexEntry file_row(std::string name, std::uint64_t size, std::o
 }
 
 TEST(ArchiveDirectoryEntry, RowsMapToEntries) {
-    const core::LocationRef where{core::LocationProvider::archive, "/a.zip\x1F" "d", "a.zip/d"};
+    const core::LocationRef where{core::LocationProvider::archive,
+                                  "/a.zip\x1F"
+                                  "d",
+                                  "a.zip/d"};
     struct Case {
         archive::ArchiveIndexEntry row;
         EntryKind kind;
@@ -30,8 +33,8 @@ TEST(ArchiveDirectoryEntry, RowsMapToEntries) {
         {file_row("empty", 0, 0), EntryKind::file, std::nullopt, std::nullopt, "File", std::nullopt, false},
         {file_row(".env", 5, 5), EntryKind::file, "env", std::nullopt, "File", 100, true},
         {file_row("Link.LNK", 1, 1), EntryKind::alias, "lnk", std::nullopt, "Shortcut", 100, false},
-        {file_row("site.url", 1, std::nullopt), EntryKind::alias, "url", std::nullopt, "Internet Shortcut", std::nullopt,
-         false},
+        {file_row("site.url", 1, std::nullopt), EntryKind::alias, "url", std::nullopt, "Internet Shortcut",
+         std::nullopt, false},
         {file_row("to.desktop", 1, 1, true), EntryKind::symlink, "desktop", std::nullopt, "Link", 100, false},
         {file_row("l", 1, 1, true), EntryKind::symlink, std::nullopt, std::nullopt, "Symbolic link", 100, false},
         {file_row("Deck.PPTX", 200, 50), EntryKind::file, "pptx",

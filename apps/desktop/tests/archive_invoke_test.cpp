@@ -38,13 +38,13 @@ protected:
 
 TEST_F(ArchiveInvoke, ListsOneFolderAsDirectoryEntries) {
     const fs::path zip = root() / "docs" / "pack.zip";
-    test_support::write_file(zip, test_support::build_zip({
-                                      {.name = "a.txt", .data = "0123456789", .dos_date = 0x5A21, .dos_time = 0x6000,
-                                       .size = 30},
-                                      {.name = "docs/", .external_attributes = 040755u << 16},
-                                      {.name = "docs/inner.txt", .data = "x"},
-                                      {.name = "../up.txt"},
-                                  }));
+    test_support::write_file(
+        zip, test_support::build_zip({
+                 {.name = "a.txt", .data = "0123456789", .dos_date = 0x5A21, .dos_time = 0x6000, .size = 30},
+                 {.name = "docs/", .external_attributes = 040755u << 16},
+                 {.name = "docs/inner.txt", .data = "x"},
+                 {.name = "../up.txt"},
+             }));
     const std::string path = zip.native() + "\x1F";
     RunningInvoke tool(root());
     ASSERT_TRUE(tool.started());
@@ -54,27 +54,32 @@ TEST_F(ArchiveInvoke, ListsOneFolderAsDirectoryEntries) {
     const json::Value& listing = answer["resolve"];
     const std::string location_json = json::to_compact(where);
     const std::string id_prefix = "archive-entry:" + archive::hex_lower(path) + "|";
-    EXPECT_EQ(listing["entries"], json::parse(
-              "[{\"id\":\"" + id_prefix + archive::hex_lower("docs") + "\",\"location\":" + location_json +
-                  ",\"name\":\"docs\",\"kind\":\"folder\",\"modifiedMs\":1735732800000,\"hidden\":false,"
-                  "\"readOnly\":true,\"isSystem\":false,\"isSymlink\":false,\"mime\":\"inode/directory\","
-                  "\"kindLabel\":\"Folder\",\"compressedSize\":0},"
-                  "{\"id\":\"" + id_prefix + archive::hex_lower("a.txt") + "\",\"location\":" + location_json +
-                  ",\"name\":\"a.txt\",\"kind\":\"file\",\"size\":30,\"modifiedMs\":1735732800000,\"hidden\":false,"
-                  "\"readOnly\":true,\"isSystem\":false,\"isSymlink\":false,\"mime\":\"text/plain\","
-                  "\"kindLabel\":\"File\",\"extension\":\"txt\",\"compressedSize\":10,\"compressionRatio\":33},"
-                  "{\"id\":\"" + id_prefix + archive::hex_lower("up.txt") + "\",\"location\":" + location_json +
-                  ",\"name\":\"up.txt\",\"kind\":\"file\",\"size\":0,\"modifiedMs\":1735732800000,\"hidden\":false,"
-                  "\"readOnly\":true,\"isSystem\":false,\"isSymlink\":false,\"mime\":\"text/plain\","
-                  "\"kindLabel\":\"File\",\"extension\":\"txt\",\"compressedSize\":0}]").value());
+    EXPECT_EQ(
+        listing["entries"],
+        json::parse("[{\"id\":\"" + id_prefix + archive::hex_lower("docs") + "\",\"location\":" + location_json +
+                    ",\"name\":\"docs\",\"kind\":\"folder\",\"modifiedMs\":1735732800000,\"hidden\":false,"
+                    "\"readOnly\":true,\"isSystem\":false,\"isSymlink\":false,\"mime\":\"inode/directory\","
+                    "\"kindLabel\":\"Folder\",\"compressedSize\":0},"
+                    "{\"id\":\"" +
+                    id_prefix + archive::hex_lower("a.txt") + "\",\"location\":" + location_json +
+                    ",\"name\":\"a.txt\",\"kind\":\"file\",\"size\":30,\"modifiedMs\":1735732800000,\"hidden\":false,"
+                    "\"readOnly\":true,\"isSystem\":false,\"isSymlink\":false,\"mime\":\"text/plain\","
+                    "\"kindLabel\":\"File\",\"extension\":\"txt\",\"compressedSize\":10,\"compressionRatio\":33},"
+                    "{\"id\":\"" +
+                    id_prefix + archive::hex_lower("up.txt") + "\",\"location\":" + location_json +
+                    ",\"name\":\"up.txt\",\"kind\":\"file\",\"size\":0,\"modifiedMs\":1735732800000,\"hidden\":false,"
+                    "\"readOnly\":true,\"isSystem\":false,\"isSymlink\":false,\"mime\":\"text/plain\","
+                    "\"kindLabel\":\"File\",\"extension\":\"txt\",\"compressedSize\":0}]")
+            .value());
     EXPECT_EQ(listing["format"], "zip");
     EXPECT_EQ(listing["formatLabel"], "ZIP archive");
     EXPECT_EQ(listing["totalEntries"], 4);
     EXPECT_EQ(listing["totalUncompressed"], 31);
     EXPECT_EQ(listing["encrypted"], false);
     EXPECT_EQ(listing["encryptedHeaders"], false);
-    EXPECT_EQ(listing["warnings"],
-              json::Value::array({"Unsafe archive path normalized to stay inside the destination: ../up.txt -> up.txt"}));
+    EXPECT_EQ(
+        listing["warnings"],
+        json::Value::array({"Unsafe archive path normalized to stay inside the destination: ../up.txt -> up.txt"}));
     EXPECT_EQ(listing["rarAdapter"], false);
 
     const json::Value local = call(tool, "list_archive_directory",
@@ -88,16 +93,22 @@ TEST_F(ArchiveInvoke, ListsOneFolderAsDirectoryEntries) {
 
 TEST_F(ArchiveInvoke, ParentLocations) {
     const std::string archive = "/srv/data/pack.zip";
-    const std::string nested = archive + "\x1E" "sub/inner.zip\x1F";
-    const std::string parent_of_nested = archive + "\x1F" "sub";
+    const std::string nested = archive +
+                               "\x1E"
+                               "sub/inner.zip\x1F";
+    const std::string parent_of_nested = archive +
+                                         "\x1F"
+                                         "sub";
     struct Case {
         std::string path;
         std::string expected;  // the answer's JSON
     };
     const Case cases[] = {
-        {archive + "\x1F" "docs/2024",
+        {archive + "\x1F"
+                   "docs/2024",
          R"({"location":{"provider":"archive","path":")" + archive + R"(\u001fdocs","display":"pack.zip/docs"}})"},
-        {archive + "\x1F" "docs",
+        {archive + "\x1F"
+                   "docs",
          R"({"location":{"provider":"archive","path":")" + archive + R"(\u001f","display":"pack.zip"}})"},
         {archive + "\x1F",
          R"({"location":{"provider":"local","path":"/srv/data","display":"/srv/data"},"select":")" + archive + R"("})"},
@@ -109,12 +120,12 @@ TEST_F(ArchiveInvoke, ParentLocations) {
     RunningInvoke tool(root());
     ASSERT_TRUE(tool.started());
     for (const auto& c : cases) {
-        const json::Value answer =
-            call(tool, "archive_parent_location", json::Value{{"location", location("archive", c.path, "x")}});
+        const json::Value answer = call(tool, "archive_parent_location",
+                                        json::Value{{"location", location("archive", c.path, "x")}});
         EXPECT_EQ(answer["resolve"], json::parse(c.expected).value()) << json::to_compact(answer);
     }
-    const json::Value local =
-        call(tool, "archive_parent_location", json::Value{{"location", location("local", "/srv", "srv")}});
+    const json::Value local = call(tool, "archive_parent_location",
+                                   json::Value{{"location", location("local", "/srv", "srv")}});
     EXPECT_EQ(json::to_compact(local["resolve"]), "null");
 }
 

@@ -11,9 +11,9 @@
 #include "bridge/host_calls.hpp"
 #include "bridge/page_message.hpp"
 #include "bridge/page_outbox.hpp"
+#include "dispatch/command_adapter.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "state/app_state.hpp"
-#include "dispatch/command_adapter.hpp"
 
 namespace tervane::desktop {
 namespace {

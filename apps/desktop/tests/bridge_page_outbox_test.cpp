@@ -44,16 +44,17 @@ public:
 
     // Drains until nothing can go without a script finishing.
     void drain() {
-        while (outbox.drain([this](const PageTarget& page) {
-                                const auto found = current.find(page.label);
-                                return found != current.end() && found->second == page.page;
-                            },
-                            [this](const PageTarget& page, const std::string& script) {
-                                if (closed.contains(page.label)) return false;
-                                in_flight.push_back(page);
-                                scripts.push_back({page, entries_of(script)});
-                                return true;
-                            })) {
+        while (outbox.drain(
+            [this](const PageTarget& page) {
+                const auto found = current.find(page.label);
+                return found != current.end() && found->second == page.page;
+            },
+            [this](const PageTarget& page, const std::string& script) {
+                if (closed.contains(page.label)) return false;
+                in_flight.push_back(page);
+                scripts.push_back({page, entries_of(script)});
+                return true;
+            })) {
             ++extra_drains;
         }
     }
@@ -87,7 +88,8 @@ public:
     int wakes = 0;
     int extra_drains = 0;
     // The page each window shows now.
-    std::map<std::string, std::uint64_t, std::less<>> current = {{kMain.label, kMain.page}, {kOther.label, kOther.page}};
+    std::map<std::string, std::uint64_t, std::less<>> current = {{kMain.label, kMain.page},
+                                                                 {kOther.label, kOther.page}};
     std::set<std::string, std::less<>> closed;  // pages whose view has gone
     std::vector<PageTarget> in_flight;
     std::vector<Script> scripts;
@@ -131,7 +133,8 @@ json::Value event_entry(std::uint32_t handler, std::uint32_t listener, const std
 TEST(PageOutbox, SnapshotsOfOneJobWaitingForAPageCoalesceToTheNewestAndShareTheirBytes) {
     FakePage page;
     const auto snapshot = [](const std::string& job, int done) {
-        auto payload = std::make_shared<const std::string>(R"({"id":")" + job + R"(","done":)" + std::to_string(done) + "}");
+        auto payload = std::make_shared<const std::string>(R"({"id":")" + job + R"(","done":)" + std::to_string(done) +
+                                                           "}");
         return std::pair{payload, job};
     };
     const auto send = [&](const PageTarget& target, const std::string& job, int done) {
@@ -172,16 +175,17 @@ TEST(PageOutbox, APageGetsAtMostOneSnapshotOfAKeyPerIntervalAndNothingOvertakesA
     std::vector<std::vector<json::Value>> scripts;
     const auto drain = [&] {
         std::vector<PageTarget> ran;
-        outbox.drain([](const PageTarget&) { return true; }, [&](const PageTarget& page, const std::string& script) {
-            scripts.push_back(FakePage::entries_of(script));
-            ran.push_back(page);
-            return true;
-        });
+        outbox.drain([](const PageTarget&) { return true; },
+                     [&](const PageTarget& page, const std::string& script) {
+                         scripts.push_back(FakePage::entries_of(script));
+                         ran.push_back(page);
+                         return true;
+                     });
         for (const auto& page : ran) outbox.evaluated(page);  // each page runs its script at once
     };
     const auto send = [&](const std::string& job, int done) {
-        const auto payload =
-            std::make_shared<const std::string>(R"({"id":")" + job + R"(","done":)" + std::to_string(done) + "}");
+        const auto payload = std::make_shared<const std::string>(R"({"id":")" + job + R"(","done":)" +
+                                                                 std::to_string(done) + "}");
         outbox.deliver_event(kMain, 7, 2, PageEvent{"operation-updated", payload, std::string_view(job)});
     };
     send("a", 0);
@@ -198,7 +202,7 @@ TEST(PageOutbox, APageGetsAtMostOneSnapshotOfAKeyPerIntervalAndNothingOvertakesA
     drain();
     ASSERT_EQ(scripts.size(), 2u);
     EXPECT_EQ(scripts[1], (std::vector<json::Value>{event_entry(7, 2, R"({"id":"b","done":0})"),
-                                                   {{"reply", 4}, {"answer", {{"ok", true}, {"value", 1}}}}}));
+                                                    {{"reply", 4}, {"answer", {{"ok", true}, {"value", 1}}}}}));
     clock->advance_ms(1);
     drain();  // the later wake: 50 ms after the last of job a
     ASSERT_EQ(scripts.size(), 3u);
@@ -244,8 +248,7 @@ TEST(PageOutbox, AnAnswerNeverOvertakesTheMessagesSentBeforeIt) {
                                 }
                                 ran.push_back(page);
                                 return true;
-                            })) {
-        }
+                            })) {}
         for (const auto& page : ran) outbox.evaluated(page);
     }
     for (auto& worker : workers) worker.join();

@@ -18,9 +18,13 @@ TEST(PageRestarts, ReloadsOnlySoManyTimesInARow) {
     };
     const Case cases[] = {
         {"quick crashes give up after the cap", {1, 2, 3, 4, 5}, {true, true, true, false, false}},
-        {"a page that stayed up starts the count again", {1, 2, 3, 3 + 60, 64, 65, 66}, {true, true, true, true, true, true, false}},
+        {"a page that stayed up starts the count again",
+         {1, 2, 3, 3 + 60, 64, 65, 66},
+         {true, true, true, true, true, true, false}},
         {"the time counts from the last reload, not the first load", {59, 118, 177, 236}, {true, true, true, false}},
-        {"a page up for a minute before each crash always comes back", {60, 120, 180, 240, 300}, {true, true, true, true, true}},
+        {"a page up for a minute before each crash always comes back",
+         {60, 120, 180, 240, 300},
+         {true, true, true, true, true}},
     };
     static_assert(kMaxPageReloadsInARow == 3 && kSteadyPageTime == seconds(60), "the cases assume these");
     for (const auto& c : cases) {

@@ -29,7 +29,8 @@ TEST_F(WindowStateFile, WritesAtomicallyAndReadsBack) {
     };
     ASSERT_TRUE(write_window_states(file, states));
     EXPECT_EQ(read_window_states(file), states);
-    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), {});

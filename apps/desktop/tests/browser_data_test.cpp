@@ -80,8 +80,8 @@ TEST_F(BrowserDataTest, DamagedFileGivesDefaultsAndOneWarningNamingIt) {
 TEST(BrowserDataFiles, ReadingIsStrict) {
     struct Case {
         std::string_view text;
-        bool favorites;  // else recents
-        std::size_t items;  // read as this many items, or
+        bool favorites;          // else recents
+        std::size_t items;       // read as this many items, or
         std::string_view error;  // refused with this text in the error
     };
     const Case cases[] = {

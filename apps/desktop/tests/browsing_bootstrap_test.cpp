@@ -20,10 +20,9 @@ TEST(VolumeKey, MountInfoLines) {
         "37 22 0:33 / relative rw - tmpfs tmpfs rw\n"
         "38 22 0:34 / /no/type rw -\n"
         "39 22 0:35 /sub /srv/nas rw - fuse.sshfs host: rw";
-    EXPECT_EQ(parse_mountinfo(kTable), (std::vector<MountEntry>{{"/", "ext4"},
-                                                               {"/mnt/my disk", "vfat"},
-                                                               {"/srv/nas", "nfs4"},
-                                                               {"/srv/nas", "fuse.sshfs"}}));
+    EXPECT_EQ(parse_mountinfo(kTable),
+              (std::vector<MountEntry>{
+                  {"/", "ext4"}, {"/mnt/my disk", "vfat"}, {"/srv/nas", "nfs4"}, {"/srv/nas", "fuse.sshfs"}}));
     const auto mounts = parse_mountinfo(kTable);
     struct Case {
         std::string_view path, mount_point, fs_type;
@@ -103,11 +102,11 @@ TEST_F(BootstrapTest, TheMainWindowGetsItsSessionOnlyWhenSessionsAreRestored) {
         std::string_view label;
         bool restore, has_session;
     };
-    constexpr Case cases[] = {{"main", true, true}, {"main", false, false}, {"win-2", false, true},
-                              {"win-3", true, false}};
+    constexpr Case cases[] = {
+        {"main", true, true}, {"main", false, false}, {"win-2", false, true}, {"win-3", true, false}};
     for (const auto& c : cases) {
-        const auto bootstrap =
-            get_browser_bootstrap(store, settings(c.restore, true), platform, environment, std::string(c.label));
+        const auto bootstrap = get_browser_bootstrap(store, settings(c.restore, true), platform, environment,
+                                                     std::string(c.label));
         EXPECT_EQ(bootstrap.session.has_value(), c.has_session) << c.label << " restore " << c.restore;
     }
 }
@@ -116,16 +115,20 @@ TEST_F(BootstrapTest, WritesEveryMemberInOrder) {
     const auto file = root() / "kept.txt";
     testing::write_file(file, "x");
     store.favorites.replace({{"f", "/f", "f", "folder"}});
-    store.recents.replace({{file.string(), "kept.txt", "file", 1, std::nullopt}, {"/gone", "gone", "file", 2, std::nullopt}});
-    const auto text = core::json::to_compact(get_browser_bootstrap(store, settings(true, true), platform, environment, "main"));
+    store.recents.replace(
+        {{file.string(), "kept.txt", "file", 1, std::nullopt}, {"/gone", "gone", "file", 2, std::nullopt}});
+    const auto text = core::json::to_compact(
+        get_browser_bootstrap(store, settings(true, true), platform, environment, "main"));
     const auto home = (root() / "home").string();
     EXPECT_TRUE(text.starts_with(R"({"platform":"linux","home":")" + home + R"(","standardLocations":[{"id":"home",)"))
         << text;
-    EXPECT_NE(text.find(R"(],"roots":[],"favorites":[{"id":"f","path":"/f","name":"f","kind":"folder"}],)"
-                        R"("recents":[{"path":")" + file.string() +
-                        R"(","name":"kept.txt","kind":"file","accessedAtMs":1,"exists":true},)"
-                        R"({"path":"/gone","name":"gone","kind":"file","accessedAtMs":2,"exists":false}],"session":null})"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(R"(],"roots":[],"favorites":[{"id":"f","path":"/f","name":"f","kind":"folder"}],)"
+                  R"("recents":[{"path":")" +
+                  file.string() +
+                  R"(","name":"kept.txt","kind":"file","accessedAtMs":1,"exists":true},)"
+                  R"({"path":"/gone","name":"gone","kind":"file","accessedAtMs":2,"exists":false}],"session":null})"),
+        std::string::npos)
         << text;
 }
 

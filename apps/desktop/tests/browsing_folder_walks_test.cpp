@@ -18,9 +18,9 @@ namespace tervane::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedFolderSource;
 using tervane::test_support::TempDir;
 using tervane::test_support::write_file;
+using testing::ScriptedFolderSource;
 
 class FolderWalks : public ::testing::Test {
 protected:
@@ -179,8 +179,8 @@ TEST_F(FolderWalks, FolderSizesCountFilesAndNeverFollowLinks) {
     fs::create_directories(dir_ / "only-locked" / "locked");
     source_.failing_opens[at("only-locked/locked")] = testing::permission_denied();
 
-    const std::vector<std::string> paths = {at("tree"),   at("tree/a.bin"), at("tree/a-link"), at("gone"),
-                                            at("only-locked"), at("tree")};
+    const std::vector<std::string> paths = {at("tree"), at("tree/a.bin"),  at("tree/a-link"),
+                                            at("gone"), at("only-locked"), at("tree")};
     const std::atomic<bool> never{false};
     const FolderSizes sizes = measure_folder_sizes(source_, paths, never);
     EXPECT_EQ(sizes.sizes, (std::map<std::string, std::optional<std::uint64_t>>{
@@ -216,9 +216,10 @@ TEST_F(FolderWalks, ACancelMidWalkGivesNullAndNoLaterMembers) {
     source_.before_entry = [&](const std::string& folder, std::size_t position) {
         if (folder == at("big") && position == 10) cancelled = true;
     };
-    const auto sizes =
-        measure_folder_sizes(source_, std::vector<std::string>{at("small"), at("big"), at("small2")}, cancelled);
-    EXPECT_EQ(sizes.sizes, (std::map<std::string, std::optional<std::uint64_t>>{{at("small"), 1}, {at("big"), std::nullopt}}));
+    const auto sizes = measure_folder_sizes(source_, std::vector<std::string>{at("small"), at("big"), at("small2")},
+                                            cancelled);
+    EXPECT_EQ(sizes.sizes,
+              (std::map<std::string, std::optional<std::uint64_t>>{{at("small"), 1}, {at("big"), std::nullopt}}));
 }
 
 }  // namespace

@@ -77,10 +77,10 @@ TEST(FolderWatch, InotifyEventsAsChangeKinds) {
         Kind kind;
     };
     constexpr Case cases[] = {
-        {IN_CREATE, Kind::created},         {IN_CREATE | IN_ISDIR, Kind::created}, {IN_DELETE, Kind::removed},
-        {IN_MOVED_FROM, Kind::renamed},     {IN_MOVED_TO, Kind::renamed},          {IN_MODIFY, Kind::modified},
-        {IN_ATTRIB, Kind::modified},        {IN_CLOSE_WRITE, Kind::modified},      {IN_Q_OVERFLOW, Kind::overflow},
-        {IN_DELETE_SELF, Kind::overflow},   {IN_MOVE_SELF, Kind::overflow},        {IN_UNMOUNT, Kind::overflow},
+        {IN_CREATE, Kind::created},       {IN_CREATE | IN_ISDIR, Kind::created}, {IN_DELETE, Kind::removed},
+        {IN_MOVED_FROM, Kind::renamed},   {IN_MOVED_TO, Kind::renamed},          {IN_MODIFY, Kind::modified},
+        {IN_ATTRIB, Kind::modified},      {IN_CLOSE_WRITE, Kind::modified},      {IN_Q_OVERFLOW, Kind::overflow},
+        {IN_DELETE_SELF, Kind::overflow}, {IN_MOVE_SELF, Kind::overflow},        {IN_UNMOUNT, Kind::overflow},
     };
     for (const auto& c : cases) EXPECT_EQ(kind_of_inotify_mask(c.mask), c.kind) << std::hex << c.mask;
 }
@@ -158,8 +158,8 @@ TEST_F(WatchedFolders, BurstsWithinTheDebounceBecomeOneEventEach) {
         by_folder[change.location.path] = change;
     }
     ASSERT_EQ(by_folder.size(), 3u);
-    EXPECT_EQ(by_folder[made.string()], (DirectoryChange{core::local_location_ref(made.string()), Kind::created,
-                                                         {(made / "new.txt").string()}}));
+    EXPECT_EQ(by_folder[made.string()],
+              (DirectoryChange{core::local_location_ref(made.string()), Kind::created, {(made / "new.txt").string()}}));
     EXPECT_EQ(by_folder[renamed.string()].kind, Kind::renamed);
     EXPECT_EQ(by_folder[renamed.string()].paths,
               (std::vector<std::string>{(renamed / "new").string(), (renamed / "old").string()}));
@@ -230,16 +230,21 @@ TEST_F(WatchedFolders, PolledFoldersReportDifferencesAsModified) {
 }
 
 TEST(FolderWatch, WhichFoldersArePolled) {
-    const MountEntry mounts[] = {{"/", "ext4"}, {"/mnt/nas", "nfs4"}, {"/mnt/nas/usb", "vfat"}, {"/srv/ssh", "fuse.sshfs"}};
+    const MountEntry mounts[] = {
+        {"/", "ext4"}, {"/mnt/nas", "nfs4"}, {"/mnt/nas/usb", "vfat"}, {"/srv/ssh", "fuse.sshfs"}};
     struct Case {
         std::string_view path;
         WatcherKind kind;
     };
     constexpr Case cases[] = {
-        {R"(\\server\share)", WatcherKind::polling}, {R"(\\?\C:\long)", WatcherKind::polling},
-        {"\\", WatcherKind::native},                 {"/home/u", WatcherKind::native},
-        {"/mnt/nas/films", WatcherKind::polling},    {"/mnt/nas/usb/x", WatcherKind::native},
-        {"/mnt/nasty", WatcherKind::native},         {"/srv/ssh", WatcherKind::polling},
+        {R"(\\server\share)", WatcherKind::polling},
+        {R"(\\?\C:\long)", WatcherKind::polling},
+        {"\\", WatcherKind::native},
+        {"/home/u", WatcherKind::native},
+        {"/mnt/nas/films", WatcherKind::polling},
+        {"/mnt/nas/usb/x", WatcherKind::native},
+        {"/mnt/nasty", WatcherKind::native},
+        {"/srv/ssh", WatcherKind::polling},
     };
     for (const auto& c : cases) EXPECT_EQ(watcher_kind_for(c.path, mounts), c.kind) << c.path;
 }

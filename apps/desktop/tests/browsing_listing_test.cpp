@@ -27,9 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace json = core::json;
-using testing::ScriptedFolderSource;
 using tervane::test_support::TempDir;
 using tervane::test_support::write_file;
+using testing::ScriptedFolderSource;
 
 TEST(DirectoryEntry, TimesAreMillisecondsTruncatedTowardZero) {
     struct Case {
@@ -120,7 +120,8 @@ TEST(DirectoryEntry, JsonKeepsTheFieldOrderAndLeavesOutEmptyOptionals) {
     full.extension = "txt";
     full.tags = std::vector<std::string>{"Red", "Work"};
     full.comments = "note";
-    full.link = core::LinkInfo{"/d/f", "f", core::LinkKind::symlink, "/t", "file", "/t", false, false, true, std::nullopt};
+    full.link = core::LinkInfo{"/d/f", "f",         core::LinkKind::symlink, "/t", "file", "/t", false, false,
+                               true,   std::nullopt};
     EXPECT_EQ(json::to_compact(full),
               R"({"id":"/d/f","location":{"provider":"local","path":"/d","display":"/d"},"name":"f","kind":"file",)"
               R"("size":3,"modifiedMs":-1,"hidden":false,"readOnly":false,"isSystem":false,"isSymlink":false,)"
@@ -132,8 +133,9 @@ TEST(DirectoryEntry, JsonKeepsTheFieldOrderAndLeavesOutEmptyOptionals) {
     item.name = "f";
     item.path = "/d/f";
     item.modified_ms = 7;
-    EXPECT_EQ(json::to_compact(item),
-              R"({"name":"f","path":"/d/f","kind":"file","modifiedMs":7,"hidden":false,"readOnly":false,"isSymlink":false})");
+    EXPECT_EQ(
+        json::to_compact(item),
+        R"({"name":"f","path":"/d/f","kind":"file","modifiedMs":7,"hidden":false,"readOnly":false,"isSymlink":false})");
 }
 
 TEST(KindLabels, FollowTheKindAndTheExtension) {
@@ -185,8 +187,10 @@ public:
         portable_flags.push_back(portable_import);
         std::map<std::string, std::vector<TagRecord>> out;
         for (const auto& path : paths)
-            if (path.ends_with("/tagged.txt")) out[path] = {{"red", "Red", "#f00"}, {"w", "Work", "#00f"}};
-            else if (path.ends_with("/untagged.txt")) out[path] = {};
+            if (path.ends_with("/tagged.txt"))
+                out[path] = {{"red", "Red", "#f00"}, {"w", "Work", "#00f"}};
+            else if (path.ends_with("/untagged.txt"))
+                out[path] = {};
         return out;
     }
     std::map<std::string, std::string> comments_for_paths(std::span<const std::string> paths) override {
@@ -236,21 +240,21 @@ public:
 
 TEST(ListingEnrichment, AsksEachStoreQuestionOncePerBatchAndFillsTheEntries) {
     CountingLookups lookups;
-    lookups.cache["/d/photo.png"] = {"image/png", "Holiday picture", "640x480", std::nullopt, "Beach", std::nullopt,
-                                     std::nullopt, std::nullopt};
-    lookups.links["/d/app.desktop"] = {"/d/app.desktop", "app", core::LinkKind::desktop, "/usr/bin/app", "file", "/usr/bin/app",
-                                       false, false, true, std::nullopt};
-    lookups.links["/d/up"] = {"/d/up", "up", core::LinkKind::symlink, "/", "folder", "/", false, false, true, std::nullopt};
+    lookups.cache["/d/photo.png"] = {"image/png", "Holiday picture", "640x480",    std::nullopt,
+                                     "Beach",     std::nullopt,      std::nullopt, std::nullopt};
+    lookups.links["/d/app.desktop"] = {
+        "/d/app.desktop", "app", core::LinkKind::desktop, "/usr/bin/app", "file", "/usr/bin/app", false, false, true,
+        std::nullopt};
+    lookups.links["/d/up"] = {"/d/up", "up",        core::LinkKind::symlink, "/", "folder", "/", false, false,
+                              true,    std::nullopt};
     NullSink sink;
     const EnrichmentContext context{lookups, lookups, true, "/d", "r", sink};
 
-    const auto entries = enrich_items(context, {raw_item("tagged.txt", EntryKind::file, "txt"),
-                                                raw_item("untagged.txt", EntryKind::file, "txt"),
-                                                raw_item("photos", EntryKind::folder),
-                                                raw_item("photo.png", EntryKind::file, "png"),
-                                                raw_item("app.desktop", EntryKind::file, "desktop"),
-                                                raw_item("plain.lnk", EntryKind::file, "lnk"),
-                                                raw_item("up", EntryKind::symlink)});
+    const auto entries = enrich_items(
+        context, {raw_item("tagged.txt", EntryKind::file, "txt"), raw_item("untagged.txt", EntryKind::file, "txt"),
+                  raw_item("photos", EntryKind::folder), raw_item("photo.png", EntryKind::file, "png"),
+                  raw_item("app.desktop", EntryKind::file, "desktop"), raw_item("plain.lnk", EntryKind::file, "lnk"),
+                  raw_item("up", EntryKind::symlink)});
     EXPECT_EQ(lookups.tag_calls, std::vector<std::size_t>{7});
     EXPECT_EQ(lookups.portable_flags, std::vector<bool>{true});
     EXPECT_EQ(lookups.comment_calls, std::vector<std::size_t>{7});
@@ -327,7 +331,10 @@ protected:
         for (std::size_t i = 0; i < count; ++i) write_file(dir_ / ("f" + std::to_string(i) + ".txt"), "x");
     }
     core::Result<DirectoryStreamSummary> run(std::uint64_t batch_size, const std::string& folder) {
-        const StreamWork work{source_, *core::system_clock(), cancelled_, effective_batch_size(batch_size),
+        const StreamWork work{source_,
+                              *core::system_clock(),
+                              cancelled_,
+                              effective_batch_size(batch_size),
                               {no_content_lookups(), no_link_info(), false, folder, "req-1", sink_}};
         return run_directory_stream(work);
     }
@@ -385,7 +392,8 @@ TEST_F(ListingStream, BatchSizesAreClamped) {
         std::uint64_t requested;
         std::size_t effective;
     };
-    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{256, 256}, Case{5000, 5000}, Case{5001, 5000}, Case{100000, 5000}})
+    for (const Case c :
+         {Case{0, 1}, Case{1, 1}, Case{256, 256}, Case{5000, 5000}, Case{5001, 5000}, Case{100000, 5000}})
         EXPECT_EQ(effective_batch_size(c.requested), c.effective) << c.requested;
 
     make_files(3);
@@ -401,7 +409,8 @@ TEST_F(ListingStream, AnEmptyFolderGivesOneEmptyFinalBatch) {
     const auto batches = sink_.batches();
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(json::to_compact(batches[0]), R"({"entries":[],"isFinal":true,"requestId":"req-1"})");
-    EXPECT_EQ(json::to_compact(*summary).substr(0, 61), R"({"items":0,"batches":1,"cancelled":false,"skippedErrors":0,"e)");
+    EXPECT_EQ(json::to_compact(*summary).substr(0, 61),
+              R"({"items":0,"batches":1,"cancelled":false,"skippedErrors":0,"e)");
     EXPECT_TRUE(summary->first_batch_ms);
 }
 

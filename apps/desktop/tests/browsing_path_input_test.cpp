@@ -50,7 +50,8 @@ std::string percent_encode(std::string_view text) {
 class PathInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* folder : {"Desktop", "Documents", "Downloads", "tmp", "win"}) fs::create_directories(home_ / folder);
+        for (const char* folder : {"Desktop", "Documents", "Downloads", "tmp", "win"})
+            fs::create_directories(home_ / folder);
         write_file(home_ / "Documents" / "notes.txt", "plain text");
         write_file(home_ / "Documents" / "broken.zip", "not really a zip");
         write_file(home_ / "Documents" / "packed.bin", std::string("PK\x03\x04", 4) + "rest");
@@ -116,8 +117,8 @@ TEST_F(PathInput, ResolvesHomeWordsAliasesAndEnvironmentReferences) {
     }
     EXPECT_TRUE(network_.asked.empty());
 
-    const auto windows =
-        resolve_path_input("pc", {environment_, host_folder_source(), network_, "windows", core::PathDialect::posix});
+    const auto windows = resolve_path_input(
+        "pc", {environment_, host_folder_source(), network_, "windows", core::PathDialect::posix});
     ASSERT_TRUE(windows);
     EXPECT_EQ(windows->display, "This PC");
 }
@@ -148,11 +149,12 @@ TEST_F(PathInput, RejectsWhatNamesNoFolder) {
         {"tervane://archive/%FF%1F", ErrorCode::InvalidInput, "The archive location URI is not valid.", std::nullopt},
         {"tervane://archive/" + percent_encode(archive), ErrorCode::InvalidInput,
          "The archive location is missing its inner path separator.", std::nullopt},
-        {"tervane://archive/%1Finner", ErrorCode::InvalidInput, "The archive location has no archive file.", std::nullopt},
+        {"tervane://archive/%1Finner", ErrorCode::InvalidInput, "The archive location has no archive file.",
+         std::nullopt},
         {"tervane://archive/" + percent_encode(docs + "/gone.zip") + "%1F", ErrorCode::NotFound,
          "The archive file could not be found.", docs + "/gone.zip"},
-        {"tervane://archive/" + percent_encode(docs) + "%1F", ErrorCode::NotFound, "The archive file could not be found.",
-         docs},
+        {"tervane://archive/" + percent_encode(docs) + "%1F", ErrorCode::NotFound,
+         "The archive file could not be found.", docs},
         {"smb://down/share", ErrorCode::NetworkUnavailable, "The network location is unavailable.", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -244,11 +246,16 @@ TEST(PathInputText, AliasesAndWordsAreFixedTables) {
         std::optional<std::string_view> word;
     };
     const Alias aliases[] = {
-        {"", "home"},           {"desktopdirectory", "desktop"}, {"mydocuments", "documents"},
-        {"downloads//", "downloads"}, {"mycomputerfolder", "computer"}, {"networkneighborhood", "network"},
+        {"", "home"},
+        {"desktopdirectory", "desktop"},
+        {"mydocuments", "documents"},
+        {"downloads//", "downloads"},
+        {"mycomputerfolder", "computer"},
+        {"networkneighborhood", "network"},
         {"downloads/\\", "downloads"},
         {"downloads\\/", std::nullopt},  // backslashes go first, then slashes
-        {"pictures", std::nullopt},      {"Home", std::nullopt},  // the caller lower-cases
+        {"pictures", std::nullopt},
+        {"Home", std::nullopt},  // the caller lower-cases
     };
     for (const auto& a : aliases) EXPECT_EQ(resolve_shell_alias(a.name), a.word) << a.name;
     EXPECT_EQ(location_word("THIS PC"), LocationWord::computer);

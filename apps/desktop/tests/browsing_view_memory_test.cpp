@@ -85,9 +85,9 @@ TEST_F(ViewMemoryTest, StoresCompactTextWithSortedKeysAndDropsDamagedRows) {
 
 TEST_F(ViewMemoryTest, KeepsTheNewestRowsByStampThenByInsertion) {
     // 20000 rows saved in one millisecond: /p1 is the oldest, /p20000 the newest.
-    ASSERT_TRUE(store->lock()->execute(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-        "INSERT INTO folder_views SELECT 'local', '/p' || i, '{}', 5 FROM n"));
+    ASSERT_TRUE(
+        store->lock()->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                               "INSERT INTO folder_views SELECT 'local', '/p' || i, '{}', 5 FROM n"));
     clock.set(6);
     save("/p1", Value::object());  // refreshed, so protected
     EXPECT_EQ(rows(), kMaxViewMemoryRows);

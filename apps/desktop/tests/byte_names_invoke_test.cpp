@@ -58,7 +58,8 @@ protected:
     std::vector<std::string> listed_lines(RunningInvoke& tool, const fs::path& folder) {
         tool.send(json::to_compact(json::Value{
             {"command", "list_directory_stream"},
-            {"args", {{"requestId", "r"}, {"path", folder.string()}, {"batchSize", 100}, {"onBatch", "__CHANNEL__:1"}}}}));
+            {"args",
+             {{"requestId", "r"}, {"path", folder.string()}, {"batchSize", 100}, {"onBatch", "__CHANNEL__:1"}}}}));
         std::vector<std::string> lines;
         while (auto line = tool.line_where([](const std::string&) { return true; })) {
             if (is_answer(*line)) break;
@@ -98,13 +99,16 @@ TEST_F(ByteNamesInvoke, ABrokenNameIsListedUnderItsOwnIdAndEveryCommandActsOnIts
     ASSERT_EQ(copied.status, ops::JobStatus::completed) << ops::serialize_operation_job(copied);
     EXPECT_EQ(testing::read_file(root() / "copies" / kBroken), "bytes");
     const std::string new_name = "renamed\xfe\xef\xb7\x90";
-    const auto renamed = run(tool, {{"kind", "rename"}, {"sources", json::Value::array({(root() / "copies" / kBroken).string()})}, {"name", new_name}});
+    const auto renamed = run(tool, {{"kind", "rename"},
+                                    {"sources", json::Value::array({(root() / "copies" / kBroken).string()})},
+                                    {"name", new_name}});
     ASSERT_EQ(renamed.status, ops::JobStatus::completed) << ops::serialize_operation_job(renamed);
     EXPECT_EQ(testing::read_file(root() / "copies" / new_name), "bytes");
     EXPECT_FALSE(fs::exists(root() / "copies" / kBroken));
 
     // Deleting the broken name's entry deletes that file, not its lossy twin.
-    const auto deleted = run(tool, {{"kind", "delete"}, {"sources", json::Value::array({(docs() / kBroken).string()})}});
+    const auto deleted = run(tool,
+                             {{"kind", "delete"}, {"sources", json::Value::array({(docs() / kBroken).string()})}});
     ASSERT_EQ(deleted.status, ops::JobStatus::completed) << ops::serialize_operation_job(deleted);
     EXPECT_FALSE(fs::exists(docs() / kBroken));
     EXPECT_EQ(testing::read_file(docs() / kReplacement), "real");
@@ -127,8 +131,8 @@ TEST_F(ByteNamesInvoke, ABrokenNameIsListedUnderItsOwnIdAndEveryCommandActsOnIts
 // Another program wrote the entry, its Path escaped byte by byte as the Trash format does.
 TEST_F(ByteNamesInvoke, ATrashEntryWhosePathIsNotUtf8IsListedAndRestored) {
     testing::write_file(trash() / "files" / "x", "kept");
-    testing::write_file(trash() / "info" / "x.trashinfo", "[Trash Info]\nPath=" + docs().string() +
-                                                              "/%FF%FE\nDeletionDate=2024-05-01T10:00:00\n");
+    testing::write_file(trash() / "info" / "x.trashinfo",
+                        "[Trash Info]\nPath=" + docs().string() + "/%FF%FE\nDeletionDate=2024-05-01T10:00:00\n");
     fs::create_directories(docs());
     RunningInvoke tool(root(), environment());
     ASSERT_TRUE(tool.started());

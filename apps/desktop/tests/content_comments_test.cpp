@@ -18,7 +18,9 @@ protected:
     std::uint64_t comment_on(const std::vector<std::string>& paths, const std::string& text) {
         return set_comments(*store_, *settings(false), paths, text).value();
     }
-    std::vector<std::string> stored() { return rows("SELECT identity_key, path, comments FROM file_properties ORDER BY path"); }
+    std::vector<std::string> stored() {
+        return rows("SELECT identity_key, path, comments FROM file_properties ORDER BY path");
+    }
     std::string identity(const std::string& item) { return file_identity_key(store_->files(), item).key; }
 };
 
@@ -30,7 +32,8 @@ TEST_F(CommentTest, OneTextOnManyPathsStoredClearedAndReplaced) {
     write_file(b, "b");
     EXPECT_EQ(comment_on({}, "x"), 0u);
     EXPECT_EQ(comment_on({a, b, a}, "  keep\n inner  "), 3u);
-    EXPECT_EQ(stored(), (std::vector<std::string>{identity(a) + "|" + a + "|keep\n inner", identity(b) + "|" + b + "|keep\n inner"}));
+    EXPECT_EQ(stored(), (std::vector<std::string>{identity(a) + "|" + a + "|keep\n inner",
+                                                  identity(b) + "|" + b + "|keep\n inner"}));
 
     // Replaced by another file at the same path: the old identity's row goes.
     const auto old_identity = identity(a);
@@ -74,16 +77,28 @@ TEST_F(CommentTest, FolderCustomizations) {
     for (int i = 0; i < 64; ++i) wide64 += "ß";
     wide65 = wide64 + "ß";
     const Case cases[] = {
-        {"colour trimmed, case kept", " #AbC123 ", std::nullopt, std::nullopt, R"({"color":"#AbC123"})",
+        {"colour trimmed, case kept",
+         " #AbC123 ",
+         std::nullopt,
+         std::nullopt,
+         R"({"color":"#AbC123"})",
          {"/f|#AbC123||"}},
         {"a label clears the colour", std::nullopt, "Work", std::nullopt, R"({"label":"Work"})", {"/f||Work|"}},
         {"only an icon", std::nullopt, " ", "★", R"({"icon":"★"})", {"/f|||★"}},
-        {"64 wide letters", "#000000", wide64, "x", R"({"color":"#000000","label":")" + wide64 + R"(","icon":"x"})",
+        {"64 wide letters",
+         "#000000",
+         wide64,
+         "x",
+         R"({"color":"#000000","label":")" + wide64 + R"(","icon":"x"})",
          {"/f|#000000|" + wide64 + "|x"}},
         {"65 wide letters", std::nullopt, wide65, std::nullopt, "NAME_TOO_LONG", {"/f|#000000|" + wide64 + "|x"}},
         {"six characters", "#abcde", std::nullopt, std::nullopt, "INVALID_INPUT", {"/f|#000000|" + wide64 + "|x"}},
         {"no hash", "1abcdef", std::nullopt, std::nullopt, "INVALID_INPUT", {"/f|#000000|" + wide64 + "|x"}},
-        {"beyond f, colour before label", "#abcdeg", wide65, std::nullopt, "INVALID_INPUT",
+        {"beyond f, colour before label",
+         "#abcdeg",
+         wide65,
+         std::nullopt,
+         "INVALID_INPUT",
          {"/f|#000000|" + wide64 + "|x"}},
         {"all blank: removed", " ", "\t", std::nullopt, "{}", {}},
         {"removing again is no error", std::nullopt, std::nullopt, std::nullopt, "{}", {}},

@@ -7,8 +7,8 @@
 #include "content/content_follow_up.hpp"
 #include "content/content_index_data.hpp"
 #include "content_fixture.hpp"
-#include "job_waiter.hpp"
 #include "dispatch/event_hub.hpp"
+#include "job_waiter.hpp"
 #include "operations/operation_observer.hpp"
 #include "tervane/ops/operation_service.hpp"
 
@@ -32,11 +32,11 @@ TEST_F(ContentFollowUpTest, RebaseMovesTheTreeAndLeavesSiblings) {
     const Case cases[] = {
         {"/a", "/a", "/b", "/b|/b"},
         {"/a/Sub/x.txt", "/a", "/b", "/b/Sub/x.txt|/b/Sub/x.txt"},
-        {"/ab", "/a", "/b", "/ab|/ab"},                      // a sibling that only begins with the name
-        {"/a", "/a", "/A", "/A|/A"},                         // a change of case is a move here
-        {"/A/x", "/a", "/b", "/A/x|/A/x"},                   // another folder on this host
+        {"/ab", "/a", "/b", "/ab|/ab"},     // a sibling that only begins with the name
+        {"/a", "/a", "/A", "/A|/A"},        // a change of case is a move here
+        {"/A/x", "/a", "/b", "/A/x|/A/x"},  // another folder on this host
         {"/a/x", "/a/", "/b/", "/b/x|/b/x"},
-        {"//a//x", "/a", "/b/", "/b/x|/b/x"},                // a stored text that is not the key keeps the new form
+        {"//a//x", "/a", "/b/", "/b/x|/b/x"},  // a stored text that is not the key keeps the new form
     };
     for (const auto& c : cases) {
         exec("DELETE FROM file_tags; DELETE FROM file_properties; DELETE FROM folder_customizations;");
@@ -52,8 +52,9 @@ TEST_F(ContentFollowUpTest, RebaseMovesTheTreeAndLeavesSiblings) {
 }
 
 TEST_F(ContentFollowUpTest, ACustomizationWhoseNewKeyIsTakenStaysPut) {
-    exec("INSERT INTO folder_customizations VALUES ('/a', '/a', '#111', NULL, NULL, 1);"
-         "INSERT INTO folder_customizations VALUES ('/b', '/b', '#222', NULL, NULL, 1);");
+    exec(
+        "INSERT INTO folder_customizations VALUES ('/a', '/a', '#111', NULL, NULL, 1);"
+        "INSERT INTO folder_customizations VALUES ('/b', '/b', '#222', NULL, NULL, 1);");
     rebase("/a", "/b");
     EXPECT_EQ(rows("SELECT path_key, color FROM folder_customizations ORDER BY color"),
               (std::vector<std::string>{"/a|#111", "/b|#222"}));
@@ -129,26 +130,34 @@ TEST(ContentFollowUps, OnlyDoneItemsOfCompletedJobsAreFollowed) {
         std::vector<ContentFollowUp> expected;
     };
     const Case cases[] = {
-        {"move", finished(OperationKind::move, JobStatus::completed, {item("/a", "/b/a")}),
+        {"move",
+         finished(OperationKind::move, JobStatus::completed, {item("/a", "/b/a")}),
          {{Action::rebase, "/a", "/b/a"}}},
-        {"rename with errors", finished(OperationKind::rename, JobStatus::completed_with_errors,
-                                        {item("/a", "/c"), item("/x", "/y", ops::JobItemStatus::failed)}),
+        {"rename with errors",
+         finished(OperationKind::rename, JobStatus::completed_with_errors,
+                  {item("/a", "/c"), item("/x", "/y", ops::JobItemStatus::failed)}),
          {{Action::rebase, "/a", "/c"}}},
-        {"new folder", finished(OperationKind::new_folder_with_items, JobStatus::completed, {item("/a", "/n/a")}),
+        {"new folder",
+         finished(OperationKind::new_folder_with_items, JobStatus::completed, {item("/a", "/n/a")}),
          {{Action::rebase, "/a", "/n/a"}}},
-        {"keep both writes its own name", finished(OperationKind::copy, JobStatus::completed, {item("/a", "/d/a (2)")}),
+        {"keep both writes its own name",
+         finished(OperationKind::copy, JobStatus::completed, {item("/a", "/d/a (2)")}),
          {{Action::copy, "/a", "/d/a (2)"}}},
-        {"skipped conflict", finished(OperationKind::copy, JobStatus::completed,
-                                      {item("/a", "/d/a", ops::JobItemStatus::skipped)}),
+        {"skipped conflict",
+         finished(OperationKind::copy, JobStatus::completed, {item("/a", "/d/a", ops::JobItemStatus::skipped)}),
          {}},
-        {"duplicate", finished(OperationKind::duplicate, JobStatus::completed, {item("/a", "/a copy")}),
+        {"duplicate",
+         finished(OperationKind::duplicate, JobStatus::completed, {item("/a", "/a copy")}),
          {{Action::copy, "/a", "/a copy"}}},
-        {"undo copy", finished(OperationKind::copy, JobStatus::completed, {item("/a", "/b")}, ops::JobOrigin::undo), {}},
+        {"undo copy",
+         finished(OperationKind::copy, JobStatus::completed, {item("/a", "/b")}, ops::JobOrigin::undo),
+         {}},
         {"cancelled", finished(OperationKind::move, JobStatus::cancelled, {item("/a", "/b")}), {}},
         {"failed", finished(OperationKind::move, JobStatus::failed, {item("/a", "/b")}), {}},
         {"trash", finished(OperationKind::trash, JobStatus::completed, {item("/a", "/t")}), {}},
         {"no destination, blank or same",
-         finished(OperationKind::move, JobStatus::completed, {item("/a", std::nullopt), item(" ", "/b"), item("/a", "/a")}),
+         finished(OperationKind::move, JobStatus::completed,
+                  {item("/a", std::nullopt), item(" ", "/b"), item("/a", "/a")}),
          {}},
     };
     for (const auto& c : cases) EXPECT_EQ(content_follow_ups(c.job), c.expected) << c.label;
@@ -168,7 +177,8 @@ TEST_F(ContentFollowUpTest, ASkippedConflictTagsNothing) {
 // operation observer.
 class OneItemCopy final : public ops::OperationPlanner, public ops::TaskBody {
 public:
-    OneItemCopy(ops::JobItemStatus status, std::optional<std::string> written) : status_(status), written_(std::move(written)) {}
+    OneItemCopy(ops::JobItemStatus status, std::optional<std::string> written)
+        : status_(status), written_(std::move(written)) {}
     core::Result<ops::PlannedJob> plan(const ops::OperationRequest& request, std::string_view) override {
         ops::JobItem planned = item(request.sources.at(0), request.destination, ops::JobItemStatus::pending);
         return ops::PlannedJob{request.sources, request.destination, {planned}, std::shared_ptr<ops::TaskBody>(self_)};

@@ -27,8 +27,8 @@ std::vector<std::string> invoke(const fs::path& home, const std::vector<std::str
     std::string input;
     for (const auto& request : requests) input += request + "\n";
     write_file(home / "requests.jsonl", input);
-    const std::string command = "TERVANE_DISABLE_TRASH_AUTOPURGE=1 TERVANE_HOME='" + (home / "home").string() + "' '" + tool.string() + "' < '" +
-                                (home / "requests.jsonl").string() + "'";
+    const std::string command = "TERVANE_DISABLE_TRASH_AUTOPURGE=1 TERVANE_HOME='" + (home / "home").string() + "' '" +
+                                tool.string() + "' < '" + (home / "requests.jsonl").string() + "'";
     std::vector<std::string> lines;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return lines;
@@ -52,24 +52,28 @@ TEST(ContentInvoke, ExportDeleteImportBringsTagsAssignmentsAndCommentsBack) {
     const auto file = (dir.path() / "report.txt").string();
     write_file(file, "x");
     const auto paths = json::Value::array({file}).dump();
-    const auto lines = invoke(dir.path(), {
-        R"({"command":"set_tags","args":{"paths":)" + paths + R"(,"addTagIds":["red","blue"],"removeTagIds":[]}})",
-        R"({"command":"set_comments","args":{"paths":)" + paths + R"(,"comments":" quarterly "}})",
-        R"({"command":"export_tags","args":{}})",
-        R"({"command":"delete_tag","args":{"id":"red"}})",
-        R"({"command":"set_tags","args":{"paths":)" + paths + R"(,"addTagIds":[],"removeTagIds":["blue"]}})",
-        R"({"command":"set_comments","args":{"paths":)" + paths + R"(,"comments":""}})",
-        R"({"command":"get_tags_for_paths","args":{"paths":)" + paths + R"(}})",
-        R"({"command":"import_tags","args":{"path":null}})",
-        R"({"command":"get_tags_for_paths","args":{"paths":)" + paths + R"(}})",
-        R"({"command":"list_tags"})",
-    });
+    const auto lines = invoke(
+        dir.path(),
+        {
+            R"({"command":"set_tags","args":{"paths":)" + paths + R"(,"addTagIds":["red","blue"],"removeTagIds":[]}})",
+            R"({"command":"set_comments","args":{"paths":)" + paths + R"(,"comments":" quarterly "}})",
+            R"({"command":"export_tags","args":{}})",
+            R"({"command":"delete_tag","args":{"id":"red"}})",
+            R"({"command":"set_tags","args":{"paths":)" + paths + R"(,"addTagIds":[],"removeTagIds":["blue"]}})",
+            R"({"command":"set_comments","args":{"paths":)" + paths + R"(,"comments":""}})",
+            R"({"command":"get_tags_for_paths","args":{"paths":)" + paths + R"(}})",
+            R"({"command":"import_tags","args":{"path":null}})",
+            R"({"command":"get_tags_for_paths","args":{"paths":)" + paths + R"(}})",
+            R"({"command":"list_tags"})",
+        });
     ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(resolved(lines[0]), json::parse(R"({"updated":2,"portableWritten":0,"portableSkipped":0,"canUndo":true})").value());
+    EXPECT_EQ(resolved(lines[0]),
+              json::parse(R"({"updated":2,"portableWritten":0,"portableSkipped":0,"canUndo":true})").value());
     EXPECT_EQ(resolved(lines[1]), 1);
     const auto config = dir.path() / "home" / "config";
     EXPECT_EQ(resolved(lines[2]),
-              json::parse(R"({"path":")" + (config / "tags-export.json").string() + R"(","tags":7,"assignments":2})").value());
+              json::parse(R"({"path":")" + (config / "tags-export.json").string() + R"(","tags":7,"assignments":2})")
+                  .value());
     EXPECT_TRUE(resolved(lines[3]).is_null());
     EXPECT_EQ(resolved(lines[6]), json::Value::object()) << "nothing left before the import";
     EXPECT_EQ(resolved(lines[7])["assignments"], 2);
@@ -89,11 +93,12 @@ TEST(ContentInvoke, ExtractMetadataAnswersFilesByTheirPathTextAndLeavesFoldersOu
     const auto file = (dir.path() / "notes.txt").string();
     write_file(file, "plain");
     const auto paths = json::Value::array({file, dir.path().string(), file}).dump();
-    const auto lines = invoke(dir.path(), {
-        R"({"command":"extract_metadata","args":{"paths":)" + paths + R"(,"forceRefresh":null}})",
-        R"({"command":"extract_metadata","args":{"paths":[],"forceRefresh":true}})",
-        R"({"command":"extract_metadata","args":{"forceRefresh":true}})",
-    });
+    const auto lines = invoke(
+        dir.path(), {
+                        R"({"command":"extract_metadata","args":{"paths":)" + paths + R"(,"forceRefresh":null}})",
+                        R"({"command":"extract_metadata","args":{"paths":[],"forceRefresh":true}})",
+                        R"({"command":"extract_metadata","args":{"forceRefresh":true}})",
+                    });
     ASSERT_EQ(lines.size(), 3u);
     const auto answer = resolved(lines[0]);
     ASSERT_EQ(answer.size(), 1u) << lines[0];

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "browsing/listing_enrichment.hpp"
 #include "content/content_commands.hpp"
 #include "content/content_lookups.hpp"
-#include "settings/settings_record.hpp"
-#include "settings/settings_store.hpp"
-#include "tervane/core/json.hpp"
-#include "browsing/listing_enrichment.hpp"
 #include "content/key_batches.hpp"
 #include "content/listing_content_lookups.hpp"
 #include "content/portable_streams.hpp"
 #include "content/tag_rules.hpp"
 #include "content/tagged_items.hpp"
 #include "content_fixture.hpp"
+#include "settings/settings_record.hpp"
+#include "settings/settings_store.hpp"
+#include "tervane/core/json.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -48,8 +48,9 @@ public:
 TEST_F(ContentLookupTest, AListingBatchCarriesTheStoresTagsCommentsAndFolderColours) {
     tag("one", "/d/report.txt", "red");
     comment("one", "/d/report.txt", "see me");
-    exec("INSERT INTO folder_customizations (path_key, path, color, label, icon, updated_at) "
-         "VALUES ('/d/photos', '/d/photos', '#00ff00', NULL, NULL, 1);");
+    exec(
+        "INSERT INTO folder_customizations (path_key, path, color, label, icon, updated_at) "
+        "VALUES ('/d/photos', '/d/photos', '#00ff00', NULL, NULL, 1);");
     const auto item = [](std::string name, EntryKind kind) {
         DirectoryItem out;
         out.path = "/d/" + name;
@@ -84,8 +85,8 @@ TEST_F(ContentLookupTest, TagsOfManyPathsAcrossBatches) {
     for (int i = 0; i < 401; ++i) {
         paths.push_back("/data/f" + std::to_string(i));
         tag("id" + std::to_string(i), paths.back(), i % 2 ? "red" : "blue");
-        expected[paths.back()] = {search::TagEntry{i % 2 ? "red" : "blue", i % 2 ? "Red" : "Blue",
-                                           i % 2 ? "#ff3b30" : "#007aff", true, 0}};
+        expected[paths.back()] = {
+            search::TagEntry{i % 2 ? "red" : "blue", i % 2 ? "Red" : "Blue", i % 2 ? "#ff3b30" : "#007aff", true, 0}};
     }
     paths.push_back("/data/untagged");
     EXPECT_EQ(tags_for_paths(*store_, paths, false), expected);
@@ -135,9 +136,10 @@ TEST_F(ContentLookupTest, ImportTakesStreamedTagsIntoTheStore) {
     EXPECT_EQ(result.at(known)[0].name, "Work");
     EXPECT_EQ(ids(result.at(fresh)), (std::vector<std::string>{"p3", "p1"}));
     EXPECT_EQ(ids(result.at(malformed)), (std::vector<std::string>{"green"}));
-    EXPECT_EQ(rows("SELECT id, name, color, builtin, sort_order, created_at FROM tags WHERE id IN ('p1', 'p3') ORDER BY id"),
-              (std::vector<std::string>{"p1|Trip|#aabbcc|0|7|" + std::to_string(testing::kContentNow),
-                                        "p3|Odd|#8e8e93|0|8|" + std::to_string(testing::kContentNow)}));
+    EXPECT_EQ(
+        rows("SELECT id, name, color, builtin, sort_order, created_at FROM tags WHERE id IN ('p1', 'p3') ORDER BY id"),
+        (std::vector<std::string>{"p1|Trip|#aabbcc|0|7|" + std::to_string(testing::kContentNow),
+                                  "p3|Odd|#8e8e93|0|8|" + std::to_string(testing::kContentNow)}));
     EXPECT_TRUE(rows("SELECT id FROM tags WHERE id = 'p2'").empty());
     // The import only adds: a second run leaves the rows as they are.
     const auto before = rows("SELECT * FROM file_tags ORDER BY path, tag_id");
@@ -155,7 +157,8 @@ TEST_F(ContentLookupTest, AMovedFilesTagFollowsItButAHardLinksTwinKeepsIt) {
     fs::rename(moved, path("new.txt"));
     const auto result = tags_for_paths(*store_, {path("new.txt")}, true);
     EXPECT_EQ(ids(result.at(path("new.txt"))), (std::vector<std::string>{"red"}));
-    EXPECT_EQ(rows("SELECT identity_key, path FROM file_tags"), (std::vector<std::string>{key + "|" + path("new.txt")}));
+    EXPECT_EQ(rows("SELECT identity_key, path FROM file_tags"),
+              (std::vector<std::string>{key + "|" + path("new.txt")}));
 
     fs::create_hard_link(path("new.txt"), path("twin.txt"));
     (void)tags_for_paths(*store_, {path("twin.txt")}, true);
@@ -202,9 +205,10 @@ TEST_F(ContentLookupTest, TaggedItemsAreReadAfterTheLockIsReleased) {
     EXPECT_TRUE(items[3].missing);
     EXPECT_EQ(items[3].kind, "file");
     EXPECT_EQ(items[3].error, "No such file or directory (os error 2)");
-    EXPECT_EQ(core::json::to_compact(items[3]), R"({"path":")" + path("gone.txt") +
-                                                    R"(","name":"gone.txt","kind":"file","size":0,"tags":["Red"],)"
-                                                    R"j("missing":true,"error":"No such file or directory (os error 2)"})j");
+    EXPECT_EQ(core::json::to_compact(items[3]),
+              R"({"path":")" + path("gone.txt") +
+                  R"(","name":"gone.txt","kind":"file","size":0,"tags":["Red"],)"
+                  R"j("missing":true,"error":"No such file or directory (os error 2)"})j");
 
     EXPECT_EQ(list_tagged_items(*store_, "work").size(), 1u);
     EXPECT_TRUE(list_tagged_items(*store_, "nosuch").empty());
@@ -220,7 +224,8 @@ TEST_F(ContentLookupTest, GetTagsForPathsReadsStreamsOnlyWithTheSetting) {
         // The answer's own text: each tag's keys in the record's order, not in byte order.
         std::string expected = R"({"/d/x":[{"id":"blue","name":"Blue","color":"#007aff","builtin":true,"count":0}])";
         if (portable)
-            expected += R"(,")" + streamed_file + R"(":[{"id":"red","name":"Red","color":"#ff3b30","builtin":true,"count":0}])";
+            expected += R"(,")" + streamed_file +
+                        R"(":[{"id":"red","name":"Red","color":"#ff3b30","builtin":true,"count":0}])";
         expected += "}";
         EXPECT_EQ(core::json::to_compact(get_tags_for_paths(*store_, store, {"/d/x", "/d/none", streamed_file})),
                   expected)
@@ -239,28 +244,31 @@ TEST(TagRules, NamesAndColours) {
     std::string wide;
     for (int i = 0; i < 64; ++i) wide += "é";
     const Case names[] = {
-        {"  Work  ", "Work"},
-        {" \u3000 ", std::nullopt, core::ErrorCode::NameInvalid},
-        {long_ok, long_ok},
-        {wide, wide},
-        {too_long, std::nullopt, core::ErrorCode::NameTooLong},
+        {"  Work  ", "Work"}, {" \u3000 ", std::nullopt, core::ErrorCode::NameInvalid}, {long_ok, long_ok},
+        {wide, wide},         {too_long, std::nullopt, core::ErrorCode::NameTooLong},
     };
     for (const auto& c : names) {
         const auto result = validate_tag_name(c.input);
         ASSERT_EQ(result.has_value(), c.accepted.has_value()) << c.input;
-        if (c.accepted) EXPECT_EQ(result.value(), *c.accepted) << c.input;
-        else EXPECT_EQ(result.error().code, c.code) << c.input;
+        if (c.accepted)
+            EXPECT_EQ(result.value(), *c.accepted) << c.input;
+        else
+            EXPECT_EQ(result.error().code, c.code) << c.input;
     }
     const Case colors[] = {
-        {"#FF9500", "#ff9500"},         {" #ff9500 ", "#ff9500"},
-        {"#ff950", std::nullopt, core::ErrorCode::InvalidInput}, {"ff9500", std::nullopt, core::ErrorCode::InvalidInput},
+        {"#FF9500", "#ff9500"},
+        {" #ff9500 ", "#ff9500"},
+        {"#ff950", std::nullopt, core::ErrorCode::InvalidInput},
+        {"ff9500", std::nullopt, core::ErrorCode::InvalidInput},
         {"#gg9500", std::nullopt, core::ErrorCode::InvalidInput},
     };
     for (const auto& c : colors) {
         const auto result = validate_tag_color(c.input);
         ASSERT_EQ(result.has_value(), c.accepted.has_value()) << c.input;
-        if (c.accepted) EXPECT_EQ(result.value(), *c.accepted) << c.input;
-        else EXPECT_EQ(result.error().code, c.code) << c.input;
+        if (c.accepted)
+            EXPECT_EQ(result.value(), *c.accepted) << c.input;
+        else
+            EXPECT_EQ(result.error().code, c.code) << c.input;
     }
 }
 

@@ -14,8 +14,8 @@
 namespace tervane::desktop {
 namespace {
 
-using testing::ContentTest;
 using tervane::test_support::write_file;
+using testing::ContentTest;
 
 // The host's files, counting every open for content.
 class CountingFiles final : public metadata::MetadataFiles {
@@ -41,8 +41,10 @@ protected:
         return get_cached_metadata(*store_, files_, file, force);
     }
     std::string row(const std::string& file) {
-        const auto found = rows("SELECT quote(modified_ms), quote(size), extracted_at FROM metadata_cache "
-                                "WHERE path_key = '" + content_path_key(file) + "'");
+        const auto found = rows(
+            "SELECT quote(modified_ms), quote(size), extracted_at FROM metadata_cache "
+            "WHERE path_key = '" +
+            content_path_key(file) + "'");
         return found.empty() ? "" : found.front();
     }
     CountingFiles files_;
@@ -50,8 +52,9 @@ protected:
 
 TEST(MetadataVersion, WindowsAndPosixTimesInWholeMilliseconds) {
     const std::pair<std::uint64_t, std::optional<std::int64_t>> filetimes[] = {
-        {116444736000000000ull, 0}, {116444736000000000ull - 1, std::nullopt}, {0, std::nullopt},
-        {116444736000009999ull, 0}, {116444736000010000ull, 1}, {116444736123456789ull, 12345},
+        {116444736000000000ull, 0}, {116444736000000000ull - 1, std::nullopt},
+        {0, std::nullopt},          {116444736000009999ull, 0},
+        {116444736000010000ull, 1}, {116444736123456789ull, 12345},
     };
     for (const auto& [filetime, ms] : filetimes) EXPECT_EQ(modified_ms_from_filetime(filetime), ms) << filetime;
     EXPECT_EQ(modified_ms_from_timespec({1, 999999}), 1000);

@@ -11,8 +11,8 @@
 namespace tervane::desktop {
 namespace {
 
-using testing::getfattr_value;
 using tervane::test_support::write_file;
+using testing::getfattr_value;
 
 constexpr std::string_view kEmptyTags = R"({"tags":[],"version":1})";
 
@@ -44,14 +44,16 @@ protected:
 TEST_F(PortableWriteTest, TagsStreamFollowsEachChangeAndUndo) {
     const auto a = path("a.txt");
     EXPECT_EQ(set({a}, {"red", "blue"}, {}), (SetTagsResult{2, 1, 0, true}));
-    EXPECT_EQ(getfattr_value(a, kTagsStream),
-              R"({"tags":[{"color":"#007aff","id":"blue","name":"Blue"},{"color":"#ff3b30","id":"red","name":"Red"}],"version":1})");
+    EXPECT_EQ(
+        getfattr_value(a, kTagsStream),
+        R"({"tags":[{"color":"#007aff","id":"blue","name":"Blue"},{"color":"#ff3b30","id":"red","name":"Red"}],"version":1})");
     // The last tag gone: the empty document, so a later import cannot bring the tags back.
     EXPECT_EQ(set({a}, {}, {"red", "blue"}), (SetTagsResult{2, 0, 1, true}));
     EXPECT_EQ(getfattr_value(a, kTagsStream), kEmptyTags);
     ASSERT_TRUE(undo_tag_change(*store_, *settings(true)).value());
-    EXPECT_EQ(getfattr_value(a, kTagsStream),
-              R"({"tags":[{"color":"#007aff","id":"blue","name":"Blue"},{"color":"#ff3b30","id":"red","name":"Red"}],"version":1})");
+    EXPECT_EQ(
+        getfattr_value(a, kTagsStream),
+        R"({"tags":[{"color":"#007aff","id":"blue","name":"Blue"},{"color":"#ff3b30","id":"red","name":"Red"}],"version":1})");
     ASSERT_TRUE(undo_tag_change(*store_, *settings(true)).value());
     EXPECT_EQ(getfattr_value(a, kTagsStream), kEmptyTags);
     // With the setting off nothing is written or counted.

@@ -19,9 +19,10 @@ struct TagRow {
 
 std::vector<TagRow> tag_rows(ContentStore& store) {
     auto locked = store.lock();
-    auto select =
-        locked->prepare("SELECT id, name, color, builtin, sort_order, created_at FROM tags ORDER BY sort_order, id")
-            .value();
+    auto select = locked
+                      ->prepare(
+                          "SELECT id, name, color, builtin, sort_order, created_at FROM tags ORDER BY sort_order, id")
+                      .value();
     std::vector<TagRow> rows;
     while (select.step().value())
         rows.push_back({select.column_text(0), select.column_text(1), select.column_text(2), select.column_int64(3),
@@ -49,9 +50,9 @@ protected:
 TEST_F(ContentStoreTest, FirstStartSeedsTheSevenBuiltinTags) {
     auto store = open();
     const std::vector<TagRow> expected = {
-        {"red", "Red", "#ff3b30", 1, 0, kSeededAt},          {"orange", "Orange", "#ff9500", 1, 1, kSeededAt},
-        {"yellow", "Yellow", "#ffcc00", 1, 2, kSeededAt},    {"green", "Green", "#34c759", 1, 3, kSeededAt},
-        {"blue", "Blue", "#007aff", 1, 4, kSeededAt},        {"purple", "Purple", "#af52de", 1, 5, kSeededAt},
+        {"red", "Red", "#ff3b30", 1, 0, kSeededAt},       {"orange", "Orange", "#ff9500", 1, 1, kSeededAt},
+        {"yellow", "Yellow", "#ffcc00", 1, 2, kSeededAt}, {"green", "Green", "#34c759", 1, 3, kSeededAt},
+        {"blue", "Blue", "#007aff", 1, 4, kSeededAt},     {"purple", "Purple", "#af52de", 1, 5, kSeededAt},
         {"gray", "Gray", "#8e8e93", 1, 6, kSeededAt},
     };
     EXPECT_EQ(tag_rows(*store), expected);
@@ -61,25 +62,28 @@ TEST_F(ContentStoreTest, FirstStartSeedsTheSevenBuiltinTags) {
     EXPECT_EQ(locked->query_text("SELECT value FROM meta WHERE key = 'builtin_tags_seeded'").value(), "1");
     EXPECT_EQ(locked->query_text("PRAGMA foreign_keys").value(), "1");
     EXPECT_EQ(locked->query_text("PRAGMA journal_mode").value(), "delete");
-    EXPECT_EQ(locked->query_text("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('file_tags', "
-                                 "'idx_file_tags_path', 'file_properties', 'idx_file_props_path', "
-                                 "'folder_customizations', 'metadata_cache', 'tag_change_log')")
+    EXPECT_EQ(locked
+                  ->query_text("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('file_tags', "
+                               "'idx_file_tags_path', 'file_properties', 'idx_file_props_path', "
+                               "'folder_customizations', 'metadata_cache', 'tag_change_log')")
                   .value(),
               "7");
     EXPECT_TRUE(log_->warnings().empty());
 }
 
 TEST_F(ContentStoreTest, AnyMarkerValueStopsSeeding) {
-    prepare_file("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                 "INSERT INTO meta VALUES ('builtin_tags_seeded', '0');");
+    prepare_file(
+        "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO meta VALUES ('builtin_tags_seeded', '0');");
     EXPECT_TRUE(tag_rows(*open()).empty());
 }
 
 TEST_F(ContentStoreTest, UserTagOfTheSameNameInAnyCaseKeepsItsBuiltinTwinOut) {
-    prepare_file("CREATE TABLE tags (id TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
-                 "color TEXT NOT NULL, builtin INTEGER NOT NULL DEFAULT 0, sort_order INTEGER NOT NULL DEFAULT 0, "
-                 "created_at INTEGER NOT NULL);"
-                 "INSERT INTO tags VALUES ('mine', 'red', '#000000', 0, 9, 1);");
+    prepare_file(
+        "CREATE TABLE tags (id TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+        "color TEXT NOT NULL, builtin INTEGER NOT NULL DEFAULT 0, sort_order INTEGER NOT NULL DEFAULT 0, "
+        "created_at INTEGER NOT NULL);"
+        "INSERT INTO tags VALUES ('mine', 'red', '#000000', 0, 9, 1);");
     auto store = open();
     const auto rows = tag_rows(*store);
     ASSERT_EQ(rows.size(), 7u);
@@ -141,7 +145,8 @@ protected:
         {
             auto db = Database::open(file).value();
             ASSERT_TRUE(db.execute("CREATE TABLE t (v TEXT); CREATE INDEX t_v ON t(v);"));
-            for (int i = 0; i < 200; ++i) ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1)", std::string(100, 'a' + i % 26)));
+            for (int i = 0; i < 200; ++i)
+                ASSERT_TRUE(db.run("INSERT INTO t VALUES (?1)", std::string(100, 'a' + i % 26)));
         }
         auto bytes = testing::read_file(file);
         ASSERT_GT(bytes.size(), 4 * 4096u);

@@ -47,7 +47,8 @@ TEST_F(PortableStreamTest, RoundTripMatchesTheReferenceTool) {
     EXPECT_EQ(getfattr_value(path("a.txt"), kCommentsStream), "short");
     EXPECT_EQ(tervane::test_support::read_file(path("a.txt")), "content");
 
-    ASSERT_EQ(std::system(("setfattr -n user.tervane.comments -v 'from the tool' '" + path("folder") + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("setfattr -n user.tervane.comments -v 'from the tool' '" + path("folder") + "'").c_str()),
+              0);
     EXPECT_EQ(read_portable_stream(files_, path("folder"), kCommentsStream), "from the tool");
 
     // Through a link, the target carries the stream.
@@ -113,13 +114,15 @@ TEST(PortableTag, ElementsAreTakenOrDropped) {
         {R"({"id":7,"name":"W"})", std::nullopt},
         {R"(["w","W"])", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_portable_tag(core::json::parse(c.element).value()), c.expected) << c.element;
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_portable_tag(core::json::parse(c.element).value()), c.expected) << c.element;
 }
 
 TEST(PortableTagsDocument, ReadsTagsAndWritesTheCompactForm) {
     for (const std::string_view text : {"[]", "{}", R"({"tags":{}})", "not json", "\xff{}", R"({"tags":[1,"x"]})"})
         EXPECT_TRUE(parse_portable_tags_document(text).empty()) << text;
-    const auto tags = parse_portable_tags_document(R"({"version":9,"tags":[{"name":"B","id":"b"},{"id":"a","name":"A"}]})");
+    const auto tags = parse_portable_tags_document(
+        R"({"version":9,"tags":[{"name":"B","id":"b"},{"id":"a","name":"A"}]})");
     EXPECT_EQ(tags, (std::vector<PortableTag>{{"#8e8e93", "b", "B"}, {"#8e8e93", "a", "A"}}));
     EXPECT_EQ(core::json::to_compact(PortableTagsDocument{{{"#ff3b30", "red", "Red"}}}),
               R"({"tags":[{"color":"#ff3b30","id":"red","name":"Red"}],"version":1})");

@@ -19,8 +19,8 @@ namespace tervane::desktop {
 namespace {
 
 using core::ErrorCode;
-using testing::kContentNow;
 using tervane::test_support::write_file;
+using testing::kContentNow;
 
 std::string repeat(std::string_view unit, int times) {
     std::string out;
@@ -126,7 +126,8 @@ TEST_F(TagTest, UpdateChecksTheIdFirstThenNameThenColour) {
     EXPECT_EQ(update_tag(*store_, work, std::nullopt, "#ABCDEF")->color, "#abcdef");
     EXPECT_TRUE(index_->calls.empty()) << "a recolouring leaves the index alone";
     EXPECT_EQ(update_tag(*store_, work, "  Work ", std::nullopt)->name, "Work");
-    EXPECT_EQ(update_tag(*store_, "red", "Rot", "#ff0000").value(), (search::TagEntry{"red", "Rot", "#ff0000", true, 0}));
+    EXPECT_EQ(update_tag(*store_, "red", "Rot", "#ff0000").value(),
+              (search::TagEntry{"red", "Rot", "#ff0000", true, 0}));
     EXPECT_EQ(index_->calls, (std::vector<std::string>{"rename work -> Work", "rename Red -> Rot"}));
     EXPECT_FALSE(index_->called_under_lock);
 }
@@ -176,7 +177,8 @@ TEST_F(TagTest, SetTagsCases) {
         EXPECT_EQ(assignments(), c.after) << c.what;
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tag_change_log"), std::vector<std::string>{std::to_string(logged)});
-    const auto last = read_tag_change_record(rows("SELECT payload_json FROM tag_change_log ORDER BY id DESC LIMIT 1")[0]);
+    const auto last = read_tag_change_record(
+        rows("SELECT payload_json FROM tag_change_log ORDER BY id DESC LIMIT 1")[0]);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->changes.front(), (TagChangeItem{"remove", id_a, a, a, "red"}));
     EXPECT_EQ(index_->calls.size(), std::size(cases));
@@ -191,7 +193,8 @@ TEST_F(TagTest, AMovedItemIsFoundByItsIdentity) {
     write_file(a, "a");
     const auto id_a = file_identity_key(store_->files(), a).key;
     set({a}, {"red", "blue"}, {});
-    EXPECT_EQ(assignments(), (std::vector<std::string>{id_a + "|" + a + "|" + a + "|blue", id_a + "|" + a + "|" + a + "|red"}));
+    EXPECT_EQ(assignments(),
+              (std::vector<std::string>{id_a + "|" + a + "|" + a + "|blue", id_a + "|" + a + "|" + a + "|red"}));
     // The item moved without the follow-up: found by identity, its row takes the new path, no change logged.
     const std::string moved = path("moved.txt");
     std::filesystem::rename(a, moved);
@@ -229,7 +232,8 @@ TEST_F(TagTest, RelativePathsAreRefusedBeforeAnythingIsWritten) {
 // Another process holding the file's write lock past the busy timeout: every writer answers
 // FILE_IN_USE, retryable, and the same call succeeds once the lock is gone.
 TEST_F(TagTest, AWriteLockHeldElsewhereIsFileInUseAndRetryable) {
-    store_ = open_content_store(dir_ / "config", {.busy_timeout = std::chrono::milliseconds(50), .clock = clock_}).value();
+    store_ =
+        open_content_store(dir_ / "config", {.busy_timeout = std::chrono::milliseconds(50), .clock = clock_}).value();
     ASSERT_FALSE(created("Kept").empty());
     ASSERT_EQ(set({path("a")}, {"red"}, {}).updated, 1u);
     auto holder = core::sqlite::Database::open(dir_ / "config" / kContentFileName).value();
@@ -332,7 +336,8 @@ TEST_F(TagTest, CorruptNewestEntryIsAnsweredOnceThenDropped) {
     set({"/x"}, {"red"}, {});
     for (const std::string payload : {"not json", R"({"changes":[],"changes":[]})", R"({"changes":[{"op":"add"}]})",
                                       R"({"changes":[]} trailing)", R"({})"}) {
-        ASSERT_TRUE(store_->lock()->run("INSERT INTO tag_change_log (created_at, payload_json) VALUES (1, ?1)", payload));
+        ASSERT_TRUE(
+            store_->lock()->run("INSERT INTO tag_change_log (created_at, payload_json) VALUES (1, ?1)", payload));
         const auto answer = undo_tag_change(*store_, *settings(false));
         ASSERT_FALSE(answer) << payload;
         EXPECT_EQ(answer.error().code, ErrorCode::Internal);
@@ -347,12 +352,18 @@ TEST_F(TagTest, CorruptNewestEntryIsAnsweredOnceThenDropped) {
 
 TEST(TagChangePayload, ObjectOrArrayFormsAndNothingElse) {
     const TagChangeRecord one{{{"add", "ntfs:1:2", "/p", "/p", "red"}}};
-    const std::string compact = R"({"changes":[{"op":"add","identityKey":"ntfs:1:2","pathKey":"/p","path":"/p","tagId":"red"}]})";
+    const std::string compact =
+        R"({"changes":[{"op":"add","identityKey":"ntfs:1:2","pathKey":"/p","path":"/p","tagId":"red"}]})";
     EXPECT_EQ(core::json::to_compact(one), compact);
     EXPECT_EQ(read_tag_change_record(compact).value(), one);
     EXPECT_EQ(read_tag_change_record(R"([[["add","ntfs:1:2","/p","/p","red"]]])").value(), one);
-    EXPECT_EQ(read_tag_change_record(R"({"changes":[{"op":"add","identityKey":"ntfs:1:2","pathKey":"/p","path":"/p","tagId":"red","x":1}]})").value(), one);
-    EXPECT_FALSE(read_tag_change_record(R"({"changes":[{"op":"add","identityKey":1,"pathKey":"/p","path":"/p","tagId":"red"}]})"));
+    EXPECT_EQ(
+        read_tag_change_record(
+            R"({"changes":[{"op":"add","identityKey":"ntfs:1:2","pathKey":"/p","path":"/p","tagId":"red","x":1}]})")
+            .value(),
+        one);
+    EXPECT_FALSE(read_tag_change_record(
+        R"({"changes":[{"op":"add","identityKey":1,"pathKey":"/p","path":"/p","tagId":"red"}]})"));
 }
 
 TEST_F(TagTest, ReusedInodeInheritsNothingAndLosesNothing) {

@@ -24,7 +24,8 @@ public:
     core::Result<void> create_directories(const fs::path& folder) override {
         return core::local_file_writer().create_directories(folder);
     }
-    core::Result<fs::path> write_temporary(const fs::path& target, std::string_view content, core::Flush flush) override {
+    core::Result<fs::path> write_temporary(const fs::path& target, std::string_view content,
+                                           core::Flush flush) override {
         return core::local_file_writer().write_temporary(target, content, flush);
     }
     core::Result<void> replace_file(const fs::path&, const fs::path&) override {
@@ -163,21 +164,23 @@ TEST_F(TransferTest, ImportRules) {
         {"id": "plain", "name": "Plain", "color": "#222222"}
       ],
       "assignments": [
-        {"identityKey": "ntfs:old:1", "path": ")" + path("exists.txt") + R"(", "tagId": "new-id"},
+        {"identityKey": "ntfs:old:1", "path": ")" +
+                                 path("exists.txt") + R"(", "tagId": "new-id"},
         {"identityKey": "ntfs:gone:2", "path": "/gone/file", "tagId": "doc-work"},
         {"identityKey": "ntfs:gone:3", "path": "/gone/file", "tagId": "nosuch"}
       ],
       "comments": [{"path": "/gone/file", "comments": ""}, {"path": "/c", "comments": " kept as is "}]})";
     const auto summary = import(document).value();
     EXPECT_EQ(summary, (TagTransferSummary{path("in.json"), 5, 2}));
-    EXPECT_EQ(rows("SELECT id, name, color, builtin, sort_order FROM tags WHERE sort_order > 6 OR id IN ('red', 'work-id') "
-                   "ORDER BY sort_order, id"),
-              (std::vector<std::string>{
-                  "red|Red|#0a0b0c|1|0",       // found by id: recoloured as create_tag takes it, its name kept
-                  "work-id|work|#010203|0|0",  // found by name in ASCII case: recoloured, id and name kept
-                  "new-id|Fresh|#000000|1|7",  // new, trimmed, built-in as the document says; "fresh" recoloured it
-                  "plain|Plain|#222222|0|8",   // new tags follow in document order
-              }));
+    EXPECT_EQ(
+        rows("SELECT id, name, color, builtin, sort_order FROM tags WHERE sort_order > 6 OR id IN ('red', 'work-id') "
+             "ORDER BY sort_order, id"),
+        (std::vector<std::string>{
+            "red|Red|#0a0b0c|1|0",       // found by id: recoloured as create_tag takes it, its name kept
+            "work-id|work|#010203|0|0",  // found by name in ASCII case: recoloured, id and name kept
+            "new-id|Fresh|#000000|1|7",  // new, trimmed, built-in as the document says; "fresh" recoloured it
+            "plain|Plain|#222222|0|8",   // new tags follow in document order
+        }));
     EXPECT_TRUE(rows("SELECT * FROM tags WHERE id IN ('second', 'doc-work')").empty());
     EXPECT_EQ(rows("SELECT identity_key, path_key, path, tag_id FROM file_tags ORDER BY tag_id"),
               (std::vector<std::string>{here + "|" + path("exists.txt") + "|" + path("exists.txt") + "|new-id",
@@ -192,14 +195,16 @@ TEST_F(TransferTest, ImportRules) {
     const auto kept = [&] {
         auto all = rows("SELECT id, name, color, builtin, sort_order FROM tags ORDER BY id");
         for (auto& row : rows("SELECT identity_key, path, tag_id FROM file_tags ORDER BY 1, 3")) all.push_back(row);
-        for (auto& row : rows("SELECT identity_key, path, comments FROM file_properties ORDER BY 1")) all.push_back(row);
+        for (auto& row : rows("SELECT identity_key, path, comments FROM file_properties ORDER BY 1"))
+            all.push_back(row);
         return all;
     };
     const auto before = kept();
     clock_->advance_ms(1);
     ASSERT_TRUE(import(document));
     EXPECT_EQ(kept(), before);
-    EXPECT_EQ(rows("SELECT DISTINCT updated_at FROM file_tags"), std::vector<std::string>{std::to_string(testing::kContentNow + 1)});
+    EXPECT_EQ(rows("SELECT DISTINCT updated_at FROM file_tags"),
+              std::vector<std::string>{std::to_string(testing::kContentNow + 1)});
 }
 
 TEST_F(TransferTest, RefusedDocumentsChangeNothing) {
@@ -221,18 +226,22 @@ TEST_F(TransferTest, RefusedDocumentsChangeNothing) {
     const Case cases[] = {
         {"", ErrorCode::InvalidInput, "line 1"},
         {R"({"version": 1, "exportedAtMs": 0, )" + valid_tail + "} x", ErrorCode::InvalidInput, "line 1 column"},
-        {R"({"version": 1, "version": 1, "exportedAtMs": 0, )" + valid_tail + "}", ErrorCode::InvalidInput, "duplicate"},
+        {R"({"version": 1, "version": 1, "exportedAtMs": 0, )" + valid_tail + "}", ErrorCode::InvalidInput,
+         "duplicate"},
         {R"({"version": 4294967296, "exportedAtMs": 0, )" + valid_tail + "}", ErrorCode::InvalidInput, "line 1 column"},
         {R"({"version": -1, "exportedAtMs": 0, )" + valid_tail + "}", ErrorCode::InvalidInput, "u32"},
         {R"({"exportedAtMs": 0, )" + valid_tail + "}", ErrorCode::InvalidInput, "missing field `version`"},
         {R"({"version": 1, )" + valid_tail + "}", ErrorCode::InvalidInput, "missing field `exportedAtMs`"},
-        {R"({"version": 1, "exportedAtMs": 0, )" + valid_tail + R"(, "comments": {}})", ErrorCode::InvalidInput, "sequence"},
+        {R"({"version": 1, "exportedAtMs": 0, )" + valid_tail + R"(, "comments": {}})", ErrorCode::InvalidInput,
+         "sequence"},
         {"[1, 0, [], []]", ErrorCode::InvalidInput, "struct TagExportBundle"},
         {"{\"version\": 1, \"exportedAtMs\": 0,\n \"tags\": [\n  [\"a\", \"A\", \"#000000\"]], \"assignments\": []}",
          ErrorCode::InvalidInput, "line 3 column 3"},
-        {"{\"version\": 1, \"exportedAtMs\": 0, \"tags\": [],\n \"assignments\": [{\"path\": \"/p\", \"tagId\": \"red\"}]}",
+        {"{\"version\": 1, \"exportedAtMs\": 0, \"tags\": [],\n \"assignments\": [{\"path\": \"/p\", \"tagId\": "
+         "\"red\"}]}",
          ErrorCode::InvalidInput, "missing field `identityKey` at line 2 column 18"},
-        {"{\"version\": 1, \"exportedAtMs\": 0, \"tags\": [{\"id\": \"x\", \"name\": \"\xff\", \"color\": \"#000000\"}], "
+        {"{\"version\": 1, \"exportedAtMs\": 0, \"tags\": [{\"id\": \"x\", \"name\": \"\xff\", \"color\": "
+         "\"#000000\"}], "
          "\"assignments\": []}",
          ErrorCode::InvalidInput, "line 1"},
         {R"({"version": 1, "exportedAtMs": 0, "tags": [{"id": "x", "name": "X", "color": "#000000", "builtin": "yes"}], "assignments": []})",
@@ -255,7 +264,9 @@ TEST_F(TransferTest, RefusedDocumentsChangeNothing) {
         {with_tags(tag_n + R"(, {"id": "m", "name": ")" + std::string(65, 'm') + R"(", "color": "#000000"})"),
          ErrorCode::NameTooLong, "tag id \"m\"", kTagNameTooLong},
         // Assignments name items by whole paths; one relative path refuses the document.
-        {with_tags(tag_n, R"({"identityKey": "k", "path": "/p", "tagId": "n"}, {"identityKey": "k", "path": "rel/x", "tagId": "n"})"),
+        {with_tags(
+             tag_n,
+             R"({"identityKey": "k", "path": "/p", "tagId": "n"}, {"identityKey": "k", "path": "rel/x", "tagId": "n"})"),
          ErrorCode::InvalidInput, "\"rel/x\"", kTagExportRelativePath},
         {with_tags(tag_n, R"({"identityKey": "k", "path": "", "tagId": "n"})"), ErrorCode::InvalidInput, "\"\"",
          kTagExportRelativePath},
@@ -266,7 +277,8 @@ TEST_F(TransferTest, RefusedDocumentsChangeNothing) {
         EXPECT_EQ(refused.error().code, c.code) << c.text;
         EXPECT_EQ(refused.error().message, c.message) << c.text;
         EXPECT_NE(refused.error().detail.value_or("").find(c.detail), std::string::npos)
-            << c.text << "\n" << refused.error().detail.value_or("");
+            << c.text << "\n"
+            << refused.error().detail.value_or("");
         EXPECT_EQ(everything(), before) << c.text;
     }
     EXPECT_TRUE(index_->calls.empty());
@@ -300,7 +312,8 @@ TEST_F(TransferTest, TagCountLimitIsCheckedFirstAndLargeDocumentsImportWhole) {
     EXPECT_EQ(import(document(kLarge)).value(), (TagTransferSummary{path("in.json"), kLarge, 1}));
     EXPECT_EQ(rows("SELECT COUNT(*), MIN(sort_order), MAX(sort_order) FROM tags WHERE id LIKE 't%'"),
               std::vector<std::string>{std::to_string(kLarge) + "|7|" + std::to_string(kLarge + 6)});
-    EXPECT_EQ(rows("SELECT sort_order FROM tags WHERE id = 't15999'"), std::vector<std::string>{std::to_string(kLarge + 6)});
+    EXPECT_EQ(rows("SELECT sort_order FROM tags WHERE id = 't15999'"),
+              std::vector<std::string>{std::to_string(kLarge + 6)});
 }
 
 TEST_F(TransferTest, MinimalDocumentImportsWithZeroCounts) {

@@ -3,8 +3,8 @@
 #include "operations/crash_recovery.hpp"
 #include "operations/journal_db.hpp"
 #include "operations/operation_journal.hpp"
-#include "tervane/core/json.hpp"
 #include "stores_fixture.hpp"
+#include "tervane/core/json.hpp"
 #include "tervane/ops/operation_json.hpp"
 
 namespace tervane::desktop {
@@ -39,9 +39,10 @@ protected:
     // A row as another program, or a damaged file, may have left it.
     void add_row(std::string_view id, std::string_view payload) {
         auto locked = connection_->lock();
-        ASSERT_TRUE(locked->run("INSERT INTO operation_jobs (job_id, payload, status, updated_at) VALUES (?1, ?2, "
-                                "'Running', 1)",
-                                id, payload));
+        ASSERT_TRUE(
+            locked->run("INSERT INTO operation_jobs (job_id, payload, status, updated_at) VALUES (?1, ?2, "
+                        "'Running', 1)",
+                        id, payload));
     }
     fs::path existing_file(std::string_view name) {
         const auto path = root() / "work" / name;
@@ -83,7 +84,8 @@ TEST_F(CrashRecoveryTest, DeletesPartialFileKeepsSetAsideOriginalAndSaysSo) {
                   original.string() + ".");
     const auto job = journalled_job("job-1", OperationKind::copy, JobStatus::running);
     EXPECT_EQ(recovery.incomplete_jobs, std::vector<ops::OperationJob>{job});
-    EXPECT_TRUE(core::json::to_compact(recovery).starts_with(R"({"incompleteJobs":[)" + ops::serialize_operation_job(job)));
+    EXPECT_TRUE(
+        core::json::to_compact(recovery).starts_with(R"({"incompleteJobs":[)" + ops::serialize_operation_job(job)));
 
     // The original's row stays until the notice is acknowledged; the job's row stays too.
     EXPECT_EQ(temp_rows(), std::vector<std::string>{"job-1 " + original.string()});
@@ -114,20 +116,25 @@ TEST_F(CrashRecoveryTest, MessageNamesTheJobsAndDeletionRisk) {
         std::string message;
     };
     const Case cases[] = {
-        {{OperationKind::move, OperationKind::trash}, 0,
+        {{OperationKind::move, OperationKind::trash},
+         0,
          "Tervane found 2 unfinished operation(s) from a previous session: move, move to Trash. No files were "
          "permanently deleted."},
-        {{OperationKind::copy, OperationKind::delete_items}, 3,
+        {{OperationKind::copy, OperationKind::delete_items},
+         3,
          "Tervane found 2 unfinished operation(s) from a previous session: copy, permanent delete. A permanent "
          "deletion was interrupted, so some of its files may already be deleted. 3 temporary partial file(s) were "
          "cleaned up."},
-        {{OperationKind::delete_from_trash}, 0,
+        {{OperationKind::delete_from_trash},
+         0,
          "Tervane found 1 unfinished operation(s) from a previous session: delete from Trash. A permanent deletion "
          "was interrupted, so some of its files may already be deleted."},
-        {{OperationKind::empty_trash}, 0,
+        {{OperationKind::empty_trash},
+         0,
          "Tervane found 1 unfinished operation(s) from a previous session: empty Trash. A permanent deletion was "
          "interrupted, so some of its files may already be deleted."},
-        {{OperationKind::new_folder_with_items, OperationKind::compress}, 1,
+        {{OperationKind::new_folder_with_items, OperationKind::compress},
+         1,
          "Tervane found 2 unfinished operation(s) from a previous session: new folder with items, compress. No "
          "files were permanently deleted. 1 temporary partial file(s) were cleaned up."},
     };
@@ -154,7 +161,8 @@ TEST_F(CrashRecoveryTest, SkipsUnreadableRowsAndKeepsJournalOrder) {
     add_job("a", OperationKind::delete_items, JobStatus::paused);
     // A job that does not read whole is left out: broken text, an unknown kind, a key given
     // twice, text after the object, a missing field.
-    const std::string stored = ops::serialize_operation_job(journalled_job("x", OperationKind::copy, JobStatus::running));
+    const std::string stored = ops::serialize_operation_job(
+        journalled_job("x", OperationKind::copy, JobStatus::running));
     add_row("broken", "{not json");
     add_row("odd", R"({"id":"odd","kind":"teleport")" + stored.substr(stored.find(R"(,"origin")")));
     add_row("twice", R"({"id":"twice",)" + stored.substr(1));

@@ -74,8 +74,7 @@ TEST(FrontendErrorLog, BlocksLeaveOutBlankOptionalFieldsAndKeepLineBreaks) {
 
 class FrontendErrorCommand : public ::testing::Test {
 protected:
-    FrontendErrorCommand()
-        : root_(fs::temp_directory_path() / ("tervane-ui-errors-" + std::to_string(::getpid()))) {
+    FrontendErrorCommand() : root_(fs::temp_directory_path() / ("tervane-ui-errors-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         state_.clock = clock_;
         state_.settings = std::make_shared<SettingsStore>(root_ / "config", default_settings(), true);
@@ -112,8 +111,9 @@ TEST_F(FrontendErrorCommand, AppendsBlocksInCallOrderAndMakesTheMissingFolder) {
     EXPECT_EQ(call(R"({"report":{"source":"ipc"}})"),
               reject_with_text("invalid args `report` for command `log_frontend_error`: missing field `message`"));
     EXPECT_EQ(call("{}").kind, Answer::Kind::reject);
-    EXPECT_EQ(read_all(log_file()).size(), (head(1700000000123) + "source: ipc\nmessage: boom\n\n").size() +
-                                               (head(1700000000124) + "source: error-boundary\nmessage: x\nstack:\ns\n\n").size())
+    EXPECT_EQ(read_all(log_file()).size(),
+              (head(1700000000123) + "source: ipc\nmessage: boom\n\n").size() +
+                  (head(1700000000124) + "source: error-boundary\nmessage: x\nstack:\ns\n\n").size())
         << "refused reports append nothing";
 }
 

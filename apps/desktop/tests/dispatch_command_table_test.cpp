@@ -10,17 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "bridge/page_message.hpp"
-#include "diagnostics/frontend_error_log.hpp"
-#include "dispatch/main_loop_thread.hpp"
-#include "settings/app_identity.hpp"
-#include "settings/app_info.hpp"
-#include "state/app_state.hpp"
 #include "command_oracle.hpp"
 #include "commands/command_table.hpp"
+#include "diagnostics/frontend_error_log.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/main_loop_thread.hpp"
 #include "dispatch/rejection_texts.hpp"
+#include "settings/app_identity.hpp"
+#include "settings/app_info.hpp"
 #include "settings/settings_commands.hpp"
 #include "settings/settings_injected.hpp"
+#include "state/app_state.hpp"
 #include "tervane/core/file_uri.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
@@ -44,8 +44,8 @@ TEST(CommandTable, EveryEntryIsAKnownCommandOfItsKindAndNamedOnce) {
         // has its lane; the other synchronous ones run serially or, when they reach outside, on
         // the blocking pool.
         const bool on_main_loop = contains(kMainLoop, entry.name);
-        const CommandKind expected_kind = on_main_loop                        ? CommandKind::main
-                                          : contains(kJobControl, entry.name) ? CommandKind::control
+        const CommandKind expected_kind = on_main_loop                          ? CommandKind::main
+                                          : contains(kJobControl, entry.name)   ? CommandKind::control
                                           : entry.kind == CommandKind::blocking ? CommandKind::blocking
                                           : sync                                ? CommandKind::sync
                                                                                 : CommandKind::async;
@@ -120,9 +120,8 @@ TEST_F(TableCommands, AKeyGivenTwiceInTheArgumentsRefusesTheArgumentItFallsUnder
          "invalid args `report` for command `log_frontend_error`: duplicate key `message`"},
     };
     for (const auto& c : cases) {
-        const auto message =
-            read_page_message(R"({"command":")" + std::string(c.command) + R"(","args":)" +
-                              std::string(c.arguments) + "}");
+        const auto message = read_page_message(R"({"command":")" + std::string(c.command) + R"(","args":)" +
+                                               std::string(c.arguments) + "}");
         ASSERT_TRUE(message) << message.error();
         std::promise<Answer> answer;
         auto future = answer.get_future();
@@ -157,8 +156,9 @@ TEST_F(TableCommands, AppInfoDescribesTheRunningProgramInKeyOrder) {
     const std::string expected =
         R"({"name":"Tervane","version":")" + std::string(program_version()) +
         R"(","bundleId":"app.tervane.desktop","os":"linux","arch":"x86_64","portable":true,"schemaVersion":1,)"
-        R"("paths":{"configDir":")" + root + R"(/config","dataDir":")" + root + R"(/data","cacheDir":")" + root +
-        R"(/cache","logDir":")" + root + R"(/logs","portable":true},"settingsRecovery":null,)"
+        R"("paths":{"configDir":")" +
+        root + R"(/config","dataDir":")" + root + R"(/data","cacheDir":")" + root + R"(/cache","logDir":")" + root +
+        R"(/logs","portable":true},"settingsRecovery":null,)"
         R"("updateChecksEnabled":true,"developer":"The Tervane developers","portfolioUrl":"","websiteUrl":"",)"
         R"("globalShortcut":"Super+Shift+E","license":"MIT","githubRepo":"","repositoryUrl":null,"releasesUrl":null,)"
         R"("issuesUrl":null,"packaged":false,"buildSha":null,"firstRun":true})";
@@ -189,9 +189,8 @@ TEST_F(TableCommands, SettingsCommandsDecodeTheirArgumentsAndAnswerTheRecord) {
     EXPECT_EQ(call("update_settings", R"({"settings":5})"),
               reject_with_text("invalid args `settings` for command `update_settings`: "
                                "invalid type: integer `5`, expected struct Settings"));
-    EXPECT_EQ(call("update_settings", "{}"),
-              reject_with_text("invalid args `settings` for command `update_settings`: "
-                               "command update_settings missing required key settings"));
+    EXPECT_EQ(call("update_settings", "{}"), reject_with_text("invalid args `settings` for command `update_settings`: "
+                                                              "command update_settings missing required key settings"));
     EXPECT_EQ(error_message(call("update_settings", R"({"settings":{"appearance":{"theme":"neon"}}})")),
               "Settings validation failed.");
     EXPECT_EQ(error_message(call("reset_settings", R"({"section":"Appearance"})")), "Unknown settings section.");
@@ -219,14 +218,13 @@ TEST_F(TableCommands, LinksAndTheLogsFolderReachOnlyTheStateOpener) {
     state_.opener = opener;
     EXPECT_EQ(call("open_external_url", R"({"url":"https://GitHub.com:443/a?b#c"})"), resolve_null());
     EXPECT_EQ(call("open_external_url", R"({"url":"https://github.com.evil.net/"})"),
-              reject_with_error(core::with_code(core::new_tervane_error(core::ErrorCode::InvalidInput,
-                                                                        "This link host is not on the allowed list."),
-                                                "host=github.com.evil.net")));
+              reject_with_error(core::with_code(
+                  core::new_tervane_error(core::ErrorCode::InvalidInput, "This link host is not on the allowed list."),
+                  "host=github.com.evil.net")));
     EXPECT_EQ(error_message(call("open_external_url", R"({"url":"http://github.com/"})")),
               "Only HTTPS links can be opened.");
-    EXPECT_EQ(call("open_external_url", "{}"),
-              reject_with_text("invalid args `url` for command `open_external_url`: "
-                               "command open_external_url missing required key url"));
+    EXPECT_EQ(call("open_external_url", "{}"), reject_with_text("invalid args `url` for command `open_external_url`: "
+                                                                "command open_external_url missing required key url"));
     EXPECT_EQ(opener->urls, std::vector<std::string>{"https://GitHub.com:443/a?b#c"}) << "the link as received";
 
     // A logs folder deleted while the program runs is made again, then handed over.

@@ -160,12 +160,9 @@ bool rendezvous(CommandContext&) {
 std::vector<CommandEntry> make_test_table() {
     std::vector<CommandEntry> table = {
         {"merge_all_windows", CommandKind::sync, adapt(keep_label, "keepLabel")},
-        {"sync_window_theme", CommandKind::sync,
-         adapt(sync_theme, "dark", "highContrast")},
-        {"create_tervane_window", CommandKind::async,
-         adapt(new_window, "location")},
-        {"list_directory_stream", CommandKind::async,
-         adapt(stream, "requestId", "onBatch")},
+        {"sync_window_theme", CommandKind::sync, adapt(sync_theme, "dark", "highContrast")},
+        {"create_tervane_window", CommandKind::async, adapt(new_window, "location")},
+        {"list_directory_stream", CommandKind::async, adapt(stream, "requestId", "onBatch")},
         {"list_trash", CommandKind::async, adapt(list_trash)},
         {"blocking_sum", CommandKind::async, adapt(blocking_sum, "a", "b")},
         {"blocking_failure", CommandKind::async, adapt(blocking_failure)},
@@ -248,9 +245,10 @@ Answer rejected(std::string_view text) { return reject_with_text(text); }
 Answer resolved(std::string json_text) { return resolve_json(std::move(json_text)); }
 
 TEST_F(Dispatch, NamesMatchExactlyAndUnknownNamesRunNothing) {
-    const std::string_view unknown[] = {"Merge_all_windows", "MERGE_ALL_WINDOWS", " merge_all_windows",
-                                        "merge_all_windows ", "merge-all-windows", "mergeAllWindows",
-                                        "merge_all", "", "plugin:window|close"};
+    const std::string_view unknown[] = {
+        "Merge_all_windows",  "MERGE_ALL_WINDOWS", " merge_all_windows", "merge_all_windows ",
+        "merge-all-windows",  "mergeAllWindows",   "merge_all",          "",
+        "plugin:window|close"};
     const int runs = handler_runs;
     for (const auto name : unknown) {
         EXPECT_EQ(call_text(std::string(name), R"({"keepLabel":"main"})"),
@@ -329,7 +327,8 @@ TEST_F(Dispatch, OptionalArgumentsExtraKeysAndNullResults) {
         // A handler that returns nothing resolves with null, not an empty object.
         {"sync_window_theme", R"({"dark":true,"highContrast":false,"unused":null})", resolved("null")},
     };
-    for (const auto& c : cases) EXPECT_EQ(call_text(c.command, c.arguments), c.expected) << c.command << " " << c.arguments;
+    for (const auto& c : cases)
+        EXPECT_EQ(call_text(c.command, c.arguments), c.expected) << c.command << " " << c.arguments;
 }
 
 TEST_F(Dispatch, HandlerFailuresRejectWithTheErrorRecordInKeyOrder) {
@@ -454,7 +453,7 @@ TEST_F(Dispatch, BlockingWorkDoesNotHoldAWorker) {
     std::vector<std::promise<Answer>> promises(2);
     for (auto& promise : promises)
         single_worker.dispatch(CommandCall{"meet_in_blocking", json::Value::object(), WindowRecord{"main"}, host,
-                                        [&promise](Answer answer) { promise.set_value(std::move(answer)); }});
+                                           [&promise](Answer answer) { promise.set_value(std::move(answer)); }});
     for (auto& promise : promises) EXPECT_EQ(promise.get_future().get(), resolved("true"));
     one_worker.stop(kAnswerTimeout);
 }
@@ -513,8 +512,8 @@ TEST(TaskPoolSizes, FollowTheProcessorsWithinTheirBounds) {
 TEST(TaskPoolStart, AThreadThatCannotStartStopsThePoolFirst) {
     // The third thread is refused: the two started before it are stopped and joined.
     int started = 0;
-    const ThreadSpawner third_refused = [&started](std::string_view, std::function<void()> body)
-        -> core::Result<std::thread> {
+    const ThreadSpawner third_refused = [&started](std::string_view,
+                                                   std::function<void()> body) -> core::Result<std::thread> {
         if (++started == 3) return core::fail(ErrorCode::Internal, "Resource temporarily unavailable");
         return std::thread(std::move(body));
     };
@@ -526,7 +525,8 @@ TEST(TaskPoolStart, AThreadThatCannotStartStopsThePoolFirst) {
 
 TEST_F(Dispatch, TheMainLoopNeverWaitsForBlockingWork) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(call_text("blocking_on_main", "{}"), "thread rule broken: the main loop never waits for blocking work");
+    EXPECT_DEATH(call_text("blocking_on_main", "{}"),
+                 "thread rule broken: the main loop never waits for blocking work");
 }
 
 TEST_F(Dispatch, ChannelMessagesAndTheirEndPrecedeTheAnswer) {

@@ -18,10 +18,10 @@
 
 #include "invoke_tool.hpp"
 
-#include "settings/app_identity.hpp"
-#include "settings/settings_record.hpp"
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
+#include "settings/app_identity.hpp"
+#include "settings/settings_record.hpp"
 #include "tervane/core/json.hpp"
 
 extern char** environ;
@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace json = core::json;
-
 
 struct InvokeRun {
     int exit_code = -1;
@@ -89,12 +88,12 @@ protected:
 
 TEST_F(InvokeTool, AnswersEachLineInOrderAndExitsAtEndOfInput) {
     const InvokeRun run = run_invoke(home_,
-                               "{\"command\":\"get_app_info\"}\n"
-                               "\n"
-                               "{\"command\":\"get_app_info \",\"args\":{}}\n"
-                               "{\"command\":\"no_such_command\",\"args\":{\"x\":1},\"window\":\"win-1\"}\n"
-                               "not json\n"
-                               "{\"command\":\"get_app_info\",\"args\":{\"extra\":true},\"window\":\"main\"}\n");
+                                     "{\"command\":\"get_app_info\"}\n"
+                                     "\n"
+                                     "{\"command\":\"get_app_info \",\"args\":{}}\n"
+                                     "{\"command\":\"no_such_command\",\"args\":{\"x\":1},\"window\":\"win-1\"}\n"
+                                     "not json\n"
+                                     "{\"command\":\"get_app_info\",\"args\":{\"extra\":true},\"window\":\"main\"}\n");
     EXPECT_EQ(run.exit_code, 0);
     ASSERT_EQ(run.lines.size(), 5u);
 
@@ -201,10 +200,12 @@ TEST_F(InvokeTool, StreamsARealFolderInBatchesBeforeTheSummary) {
     const std::string call = R"({"command":"list_directory_stream","args":{"requestId":"dir-1-1","path":")" +
                              folder.string() + R"(","batchSize":256,"onBatch":"__CHANNEL__:7"}})";
     const InvokeRun run = run_invoke(
-        home_, call + "\n" + R"({"command":"cancel_stream","args":{"requestId":"dir-1-1"}})" + "\n" +
-                   R"({"command":"list_directory_stream","args":{"requestId":"   ","path":"/","batchSize":1,"onBatch":"__CHANNEL__:8"}})" +
-                   "\n" + R"({"command":"list_directory_stream","args":{"requestId":"r","path":" ","batchSize":1,"onBatch":"__CHANNEL__:9"}})" +
-                   "\n" + R"({"command":"calculate_folder_sizes","args":{"requestId":" ","paths":[]}})" + "\n");
+        home_,
+        call + "\n" + R"({"command":"cancel_stream","args":{"requestId":"dir-1-1"}})" + "\n" +
+            R"({"command":"list_directory_stream","args":{"requestId":"   ","path":"/","batchSize":1,"onBatch":"__CHANNEL__:8"}})" +
+            "\n" +
+            R"({"command":"list_directory_stream","args":{"requestId":"r","path":" ","batchSize":1,"onBatch":"__CHANNEL__:9"}})" +
+            "\n" + R"({"command":"calculate_folder_sizes","args":{"requestId":" ","paths":[]}})" + "\n");
     EXPECT_EQ(run.exit_code, 0);
     ASSERT_EQ(run.lines.size(), 12u);
 

@@ -13,9 +13,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "browsing/browser_data.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
-#include "browsing/browser_data.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_record.hpp"
@@ -84,8 +84,8 @@ struct Sent {
 Sent send(Dispatcher& dispatcher, std::string name, json::Value arguments) {
     auto promise = std::make_shared<std::promise<Answer>>();
     Sent sent{promise->get_future(), Clock::now()};
-    dispatcher.dispatch(CommandCall{std::move(name), CallArguments{std::move(arguments)}, WindowRecord{"main"},
-                                    nullptr, [promise](Answer answer) { promise->set_value(std::move(answer)); }});
+    dispatcher.dispatch(CommandCall{std::move(name), CallArguments{std::move(arguments)}, WindowRecord{"main"}, nullptr,
+                                    [promise](Answer answer) { promise->set_value(std::move(answer)); }});
     return sent;
 }
 
@@ -113,8 +113,8 @@ protected:
     EventHub events;
     std::unique_ptr<TaskPools> pools = std::make_unique<TaskPools>(2, 4);
     MainLoopThread main_loop;
-    std::unique_ptr<Dispatcher> dispatcher =
-        std::make_unique<Dispatcher>(command_table(), state, events, *pools, main_loop);
+    std::unique_ptr<Dispatcher> dispatcher = std::make_unique<Dispatcher>(command_table(), state, events, *pools,
+                                                                          main_loop);
 };
 
 TEST_F(Lanes, JobControlAndSettingsAnswerWhileANetworkProbeIsHeld) {
@@ -137,8 +137,8 @@ TEST_F(Lanes, JobControlAndSettingsAnswerWhileANetworkProbeIsHeld) {
         // Answered while the probe is still held: nothing on its lane waits for it.
         EXPECT_TRUE(resolver->held()) << c.command;
         const Answer answer = sent.answer.get();
-        EXPECT_EQ(answer.kind, c.command == std::string_view("get_settings") ? Answer::Kind::resolve
-                                                                               : Answer::Kind::reject)
+        EXPECT_EQ(answer.kind,
+                  c.command == std::string_view("get_settings") ? Answer::Kind::resolve : Answer::Kind::reject)
             << answer.json;
         std::printf("%s answered in %.3f ms with the probe held\n", c.command, took.count() / 1000.0);
     }
@@ -159,11 +159,11 @@ TEST_F(Lanes, EachStoreAppliesItsCallsInArrivalOrderWhateverOrderThePoolRunsThem
     for (int n = 0; n < kCallsPerStore; ++n) {
         Settings settings = default_settings();
         settings.general.spring_load_delay_ms = static_cast<std::uint32_t>(300 + n);
-        settings_calls.push_back(send(*dispatcher, "update_settings",
-                                      {{"settings", json::parse(write_settings_json(settings)).value()}}));
-        session_calls.push_back(send(*dispatcher, "save_window_session",
-                                     {{"windowLabel", "main"},
-                                      {"session", {{"tabs", json::Value::array()}, {"activeTabIndex", n}}}}));
+        settings_calls.push_back(
+            send(*dispatcher, "update_settings", {{"settings", json::parse(write_settings_json(settings)).value()}}));
+        session_calls.push_back(
+            send(*dispatcher, "save_window_session",
+                 {{"windowLabel", "main"}, {"session", {{"tabs", json::Value::array()}, {"activeTabIndex", n}}}}));
     }
     pools->release_held_jobs();
 

@@ -19,10 +19,9 @@ TEST(CommandRecords, WindowSessionGoldenForms) {
     const LocationRef home{LocationProvider::home, "", "Home"};
     const LocationRef music{LocationProvider::local, "/home/u/Music", "/home/u/Music"};
     WindowSession session{
-        {TabSession{home, "Home", {HistoryEntrySession{home, {}, std::nullopt}}, 0, std::nullopt, std::nullopt,
-                    false},
-         TabSession{music, "Music", {HistoryEntrySession{music, {"/home/u/Music/a.mp3"}, "a"}}, 7, "grid",
-                    "secondary", true}},
+        {TabSession{home, "Home", {HistoryEntrySession{home, {}, std::nullopt}}, 0, std::nullopt, std::nullopt, false},
+         TabSession{
+             music, "Music", {HistoryEntrySession{music, {"/home/u/Music/a.mp3"}, "a"}}, 7, "grid", "secondary", true}},
         5,
         std::nullopt};
     const std::string tabs =

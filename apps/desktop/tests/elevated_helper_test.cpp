@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +38,6 @@ using test_support::write_file;
 
 constexpr std::string_view kToken = "0d1c2b3a-4f5e-4a6b-8c7d-9e0f1a2b3c4d";
 constexpr std::string_view kDone = "{\"type\":\"done\"}\n";
-
 
 // The helper's exit code; `extra` is added to the environment.
 int run_helper(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
@@ -200,11 +199,11 @@ TEST_F(ElevatedHelperTest, FailedChecksWriteNothing) {
              s.destination.reset();
          })},
         {"source through .", with([&](auto& s) { s.source = (temp.path() / "." / "item").string(); })},
-        {"destination climbing out", with([&](auto& s) { s.destination = (exchange / ".." / ".." / "fresh").string(); })},
+        {"destination climbing out",
+         with([&](auto& s) { s.destination = (exchange / ".." / ".." / "fresh").string(); })},
         {"relative destination", with([](auto& s) { s.destination = "fresh"; })},
-        {"log through ..", with([&](auto& s) {
-             s.log_path = (exchange / ".." / "exchange" / ops::log_file_name(kToken)).string();
-         })},
+        {"log through ..",
+         with([&](auto& s) { s.log_path = (exchange / ".." / "exchange" / ops::log_file_name(kToken)).string(); })},
         {"spec named for another token", with([&](auto& s) {
              s.token = "11111111-2222-4333-8444-555555555555";
              s.log_path = (exchange / ops::log_file_name(s.token)).string();
@@ -230,7 +229,8 @@ TEST_F(ElevatedHelperTest, AnUntrustedLogStopsTheRunBeforeAnyWork) {
         std::function<void()> plant;
     } cases[] = {
         {"log as a symbolic link", [&] { fs::create_symlink(elsewhere, log); }},
-        {"log as a dangling symbolic link", [&] {
+        {"log as a dangling symbolic link",
+         [&] {
              fs::remove(elsewhere);
              fs::create_symlink(elsewhere, log);
          }},
@@ -285,8 +285,11 @@ TEST_F(ElevatedHelperTest, UntrustedSpecsAreLeftAlone) {
              fs::create_symlink(real, spec_path);
          },
          {}},
-        {"spec readable by others", [&] { write_spec(text, fs::perms::owner_read | fs::perms::owner_write |
-                                                               fs::perms::group_read | fs::perms::others_read); },
+        {"spec readable by others",
+         [&] {
+             write_spec(
+                 text, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+         },
          {}},
         {"folder open to others",
          [&] {
@@ -364,7 +367,7 @@ TEST_F(ElevatedHelperTest, MoveAcrossFileSystemsCopiesThenDeletes) {
     const char* build = std::getenv("TERVANE_TEST_BINARY_DIR");
     ASSERT_TRUE(build);
     test_support::TempDir other_root(std::string(build) + "/elevated-move");
-    struct stat here {}, there {};
+    struct stat here{}, there{};
     ASSERT_EQ(::stat(temp.path().c_str(), &here), 0);
     ASSERT_EQ(::stat(other_root.path().c_str(), &there), 0);
     if (here.st_dev == there.st_dev) GTEST_SKIP() << "the build folder is on tmpfs too";

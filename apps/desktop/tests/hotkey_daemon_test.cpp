@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 fs::path fresh_folder(std::string_view name) {
-    const fs::path folder = fs::temp_directory_path() / ("tervane-hotkey-" + std::string(name) + "-" +
-                                                         std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() /
+                            ("tervane-hotkey-" + std::string(name) + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -108,8 +108,8 @@ TEST(HotkeyDaemon, OneMutexPerUserAndDisplay) {
 TEST(HotkeyDaemon, WithoutAGraphicalSessionItSaysSoAndEndsWithOne) {
     const fs::path root = fresh_folder("nodisplay");
     for (const bool suppressed : {false, true}) {
-        core::MapEnvironment environment({{"XDG_RUNTIME_DIR", root.string()},
-                                          {"XDG_CONFIG_HOME", (root / "config").string()}});
+        core::MapEnvironment environment(
+            {{"XDG_RUNTIME_DIR", root.string()}, {"XDG_CONFIG_HOME", (root / "config").string()}});
         if (suppressed) environment.set("TERVANE_NO_HOTKEY_AUTOSTART", "");
         fs::remove_all(root / "config");
         std::ostringstream errors;
@@ -242,8 +242,8 @@ TEST_F(HotkeyDaemonOnX, PressesStartTheProgramOnceEachWhateverTheLocks) {
 TEST_F(HotkeyDaemonOnX, AShortcutHeldByAnotherClientCannotBeRegistered) {
     Display* other = XOpenDisplay(server_->display().c_str());
     ASSERT_NE(other, nullptr);
-    XGrabKey(other, XKeysymToKeycode(other, XK_e), Mod4Mask | ShiftMask, DefaultRootWindow(other), False,
-             GrabModeAsync, GrabModeAsync);
+    XGrabKey(other, XKeysymToKeycode(other, XK_e), Mod4Mask | ShiftMask, DefaultRootWindow(other), False, GrabModeAsync,
+             GrabModeAsync);
     XSync(other, False);
     std::ostringstream errors;
     EXPECT_EQ(run_hotkey_daemon(inputs(errors)), 1);
@@ -302,8 +302,7 @@ private:
                                   behaviour_.lists_the_shortcut ? shortcuts : g_variant_new("a(sa{sv})", nullptr));
             g_variant_unref(shortcuts);
         }
-        service_.emit(request, "org.freedesktop.portal.Request", "Response",
-                      g_variant_new("(ua{sv})", code, &results));
+        service_.emit(request, "org.freedesktop.portal.Request", "Response", g_variant_new("(ua{sv})", code, &results));
         return g_variant_new("(o)", request.c_str());
     }
 
@@ -329,7 +328,8 @@ TEST_F(HotkeyDaemonOnPortal, EachActivationStartsTheProgramOnce) {
     const auto calls = portal.calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].method, "CreateSession");
-    EXPECT_EQ(calls[0].parameters, "({'handle_token': <'tervane_hotkey'>, 'session_handle_token': <'tervane_hotkey'>},)");
+    EXPECT_EQ(calls[0].parameters,
+              "({'handle_token': <'tervane_hotkey'>, 'session_handle_token': <'tervane_hotkey'>},)");
     EXPECT_EQ(calls[1].method, "BindShortcuts");
     EXPECT_EQ(calls[1].parameters,
               std::string("('") + kPortalSession +

@@ -32,8 +32,9 @@ inline void answer_prompt(RunningInvoke& tool, const ops::OperationJob& job, std
     const std::string id = json::quote_json_string(job.id);
     const std::string quoted = json::quote_json_string(std::string(action));
     if (job.pending_conflict)
-        tool.send(R"({"command":"resolve_operation_conflict","args":{"jobId":)" + id + R"(,"resolution":{"conflictId":)" +
-                  json::quote_json_string(job.pending_conflict->id) + R"(,"action":)" + quoted + "}}}");
+        tool.send(R"({"command":"resolve_operation_conflict","args":{"jobId":)" + id +
+                  R"(,"resolution":{"conflictId":)" + json::quote_json_string(job.pending_conflict->id) +
+                  R"(,"action":)" + quoted + "}}}");
     else
         tool.send(R"({"command":"resolve_operation_error","args":{"jobId":)" + id + R"(,"resolution":{"errorId":)" +
                   json::quote_json_string(job.pending_error->id) + R"(,"action":)" + quoted + "}}}");

@@ -23,7 +23,8 @@ std::string label(const Args& arguments) {
 
 void check(const std::vector<Case>& cases, PathDialect dialect) {
     for (const auto& c : cases)
-        EXPECT_EQ(core::json::to_compact(parse_launch_request(c.arguments, dialect)), core::json::to_compact(c.expected))
+        EXPECT_EQ(core::json::to_compact(parse_launch_request(c.arguments, dialect)),
+                  core::json::to_compact(c.expected))
             << label(c.arguments);
 }
 

@@ -146,7 +146,8 @@ TEST_F(LegacyImport, SettingsAreRestoredOrMergedKeyByKey) {
     EXPECT_EQ(merged["extras"]["bookmarks"][0]["id"], "b");
     EXPECT_EQ(merged["extras"]["bookmarks"][1]["id"], "a");
     EXPECT_EQ(merged["extras"]["workspaces"].size(), 20u);
-    EXPECT_TRUE(std::holds_alternative<NothingImported>(import_legacy_settings(legacy_, current_))) << "again: no change";
+    EXPECT_TRUE(std::holds_alternative<NothingImported>(import_legacy_settings(legacy_, current_)))
+        << "again: no change";
 
     write(legacy_.config / "settings.json", "{not json");
     EXPECT_TRUE(std::get<StepFailure>(import_legacy_settings(legacy_, current_))
@@ -171,8 +172,9 @@ TEST_F(LegacyImport, SettingsOverTheJsonCapFailTheirStepUnread) {
 
 TEST_F(LegacyImport, ListItemKeysAreTrimmedStrings) {
     const std::tuple<std::string_view, std::optional<std::string_view>, std::optional<std::string>> cases[] = {
-        {R"({"id":" x "})", "id", "x"}, {R"({"id":"  "})", "id", std::nullopt}, {R"({"id":5})", "id", std::nullopt},
-        {R"("C:\\a")", std::nullopt, "C:\\a"}, {R"({"action":"go"})", "action", "go"}, {"3", std::nullopt, std::nullopt},
+        {R"({"id":" x "})", "id", "x"},         {R"({"id":"  "})", "id", std::nullopt},
+        {R"({"id":5})", "id", std::nullopt},    {R"("C:\\a")", std::nullopt, "C:\\a"},
+        {R"({"action":"go"})", "action", "go"}, {"3", std::nullopt, std::nullopt},
     };
     for (const auto& [item, key, expected] : cases)
         EXPECT_EQ(settings_list_item_key(core::json::parse(item).value(), key), expected) << item;
@@ -208,12 +210,14 @@ TEST_F(LegacyImport, ContentMergeTakesWalRowsAndMapsTagsByName) {
 TEST_F(LegacyImport, AMergeSkipsMissingTablesAndRollsBackOnAMissingColumn) {
     {
         auto legacy = Database::open(legacy_.config / "content.db").value();
-        ASSERT_TRUE(legacy.execute("CREATE TABLE tags (id TEXT PRIMARY KEY, name TEXT);"
-                                   "CREATE TABLE file_properties (identity_key TEXT PRIMARY KEY, path_key TEXT, path "
-                                   "TEXT, comments TEXT, updated_at INTEGER);"
-                                   "INSERT INTO tags VALUES ('t','T');"
-                                   "INSERT INTO file_properties VALUES ('p','/p','/p','c',1);"));
-        auto current = content_db(current_.config / "content.db", "INSERT INTO file_properties VALUES ('q','/q','/q','c',1);");
+        ASSERT_TRUE(
+            legacy.execute("CREATE TABLE tags (id TEXT PRIMARY KEY, name TEXT);"
+                           "CREATE TABLE file_properties (identity_key TEXT PRIMARY KEY, path_key TEXT, path "
+                           "TEXT, comments TEXT, updated_at INTEGER);"
+                           "INSERT INTO tags VALUES ('t','T');"
+                           "INSERT INTO file_properties VALUES ('p','/p','/p','c',1);"));
+        auto current = content_db(current_.config / "content.db",
+                                  "INSERT INTO file_properties VALUES ('q','/q','/q','c',1);");
     }
     const auto failure = std::get<StepFailure>(import_legacy_content_db(legacy_, current_, 1)).text;
     EXPECT_TRUE(failure.starts_with("merge tags: ")) << failure;
@@ -237,9 +241,10 @@ TEST_F(LegacyImport, ADamagedLegacyDatabaseNeverTakesTheStoresPlace) {
     fs::remove(legacy_.config / "view_memory.sqlite3");
     {
         auto db = Database::open(legacy_.config / "view_memory.sqlite3").value();
-        ASSERT_TRUE(db.execute("CREATE TABLE folder_views (provider TEXT NOT NULL, path TEXT NOT NULL, prefs TEXT NOT "
-                               "NULL, updated_at INTEGER NOT NULL, PRIMARY KEY (provider, path));"
-                               "INSERT INTO folder_views VALUES ('local','/a','{}',1);"));
+        ASSERT_TRUE(
+            db.execute("CREATE TABLE folder_views (provider TEXT NOT NULL, path TEXT NOT NULL, prefs TEXT NOT "
+                       "NULL, updated_at INTEGER NOT NULL, PRIMARY KEY (provider, path));"
+                       "INSERT INTO folder_views VALUES ('local','/a','{}',1);"));
     }
     EXPECT_EQ(std::get<StepNote>(import_legacy_view_memory(legacy_, current_, 1)).text, "view_memory.sqlite3 copied");
     {
@@ -288,7 +293,8 @@ TEST_F(LegacyImport, BrowserFilesTakeOnlyWhatTheStoresRead) {
 
 TEST_F(LegacyImport, SessionsMergeByLocationAndKeepTheStoresWindowLimit) {
     const auto tab = [](std::string_view path) {
-        return R"({"location":{"provider":"local","path":")" + std::string(path) + R"(","display":"d"},"title":"t",)"
+        return R"({"location":{"provider":"local","path":")" + std::string(path) +
+               R"(","display":"d"},"title":"t",)"
                R"("history":[],"historyIndex":0,"pinned":false})";
     };
     std::string windows = R"("main":{"tabs":[)" + tab("/a") + "," + tab("/b") + R"(,{"title":"no location"}]})";
@@ -329,7 +335,8 @@ TEST_F(LegacyImport, TheWholeImportRunsOnceEvenForTwoStartsAtOnce) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(current_.config / "link"))) << "no link is copied";
     EXPECT_EQ(read_all(current_.config / ".legacy-quellin2-migrated"),
               "{\n  \"migratedAtMs\": 1700000000000,\n  \"notes\": [\n    \"favorites merged (1 pinned items)\"\n  ],\n"
-              "  \"sources\": [\n    \"" + legacy_.config.string() + "\"\n  ]\n}\n");
+              "  \"sources\": [\n    \"" +
+                  legacy_.config.string() + "\"\n  ]\n}\n");
 }
 
 TEST_F(LegacyImport, FailuresAloneLeaveNoMarker) {

@@ -28,9 +28,7 @@ constexpr std::int64_t k20261221At000000_100 = 1797811200100;
 
 class LoggingFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        logs_ = root_ / "state" / "logs";
-    }
+    void SetUp() override { logs_ = root_ / "state" / "logs"; }
 
     static std::string read(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);

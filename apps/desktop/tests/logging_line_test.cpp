@@ -51,8 +51,9 @@ TEST(LoggingLine, GoldenFormats) {
         {event(LogLevel::info, "tervane_desktop_lib", "Tervane starting",
                {core::log_flag("portable", true), core::log_path("config_dir", "/home/ann/.config/Tervane"),
                 core::log_field("label", "/home/ann/in-a-text-field"),
-                core::log_display("error", "TervaneError { code: NotFound, message: \"Not found.\", location: "
-                                           "Some(\"/home/ann/a b.txt\") }"),
+                core::log_display("error",
+                                  "TervaneError { code: NotFound, message: \"Not found.\", location: "
+                                  "Some(\"/home/ann/a b.txt\") }"),
                 core::log_display("reason", "cannot read /home/ann/.config/Tervane/settings.json: gone")}),
          true,
          "2026-12-20T13:10:26.123456Z  INFO tervane_desktop_lib: apps/desktop/tests/logging_line_test.cpp: "
@@ -68,11 +69,15 @@ TEST(LoggingLine, EscapesEveryCharacterThatCouldForgeOrHideALine) {
         std::string_view value, display, text;
     };
     const Case cases[] = {
-        {"a\x01" "b", "a\\u0001b", "\"a\\u0001b\""},
+        {"a\x01"
+         "b",
+         "a\\u0001b", "\"a\\u0001b\""},
         {"\x7f", "\\u007f", "\"\\u007f\""},
         {"\xc2\x80|\xc2\x85|\xc2\x9b[2J|\xc2\x9f", "\\u0080|\\u0085|\\u009b[2J|\\u009f",
          "\"\\u0080|\\u0085|\\u009b[2J|\\u009f\""},
-        {"a\u2028" "b\u2029", "a\\u2028b\\u2029", "\"a\\u2028b\\u2029\""},
+        {"a\u2028"
+         "b\u2029",
+         "a\\u2028b\\u2029", "\"a\\u2028b\\u2029\""},
         {"\u202a\u202b\u202c\u202d\u202e", "\\u202a\\u202b\\u202c\\u202d\\u202e",
          "\"\\u202a\\u202b\\u202c\\u202d\\u202e\""},
         {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069", "\"\\u2066\\u2067\\u2068\\u2069\""},
@@ -85,8 +90,8 @@ TEST(LoggingLine, EscapesEveryCharacterThatCouldForgeOrHideALine) {
         const std::string value(c.value);
         const std::string line = format_log_line(
             event(LogLevel::info, "t", value, {core::log_display("d", value), core::log_field("t", value)}), 0, {});
-        EXPECT_EQ(line, "1970-01-01T00:00:00.000000Z  INFO t: " + std::string(c.display) + " d=" +
-                            std::string(c.display) + " t=" + std::string(c.text) + "\n")
+        EXPECT_EQ(line, "1970-01-01T00:00:00.000000Z  INFO t: " + std::string(c.display) +
+                            " d=" + std::string(c.display) + " t=" + std::string(c.text) + "\n")
             << c.display;
     }
 }
@@ -136,7 +141,8 @@ TEST(LoggingLevelFilter, DirectivesByLevelAndTarget) {
         {"debug", LogLevel::trace, "x", false},
         {"INFO", LogLevel::info, "x", true},
         {"off", LogLevel::error, "x", false},
-        {"error,tervane_desktop_lib::settings_store=debug", LogLevel::debug, "tervane_desktop_lib::settings_store", true},
+        {"error,tervane_desktop_lib::settings_store=debug", LogLevel::debug, "tervane_desktop_lib::settings_store",
+         true},
         {"error,tervane_desktop_lib::settings_store=debug", LogLevel::debug, "tervane_desktop_lib::settings_store::io",
          true},
         {"error,tervane_desktop_lib::settings_store=debug", LogLevel::info, "tervane_desktop_lib", false},

@@ -27,9 +27,7 @@ constexpr std::int64_t kPanicTime = 1797772226123;
 
 class LoggingPanic : public ::testing::Test {
 protected:
-    void SetUp() override {
-        logs_ = root_ / "logs";
-    }
+    void SetUp() override { logs_ = root_ / "logs"; }
     void TearDown() override {
         // Later tests must not write panic blocks into this folder.
         core::set_panic_handler(core::write_panic_report);
@@ -116,8 +114,7 @@ TEST_F(LoggingPanic, WorkerThreadExceptionWritesOneBlockAndTheProcessGoesOn) {
     const std::string later_text = panic_log();
     const auto later = blocks(later_text);
     ASSERT_EQ(later.size(), 2u);
-    EXPECT_TRUE(later[0][2].str().starts_with(
-        fmt::format("apps/desktop/tests/logging_panic_test.cpp:{}:", panic_line)))
+    EXPECT_TRUE(later[0][2].str().starts_with(fmt::format("apps/desktop/tests/logging_panic_test.cpp:{}:", panic_line)))
         << later[0][2];
     EXPECT_EQ(later[0][3], "invariant broken");
     EXPECT_EQ(later[1][2], "<unknown>");

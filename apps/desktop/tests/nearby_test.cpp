@@ -41,8 +41,10 @@ TEST_F(NearbyDeviceId, FileContentIsKeptOnlyWhenUsable) {
         {std::string(100, 'x'), std::string(100, 'x')},
         {std::string(101, 'x'), std::nullopt},
         {"ab\tcd", std::nullopt},
-        {"ab\xc2\x85" "cd", std::nullopt},  // U+0085, a C1 control
-        {"\xff\xfe", std::nullopt},          // not UTF-8
+        {"ab\xc2\x85"
+         "cd",
+         std::nullopt},              // U+0085, a C1 control
+        {"\xff\xfe", std::nullopt},  // not UTF-8
         {"  \n", std::nullopt},
     };
     for (const auto& c : cases) {

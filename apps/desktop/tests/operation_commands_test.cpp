@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "dispatched_answer.hpp"
-#include "state/app_state.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatch/rejection_texts.hpp"
+#include "dispatched_answer.hpp"
 #include "operations/operation_observer.hpp"
+#include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/operation_planner.hpp"
@@ -60,15 +60,17 @@ protected:
 TEST_F(OperationCommands, StartAnswersAndPublishesTheWrittenJobAndTheCommandsActOnIt) {
     testing::write_file(root() / "a", "a");
     std::filesystem::create_directories(root() / "b");
-    const Answer started =
-        call("start_operation", R"({"request":{"kind":"move","sources":[)" + json::quote_json_string((root() / "a").string()) +
-                                    R"(],"destination":)" + json::quote_json_string((root() / "b").string()) + "}}");
+    const Answer started = call("start_operation", R"({"request":{"kind":"move","sources":[)" +
+                                                       json::quote_json_string((root() / "a").string()) +
+                                                       R"(],"destination":)" +
+                                                       json::quote_json_string((root() / "b").string()) + "}}");
     ASSERT_EQ(started.kind, Answer::Kind::resolve) << started.json;
     const auto queued = ops::parse_operation_job(started.json).value();
     EXPECT_EQ(queued.status, ops::JobStatus::queued);
     EXPECT_EQ(started.json, ops::serialize_operation_job(queued));
 
-    const auto final_text = test_support::returns_within([future = final_->get_future().share()] { return future.get(); });
+    const auto final_text = test_support::returns_within(
+        [future = final_->get_future().share()] { return future.get(); });
     ASSERT_TRUE(final_text);
     const auto events = updates();
     ASSERT_GE(events.size(), 3u);  // queued, running, completed
@@ -112,13 +114,14 @@ TEST_F(OperationCommands, ArgumentsThatDoNotReadRejectTheCallUnderTheirKey) {
         {"start_operation", "{}", "request", missing_key_reason("start_operation", "request")},
         {"start_operation", R"({"request":{"sources":[]}})", "request", "missing field `kind`"},
         {"pause_operation", R"({"jobId":7})", "jobId", "invalid type: integer `7`, expected a string"},
-        {"resolve_operation_conflict", R"({"jobId":"j","resolution":{"conflictId":"c","action":"Skip"}})",
-         "resolution", "unknown variant `Skip`, expected one of `replace`, `skip`, `keepBoth`, `merge`"},
+        {"resolve_operation_conflict", R"({"jobId":"j","resolution":{"conflictId":"c","action":"Skip"}})", "resolution",
+         "unknown variant `Skip`, expected one of `replace`, `skip`, `keepBoth`, `merge`"},
         {"resolve_operation_error", R"({"jobId":"j"})", "resolution",
          missing_key_reason("resolve_operation_error", "resolution")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(call(c.name, c.arguments), reject_with_text(invalid_args_text(c.key, c.name, c.reason))) << c.arguments;
+        EXPECT_EQ(call(c.name, c.arguments), reject_with_text(invalid_args_text(c.key, c.name, c.reason)))
+            << c.arguments;
     EXPECT_TRUE(updates().empty());
 }
 

@@ -97,24 +97,56 @@ struct ConflictCase {
 
 TEST_F(OperationJobs, ConflictAnswersReplaceSkipKeepBothAndMerge) {
     const std::vector<ConflictCase> cases = {
-        {"replace", "copy", {{"a.txt", "new"}}, {{"a.txt", "old!"}}, {"replace"}, {{"a.txt", "new"}},
+        {"replace",
+         "copy",
+         {{"a.txt", "new"}},
+         {{"a.txt", "old!"}},
+         {"replace"},
+         {{"a.txt", "new"}},
          Files{{"a.txt", "new"}}},
-        {"skip", "copy", {{"a.txt", "new"}}, {{"a.txt", "old!"}}, {"skip"}, {{"a.txt", "old!"}}, Files{{"a.txt", "new"}}},
-        {"keep both", "move", {{"a.txt", "new"}}, {{"a.txt", "old!"}}, {"keepBoth"},
-         {{"a.txt", "old!"}, {"a (1).txt", "new"}}, Files{}},
-        {"replace a folder", "move", {{"F", "/"}, {"F/x", "x"}}, {{"F", "/"}, {"F/old", "o"}}, {"replace"},
-         {{"F", "/"}, {"F/x", "x"}}, Files{}},
-        {"merge a copy", "copy", {{"F", "/"}, {"F/x", "x"}, {"F/y", "y-new"}},
-         {{"F", "/"}, {"F/y", "y-old"}, {"F/z", "z"}}, {"merge", "replace"},
+        {"skip",
+         "copy",
+         {{"a.txt", "new"}},
+         {{"a.txt", "old!"}},
+         {"skip"},
+         {{"a.txt", "old!"}},
+         Files{{"a.txt", "new"}}},
+        {"keep both",
+         "move",
+         {{"a.txt", "new"}},
+         {{"a.txt", "old!"}},
+         {"keepBoth"},
+         {{"a.txt", "old!"}, {"a (1).txt", "new"}},
+         Files{}},
+        {"replace a folder",
+         "move",
+         {{"F", "/"}, {"F/x", "x"}},
+         {{"F", "/"}, {"F/old", "o"}},
+         {"replace"},
+         {{"F", "/"}, {"F/x", "x"}},
+         Files{}},
+        {"merge a copy",
+         "copy",
+         {{"F", "/"}, {"F/x", "x"}, {"F/y", "y-new"}},
+         {{"F", "/"}, {"F/y", "y-old"}, {"F/z", "z"}},
+         {"merge", "replace"},
          {{"F", "/"}, {"F/x", "x"}, {"F/y", "y-new"}, {"F/z", "z"}},
          Files{{"F", "/"}, {"F/x", "x"}, {"F/y", "y-new"}}},
         // A merged move keeps its source folder while anything in it stayed behind.
-        {"merge a move with a skip", "move", {{"F", "/"}, {"F/x", "x"}, {"F/y", "y-new"}},
-         {{"F", "/"}, {"F/y", "y-old"}, {"F/z", "z"}}, {"merge", "skip"},
-         {{"F", "/"}, {"F/x", "x"}, {"F/y", "y-old"}, {"F/z", "z"}}, Files{{"F", "/"}, {"F/y", "y-new"}}},
-        {"merge a move entirely", "move", {{"F", "/"}, {"F/G", "/"}, {"F/G/x", "x"}},
-         {{"F", "/"}, {"F/G", "/"}, {"F/G/z", "z"}}, {"merge"},
-         {{"F", "/"}, {"F/G", "/"}, {"F/G/x", "x"}, {"F/G/z", "z"}}, Files{}},
+        {"merge a move with a skip",
+         "move",
+         {{"F", "/"}, {"F/x", "x"}, {"F/y", "y-new"}},
+         {{"F", "/"}, {"F/y", "y-old"}, {"F/z", "z"}},
+         {"merge", "skip"},
+         {{"F", "/"}, {"F/x", "x"}, {"F/y", "y-old"}, {"F/z", "z"}},
+         Files{{"F", "/"}, {"F/y", "y-new"}}},
+        {"merge a move entirely",
+         "move",
+         {{"F", "/"}, {"F/G", "/"}, {"F/G/x", "x"}},
+         {{"F", "/"}, {"F/G", "/"}, {"F/G/z", "z"}},
+         {"merge"},
+         {{"F", "/"}, {"F/G", "/"}, {"F/G/x", "x"}, {"F/G/z", "z"}},
+         Files{}},
     };
     RunningInvoke tool(root());
     ASSERT_TRUE(tool.started());
@@ -242,8 +274,9 @@ TEST_F(OperationJobs, CreateMakesEachFormAndNeverTakesANameThatAppearedAfterPlan
         std::optional<std::string> template_name;
         std::string content;
     };
-    const Case forms[] = {
-        {"empty.txt", std::nullopt, ""}, {"Folder", "folder", "/"}, {"copied.txt", at("c/template.txt"), "from the template"}};
+    const Case forms[] = {{"empty.txt", std::nullopt, ""},
+                          {"Folder", "folder", "/"},
+                          {"copied.txt", at("c/template.txt"), "from the template"}};
     for (const auto& form : forms) {
         const auto job = run(tool, {"create", {}, at("c"), form.name, form.template_name});
         EXPECT_EQ(job.status, ops::JobStatus::completed) << form.name;

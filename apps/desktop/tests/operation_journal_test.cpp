@@ -64,8 +64,9 @@ TEST_F(OperationJournalTest, AListOfTemporaryFilesIsOneTransaction) {
     // A list that fails part-way leaves nothing of itself behind.
     {
         auto locked = connection_->lock();
-        ASSERT_TRUE(locked->run("CREATE TRIGGER refuse BEFORE INSERT ON operation_temp_files WHEN NEW.path = 'bad' "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ASSERT_TRUE(
+            locked->run("CREATE TRIGGER refuse BEFORE INSERT ON operation_temp_files WHEN NEW.path = 'bad' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     EXPECT_FALSE(journal_.add_temp_files("j", {"/a/p4", "bad"}));
     EXPECT_EQ(rows("SELECT path FROM operation_temp_files"), std::vector<std::string>{"/a/p2"});

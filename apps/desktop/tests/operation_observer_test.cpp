@@ -11,8 +11,8 @@
 
 #include "idle_window_operations.hpp"
 #include "operations/taskbar_state.hpp"
-#include "state/app_state.hpp"
 #include "running_invoke.hpp"
+#include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/operation_planner.hpp"
@@ -57,10 +57,14 @@ TEST(TaskbarState, OverlayAndProgressFollowTheActiveJobs) {
         {"items", {job(JobStatus::running, 0, 0, 1, 3)}, "active", {Status::normal, 33}},
         {"nothing to count", {job(JobStatus::running)}, "active", {Status::indeterminate, 0}},
         {"saturating product", {job(JobStatus::running, kMax, kMax)}, "active", {Status::normal, 1}},
-        {"paused first, queued behind", {job(JobStatus::paused, 50, 100), job(JobStatus::queued)}, "paused",
+        {"paused first, queued behind",
+         {job(JobStatus::paused, 50, 100), job(JobStatus::queued)},
+         "paused",
          {Status::paused, 50}},
-        {"a prompt anywhere", {job(JobStatus::running, 10, 100), job(JobStatus::paused), job(JobStatus::waiting_error)},
-         "error", {Status::error, 10}},
+        {"a prompt anywhere",
+         {job(JobStatus::running, 10, 100), job(JobStatus::paused), job(JobStatus::waiting_error)},
+         "error",
+         {Status::error, 10}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(taskbar_overlay_state(c.jobs), c.overlay) << c.label;
@@ -77,13 +81,15 @@ TEST(TaskbarState, NoticesByStatusAndKind) {
         std::optional<CompletionNotice> notice;
     };
     const Case cases[] = {
-        {OperationKind::copy, JobStatus::completed, 3, 0, CompletionNotice{"Tervane \u2014 Copy complete", "3 item(s) processed."}},
+        {OperationKind::copy, JobStatus::completed, 3, 0,
+         CompletionNotice{"Tervane \u2014 Copy complete", "3 item(s) processed."}},
         {OperationKind::trash, JobStatus::cancelled, 0, 0,
          CompletionNotice{"Tervane \u2014 Move to Trash cancelled", "The background operation was cancelled."}},
         {OperationKind::delete_items, JobStatus::failed, 0, 0,
          CompletionNotice{"Tervane \u2014 Delete failed", "1 item(s) failed. Open the Job Center for details."}},
         {OperationKind::rename, JobStatus::failed, 0, 2,
-         CompletionNotice{"Tervane \u2014 File operation failed", "2 item(s) failed. Open the Job Center for details."}},
+         CompletionNotice{"Tervane \u2014 File operation failed",
+                          "2 item(s) failed. Open the Job Center for details."}},
         {OperationKind::move, JobStatus::completed_with_errors, 1, 1, std::nullopt},
         {OperationKind::restore, JobStatus::running, 0, 0, std::nullopt},
     };
@@ -113,9 +119,9 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
     auto store = std::make_shared<SettingsStore>(dir.path(), settings, false);
     int window = 0;
     int flashes = 0;
-    OperationObserver observer(engine, {&sink, store, nullptr, platform,
-                                        [&] { return std::vector<platform::WindowHandle>{{&window}}; },
-                                        [&] { ++flashes; }});
+    OperationObserver observer(
+        engine, {&sink, store, nullptr, platform, [&] { return std::vector<platform::WindowHandle>{{&window}}; },
+                 [&] { ++flashes; }});
 
     OperationJob cancelled = job(JobStatus::cancelled);
     cancelled.kind = OperationKind::copy;
@@ -123,7 +129,8 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
     observer.on_operation_updated(cancelled);
     observer.on_operation_updated(cancelled);
     ASSERT_EQ(sink.events.size(), 3u);
-    EXPECT_EQ(sink.events[1], (Event{"operation-updated", std::nullopt, ops::serialize_operation_job(cancelled), cancelled.id}));
+    EXPECT_EQ(sink.events[1],
+              (Event{"operation-updated", std::nullopt, ops::serialize_operation_job(cancelled), cancelled.id}));
     EXPECT_EQ(platform->notifications,
               (std::vector<platform::FakePlatform::Notification>{
                   {"Tervane \u2014 Copy cancelled", "The background operation was cancelled."}}));

@@ -112,9 +112,9 @@ TEST_F(OperationRecoveryInvoke, AKilledCopyIsReportedAtEveryStartUntilAcknowledg
     EXPECT_EQ(fs::file_size(root() / "src" / "big"), kGiB);
 
     // Unacknowledged, the next start reports the job again, with nothing left to clean.
-    EXPECT_EQ(answer_of_new_instance("get_operation_recovery"),
-              R"({"resolve":{"incompleteJobs":[)" + job + R"(],"cleanedTempFiles":[],"message":)" +
-                  json::quote_json_string(first_message) + "}}");
+    EXPECT_EQ(answer_of_new_instance("get_operation_recovery"), R"({"resolve":{"incompleteJobs":[)" + job +
+                                                                    R"(],"cleanedTempFiles":[],"message":)" +
+                                                                    json::quote_json_string(first_message) + "}}");
     {
         RunningInvoke tool(root());
         ASSERT_TRUE(tool.started());

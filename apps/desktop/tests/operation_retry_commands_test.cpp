@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_table.hpp"
-#include "dispatched_answer.hpp"
-#include "job_waiter.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
+#include "dispatched_answer.hpp"
+#include "job_waiter.hpp"
+#include "operations/operation_observer.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
-#include "operations/operation_observer.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/operation_planner.hpp"
@@ -253,9 +253,10 @@ TEST_F(OperationRetryCommands, HistoryKeysFollowTheStacksAndADismissedJobLeavesT
     EXPECT_EQ(message_of(call("undo_operation", "{}")), "There is nothing to undo.");
 
     for (const char* name : {"a.txt", "b.txt"})
-        ASSERT_EQ(run(R"({"kind":"move","sources":[)" + quoted(root() / name) + R"(],"destination":)" + quoted(dst) + "}")
-                      .status,
-                  ops::JobStatus::completed);
+        ASSERT_EQ(
+            run(R"({"kind":"move","sources":[)" + quoted(root() / name) + R"(],"destination":)" + quoted(dst) + "}")
+                .status,
+            ops::JobStatus::completed);
     const auto undone = settle(job_of(call("undo_operation", "{}")).id);
     EXPECT_EQ(undone.origin, ops::JobOrigin::undo);
     EXPECT_TRUE(fs::exists(root() / "b.txt"));

@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane/archive/archive_service.hpp"
-#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/main_loop_thread.hpp"
-#include "startup/orderly_exit.hpp"
 #include "job_waiter.hpp"
 #include "logging/init_logging.hpp"
 #include "operations/journal_db.hpp"
+#include "startup/orderly_exit.hpp"
+#include "state/app_state.hpp"
+#include "tervane/archive/archive_service.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/operation_service.hpp"
@@ -48,8 +48,8 @@ CommandTask<Result<void>> cancellable_listing(CommandContext& ctx) {
         while (!flag->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
     core::log_info("tervane_desktop_lib", kStoppedLine);
-    running_dispatcher->dispatch(CommandCall{"cancellable_listing", core::json::Value::object(), std::nullopt,
-                                             nullptr, record_answer});
+    running_dispatcher->dispatch(
+        CommandCall{"cancellable_listing", core::json::Value::object(), std::nullopt, nullptr, record_answer});
     ctx.cancellations.finish("listing-1", flag);
     if (!waited) co_return core::fail(waited.error());
     co_return core::fail(core::ErrorCode::Cancelled, "The listing was cancelled.");
@@ -100,8 +100,8 @@ protected:
     [[noreturn]] void run_and_exit(const std::vector<std::string>& calls) {
         auto log = init_logging(logs(), "info", false);
         if (!log) std::_Exit(90);
-        auto state = std::make_unique<AppState>(core::AppDirectories{root() / "config", root() / "data", cache(),
-                                                                      logs(), false});
+        auto state = std::make_unique<AppState>(
+            core::AppDirectories{root() / "config", root() / "data", cache(), logs(), false});
         state->archive = archive::new_archive_service(session());
         EventHub events;
         TaskPools pools{2, 2};
@@ -125,8 +125,8 @@ protected:
     [[noreturn]] void run_operation_and_exit() {
         auto log = init_logging(logs(), "info", false);
         if (!log) std::_Exit(90);
-        auto state = std::make_unique<AppState>(core::AppDirectories{root() / "config", root() / "data", cache(),
-                                                                      logs(), false});
+        auto state = std::make_unique<AppState>(
+            core::AppDirectories{root() / "config", root() / "data", cache(), logs(), false});
         state->journal = open_operation_journal(root() / "config").value();
         auto engine = std::make_shared<ops::OperationEngine>(
             std::make_shared<UntilCancelled>(), std::make_shared<SqliteOperationJournal>(state->journal), nullptr);
@@ -138,9 +138,8 @@ protected:
         install_operation_observer(*engine, ObserverOutlets{&events, nullptr, nullptr, nullptr, {}});
         testing::JobWaiter waiter(events);
         const auto job = engine->enqueue_operation({}).value();
-        waiter.until(*engine, job.id, [](const ops::OperationJob& running) {
-            return running.status == ops::JobStatus::running;
-        });
+        waiter.until(*engine, job.id,
+                     [](const ops::OperationJob& running) { return running.status == ops::JobStatus::running; });
         end_run({dispatcher, pools, std::move(state), std::move(*log)}, kLoopExitCode, kTestDeadline);
     }
 
@@ -192,7 +191,8 @@ TEST_F(OrderlyExit, ARunningOperationEndsCancelledBeforeTheLogAndTheJournalClose
     ASSERT_NE(finished, std::string::npos) << log;
     EXPECT_NE(log.find("Cancelled", finished), std::string::npos) << log;
     auto journal = core::sqlite::Database::open(root() / "config" / "app.db").value();
-    EXPECT_EQ(journal.query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0") << "the final job left the journal";
+    EXPECT_EQ(journal.query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0")
+        << "the final job left the journal";
 }
 
 }  // namespace

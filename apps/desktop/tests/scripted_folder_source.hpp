@@ -51,7 +51,8 @@ private:
             const std::size_t position = position_++;
             if (owner_.before_entry) owner_.before_entry(folder_, position);
             if (bad_.contains(position))
-                return FsResult<FsEntry>(core::unexpected(core::io_error_custom(core::IoCategory::invalid_data, "bad entry")));
+                return FsResult<FsEntry>(
+                    core::unexpected(core::io_error_custom(core::IoCategory::invalid_data, "bad entry")));
             return inner_->next();
         }
 

@@ -62,9 +62,10 @@ TEST_F(SearchServiceTest, LaterStartsKeepTheTableInStepWithTheSettings) {
     init_index_locations(*service_, settings_with({"home"}), environment_, *clock_);
     {
         auto locked = service_->index()->lock();
-        ASSERT_TRUE(locked->run("INSERT INTO files (location_key, identity_key, path, path_key, name, folder, "
-                                "folder_key, kind, indexed_at) VALUES (?1, 'i', 'p', 'k', 'n', 'f', 'fk', 'file', 1)",
-                                search::index_path_key(home().string())));
+        ASSERT_TRUE(
+            locked->run("INSERT INTO files (location_key, identity_key, path, path_key, name, folder, "
+                        "folder_key, kind, indexed_at) VALUES (?1, 'i', 'p', 'k', 'n', 'f', 'fk', 'file', 1)",
+                        search::index_path_key(home().string())));
     }
     reopen();
     // An empty list on a later start leaves the table alone.

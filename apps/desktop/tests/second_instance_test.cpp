@@ -51,20 +51,35 @@ TEST(SecondInstance, SendsTheLaunchRequestToTheMainWindowAndBringsItForward) {
         bool main_open;
     };
     const Case cases[] = {
-        {"settings", {"main"}, {"/usr/bin/tervane", "--settings"},
-         R"({"path":null,"mode":"tab","select":null,"action":"settings"})", true},
-        {"folder in a new window", {"main", "win-1"}, {"/usr/bin/tervane", "/srv/photos", "--new-window"},
-         R"({"path":"/srv/photos","mode":"window","select":null,"action":"new-window"})", true},
-        {"select", {"main"}, {"tervane", "--select", "/srv/photos/a.jpg"},
-         R"({"path":"/srv/photos","mode":"tab","select":"/srv/photos/a.jpg","action":null})", true},
-        {"relative folder name, from the later start's folder", {"main"}, {"tervane", "Photos"},
-         R"({"path":"/somewhere/else/Photos","mode":"tab","select":null,"action":null})", true},
+        {"settings",
+         {"main"},
+         {"/usr/bin/tervane", "--settings"},
+         R"({"path":null,"mode":"tab","select":null,"action":"settings"})",
+         true},
+        {"folder in a new window",
+         {"main", "win-1"},
+         {"/usr/bin/tervane", "/srv/photos", "--new-window"},
+         R"({"path":"/srv/photos","mode":"window","select":null,"action":"new-window"})",
+         true},
+        {"select",
+         {"main"},
+         {"tervane", "--select", "/srv/photos/a.jpg"},
+         R"({"path":"/srv/photos","mode":"tab","select":"/srv/photos/a.jpg","action":null})",
+         true},
+        {"relative folder name, from the later start's folder",
+         {"main"},
+         {"tervane", "Photos"},
+         R"({"path":"/somewhere/else/Photos","mode":"tab","select":null,"action":null})",
+         true},
         {"no argument", {"main"}, {"/usr/bin/tervane"}, std::nullopt, true},
         {"only ignored arguments", {"main"}, {"tervane", "--portable", "", "--NEW-TAB"}, std::nullopt, true},
         {"not even a program path", {"main"}, {}, std::nullopt, true},
         {"the program path is never the path", {"main"}, {"/srv/photos"}, std::nullopt, true},
-        {"main window closed", {"win-1"}, {"tervane", "--settings"},
-         R"({"path":null,"mode":"tab","select":null,"action":"settings"})", false},
+        {"main window closed",
+         {"win-1"},
+         {"tervane", "--settings"},
+         R"({"path":null,"mode":"tab","select":null,"action":"settings"})",
+         false},
     };
     for (const auto& c : cases) {
         FakeWindows windows(c.windows);
@@ -81,8 +96,7 @@ TEST(SecondInstance, SendsTheLaunchRequestToTheMainWindowAndBringsItForward) {
                                                             : std::vector<std::string>{};
         EXPECT_EQ(windows.delivered["main"], expected_main) << c.label;
         EXPECT_TRUE(windows.delivered["win-1"].empty()) << c.label;
-        EXPECT_EQ(windows.brought_forward,
-                  c.main_open ? std::vector<std::string>{"main"} : std::vector<std::string>{})
+        EXPECT_EQ(windows.brought_forward, c.main_open ? std::vector<std::string>{"main"} : std::vector<std::string>{})
             << c.label;
     }
 }
@@ -98,7 +112,9 @@ TEST(LaunchPaths, RelativePathsAreTheStartingFoldersOwn) {
         {{"./a/../b/"}, "/home/ann", {"/home/ann/b", LaunchMode::tab, {}, {}}},
         {{".."}, "/home/ann", {"/home", LaunchMode::tab, {}, {}}},
         {{"--select", "notes.txt"}, "/home/ann", {"/home/ann", LaunchMode::tab, "/home/ann/notes.txt", {}}},
-        {{"--settings", "--select", "notes.txt"}, "/home/ann", {"/home/ann", LaunchMode::tab, "/home/ann/notes.txt", {}}},
+        {{"--settings", "--select", "notes.txt"},
+         "/home/ann",
+         {"/home/ann", LaunchMode::tab, "/home/ann/notes.txt", {}}},
         {{"--settings"}, "/home/ann", {{}, LaunchMode::tab, {}, LaunchAction::settings}},
         {{"/srv/x", "--new-window"}, "/home/ann", {"/srv/x", LaunchMode::window, {}, LaunchAction::new_window}},
         {{"~/x"}, "/home/ann", {"~/x", LaunchMode::tab, {}, {}}},

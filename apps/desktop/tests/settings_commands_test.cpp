@@ -286,8 +286,8 @@ TEST(ExternalLinks, OnlyAllowedHttpsHostsAreOpened) {
         EXPECT_EQ(result.error().detail.value_or(""), c.detail) << c.url;
         EXPECT_TRUE(opener.urls.empty()) << c.url;
     }
-    EXPECT_TRUE(
-        open_external_url(*std::make_unique<FakeExternalOpener>(), "https://github.com/" + std::string(2048 - 19, 'a')));
+    EXPECT_TRUE(open_external_url(*std::make_unique<FakeExternalOpener>(),
+                                  "https://github.com/" + std::string(2048 - 19, 'a')));
 }
 
 class OpeningFolders : public SettingsFolderTest {};

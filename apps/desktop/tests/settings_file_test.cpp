@@ -5,8 +5,8 @@
 #include "tervane/testing/hang_guard.hpp"
 
 #include "settings/settings_file.hpp"
-#include "tervane/core/json.hpp"
 #include "settings_test_support.hpp"
+#include "tervane/core/json.hpp"
 
 namespace tervane::desktop {
 namespace {

@@ -39,7 +39,7 @@ TEST_F(SettingsStoreTest, TheBackupHoldsThePreviousWrite) {
     EXPECT_EQ(store.snapshot(), with_width(400));
     EXPECT_EQ(slurp(settings_json()), write_settings_pretty(with_width(400)));
     EXPECT_EQ(slurp(backup_json()), write_settings_pretty(with_width(300)));
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(settings_json().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(temporaries_in(config_).empty());

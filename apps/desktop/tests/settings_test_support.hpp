@@ -93,9 +93,7 @@ protected:
         log_ = std::make_shared<RecordingSink>();
         core::set_log_sink(log_);
     }
-    void TearDown() override {
-        core::set_log_sink(nullptr);
-    }
+    void TearDown() override { core::set_log_sink(nullptr); }
 
     fs::path settings_json() const { return config_ / "settings.json"; }
     fs::path backup_json() const { return config_ / "settings.backup.json"; }

@@ -104,21 +104,13 @@ const std::vector<Check>& every_check() {
         {[](Settings& s) { s.nearby_transfer.device_name = repeat("\xc3\xa9", 81); },
          "nearbyTransfer.deviceName must be at most 80 characters without control characters"},
         {[](Settings& s) { s.nearby_transfer.device_id = repeat("d", 101); }, "nearbyTransfer.deviceId is invalid"},
-        {[](Settings& s) {
-             s.nearby_transfer.allowed_devices = {"ok", " \t ", "\x01"};
-         },
+        {[](Settings& s) { s.nearby_transfer.allowed_devices = {"ok", " \t ", "\x01"}; },
          "nearbyTransfer.allowedDevices contains an invalid device id"},
-        {[](Settings& s) {
-             s.sidebar.section_order = {"trash", "trash", "drives"};
-         },
+        {[](Settings& s) { s.sidebar.section_order = {"trash", "trash", "drives"}; },
          "sidebar.sectionOrder: Duplicate sidebar section: trash"},
-        {[](Settings& s) {
-             s.shell.toolbar_items = {"new", "Settings"};
-         },
+        {[](Settings& s) { s.shell.toolbar_items = {"new", "Settings"}; },
          "shell.toolbarItems: Unknown toolbar item: Settings"},
-        {[](Settings& s) {
-             s.actions.custom_actions = {action("a"), action("a", " ")};
-         },
+        {[](Settings& s) { s.actions.custom_actions = {action("a"), action("a", " ")}; },
          "actions.customActions: Action name must be 1..=120 characters.; actions.customActions: duplicate id a"},
         {[](Settings& s) { s.advanced.log_level = "Info"; },
          R"(advanced.logLevel must be one of error, info, debug (got "Info"))"},
@@ -134,9 +126,8 @@ const std::vector<Check>& every_check() {
         {[](Settings& s) { s.extras.icon_theme = "dark"; },
          R"(extras.iconTheme must be one of system, colorful, monochrome (got "dark"))"},
         {[](Settings& s) {
-             s.extras.keybindings = many<KeybindingOverride>(101, [](const std::string& id) {
-                 return KeybindingOverride{id, "Ctrl+K"};
-             });
+             s.extras.keybindings = many<KeybindingOverride>(
+                 101, [](const std::string& id) { return KeybindingOverride{id, "Ctrl+K"}; });
          },
          "extras.keybindings supports at most 100 overrides"},
         {[](Settings& s) {
@@ -144,9 +135,8 @@ const std::vector<Check>& every_check() {
          },
          "extras.workspaces supports at most 20 workspaces"},
         {[](Settings& s) {
-             s.extras.bookmarks = many<BookmarkDefinition>(101, [](const std::string& id) {
-                 return BookmarkDefinition{id, "Place", core::home_location()};
-             });
+             s.extras.bookmarks = many<BookmarkDefinition>(
+                 101, [](const std::string& id) { return BookmarkDefinition{id, "Place", core::home_location()}; });
          },
          "extras.bookmarks supports at most 100 bookmarks"},
         {[](Settings& s) {
@@ -195,12 +185,8 @@ TEST(SettingsValidation, BoundsAndFormatsPassOnBothSides) {
         [](Settings& s) { s.preview.thumbnail_cache_limit_mb = 10240; },
         [](Settings& s) { s.nearby_transfer.device_name = repeat("\xc3\xa9", 80); },
         [](Settings& s) { s.nearby_transfer.device_id = repeat("d", 100); },
-        [](Settings& s) {
-            s.nearby_transfer.allowed_devices = {repeat("d", 100), " padded "};
-        },
-        [](Settings& s) {
-            s.sidebar.section_order = {"trash", "favorites"};
-        },
+        [](Settings& s) { s.nearby_transfer.allowed_devices = {repeat("d", 100), " padded "}; },
+        [](Settings& s) { s.sidebar.section_order = {"trash", "favorites"}; },
         [](Settings& s) { s.sidebar.section_order.clear(); },
         [](Settings& s) { s.shell.toolbar_items.clear(); },
         [](Settings& s) { s.updates.repository = "   "; },
@@ -228,17 +214,11 @@ TEST(SettingsValidation, BoundsAndFormatsPassOnBothSides) {
 }
 
 TEST(SettingsValidation, OrderedListsReportTheirFirstBadEntryOnce) {
-    EXPECT_EQ(failures_after([](Settings& s) {
-                  s.sidebar.section_order = {"drives", "trash", "trash"};
-              }),
+    EXPECT_EQ(failures_after([](Settings& s) { s.sidebar.section_order = {"drives", "trash", "trash"}; }),
               "sidebar.sectionOrder: Unknown sidebar section: drives");
-    EXPECT_EQ(failures_after([](Settings& s) {
-                  s.shell.toolbar_items = {"copyPath", "copyPath"};
-              }),
+    EXPECT_EQ(failures_after([](Settings& s) { s.shell.toolbar_items = {"copyPath", "copyPath"}; }),
               "shell.toolbarItems: Duplicate toolbar item: copyPath");
-    EXPECT_EQ(failures_after([](Settings& s) {
-                  s.actions.custom_actions = {action("x"), action("x"), action("x")};
-              }),
+    EXPECT_EQ(failures_after([](Settings& s) { s.actions.custom_actions = {action("x"), action("x"), action("x")}; }),
               "actions.customActions: duplicate id x; actions.customActions: duplicate id x");
 }
 
@@ -254,12 +234,12 @@ TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
         items.push_back(items.front());
         return items;
     };
-    const auto bookmarks = with_repeat(many<BookmarkDefinition>(kEntries, [](const std::string& id) {
-        return BookmarkDefinition{id, "Place", core::home_location()};
-    }));
-    const auto actions = with_repeat(many<CustomActionDefinition>(kEntries, [](const std::string& id) { return action(id); }));
-    const auto keys =
-        with_repeat(many<KeybindingOverride>(kEntries, [](const std::string& id) { return KeybindingOverride{id, "K"}; }));
+    const auto bookmarks = with_repeat(many<BookmarkDefinition>(
+        kEntries, [](const std::string& id) { return BookmarkDefinition{id, "Place", core::home_location()}; }));
+    const auto actions = with_repeat(
+        many<CustomActionDefinition>(kEntries, [](const std::string& id) { return action(id); }));
+    const auto keys = with_repeat(
+        many<KeybindingOverride>(kEntries, [](const std::string& id) { return KeybindingOverride{id, "K"}; }));
     const auto presets = with_repeat(many<ViewPreset>(kEntries, [](const std::string& id) {
         ViewPreset p;
         p.id = id, p.name = "View", p.view_mode = "list", p.sort_dir = "asc";
@@ -318,7 +298,8 @@ TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {
     WorkspaceDefinition out_of_range = workspace("w", "Work", 3);
     out_of_range.active_index = 3;
 
-    auto too_many_keys = many<KeybindingOverride>(101, [](const std::string& id) { return KeybindingOverride{id, "K"}; });
+    auto too_many_keys = many<KeybindingOverride>(101,
+                                                  [](const std::string& id) { return KeybindingOverride{id, "K"}; });
     too_many_keys[1].action = "a b";
 
     const ListCase cases[] = {
@@ -386,15 +367,9 @@ TEST(CustomActionRules, FirstBrokenRuleIsReported) {
         {[](auto& a) { a.command = "echo\nrm"; }, "Action command may not contain control characters."},
         {[](auto& a) { a.args.assign(64, "{path}"); }, "<valid>"},
         {[](auto& a) { a.args.assign(65, "x"); }, "An action may define at most 64 argument templates."},
-        {[](auto& a) {
-             a.args = {"a", "b", repeat("x", 4097)};
-         },
-         "Argument 3 is too long."},
+        {[](auto& a) { a.args = {"a", "b", repeat("x", 4097)}; }, "Argument 3 is too long."},
         {[](auto& a) { a.args = {std::string("a\0b", 3)}; }, "Argument 1 contains a NUL character."},
-        {[&](auto& a) {
-             a.args = {"{paths}", "--in={file}"};
-         },
-         unknown_file},
+        {[&](auto& a) { a.args = {"{paths}", "--in={file}"}; }, unknown_file},
         {[](auto& a) { a.args = {"{}"}; }, "Unknown placeholder {} in argument. Use {path}, {paths}, {name} or {dir}."},
         {[](auto& a) { a.args = {"{Path}"}; },
          "Unknown placeholder {Path} in argument. Use {path}, {paths}, {name} or {dir}."},

@@ -95,7 +95,8 @@ protected:
         if (std::system("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "needs Xvfb";
         server_ = std::make_unique<test_support::XServer>();
         ASSERT_FALSE(server_->display().empty());
-        tool_ = std::make_unique<RunningInvoke>(home_.path(), std::vector<std::string>{"DISPLAY=" + server_->display()});
+        tool_ = std::make_unique<RunningInvoke>(home_.path(),
+                                                std::vector<std::string>{"DISPLAY=" + server_->display()});
         ASSERT_TRUE(tool_->started());
     }
 
@@ -161,9 +162,11 @@ TEST_F(ClipboardOnX, PastesWhatAnotherProgramCopiedAndNothingItPlanted) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a foreign cut", {{"x-special/gnome-copied-files", "cut\nfile:///a\nfile:///b%20c"}},
+        {"a foreign cut",
+         {{"x-special/gnome-copied-files", "cut\nfile:///a\nfile:///b%20c"}},
          R"({"paths":["/a","/b c"],"cut":true})"},
-        {"a URI list with KDE's cut mark", {{"text/uri-list", "file:///a\r\n"}, {"application/x-kde-cutselection", "1"}},
+        {"a URI list with KDE's cut mark",
+         {{"text/uri-list", "file:///a\r\n"}, {"application/x-kde-cutselection", "1"}},
          R"({"paths":["/a"],"cut":true})"},
         {"a planted payload beside another list",
          {{"application/x-tervane-files", R"({"paths":["/etc/passwd"],"cut":true,"internal":"x"})"},

@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
-
 // The tool running with its input on a pipe, so the test looks at it between calls.
 class LiveInvoke {
 public:
@@ -141,14 +140,13 @@ TEST(ShellIntegrationInvoke, ProgramsGetOneArgumentPerItemStartInTheFolderAndAre
     const fs::path odd = folder / "it's \"$(touch pwned)\" & %1.txt";
     std::ofstream(odd) << "x";
 
-    std::vector<std::string> environment{"TERVANE_HOME=" + (root / "home").string(), "HOME=" + root.path().string(),
-                                         "PATH=" + (root / "bin").string(), "RECORD_DIR=" + root.path().string(),
-                                         "XDG_DATA_HOME=" + (root / "data").string(),
-                                         "XDG_DATA_DIRS=" + (root / "none").string()};
+    std::vector<std::string> environment{
+        "TERVANE_HOME=" + (root / "home").string(),  "HOME=" + root.path().string(),
+        "PATH=" + (root / "bin").string(),           "RECORD_DIR=" + root.path().string(),
+        "XDG_DATA_HOME=" + (root / "data").string(), "XDG_DATA_DIRS=" + (root / "none").string()};
     LiveInvoke tool(root.path(), environment);
     ASSERT_TRUE(tool.started());
-    tool.send(R"({"command":"open_in_terminal","args":{"path":)" + json_text(odd.string()) +
-              R"(,"overrideId":null}})");
+    tool.send(R"({"command":"open_in_terminal","args":{"path":)" + json_text(odd.string()) + R"(,"overrideId":null}})");
     tool.send(R"({"command":"open_in_editor","args":{"paths":[)" + json_text(odd.string()) +
               R"(],"editorId":"vscode"}})");
     const auto answers = tool.answers(2);

@@ -97,8 +97,8 @@ TEST_F(Links, ReadsEachKindOfLinkAndItsTarget) {
         EXPECT_EQ(info.broken, c.broken) << c.name;
         EXPECT_EQ(info.detail, c.detail) << c.name;
         EXPECT_EQ(info.editable, c.target_kind != "unknown") << c.name;
-        const std::string display = c.target_kind == "unknown" ? "Not a shortcut"
-                                    : c.target                 ? *c.target
+        const std::string display = c.target_kind == "unknown"   ? "Not a shortcut"
+                                    : c.target                   ? *c.target
                                     : c.target_kind == "missing" ? "Missing target"
                                                                  : "";
         EXPECT_EQ(info.target_display, display) << c.name;
@@ -214,12 +214,13 @@ TEST_F(Links, CreatesSymbolicLinksForPathsAndDesktopLinksForAddresses) {
     const auto web = create("https://example.com/page?q=1");
     EXPECT_EQ(web.path, text("example.com.desktop"));
     EXPECT_EQ(web.target_kind, "url");
-    EXPECT_EQ(read_file(at("example.com.desktop")), core::write_desktop_link("example.com", "https://example.com/page?q=1"));
+    EXPECT_EQ(read_file(at("example.com.desktop")),
+              core::write_desktop_link("example.com", "https://example.com/page?q=1"));
     const auto named = create("http://example.org", "News.DESKTOP");
     EXPECT_EQ(named.path, text("News.DESKTOP"));
     EXPECT_EQ(create("https://example.org/a", "  Daily \"News\"\n").path, text("Daily \"News\".desktop"));
-    const std::string command =
-        "desktop-file-validate '" + text("example.com.desktop") + "' '" + text("Daily \"News\".desktop") + "'";
+    const std::string command = "desktop-file-validate '" + text("example.com.desktop") + "' '" +
+                                text("Daily \"News\".desktop") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -237,14 +238,30 @@ TEST_F(Links, RefusesLinksItCannotMake) {
         {text("file.txt"), text("file.txt"), {}, {}, ErrorCode::NotADirectory, "The destination is not a folder."},
         {text("none"), text("file.txt"), {}, {}, ErrorCode::NotFound, ""},
         {dir.path().string(), "  ", {}, {}, ErrorCode::InvalidInput, "Choose a shortcut target."},
-        {dir.path().string(), "https://exa mple.com", {}, {}, ErrorCode::InvalidInput,
+        {dir.path().string(),
+         "https://exa mple.com",
+         {},
+         {},
+         ErrorCode::InvalidInput,
          "The URL is not a valid http(s) address."},
-        {dir.path().string(), "HTTP://example.com", {}, {}, ErrorCode::InvalidInput,
+        {dir.path().string(),
+         "HTTP://example.com",
+         {},
+         {},
+         ErrorCode::InvalidInput,
          "Only file paths and http(s) URLs are supported as shortcut targets."},
         {dir.path().string(), text("gone"), {}, {}, ErrorCode::NotFound, ""},
-        {dir.path().string(), "https://example.com", "symlink", {}, ErrorCode::InvalidInput,
+        {dir.path().string(),
+         "https://example.com",
+         "symlink",
+         {},
+         ErrorCode::InvalidInput,
          "A symbolic link must target a file or folder."},
-        {dir.path().string(), "https://example.com", {}, "a/b", ErrorCode::InvalidInput,
+        {dir.path().string(),
+         "https://example.com",
+         {},
+         "a/b",
+         ErrorCode::InvalidInput,
          "The shortcut name is not valid."},
     };
     for (const auto& c : cases) {

@@ -35,11 +35,8 @@ TEST(TerminalCommands, TheOverrideComesFromTheCallThenTheSetting) {
         std::optional<std::string> asked;
     };
     const Case cases[] = {
-        {std::nullopt, "", std::nullopt},
-        {"  ", " \t", std::nullopt},
-        {" kitty ", "konsole", "kitty"},
-        {std::nullopt, " /opt/term ", "/opt/term"},
-        {"", "xterm", "xterm"},
+        {std::nullopt, "", std::nullopt},           {"  ", " \t", std::nullopt}, {" kitty ", "konsole", "kitty"},
+        {std::nullopt, " /opt/term ", "/opt/term"}, {"", "xterm", "xterm"},
     };
     for (const auto& c : cases) {
         Settings settings;
@@ -60,8 +57,8 @@ TEST(TerminalCommands, TheOverrideComesFromTheCallThenTheSetting) {
 
 TEST(OpeningCommands, ABlankPathShowsTheRootFolder) {
     platform::FakePlatform platform;
-    for (const auto& path : {std::optional<std::string>(), std::optional<std::string>(" "),
-                             std::optional<std::string>(" /srv/data ")})
+    for (const auto& path :
+         {std::optional<std::string>(), std::optional<std::string>(" "), std::optional<std::string>(" /srv/data ")})
         ASSERT_TRUE(show_in_system_file_manager(platform, path));
     EXPECT_EQ(platform.file_manager_requests,
               (std::vector<std::optional<fs::path>>{std::nullopt, std::nullopt, fs::path("/srv/data")}));
@@ -126,7 +123,8 @@ TEST_F(Editors, OpeningChecksInOrderAndStartsNothingOnAFailure) {
         {{"", " \t"}, "nano", error(core::ErrorCode::InvalidInput, "Select at least one file or folder to open.")},
         {{item}, "nano", error(core::ErrorCode::NotFound, "That editor is not in the supported list.")},
         {{gone}, "pycharm", error(core::ErrorCode::NotFound, "PyCharm was not detected on this computer.")},
-        {{item, gone}, "Code",
+        {{item, gone},
+         "Code",
          core::with_location(error(core::ErrorCode::NotFound, "The selected item no longer exists."), gone)},
     };
     for (const auto& c : cases) {
@@ -153,8 +151,8 @@ TEST_F(Editors, AProgramThatVanishedIsNamed) {
     launcher.failure->detail = "No such file or directory (os error 2)";
     const auto opened = open_in_editor(launcher, environment, {(dir / "items").string()}, "vscode");
     ASSERT_FALSE(opened);
-    auto expected = core::new_tervane_error(core::ErrorCode::NotFound, "The editor program could not be found: " +
-                                                                           (dir / "first/code").string());
+    auto expected = core::new_tervane_error(core::ErrorCode::NotFound,
+                                            "The editor program could not be found: " + (dir / "first/code").string());
     expected.detail = "No such file or directory (os error 2)";
     EXPECT_EQ(opened.error(), expected);
 }
@@ -193,16 +191,18 @@ TEST(NewItemTemplates, ListsTheRegularFilesOfTheFolderInByteOrder) {
     std::vector<std::string> lines;
     for (const auto& entry : list_new_templates(environment)) lines.push_back(core::json::to_compact(entry));
     const std::string folder = (home / "Vorlagen").string();
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         R"({"id":"xdg:Makefile","label":"Makefile","kind":"template","source":"xdg","templatePath":")" +
-                             folder + R"(/Makefile"})",
-                         R"({"id":"xdg:Report.DOCX","label":"Report.DOCX","extension":"docx","kind":"template","source":"xdg","templatePath":")" +
-                             folder + R"(/Report.DOCX"})",
-                         R"({"id":"xdg:a link.odt","label":"a link.odt","extension":"odt","kind":"template","source":"xdg","templatePath":")" +
-                             folder + R"(/a link.odt"})",
-                         R"({"id":"xdg:b.odt","label":"b.odt","extension":"odt","kind":"template","source":"xdg","templatePath":")" +
-                             folder + R"(/b.odt"})",
-                     }));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            R"({"id":"xdg:Makefile","label":"Makefile","kind":"template","source":"xdg","templatePath":")" + folder +
+                R"(/Makefile"})",
+            R"({"id":"xdg:Report.DOCX","label":"Report.DOCX","extension":"docx","kind":"template","source":"xdg","templatePath":")" +
+                folder + R"(/Report.DOCX"})",
+            R"({"id":"xdg:a link.odt","label":"a link.odt","extension":"odt","kind":"template","source":"xdg","templatePath":")" +
+                folder + R"(/a link.odt"})",
+            R"({"id":"xdg:b.odt","label":"b.odt","extension":"odt","kind":"template","source":"xdg","templatePath":")" +
+                folder + R"(/b.odt"})",
+        }));
 
     environment.set("XDG_CONFIG_HOME", (home / "elsewhere").string());
     EXPECT_TRUE(list_new_templates(environment).empty());

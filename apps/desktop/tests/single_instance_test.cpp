@@ -116,7 +116,7 @@ TEST_F(SingleInstanceService, LaterStartsReachTheRunningInstanceInOrder) {
     Inbox inbox;
     auto listener = running(claim(options(), start_of("first")), inbox);
     ASSERT_TRUE(listener);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(folder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
@@ -212,13 +212,13 @@ TEST_F(SingleInstanceService, AMalformedMessageIsIgnored) {
     ASSERT_TRUE(listener);
     const std::string valid = encode_hand_over(start_of("x"));
     const std::string messages[] = {
-        "",                                                      // connected, said nothing
-        std::string("\x00\x00", 2),                              // a cut length
-        std::string("\x7f\xff\xff\xff", 4) + "{}",               // longer than any command line
-        valid.substr(0, valid.size() - 3),                       // a cut text
-        framed("hello"),                                         // not JSON
-        framed(R"({"arguments":1,"workingDirectory":"/"})"),     // not the record
-        framed(R"({"arguments":[]})"),                           // no working directory
+        "",                                                   // connected, said nothing
+        std::string("\x00\x00", 2),                           // a cut length
+        std::string("\x7f\xff\xff\xff", 4) + "{}",            // longer than any command line
+        valid.substr(0, valid.size() - 3),                    // a cut text
+        framed("hello"),                                      // not JSON
+        framed(R"({"arguments":1,"workingDirectory":"/"})"),  // not the record
+        framed(R"({"arguments":[]})"),                        // no working directory
     };
     for (const auto& message : messages) send_raw(socket_path(), message);
     EXPECT_TRUE(handed_over(claim(options(), start_of("valid"))));
@@ -279,7 +279,7 @@ TEST_F(SingleInstanceService, AFolderThatIsNotPrivateIsNarrowedOrRefused) {
                                   fs::perms::others_read | fs::perms::others_exec);
     Inbox inbox;
     auto listener = running(claim(options(), start_of("first")), inbox);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(folder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     listener.reset();

@@ -29,12 +29,23 @@ struct DatabaseCase {
 };
 
 const DatabaseCase kDatabases[] = {
-    {"view memory", open_view_memory, kViewMemoryFileName, "schema_version", {"folder_views", "meta"},
-     "Unable to create the view memory directory.", "View memory database error.",
-     "view memory database unavailable; using in-memory fallback", "tervane_desktop_lib::view_memory"},
-    {"journal", open_operation_journal, kJournalFileName, "operation_journal_schema",
-     {"meta", "operation_jobs", "operation_temp_files"}, "Unable to create the application data directory.",
-     "Operation journal database error.", "operation journal database unavailable; using in-memory fallback",
+    {"view memory",
+     open_view_memory,
+     kViewMemoryFileName,
+     "schema_version",
+     {"folder_views", "meta"},
+     "Unable to create the view memory directory.",
+     "View memory database error.",
+     "view memory database unavailable; using in-memory fallback",
+     "tervane_desktop_lib::view_memory"},
+    {"journal",
+     open_operation_journal,
+     kJournalFileName,
+     "operation_journal_schema",
+     {"meta", "operation_jobs", "operation_temp_files"},
+     "Unable to create the application data directory.",
+     "Operation journal database error.",
+     "operation journal database unavailable; using in-memory fallback",
      "tervane_desktop_lib::operation_journal"},
 };
 
@@ -78,7 +89,9 @@ TEST_F(StartupDatabases, UnusableFileFallsBackToMemoryWithOneWarning) {
         // The config "folder" is a file, so nothing can be created under it.
         {"folder", [](const fs::path& config, std::string_view) { testing::write_file(config, "x"); }, true},
         {"garbage",
-         [](const fs::path& config, std::string_view file) { testing::write_file(config / file, std::string(4096, 'G')); },
+         [](const fs::path& config, std::string_view file) {
+             testing::write_file(config / file, std::string(4096, 'G'));
+         },
          false},
         // SQLite would open it and block on the first read for good.
         {"fifo",

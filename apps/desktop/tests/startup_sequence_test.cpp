@@ -89,21 +89,58 @@ TEST_F(StartupSequence, ChoosesTheFoldersFromTheEnvironmentAndTheCommandLine) {
     };
     const Case cases[] = {
         {"TERVANE_HOME", {{"TERVANE_HOME", "h"}}, {}, "h/config", "h/data", "h/cache", "h/logs", false},
-        {"TERVANE_HOME wins over --portable", {{"TERVANE_HOME", "h"}}, {"--portable"}, "h/config", "h/data",
-         "h/cache", "h/logs", true},
+        {"TERVANE_HOME wins over --portable",
+         {{"TERVANE_HOME", "h"}},
+         {"--portable"},
+         "h/config",
+         "h/data",
+         "h/cache",
+         "h/logs",
+         true},
         {"TERVANE_HOME empty", {{"TERVANE_HOME", ""}}, {}, "config", "data", "cache", "logs", false},
-        {"TERVANE_PORTABLE yes", {{"TERVANE_PORTABLE", "yes"}}, {}, "app/data/config", "app/data", "app/data/cache",
-         "app/data/logs", true},
-        {"--portable", {}, {"/some/folder", "--portable"}, "app/data/config", "app/data", "app/data/cache",
-         "app/data/logs", true},
-        {"TERVANE_PORTABLE Yes", {{"TERVANE_PORTABLE", "Yes"}}, {}, "user/.config/Tervane", "user/.local/share/Tervane",
-         "user/.cache/Tervane", "user/.local/state/Tervane/logs", false},
-        {"TERVANE_PORTABLE 'TRUE '", {{"TERVANE_PORTABLE", "TRUE "}}, {}, "user/.config/Tervane",
-         "user/.local/share/Tervane", "user/.cache/Tervane", "user/.local/state/Tervane/logs", false},
+        {"TERVANE_PORTABLE yes",
+         {{"TERVANE_PORTABLE", "yes"}},
+         {},
+         "app/data/config",
+         "app/data",
+         "app/data/cache",
+         "app/data/logs",
+         true},
+        {"--portable",
+         {},
+         {"/some/folder", "--portable"},
+         "app/data/config",
+         "app/data",
+         "app/data/cache",
+         "app/data/logs",
+         true},
+        {"TERVANE_PORTABLE Yes",
+         {{"TERVANE_PORTABLE", "Yes"}},
+         {},
+         "user/.config/Tervane",
+         "user/.local/share/Tervane",
+         "user/.cache/Tervane",
+         "user/.local/state/Tervane/logs",
+         false},
+        {"TERVANE_PORTABLE 'TRUE '",
+         {{"TERVANE_PORTABLE", "TRUE "}},
+         {},
+         "user/.config/Tervane",
+         "user/.local/share/Tervane",
+         "user/.cache/Tervane",
+         "user/.local/state/Tervane/logs",
+         false},
         {"XDG folders",
-         {{"XDG_CONFIG_HOME", "@/xc"}, {"XDG_DATA_HOME", "@/xd"}, {"XDG_CACHE_HOME", "@/xk"},
+         {{"XDG_CONFIG_HOME", "@/xc"},
+          {"XDG_DATA_HOME", "@/xd"},
+          {"XDG_CACHE_HOME", "@/xk"},
           {"XDG_STATE_HOME", "@/xs"}},
-         {}, "xc/Tervane", "xd/Tervane", "xk/Tervane", "xs/Tervane/logs", false},
+         {},
+         "xc/Tervane",
+         "xd/Tervane",
+         "xk/Tervane",
+         "xs/Tervane/logs",
+         false},
     };
     fs::current_path(root_);
     for (const auto& c : cases) {
@@ -194,8 +231,9 @@ TEST_F(StartupSequence, SettingsRecoveryLeavesTheFilesAndWritesTheSettingsBack) 
             EXPECT_EQ(read(config() / corrupt_name), kBroken) << c.label;
         }
         // The recovery is what the log records of the load, right after the start line.
-        const std::string recovery_line = "\n2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib: settings were "
-                                          "recovered after a load problem ";
+        const std::string recovery_line =
+            "\n2026-12-20T13:10:26.123000Z  WARN tervane_desktop_lib: settings were "
+            "recovered after a load problem ";
         const std::string log = daily_log();
         const auto at = log.find(recovery_line);
         ASSERT_EQ(at != std::string::npos, c.report.has_value()) << c.label << "\n" << log;

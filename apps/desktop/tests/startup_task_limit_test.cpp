@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr auto kHangDeadline = std::chrono::seconds(20);
 
-
 // A pids cgroup of its own, removed when the test ends.
 class TaskLimit {
 public:

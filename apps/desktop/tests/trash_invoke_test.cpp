@@ -39,7 +39,8 @@ protected:
     ops::OperationJob run(RunningInvoke& tool, const std::string& kind, const std::vector<std::string>& sources,
                           const std::vector<std::string>& answers = {}) {
         std::string request = R"({"kind":")" + kind + R"(","sources":[)";
-        for (std::size_t i = 0; i < sources.size(); ++i) request += (i ? "," : "") + json::quote_json_string(sources[i]);
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            request += (i ? "," : "") + json::quote_json_string(sources[i]);
         const json::Value started = call(tool, "start_operation", R"({"request":)" + request + "]}}");
         if (!started.contains("resolve")) {
             ADD_FAILURE() << json::to_compact(started);
@@ -83,8 +84,8 @@ TEST_F(TrashInvoke, ItemsGoToTheTrashAndComeBack) {
     EXPECT_EQ(listing(tool).size(), 0u);
     EXPECT_TRUE(fs::is_empty(trash() / "files"));
 
-    const auto gone = call(tool, "start_operation", R"({"request":{"kind":"restore","sources":[)" +
-                                                        json::quote_json_string(file_id) + "]}}");
+    const auto gone = call(tool, "start_operation",
+                           R"({"request":{"kind":"restore","sources":[)" + json::quote_json_string(file_id) + "]}}");
     EXPECT_EQ(gone["reject"]["message"], "The Trash item no longer exists.");
     EXPECT_EQ(tool.finish(), 0);
 }

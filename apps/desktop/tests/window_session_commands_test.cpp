@@ -101,7 +101,8 @@ protected:
 
     fs::path config() const { return root() / "config"; }
 
-    Answer call(std::string name, std::string_view arguments, std::optional<WindowRecord> window = WindowRecord{"main"}) {
+    Answer call(std::string name, std::string_view arguments,
+                std::optional<WindowRecord> window = WindowRecord{"main"}) {
         return testing::dispatched_answer(dispatcher, std::move(name), arguments, std::move(window));
     }
     void save(const std::string& label, const WindowSession& session) {
@@ -129,8 +130,8 @@ protected:
 TEST_F(WindowSessionCommandsTest, SaveStoresUnderTheExactLabelAndRefusesABlankOne) {
     const std::string session = R"({"tabs":[],"activeTabIndex":0})";
     for (const std::string label : {"", "   ", "\t\n"}) {
-        const Answer answer = call("save_window_session", R"({"windowLabel":)" + json::Value(label).dump() +
-                                                              R"(,"session":)" + session + "}");
+        const Answer answer = call("save_window_session",
+                                   R"({"windowLabel":)" + json::Value(label).dump() + R"(,"session":)" + session + "}");
         ASSERT_EQ(answer.kind, Answer::Kind::reject) << label;
         const auto error = json::parse(answer.json).value();
         EXPECT_EQ(error["code"], "INVALID_INPUT");
@@ -202,8 +203,7 @@ TEST_F(WindowSessionCommandsTest, MergeGathersTabsInLabelOrderAndClosesOnlyTheWi
         std::ranges::sort(now_open);
         EXPECT_EQ(now_open, expected_open);
         EXPECT_EQ(watched(), expected_open) << "watchers stop with their windows, also where none is open";
-        for (const std::string& label : c.still_open)
-            EXPECT_EQ(saved_file().at(label), c.saved[1].second) << label;
+        for (const std::string& label : c.still_open) EXPECT_EQ(saved_file().at(label), c.saved[1].second) << label;
     }
     state.shell_windows.attach(windows, frames);
 }
@@ -253,7 +253,8 @@ TEST_F(WindowSessionCommandsTest, CloseForgetsTheSessionOfEveryWindowButMain) {
 
 TEST_F(WindowSessionCommandsTest, TheLaunchRequestIsTakenOnce) {
     EXPECT_EQ(call("take_cli_request", "{}"), resolve_null());
-    state.pending_launch.replace(LaunchRequest{"/srv/photos", LaunchMode::window, std::nullopt, LaunchAction::new_window});
+    state.pending_launch.replace(
+        LaunchRequest{"/srv/photos", LaunchMode::window, std::nullopt, LaunchAction::new_window});
     EXPECT_EQ(call("take_cli_request", "{}", WindowRecord{"win-1-1"}),
               resolve_json(R"({"path":"/srv/photos","mode":"window","select":null,"action":"new-window"})"));
     EXPECT_EQ(call("take_cli_request", "{}"), resolve_null());

@@ -171,9 +171,9 @@ TEST(WindowSessionFile, ReadingRules) {
     };
     const std::string tab(kTab);
     const Case cases[] = {
-        {R"({"windows":{"w":{"tabs":[)" + tab + "]}}}", ""},  // every other member has its default
+        {R"({"windows":{"w":{"tabs":[)" + tab + "]}}}", ""},                  // every other member has its default
         {R"({"windows":{"w":{"tabs":[]},"w":{"tabs":[)" + tab + "]}}}", ""},  // a repeated label: the later one
-        {R"([{"w":[[)" + tab + "]]}]", ""},  // array forms, trailing members left out
+        {R"([{"w":[[)" + tab + "]]}]", ""},                                   // array forms, trailing members left out
         {R"({"windows":{"w":{"tabs":[],"tabs":[]}}})", "duplicate key `tabs`"},
         {R"({"windows":{"w":{"tabs":[{"location":{"provider":"local","path":"/p","path":"/q","display":"/p"},"title":"t"}]}}})",
          "duplicate key `path`"},

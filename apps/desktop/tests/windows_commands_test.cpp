@@ -9,11 +9,11 @@
 #include "idle_window_operations.hpp"
 
 #include "browsing/window_session_store.hpp"
-#include "dispatch/main_loop_thread.hpp"
-#include "state/app_state.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/main_loop_thread.hpp"
 #include "settings/settings_record.hpp"
+#include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
 #include "windows/new_window_session.hpp"
@@ -150,12 +150,18 @@ TEST_F(WindowCommandsTest, TheOneTabSessionIsSavedAtTheLocationWithItsTitle) {
         {"Downloads", "{}", core::home_location(), "Home"},
         {"gallery", "{}", core::home_location(), "Home"},
         {"downloads", R"({"location":null})", core::local_location_ref(downloads), "Downloads"},
-        {"downloads", R"({"location":{"provider":"recents","path":"","display":"Recents"}})",
-         {core::LocationProvider::recents, "", "Recents"}, "Recents"},
-        {"downloads", R"({"location":{"provider":"local","path":")" + music + R"(","display":"Music"}})",
-         {core::LocationProvider::local, music, "Music"}, "Music"},
-        {"downloads", R"({"location":{"provider":"local","path":"/","display":"/"}})",
-         {core::LocationProvider::local, "/", "/"}, "/"},
+        {"downloads",
+         R"({"location":{"provider":"recents","path":"","display":"Recents"}})",
+         {core::LocationProvider::recents, "", "Recents"},
+         "Recents"},
+        {"downloads",
+         R"({"location":{"provider":"local","path":")" + music + R"(","display":"Music"}})",
+         {core::LocationProvider::local, music, "Music"},
+         "Music"},
+        {"downloads",
+         R"({"location":{"provider":"local","path":"/","display":"/"}})",
+         {core::LocationProvider::local, "/", "/"},
+         "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting + " " + c.arguments);
@@ -208,8 +214,9 @@ TEST_F(WindowCommandsTest, AWindowThatCannotOpenKeepsItsSavedSession) {
     const auto saved = state.browser.sessions.snapshot();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.begin()->first.starts_with("win-" + std::to_string(kNow) + "-"));
-    EXPECT_TRUE(parse_window_session_map(testing::read_file(state.browser.session_path)).value().contains(
-        saved.begin()->first));
+    EXPECT_TRUE(parse_window_session_map(testing::read_file(state.browser.session_path))
+                    .value()
+                    .contains(saved.begin()->first));
 }
 
 TEST_F(WindowCommandsTest, WithoutADesktopShellNoWindowOpens) {

@@ -71,7 +71,8 @@ int run() {
     test_support::TempDir dir("tervane-archive-bench");
     const fs::path tree = dir / "tree";
     for (std::size_t i = 0; i < kEntries; ++i) {
-        const fs::path file = tree / ("folder-" + std::to_string(i % kFolders)) / ("file-" + std::to_string(i) + ".txt");
+        const fs::path file = tree / ("folder-" + std::to_string(i % kFolders)) /
+                              ("file-" + std::to_string(i) + ".txt");
         if (i < kFolders) fs::create_directories(file.parent_path());
         std::ofstream(file) << i;
     }
@@ -87,7 +88,9 @@ int run() {
             return built && built->rows.size() > kEntries;
         });
     };
-    const auto tool = [&](std::vector<std::string> args) { return median_ms([&] { return run_tool(args, dir.path()); }); };
+    const auto tool = [&](std::vector<std::string> args) {
+        return median_ms([&] { return run_tool(args, dir.path()); });
+    };
     report("ZIP", index("a.zip", ArchiveFormat::zip), tool({"7zz", "l", "a.zip"}), tool({"bsdtar", "-tf", "a.zip"}));
     report("7z", index("a.7z", ArchiveFormat::seven_z), tool({"7zz", "l", "a.7z"}), tool({"bsdtar", "-tf", "a.7z"}));
     // 7zz l lists a .tar.gz as the one file inside the gzip stream, so bsdtar is the reference.

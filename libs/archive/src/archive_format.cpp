@@ -57,7 +57,9 @@ ArchiveFormat format_by_content(std::string_view head) {
 
 }  // namespace
 
-std::string_view archive_format_name(ArchiveFormat format) { return kFormatTexts[static_cast<std::size_t>(format)].name; }
+std::string_view archive_format_name(ArchiveFormat format) {
+    return kFormatTexts[static_cast<std::size_t>(format)].name;
+}
 
 std::string_view archive_format_label(ArchiveFormat format) {
     return kFormatTexts[static_cast<std::size_t>(format)].label;
@@ -91,8 +93,8 @@ ArchiveFormat detect_archive_format(const std::filesystem::path& path) {
 core::TervaneError unsupported_format_error(ArchiveFormat format) {
     if (format != ArchiveFormat::rar)
         return core::new_tervane_error(core::ErrorCode::InvalidInput, "This file is not a supported archive.");
-    auto error =
-        core::new_tervane_error(core::ErrorCode::ProviderUnsupported, "RAR archives require 7-Zip to be installed.");
+    auto error = core::new_tervane_error(core::ErrorCode::ProviderUnsupported,
+                                         "RAR archives require 7-Zip to be installed.");
     error.detail = "install-7zip";
     return error;
 }

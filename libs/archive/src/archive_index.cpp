@@ -44,19 +44,13 @@ core::TervaneError unsafe(std::string message, std::string_view detail) {
 core::Result<IndexRows> read_rows(const std::filesystem::path& path, ArchiveFormat format,
                                   const std::optional<std::string>& password, std::size_t entry_limit) {
     switch (format) {
-        case ArchiveFormat::zip:
-            return index_zip_archive(path, entry_limit);
-        case ArchiveFormat::tar:
-            return index_tar_archive(path, false, entry_limit);
-        case ArchiveFormat::tar_gz:
-            return index_tar_archive(path, true, entry_limit);
-        case ArchiveFormat::gz:
-            return index_gz_file(path);
-        case ArchiveFormat::seven_z:
-            return index_seven_z_archive(path, password, entry_limit);
+        case ArchiveFormat::zip: return index_zip_archive(path, entry_limit);
+        case ArchiveFormat::tar: return index_tar_archive(path, false, entry_limit);
+        case ArchiveFormat::tar_gz: return index_tar_archive(path, true, entry_limit);
+        case ArchiveFormat::gz: return index_gz_file(path);
+        case ArchiveFormat::seven_z: return index_seven_z_archive(path, password, entry_limit);
         case ArchiveFormat::rar:
-        case ArchiveFormat::unknown:
-            break;
+        case ArchiveFormat::unknown: break;
     }
     return core::fail(core::with_location(unsupported_format_error(format), path.native()));
 }
@@ -104,11 +98,13 @@ core::Result<void> check_index_limits(const std::vector<ArchiveIndexEntry>& rows
     for (const auto& row : rows) {
         if (row.is_dir) continue;
         if (row.size > kMaxEntrySize)
-            return core::fail(unsafe("The archive entry '" + row.name + "' is too large to extract safely.", "size-limit"));
+            return core::fail(
+                unsafe("The archive entry '" + row.name + "' is too large to extract safely.", "size-limit"));
         if (row.packed_size && *row.packed_size != 0 && row.size > kRatioCheckedSize &&
             row.size / *row.packed_size > kMaxCompressionRatio)
-            return core::fail(unsafe("The archive entry '" + row.name + "' expands suspiciously (possible archive bomb).",
-                                     "compression-ratio"));
+            return core::fail(
+                unsafe("The archive entry '" + row.name + "' expands suspiciously (possible archive bomb).",
+                       "compression-ratio"));
         // No overflow: at most 200000 rows of at most 64 GiB each.
         total += row.size;
         if (total > kMaxTotalUncompressed)

@@ -63,7 +63,8 @@ std::vector<ArchiveIndexEntry> list_archive_folder(const std::vector<ArchiveInde
     std::vector<FolderSlot> folders;  // in first-seen order
     std::unordered_map<std::string, std::size_t> folder_at;
     for (const auto& row : rows) {
-        if (row.path.empty() || row.path == scope.folder || row.path == scope.prefix || !row.path.starts_with(scope.prefix))
+        if (row.path.empty() || row.path == scope.folder || row.path == scope.prefix ||
+            !row.path.starts_with(scope.prefix))
             continue;
         const std::string_view rest = std::string_view(row.path).substr(scope.prefix.size());
         const auto slash = rest.find('/');
@@ -101,8 +102,8 @@ std::vector<ArchiveIndexEntry> list_archive_folder(const std::vector<ArchiveInde
     for (const auto& row : listed) keys.push_back(core::to_lower_full(row.name));
     std::vector<std::size_t> order(listed.size());
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order,
-                             [&](std::size_t a, std::size_t b) { return ordered_before(listed[a], keys[a], listed[b], keys[b]); });
+    std::ranges::stable_sort(
+        order, [&](std::size_t a, std::size_t b) { return ordered_before(listed[a], keys[a], listed[b], keys[b]); });
     std::vector<ArchiveIndexEntry> sorted;
     sorted.reserve(listed.size());
     for (const std::size_t at : order) sorted.push_back(std::move(listed[at]));

@@ -76,7 +76,8 @@ std::uint64_t archive_cache_key(std::string_view archive_path, std::uint64_t siz
     // The time as an optional: present with its nanoseconds since 1970, absent before 1970.
     if (modified.seconds >= 0) {
         put_le(fed, 1, 8);
-        put_le(fed, static_cast<Uint128>(modified.seconds) * 1'000'000'000 + static_cast<Uint128>(modified.nanoseconds), 16);
+        put_le(fed, static_cast<Uint128>(modified.seconds) * 1'000'000'000 + static_cast<Uint128>(modified.nanoseconds),
+               16);
     } else {
         put_le(fed, 0, 8);
     }
@@ -93,7 +94,8 @@ std::uint64_t archive_cache_key(std::string_view archive_path, std::uint64_t siz
 
 core::Result<OpenedArchive> open_archive_index(ArchiveService& service, const ArchiveLocation& location,
                                                const std::optional<std::string>& password) {
-    if (location.chain.empty()) return core::fail(core::ErrorCode::InvalidInput, "The archive location has no archive file.");
+    if (location.chain.empty())
+        return core::fail(core::ErrorCode::InvalidInput, "The archive location has no archive file.");
     // Nested archives are read from copies extracted out of their parents, which needs entry
     // extraction.
     if (location.chain.size() > 1)
@@ -101,7 +103,7 @@ core::Result<OpenedArchive> open_archive_index(ArchiveService& service, const Ar
     const std::string& archive_path = location.chain.front();
     const auto effective = service.lookup_password(archive_path, password);
     TRY(auto file, core::to_system_path(archive_path));
-    struct stat info {};
+    struct stat info{};
     if (::stat(file.c_str(), &info) != 0) return core::fail(core::error_from_errno(errno, archive_path));
     if (!S_ISREG(info.st_mode))
         return core::fail(core::with_location(
@@ -109,7 +111,8 @@ core::Result<OpenedArchive> open_archive_index(ArchiveService& service, const Ar
     const ArchiveFormat format = detect_archive_format(file);
     if (format == ArchiveFormat::unknown)
         return core::fail(core::with_location(
-            core::new_tervane_error(core::ErrorCode::InvalidInput, "This file is not a supported archive."), archive_path));
+            core::new_tervane_error(core::ErrorCode::InvalidInput, "This file is not a supported archive."),
+            archive_path));
     const std::uint64_t key = archive_cache_key(archive_path, static_cast<std::uint64_t>(info.st_size),
                                                 {info.st_mtim.tv_sec, info.st_mtim.tv_nsec}, format, effective);
     if (auto cached = service.cached_index(key)) return OpenedArchive{std::move(cached), archive_path};

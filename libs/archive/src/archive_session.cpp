@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr mode_t kLockFileMode = 0600;
 
 std::optional<std::int64_t> modified_ms_of(const fs::path& entry) {
-    struct stat info {};
+    struct stat info{};
     if (::lstat(entry.c_str(), &info) != 0) return std::nullopt;
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
 }
@@ -47,7 +47,8 @@ core::Result<SessionLock> SessionLock::acquire(const fs::path& session_folder) {
     const auto path = session_folder / kSessionLockName;
     core::UniqueFd fd = core::open_retrying(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
     if (!fd.valid()) return core::unexpected(core::error_from_errno(errno, path.string()));
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return core::unexpected(core::error_from_errno(errno, path.string()));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return core::unexpected(core::error_from_errno(errno, path.string()));
     return SessionLock(std::move(fd));
 }
 

@@ -42,11 +42,12 @@ bool has_gzip_magic(int fd) {
 
 core::Result<IndexRows> index_gz_file(const std::filesystem::path& path) {
     TRY(auto file, core::open_regular_file(path, O_RDONLY));
-    struct stat info {};
+    struct stat info{};
     if (::fstat(file.get(), &info) != 0) return core::fail(core::error_from_errno(errno, path.native()));
     if (!has_gzip_magic(file.get()))
         return core::fail(core::with_location(
-            core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The GZip file appears to be damaged."), path.native()));
+            core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The GZip file appears to be damaged."),
+            path.native()));
     RawArchiveEntry raw;
     // The file's own name bytes: a name that is not UTF-8 travels through the path escape.
     raw.raw_name = entry_name_of(path);

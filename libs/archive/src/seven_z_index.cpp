@@ -29,7 +29,8 @@ core::Result<IndexRows> index_seven_z_archive(const std::filesystem::path& path,
                                               const std::optional<std::string>& password, std::size_t entry_limit) {
     auto files = read_seven_z_directory(path, password, entry_limit);
     if (!files) {
-        if (files.error().kind == SevenZError::Kind::too_many_files) return core::fail(too_many_entries_error(std::nullopt));
+        if (files.error().kind == SevenZError::Kind::too_many_files)
+            return core::fail(too_many_entries_error(std::nullopt));
         return core::fail(map_7z_error(files.error(), path, password.has_value()));
     }
     IndexRows out;

@@ -86,8 +86,8 @@ struct Coder {
 struct Folder {
     std::vector<Coder> coders;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> bind_pairs;  // in index, out index
-    std::vector<std::uint64_t> packed_streams;                         // in indexes
-    std::vector<std::uint64_t> unpack_sizes;                           // per out stream
+    std::vector<std::uint64_t> packed_streams;                        // in indexes
+    std::vector<std::uint64_t> unpack_sizes;                          // per out stream
     std::optional<std::uint32_t> crc;
     std::uint64_t unpack_streams = 1;
 
@@ -303,7 +303,8 @@ SevenZResult<StreamsInfo> read_streams_info(HeaderReader& in) {
         if (property != kFolder) return core::unexpected(damaged("bad unpack info"));
         TRY(std::uint64_t folders, in.count());
         TRY(std::uint8_t external, in.byte());
-        if (external != 0) return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "external folders"});
+        if (external != 0)
+            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "external folders"});
         for (std::uint64_t i = 0; i < folders; ++i) TRY_VOID(read_folder(in, info.folders.emplace_back()));
         TRY(property, in.byte());
         if (property != kCodersUnpackSize) return core::unexpected(damaged("bad unpack sizes"));
@@ -426,7 +427,8 @@ SevenZResult<std::string> aes_key(std::string_view properties, const std::string
     return key;
 }
 
-SevenZResult<std::string> aes_decrypt(std::string data, const Coder& coder, const std::optional<std::string>& password) {
+SevenZResult<std::string> aes_decrypt(std::string data, const Coder& coder,
+                                      const std::optional<std::string>& password) {
     if (!password) return core::unexpected(SevenZError{SevenZError::Kind::password_required, {}});
     std::string iv;
     TRY(auto key, aes_key(coder.properties, *password, iv));
@@ -491,7 +493,8 @@ SevenZResult<std::string> decode_folder(const File& file, const StreamsInfo& inf
         if (c == folder.coders.size() || folder.coders[c].in_streams != 1 || folder.coders[c].out_streams != 1)
             return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "complex coders in headers"});
         chain.push_back(&folder.coders[c]);
-        const auto bound = std::ranges::find(folder.bind_pairs, first_in, &std::pair<std::uint64_t, std::uint64_t>::first);
+        const auto bound = std::ranges::find(folder.bind_pairs, first_in,
+                                             &std::pair<std::uint64_t, std::uint64_t>::first);
         if (bound == folder.bind_pairs.end()) break;
         out = bound->second;
     }
@@ -542,7 +545,8 @@ SevenZResult<std::string> decode_folder(const File& file, const StreamsInfo& inf
         lzma_end(&stream);
         free_options();
         if ((status != LZMA_OK && status != LZMA_STREAM_END) || produced != expected) {
-            if (decrypted) return core::unexpected(SevenZError{SevenZError::Kind::bad_password, "header did not decode"});
+            if (decrypted)
+                return core::unexpected(SevenZError{SevenZError::Kind::bad_password, "header did not decode"});
             return core::unexpected(damaged("header did not decode"));
         }
     }
@@ -612,8 +616,7 @@ SevenZResult<std::vector<SevenZFile>> read_files(HeaderReader& in, const Streams
                 }
                 break;
             }
-            default:
-                break;  // times and marks this listing does not use
+            default: break;  // times and marks this listing does not use
         }
     }
     std::size_t empty_index = 0;
@@ -686,10 +689,11 @@ SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesyst
                                                              std::size_t entry_limit) {
     auto fd = core::open_regular_file(path, O_RDONLY);
     if (!fd) {
-        if (fd.error().code == core::ErrorCode::NotFound) return core::unexpected(SevenZError{SevenZError::Kind::not_found, {}});
+        if (fd.error().code == core::ErrorCode::NotFound)
+            return core::unexpected(SevenZError{SevenZError::Kind::not_found, {}});
         return core::unexpected(damaged(fd.error().detail.value_or(fd.error().message)));
     }
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd->get(), &info) != 0) return core::unexpected(damaged("I/O error"));
     const File file(std::move(fd).value(), static_cast<std::uint64_t>(info.st_size));
     if (file.size() < kSignatureHeaderSize) return core::unexpected(damaged("not a 7z archive"));
@@ -731,8 +735,9 @@ core::TervaneError map_7z_error(const SevenZError& error, const std::filesystem:
         return e;
     };
     if ((error.kind == Kind::checksum || error.kind == Kind::bad_password) && password_given) {
-        mapped = with_detail(core::new_tervane_error(core::ErrorCode::ArchiveEncrypted, "The archive password is incorrect."),
-                             "wrong-password");
+        mapped = with_detail(
+            core::new_tervane_error(core::ErrorCode::ArchiveEncrypted, "The archive password is incorrect."),
+            "wrong-password");
     } else if (error.kind == Kind::unsupported_method) {
         mapped = core::new_tervane_error(core::ErrorCode::ProviderUnsupported,
                                          "Unsupported 7z compression method: " + error.text);
@@ -745,12 +750,14 @@ core::TervaneError map_7z_error(const SevenZError& error, const std::filesystem:
     } else if (error.kind == Kind::not_found) {
         mapped = core::new_tervane_error(core::ErrorCode::NotFound, "The archive entry could not be found.");
     } else if (error.kind == Kind::limit) {
-        mapped = with_detail(core::new_tervane_error(core::ErrorCode::ArchiveUnsafe, "The 7z archive exceeds safety limits."),
-                             error.text);
+        mapped = with_detail(
+            core::new_tervane_error(core::ErrorCode::ArchiveUnsafe, "The 7z archive exceeds safety limits."),
+            error.text);
     } else {
-        mapped = with_detail(core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
-                                                     "The 7z archive appears to be damaged or uses an unsupported feature."),
-                             error.text.empty() ? std::string("checksum verification failed") : error.text);
+        mapped = with_detail(
+            core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
+                                    "The 7z archive appears to be damaged or uses an unsupported feature."),
+            error.text.empty() ? std::string("checksum verification failed") : error.text);
     }
     return core::with_location(std::move(mapped), archive_path.native());
 }

@@ -75,7 +75,8 @@ core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool 
     auto* client = new OpenFile{std::move(fd)};
     // On failure libarchive has already called close_file, which freed the client.
     if (archive_read_open(reader.get(), client, nullptr, read_block, close_file) != ARCHIVE_OK) {
-        auto error = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The TAR archive has no readable entries.");
+        auto error = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
+                                             "The TAR archive has no readable entries.");
         if (const char* text = archive_error_string(reader.get())) error.detail = text;
         return core::fail(core::with_location(std::move(error), path.native()));
     }

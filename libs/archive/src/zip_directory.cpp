@@ -51,19 +51,21 @@ public:
 
     // Exactly `size` bytes at `offset`, or an error when the file ends first.
     ZipResult<std::string_view> read(std::uint64_t offset, std::size_t size) {
-        if (offset > file_size_ || size > file_size_ - offset) return core::unexpected(invalid("unexpected end of file"));
+        if (offset > file_size_ || size > file_size_ - offset)
+            return core::unexpected(invalid("unexpected end of file"));
         if (offset < start_ || offset + size > start_ + window_.size()) TRY_VOID(fill(offset, size));
         return std::string_view(window_).substr(static_cast<std::size_t>(offset - start_), size);
     }
 
 private:
     ZipResult<void> fill(std::uint64_t offset, std::size_t size) {
-        const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(std::max(size, kWindowSize), file_size_ - offset));
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::max(size, kWindowSize), file_size_ - offset));
         window_.resize(want);
         std::size_t filled = 0;
         while (filled < want) {
-            const ssize_t got = ::pread(fd_, window_.data() + filled, want - filled, static_cast<off_t>(offset + filled));
+            const ssize_t got = ::pread(fd_, window_.data() + filled, want - filled,
+                                        static_cast<off_t>(offset + filled));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return core::unexpected(io_failure());
             if (got == 0) break;
@@ -117,8 +119,7 @@ ZipResult<void> read_zip64_end(WindowReader& reader, std::uint64_t end_offset, Z
     if (!locator.starts_with(kZip64LocatorSignature)) return {};
     if (u32(locator, 4) != 0 || u32(locator, 16) > 1) return core::unexpected(unsupported("multi-disk archives"));
     const std::uint64_t record_at = u64(locator, 8);
-    if (record_at > end_offset - kZip64LocatorSize ||
-        end_offset - kZip64LocatorSize - record_at < kZip64EndSize)
+    if (record_at > end_offset - kZip64LocatorSize || end_offset - kZip64LocatorSize - record_at < kZip64EndSize)
         return core::unexpected(invalid("ZIP64 end record lies outside the file"));
     TRY(auto record, reader.read(record_at, kZip64EndSize));
     if (!record.starts_with(kZip64EndSignature)) return core::unexpected(invalid("ZIP64 end record not found"));
@@ -133,7 +134,7 @@ ZipResult<void> read_zip64_end(WindowReader& reader, std::uint64_t end_offset, Z
 }  // namespace
 
 ZipResult<ZipEnd> read_zip_end(int fd) {
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd, &info) != 0) return core::unexpected(io_failure());
     ZipEnd end;
     end.file_size = static_cast<std::uint64_t>(info.st_size);
@@ -205,10 +206,11 @@ ZipResult<void> read_zip_entries(int fd, const ZipEnd& end,
 
         // The entry's local header and data must lie before the central directory.
         if (entry.local_offset <= end.directory_offset && end.directory_offset - entry.local_offset >= kLocalSize) {
-            if (auto local = local_reader.read(entry.local_offset, kLocalSize); local && local->starts_with(kLocalSignature)) {
+            if (auto local = local_reader.read(entry.local_offset, kLocalSize);
+                local && local->starts_with(kLocalSignature)) {
                 const std::uint64_t data_at = entry.local_offset + kLocalSize + u16(*local, 26) + u16(*local, 28);
-                entry.local_header_ok =
-                    data_at <= end.directory_offset && entry.packed_size <= end.directory_offset - data_at;
+                entry.local_header_ok = data_at <= end.directory_offset &&
+                                        entry.packed_size <= end.directory_offset - data_at;
             }
         }
         on_entry(index, std::move(entry));
@@ -219,8 +221,7 @@ ZipResult<void> read_zip_entries(int fd, const ZipEnd& end,
 core::TervaneError map_zip_error(const ZipError& error, const std::filesystem::path& archive_path) {
     const std::string location = archive_path.native();
     switch (error.kind) {
-        case ZipError::Kind::io:
-            return core::error_from_io(error.io, location);
+        case ZipError::Kind::io: return core::error_from_io(error.io, location);
         case ZipError::Kind::unsupported:
             return core::with_location(
                 core::new_tervane_error(core::ErrorCode::ProviderUnsupported, "Unsupported ZIP feature: " + error.text),
@@ -230,8 +231,7 @@ core::TervaneError map_zip_error(const ZipError& error, const std::filesystem::p
             mapped.detail = "password-required";
             return core::with_location(std::move(mapped), location);
         }
-        case ZipError::Kind::invalid:
-            break;
+        case ZipError::Kind::invalid: break;
     }
     auto mapped = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The ZIP archive appears to be damaged.");
     mapped.detail = error.text;

@@ -24,8 +24,8 @@ std::vector<Fixture> fixtures() {
                                        {.name = "docs/a.txt", .data = "hello"},
                                        {.name = "big", .size = 5ULL << 32, .packed_size = 0}});
     const std::string zip64 = build_zip({{.name = "a", .data = "x"}}, true);
-    const std::string tar = build_tar({{.name = "a/", .type = '5'}, {.name = "a/b", .data = "bytes"},
-                                       {.name = "l", .type = '2', .link = "a/b"}});
+    const std::string tar = build_tar(
+        {{.name = "a/", .type = '5'}, {.name = "a/b", .data = "bytes"}, {.name = "l", .type = '2', .link = "a/b"}});
     return {
         {"a.zip", zip, ArchiveFormat::zip},
         {"b.zip", zip64, ArchiveFormat::zip},

@@ -11,10 +11,10 @@ namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::build_tar;
 using test_support::build_zip;
-using testing::TarFixtureEntry;
 using test_support::ZipFixtureEntry;
+using testing::build_tar;
+using testing::TarFixtureEntry;
 
 constexpr std::uint64_t kMiB = 1ULL << 20;
 constexpr std::uint64_t kGiB = 1ULL << 30;
@@ -49,7 +49,8 @@ TEST_F(ArchiveIndexTest, ZipUnsafePathsAreNormalizedWithCappedWarnings) {
     EXPECT_EQ(single.rows[0].path, "evil.txt");
     EXPECT_TRUE(single.rows[0].path_changed);
     EXPECT_EQ(single.warnings,
-              std::vector<std::string>{"Unsafe archive path normalized to stay inside the destination: ../../evil.txt -> evil.txt"});
+              std::vector<std::string>{
+                  "Unsafe archive path normalized to stay inside the destination: ../../evil.txt -> evil.txt"});
 
     std::vector<ZipFixtureEntry> many;
     for (int i = 0; i < 40; ++i) many.push_back({.name = "../" + std::to_string(i) + ".txt"});
@@ -77,16 +78,16 @@ TEST_F(ArchiveIndexTest, ZipEmptyNamesDuplicatesAndKinds) {
     EXPECT_EQ(index.path_to_row.at("docs/a.txt"), 0u);
     std::vector<std::string> kinds;
     for (const auto& row : index.rows) kinds.push_back(row.kind);
-    EXPECT_EQ(kinds, (std::vector<std::string>{"File", "File", "TAR.GZ archive", "Shortcut", "Internet Shortcut", "Link",
-                                               "File", "Folder"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"File", "File", "TAR.GZ archive", "Shortcut", "Internet Shortcut",
+                                               "Link", "File", "Folder"}));
     EXPECT_EQ(index.rows[0].name, "a.txt");
     EXPECT_EQ(index.total_uncompressed, 11u);
 }
 
 TEST_F(ArchiveIndexTest, ZipNamesTimesAndModes) {
     auto index = zip({
-        {.name = "\x80\x81\xE1.txt"},                                       // code page 437
-        {.name = "month0", .dos_date = (45 << 9) | (0 << 5) | 1},           // month 0: no time
+        {.name = "\x80\x81\xE1.txt"},                              // code page 437
+        {.name = "month0", .dos_date = (45 << 9) | (0 << 5) | 1},  // month 0: no time
         {.name = "dated", .dos_date = (44 << 9) | (2 << 5) | 29, .dos_time = (23 << 11) | (59 << 5) | 29},
         {.name = "dos-dir/", .host = 0, .external_attributes = 0x10},
         {.name = "dos-ro", .host = 0, .external_attributes = 0x21},
@@ -118,7 +119,8 @@ TEST_F(ArchiveIndexTest, ZipNamesTimesAndModes) {
 }
 
 TEST_F(ArchiveIndexTest, ZipBrokenLocalHeaderIsAWarning) {
-    auto index = zip({{.name = "a", .data = "1"}, {.name = "b", .data = "2", .break_local_header = true}, {.name = "c"}});
+    auto index = zip(
+        {{.name = "a", .data = "1"}, {.name = "b", .data = "2", .break_local_header = true}, {.name = "c"}});
     EXPECT_EQ(paths(index), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(index.warnings, std::vector<std::string>{"Could not read ZIP entry #1"});
 }
@@ -161,8 +163,9 @@ TEST_F(ArchiveIndexTest, ZipSafetyLimits) {
 
 TEST_F(ArchiveIndexTest, ZipDeclaredCountIsRefusedBeforeAnyRecord) {
     // Nothing but an end record that declares more entries than the limit allows.
-    const auto built = index("huge.zip", test_support::zip64_end_records(200'001, 200'001 * 46, 0, 0) +
-                                             test_support::zip_end_record(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF),
+    const auto built = index("huge.zip",
+                             test_support::zip64_end_records(200'001, 200'001 * 46, 0, 0) +
+                                 test_support::zip_end_record(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF),
                              ArchiveFormat::zip);
     ASSERT_FALSE(built);
     EXPECT_EQ(built.error().code, core::ErrorCode::ArchiveUnsafe);
@@ -187,7 +190,8 @@ TEST_F(ArchiveIndexTest, ZipDamageIsCorrupt) {
         {"empty", "", "Could not find EOCD"},
         {"no end record", good.substr(0, good.size() - 22), "Could not find EOCD"},
         {"bad central record", bad_signature, "Invalid Central Directory header"},
-        {"count beyond the directory", test_support::zip_end_record(3, 46, 0), "central directory lies outside the file"},
+        {"count beyond the directory", test_support::zip_end_record(3, 46, 0),
+         "central directory lies outside the file"},
     };
     for (const auto& c : cases) {
         const auto built = index("bad.zip", c.bytes, ArchiveFormat::zip);
@@ -212,8 +216,9 @@ std::vector<TarFixtureEntry> tar_entries() {
 
 TEST_F(ArchiveIndexTest, TarAndTarGzRows) {
     const std::string tar = build_tar(tar_entries());
-    for (const auto& [name, bytes, format] : {std::tuple{"a.tar", tar, ArchiveFormat::tar},
-                                              std::tuple{"a.tar.gz", testing::gzip_bytes(tar), ArchiveFormat::tar_gz}}) {
+    for (const auto& [name, bytes, format] :
+         {std::tuple{"a.tar", tar, ArchiveFormat::tar},
+          std::tuple{"a.tar.gz", testing::gzip_bytes(tar), ArchiveFormat::tar_gz}}) {
         const auto built = index(name, bytes, format);
         ASSERT_TRUE(built) << name << ": " << built.error().message;
         EXPECT_EQ(paths(*built),

@@ -21,13 +21,41 @@ struct ParseCase {
 const ParseCase kParse[] = {
     {"C:\\data\\a.zip", {}, "", "", "The archive location is missing its inner path separator."},
     {"\x1E\x1F", {}, "", "", "The archive location has no archive file."},
-    {"\x1F" "docs", {}, "", "", "The archive location has no archive file."},
-    {"C:\\a.zip\x1E\x1E" "b.7z\x1F", {"C:\\a.zip", "b.7z"}, "", "b.7z", ""},
-    {"\x1E" "C:\\a.zip\x1E\x1F", {"C:\\a.zip"}, "", "a.zip", ""},
+    {"\x1F"
+     "docs",
+     {},
+     "",
+     "",
+     "The archive location has no archive file."},
+    {"C:\\a.zip\x1E\x1E"
+     "b.7z\x1F",
+     {"C:\\a.zip", "b.7z"},
+     "",
+     "b.7z",
+     ""},
+    {"\x1E"
+     "C:\\a.zip\x1E\x1F",
+     {"C:\\a.zip"},
+     "",
+     "a.zip",
+     ""},
     {"C:\\a.zip\x1F\\docs\\..\\..\\x\\.\\y", {"C:\\a.zip"}, "x/y", "a.zip/x/y", ""},
-    {"/srv/a.zip\x1E" "docs/inner.7z\x1F" "reports/2024/", {"/srv/a.zip", "docs/inner.7z"}, "reports/2024",
-     "inner.7z/reports/2024", ""},
-    {"/srv/a.zip\x1F" "a\x1F" "b", {"/srv/a.zip"}, "a\x1F" "b", "a.zip/a\x1F" "b", ""},
+    {"/srv/a.zip\x1E"
+     "docs/inner.7z\x1F"
+     "reports/2024/",
+     {"/srv/a.zip", "docs/inner.7z"},
+     "reports/2024",
+     "inner.7z/reports/2024",
+     ""},
+    {"/srv/a.zip\x1F"
+     "a\x1F"
+     "b",
+     {"/srv/a.zip"},
+     "a\x1F"
+     "b",
+     "a.zip/a\x1F"
+     "b",
+     ""},
 };
 
 TEST(ArchiveLocation, ParseFormatAndDisplay) {
@@ -56,9 +84,14 @@ struct NameCase {
 };
 
 const NameCase kInnermost[] = {
-    {"C:\\data\\outer.zip", "outer.zip"}, {"docs/inner.7z", "inner.7z"}, {"docs\\sub/inner.7z", "inner.7z"},
-    {"docs/inner.7z/", "inner.7z"},       {"C:\\", "C:\\"},              {"a/..", "a/.."},
-    {"/", "/"},                           {"plain.zip", "plain.zip"},
+    {"C:\\data\\outer.zip", "outer.zip"},
+    {"docs/inner.7z", "inner.7z"},
+    {"docs\\sub/inner.7z", "inner.7z"},
+    {"docs/inner.7z/", "inner.7z"},
+    {"C:\\", "C:\\"},
+    {"a/..", "a/.."},
+    {"/", "/"},
+    {"plain.zip", "plain.zip"},
 };
 
 TEST(ArchiveLocation, InnermostArchiveName) {

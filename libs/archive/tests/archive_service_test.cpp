@@ -86,7 +86,7 @@ TEST_F(ArchiveServiceTest, HitReadsNothingAndATouchRebuilds) {
     const auto first = open(path);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->archive_path, path);
-    struct stat before {};
+    struct stat before{};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     // Same size and time, different bytes: a hit never reads the file.
     test_support::write_file(path, std::string(before.st_size, 'x'));

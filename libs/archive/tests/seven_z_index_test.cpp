@@ -49,11 +49,11 @@ std::vector<ListedFile> listed_by_7zz(const fs::path& archive, const fs::path& f
         if (key == "Size") files.back().size = std::stoull(value);
         if (key == "Attributes") files.back().folder = value.starts_with("D");
         if (key == "Modified" && value.size() >= 19)
-            files.back().modified_s =
-                *civil_to_unix_ms(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)),
-                                  std::stoi(value.substr(8, 2)), std::stoi(value.substr(11, 2)),
-                                  std::stoi(value.substr(14, 2)), std::stoi(value.substr(17, 2))) /
-                1000;
+            files.back().modified_s = *civil_to_unix_ms(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)),
+                                                        std::stoi(value.substr(8, 2)), std::stoi(value.substr(11, 2)),
+                                                        std::stoi(value.substr(14, 2)),
+                                                        std::stoi(value.substr(17, 2))) /
+                                      1000;
     }
     return files;
 }
@@ -143,7 +143,8 @@ TEST_F(SevenZIndex, PasswordsOfEncryptedHeaders) {
 TEST_F(SevenZIndex, TruncatedAndFlippedCopiesGiveErrors) {
     // Every byte of a plain archive; a sample of an encrypted one, whose key derivation is slow.
     for (const auto& [name, switches, stride] :
-         {std::tuple{"plain.7z", std::vector<std::string>{}, 1}, std::tuple{"he.7z", std::vector<std::string>{"-psecret", "-mhe=on"}, 61}}) {
+         {std::tuple{"plain.7z", std::vector<std::string>{}, 1},
+          std::tuple{"he.7z", std::vector<std::string>{"-psecret", "-mhe=on"}, 61}}) {
         const fs::path archive = make(name, switches);
         const std::string bytes = test_support::read_file(archive);
         for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(stride)) {

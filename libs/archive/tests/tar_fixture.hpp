@@ -43,7 +43,8 @@ inline std::string tar_header(const TarFixtureEntry& e) {
 }
 
 // The offsets of each header in the stream go to `header_at` when given.
-inline std::string build_tar(const std::vector<TarFixtureEntry>& entries, std::vector<std::size_t>* header_at = nullptr) {
+inline std::string build_tar(const std::vector<TarFixtureEntry>& entries,
+                             std::vector<std::size_t>* header_at = nullptr) {
     std::string out;
     for (const auto& e : entries) {
         if (header_at) header_at->push_back(out.size());

@@ -58,7 +58,7 @@ int make_directory_tree(const fs::path& folder) {
         if (::mkdir(folder.c_str(), kDirectoryMode) == 0) return 0;
         error = errno;
     }
-    struct stat status {};
+    struct stat status{};
     if (error == EEXIST && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return 0;
     return error;
 }
@@ -80,8 +80,8 @@ bool portable_mode_requested(std::span<const std::string> arguments, const Envir
     return value && std::ranges::find(kPortableValues, *value) != kPortableValues.end();
 }
 
-AppDirectories choose_app_directories(const Environment& environment,
-                                      const std::optional<fs::path>& executable_folder, bool portable) {
+AppDirectories choose_app_directories(const Environment& environment, const std::optional<fs::path>& executable_folder,
+                                      bool portable) {
     if (auto root = environment.get(kHomeVariable)) {
         const fs::path home(*root);
         return {home / kConfigFolder, home / kDataFolder, home / kCacheFolder, home / kLogsFolder, portable};

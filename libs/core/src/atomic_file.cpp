@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -58,7 +58,7 @@ fs::path temporary_name(const fs::path& target) {
 Result<fs::path> resolve_link_target(const fs::path& target) {
     fs::path file = target;
     for (int hop = 0;; ++hop) {
-        struct stat info {};
+        struct stat info{};
         if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
         if (hop == kMaxLinkHops) return fail(error_from_errno(ELOOP, target.string()));
         std::error_code ec;
@@ -120,7 +120,7 @@ Result<fs::path> LocalFileWriter::write_temporary(const fs::path& target, std::s
 }
 
 Result<void> LocalFileWriter::replace_file(const fs::path& from, const fs::path& to) {
-    struct stat replaced {};
+    struct stat replaced{};
     // A failed chmod only costs the old permission bits; the new content still goes in.
     if (::stat(to.c_str(), &replaced) == 0) (void)::chmod(from.c_str(), replaced.st_mode & kPermissionBits);
     if (::rename(from.c_str(), to.c_str()) != 0) return fail(errno_error(to));
@@ -174,8 +174,7 @@ Result<StagedFile> stage_file(const fs::path& target, std::string_view content, 
     return StagedFile(writer, std::move(temporary), std::move(file), flush);
 }
 
-Result<void> write_file_atomically(const fs::path& target, std::string_view content, Flush flush,
-                                   FileWriter& writer) {
+Result<void> write_file_atomically(const fs::path& target, std::string_view content, Flush flush, FileWriter& writer) {
     TRY(StagedFile staged, stage_file(target, content, flush, writer));
     return std::move(staged).commit();
 }
@@ -199,7 +198,7 @@ Result<std::string> read_regular_file(const fs::path& file) {
 
 Result<std::optional<std::string>> read_regular_file_within(const fs::path& file, std::size_t max_bytes) {
     TRY(auto fd, open_regular_file(file, O_RDONLY));
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd.get(), &info) != 0) return fail(errno_error(file));
     if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return std::optional<std::string>{};
     // One byte past the cap tells a file that grew since the size was read.

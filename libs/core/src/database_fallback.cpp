@@ -10,7 +10,7 @@ using core::sqlite::Database;
 using core::sqlite::GuardedDatabase;
 
 core::Result<std::shared_ptr<GuardedDatabase>> open_file(const fs::path& file, const FallbackTexts& texts,
-                                                          SchemaRoutine schema, std::chrono::milliseconds busy) {
+                                                         SchemaRoutine schema, std::chrono::milliseconds busy) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
@@ -27,9 +27,9 @@ core::Result<std::shared_ptr<GuardedDatabase>> open_file(const fs::path& file, c
 }  // namespace
 
 core::Result<std::shared_ptr<GuardedDatabase>> open_with_memory_fallback(const fs::path& file,
-                                                                          const FallbackTexts& texts,
-                                                                          SchemaRoutine schema,
-                                                                          std::chrono::milliseconds busy_timeout) {
+                                                                         const FallbackTexts& texts,
+                                                                         SchemaRoutine schema,
+                                                                         std::chrono::milliseconds busy_timeout) {
     auto opened = open_file(file, texts, schema, busy_timeout);
     if (opened) return opened;
     core::log_warn(texts.target, texts.warning, {core::log_display("error", core::error_debug_text(opened.error()))});

@@ -6,10 +6,10 @@ namespace tervane::core {
 namespace {
 
 constexpr auto kEnumerators = enum_table<ErrorCode, std::string_view>({
-    "NotFound",     "AccessDenied",     "AlreadyExists",  "NotADirectory",      "FileInUse",
-    "DiskFull",     "NameInvalid",      "NameTooLong",    "NetworkUnavailable", "ProviderUnsupported",
-    "Cancelled",    "InvalidInput",     "ArchiveCorrupt", "ArchiveEncrypted",   "ArchiveUnsafe",
-    "LinkBroken",   "LinkLoop",         "ProtocolMismatch", "PairingFailed",    "Internal",
+    "NotFound",   "AccessDenied", "AlreadyExists",    "NotADirectory",      "FileInUse",
+    "DiskFull",   "NameInvalid",  "NameTooLong",      "NetworkUnavailable", "ProviderUnsupported",
+    "Cancelled",  "InvalidInput", "ArchiveCorrupt",   "ArchiveEncrypted",   "ArchiveUnsafe",
+    "LinkBroken", "LinkLoop",     "ProtocolMismatch", "PairingFailed",      "Internal",
 });
 
 std::string debug_optional(const std::optional<std::string>& text) {
@@ -77,8 +77,8 @@ std::string serialize_error_json(const TervaneError& error) { return json::to_co
 std::string error_debug_text(const TervaneError& error) {
     return "TervaneError { code: " + std::string(error_code_enumerator(error.code)) +
            ", message: " + json::quote_json_string(error.message) + ", detail: " + debug_optional(error.detail) +
-           ", retryable: " + (error.retryable ? "true" : "false") +
-           ", location: " + debug_optional(error.location) + " }";
+           ", retryable: " + (error.retryable ? "true" : "false") + ", location: " + debug_optional(error.location) +
+           " }";
 }
 
 }  // namespace tervane::core

@@ -10,7 +10,7 @@ constexpr unsigned kFirstSuffix = 2;
 constexpr unsigned kLastSuffix = 99999;
 
 bool something_is_there(const std::filesystem::path& path) {
-    struct stat status {};
+    struct stat status{};
     return ::stat(path.c_str(), &status) == 0;
 }
 

@@ -11,7 +11,6 @@ namespace {
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kLocalhostStart = "localhost/";
 
-
 bool is_kept_in_uri(char c) {
     return is_ascii_letter(c) || is_ascii_digit(c) || c == '/' || c == '-' || c == '.' || c == ':' || c == '_' ||
            c == '~';

@@ -33,21 +33,21 @@ struct Mapped {
 
 std::optional<Mapped> by_category(IoCategory category) {
     switch (category) {
-    case IoCategory::not_found: return Mapped{ErrorCode::NotFound, kNotFound};
-    case IoCategory::permission_denied: return Mapped{ErrorCode::AccessDenied, kAccessDenied};
-    case IoCategory::connection_refused:
-    case IoCategory::connection_reset:
-    case IoCategory::connection_aborted:
-    case IoCategory::host_unreachable:
-    case IoCategory::network_unreachable:
-    case IoCategory::not_connected:
-    case IoCategory::network_down:
-    case IoCategory::timed_out: return Mapped{ErrorCode::NetworkUnavailable, kNetwork};
-    case IoCategory::already_exists: return Mapped{ErrorCode::AlreadyExists, kAlreadyExists};
-    case IoCategory::invalid_input:
-    case IoCategory::invalid_data: return Mapped{ErrorCode::InvalidInput, kInvalidInput};
-    case IoCategory::storage_full: return Mapped{ErrorCode::DiskFull, kDiskFull};
-    case IoCategory::other: break;
+        case IoCategory::not_found: return Mapped{ErrorCode::NotFound, kNotFound};
+        case IoCategory::permission_denied: return Mapped{ErrorCode::AccessDenied, kAccessDenied};
+        case IoCategory::connection_refused:
+        case IoCategory::connection_reset:
+        case IoCategory::connection_aborted:
+        case IoCategory::host_unreachable:
+        case IoCategory::network_unreachable:
+        case IoCategory::not_connected:
+        case IoCategory::network_down:
+        case IoCategory::timed_out: return Mapped{ErrorCode::NetworkUnavailable, kNetwork};
+        case IoCategory::already_exists: return Mapped{ErrorCode::AlreadyExists, kAlreadyExists};
+        case IoCategory::invalid_input:
+        case IoCategory::invalid_data: return Mapped{ErrorCode::InvalidInput, kInvalidInput};
+        case IoCategory::storage_full: return Mapped{ErrorCode::DiskFull, kDiskFull};
+        case IoCategory::other: break;
     }
     return std::nullopt;
 }
@@ -75,21 +75,21 @@ std::optional<Mapped> by_errno(int value) {
 
 std::string_view category_description(IoCategory category) {
     switch (category) {
-    case IoCategory::not_found: return "entity not found";
-    case IoCategory::permission_denied: return "permission denied";
-    case IoCategory::connection_refused: return "connection refused";
-    case IoCategory::connection_reset: return "connection reset";
-    case IoCategory::connection_aborted: return "connection aborted";
-    case IoCategory::host_unreachable: return "host unreachable";
-    case IoCategory::network_unreachable: return "network unreachable";
-    case IoCategory::not_connected: return "not connected";
-    case IoCategory::network_down: return "network down";
-    case IoCategory::timed_out: return "timed out";
-    case IoCategory::already_exists: return "entity already exists";
-    case IoCategory::invalid_input: return "invalid input parameter";
-    case IoCategory::invalid_data: return "invalid data";
-    case IoCategory::storage_full: return "no storage space";
-    case IoCategory::other: break;
+        case IoCategory::not_found: return "entity not found";
+        case IoCategory::permission_denied: return "permission denied";
+        case IoCategory::connection_refused: return "connection refused";
+        case IoCategory::connection_reset: return "connection reset";
+        case IoCategory::connection_aborted: return "connection aborted";
+        case IoCategory::host_unreachable: return "host unreachable";
+        case IoCategory::network_unreachable: return "network unreachable";
+        case IoCategory::not_connected: return "not connected";
+        case IoCategory::network_down: return "network down";
+        case IoCategory::timed_out: return "timed out";
+        case IoCategory::already_exists: return "entity already exists";
+        case IoCategory::invalid_input: return "invalid input parameter";
+        case IoCategory::invalid_data: return "invalid data";
+        case IoCategory::storage_full: return "no storage space";
+        case IoCategory::other: break;
     }
     return "other error";
 }
@@ -115,30 +115,30 @@ IoCategory category_of_windows_code(int code) {
     if (code == 10054) return IoCategory::connection_reset;
     if (code == 10057) return IoCategory::not_connected;
     if (code == 10061) return IoCategory::connection_refused;
-    if (one_of(code, {121, 258, 594, 995, 1053, 1121, 1460, 5910, 7012, 7040, 8014, 8226, 9705, 10060, 13805,
-                      15402, 15403}))
+    if (one_of(code,
+               {121, 258, 594, 995, 1053, 1121, 1460, 5910, 7012, 7040, 8014, 8226, 9705, 10060, 13805, 15402, 15403}))
         return IoCategory::timed_out;
     return IoCategory::other;
 }
 
 IoCategory category_of_errno(int value) {
     switch (value) {
-    case ENOENT: return IoCategory::not_found;
-    case EACCES:
-    case EPERM: return IoCategory::permission_denied;
-    case ECONNREFUSED: return IoCategory::connection_refused;
-    case ECONNRESET: return IoCategory::connection_reset;
-    case ECONNABORTED: return IoCategory::connection_aborted;
-    case EHOSTUNREACH: return IoCategory::host_unreachable;
-    case ENETUNREACH: return IoCategory::network_unreachable;
-    case ENOTCONN: return IoCategory::not_connected;
-    case ENETDOWN: return IoCategory::network_down;
-    case ETIMEDOUT: return IoCategory::timed_out;
-    case EEXIST: return IoCategory::already_exists;
-    case EINVAL: return IoCategory::invalid_input;
-    case ENOSPC:
-    case EDQUOT: return IoCategory::storage_full;
-    default: return IoCategory::other;
+        case ENOENT: return IoCategory::not_found;
+        case EACCES:
+        case EPERM: return IoCategory::permission_denied;
+        case ECONNREFUSED: return IoCategory::connection_refused;
+        case ECONNRESET: return IoCategory::connection_reset;
+        case ECONNABORTED: return IoCategory::connection_aborted;
+        case EHOSTUNREACH: return IoCategory::host_unreachable;
+        case ENETUNREACH: return IoCategory::network_unreachable;
+        case ENOTCONN: return IoCategory::not_connected;
+        case ENETDOWN: return IoCategory::network_down;
+        case ETIMEDOUT: return IoCategory::timed_out;
+        case EEXIST: return IoCategory::already_exists;
+        case EINVAL: return IoCategory::invalid_input;
+        case ENOSPC:
+        case EDQUOT: return IoCategory::storage_full;
+        default: return IoCategory::other;
     }
 }
 

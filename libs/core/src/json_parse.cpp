@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "tervane/core/json_counting_iterator.hpp"
 #include "tervane/core/json.hpp"
-#include "tervane/core/json_writer.hpp"
+#include "tervane/core/json_counting_iterator.hpp"
 #include "tervane/core/json_tree_writer.hpp"
+#include "tervane/core/json_writer.hpp"
 #include "tervane/core/path_rules.hpp"
 
 namespace tervane::core::json {
@@ -14,8 +14,7 @@ namespace {
 // Builds the tree through a TreeWriter, adding the checks that the options ask for.
 class TreeBuilder final : public nlohmann::json_sax<Value> {
 public:
-    TreeBuilder(const ParseOptions& options, const std::size_t* consumed)
-        : options_(options), consumed_(consumed) {}
+    TreeBuilder(const ParseOptions& options, const std::size_t* consumed) : options_(options), consumed_(consumed) {}
 
     bool null() override { return value_begins(), tree_.null(), true; }
     bool boolean(bool v) override { return value_begins(), tree_.boolean(v), true; }
@@ -30,9 +29,7 @@ public:
     bool start_object(std::size_t) override {
         return deeper() && (container_begins(false), tree_.begin_object(), true);
     }
-    bool start_array(std::size_t) override {
-        return deeper() && (container_begins(true), tree_.begin_array(), true);
-    }
+    bool start_array(std::size_t) override { return deeper() && (container_begins(true), tree_.begin_array(), true); }
     bool end_object() override { return container_ends(), tree_.end_object(), true; }
     bool end_array() override { return container_ends(), tree_.end_array(), true; }
 
@@ -131,9 +128,12 @@ std::optional<std::size_t> first_nul_outside_strings(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '\0') {

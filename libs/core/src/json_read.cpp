@@ -53,22 +53,21 @@ std::string escaped(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\0': out += "\\0"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                append_unicode_escape(out, c);
-            } else if (c == kC1Lead && i + 1 < text.size() &&
-                       static_cast<unsigned char>(text[i + 1]) >= kC1First &&
-                       static_cast<unsigned char>(text[i + 1]) <= kC1Last) {
-                append_unicode_escape(out, static_cast<unsigned char>(text[++i]));
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    append_unicode_escape(out, c);
+                } else if (c == kC1Lead && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= kC1First &&
+                           static_cast<unsigned char>(text[i + 1]) <= kC1Last) {
+                    append_unicode_escape(out, static_cast<unsigned char>(text[++i]));
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out;
@@ -93,16 +92,16 @@ std::string quoted_text(std::string_view text) {
 
 std::string describe_value(const Value& value) {
     switch (value.type()) {
-    case Value::value_t::null: return "null";
-    case Value::value_t::boolean: return "boolean " + graved(value.get<bool>() ? "true" : "false");
-    case Value::value_t::number_integer: return "integer " + graved(std::to_string(value.get<std::int64_t>()));
-    case Value::value_t::number_unsigned: return "integer " + graved(std::to_string(value.get<std::uint64_t>()));
-    case Value::value_t::number_float: return "floating point " + graved(format_f64(value.get<double>()));
-    case Value::value_t::string: return "string " + quoted_text(value.get_ref<const std::string&>());
-    case Value::value_t::array: return "sequence";
-    case Value::value_t::object: return "map";
-    case Value::value_t::binary: return "byte array";
-    case Value::value_t::discarded: break;
+        case Value::value_t::null: return "null";
+        case Value::value_t::boolean: return "boolean " + graved(value.get<bool>() ? "true" : "false");
+        case Value::value_t::number_integer: return "integer " + graved(std::to_string(value.get<std::int64_t>()));
+        case Value::value_t::number_unsigned: return "integer " + graved(std::to_string(value.get<std::uint64_t>()));
+        case Value::value_t::number_float: return "floating point " + graved(format_f64(value.get<double>()));
+        case Value::value_t::string: return "string " + quoted_text(value.get_ref<const std::string&>());
+        case Value::value_t::array: return "sequence";
+        case Value::value_t::object: return "map";
+        case Value::value_t::binary: return "byte array";
+        case Value::value_t::discarded: break;
     }
     return "null";
 }
@@ -128,16 +127,16 @@ std::string missing_field(std::string_view name) { return "missing field " + gra
 std::string unknown_variant(std::string_view name, std::span<const std::string_view> names) {
     std::string out = "unknown variant " + graved(echoed_text(name)) + ", expected ";
     switch (names.size()) {
-    case 0: return out + "nothing";
-    case 1: return out + graved(names[0]);
-    case 2: return out + graved(names[0]) + " or " + graved(names[1]);
-    default:
-        out += "one of ";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (i > 0) out += ", ";
-            out += graved(names[i]);
-        }
-        return out;
+        case 0: return out + "nothing";
+        case 1: return out + graved(names[0]);
+        case 2: return out + graved(names[0]) + " or " + graved(names[1]);
+        default:
+            out += "one of ";
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (i > 0) out += ", ";
+                out += graved(names[i]);
+            }
+            return out;
     }
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "tervane/core/path_rules.hpp"
 #include "tervane/core/json_tree_writer.hpp"
+#include "tervane/core/path_rules.hpp"
 
 namespace tervane::core::json {
 
@@ -23,17 +23,17 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
 void append_escape(std::string& out, unsigned char c) {
     static constexpr char kHex[] = "0123456789abcdef";
     switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
-    default: {
-        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(escape, sizeof escape);
-    }
+        case '"': out += "\\\""; return;
+        case '\\': out += "\\\\"; return;
+        case '\b': out += "\\b"; return;
+        case '\t': out += "\\t"; return;
+        case '\n': out += "\\n"; return;
+        case '\f': out += "\\f"; return;
+        case '\r': out += "\\r"; return;
+        default: {
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            out.append(escape, sizeof escape);
+        }
     }
 }
 
@@ -189,27 +189,27 @@ void TreeWriter::end_array() { stack_.pop_back(); }
 // ---- trees through a writer -----------------------------------------------------------------
 void write_value(Writer& writer, const Value& value) {
     switch (value.type()) {
-    case Value::value_t::null:
-    case Value::value_t::discarded:
-    case Value::value_t::binary: writer.null(); return;
-    case Value::value_t::boolean: writer.boolean(value.get<bool>()); return;
-    case Value::value_t::number_integer: writer.integer(value.get<std::int64_t>()); return;
-    case Value::value_t::number_unsigned: writer.unsigned_integer(value.get<std::uint64_t>()); return;
-    case Value::value_t::number_float: writer.number_f64(value.get<double>()); return;
-    case Value::value_t::string: writer.string(value.get_ref<const std::string&>()); return;
-    case Value::value_t::array:
-        writer.begin_array();
-        for (const auto& element : value) write_value(writer, element);
-        writer.end_array();
-        return;
-    case Value::value_t::object:
-        writer.begin_object();
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            writer.key(it.key());
-            write_value(writer, it.value());
-        }
-        writer.end_object();
-        return;
+        case Value::value_t::null:
+        case Value::value_t::discarded:
+        case Value::value_t::binary: writer.null(); return;
+        case Value::value_t::boolean: writer.boolean(value.get<bool>()); return;
+        case Value::value_t::number_integer: writer.integer(value.get<std::int64_t>()); return;
+        case Value::value_t::number_unsigned: writer.unsigned_integer(value.get<std::uint64_t>()); return;
+        case Value::value_t::number_float: writer.number_f64(value.get<double>()); return;
+        case Value::value_t::string: writer.string(value.get_ref<const std::string&>()); return;
+        case Value::value_t::array:
+            writer.begin_array();
+            for (const auto& element : value) write_value(writer, element);
+            writer.end_array();
+            return;
+        case Value::value_t::object:
+            writer.begin_object();
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                writer.key(it.key());
+                write_value(writer, it.value());
+            }
+            writer.end_object();
+            return;
     }
 }
 

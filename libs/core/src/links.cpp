@@ -56,14 +56,12 @@ std::string unescape_key_file_value(std::string_view value) {
         }
         const char next = value[++i];
         switch (next) {
-        case '\\': out.push_back('\\'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 's': out.push_back(' '); break;
-        case 't': out.push_back('\t'); break;
-        default:
-            out.push_back('\\');
-            out.push_back(next);
+            case '\\': out.push_back('\\'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 's': out.push_back(' '); break;
+            case 't': out.push_back('\t'); break;
+            default: out.push_back('\\'); out.push_back(next);
         }
     }
     return out;
@@ -73,11 +71,11 @@ std::string escape_key_file_value(std::string_view value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out.push_back(c);
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out.push_back(c);
         }
     }
     return out;

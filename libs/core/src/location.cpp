@@ -8,19 +8,19 @@ std::string_view location_provider_name(LocationProvider provider) { return json
 
 std::string location_display_name(LocationProvider provider, std::string_view path) {
     switch (provider) {
-    case LocationProvider::local: return path.empty() ? "Computer" : std::string(path);
-    case LocationProvider::network: return "Network";
-    case LocationProvider::trash: return "Trash";
-    case LocationProvider::search: return "Search";
-    case LocationProvider::smart_folder: return "Smart Folder";
-    case LocationProvider::archive: return "Archive";
-    case LocationProvider::shell: return "Shell";
-    case LocationProvider::wsl: return "Linux";
-    case LocationProvider::gallery: return "Gallery";
-    case LocationProvider::home: return "Home";
-    case LocationProvider::recents: return "Recents";
-    case LocationProvider::computer: return "This PC";
-    case LocationProvider::count: break;
+        case LocationProvider::local: return path.empty() ? "Computer" : std::string(path);
+        case LocationProvider::network: return "Network";
+        case LocationProvider::trash: return "Trash";
+        case LocationProvider::search: return "Search";
+        case LocationProvider::smart_folder: return "Smart Folder";
+        case LocationProvider::archive: return "Archive";
+        case LocationProvider::shell: return "Shell";
+        case LocationProvider::wsl: return "Linux";
+        case LocationProvider::gallery: return "Gallery";
+        case LocationProvider::home: return "Home";
+        case LocationProvider::recents: return "Recents";
+        case LocationProvider::computer: return "This PC";
+        case LocationProvider::count: break;
     }
     return std::string(path);
 }

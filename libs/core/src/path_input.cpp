@@ -1,5 +1,5 @@
-#include "tervane/core/percent_decoding.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/percent_decoding.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::core {
@@ -10,7 +10,6 @@ constexpr std::string_view kFileUriNotUtf8 = "The file URI is not valid UTF-8.";
 constexpr std::string_view kHomeUnresolved = "The home folder could not be resolved.";
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kLocalhostStart = "localhost/";
-
 
 // What follows "file://", as a path text. A host other than localhost stays in front of the
 // path, so it reads as a relative path rather than as a share.

@@ -11,9 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 15> kExpandableVariables = {
-    "HOME",          "USERPROFILE",     "HOMEDRIVE",      "HOMEPATH",       "APPDATA",
-    "LOCALAPPDATA",  "TEMP",            "TMP",            "USER",           "USERNAME",
-    "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "SystemDrive",
+    "HOME",        "USERPROFILE", "HOMEDRIVE", "HOMEPATH",        "APPDATA",       "LOCALAPPDATA",   "TEMP",
+    "TMP",         "USER",        "USERNAME",  "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+    "SystemDrive",
 };
 
 constexpr std::string_view kHomeAlias = "home";

@@ -12,7 +12,6 @@ constexpr std::string_view kVerbatimStart = "\\\\?\\";
 constexpr std::string_view kVerbatimUncStart = "\\\\?\\UNC\\";
 constexpr std::string_view kDeviceStart = "\\\\.\\";
 
-
 bool has_drive_letter(std::string_view text) { return text.size() >= 2 && is_ascii_letter(text[0]) && text[1] == ':'; }
 
 bool is_drive_root(std::string_view text) { return text.size() == 3 && text[1] == ':' && text[2] == '\\'; }
@@ -43,7 +42,8 @@ std::string normalize_windows(std::string_view input) {
     // The verbatim prefixes are looked for once runs are collapsed, and again after each one
     // taken off, so that a second pass finds none left ("\\?\UNC\?\C:" is "C:").
     while (out.starts_with(kVerbatimUncStart)) out.replace(0, kVerbatimUncStart.size(), kUncStart);
-    if (out.starts_with(kVerbatimStart) && out.size() >= kVerbatimStart.size() + 2 && out[kVerbatimStart.size() + 1] == ':')
+    if (out.starts_with(kVerbatimStart) && out.size() >= kVerbatimStart.size() + 2 &&
+        out[kVerbatimStart.size() + 1] == ':')
         out.erase(0, kVerbatimStart.size());
     if (has_drive_letter(out) && out[0] >= 'a') out[0] = static_cast<char>(out[0] - 'a' + 'A');
 
@@ -64,11 +64,11 @@ std::string normalize_posix(std::string_view input) {
 // A normalised path split into its lead (drive, share or device prefix and the root
 // separator) and the position of its last component.
 struct PathShape {
-    std::size_t lead_end = 0;        // the components start here
-    bool has_root = false;           // lead ends with a root separator
-    std::size_t last_start = 0;      // start of the last component
-    std::size_t last_end = 0;        // just past the last component
-    std::size_t parent_end = 0;      // the text that stays when the last component goes
+    std::size_t lead_end = 0;    // the components start here
+    bool has_root = false;       // lead ends with a root separator
+    std::size_t last_start = 0;  // start of the last component
+    std::size_t last_end = 0;    // just past the last component
+    std::size_t parent_end = 0;  // the text that stays when the last component goes
     bool has_components = false;
 };
 

@@ -31,8 +31,7 @@ void reap_forever(int epoll) {
             const auto pid = static_cast<pid_t>(events[i].data.u64 >> 32);
             const auto fd = static_cast<int>(events[i].data.u64 & 0xffffffffu);
             int status = 0;
-            while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {}
             ::epoll_ctl(epoll, EPOLL_CTL_DEL, fd, nullptr);
             const UniqueFd closed(fd);
         }
@@ -71,8 +70,7 @@ void reap_when_ended(pid_t pid, UniqueFd pidfd) {
     // No reaper to hand it to: reap it now if it has ended; otherwise it stays a zombie until
     // this process ends, which is better than blocking the caller.
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {}
 }
 
 }  // namespace tervane::core

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,7 +64,7 @@ std::optional<std::string> find_program(const std::string& name, const std::vect
         const auto colon = rest.find(':');
         const std::string_view folder = rest.substr(0, colon);
         const fs::path candidate = fs::path(folder.empty() ? "." : std::string(folder)) / name;
-        struct stat info {};
+        struct stat info{};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate.string();
         if (colon == std::string_view::npos) return std::nullopt;
@@ -101,7 +101,7 @@ std::string read_start(int fd, std::size_t limit) {
 }
 
 std::size_t file_size(int fd) {
-    struct stat info {};
+    struct stat info{};
     return ::fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
 }
 
@@ -138,8 +138,7 @@ Result<Started> spawn(const ProcessSpec& spec, Streams streams, int output, int 
         posix_spawn_file_actions_addopen(setup.actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addclosefrom_np(setup.actions(), kFirstInheritedFd);
-    if (spec.working_directory)
-        posix_spawn_file_actions_addchdir_np(setup.actions(), spec.working_directory->c_str());
+    if (spec.working_directory) posix_spawn_file_actions_addchdir_np(setup.actions(), spec.working_directory->c_str());
 
     sigset_t every;
     sigfillset(&every);
@@ -171,8 +170,7 @@ Result<Started> spawn(const ProcessSpec& spec, Streams streams, int output, int 
         // A child that cannot be watched could not be limited or cancelled: it does not run.
         const int failed = errno;
         ::kill(started.pid, SIGKILL);
-        while (::waitpid(started.pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(started.pid, nullptr, 0) < 0 && errno == EINTR) {}
         return fail(error_from_errno(failed, *program));
     }
     return started;

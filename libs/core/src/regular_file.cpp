@@ -27,7 +27,7 @@ Result<UniqueFd> open_regular_file(const std::filesystem::path& file, int flags,
         if (error == ENXIO || error == ENODEV) return fail(not_regular(file));
         return fail(error_from_errno(error, file.string()));
     }
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd.get(), &info) != 0) return fail(error_from_errno(errno, file.string()));
     if (!S_ISREG(info.st_mode)) return fail(not_regular(file));
     const int status = ::fcntl(fd.get(), F_GETFL);
@@ -37,7 +37,7 @@ Result<UniqueFd> open_regular_file(const std::filesystem::path& file, int flags,
 }
 
 Result<void> refuse_non_regular_file(const std::filesystem::path& file) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(file.c_str(), &info) != 0) return {};
     if (!S_ISREG(info.st_mode)) return fail(not_regular(file));
     return {};

@@ -1,10 +1,10 @@
 #include "tervane/core/unicode_text.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
-#include <unicode/utf8.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <cstring>
@@ -130,9 +130,10 @@ std::string to_lower_full(std::string_view text) {
     std::string out(text.size() + 16, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         status = U_ZERO_ERROR;
-        const std::int32_t written = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<std::int32_t>(out.size()),
-                                                          // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): sized
-                                                          text.data(), length, &status);
+        const std::int32_t written = ucasemap_utf8ToLower(
+            map.get(), out.data(), static_cast<std::int32_t>(out.size()),
+            // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): sized
+            text.data(), length, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.assign(static_cast<std::size_t>(written), '\0');
             continue;

@@ -27,8 +27,8 @@ TEST(AppDirectories, PortableModeFromSwitchOrExactVariableValues) {
         bool portable;
     };
     const Case cases[] = {
-        {"1", true},    {"true", true}, {"TRUE", true}, {"yes", true}, {"Yes", false}, {"YES", false},
-        {"True", false}, {"on", false}, {" 1", false},  {"TRUE ", false}, {"2", false}, {"", false},
+        {"1", true},     {"true", true}, {"TRUE", true}, {"yes", true},    {"Yes", false}, {"YES", false},
+        {"True", false}, {"on", false},  {" 1", false},  {"TRUE ", false}, {"2", false},   {"", false},
     };
     for (const auto& c : cases) {
         MapEnvironment environment(Vars{{"TERVANE_PORTABLE", c.value}});
@@ -64,13 +64,13 @@ TEST(AppDirectories, PerUserXdgFoldersWithTheirDefaults) {
                               "/home/u/.local/state/Tervane/logs", false}));
 
     MapEnvironment set(Vars{{"HOME", "/home/u"},
-                        {"XDG_CONFIG_HOME", "/x/config"},
-                        {"XDG_DATA_HOME", "/x/data"},
-                        {"XDG_CACHE_HOME", "/x/cache"},
-                        {"XDG_STATE_HOME", "/x/state"}});
-    EXPECT_EQ(choose_app_directories(set, std::nullopt, false),
-              (AppDirectories{"/x/config/Tervane", "/x/data/Tervane", "/x/cache/Tervane", "/x/state/Tervane/logs",
-                              false}));
+                            {"XDG_CONFIG_HOME", "/x/config"},
+                            {"XDG_DATA_HOME", "/x/data"},
+                            {"XDG_CACHE_HOME", "/x/cache"},
+                            {"XDG_STATE_HOME", "/x/state"}});
+    EXPECT_EQ(
+        choose_app_directories(set, std::nullopt, false),
+        (AppDirectories{"/x/config/Tervane", "/x/data/Tervane", "/x/cache/Tervane", "/x/state/Tervane/logs", false}));
 
     // Empty and relative values are not usable base folders.
     MapEnvironment unusable(Vars{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", "rel/data"}});

@@ -33,7 +33,7 @@ std::set<std::string> names_in(const fs::path& folder) {
 }
 
 mode_t permission_bits(const fs::path& file) {
-    struct stat info {};
+    struct stat info{};
     EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
     return info.st_mode & 07777;
 }
@@ -138,8 +138,10 @@ TEST_F(AtomicFile, ALinkedTargetIsWrittenThroughAndStaysALink) {
     const Case cases[] = {
         {"relative", {{dir_ / "links/a.json", "../real/a.json"}}, dir_ / "real/a.json", true},
         {"absolute", {{dir_ / "links/b.json", dir_ / "real/b.json"}}, dir_ / "real/b.json", true},
-        {"chain", {{dir_ / "links/c.json", "c2.json"}, {dir_ / "links/c2.json", "../real/c.json"}},
-         dir_ / "real/c.json", true},
+        {"chain",
+         {{dir_ / "links/c.json", "c2.json"}, {dir_ / "links/c2.json", "../real/c.json"}},
+         dir_ / "real/c.json",
+         true},
         {"dangling", {{dir_ / "links/d.json", "../real/d.json"}}, dir_ / "real/d.json", false},
     };
     for (const auto& c : cases) {
@@ -157,7 +159,9 @@ TEST_F(AtomicFile, ALinkedTargetIsWrittenThroughAndStaysALink) {
             EXPECT_EQ(fs::read_symlink(link), named);
         }
         EXPECT_EQ(slurp(c.named), "new " + c.name);
-        if (c.exists) { EXPECT_EQ(permission_bits(c.named), 0600u); }
+        if (c.exists) {
+            EXPECT_EQ(permission_bits(c.named), 0600u);
+        }
     }
     EXPECT_EQ(names_in(dir_ / "real"), (std::set<std::string>{"a.json", "b.json", "c.json", "d.json"}));
 
@@ -172,8 +176,8 @@ TEST_F(AtomicFile, ALinkedTargetIsWrittenThroughAndStaysALink) {
 // mix of two contents or a cut one is caught.
 std::string content_of(int writer, int round) {
     const std::size_t length = 4096 + static_cast<std::size_t>((writer * 7919 + round * 104729) % 60000);
-    return fmt::format("{}:{}:", writer, round) + std::string(length, static_cast<char>('a' + (writer * 5 + round) % 26)) +
-           "\n";
+    return fmt::format("{}:{}:", writer, round) +
+           std::string(length, static_cast<char>('a' + (writer * 5 + round) % 26)) + "\n";
 }
 
 bool is_whole_content(const std::string& text) {

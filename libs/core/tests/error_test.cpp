@@ -66,8 +66,9 @@ TEST(ErrorRecord, PlatformUnsupportedAnswers) {
 
 TEST(ErrorRecord, DebugText) {
     const auto error = with_code(new_tervane_error(ErrorCode::NotFound, "Gone."), "why");
-    EXPECT_EQ(error_debug_text(error),
-              R"(TervaneError { code: NotFound, message: "Gone.", detail: Some("why"), retryable: false, location: None })");
+    EXPECT_EQ(
+        error_debug_text(error),
+        R"(TervaneError { code: NotFound, message: "Gone.", detail: Some("why"), retryable: false, location: None })");
 }
 
 TEST(ErrorFromIo, WindowsNumbers) {
@@ -79,9 +80,7 @@ TEST(ErrorFromIo, WindowsNumbers) {
     // The whole mapping by number: through the categories and through the number table.
     const Case groups[] = {
         {ErrorCode::NotFound, "The item or folder could not be found.", {2, 3, 15, 53, 67}},
-        {ErrorCode::AccessDenied,
-         "You do not have permission to access this item.",
-         {5, 10013, 86, 1208, 1219, 1326}},
+        {ErrorCode::AccessDenied, "You do not have permission to access this item.", {5, 10013, 86, 1208, 1219, 1326}},
         {ErrorCode::AlreadyExists, "An item with that name already exists.", {80, 183}},
         {ErrorCode::FileInUse, "The file is open in another program.", {32, 33}},
         {ErrorCode::DiskFull, "There is not enough space on the destination drive.", {39, 112}},

@@ -18,8 +18,12 @@ TEST(FileNames, SplitNameExtension) {
         std::string_view name, stem, extension;
     };
     const Case cases[] = {
-        {"report.pdf", "report", ".pdf"}, {"archive.tar.gz", "archive.tar", ".gz"}, {".env", ".env", ""},
-        {"name.", "name", "."},           {"plain", "plain", ""},                   {"", "", ""},
+        {"report.pdf", "report", ".pdf"},
+        {"archive.tar.gz", "archive.tar", ".gz"},
+        {".env", ".env", ""},
+        {"name.", "name", "."},
+        {"plain", "plain", ""},
+        {"", "", ""},
         {"..", ".", "."},
     };
     for (const auto& c : cases) {

@@ -125,15 +125,21 @@ TEST(JsonRead, EchoedTextsAreQuotedAndCut) {
     const Case cases[] = {
         {"a\"b\\c\td\x01", R"("a\"b\\c\td\u{1}")", "a\"b\\c\td\x01"},
         {"x\x7f", R"("x\u{7f}")", "x\x7f"},
-        {"a\xc2\x85" "b\xc2\x80\xc2\x9f", R"("a\u{85}b\u{80}\u{9f}")", "a\xc2\x85" "b\xc2\x80\xc2\x9f"},
+        {"a\xc2\x85"
+         "b\xc2\x80\xc2\x9f",
+         R"("a\u{85}b\u{80}\u{9f}")",
+         "a\xc2\x85"
+         "b\xc2\x80\xc2\x9f"},
         {"\xc2\xa0\xc3\xa9\xe2\x80\x85", "\"\xc2\xa0\xc3\xa9\xe2\x80\x85\"", "\xc2\xa0\xc3\xa9\xe2\x80\x85"},
         {fits, "\"" + fits + "\"", fits},
         // Beyond the limit the text is cut and marked, with its whole length.
         {over, "\"" + fits + "\"\u2026 (257 bytes)", fits + "\u2026 (257 bytes)"},
         {std::string(1'000'000, '"'), "\"" + escaped_quotes + "\"\u2026 (1000000 bytes)", ""},
         // Never inside a character: a two-byte é or a C1 control straddling the limit goes whole.
-        {fits.substr(1) + "\xc3\xa9", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)", fits.substr(1) + "\u2026 (257 bytes)"},
-        {fits.substr(1) + "\xc2\x85", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)", fits.substr(1) + "\u2026 (257 bytes)"},
+        {fits.substr(1) + "\xc3\xa9", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)",
+         fits.substr(1) + "\u2026 (257 bytes)"},
+        {fits.substr(1) + "\xc2\x85", "\"" + fits.substr(1) + "\"\u2026 (257 bytes)",
+         fits.substr(1) + "\u2026 (257 bytes)"},
         // Bytes that are not UTF-8 are cut where the limit falls.
         {std::string(300, '\x80'), "\"" + std::string(kEchoedTextMaxBytes, '\x80') + "\"\u2026 (300 bytes)",
          std::string(kEchoedTextMaxBytes, '\x80') + "\u2026 (300 bytes)"},
@@ -147,7 +153,8 @@ TEST(JsonRead, EchoedTextsAreQuotedAndCut) {
 
     const std::string huge(1'000'000, 'x');
     const std::string cut = std::string(kEchoedTextMaxBytes, 'x') + "\u2026 (1000000 bytes)";
-    EXPECT_EQ(describe_value(Value(huge)), "string \"" + std::string(kEchoedTextMaxBytes, 'x') + "\"\u2026 (1000000 bytes)");
+    EXPECT_EQ(describe_value(Value(huge)),
+              "string \"" + std::string(kEchoedTextMaxBytes, 'x') + "\"\u2026 (1000000 bytes)");
     EXPECT_EQ(read_error<Fruit>("\"" + huge + "\""),
               "unknown variant `" + cut + "`, expected one of `apple`, `bloodOrange`, `cherry`");
     EXPECT_EQ(parse("{\"" + huge + "\":1,\"" + huge + "\":2}", {.refuse_duplicate_keys = true}).error().message,
@@ -176,9 +183,8 @@ template <>
 struct Fields<Sample> {
     static constexpr std::string_view name = "Sample";
     static constexpr auto list = std::tuple{
-        field("width", &Sample::width),       field("name", &Sample::name),
-        field("icon", &Sample::icon, omit_empty), field("tags", &Sample::tags),
-        field("flag", &Sample::flag),         field("scale", &Sample::scale),
+        field("width", &Sample::width), field("name", &Sample::name), field("icon", &Sample::icon, omit_empty),
+        field("tags", &Sample::tags),   field("flag", &Sample::flag), field("scale", &Sample::scale),
     };
 };
 
@@ -234,16 +240,18 @@ TEST(JsonRecord, WritersShareTheFieldTable) {
     EXPECT_EQ(to_compact(s), R"({"width":260,"name":"n","icon":"","tags":["a","b"],"flag":true,"scale":1.0})");
     s.icon.reset();
     s.tags.clear();
-    EXPECT_EQ(to_pretty(s), "{\n  \"width\": 260,\n  \"name\": \"n\",\n  \"tags\": [],\n  \"flag\": true,\n"
-                            "  \"scale\": 1.0\n}");
+    EXPECT_EQ(to_pretty(s),
+              "{\n  \"width\": 260,\n  \"name\": \"n\",\n  \"tags\": [],\n  \"flag\": true,\n"
+              "  \"scale\": 1.0\n}");
     EXPECT_EQ(to_compact(to_value(s)), R"({"flag":true,"name":"n","scale":1.0,"tags":[],"width":260})");
     EXPECT_EQ(read<Sample>(to_value(s)).value(), s);
 }
 
 TEST(JsonWrite, PrettyLayoutOfNestedValues) {
     const auto tree = parse(R"({"b":[1,{"c":{}},[]],"a":{"x":null}})").value();
-    EXPECT_EQ(to_pretty(tree), "{\n  \"a\": {\n    \"x\": null\n  },\n  \"b\": [\n    1,\n    {\n      \"c\": {}\n"
-                               "    },\n    []\n  ]\n}");
+    EXPECT_EQ(to_pretty(tree),
+              "{\n  \"a\": {\n    \"x\": null\n  },\n  \"b\": [\n    1,\n    {\n      \"c\": {}\n"
+              "    },\n    []\n  ]\n}");
     EXPECT_EQ(to_pretty(Value::object()), "{}");
     EXPECT_EQ(to_compact(tree), R"({"a":{"x":null},"b":[1,{"c":{}},[]]})");
 }
@@ -264,14 +272,23 @@ TEST(JsonWrite, EscapeTable) {
         {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
         // Bytes that are not UTF-8 (a file name's) and the escape's own U+FDD0 go through the
         // path escape.
-        {"a\xff" "b", "\"a\xef\xb7\x90" "FFb\""},
-        {"\xed\xa0\x80", "\"\xef\xb7\x90" "ED\xef\xb7\x90" "A0\xef\xb7\x90" "80\""},
+        {"a\xff"
+         "b",
+         "\"a\xef\xb7\x90"
+         "FFb\""},
+        {"\xed\xa0\x80",
+         "\"\xef\xb7\x90"
+         "ED\xef\xb7\x90"
+         "A0\xef\xb7\x90"
+         "80\""},
         {"\xef\xb7\x90", "\"\xef\xb7\x90\xef\xb7\x90\""},
         // Escapes between, before and after long plain runs, and broken bytes behind a run of
         // eight plain ones.
         {"\"abcdefgh\\ijklmnop\n", R"("\"abcdefgh\\ijklmnop\n")"},
         {"abcdefghijklmnopqrstuvwxyz", R"("abcdefghijklmnopqrstuvwxyz")"},
-        {"abcdefgh\xff", "\"abcdefgh\xef\xb7\x90" "FF\""},
+        {"abcdefgh\xff",
+         "\"abcdefgh\xef\xb7\x90"
+         "FF\""},
         {"abcdefghi\xc3\xa9jklmnopq\x01", "\"abcdefghi\xc3\xa9jklmnopq\\u0001\""},
     };
     for (const auto& c : cases) EXPECT_EQ(quote_json_string(c.input), c.output) << c.output;
@@ -279,7 +296,10 @@ TEST(JsonWrite, EscapeTable) {
 
 TEST(JsonWrite, AnyBytesComeBackThroughTheReader) {
     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split so that the hex escape \x90 ends before "FF"
-    const std::string samples[] = {"bad\xff.txt", "bad\xef\xbf\xbd.txt", "\xef\xb7\x90" "FF", "\xc3", "plain"};
+    const std::string samples[] = {"bad\xff.txt", "bad\xef\xbf\xbd.txt",
+                                   "\xef\xb7\x90"
+                                   "FF",
+                                   "\xc3", "plain"};
     for (const std::string& bytes : samples) {
         Value document = Value::object();
         document[bytes] = bytes;
@@ -296,13 +316,27 @@ TEST(JsonWrite, FloatsShortestWithFraction) {
         std::string_view text;
     };
     const Case cases[] = {
-        {1.0f, "1.0"},     {1.1f, "1.1"},     {1.25f, "1.25"},  {0.75f, "0.75"},   {-2.0f, "-2.0"},
-        {0.0f, "0.0"},     {100.0f, "100.0"}, {0.001f, "0.001"}, {1e20f, "1e20"},  {1.5e-7f, "1.5e-7"},
+        {1.0f, "1.0"},
+        {1.1f, "1.1"},
+        {1.25f, "1.25"},
+        {0.75f, "0.75"},
+        {-2.0f, "-2.0"},
+        {0.0f, "0.0"},
+        {100.0f, "100.0"},
+        {0.001f, "0.001"},
+        {1e20f, "1e20"},
+        {1.5e-7f, "1.5e-7"},
         {123456.7f, "123456.7"},
         // The edges of the plain window and of the type.
-        {1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {1e-6f, "0.000001"}, {1e-7f, "1e-7"},
-        {1e-45f, "1e-45"}, {-1e-45f, "-1e-45"}, {std::numeric_limits<float>::min(), "1.1754944e-38"},
-        {std::numeric_limits<float>::max(), "3.4028235e38"}, {-0.0f, "-0.0"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e13"},
+        {1e-6f, "0.000001"},
+        {1e-7f, "1e-7"},
+        {1e-45f, "1e-45"},
+        {-1e-45f, "-1e-45"},
+        {std::numeric_limits<float>::min(), "1.1754944e-38"},
+        {std::numeric_limits<float>::max(), "3.4028235e38"},
+        {-0.0f, "-0.0"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_f32(c.value), c.text) << c.text;
     EXPECT_EQ(format_f32(std::numeric_limits<float>::infinity()), "null");
@@ -393,11 +427,15 @@ TEST(JsonParse, NulOutsideAStringIsRefusedWhereItStands) {
         // Trailing data may hold anything once it is allowed.
         {"{} \0x"s, {.allow_trailing_data = true}, ""},
         // A fault before the NUL keeps its own text.
-        {"[tru]\0"s, {}, "syntax error while parsing value - invalid literal; last read: '[tru]'"
-                          " at line 1 column 5"},
+        {"[tru]\0"s,
+         {},
+         "syntax error while parsing value - invalid literal; last read: '[tru]'"
+         " at line 1 column 5"},
         // Inside a string a NUL is an unescaped control character.
-        {"[\"a\0\"]"s, {}, "syntax error while parsing value - invalid string: control character U+0000 (NUL) "
-                          "must be escaped to \\u0000; last read: '\"a<U+0000>' at line 1 column 4"},
+        {"[\"a\0\"]"s,
+         {},
+         "syntax error while parsing value - invalid string: control character U+0000 (NUL) "
+         "must be escaped to \\u0000; last read: '\"a<U+0000>' at line 1 column 4"},
     };
     for (const auto& c : cases) {
         auto parsed = parse(c.text, c.options);

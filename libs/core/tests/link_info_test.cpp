@@ -10,8 +10,16 @@ namespace tervane::core {
 namespace {
 
 TEST(LinkInfo, LeavesOutAbsentTargetAndDetail) {
-    LinkInfo link{"/home/u/Desktop/app.desktop", "app", LinkKind::desktop, std::nullopt, "missing", "", true,
-                  false, true, std::nullopt};
+    LinkInfo link{"/home/u/Desktop/app.desktop",
+                  "app",
+                  LinkKind::desktop,
+                  std::nullopt,
+                  "missing",
+                  "",
+                  true,
+                  false,
+                  true,
+                  std::nullopt};
     EXPECT_EQ(json::to_compact(link),
               R"({"path":"/home/u/Desktop/app.desktop","name":"app","kind":"desktop","targetKind":"missing",)"
               R"("targetDisplay":"","broken":true,"loopDetected":false,"editable":true})");

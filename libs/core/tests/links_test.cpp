@@ -60,7 +60,8 @@ TEST(Links, InternetShortcuts) {
         {"last wins", "[InternetShortcut]\nURL=https://a\nURL=https://b\n", "https://b"},
         {"other section", "[Other]\nURL=https://a\n", std::nullopt},
         {"section stops and restarts",
-         "[InternetShortcut]\nURL=https://a\n[Other]\nURL=https://b\n[InternetShortcut]\n;URL=https://c\n", "https://a"},
+         "[InternetShortcut]\nURL=https://a\n[Other]\nURL=https://b\n[InternetShortcut]\n;URL=https://c\n",
+         "https://a"},
         {"second section counts again", "[Other]\nURL=https://b\n[InternetShortcut]\nURL = https://c \n", "https://c"},
         {"no section", "URL=https://a\n", std::nullopt},
     };
@@ -95,8 +96,8 @@ TEST(Links, WebUrls) {
 
 TEST(Links, LinkNames) {
     EXPECT_EQ(validate_link_name("  Report  "), "Report");
-    const std::string_view refused[] = {"", "   ", ".", "..", " .. ", "a/b", "a\\b", std::string_view("a\0b", 3),
-                                        "a\x01", "a\u0085b", "a\x7f"};
+    const std::string_view refused[] = {
+        "", "   ", ".", "..", " .. ", "a/b", "a\\b", std::string_view("a\0b", 3), "a\x01", "a\u0085b", "a\x7f"};
     for (std::string_view name : refused) EXPECT_EQ(validate_link_name(name), std::nullopt) << name;
     EXPECT_EQ(validate_link_name("...x"), "...x");
     EXPECT_EQ(shortcut_file_name("  Notes "), "Notes - Shortcut.lnk");

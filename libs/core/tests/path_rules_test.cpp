@@ -260,21 +260,11 @@ TEST(PathRules, ParentPathText) {
     for (const auto& c : windows_cases) EXPECT_EQ(parent_path_text(c.input, windows), c.expected) << c.input;
 
     const OptionalCase posix_cases[] = {
-        {"/", std::nullopt},
-        {"//", std::nullopt},
-        {"/home", "/"},
-        {"/home/u", "/home"},
-        {"/home//u//", "/home"},
-        {"a", std::nullopt},
-        {"a/b/", "a"},
-        {"", std::nullopt},
-        {R"(/home/u\x)", "/home"},
-        {"/home/u/.", "/home"},
-        {"/.", std::nullopt},
-        {"a/./b", "a"},
-        {"./a", "."},
-        {".", std::nullopt},
-        {"/a/..", "/a"},
+        {"/", std::nullopt},    {"//", std::nullopt},    {"/home", "/"},
+        {"/home/u", "/home"},   {"/home//u//", "/home"}, {"a", std::nullopt},
+        {"a/b/", "a"},          {"", std::nullopt},      {R"(/home/u\x)", "/home"},
+        {"/home/u/.", "/home"}, {"/.", std::nullopt},    {"a/./b", "a"},
+        {"./a", "."},           {".", std::nullopt},     {"/a/..", "/a"},
     };
     for (const auto& c : posix_cases) EXPECT_EQ(parent_path_text(c.input, posix), c.expected) << c.input;
 }
@@ -296,8 +286,8 @@ TEST(PathRules, PathLeafName) {
     for (const auto& c : windows_cases) EXPECT_EQ(path_leaf_name(c.input, windows), c.expected) << c.input;
 
     const TextCase posix_cases[] = {
-        {"/", "/"}, {"///", "/"}, {"/home/u/", "u"}, {"a", "a"}, {"", ""}, {R"(/a\b)", R"(a\b)"}, {"/a/..", "/a/.."},
-        {"/home/u/.", "u"}, {".", "."}, {"./a", "a"},
+        {"/", "/"},         {"///", "/"},       {"/home/u/", "u"}, {"a", "a"},   {"", ""}, {R"(/a\b)", R"(a\b)"},
+        {"/a/..", "/a/.."}, {"/home/u/.", "u"}, {".", "."},        {"./a", "a"},
     };
     for (const auto& c : posix_cases) EXPECT_EQ(path_leaf_name(c.input, posix), c.expected) << c.input;
 }
@@ -315,11 +305,7 @@ TEST(PathRules, CompareKeysAndContainment) {
     for (const auto& c : windows_keys) EXPECT_EQ(path_compare_key(c.input, windows), c.expected) << c.input;
 
     const TextCase posix_keys[] = {
-        {"/", "/"},
-        {"//", "/"},
-        {"/Home//U/", "/Home/U"},
-        {" /home/u ", "/home/u"},
-        {R"(/a\b)", R"(/a\b)"},
+        {"/", "/"}, {"//", "/"}, {"/Home//U/", "/Home/U"}, {" /home/u ", "/home/u"}, {R"(/a\b)", R"(/a\b)"},
     };
     for (const auto& c : posix_keys) EXPECT_EQ(path_compare_key(c.input, posix), c.expected) << c.input;
 
@@ -387,7 +373,11 @@ TEST(PathRules, PathEscapeIsReversibleAndNeverShared) {
         {"bad\xef\xbf\xbd.txt", "bad\xef\xbf\xbd.txt"},
         {"\xff\xfe", e + "FF" + e + "FE"},
         // A cut sequence and an encoded surrogate: each byte is escaped.
-        {"\xe2\x82" "a", e + "E2" + e + "82" "a"},
+        {"\xe2\x82"
+         "a",
+         e + "E2" + e +
+             "82"
+             "a"},
         {"\xed\xa0\x80", e + "ED" + e + "A0" + e + "80"},
         // The escape character of a real name is doubled, so that its text cannot be a byte's.
         {e + "FF", e + e + "FF"},

@@ -153,14 +153,15 @@ TEST_F(ProcessRunner, ResetsSignalsAndIsolatesTheChild) {
     sigaddset(&blocked, SIGUSR1);
     sigaddset(&blocked, SIGTERM);
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
     const int stray = ::open("/dev/null", O_RDONLY);  // without close-on-exec
     ASSERT_GE(stray, 3);
 
-    const auto look = program("look", "cat /proc/self/status; readlink /proc/self/fd/0; ls /proc/$$/fd; "
-                                      "echo pgid=$(cut -d' ' -f5 /proc/$$/stat) pid=$$");
+    const auto look = program("look",
+                              "cat /proc/self/status; readlink /proc/self/fd/0; ls /proc/$$/fd; "
+                              "echo pgid=$(cut -d' ' -f5 /proc/$$/stat) pid=$$");
     auto outcome = run_process(spec(look));
     ::close(stray);
     ::sigaction(SIGPIPE, &old, nullptr);

@@ -31,7 +31,10 @@ TEST(UnicodeText, FullLowerCasing) {
     EXPECT_EQ(to_lower_full("C:/USERS/\u00c9"), "c:/users/\u00e9");
     EXPECT_EQ(to_lower_full("\u0130"), "i\u0307");
     EXPECT_EQ(to_lower_full("\u039f\u03a3"), "\u03bf\u03c2");  // final sigma
-    EXPECT_EQ(to_lower_full("A\xff" "B"), "a\xff" "b");
+    EXPECT_EQ(to_lower_full("A\xff"
+                            "B"),
+              "a\xff"
+              "b");
     EXPECT_TRUE(equals_ascii_ignore_case("Home", "hOME"));
     EXPECT_FALSE(equals_ascii_ignore_case("\u00c9", "\u00e9"));
     EXPECT_TRUE(starts_with_ascii_ignore_case("FiLe:///x", "file://"));

@@ -23,19 +23,23 @@ TEST(WindowsLibrary, NamesAndFolders) {
     const Case cases[] = {
         {"entity in the name", library_file("<name> Work &amp; Play </name>", ""), {"Lib", "Work & Play", {}}},
         {"entities decode once", library_file("<name>&amp;lt;</name>", ""), {"Lib", "&lt;", {}}},
-        {"every entity", library_file("<name>&lt;&gt;&quot;&apos;&amp;&#38;&x;</name>", ""),
+        {"every entity",
+         library_file("<name>&lt;&gt;&quot;&apos;&amp;&#38;&x;</name>", ""),
          {"Lib", "<>\"'&&#38;&x;", {}}},
         {"no name element", library_file("", ""), {"Lib", "Lib", {}}},
         {"name with an attribute", library_file("<name lang=\"en\">Other</name>", ""), {"Lib", "Lib", {}}},
         {"sorted without duplicates",
-         library_file("", "<url>file:///C:/Users/Public/Music</url>\n<url> file:///D:/Media </url>\n"
-                          "<url>file:///C:/Users/Public/Music</url>\n"),
+         library_file("",
+                      "<url>file:///C:/Users/Public/Music</url>\n<url> file:///D:/Media </url>\n"
+                      "<url>file:///C:/Users/Public/Music</url>\n"),
          {"Lib", "Lib", {R"(C:\Users\Public\Music)", R"(D:\Media)"}}},
         {"known folders and plain paths give nothing",
-         library_file("", "<url>knownfolder:{FDD39AD0-238F-46AF-ADB4-6C85480369C7}</url>"
-                          "<url>C:\\Plain</url><url>\\\\srv\\share</url><url>file:///E:/a&amp;b</url>"),
+         library_file("",
+                      "<url>knownfolder:{FDD39AD0-238F-46AF-ADB4-6C85480369C7}</url>"
+                      "<url>C:\\Plain</url><url>\\\\srv\\share</url><url>file:///E:/a&amp;b</url>"),
          {"Lib", "Lib", {R"(E:\a&b)"}}},
-        {"an unclosed url ends the scan", library_file("", "<url>file:///C:/A</url><url>file:///C:/B"),
+        {"an unclosed url ends the scan",
+         library_file("", "<url>file:///C:/A</url><url>file:///C:/B"),
          {"Lib", "Lib", {R"(C:\A)"}}},
         {"empty text", "", {"Lib", "Lib", {}}},
     };
@@ -43,8 +47,8 @@ TEST(WindowsLibrary, NamesAndFolders) {
 }
 
 TEST(WindowsLibrary, HostDialectKeepsSlashesAndJsonFormHasItsKeys) {
-    const auto library = read_windows_library("<name>M</name><url>file:///C:/x</url><url>file:///srv/y</url>",
-                                              "Music", PathDialect::posix);
+    const auto library = read_windows_library("<name>M</name><url>file:///C:/x</url><url>file:///srv/y</url>", "Music",
+                                              PathDialect::posix);
     EXPECT_EQ(library.paths, (std::vector<std::string>{"/C:/x", "/srv/y"}));
     EXPECT_EQ(json::to_compact(library), R"({"id":"Music","name":"M","paths":["/C:/x","/srv/y"]})");
 }

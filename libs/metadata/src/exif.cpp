@@ -28,9 +28,14 @@ enum : std::uint16_t { kTypeAscii = 2, kTypeShort = 3, kTypeLong = 4, kTypeRatio
 
 std::uint64_t unit_size(std::uint16_t type) {
     switch (type) {
-        case 3: case 8: return 2;
-        case 4: case 9: case 11: return 4;
-        case 5: case 10: case 12: return 8;
+        case 3:
+        case 8: return 2;
+        case 4:
+        case 9:
+        case 11: return 4;
+        case 5:
+        case 10:
+        case 12: return 8;
         default: return 1;
     }
 }
@@ -152,7 +157,8 @@ ExtractedMetadata read_exif_metadata(std::string_view tiff) {
             result.date_taken = std::move(digitized);
         if (!result.orientation) result.orientation = ifd_first_number(exif, kTagOrientation);
     }
-    if (const auto gps_offset = ifd_first_number(ifd0, kTagGpsIfd)) result.gps = gps_of(parse_tiff_ifd(tiff, *gps_offset, le));
+    if (const auto gps_offset = ifd_first_number(ifd0, kTagGpsIfd))
+        result.gps = gps_of(parse_tiff_ifd(tiff, *gps_offset, le));
     return result;
 }
 
@@ -170,7 +176,8 @@ std::optional<std::string_view> find_exif_segment(std::string_view jpeg) {
         const std::uint64_t end = p + 2 + std::max<std::uint64_t>(*declared, 2);
         if (*marker == 0xE1 && data.has_text(p + 4, std::string_view("Exif\0\0", 6))) {
             const std::uint64_t stop = std::min(end, length);
-            if (stop > p + 10) return jpeg.substr(static_cast<std::size_t>(p + 10), static_cast<std::size_t>(stop - p - 10));
+            if (stop > p + 10)
+                return jpeg.substr(static_cast<std::size_t>(p + 10), static_cast<std::size_t>(stop - p - 10));
         }
         if (end + 4 > length) return std::nullopt;
         p = end;

@@ -134,7 +134,8 @@ ExtractedMetadata extract_file_metadata(const MetadataFiles& files, const std::s
     if (out.mime) merge_reader_result(out, read_by_type(files, path, *out.mime, *head));
 
     for (const auto& detail : general_details())
-        if (auto text = detail.text(out)) push_metadata_detail(out.details, std::string(detail.label), std::move(*text));
+        if (auto text = detail.text(out))
+            push_metadata_detail(out.details, std::string(detail.label), std::move(*text));
     return out;
 }
 

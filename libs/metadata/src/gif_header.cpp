@@ -15,7 +15,8 @@ struct MemorySource {
 
 int read_memory(GifFileType* gif, GifByteType* out, int wanted) {
     auto* source = static_cast<MemorySource*>(gif->UserData);
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(wanted), source->bytes.size() - source->at);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(wanted),
+                                                    source->bytes.size() - source->at);
     std::memcpy(out, source->bytes.data() + source->at, count);
     source->at += count;
     return static_cast<int>(count);

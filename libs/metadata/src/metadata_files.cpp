@@ -34,7 +34,7 @@ public:
     }
 
     std::optional<std::uint64_t> file_size_of(const std::string& path) const override {
-        struct stat info {};
+        struct stat info{};
         if (::stat(path.c_str(), &info) != 0) return std::nullopt;
         return static_cast<std::uint64_t>(info.st_size);
     }

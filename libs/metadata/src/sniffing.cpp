@@ -17,7 +17,8 @@ struct ExtensionRow {
 
 constexpr std::string_view kWordMime = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
 constexpr std::string_view kExcelMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-constexpr std::string_view kPowerPointMime = "application/vnd.openxmlformats-officedocument.presentationml.presentation";
+constexpr std::string_view kPowerPointMime =
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation";
 constexpr std::string_view kExecutableMime = "application/vnd.microsoft.portable-executable";
 
 constexpr ExtensionRow kExtensions[] = {

@@ -42,7 +42,8 @@ std::optional<std::string_view> svg_start_tag(std::string_view text) {
             at = close + 3;
             continue;
         }
-        if (rest.starts_with("<svg") && rest.size() > 4 && (is_xml_space(rest[4]) || rest[4] == '>' || rest[4] == '/')) {
+        if (rest.starts_with("<svg") && rest.size() > 4 &&
+            (is_xml_space(rest[4]) || rest[4] == '>' || rest[4] == '/')) {
             // The tag ends at the first ">" outside a quoted value.
             char quote = 0;
             for (std::size_t i = 4; i < rest.size(); ++i) {

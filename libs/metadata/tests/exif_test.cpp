@@ -44,13 +44,16 @@ TEST(Exif, CameraRule) {
         if (c.make) entries.push_back(b.ascii(271, *c.make));
         if (c.model) entries.push_back(b.ascii(272, *c.model));
         b.add_directory(entries);
-        EXPECT_EQ(read_exif_metadata(b.build()).camera, c.camera) << c.make.value_or("-") << "/" << c.model.value_or("-");
+        EXPECT_EQ(read_exif_metadata(b.build()).camera, c.camera)
+            << c.make.value_or("-") << "/" << c.model.value_or("-");
     }
 }
 
 TEST(Exif, DateTakenPreference) {
     const std::pair<std::vector<std::uint16_t>, std::string_view> cases[] = {
-        {{36867, 36868}, "original"}, {{36868}, "digitized"}, {{}, "ifd0"},
+        {{36867, 36868}, "original"},
+        {{36868}, "digitized"},
+        {{}, "ifd0"},
     };
     for (const auto& [exif_tags, expected] : cases) {
         TiffBuilder b(false);
@@ -82,10 +85,8 @@ TEST(Exif, GpsCoordinates) {
         std::optional<std::string_view> gps;
     };
     const Case cases[] = {
-        {"N", "E", true, "48.858367, 2.294481"},
-        {"S", "W", true, "-48.858367, -2.294481"},
-        {"s", "w", true, "-48.858367, -2.294481"},
-        {"SS", std::nullopt, true, "48.858367, 2.294481"},
+        {"N", "E", true, "48.858367, 2.294481"},   {"S", "W", true, "-48.858367, -2.294481"},
+        {"s", "w", true, "-48.858367, -2.294481"}, {"SS", std::nullopt, true, "48.858367, 2.294481"},
         {"N", "E", false, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -107,7 +108,8 @@ TEST(Exif, HostileDirectories) {
     // 60000 entries claimed: read as far as the data or 512 entries go.
     TiffBuilder le(true);
     std::string many = "II"s + le.u16(42) + le.u32(8) + le.u16(60000);
-    for (std::uint16_t i = 0; i < 600; ++i) many += le.u16(static_cast<std::uint16_t>(1000 + i)) + le.u16(3) + le.u32(1) + le.u32(i);
+    for (std::uint16_t i = 0; i < 600; ++i)
+        many += le.u16(static_cast<std::uint16_t>(1000 + i)) + le.u16(3) + le.u32(1) + le.u32(i);
     EXPECT_EQ(parse_tiff_ifd(many, 8, true).size(), kIfdMaxEntries);
     EXPECT_EQ(parse_tiff_ifd(many.substr(0, 10 + 12 * 7 + 5), 8, true).size(), 7u);
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane/metadata/testing/image_fixtures.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 
 using namespace tervane::metadata;
 using namespace tervane::metadata::testing;
@@ -81,11 +81,21 @@ TEST(Extract, ContentCorrectsOrConfirmsTheExtension) {
         {"photo.png", jpeg_file(8, 8), "image/jpeg", "JPEG Image"},
         {"picture.txt", png_file(3, 2), "image/png", "PNG Image"},
         {"x.png", "just text", "image/png", "PNG Image"},
-        {"report.docx", zip, "application/vnd.openxmlformats-officedocument.wordprocessingml.document", "Word Document"},
+        {"report.docx", zip, "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+         "Word Document"},
         {"data.bin", zip, "application/zip", "ZIP Archive"},
-        {"clip.bin", "\0\0\0\x18" "ftypqt  \0\0\0\0"s, std::nullopt, std::nullopt},
-        {"clip.bin", "\0\0\0\x18" "ftypisom\0\0\0\0"s, "video/mp4", "MP4 Video"},
-        {"clip.mp4", "\0\0\0\x18" "ftypqt  \0\0\0\0"s, "video/quicktime", "MP4 Video"},
+        {"clip.bin",
+         "\0\0\0\x18"
+         "ftypqt  \0\0\0\0"s,
+         std::nullopt, std::nullopt},
+        {"clip.bin",
+         "\0\0\0\x18"
+         "ftypisom\0\0\0\0"s,
+         "video/mp4", "MP4 Video"},
+        {"clip.mp4",
+         "\0\0\0\x18"
+         "ftypqt  \0\0\0\0"s,
+         "video/quicktime", "MP4 Video"},
         {"index", "\n\n<!DOCTYPE html><html></html>", "text/html", "HTML Document"},
         {"index", "\n\n<!doctype html><html></html>", std::nullopt, std::nullopt},
         {"notes", "<html><body></body></html>", "text/html", "HTML Document"},

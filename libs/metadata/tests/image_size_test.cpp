@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tervane/metadata/testing/image_fixtures.hpp"
 #include "tervane/core/process_runner.hpp"
 #include "tervane/metadata/extract.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 
 using namespace tervane::metadata;
 using namespace tervane::metadata::testing;
@@ -27,12 +27,9 @@ struct SizeCase {
 
 std::vector<SizeCase> six_formats() {
     return {
-        {"a.png", png_file(37, 21), {37, 21}},
-        {"b.jpg", jpeg_file(45, 17, camera_exif(false)), {45, 17}},
-        {"c.gif", gif_file(33, 19), {33, 19}},
-        {"d.bmp", bmp_file(13, -11), {13, 11}},
-        {"e.tif", tiff_file(9, 7, false), {9, 7}},
-        {"f.webp", webp_file(23, 29), {23, 29}},
+        {"a.png", png_file(37, 21), {37, 21}},     {"b.jpg", jpeg_file(45, 17, camera_exif(false)), {45, 17}},
+        {"c.gif", gif_file(33, 19), {33, 19}},     {"d.bmp", bmp_file(13, -11), {13, 11}},
+        {"e.tif", tiff_file(9, 7, false), {9, 7}}, {"f.webp", webp_file(23, 29), {23, 29}},
     };
 }
 
@@ -75,8 +72,9 @@ TEST(ImageSize, AgreesWithExiftool) {
     if (exiftool.empty()) GTEST_SKIP() << "exiftool is not installed";
     const auto dir = std::filesystem::temp_directory_path() / ("tervane-exiftool-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::vector<std::string> argv{exiftool, "-json", "-n", "-ImageWidth", "-ImageHeight", "-Make", "-Model",
-                                  "-Orientation", "-DateTimeOriginal", "-GPSLatitude", "-GPSLongitude"};
+    std::vector<std::string> argv{exiftool,       "-json",  "-n",           "-ImageWidth",       "-ImageHeight",
+                                  "-Make",        "-Model", "-Orientation", "-DateTimeOriginal", "-GPSLatitude",
+                                  "-GPSLongitude"};
     auto cases = six_formats();
     for (const auto& c : cases) {
         std::ofstream((dir / c.name).string(), std::ios::binary) << c.bytes;
@@ -101,7 +99,8 @@ TEST(ImageSize, AgreesWithExiftool) {
         EXPECT_EQ(ours.camera, row.value("Model", ""));
         EXPECT_EQ(ours.orientation, row.value("Orientation", 0u));
         EXPECT_EQ(ours.date_taken, row.value("DateTimeOriginal", ""));
-        EXPECT_EQ(ours.gps, fmt::format("{:.6f}, {:.6f}", row.value("GPSLatitude", 0.0), row.value("GPSLongitude", 0.0)));
+        EXPECT_EQ(ours.gps,
+                  fmt::format("{:.6f}, {:.6f}", row.value("GPSLatitude", 0.0), row.value("GPSLongitude", 0.0)));
     }
     std::filesystem::remove_all(dir);
 }

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane/metadata/testing/image_fixtures.hpp"
 #include "tervane/metadata/exif.hpp"
 #include "tervane/metadata/extract.hpp"
 #include "tervane/metadata/image_size.hpp"
 #include "tervane/metadata/sniffing.hpp"
 #include "tervane/metadata/svg_size.hpp"
+#include "tervane/metadata/testing/image_fixtures.hpp"
 
 using namespace tervane::metadata;
 using namespace tervane::metadata::testing;

@@ -17,36 +17,70 @@ constexpr std::string_view kPptx = "application/vnd.openxmlformats-officedocumen
 constexpr std::string_view kExe = "application/vnd.microsoft.portable-executable";
 
 constexpr ExtensionCase kExtensionRows[] = {
-    {"png", "image/png", "PNG Image"}, {"jpg", "image/jpeg", "JPEG Image"}, {"jpeg", "image/jpeg", "JPEG Image"},
-    {"gif", "image/gif", "GIF Image"}, {"bmp", "image/bmp", "BMP Image"}, {"webp", "image/webp", "WebP Image"},
-    {"tif", "image/tiff", "TIFF Image"}, {"tiff", "image/tiff", "TIFF Image"},
-    {"svg", "image/svg+xml", "SVG Image"}, {"mp3", "audio/mpeg", "MP3 Audio"}, {"wav", "audio/wav", "WAV Audio"},
-    {"flac", "audio/flac", "FLAC Audio"}, {"ogg", "audio/ogg", "Ogg Audio"}, {"oga", "audio/ogg", "Ogg Audio"},
-    {"m4a", "audio/mp4", "M4A Audio"}, {"mp4", "video/mp4", "MP4 Video"}, {"m4v", "video/mp4", "MP4 Video"},
-    {"mov", "video/quicktime", "QuickTime Video"}, {"mkv", "video/x-matroska", "Matroska Video"},
-    {"webm", "video/webm", "WebM Video"}, {"avi", "video/x-msvideo", "AVI Video"},
-    {"pdf", "application/pdf", "PDF Document"}, {"docx", kDocx, "Word Document"},
-    {"xlsx", kXlsx, "Excel Spreadsheet"}, {"pptx", kPptx, "PowerPoint Presentation"},
+    {"png", "image/png", "PNG Image"},
+    {"jpg", "image/jpeg", "JPEG Image"},
+    {"jpeg", "image/jpeg", "JPEG Image"},
+    {"gif", "image/gif", "GIF Image"},
+    {"bmp", "image/bmp", "BMP Image"},
+    {"webp", "image/webp", "WebP Image"},
+    {"tif", "image/tiff", "TIFF Image"},
+    {"tiff", "image/tiff", "TIFF Image"},
+    {"svg", "image/svg+xml", "SVG Image"},
+    {"mp3", "audio/mpeg", "MP3 Audio"},
+    {"wav", "audio/wav", "WAV Audio"},
+    {"flac", "audio/flac", "FLAC Audio"},
+    {"ogg", "audio/ogg", "Ogg Audio"},
+    {"oga", "audio/ogg", "Ogg Audio"},
+    {"m4a", "audio/mp4", "M4A Audio"},
+    {"mp4", "video/mp4", "MP4 Video"},
+    {"m4v", "video/mp4", "MP4 Video"},
+    {"mov", "video/quicktime", "QuickTime Video"},
+    {"mkv", "video/x-matroska", "Matroska Video"},
+    {"webm", "video/webm", "WebM Video"},
+    {"avi", "video/x-msvideo", "AVI Video"},
+    {"pdf", "application/pdf", "PDF Document"},
+    {"docx", kDocx, "Word Document"},
+    {"xlsx", kXlsx, "Excel Spreadsheet"},
+    {"pptx", kPptx, "PowerPoint Presentation"},
     {"odt", "application/vnd.oasis.opendocument.text", "ODF Text Document"},
     {"ods", "application/vnd.oasis.opendocument.spreadsheet", "ODF Spreadsheet"},
     {"odp", "application/vnd.oasis.opendocument.presentation", "ODF Presentation"},
-    {"zip", "application/zip", "ZIP Archive"}, {"7z", "application/x-7z-compressed", "7-Zip Archive"},
-    {"rar", "application/vnd.rar", "RAR Archive"}, {"tar", "application/x-tar", "TAR Archive"},
-    {"gz", "application/gzip", "GZip Archive"}, {"tgz", "application/gzip", "GZip Archive"},
-    {"txt", "text/plain", "Text Document"}, {"log", "text/plain", "Log File"},
-    {"md", "text/markdown", "Markdown Document"}, {"markdown", "text/markdown", "Markdown Document"},
-    {"csv", "text/csv", "CSV Document"}, {"xml", "text/xml", "XML Document"}, {"htm", "text/html", "HTML Document"},
-    {"html", "text/html", "HTML Document"}, {"css", "text/css", "Stylesheet"},
-    {"js", "text/javascript", "JavaScript File"}, {"mjs", "text/javascript", "JavaScript File"},
-    {"cjs", "text/javascript", "JavaScript File"}, {"ts", "text/typescript", "TypeScript File"},
-    {"tsx", "text/typescript", "TypeScript File"}, {"json", "application/json", "JSON File"},
-    {"yml", "application/yaml", "YAML File"}, {"yaml", "application/yaml", "YAML File"},
-    {"toml", "application/toml", "TOML File"}, {"ini", "text/plain", "Configuration File"},
-    {"cfg", "text/plain", "Configuration File"}, {"conf", "text/plain", "Configuration File"},
-    {"py", "text/x-python", "Python File"}, {"rs", "text/x-rust", "Rust Source File"},
-    {"sh", "text/x-shellscript", "Shell Script"}, {"bat", "text/plain", "Batch File"},
-    {"cmd", "text/plain", "Batch File"}, {"ps1", "text/plain", "PowerShell Script"}, {"exe", kExe, "Application"},
-    {"msi", kExe, "Application"}, {"lnk", "application/x-ms-shortcut", "Shortcut"},
+    {"zip", "application/zip", "ZIP Archive"},
+    {"7z", "application/x-7z-compressed", "7-Zip Archive"},
+    {"rar", "application/vnd.rar", "RAR Archive"},
+    {"tar", "application/x-tar", "TAR Archive"},
+    {"gz", "application/gzip", "GZip Archive"},
+    {"tgz", "application/gzip", "GZip Archive"},
+    {"txt", "text/plain", "Text Document"},
+    {"log", "text/plain", "Log File"},
+    {"md", "text/markdown", "Markdown Document"},
+    {"markdown", "text/markdown", "Markdown Document"},
+    {"csv", "text/csv", "CSV Document"},
+    {"xml", "text/xml", "XML Document"},
+    {"htm", "text/html", "HTML Document"},
+    {"html", "text/html", "HTML Document"},
+    {"css", "text/css", "Stylesheet"},
+    {"js", "text/javascript", "JavaScript File"},
+    {"mjs", "text/javascript", "JavaScript File"},
+    {"cjs", "text/javascript", "JavaScript File"},
+    {"ts", "text/typescript", "TypeScript File"},
+    {"tsx", "text/typescript", "TypeScript File"},
+    {"json", "application/json", "JSON File"},
+    {"yml", "application/yaml", "YAML File"},
+    {"yaml", "application/yaml", "YAML File"},
+    {"toml", "application/toml", "TOML File"},
+    {"ini", "text/plain", "Configuration File"},
+    {"cfg", "text/plain", "Configuration File"},
+    {"conf", "text/plain", "Configuration File"},
+    {"py", "text/x-python", "Python File"},
+    {"rs", "text/x-rust", "Rust Source File"},
+    {"sh", "text/x-shellscript", "Shell Script"},
+    {"bat", "text/plain", "Batch File"},
+    {"cmd", "text/plain", "Batch File"},
+    {"ps1", "text/plain", "PowerShell Script"},
+    {"exe", kExe, "Application"},
+    {"msi", kExe, "Application"},
+    {"lnk", "application/x-ms-shortcut", "Shortcut"},
 };
 
 TEST(Sniffing, EveryExtensionRowAndNothingElse) {
@@ -62,9 +96,15 @@ TEST(Sniffing, EveryExtensionRowAndNothingElse) {
 
 TEST(Sniffing, ExtensionOfTheLastComponent) {
     const std::pair<std::string_view, std::optional<std::string>> cases[] = {
-        {"/p/PHOTO.JPG", "jpg"}, {"/p/backup.tar.gz", "gz"}, {"/p/.profile", std::nullopt},
-        {"/p/README", std::nullopt}, {"/dir.d/README", std::nullopt}, {"/p/..", std::nullopt},
-        {"/p/..x", "x"}, {"/p/a.", ""}, {"rel/Ünï.TXT", "txt"},
+        {"/p/PHOTO.JPG", "jpg"},
+        {"/p/backup.tar.gz", "gz"},
+        {"/p/.profile", std::nullopt},
+        {"/p/README", std::nullopt},
+        {"/dir.d/README", std::nullopt},
+        {"/p/..", std::nullopt},
+        {"/p/..x", "x"},
+        {"/p/a.", ""},
+        {"rel/Ünï.TXT", "txt"},
     };
     for (const auto& [path, extension] : cases) EXPECT_EQ(file_extension(path), extension) << path;
 }
@@ -115,7 +155,7 @@ TEST(Sniffing, RulesInOrderWithTheirLengths) {
         {"\n\n<!DOCTYPE html><p>", std::nullopt, "text/html", "HTML Document", "html"},
         {"<!doctype html><p>", std::nullopt, std::nullopt},
         {"<html>", std::nullopt, "text/html", "HTML Document", "html"},
-        {"  <sv", std::nullopt, std::nullopt},  // fewer than 4 bytes after the blanks
+        {"  <sv", std::nullopt, std::nullopt},     // fewer than 4 bytes after the blanks
         {"<svg\xff", std::nullopt, std::nullopt},  // not UTF-8
         {"", std::nullopt, std::nullopt},
     };
@@ -140,7 +180,9 @@ TEST(Sniffing, IsoMediaBrandsByExtension) {
         {ftyp("qt  "), "bin", std::nullopt},
         {ftyp("qt  "), std::nullopt, std::nullopt},
         {ftyp("isom"), "bin", "video/mp4", "MP4 Video", "mp4"},
-        {"\0\0\0\x18" "ftypiso"s, "mp4", std::nullopt},  // 11 bytes
+        {"\0\0\0\x18"
+         "ftypiso"s,
+         "mp4", std::nullopt},  // 11 bytes
     };
     for (const auto& c : cases) {
         const auto sniffed = sniff_content_type(c.head, c.extension);
@@ -170,7 +212,9 @@ TEST(Sniffing, TextEncodings) {
         {utf16_be, "UTF-16 BE"},
         {"\xe9", "Windows-1252"},
         {"a\0b"s, "Windows-1252"},  // a zero byte, too short to weigh
-        {"caf\xe9 cr\xe8me br\xfbl\xe9""e", "Windows-1252"},
+        {"caf\xe9 cr\xe8me br\xfbl\xe9"
+         "e",
+         "Windows-1252"},
     };
     for (const auto& [bytes, encoding] : cases) EXPECT_EQ(detect_text_encoding(bytes), encoding) << bytes.size();
 }

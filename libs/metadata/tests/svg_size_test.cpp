@@ -8,10 +8,26 @@ namespace {
 
 TEST(SvgSize, Lengths) {
     const std::pair<std::string_view, std::optional<std::uint32_t>> cases[] = {
-        {"100px", 100}, {"50%", 50}, {" 10.5 ", 11}, {"0.4", 0}, {"0", std::nullopt}, {"auto", std::nullopt},
-        {"-3", std::nullopt}, {"12pt", 12}, {"7pxpx", 7}, {"5px%", std::nullopt}, {"9%%", 9}, {"+4", 4},
-        {"+-4", std::nullopt}, {"1e3", 1000}, {"2.5", 3}, {"inf", 4294967295u}, {"nan", std::nullopt},
-        {"99999999999", 4294967295u}, {"", std::nullopt}, {"1 px", std::nullopt},
+        {"100px", 100},
+        {"50%", 50},
+        {" 10.5 ", 11},
+        {"0.4", 0},
+        {"0", std::nullopt},
+        {"auto", std::nullopt},
+        {"-3", std::nullopt},
+        {"12pt", 12},
+        {"7pxpx", 7},
+        {"5px%", std::nullopt},
+        {"9%%", 9},
+        {"+4", 4},
+        {"+-4", std::nullopt},
+        {"1e3", 1000},
+        {"2.5", 3},
+        {"inf", 4294967295u},
+        {"nan", std::nullopt},
+        {"99999999999", 4294967295u},
+        {"", std::nullopt},
+        {"1 px", std::nullopt},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(parse_svg_length(text), value) << text;
 }

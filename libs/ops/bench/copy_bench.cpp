@@ -73,7 +73,8 @@ CREATE TABLE IF NOT EXISTS operation_temp_files (job_id TEXT NOT NULL, path TEXT
         return remove_temp_files(job_id, {std::string(path)});
     }
     core::Result<void> add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) override {
-        return in_transaction("INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)", job_id, paths);
+        return in_transaction("INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)", job_id,
+                              paths);
     }
     core::Result<void> remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) override {
         return in_transaction("DELETE FROM operation_temp_files WHERE job_id = ?1 AND path = ?2", job_id, paths);
@@ -101,7 +102,8 @@ private:
 
 class CopyBody final : public ops::TaskBody {
 public:
-    CopyBody(fs::path source, fs::path destination) : source_(std::move(source)), destination_(std::move(destination)) {}
+    CopyBody(fs::path source, fs::path destination)
+        : source_(std::move(source)), destination_(std::move(destination)) {}
     core::Result<void> run(ops::RunContext& context) override {
         ops::mark_item_active(context, 0);
         TRY(const bool skipped, ops::copy_tree(context, source_, destination_));
@@ -168,8 +170,7 @@ void warm(const fs::path& root) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-        }
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {}
     }
 }
 

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto moment = info.deletion_date ? ops::parse_deletion_date(*info.deletion_date, clock) : std::nullopt;
     if (!path || !moment) return 0;
 
-    const std::string written = ops::trash_info_text(ops::encode_trash_path(*path), ops::format_deletion_date(*moment, clock));
+    const std::string written = ops::trash_info_text(ops::encode_trash_path(*path),
+                                                     ops::format_deletion_date(*moment, clock));
     const ops::TrashInfo again = ops::parse_trash_info(written);
     fuzz_require(again.path && ops::decode_trash_path(*again.path) == path, "the written path reads back");
     fuzz_require(again.deletion_date && ops::parse_deletion_date(*again.deletion_date, clock) == moment,

@@ -56,7 +56,7 @@ core::Result<void> ElevatedItems::run(RunContext& context) {
         measured.push_back(measure(file_system, item.request.source));
         const std::uint64_t size = measured.back().bytes;
         total = size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                          : total + size;
+                                                                         : total + size;
     }
     context.port.items_measured(measured, total, false);
 
@@ -117,9 +117,9 @@ core::Result<std::pair<OperationJob, JobPlan>> plan_elevated_retry(const Operati
         if (failed.kind != OperationKind::delete_items) destination = record.destination;
         if (!seen.insert({record.path, destination}).second) continue;
         if (failed.kind != OperationKind::delete_items && !destination) continue;
-        body->items.push_back({ElevationRequest{*name, record.path, destination, defaults.preserve_timestamps,
-                                                defaults.verify_copy},
-                               destination ? fs::path(*destination) : fs::path()});
+        body->items.push_back(
+            {ElevationRequest{*name, record.path, destination, defaults.preserve_timestamps, defaults.verify_copy},
+             destination ? fs::path(*destination) : fs::path()});
         const MeasuredItem measured = measure(file_system, record.path);
         job.items.push_back({prefix + std::to_string(n), record.path, destination,
                              final_name(record.path).value_or(record.path), measured.kind, JobItemStatus::pending,
@@ -136,7 +136,8 @@ core::Result<std::pair<OperationJob, JobPlan>> plan_elevated_retry(const Operati
     job.total_items = job.items.size();
     job.undoable = is_undoable_kind(job.kind);
     job.elevated = true;
-    JobPlan plan{std::move(body), defaults.preserve_timestamps, defaults.verify_copy, JobOrigin::user, job.kind, std::nullopt};
+    JobPlan plan{std::move(body), defaults.preserve_timestamps, defaults.verify_copy, JobOrigin::user, job.kind,
+                 std::nullopt};
     return std::pair{std::move(job), std::move(plan)};
 }
 

@@ -99,9 +99,9 @@ core::TervaneError launcher_ended(const std::string& launcher, const core::Proce
 }  // namespace
 
 std::vector<std::string> launcher_environment(const core::Environment& environment) {
-    return core::chosen_environment(environment, {"PATH", "HOME", "USER", "LOGNAME", "LANG", "LANGUAGE", "LC_ALL",
-                                                  "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
-                                                  "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"});
+    return core::chosen_environment(
+        environment, {"PATH", "HOME", "USER", "LOGNAME", "LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY",
+                      "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"});
 }
 
 ElevationClientOptions elevation_client_options(const core::Environment& environment) {
@@ -123,8 +123,8 @@ core::Result<void> ElevationClient::run(const ElevationRequest& request,
     const std::string token = core::new_uuid_v4();
     auto folder = open_exchange_folder(options_.exchange_folder);
     if (!folder)
-        return core::fail(error_with_detail(core::ErrorCode::Internal, "Unable to create the elevation helper directory.",
-                                            error_text(folder.error())));
+        return core::fail(error_with_detail(
+            core::ErrorCode::Internal, "Unable to create the elevation helper directory.", error_text(folder.error())));
     const fs::path spec_path = options_.exchange_folder / spec_file_name(token);
     const fs::path log_path = options_.exchange_folder / log_file_name(token);
     TRY_VOID(check_request(request));

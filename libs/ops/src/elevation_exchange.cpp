@@ -42,7 +42,7 @@ core::Result<core::UniqueFd> open_exchange_folder(const fs::path& folder) {
         return core::fail(core::error_from_errno(errno, folder.string()));
     core::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) return core::fail(core::error_from_errno(errno, folder.string()));
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd.get(), &info) != 0) return core::fail(core::error_from_errno(errno, folder.string()));
     if (info.st_uid != ::geteuid()) return refused(folder, "the folder belongs to another user");
     if ((info.st_mode & kPermissionBits) != kFolderMode && ::fchmod(fd.get(), kFolderMode) != 0)

@@ -69,7 +69,7 @@ std::optional<OpenedSpec> open_spec(const fs::path& path, uid_t owner) {
     spec.name = path.filename().string();
     if (spec.name.empty()) return std::nullopt;
     spec.folder = core::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
+    struct stat info{};
     if (!spec.folder.valid() || ::fstat(spec.folder.get(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         !owned_with_mode(info, owner, kFolderMode))
         return std::nullopt;
@@ -90,12 +90,13 @@ std::optional<OpenedSpec> open_spec(const fs::path& path, uid_t owner) {
 class HelperLog {
 public:
     static std::optional<HelperLog> open(int folder, const std::string& name, uid_t owner) {
-        core::UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                                   kSpecMode));
-        struct stat info {};
+        core::UniqueFd fd(::openat(folder, name.c_str(),
+                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kSpecMode));
+        struct stat info{};
         if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
             return std::nullopt;
-        if (info.st_uid != owner && (info.st_uid != ::geteuid() || ::fchown(fd.get(), owner, static_cast<gid_t>(-1)) != 0))
+        if (info.st_uid != owner &&
+            (info.st_uid != ::geteuid() || ::fchown(fd.get(), owner, static_cast<gid_t>(-1)) != 0))
             return std::nullopt;
         return HelperLog(std::move(fd));
     }

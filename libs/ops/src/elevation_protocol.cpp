@@ -12,8 +12,8 @@ using core::json::Value;
 
 // The codes a logged error keeps; any other name comes back as INTERNAL.
 constexpr std::array kKeptCodes = {
-    core::ErrorCode::NotFound,   core::ErrorCode::AccessDenied, core::ErrorCode::AlreadyExists,
-    core::ErrorCode::FileInUse,  core::ErrorCode::DiskFull,     core::ErrorCode::Cancelled,
+    core::ErrorCode::NotFound,     core::ErrorCode::AccessDenied, core::ErrorCode::AlreadyExists,
+    core::ErrorCode::FileInUse,    core::ErrorCode::DiskFull,     core::ErrorCode::Cancelled,
     core::ErrorCode::InvalidInput,
 };
 

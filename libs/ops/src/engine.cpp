@@ -46,8 +46,7 @@ core::Result<void> OperationJournal::add_temp_files(std::string_view job_id, con
     return result;
 }
 
-core::Result<void> OperationJournal::remove_temp_files(std::string_view job_id,
-                                                       const std::vector<std::string>& paths) {
+core::Result<void> OperationJournal::remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
     core::Result<void> result;
     for (const auto& path : paths)
         if (auto removed = remove_temp_file(job_id, path); !removed && result) result = std::move(removed);
@@ -111,8 +110,8 @@ core::Result<OperationJob> OperationEngine::enqueue_operation(const OperationReq
     for (const auto& item : job.items) job.bytes_total += item.bytes_total;
     job.undoable = is_undoable_kind(job.kind);
 
-    return enqueue_planned_job(
-        std::move(job), JobPlan{std::move(planned.body), preserve_timestamps, verify_copy, JobOrigin::user, request.kind, std::nullopt});
+    return enqueue_planned_job(std::move(job), JobPlan{std::move(planned.body), preserve_timestamps, verify_copy,
+                                                       JobOrigin::user, request.kind, std::nullopt});
 }
 
 OperationJob OperationEngine::enqueue_planned_job(OperationJob job, JobPlan plan) {
@@ -272,8 +271,8 @@ core::Result<OperationJob> OperationEngine::undo_or_redo(bool redo) {
         auto body = std::make_shared<UndoSteps>();
         body->steps = newest->steps;
         body->trash = undo_trash_;
-        JobPlan plan{std::move(body), defaults.preserve_timestamps, defaults.verify_copy, job.origin, job.kind,
-                     HistorySource{*newest, redo}};
+        JobPlan plan{std::move(body), defaults.preserve_timestamps, defaults.verify_copy, job.origin,
+                     job.kind,        HistorySource{*newest, redo}};
         {
             JobsLock lock(*this);
             auto& stack = redo ? redo_stack_ : undo_stack_;
@@ -516,7 +515,8 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
             job.summary = OperationSummary{0, 0, 0, true, {}};
             job.cancel_requested = false;
             for (std::size_t i = 0; i < entry->items.size(); ++i)
-                if (entry->items[i].status == JobItemStatus::pending) entry->items.edit(i).status = JobItemStatus::cancelled;
+                if (entry->items[i].status == JobItemStatus::pending)
+                    entry->items.edit(i).status = JobItemStatus::cancelled;
             entry->plan.reset();
             dropped = job_ended_locked(std::string(job_id));
         } else {
@@ -615,8 +615,9 @@ void OperationEngine::report_bytes(std::string_view job_id, std::int64_t delta) 
         JobTiming& timing = *entry->timing;
         const double seconds = std::chrono::duration<double>(now - timing.sample_time).count();
         if (seconds >= std::chrono::duration<double>(kRateSampleInterval).count()) {
-            const double moved =
-                job.bytes_done > timing.sample_bytes ? static_cast<double>(job.bytes_done - timing.sample_bytes) : 0;
+            const double moved = job.bytes_done > timing.sample_bytes
+                                     ? static_cast<double>(job.bytes_done - timing.sample_bytes)
+                                     : 0;
             const double instant = moved / seconds;
             timing.rate = timing.rate <= 0 ? instant : kRateSmoothing * instant + (1 - kRateSmoothing) * timing.rate;
             timing.sample_time = now;

@@ -35,11 +35,8 @@ struct Fields<ops::RuleText> {
     using T = ops::RuleText;
     static constexpr std::string_view name = "FaultRule";
     static constexpr auto list = std::tuple{
-        field("op", &T::op, required),
-        field("path", &T::path, required),
-        field("errno", &T::errno_name),
-        field("count", &T::count),
-        field("delayMs", &T::delay_ms),
+        field("op", &T::op, required), field("path", &T::path, required), field("errno", &T::errno_name),
+        field("count", &T::count),     field("delayMs", &T::delay_ms),
     };
 };
 
@@ -121,14 +118,14 @@ std::optional<FsError> FaultFileSystem::fault(FsOp op, const fs::path& path, con
     return FsError{*taken->error, core::error_from_errno(*taken->error, first)};
 }
 
-#define FAULT(...)                                                            \
-    do {                                                                      \
+#define FAULT(...)                                                                           \
+    do {                                                                                     \
         if (auto failure = fault(__VA_ARGS__)) return core::unexpected(std::move(*failure)); \
     } while (false)
 
 // The same for a call that names an item, where the real body reads EINVAL as a refused name.
-#define FAULT_NAMING(...)                                                                           \
-    do {                                                                                            \
+#define FAULT_NAMING(...)                                                                                  \
+    do {                                                                                                   \
         if (auto failure = fault(__VA_ARGS__)) return core::unexpected(name_refusal(std::move(*failure))); \
     } while (false)
 

@@ -1,7 +1,7 @@
 #include "tervane/ops/file_copy.hpp"
 
-#include <cerrno>
 #include <fmt/format.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -185,11 +185,12 @@ core::Result<void> copy_into_part(const fs::path& source, const fs::path& destin
     } else if (info.type == ItemType::link) {
         auto target = file_system.read_link(source);
         if (!target) return fail_at(std::move(target).error(), source);
-        if (auto made = file_system.create_symlink(*target, part); !made) return fail_at(std::move(made).error(), source);
+        if (auto made = file_system.create_symlink(*target, part); !made)
+            return fail_at(std::move(made).error(), source);
         part_made = true;
     } else {
-        return core::fail(core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, "not a regular file"),
-                                              source.string()));
+        return core::fail(core::error_from_io(
+            core::io_error_custom(core::IoCategory::invalid_input, "not a regular file"), source.string()));
     }
     if (info.type != ItemType::file && context.preserve_timestamps)
         (void)file_system.set_times(part, info.accessed, info.modified);
@@ -200,9 +201,8 @@ core::Result<void> copy_into_part(const fs::path& source, const fs::path& destin
         if (!verified) return discard(std::move(verified).error());
     }
 
-    auto committed = commit == CopyCommit::replace
-                         ? commit_replace(file_system, out, part, destination, context.job_id)
-                         : rename_without_replacing(file_system, part, destination);
+    auto committed = commit == CopyCommit::replace ? commit_replace(file_system, out, part, destination, context.job_id)
+                                                   : rename_without_replacing(file_system, part, destination);
     if (!committed) return discard(std::move(committed).error().error);
     return {};
 }
@@ -285,9 +285,8 @@ core::Result<void> copy_new_file_unnamed(const fs::path& source, const fs::path&
     TRY_VOID(fill_copy(source, destination, info, in->get(), out->get(), context));
     if (context.verify_copy) {
         // The copy wrote at explicit offsets, so the descriptor still reads from the start.
-        TRY_VOID(verify_copy(file_system, source, destination, context.checkpoint, [&] {
-            return hash_open_file(file_system, out->get(), destination, context.checkpoint);
-        }));
+        TRY_VOID(verify_copy(file_system, source, destination, context.checkpoint,
+                             [&] { return hash_open_file(file_system, out->get(), destination, context.checkpoint); }));
     }
     if (auto named = file_system.link_unnamed(out->get(), destination); !named)
         return core::fail(std::move(named).error().error);

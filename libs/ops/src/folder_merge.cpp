@@ -22,8 +22,8 @@ core::Unexpected<core::TervaneError> failed_at(const FsError& failure, const fs:
 
 }  // namespace
 
-core::Result<bool> merge_folder(RunContext& context, bool is_move, const fs::path& source,
-                                const fs::path& destination, std::uint32_t depth) {
+core::Result<bool> merge_folder(RunContext& context, bool is_move, const fs::path& source, const fs::path& destination,
+                                std::uint32_t depth) {
     FileSystem& file_system = *context.control.file_system;
     const ElevationRequest request{is_move ? "move" : "copy", source.string(), destination.string()};
     TRY(const auto names, list_folder_sorted(context, source, request));

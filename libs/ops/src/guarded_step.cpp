@@ -19,8 +19,9 @@ core::Result<StepOutcome> guarded_step(RunContext& context, const StepSite& site
         if (error.code == core::ErrorCode::Cancelled) return core::fail(std::move(error));
         TRY(const bool again, transient_retry(context.port, error.code, attempt));
         if (again) continue;
-        const std::optional<std::string> destination =
-            site.destination ? std::optional<std::string>(site.destination->string()) : std::nullopt;
+        const std::optional<std::string> destination = site.destination
+                                                           ? std::optional<std::string>(site.destination->string())
+                                                           : std::nullopt;
         TRY(const ErrorAnswer answer, error_prompt(context, site.path.string(), destination, error, site.request));
         switch (answer) {
             case ErrorAnswer::retry: attempt = 0; continue;

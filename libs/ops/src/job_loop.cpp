@@ -123,18 +123,17 @@ void OperationEngine::finalise_job(const std::string& job_id, RunResult result) 
     const OperationJob job = compose(snapshot);
     if (!result.fatal_error) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(result.elapsed).count();
-        core::log_info(kEngineLogTarget, "operation finished",
-                       {core::log_field("job_id", job.id),
-                        core::log_field("kind", std::string(core::json::enum_name(job.kind))),
-                        core::log_field("status", std::string(status_display_name(job.status))),
-                        // Both branches above gave the job its summary.
-                        // NOLINTBEGIN(bugprone-unchecked-optional-access)
-                        core::log_number("completed", static_cast<std::int64_t>(job.summary->completed)),
-                        core::log_number("skipped", static_cast<std::int64_t>(job.summary->skipped)),
-                        core::log_number("failed", static_cast<std::int64_t>(job.summary->failed)),
-                        // NOLINTEND(bugprone-unchecked-optional-access)
-                        core::log_display("bytes", std::to_string(job.bytes_done)),
-                        core::log_number("elapsed_ms", elapsed)});
+        core::log_info(
+            kEngineLogTarget, "operation finished",
+            {core::log_field("job_id", job.id), core::log_field("kind", std::string(core::json::enum_name(job.kind))),
+             core::log_field("status", std::string(status_display_name(job.status))),
+             // Both branches above gave the job its summary.
+             // NOLINTBEGIN(bugprone-unchecked-optional-access)
+             core::log_number("completed", static_cast<std::int64_t>(job.summary->completed)),
+             core::log_number("skipped", static_cast<std::int64_t>(job.summary->skipped)),
+             core::log_number("failed", static_cast<std::int64_t>(job.summary->failed)),
+             // NOLINTEND(bugprone-unchecked-optional-access)
+             core::log_display("bytes", std::to_string(job.bytes_done)), core::log_number("elapsed_ms", elapsed)});
     }
     journal_and_publish(job, sequence);
 }

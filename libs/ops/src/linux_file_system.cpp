@@ -97,22 +97,28 @@ struct DirCloser {
 };
 
 ItemInfo item_info(const struct stat& st) {
-    return ItemInfo{item_type(st.st_mode), static_cast<std::uint64_t>(st.st_size), st.st_mode & 07777, st.st_atim,
-                    st.st_mtim, st.st_dev, st.st_ino, st.st_uid};
+    return ItemInfo{item_type(st.st_mode),
+                    static_cast<std::uint64_t>(st.st_size),
+                    st.st_mode & 07777,
+                    st.st_atim,
+                    st.st_mtim,
+                    st.st_dev,
+                    st.st_ino,
+                    st.st_uid};
 }
 
 class LinuxFileSystem final : public FileSystem {
 public:
     FsResult<ItemInfo> metadata(const fs::path& path) override {
         TRY_PATH(sys, path);
-        struct stat st {};
+        struct stat st{};
         if (::fstatat(AT_FDCWD, sys.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fs_fail(errno, path);
         return item_info(st);
     }
 
     FsResult<ItemInfo> resolved_metadata(const fs::path& path) override {
         TRY_PATH(sys, path);
-        struct stat st {};
+        struct stat st{};
         if (::fstatat(AT_FDCWD, sys.c_str(), &st, 0) != 0) return fs_fail(errno, path);
         return item_info(st);
     }
@@ -133,7 +139,7 @@ public:
             }
             const std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
-            struct stat st {};
+            struct stat st{};
             if (::fstatat(at, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT) continue;
                 return fs_fail(errno, folder / entry->d_name);
@@ -165,12 +171,12 @@ public:
         // Never waits: a FIFO or device opened without O_NONBLOCK could block for good.
         core::UniqueFd fd(::openat(AT_FDCWD, sys.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (!fd.valid()) return fs_fail(errno, path);
-        struct stat st {};
+        struct stat st{};
         if (::fstat(fd.get(), &st) != 0) return fs_fail(errno, path);
         if (!S_ISREG(st.st_mode))
-            return core::unexpected(FsError{
-                0, core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, kNotRegular),
-                                       path.string())});
+            return core::unexpected(
+                FsError{0, core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, kNotRegular),
+                                               path.string())});
         // O_NONBLOCK means nothing to a regular file, so it may stay.
         return fd;
     }
@@ -356,7 +362,7 @@ public:
 
     FsResult<std::uint64_t> free_space(const fs::path& path) override {
         TRY_PATH(sys, path);
-        struct statvfs info {};
+        struct statvfs info{};
         if (::statvfs(sys.c_str(), &info) != 0) return fs_fail(errno, path);
         return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
     }

@@ -23,8 +23,9 @@ core::Result<void> measure_task_items(RunContext& context, const std::vector<std
         } else if (info && info->type != ItemType::link) {
             item.bytes = info->size;
         }
-        total = item.bytes > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                               : total + item.bytes;
+        total = item.bytes > std::numeric_limits<std::uint64_t>::max() - total
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : total + item.bytes;
         measured.push_back(item);
     }
     context.port.items_measured(measured, total, true);

@@ -53,8 +53,7 @@ core::Result<void> validate_item_name(std::string_view name, core::PathDialect d
     using core::ErrorCode;
     if (name.empty()) return core::fail(ErrorCode::NameInvalid, "The name cannot be empty.");
     if (name == "." || name == "..") return core::fail(ErrorCode::NameInvalid, "The name is reserved.");
-    if (name.find('\0') != std::string_view::npos)
-        return core::fail(ErrorCode::NameInvalid, kInvalidCharacter);
+    if (name.find('\0') != std::string_view::npos) return core::fail(ErrorCode::NameInvalid, kInvalidCharacter);
     if (dialect == core::PathDialect::posix) {
         if (name.find('/') != std::string_view::npos) return core::fail(ErrorCode::NameInvalid, kInvalidCharacter);
         if (name.size() > kHostNameMaxBytes) return core::fail(ErrorCode::NameTooLong, kTooLong);
@@ -73,7 +72,8 @@ core::Result<void> validate_item_name(std::string_view name, core::PathDialect d
 }
 
 NameTaken name_taken_in(FileSystem& file_system) {
-    return [&file_system](const std::filesystem::path& candidate) { return file_system.metadata(candidate).has_value(); };
+    return
+        [&file_system](const std::filesystem::path& candidate) { return file_system.metadata(candidate).has_value(); };
 }
 
 std::filesystem::path unique_sibling_path(const std::filesystem::path& existing, bool is_folder,

@@ -6,8 +6,8 @@ namespace json = core::json;
 
 std::string_view status_display_name(JobStatus status) {
     static constexpr std::array<std::string_view, 9> names = {
-        "Queued",    "Running",             "Paused",    "WaitingConflict", "WaitingError",
-        "Completed", "CompletedWithErrors", "Cancelled", "Failed",
+        "Queued",    "Running", "Paused", "WaitingConflict", "WaitingError", "Completed", "CompletedWithErrors",
+        "Cancelled", "Failed",
     };
     return names[static_cast<std::size_t>(status)];
 }

@@ -125,7 +125,8 @@ core::Result<std::string> Planning::destination_folder() {
         // The job works in the folder itself, so that no step below it depends on the link;
         // links inside a copied tree are still never followed.
         std::string folder = resolve_for_comparison(destination);
-        if (auto resolved = file_system_.metadata(folder); resolved && resolved->type == ItemType::folder) return folder;
+        if (auto resolved = file_system_.metadata(folder); resolved && resolved->type == ItemType::folder)
+            return folder;
     }
     if (info.type != ItemType::folder) return fail_at(ErrorCode::NotADirectory, kNotAFolder, destination);
     return destination;
@@ -175,8 +176,8 @@ core::Result<PlannedJob> Planning::from_trash() {
     TRY(const std::vector<TrashItem> listing, list_trash());
     PlannedJob planned{request_.sources, std::nullopt, {}, nullptr};
     for (const auto& source : request_.sources) {
-        const auto found =
-            std::find_if(listing.begin(), listing.end(), [&](const TrashItem& entry) { return entry.id == source; });
+        const auto found = std::find_if(listing.begin(), listing.end(),
+                                        [&](const TrashItem& entry) { return entry.id == source; });
         if (found == listing.end()) return core::fail(ErrorCode::NotFound, kTrashItemGone);
         planned.items.push_back(trash_item(*found, request_.kind == OperationKind::restore));
     }
@@ -276,8 +277,8 @@ core::Result<PlannedJob> Planning::new_folder_with_items() {
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
     const std::string name = absent_or_empty(request_.name) ? std::string(kNewFolderWithItemsName) : *request_.name;
     TRY_VOID(validate_item_name(name));
-    const fs::path folder =
-        unique_folder_path(destination, name, [&](const fs::path& candidate) { return exists(candidate.string()); });
+    const fs::path folder = unique_folder_path(destination, name,
+                                               [&](const fs::path& candidate) { return exists(candidate.string()); });
     const std::string folder_name = folder.filename().string();
 
     PlannedJob planned{{}, destination, {}, nullptr};

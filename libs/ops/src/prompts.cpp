@@ -62,9 +62,9 @@ core::Result<ConflictAction> entry_conflict_prompt(RunContext& context, const st
     const ItemFacts to = item_facts(*context.control.file_system, target);
     const bool can_merge = merge_offered && source_is_folder && to.kind == "folder";
     if (auto remembered = remembered_answer(context, can_merge)) return *remembered;
-    return ask_conflict(context, {core::new_uuid_v4(), source_text, target.string(),
-                                  source_is_folder ? "folder" : "file", to.kind, source_size, to.size, std::nullopt,
-                                  to.modified_ms, can_merge});
+    return ask_conflict(
+        context, {core::new_uuid_v4(), source_text, target.string(), source_is_folder ? "folder" : "file", to.kind,
+                  source_size, to.size, std::nullopt, to.modified_ms, can_merge});
 }
 
 core::Result<ErrorAnswer> error_prompt(RunContext& context, const std::string& path,

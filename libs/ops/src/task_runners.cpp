@@ -95,7 +95,8 @@ core::Result<void> run_new_folder_with_items(RunContext& context, const TaskList
     return {};
 }
 
-core::Result<void> run_removal(RunContext& context, const SourcesRunner& runner, const std::vector<std::string>& sources) {
+core::Result<void> run_removal(RunContext& context, const SourcesRunner& runner,
+                               const std::vector<std::string>& sources) {
     if (!runner) return core::fail(ErrorCode::Internal, kNoRunner);
     return runner(context, sources);
 }

@@ -141,8 +141,7 @@ std::vector<TrashDirectory> existing_trash_directories(const TrashContext& conte
     return found;
 }
 
-core::Result<TrashDirectory> trash_directory_for(const TrashContext& context, const fs::path& resolved,
-                                                 dev_t device) {
+core::Result<TrashDirectory> trash_directory_for(const TrashContext& context, const fs::path& resolved, dev_t device) {
     FileSystem& file_system = *context.file_system;
     const fs::path home = home_trash_path(*context.environment);
     if (device_of_nearest_folder(file_system, home) == device) {
@@ -156,8 +155,8 @@ core::Result<TrashDirectory> trash_directory_for(const TrashContext& context, co
     if (!mount || !can_hold_trash(*mount))
         return core::fail(trash_refusal(fmt::format("The file system of {} has no Trash.", resolved.string())));
     if (device_of_nearest_folder(file_system, mount->mount_point) != device)
-        return core::fail(trash_refusal(fmt::format("The mount at {} does not hold {}.", mount->mount_point,
-                                                    resolved.string())));
+        return core::fail(
+            trash_refusal(fmt::format("The mount at {} does not hold {}.", mount->mount_point, resolved.string())));
     return prepare_topdir_trash(context, mount->mount_point);
 }
 

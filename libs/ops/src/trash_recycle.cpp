@@ -32,9 +32,7 @@ constexpr int kReserveAttempts = 64;
 constexpr std::size_t kMaxTrashNameBytes = 255 - kInfoSuffix.size() - 16;
 constexpr std::size_t kMaxKeptExtensionBytes = 32;
 
-bool exists_unfollowed(FileSystem& file_system, const fs::path& path) {
-    return file_system.metadata(path).has_value();
-}
+bool exists_unfollowed(FileSystem& file_system, const fs::path& path) { return file_system.metadata(path).has_value(); }
 
 // Cut back to a whole UTF-8 character.
 std::string cut_utf8(std::string_view text, std::size_t bytes) {
@@ -73,7 +71,8 @@ void record_directory_size(FileSystem& file_system, const fs::path& trash, const
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (!line.empty() && line.substr(line.rfind(' ') + 1) != encoded) (text += line) += '\n';
     }
-    text += fmt::format("{} {} {}\n", trashed_folder_size(file_system, data), static_cast<long long>(info->modified.tv_sec), encoded);
+    text += fmt::format("{} {} {}\n", trashed_folder_size(file_system, data),
+                        static_cast<long long>(info->modified.tv_sec), encoded);
     (void)core::write_file_atomically(file, text);
 }
 
@@ -105,8 +104,7 @@ core::Result<TrashItem> recycle_path(const TrashContext& context, FileSystem& fi
     if (failed) return core::fail(core::error_from_io(core::io_error_from_std(failed), path.string()));
 
     TRY(const TrashDirectory trash, trash_directory_for(context, resolved, info->device));
-    const std::string original =
-        trash.topdir ? resolved.lexically_relative(*trash.topdir).string() : resolved.string();
+    const std::string original = trash.topdir ? resolved.lexically_relative(*trash.topdir).string() : resolved.string();
     const std::int64_t now = now_epoch_ms(*context.clock);
     const std::string body = trash_info_text(encode_trash_path(original), format_deletion_date(now, *context.clock));
 

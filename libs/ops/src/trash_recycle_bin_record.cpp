@@ -29,7 +29,8 @@ std::uint64_t little_endian(std::string_view bytes, std::size_t at, std::size_t 
 }  // namespace
 
 core::Expected<RecycleBinRecord, std::string> read_recycle_bin_record(std::string_view bytes) {
-    if (bytes.size() < kRecycleBinRecordMinBytes) return core::unexpected(std::string("Recycle Bin metadata is too short."));
+    if (bytes.size() < kRecycleBinRecordMinBytes)
+        return core::unexpected(std::string("Recycle Bin metadata is too short."));
     const std::uint64_t version = little_endian(bytes, kVersionOffset, 8);
     if (version != 1 && version != 2)
         return core::unexpected(fmt::format("Unsupported Recycle Bin metadata version {}.", version));
@@ -52,8 +53,8 @@ core::Expected<RecycleBinRecord, std::string> read_recycle_bin_record(std::strin
 
     RecycleBinRecord record;
     record.size = little_endian(bytes, kSizeOffset, 8);
-    record.deleted_ms =
-        static_cast<std::int64_t>(little_endian(bytes, kTimeOffset, 8) / kFiletimeUnitsPerMs) - kFiletimeEpochOffsetMs;
+    record.deleted_ms = static_cast<std::int64_t>(little_endian(bytes, kTimeOffset, 8) / kFiletimeUnitsPerMs) -
+                        kFiletimeEpochOffsetMs;
     record.original_path = std::move(path);
     return record;
 }

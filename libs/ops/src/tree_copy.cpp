@@ -60,8 +60,7 @@ core::Result<bool> copy_folder(RunContext& context, const fs::path& source, cons
 
     TRY(auto names, list_folder_sorted(context, source, request));
     bool skipped = !names;
-    const Children children =
-        names ? partition_children(file_system, source, destination, *names) : Children{};
+    const Children children = names ? partition_children(file_system, source, destination, *names) : Children{};
     if (children.small.size() == 1) {
         TRY_VOID(fold_child(copy_tree(context, children.small[0].first, children.small[0].second, depth + 1), skipped));
     } else if (children.small.size() > 1) {
@@ -123,13 +122,14 @@ core::Result<bool> copy_tree(RunContext& context, const fs::path& source, const 
     context.port.set_current_path(source.string());
 
     ItemInfo info;
-    TRY(const StepOutcome looked, guarded_step(context, {source, destination, walk_request(context, source, destination)},
-                                               [&]() -> core::Result<void> {
-                                                   auto read = file_system.metadata(source);
-                                                   if (!read) return core::fail(std::move(read).error().error);
-                                                   info = *read;
-                                                   return {};
-                                               }));
+    TRY(const StepOutcome looked,
+        guarded_step(context, {source, destination, walk_request(context, source, destination)},
+                     [&]() -> core::Result<void> {
+                         auto read = file_system.metadata(source);
+                         if (!read) return core::fail(std::move(read).error().error);
+                         info = *read;
+                         return {};
+                     }));
     if (looked != StepOutcome::done) return looked == StepOutcome::skipped;
 
     if (info.type == ItemType::link) {

@@ -9,8 +9,7 @@ namespace {
 namespace fs = std::filesystem;
 
 core::TervaneError too_deep(const fs::path& path) {
-    return core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTooDeepToDelete),
-                               path.string());
+    return core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTooDeepToDelete), path.string());
 }
 
 // Links are removed as links: their targets are never touched.

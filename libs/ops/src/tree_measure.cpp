@@ -25,9 +25,7 @@ core::Result<void> count_folder(FileSystem& file_system, const std::filesystem::
                 ++counts.folders;
                 stack.emplace_back(folder / entry.name, depth + 1);
                 break;
-            default:
-                ++counts.files;
-                add_saturating(counts.bytes, entry.info.size);
+            default: ++counts.files; add_saturating(counts.bytes, entry.info.size);
         }
     }
     return {};

@@ -41,9 +41,8 @@ core::Result<MoveOutcome> move_tree(RunContext& context, const fs::path& source,
         const core::TervaneError error = std::move(renamed).error().error;
         TRY(const bool again, transient_retry(context.port, error.code, attempt));
         if (again) continue;
-        TRY(const ErrorAnswer answer,
-            error_prompt(context, source.string(), destination.string(), error,
-                         ElevationRequest{"move", source.string(), destination.string()}));
+        TRY(const ErrorAnswer answer, error_prompt(context, source.string(), destination.string(), error,
+                                                   ElevationRequest{"move", source.string(), destination.string()}));
         if (answer == ErrorAnswer::skipped) return MoveOutcome{true, false, false};
         if (answer == ErrorAnswer::done_elevated) {
             const bool completed = !exists(file_system, source);
@@ -64,7 +63,8 @@ core::Result<bool> replace_through_backup(RunContext& context, const fs::path& d
                                           const std::function<core::Result<bool>()>& create) {
     FileSystem& file_system = *context.control.file_system;
     const fs::path backup = backup_path(destination, context.job_id);
-    TRY(const StepOutcome aside, guarded_step(context, {destination, backup, std::nullopt}, [&]() -> core::Result<void> {
+    TRY(const StepOutcome aside,
+        guarded_step(context, {destination, backup, std::nullopt}, [&]() -> core::Result<void> {
             auto renamed = file_system.rename(destination, backup, RenameMode::no_replace);
             if (!renamed) return core::fail(std::move(renamed).error().error);
             return {};

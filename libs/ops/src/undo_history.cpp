@@ -13,13 +13,15 @@ namespace {
 namespace fs = std::filesystem;
 
 JobItemStatus step_status(const RunContext& context, StepOutcome outcome) {
-    return item_status(context, {std::nullopt, outcome == StepOutcome::skipped ? ItemResult::not_done : ItemResult::done});
+    return item_status(context,
+                       {std::nullopt, outcome == StepOutcome::skipped ? ItemResult::not_done : ItemResult::done});
 }
 
 core::Result<JobItemStatus> run_recycle(RunContext& context, const UndoTrash& trash, const RecycleStep& step) {
     if (!trash.recycle) return core::fail(core::ErrorCode::Internal, kNoRunner);
     std::string trash_id;
-    TRY(const StepOutcome outcome, guarded_step(context, {step.path, std::nullopt, std::nullopt}, [&]() -> core::Result<void> {
+    TRY(const StepOutcome outcome,
+        guarded_step(context, {step.path, std::nullopt, std::nullopt}, [&]() -> core::Result<void> {
             TRY(trash_id, trash.recycle(*context.control.file_system, step.path));
             return {};
         }));

@@ -50,7 +50,8 @@ TEST(ElevatedRetry, ARepeatedRecordKeepsTheOthersPositionsAndItemsAreMeasuredUnf
     test_support::write_file(dir / "a", "12345");
     std::filesystem::create_directory(dir / "f");
     const std::string a = (dir / "a").string(), f = (dir / "f").string();
-    const auto job = finished(OperationKind::delete_items, {denied(a, "/ignored"), denied(a, std::nullopt), denied(f, std::nullopt)});
+    const auto job = finished(OperationKind::delete_items,
+                              {denied(a, "/ignored"), denied(a, std::nullopt), denied(f, std::nullopt)});
     auto planned = plan_elevated_retry(job, *linux_file_system(), {false, true}, *core::system_clock()).value();
     const OperationJob& retry = planned.first;
     ASSERT_EQ(retry.items.size(), 2u);

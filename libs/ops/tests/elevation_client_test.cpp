@@ -2,8 +2,8 @@
 // hands over, each way an exchange ends, and that both exchange files go every time.
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -93,8 +93,9 @@ TEST_F(ElevationClientTest, StartsTheHelperRoleThroughTheLauncherWithAPrivateSpe
 TEST_F(ElevationClientTest, TheLauncherGetsAChosenEnvironmentAndAnEmptySignalMask) {
     ASSERT_EQ(::setenv("TERVANE_WORKER_TOKEN", "secret", 1), 0);
     ASSERT_EQ(::setenv("LD_PRELOAD", "", 1), 0);
-    auto options = options_with("env > \"$dir/../env\"; grep SigBlk /proc/self/status > \"$dir/../mask\"\n"
-                                "echo '{\"type\":\"done\"}' >> \"$log\"");
+    auto options = options_with(
+        "env > \"$dir/../env\"; grep SigBlk /proc/self/status > \"$dir/../mask\"\n"
+        "echo '{\"type\":\"done\"}' >> \"$log\"");
     options.environment = launcher_environment(core::process_environment());
     ::unsetenv("TERVANE_WORKER_TOKEN");
     ::unsetenv("LD_PRELOAD");
@@ -196,9 +197,11 @@ TEST_F(ElevationClientTest, RequestsRefusedBeforeAnythingIsWritten) {
         {{"rename", source.string(), copy}, core::ErrorCode::InvalidInput, "Unsupported elevated operation kind."},
         {{"Copy", source.string(), copy}, core::ErrorCode::InvalidInput, "Unsupported elevated operation kind."},
         {{"delete", " \t", std::nullopt}, core::ErrorCode::InvalidInput, "Elevated operation source is empty."},
-        {{"delete", (temp / "missing").string(), std::nullopt}, core::ErrorCode::NotFound,
+        {{"delete", (temp / "missing").string(), std::nullopt},
+         core::ErrorCode::NotFound,
          "The item could not be found."},
-        {{"move", source.string(), std::nullopt}, core::ErrorCode::InvalidInput,
+        {{"move", source.string(), std::nullopt},
+         core::ErrorCode::InvalidInput,
          "Elevated copy/move requires a destination."},
         {{"copy", source.string(), "  "}, core::ErrorCode::InvalidInput, "The destination is empty."},
     };

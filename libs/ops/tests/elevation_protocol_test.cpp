@@ -24,15 +24,16 @@ TEST(ElevationProtocol, SpecIsWrittenCompactInKeyOrderAndReadBack) {
 
 TEST(ElevationProtocol, UnreadableSpecs) {
     const std::string_view cases[] = {
-        R"({"token":"t","kind":"delete","source":"/a"})",                                  // no logPath
-        R"({"token":"t","kind":"delete","kind":"copy","source":"/a","logPath":"/l"})",     // a key twice
+        R"({"token":"t","kind":"delete","source":"/a"})",                                   // no logPath
+        R"({"token":"t","kind":"delete","kind":"copy","source":"/a","logPath":"/l"})",      // a key twice
         R"({"token":"t","kind":"delete","source":"/a","logPath":"/l","verifyCopy":"no"})",  // wrong type
         R"({"token":"t","kind":"delete","source":"/a","logPath":"/l","destination":7})",
-        R"({"token":"t","kind":"delete","source":"/a","logPath":"/l"} x)",                  // trailing data
+        R"({"token":"t","kind":"delete","source":"/a","logPath":"/l"} x)",  // trailing data
         R"({"token":"t","kind":"delete","source":"/a","logPath":"/l")",
     };
     for (const auto text : cases) EXPECT_FALSE(read_helper_spec(text)) << text;
-    EXPECT_TRUE(read_helper_spec(R"({"token":"","kind":"delete","source":"/a","logPath":"/l"}  )" "\n"));
+    EXPECT_TRUE(read_helper_spec(R"({"token":"","kind":"delete","source":"/a","logPath":"/l"}  )"
+                                 "\n"));
 }
 
 TEST(ElevationProtocol, LogLinesHaveTheirTypeFirstAndKeysInOrder) {
@@ -68,10 +69,10 @@ TEST(ElevationProtocol, LoggedCodesComeBackAsErrors) {
         std::string_view code;
         core::ErrorCode expected;
     } cases[] = {
-        {"NOT_FOUND", core::ErrorCode::NotFound},        {"ACCESS_DENIED", core::ErrorCode::AccessDenied},
+        {"NOT_FOUND", core::ErrorCode::NotFound},           {"ACCESS_DENIED", core::ErrorCode::AccessDenied},
         {"ALREADY_EXISTS", core::ErrorCode::AlreadyExists}, {"FILE_IN_USE", core::ErrorCode::FileInUse},
-        {"DISK_FULL", core::ErrorCode::DiskFull},        {"CANCELLED", core::ErrorCode::Cancelled},
-        {"INVALID_INPUT", core::ErrorCode::InvalidInput}, {"NAME_TOO_LONG", core::ErrorCode::Internal},
+        {"DISK_FULL", core::ErrorCode::DiskFull},           {"CANCELLED", core::ErrorCode::Cancelled},
+        {"INVALID_INPUT", core::ErrorCode::InvalidInput},   {"NAME_TOO_LONG", core::ErrorCode::Internal},
         {"NETWORK_UNAVAILABLE", core::ErrorCode::Internal}, {"disk_full", core::ErrorCode::Internal},
     };
     for (const auto& c : cases) {

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "job_waiter.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/ops/operation_service.hpp"
-#include "job_waiter.hpp"
 
 namespace tervane::ops::testing {
 

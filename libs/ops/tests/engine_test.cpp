@@ -126,21 +126,33 @@ TEST_F(EngineTest, FinalisationByOutcome) {
              finish_item(c, 0, JobItemStatus::done, "/dst/a");
              return {};
          },
-         JobStatus::completed, {1, 0, 0, false, {}}, true, false, true},
+         JobStatus::completed,
+         {1, 0, 0, false, {}},
+         true,
+         false,
+         true},
         {"done without undo steps",
          [](RunContext& c) -> core::Result<void> {
              mark_item_active(c, 0);
              finish_item(c, 0, JobItemStatus::done);
              return {};
          },
-         JobStatus::completed, {1, 0, 0, false, {}}, false, false, true},
+         JobStatus::completed,
+         {1, 0, 0, false, {}},
+         false,
+         false,
+         true},
         {"skipped at a conflict",
          [](RunContext& c) -> core::Result<void> {
              mark_item_active(c, 0);
              finish_item(c, 0, JobItemStatus::skipped);
              return {};
          },
-         JobStatus::completed, {0, 1, 0, false, {}}, false, false, true},
+         JobStatus::completed,
+         {0, 1, 0, false, {}},
+         false,
+         false,
+         true},
         {"item failed",
          [denied](RunContext& c) -> core::Result<void> {
              mark_item_active(c, 0);
@@ -148,7 +160,11 @@ TEST_F(EngineTest, FinalisationByOutcome) {
              finish_item(c, 0, JobItemStatus::failed);
              return {};
          },
-         JobStatus::completed_with_errors, {0, 0, 1, false, {job_error_record("/src/a", denied)}}, false, true, true},
+         JobStatus::completed_with_errors,
+         {0, 0, 1, false, {job_error_record("/src/a", denied)}},
+         false,
+         true,
+         true},
         {"run error",
          [denied, fatal](RunContext& c) -> core::Result<void> {
              mark_item_active(c, 0);
@@ -156,14 +172,22 @@ TEST_F(EngineTest, FinalisationByOutcome) {
              finish_item(c, 0, JobItemStatus::failed);
              return core::fail(fatal);
          },
-         JobStatus::failed, {0, 0, 2, false, {job_error_record("/src/a", denied), job_error_record("", fatal)}}, true,
-         true, false},
+         JobStatus::failed,
+         {0, 0, 2, false, {job_error_record("/src/a", denied), job_error_record("", fatal)}},
+         true,
+         true,
+         false},
         {"body throws",
          [](RunContext&) -> core::Result<void> { throw std::runtime_error("boom"); },
          JobStatus::failed,
-         {0, 0, 1, false,
+         {0,
+          0,
+          1,
+          false,
           {job_error_record("", core::new_tervane_error(core::ErrorCode::Internal, "An unexpected error occurred."))}},
-         true, false, false},
+         true,
+         false,
+         false},
     };
     auto sink = std::make_shared<test_support::RecordingLogSink>();
     core::set_log_sink(sink);
@@ -255,10 +279,10 @@ TEST_F(EngineTest, RateAndRemainingTimeOnTheFakeClock) {
             auto job = engine->find_job(c.job_id);
             seen.push_back({job->bytes_per_sec, job->eta_ms});
         };
-        step(100ms, 100);  // before the first sample
-        step(150ms, 100);  // 200 bytes in 0.25 s
-        step(250ms, 400);  // 400 bytes in 0.25 s, smoothed
-        step(10ms, -50);   // within the sample interval and the publish interval
+        step(100ms, 100);             // before the first sample
+        step(150ms, 100);             // 200 bytes in 0.25 s
+        step(250ms, 400);             // 400 bytes in 0.25 s, smoothed
+        step(10ms, -50);              // within the sample interval and the publish interval
         c.port.raise_bytes_done(10);  // lower figures change nothing
         c.port.raise_bytes_done(1000);
         return {};
@@ -316,11 +340,11 @@ TEST_F(EngineTest, ListenerMayCallBackIntoTheEngine) {
 }
 
 TEST_F(EngineTest, WorkerThatCannotStart) {
-    auto refused = start_operation_service(
-        std::make_shared<OperationEngine>(planner, journal, nullptr),
-        [](const std::function<void()>&) -> core::Result<std::thread> {
-            return core::fail(core::ErrorCode::Internal, "Resource temporarily unavailable");
-        });
+    auto refused = start_operation_service(std::make_shared<OperationEngine>(planner, journal, nullptr),
+                                           [](const std::function<void()>&) -> core::Result<std::thread> {
+                                               return core::fail(core::ErrorCode::Internal,
+                                                                 "Resource temporarily unavailable");
+                                           });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "spawn operation engine worker");
 }

@@ -24,7 +24,8 @@ TEST(FaultRules, ReadFromJson) {
          std::vector<FaultRule>{{FsOp::open, "*/a", EACCES, std::nullopt, 0ms}}},
         {R"([{"op":"data","path":"*","count":2,"delayMs":30},{"op":"rename","path":"/x","errno":"EXDEV","count":1}])",
          std::vector<FaultRule>{{FsOp::data, "*", std::nullopt, 2, 30ms}, {FsOp::rename, "/x", EXDEV, 1, 0ms}}},
-        {R"([{"op":"space","path":"*","errno":"ENOTSUP"}])", std::vector<FaultRule>{{FsOp::space, "*", ENOTSUP, {}, 0ms}}},
+        {R"([{"op":"space","path":"*","errno":"ENOTSUP"}])",
+         std::vector<FaultRule>{{FsOp::space, "*", ENOTSUP, {}, 0ms}}},
         {R"([{"op":"copy","path":"*"}])", std::nullopt,
          "unknown variant `copy`, expected one of `metadata`, `list`, `open`, `create`, `data`, `rename`, `mkdir`, "
          "`remove`, `symlink`, `times`, `mode`, `space`"},
@@ -55,11 +56,10 @@ TEST(FaultRules, ReadFromJson) {
 TEST(FaultFileSystem, FirstMatchingRuleWithCallsLeftWins) {
     test_support::TempDir dir;
     test_support::write_file(dir / "a", "a");
-    FaultFileSystem faulty(linux_file_system(),
-                           {{FsOp::metadata, "*/a", EBUSY, 2, 0ms},
-                            {FsOp::metadata, "*/a", std::nullopt, 1, 0ms},
-                            {FsOp::metadata, "*", EACCES, {}, 0ms},
-                            {FsOp::rename, "*/target", EXDEV, {}, 0ms}});
+    FaultFileSystem faulty(linux_file_system(), {{FsOp::metadata, "*/a", EBUSY, 2, 0ms},
+                                                 {FsOp::metadata, "*/a", std::nullopt, 1, 0ms},
+                                                 {FsOp::metadata, "*", EACCES, {}, 0ms},
+                                                 {FsOp::rename, "*/target", EXDEV, {}, 0ms}});
     std::vector<int> numbers;
     for (int i = 0; i < 4; ++i) {
         auto info = faulty.metadata(dir / "a");

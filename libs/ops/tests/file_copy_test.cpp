@@ -23,7 +23,7 @@ using test_support::write_file;
 constexpr std::string_view kJobId = "0f8e1c2a-3b4d-4e5f-8a9b-0c1d2e3f4a5b";
 
 struct stat stat_of(const fs::path& path) {
-    struct stat info {};
+    struct stat info{};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info;
 }
@@ -76,8 +76,10 @@ TEST_F(FileCopyTest, PartNamesFilterTheTextAndCountUp) {
     const std::string filtered = part_file_path("x", long_text).filename().string();
     EXPECT_TRUE(filtered.starts_with(std::string(kPartPrefix) + "abcd" + std::string(36, 'x') + "-")) << filtered;
     EXPECT_EQ(part_file_path("x", "case").parent_path(), ".");
-    EXPECT_TRUE(backup_path(dir / "a", kJobId).filename().string().starts_with(std::string(kBackupPrefix) +
-                                                                               std::string(kJobId) + "-"));
+    EXPECT_TRUE(backup_path(dir / "a", kJobId)
+                    .filename()
+                    .string()
+                    .starts_with(std::string(kBackupPrefix) + std::string(kJobId) + "-"));
 }
 
 TEST_F(FileCopyTest, KeepsPermissionBitsTimesAndUserAttributes) {
@@ -166,7 +168,8 @@ TEST_F(FileCopyTest, AFileWithoutANameIsNamedOnlyWhenWholeAndOnlyWhereNothingSta
     };
     const std::vector<Case> cases = {
         {"refused file", {{FsOp::create, "*", EACCES, {}, {}}}, core::ErrorCode::AccessDenied},
-        {"full mid-file", {{FsOp::data, "*", std::nullopt, 1, {}}, {FsOp::data, "*", ENOSPC, {}, {}}},
+        {"full mid-file",
+         {{FsOp::data, "*", std::nullopt, 1, {}}, {FsOp::data, "*", ENOSPC, {}, {}}},
          core::ErrorCode::DiskFull},
         {"refused name", {{FsOp::rename, "*/dst", EIO, {}, {}}}, core::ErrorCode::Internal},
         {"taken name", {}, core::ErrorCode::AlreadyExists, true},
@@ -190,7 +193,8 @@ TEST_F(FileCopyTest, AFileWithoutANameIsNamedOnlyWhenWholeAndOnlyWhereNothingSta
             EXPECT_EQ(copied.error().message, kVerifyFailed);
         }
         EXPECT_EQ(is_destination_taken(copied.error(), dir / "dst"), c.taken);
-        const std::vector<std::string> left = c.taken ? std::vector<std::string>{"dst", "src"} : std::vector<std::string>{"src"};
+        const std::vector<std::string> left = c.taken ? std::vector<std::string>{"dst", "src"}
+                                                      : std::vector<std::string>{"src"};
         EXPECT_EQ(names(), left);
         if (c.taken) {
             EXPECT_EQ(read_file(dir / "dst"), "theirs");
@@ -222,8 +226,8 @@ TEST_F(FileCopyTest, ReplacesAReadOnlyFileByASwapAndKeepsTheNameStanding) {
 
     // Without a swap the old file is set aside under a backup name, then removed.
     write_file(dir / "newer", "newer");
-    ASSERT_TRUE(copy_file(dir / "newer", dir / "old",
-                          context({{FsOp::rename, "*/old", EINVAL, 1, {}}}), CopyCommit::replace));
+    ASSERT_TRUE(
+        copy_file(dir / "newer", dir / "old", context({{FsOp::rename, "*/old", EINVAL, 1, {}}}), CopyCommit::replace));
     EXPECT_EQ(read_file(dir / "old"), "newer");
     EXPECT_TRUE(temporary_names(dir.path()).empty());
 }
@@ -296,8 +300,9 @@ TEST_F(FileCopyTest, ACommitRefusedByAFileThatAppearedKeepsThatFile) {
         EXPECT_TRUE(temporary_names(dir.path()).empty());
 
         fs::remove(dir / "dst");
-        ASSERT_TRUE(copy_file(dir / "src", dir / "dst", context(fallback ? std::vector<FaultRule>{{FsOp::rename, "*/dst", EINVAL, 1, {}}}
-                                                                         : std::vector<FaultRule>{})));
+        ASSERT_TRUE(copy_file(dir / "src", dir / "dst",
+                              context(fallback ? std::vector<FaultRule>{{FsOp::rename, "*/dst", EINVAL, 1, {}}}
+                                               : std::vector<FaultRule>{})));
         EXPECT_EQ(read_file(dir / "dst"), "mine");
         EXPECT_TRUE(temporary_names(dir.path()).empty());
     }
@@ -320,7 +325,8 @@ TEST_F(FileCopyTest, VerificationCatchesASourceThatChangedAfterTheCopy) {
     EXPECT_FALSE(copied.error().retryable);
     auto source_hash = hash_file(*linux_file_system(), dir / "src", never_stopped);
     auto copy_hash = hash_file(*linux_file_system(), dir / "fresh", never_stopped);
-    EXPECT_EQ(copied.error().detail, fmt::format("checksum mismatch: source 0x{:x}, copy 0x{:x}", *source_hash, *copy_hash));
+    EXPECT_EQ(copied.error().detail,
+              fmt::format("checksum mismatch: source 0x{:x}, copy 0x{:x}", *source_hash, *copy_hash));
     EXPECT_EQ(read_file(dir / "dst"), "old");
     EXPECT_TRUE(temporary_names(dir.path()).empty());
 }

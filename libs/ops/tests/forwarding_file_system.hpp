@@ -42,8 +42,8 @@ public:
     FORWARD(FsResult<std::string>, read_link, (const path& p), (p))
     FORWARD(FsResult<void>, create_symlink, (const std::string& t, const path& p), (t, p))
     FORWARD(FsResult<void>, set_times, (const path& p, const std::timespec& a, const std::timespec& m), (p, a, m))
-    FORWARD(FsResult<void>, set_file_times,
-            (int fd, const std::timespec& a, const std::timespec& m, const path& p), (fd, a, m, p))
+    FORWARD(FsResult<void>, set_file_times, (int fd, const std::timespec& a, const std::timespec& m, const path& p),
+            (fd, a, m, p))
     FORWARD(FsResult<void>, set_mode, (int fd, mode_t m, const path& p), (fd, m, p))
     FORWARD(FsResult<std::uint64_t>, free_space, (const path& p), (p))
 #undef FORWARD

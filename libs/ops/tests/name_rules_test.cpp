@@ -29,8 +29,8 @@ void expect_name_rules(std::span<const NameCase> cases, core::PathDialect dialec
         }
         ASSERT_FALSE(result) << c.name;
         EXPECT_EQ(result.error().message, c.message) << c.name;
-        EXPECT_EQ(result.error().code, c.message == "The name is too long." ? core::ErrorCode::NameTooLong
-                                                                             : core::ErrorCode::NameInvalid);
+        EXPECT_EQ(result.error().code,
+                  c.message == "The name is too long." ? core::ErrorCode::NameTooLong : core::ErrorCode::NameInvalid);
         EXPECT_FALSE(result.error().location);
     }
 }
@@ -92,8 +92,17 @@ TEST(NameRules, ValidateItemNameOnTheHost) {
         {std::string(255, 'n'), ""},
         {std::string(256, 'n'), "The name is too long."},
         // Bytes count, not characters: 85 three-byte characters are 255 bytes.
-        {[] { std::string s; for (int i = 0; i < 85; ++i) s += "\xe2\x82\xac"; return s; }(), ""},
-        {[] { std::string s = "n"; for (int i = 0; i < 85; ++i) s += "\xe2\x82\xac"; return s; }(),
+        {[] {
+             std::string s;
+             for (int i = 0; i < 85; ++i) s += "\xe2\x82\xac";
+             return s;
+         }(),
+         ""},
+        {[] {
+             std::string s = "n";
+             for (int i = 0; i < 85; ++i) s += "\xe2\x82\xac";
+             return s;
+         }(),
          "The name is too long."},
     };
     expect_name_rules(cases, core::PathDialect::posix);
@@ -113,20 +122,25 @@ TEST(NameRules, FreeNamesOnRealFiles) {
     test_support::write_file(dir / "report.txt", "");
     fs::create_directory(dir / "Photos.2024");
     test_support::write_file(dir / ".env", "");
-    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())), dir / "report (1).txt");
+    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())),
+              dir / "report (1).txt");
     test_support::write_file(dir / "report (1).txt", "");
-    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())), dir / "report (2).txt");
-    EXPECT_EQ(unique_sibling_path(dir / "Photos.2024", true, name_taken_in(*linux_file_system())), dir / "Photos.2024 (1)");
+    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())),
+              dir / "report (2).txt");
+    EXPECT_EQ(unique_sibling_path(dir / "Photos.2024", true, name_taken_in(*linux_file_system())),
+              dir / "Photos.2024 (1)");
     EXPECT_EQ(unique_sibling_path(dir / ".env", false, name_taken_in(*linux_file_system())), dir / ".env (1)");
     // A dangling link still occupies its name.
     fs::create_symlink(dir / "nowhere", dir / "report (2).txt");
-    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())), dir / "report (3).txt");
+    EXPECT_EQ(unique_sibling_path(dir / "report.txt", false, name_taken_in(*linux_file_system())),
+              dir / "report (3).txt");
     EXPECT_EQ(unique_sibling_path("/", true, name_taken_in(*linux_file_system())), "/");
 
     EXPECT_EQ(unique_folder_path(dir.path(), "New", name_taken_in(*linux_file_system())), dir / "New");
     fs::create_directory(dir / "New");
     EXPECT_EQ(unique_folder_path(dir.path(), "New", name_taken_in(*linux_file_system())), dir / "New (2)");
-    EXPECT_EQ(unique_folder_path(dir.path(), "report.txt", name_taken_in(*linux_file_system())), dir / "report.txt (2)");
+    EXPECT_EQ(unique_folder_path(dir.path(), "report.txt", name_taken_in(*linux_file_system())),
+              dir / "report.txt (2)");
 }
 
 TEST(NameRules, FreeNamesFallBackToARandomNameWhenEveryNumberIsTaken) {

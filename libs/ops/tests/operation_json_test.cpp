@@ -11,8 +11,12 @@ namespace {
 namespace json = core::json;
 
 JobErrorRecord denied_error() {
-    return {"/src/a\"b.txt", std::string("/dst/a.txt"), "ACCESS_DENIED", "You do not have permission to access this item.",
-            std::string("Permission denied (os error 13)"), false};
+    return {"/src/a\"b.txt",
+            std::string("/dst/a.txt"),
+            "ACCESS_DENIED",
+            "You do not have permission to access this item.",
+            std::string("Permission denied (os error 13)"),
+            false};
 }
 
 OperationJob queued_job() {
@@ -62,22 +66,24 @@ TEST(OperationJson, JobWithEveryNestedRecordKeepsTableOrder) {
         R"({"path":"/src/a\"b.txt","destination":"/dst/a.txt","code":"ACCESS_DENIED",)"
         R"x("message":"You do not have permission to access this item.","detail":"Permission denied (os error 13)",)x"
         R"("retryable":false})";
-    EXPECT_EQ(serialize_operation_job(job),
-              R"({"id":"1b4e28ba-2fa1-41d2-883f-0016d3cca427","kind":"newFolderWithItems","origin":"redo",)"
-              R"("status":"waitingConflict","sources":["/home/u/a.txt"],"destination":"/dst","createdAt":1700000000000,)"
-              R"("startedAt":-5,"finishedAt":9,"items":[{"id":"i0","source":"/home/u/a.txt","destination":"/dst/a.txt",)"
-              R"("name":"a.txt","kind":"file","status":"failed","bytesTotal":5,"bytesDone":0,"error":)" +
-                  error +
-                  R"(}],"totalItems":1,"completedItems":0,"skippedItems":0,"failedItems":0,"bytesTotal":5,"bytesDone":0,)"
-                  R"("currentPath":"/home/u/a.txt","bytesPerSec":18446744073709551615,"etaMs":0,)"
-                  R"("pendingConflict":{"id":"c1","sourcePath":"/s","destinationPath":"/d","sourceKind":"file",)"
-                  R"("destinationKind":"folder","sourceSize":1,"destinationSize":2,"sourceModifiedMs":null,)"
-                  R"("destinationModifiedMs":null,"canMerge":false},"pendingError":{"id":"e1","path":"/s","error":)" +
-                  error + R"(,"canElevate":true},"summary":{"completed":1,"skipped":2,"failed":3,"cancelled":true,)"
-                          R"("errors":[)" +
-                  error +
-                  R"(]},"createdPaths":["/dst"],"undoable":true,"canRetryFailed":true,"cancelRequested":true,)"
-                  R"("warnings":["tab\there\u0001"],"elevated":true})");
+    EXPECT_EQ(
+        serialize_operation_job(job),
+        R"({"id":"1b4e28ba-2fa1-41d2-883f-0016d3cca427","kind":"newFolderWithItems","origin":"redo",)"
+        R"("status":"waitingConflict","sources":["/home/u/a.txt"],"destination":"/dst","createdAt":1700000000000,)"
+        R"("startedAt":-5,"finishedAt":9,"items":[{"id":"i0","source":"/home/u/a.txt","destination":"/dst/a.txt",)"
+        R"("name":"a.txt","kind":"file","status":"failed","bytesTotal":5,"bytesDone":0,"error":)" +
+            error +
+            R"(}],"totalItems":1,"completedItems":0,"skippedItems":0,"failedItems":0,"bytesTotal":5,"bytesDone":0,)"
+            R"("currentPath":"/home/u/a.txt","bytesPerSec":18446744073709551615,"etaMs":0,)"
+            R"("pendingConflict":{"id":"c1","sourcePath":"/s","destinationPath":"/d","sourceKind":"file",)"
+            R"("destinationKind":"folder","sourceSize":1,"destinationSize":2,"sourceModifiedMs":null,)"
+            R"("destinationModifiedMs":null,"canMerge":false},"pendingError":{"id":"e1","path":"/s","error":)" +
+            error +
+            R"(,"canElevate":true},"summary":{"completed":1,"skipped":2,"failed":3,"cancelled":true,)"
+            R"("errors":[)" +
+            error +
+            R"(]},"createdPaths":["/dst"],"undoable":true,"canRetryFailed":true,"cancelRequested":true,)"
+            R"("warnings":["tab\there\u0001"],"elevated":true})");
 
     auto back = parse_operation_job(serialize_operation_job(job));
     ASSERT_TRUE(back) << back.error();
@@ -89,10 +95,12 @@ TEST(OperationJson, ListAndHistoryWriters) {
     EXPECT_EQ(serialize_operation_jobs({queued_job(), queued_job()}),
               "[" + serialize_operation_job(queued_job()) + "," + serialize_operation_job(queued_job()) + "]");
     EXPECT_EQ(serialize_operation_history({}), "{}");
-    EXPECT_EQ(serialize_operation_history({HistoryEntrySummary{OperationKind::copy, 3, std::string("Docs")}, std::nullopt}),
-              R"({"undo":{"kind":"copy","itemCount":3,"destinationName":"Docs"}})");
-    EXPECT_EQ(serialize_operation_history({std::nullopt, HistoryEntrySummary{OperationKind::empty_trash, 0, std::nullopt}}),
-              R"({"redo":{"kind":"emptyTrash","itemCount":0}})");
+    EXPECT_EQ(
+        serialize_operation_history({HistoryEntrySummary{OperationKind::copy, 3, std::string("Docs")}, std::nullopt}),
+        R"({"undo":{"kind":"copy","itemCount":3,"destinationName":"Docs"}})");
+    EXPECT_EQ(
+        serialize_operation_history({std::nullopt, HistoryEntrySummary{OperationKind::empty_trash, 0, std::nullopt}}),
+        R"({"redo":{"kind":"emptyTrash","itemCount":0}})");
 }
 
 TEST(OperationJson, TextEscaping) {
@@ -129,12 +137,14 @@ TEST(OperationJson, StoredJobReadingRules) {
     const Case cases[] = {
         {"as written", stored_job(), ""},
         {"defaulted keys missing",
-         stored_job(R"("createdPaths":[],"undoable":false,"canRetryFailed":false,"cancelRequested":false,"warnings":[],)"
-                    R"("elevated":false)",
-                    R"("undoable":false,"canRetryFailed":false)"),
+         stored_job(
+             R"("createdPaths":[],"undoable":false,"canRetryFailed":false,"cancelRequested":false,"warnings":[],)"
+             R"("elevated":false)",
+             R"("undoable":false,"canRetryFailed":false)"),
          ""},
         {"required key missing", stored_job(R"("bytesPerSec":0,)", ""), "missing field `bytesPerSec`"},
-        {"unknown key with any value", stored_job(R"("kind":"delete")", R"("kind":"delete","extra":{"a":[1,{"b":null}]})"), ""},
+        {"unknown key with any value",
+         stored_job(R"("kind":"delete")", R"("kind":"delete","extra":{"a":[1,{"b":null}]})"), ""},
         {"duplicate key", stored_job(R"("kind":"delete")", R"("kind":"delete","kind":"copy")"),
          "duplicate field `kind` at line 1 column"},
         {"duplicate key in a nested record", stored_job(R"("name":"a.txt")", R"("name":"a.txt","name":"b")"),
@@ -146,7 +156,8 @@ TEST(OperationJson, StoredJobReadingRules) {
          "unknown variant `CompletedWithErrors`"},
         {"enum as single-key map", stored_job(R"("status":"queued")", R"("status":{"paused":null})"), ""},
         {"u64 at its largest", stored_job(R"("bytesTotal":5)", R"("bytesTotal":18446744073709551615)"), ""},
-        {"u64 beyond its range", stored_job(R"("bytesTotal":5)", R"("bytesTotal":18446744073709551616)"), "invalid type"},
+        {"u64 beyond its range", stored_job(R"("bytesTotal":5)", R"("bytesTotal":18446744073709551616)"),
+         "invalid type"},
         {"u64 negative", stored_job(R"("bytesTotal":5)", R"("bytesTotal":-1)"), "invalid value"},
         {"u64 with a fraction", stored_job(R"("bytesTotal":5)", R"("bytesTotal":5.0)"), "invalid type"},
         {"u64 with an exponent", stored_job(R"("bytesTotal":5)", R"("bytesTotal":5e0)"), "invalid type"},

@@ -108,8 +108,8 @@ TEST_F(PromptTest, SkipAllRecordsLaterErrorsWithoutAsking) {
     planner->set_body("errors", [](RunContext& c) -> core::Result<void> {
         for (std::uint64_t i = 0; i < 3; ++i) {
             mark_item_active(c, i);
-            TRY(auto answer, error_prompt(c, "/src/" + std::to_string(i), "/dst", error_of(core::ErrorCode::AccessDenied),
-                                          std::nullopt));
+            TRY(auto answer, error_prompt(c, "/src/" + std::to_string(i), "/dst",
+                                          error_of(core::ErrorCode::AccessDenied), std::nullopt));
             finish_item(c, i, answer == ErrorAnswer::skipped ? JobItemStatus::failed : JobItemStatus::done);
         }
         return {};
@@ -179,8 +179,8 @@ TEST_F(PromptTest, RetryElevatedRunsTheHelperOnlyWhereThePromptOfferedIt) {
     const ElevationRequest request{"copy", "/src/a", std::string("/dst/a")};
     planner->set_body("elevate", [&](RunContext& c) -> core::Result<void> {
         TRY(auto offered, error_prompt(c, "/src/a", "/dst/a", error_of(core::ErrorCode::AccessDenied), request));
-        TRY(auto not_offered, error_prompt(c, "/src/b", std::nullopt, error_of(core::ErrorCode::AccessDenied),
-                                           std::nullopt));
+        TRY(auto not_offered,
+            error_prompt(c, "/src/b", std::nullopt, error_of(core::ErrorCode::AccessDenied), std::nullopt));
         answers = {offered, not_offered};
         return {};
     });
@@ -190,9 +190,8 @@ TEST_F(PromptTest, RetryElevatedRunsTheHelperOnlyWhereThePromptOfferedIt) {
     EXPECT_TRUE(offered.pending_error->can_elevate);
     ASSERT_TRUE(engine->resolve_error(job.id, {offered.pending_error->id, ErrorAction::retry_elevated}));
 
-    const auto not_offered = wait_for(job.id, [&](const OperationJob& j) {
-        return j.pending_error && j.pending_error->path == "/src/b";
-    });
+    const auto not_offered = wait_for(
+        job.id, [&](const OperationJob& j) { return j.pending_error && j.pending_error->path == "/src/b"; });
     EXPECT_FALSE(not_offered.pending_error->can_elevate);
     ASSERT_TRUE(engine->resolve_error(job.id, {not_offered.pending_error->id, ErrorAction::retry_elevated}));
     // Asked anew with a fresh id, the helper not run.

@@ -28,12 +28,12 @@ public:
     using ForwardingFileSystem::ForwardingFileSystem;
 
     FsResult<void> rename(const fs::path& from, const fs::path& to, RenameMode mode) override {
-        struct stat moved {};
+        struct stat moved{};
         const bool known = ::lstat(from.c_str(), &moved) == 0;
         TRY_VOID(inner_->rename(from, to, mode));
         if (!known) return {};
         for (const auto& entry : fs::directory_iterator(from.parent_path())) {
-            struct stat other {};
+            struct stat other{};
             if (::lstat(entry.path().c_str(), &other) == 0 && other.st_ino == moved.st_ino && entry.path() != to)
                 (void)inner_->remove_file(entry.path());
         }
@@ -50,12 +50,14 @@ public:
 
 class TaskListTest : public EngineTest {
 protected:
-    OperationJob run_list(TaskList list, std::vector<std::string> sources, const std::vector<ErrorAction>& answers = {}) {
+    OperationJob run_list(TaskList list, std::vector<std::string> sources,
+                          const std::vector<ErrorAction>& answers = {}) {
         auto shared = std::make_shared<TaskList>(std::move(list));
         planner->set_body("list", [shared](RunContext& c) { return shared->run(c); });
         const auto job = enqueue("list", std::move(sources), shared->kind);
         for (const ErrorAction action : answers) {
-            const auto asking = wait_for(job.id, [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
+            const auto asking = wait_for(job.id,
+                                         [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
             if (!asking.pending_error) break;
             EXPECT_TRUE(engine->resolve_error(job.id, {asking.pending_error->id, action}));
         }
@@ -82,12 +84,16 @@ TEST_F(TaskListTest, ACaseOnlyRenameGoesThroughATemporaryNameAndFailsBackToTheOl
     const Case cases[] = {
         {"renamed", {}, {}, JobItemStatus::done, {"report.txt"}},
         // The second rename refused: the item is back under its old name, no temporary left.
-        {"refused", {{FsOp::rename, "*/report.txt", EACCES, std::nullopt, {}}}, {ErrorAction::skip},
-         JobItemStatus::failed, {"Report.txt"}},
+        {"refused",
+         {{FsOp::rename, "*/report.txt", EACCES, std::nullopt, {}}},
+         {ErrorAction::skip},
+         JobItemStatus::failed,
+         {"Report.txt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        file_system = std::make_shared<CaseFoldingFolder>(std::make_shared<FaultFileSystem>(linux_file_system(), c.rules));
+        file_system = std::make_shared<CaseFoldingFolder>(
+            std::make_shared<FaultFileSystem>(linux_file_system(), c.rules));
         start();
         const fs::path folder = dir / c.label;
         write_file(folder / "Report.txt", "r");
@@ -119,8 +125,11 @@ TEST_F(TaskListTest, RenameTakesHostNamesAndReportsANameTheFileSystemRefuses) {
         {"device", "con", {}, {}, JobItemStatus::done},
         {"trailing", "trail. ", {}, {}, JobItemStatus::done},
         {"tab", "a\tb", {}, {}, JobItemStatus::done},
-        {"vfat", "Meeting 10:30.txt", {{FsOp::rename, "*/Meeting 10:30.txt", EINVAL, std::nullopt, {}}},
-         {ErrorAction::skip}, JobItemStatus::failed},
+        {"vfat",
+         "Meeting 10:30.txt",
+         {{FsOp::rename, "*/Meeting 10:30.txt", EINVAL, std::nullopt, {}}},
+         {ErrorAction::skip},
+         JobItemStatus::failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -162,9 +171,11 @@ TEST_F(TaskListTest, MeasuringGivesEachItemItsBytesAndKindBeforeAnythingIsTouche
     std::vector<std::pair<std::uint64_t, std::string>> measured;
     measured.reserve(job.items.size());
     for (const auto& item : job.items) measured.emplace_back(item.bytes_total, item.kind);
-    EXPECT_EQ(measured, (std::vector<std::pair<std::uint64_t, std::string>>{{5, "file"}, {7, "folder"}, {0, "file"}, {0, "file"}}));
+    EXPECT_EQ(measured, (std::vector<std::pair<std::uint64_t, std::string>>{
+                            {5, "file"}, {7, "folder"}, {0, "file"}, {0, "file"}}));
     EXPECT_EQ(job.bytes_total, 12u);
-    EXPECT_EQ(wait_journal(job.id, 4), (std::vector<std::string>{"save queued", "save running", "save running", "delete"}))
+    EXPECT_EQ(wait_journal(job.id, 4),
+              (std::vector<std::string>{"save queued", "save running", "save running", "delete"}))
         << "the measured job is journalled at once";
 }
 
@@ -217,7 +228,8 @@ TEST_F(TaskListTest, AMoveAcrossFileSystemsThatCannotRemoveItsSourceReportsTheCo
     EXPECT_EQ(ended.failed_items, 0u);
     ASSERT_EQ(ended.summary->errors.size(), 1u);
     EXPECT_EQ(ended.summary->errors[0].path, (source / "a.txt").string());
-    EXPECT_EQ(ended.warnings, std::vector<std::string>{fmt::format(kMoveKeptOriginal, source.string(), target.string())});
+    EXPECT_EQ(ended.warnings,
+              std::vector<std::string>{fmt::format(kMoveKeptOriginal, source.string(), target.string())});
     EXPECT_EQ(ended.created_paths, std::vector<std::string>{target.string()});
     EXPECT_TRUE(ended.undoable) << "an undo takes the copy away";
 }

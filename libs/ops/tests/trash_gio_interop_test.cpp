@@ -83,8 +83,10 @@ protected:
         programs_ = {{"XDG_DATA_HOME", (dir_ / "data").string()}, {"HOME", dir_.path().string()}, {"TZ", kZone}};
     }
     void TearDown() override {
-        if (saved_zone_) ::setenv("TZ", saved_zone_->c_str(), 1);
-        else ::unsetenv("TZ");
+        if (saved_zone_)
+            ::setenv("TZ", saved_zone_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
         ::tzset();
     }
     const TrashItem* entry_for(const std::vector<TrashItem>& items, const fs::path& original) {
@@ -145,7 +147,8 @@ TEST_F(GioInterop, WhatIsTrashedHereGioListsAndRestores) {
     EXPECT_NE(listed.output.find("\t" + folder.string() + "\n"), std::string::npos) << listed.output;
 
     const std::string uri = "trash:///" + encode_trash_path(trashed_file->data_path->filename().string());
-    const auto restored = run({std::string(kSessionBus), "--", std::string(kGio), "trash", "--restore", uri}, programs_);
+    const auto restored = run({std::string(kSessionBus), "--", std::string(kGio), "trash", "--restore", uri},
+                              programs_);
     ASSERT_EQ(restored.status, 0) << restored.output;
     EXPECT_EQ(read_file(file), "hello");
     const auto left = list_recycle_bin(context_);

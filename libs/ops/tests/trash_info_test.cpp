@@ -77,8 +77,10 @@ protected:
         ::tzset();
     }
     void TearDown() override {
-        if (saved_) ::setenv("TZ", saved_->c_str(), 1);
-        else ::unsetenv("TZ");
+        if (saved_)
+            ::setenv("TZ", saved_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
         ::tzset();
     }
     core::SystemClock clock_;
@@ -116,10 +118,10 @@ TEST(TrashInfo, DeletionDatesFollowTheClocksOffset) {
 
 TEST(TrashInfo, MalformedDeletionDatesAreUnknown) {
     const core::ManualClock clock;
-    for (std::string_view bad : {"", "2024-01-15", "2024-01-15 10:00:00", "2024-01-15T10:00", "2024-01-15T10:00:00Z",
-                                 "2024-02-30T10:00:00", "2024-13-01T10:00:00", "2024-01-15T24:00:00",
-                                 "2024-01-15T10:60:00", "2024-01-15T10:00:60", "20x4-01-15T10:00:00",
-                                 "2024/01/15T10:00:00"})
+    for (std::string_view bad :
+         {"", "2024-01-15", "2024-01-15 10:00:00", "2024-01-15T10:00", "2024-01-15T10:00:00Z", "2024-02-30T10:00:00",
+          "2024-13-01T10:00:00", "2024-01-15T24:00:00", "2024-01-15T10:60:00", "2024-01-15T10:00:60",
+          "20x4-01-15T10:00:00", "2024/01/15T10:00:00"})
         EXPECT_EQ(parse_deletion_date(bad, clock), std::nullopt) << bad;
 }
 

@@ -50,9 +50,10 @@ TEST_F(TrashListing, ReadsASoundEntry) {
     const fs::path info = home() / "info" / "a b.txt.trashinfo";
     EXPECT_EQ(items[0], (TrashItem{info.string(), "a b.txt", "file", "/home/u/docs/a b.txt", std::nullopt,
                                    home() / "files" / "a b.txt", info, kDateMs, 5}));
-    EXPECT_EQ(core::json::to_compact(items[0]),
-              R"({"id":")" + info.string() +
-                  R"(","name":"a b.txt","kind":"file","originalPath":"/home/u/docs/a b.txt","deletedMs":1705309200000,"size":5})");
+    EXPECT_EQ(
+        core::json::to_compact(items[0]),
+        R"({"id":")" + info.string() +
+            R"(","name":"a b.txt","kind":"file","originalPath":"/home/u/docs/a b.txt","deletedMs":1705309200000,"size":5})");
 }
 
 // What each metadata text gives in the home Trash and in a mount's Trash with top folder /mnt/usb.
@@ -78,7 +79,8 @@ TEST_F(TrashListing, OriginalPathsStayWhereTheirTrashAllows) {
     const TrashDirectory home_trash{dir_ / "home", std::nullopt};
     const TrashDirectory usb_trash{dir_ / "usb", fs::path("/mnt/usb")};
     for (const auto& c : cases) {
-        for (const auto& [trash, expected] : {std::pair{home_trash, c.home_original}, std::pair{usb_trash, c.topdir_original}}) {
+        for (const auto& [trash, expected] :
+             {std::pair{home_trash, c.home_original}, std::pair{usb_trash, c.topdir_original}}) {
             write_file(trash.path / "info" / "e.trashinfo", info_text(c.path));
             write_file(trash.path / "files" / "e", "x");
             const TrashItem item = read_trash_entry(*linux_file_system(), trash, "e.trashinfo", *clock_);

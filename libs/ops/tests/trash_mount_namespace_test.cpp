@@ -66,7 +66,9 @@ const std::vector<TopdirCase>& topdir_cases() {
     static const std::vector<TopdirCase> cases = {
         {"nothing there yet", {}, ".Trash-{uid}"},
         {"shared with sticky bit",
-         [](const fs::path& top, const std::string&) { make_folder(top / ".Trash", fs::perms::all | fs::perms::sticky_bit); },
+         [](const fs::path& top, const std::string&) {
+             make_folder(top / ".Trash", fs::perms::all | fs::perms::sticky_bit);
+         },
          ".Trash/{uid}"},
         {"shared without sticky bit",
          [](const fs::path& top, const std::string& uid) {

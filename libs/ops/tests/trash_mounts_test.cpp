@@ -34,11 +34,11 @@ TEST(TrashMounts, BlockDevicesAndRamHoldATrash) {
         bool holds;
     };
     const Case cases[] = {
-        {{"/", "ext4", "/dev/sda2"}, true},      {{"/b", "btrfs", "/dev/mapper/root"}, true},
-        {{"/s", "tmpfs", "tmpfs"}, true},        {{"/r", "ramfs", "none"}, true},
-        {{"/n", "nfs4", "srv:/x"}, false},       {{"/c", "cifs", "//srv/share"}, false},
-        {{"/p", "proc", "proc"}, false},         {{"/o", "overlay", "overlay"}, false},
-        {{"/f", "fuse.sshfs", "u@h:/"}, false},  {{"/d", "devtmpfs", "udev"}, false},
+        {{"/", "ext4", "/dev/sda2"}, true},     {{"/b", "btrfs", "/dev/mapper/root"}, true},
+        {{"/s", "tmpfs", "tmpfs"}, true},       {{"/r", "ramfs", "none"}, true},
+        {{"/n", "nfs4", "srv:/x"}, false},      {{"/c", "cifs", "//srv/share"}, false},
+        {{"/p", "proc", "proc"}, false},        {{"/o", "overlay", "overlay"}, false},
+        {{"/f", "fuse.sshfs", "u@h:/"}, false}, {{"/d", "devtmpfs", "udev"}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(can_hold_trash(c.mount), c.holds) << c.mount.fs_type;
 }

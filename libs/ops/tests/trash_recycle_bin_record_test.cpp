@@ -65,7 +65,7 @@ TEST(RecycleBinRecord, ReadsBothVersions) {
         {"version 3", header(3) + units(u"C:\\x"), "", "Unsupported Recycle Bin metadata version 3."},
         {"version 0", header(0) + units(u"C:\\x"), "", "Unsupported Recycle Bin metadata version 0."},
         {"NUL-only path", v1(std::u16string(4, u'\0')), "", "Recycle Bin metadata has no original path."},
-        {"v2 without path units", v2(0, u"") , "", "Recycle Bin metadata has no original path."},
+        {"v2 without path units", v2(0, u""), "", "Recycle Bin metadata has no original path."},
         {"prefix only", v1(u"\\\\?\\"), "", "Recycle Bin metadata has no original path."},
     };
     for (const auto& c : cases) {

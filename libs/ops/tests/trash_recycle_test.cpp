@@ -45,8 +45,8 @@ TEST_F(Recycle, MovesAFileAndAnswersItsNewEntry) {
                                  home() / "files" / "a b%c.txt", info, 1705309200000, 5}));
     EXPECT_FALSE(fs::exists(item));
     EXPECT_EQ(read_file(home() / "files" / "a b%c.txt"), "hello");
-    EXPECT_EQ(read_file(info), "[Trash Info]\nPath=" + (dir_ / "docs").string() +
-                                   "/a%20b%25c.txt\nDeletionDate=2024-01-15T10:00:00\n");
+    EXPECT_EQ(read_file(info),
+              "[Trash Info]\nPath=" + (dir_ / "docs").string() + "/a%20b%25c.txt\nDeletionDate=2024-01-15T10:00:00\n");
     EXPECT_EQ(fs::status(home()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(list_recycle_bin(context_), std::vector<TrashItem>{*entry});
 }
@@ -83,7 +83,7 @@ TEST_F(Recycle, FoldersGetTheirSizeLine) {
         EXPECT_EQ(entry->kind, "folder");
         EXPECT_EQ(entry->size, 340u);
     }
-    struct stat first {}, second {};
+    struct stat first{}, second{};
     ASSERT_EQ(::stat((home() / "info" / "my dir.trashinfo").c_str(), &first), 0);
     ASSERT_EQ(::stat((home() / "info" / "my dir (1).trashinfo").c_str(), &second), 0);
     EXPECT_EQ(read_file(home() / "directorysizes"), "340 " + std::to_string(first.st_mtime) + " my%20dir\n340 " +

@@ -14,8 +14,8 @@
 
 #include "engine_fixture.hpp"
 #include "tervane/ops/fault_file_system.hpp"
-#include "tervane/ops/operation_planner.hpp"
 #include "tervane/ops/operation_json.hpp"
+#include "tervane/ops/operation_planner.hpp"
 #include "tervane/ops/trash_listing.hpp"
 #include "tervane/ops/trash_recycle.hpp"
 #include "tervane/testing/temp_dir.hpp"
@@ -24,9 +24,9 @@ namespace tervane::ops {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EngineTest;
 using test_support::read_file;
 using test_support::write_file;
+using testing::EngineTest;
 
 using Answer = std::variant<ConflictAction, ErrorAction>;
 using Files = std::map<std::string, std::string>;  // relative path: content, or "/" for a folder
@@ -137,11 +137,10 @@ TEST_F(TrashTasks, TrashedItemsComeBackWhereTheyWere) {
     fs::remove_all(dir_ / "docs");
     const auto restore_job = run(OperationKind::restore, ids);
     EXPECT_EQ(restore_job.status, JobStatus::completed) << serialize_operation_job(restore_job);
-    EXPECT_EQ(files_in(dir_ / "docs"),
-              (Files{{"a.txt", "alpha"},
-                     {"F", "/"},
-                     {"F/inner.txt", "inner"},
-                     {"link", "-> " + (dir_ / "docs" / "F").string()}}));
+    EXPECT_EQ(files_in(dir_ / "docs"), (Files{{"a.txt", "alpha"},
+                                              {"F", "/"},
+                                              {"F/inner.txt", "inner"},
+                                              {"link", "-> " + (dir_ / "docs" / "F").string()}}));
     EXPECT_TRUE(listing().empty()) << "every metadata file is gone";
     ASSERT_EQ(undo_.restored.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
@@ -158,8 +157,11 @@ TEST_F(TrashTasks, ARestoreOntoATakenNameAsksFirst) {
         bool still_listed;
     };
     const Case cases[] = {
-        {"keep both", ConflictAction::keep_both, JobItemStatus::done,
-         {{"a.txt", "taken"}, {"a (1).txt", "trashed"}}, false},
+        {"keep both",
+         ConflictAction::keep_both,
+         JobItemStatus::done,
+         {{"a.txt", "taken"}, {"a (1).txt", "trashed"}},
+         false},
         {"skip", ConflictAction::skip, JobItemStatus::skipped, {{"a.txt", "taken"}}, true},
         // The taken item goes through a backup name that is gone afterwards.
         {"replace", ConflictAction::replace, JobItemStatus::done, {{"a.txt", "trashed"}}, false},
@@ -331,8 +333,8 @@ TEST_F(TrashTasks, ACopyAcrossFileSystemsIsKeptWhenTheTrashDataGoesOnlyInPart) {
     write_file(dir_ / "F" / "b.txt", "b");
     const TrashItem entry = trashed(dir_ / "F");
     // The rename out of the Trash meets another file system, and one file of the data stays.
-    use_faults({failing(FsOp::rename, "*/Trash/files/F", EXDEV),
-                failing(FsOp::remove, "*/Trash/files/F/b.txt", EACCES)});
+    use_faults(
+        {failing(FsOp::rename, "*/Trash/files/F", EXDEV), failing(FsOp::remove, "*/Trash/files/F/b.txt", EACCES)});
     const auto job = run(OperationKind::restore, {entry.id}, {ErrorAction::skip});
     EXPECT_EQ(job.items[0].status, JobItemStatus::failed);
     EXPECT_EQ(files_in(dir_ / "F"), (Files{{"a.txt", "a"}, {"b.txt", "b"}})) << "the only whole copy stays";
@@ -376,8 +378,8 @@ TEST_F(TrashTasks, AReplaceAcrossFileSystemsKeepsBothWhenTheTrashDataGoesOnlyInP
     write_file(dir_ / "F" / "b.txt", "b");
     const TrashItem entry = trashed(dir_ / "F");
     write_file(dir_ / "F" / "mine.txt", "mine");
-    use_faults({failing(FsOp::rename, "*/Trash/files/F", EXDEV),
-                failing(FsOp::remove, "*/Trash/files/F/b.txt", EACCES)});
+    use_faults(
+        {failing(FsOp::rename, "*/Trash/files/F", EXDEV), failing(FsOp::remove, "*/Trash/files/F/b.txt", EACCES)});
     const auto job = run(OperationKind::restore, {entry.id}, {ConflictAction::replace, ErrorAction::skip});
     EXPECT_EQ(job.items[0].status, JobItemStatus::failed);
     EXPECT_EQ(files_in(dir_ / "F"), (Files{{"a.txt", "a"}, {"b.txt", "b"}}));

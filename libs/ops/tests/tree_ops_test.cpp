@@ -68,11 +68,13 @@ TEST_F(TreeTest, SmallFilesOfAFolderAreCopiedByUpToFourThreadsIntoFilesWithoutNa
     // one call each way.
     for (const bool refused : {false, true}) {
         service.reset();
-        start_with(refused ? std::vector<FaultRule>{{FsOp::create, "*/dst", EOPNOTSUPP, {}, {}}} : std::vector<FaultRule>{});
+        start_with(refused ? std::vector<FaultRule>{{FsOp::create, "*/dst", EOPNOTSUPP, {}, {}}}
+                           : std::vector<FaultRule>{});
         for (const int files : {1, 2, 10}) {
             SCOPED_TRACE(::testing::Message() << files << (refused ? " refused" : ""));
             const fs::path folder = dir / ((refused ? "refused" : "taken") + std::to_string(files));
-            for (int i = 0; i < files; ++i) write_file(folder / "src" / ("f" + std::to_string(i)), std::string(100, 'x'));
+            for (int i = 0; i < files; ++i)
+                write_file(folder / "src" / ("f" + std::to_string(i)), std::string(100, 'x'));
             threads = 0;
             const auto job = run([&](RunContext& c) -> core::Result<void> {
                 TRY(const bool skipped, copy_tree(c, folder / "src", folder / "dst"));
@@ -90,8 +92,9 @@ TEST_F(TreeTest, SmallFilesOfAFolderAreCopiedByUpToFourThreadsIntoFilesWithoutNa
             std::copy_if(calls.begin(), calls.end(), std::back_inserter(temps),
                          [](const std::string& call) { return call.starts_with("temps"); });
             const std::string n = std::to_string(files);
-            const std::vector<std::string> journalled =
-                files == 1 || refused ? std::vector<std::string>{"temps+ " + n, "temps- " + n} : std::vector<std::string>{};
+            const std::vector<std::string> journalled = files == 1 || refused
+                                                            ? std::vector<std::string>{"temps+ " + n, "temps- " + n}
+                                                            : std::vector<std::string>{};
             EXPECT_EQ(temps, journalled);
         }
     }
@@ -110,15 +113,17 @@ TEST_F(TreeTest, CopyKeepsByteOrderLinksAndFolderTimes) {
     const std::timespec times[2] = {{1'400'000'000, 5}, {1'300'000'000, 7}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "src" / "C").c_str(), times, 0), 0);
 
-    const auto job = run([&](RunContext& c) -> core::Result<void> {
-        TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
-        EXPECT_TRUE(skipped);
-        return {};
-    }, std::vector(5, ErrorAction::skip));
+    const auto job = run(
+        [&](RunContext& c) -> core::Result<void> {
+            TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
+            EXPECT_TRUE(skipped);
+            return {};
+        },
+        std::vector(5, ErrorAction::skip));
     EXPECT_EQ(job.status, JobStatus::completed_with_errors);
     EXPECT_EQ(prompt_paths(), (std::vector<std::string>{"B", "a", "b", "inner", "big"}));
     EXPECT_EQ(fs::read_symlink(dir / "dst" / "link"), "../elsewhere/target");
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat((dir / "dst" / "C").c_str(), &info), 0);
     EXPECT_EQ(info.st_mtim.tv_sec, times[1].tv_sec);
     EXPECT_EQ(info.st_mtim.tv_nsec, times[1].tv_nsec);
@@ -175,19 +180,21 @@ TEST_F(TreeTest, GuardedStepsAskWithTheirRequestAndFollowTheAnswer) {
         fs::create_symlink("sub", dir / "src" / "link");
         prompts.clear();
         bool skipped = false;
-        const auto job = run([&](RunContext& c2) -> core::Result<void> {
-            c2.control.file_system = file_system;
-            if (c.walk == "copy") {
-                TRY(skipped, copy_tree(c2, dir / "src", dir / "dst"));
-            } else if (c.walk == "delete") {
-                TRY(skipped, delete_tree(c2, dir / "src"));
-            } else {
-                TRY(const MoveOutcome moved, move_tree(c2, dir / "src", dir / "dst"));
-                skipped = moved.skipped;
-                EXPECT_EQ(moved.completed, !moved.skipped);
-            }
-            return {};
-        }, {c.answer});
+        const auto job = run(
+            [&](RunContext& c2) -> core::Result<void> {
+                c2.control.file_system = file_system;
+                if (c.walk == "copy") {
+                    TRY(skipped, copy_tree(c2, dir / "src", dir / "dst"));
+                } else if (c.walk == "delete") {
+                    TRY(skipped, delete_tree(c2, dir / "src"));
+                } else {
+                    TRY(const MoveOutcome moved, move_tree(c2, dir / "src", dir / "dst"));
+                    skipped = moved.skipped;
+                    EXPECT_EQ(moved.completed, !moved.skipped);
+                }
+                return {};
+            },
+            {c.answer});
         ASSERT_EQ(prompts.size(), 1u);
         EXPECT_EQ(prompts[0].error.code, "ACCESS_DENIED");
         EXPECT_TRUE(prompts[0].can_elevate);
@@ -205,14 +212,15 @@ TEST_F(TreeTest, AdministratorRetryHandsOverTheStepsRequest) {
     auto runner = std::make_shared<FakeRunner>();
     start_with({{FsOp::rename, "*/src", EACCES, 1, {}}}, runner);
     write_file(dir / "src", "f");
-    const auto job = run([&](RunContext& c) -> core::Result<void> {
-        TRY(const MoveOutcome moved, move_tree(c, dir / "src", dir / "dst"));
-        EXPECT_EQ(moved, (MoveOutcome{true, false, false}));  // the fake helper moved nothing
-        return {};
-    }, {ErrorAction::retry_elevated});
+    const auto job = run(
+        [&](RunContext& c) -> core::Result<void> {
+            TRY(const MoveOutcome moved, move_tree(c, dir / "src", dir / "dst"));
+            EXPECT_EQ(moved, (MoveOutcome{true, false, false}));  // the fake helper moved nothing
+            return {};
+        },
+        {ErrorAction::retry_elevated});
     EXPECT_EQ(job.status, JobStatus::completed);
-    EXPECT_EQ(runner->taken(),
-              (std::vector{ElevationRequest{"move", (dir / "src").string(), (dir / "dst").string()}}));
+    EXPECT_EQ(runner->taken(), (std::vector{ElevationRequest{"move", (dir / "src").string(), (dir / "dst").string()}}));
 }
 
 TEST_F(TreeTest, AFileInUseIsRetriedThriceBeforeTheQuestion) {
@@ -224,11 +232,13 @@ TEST_F(TreeTest, AFileInUseIsRetriedThriceBeforeTheQuestion) {
         fs::remove(dir / "dst");
         write_file(dir / "src", "data");
         prompts.clear();
-        const auto job = run([&](RunContext& c) -> core::Result<void> {
-            TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
-            EXPECT_FALSE(skipped);
-            return {};
-        }, busy == 4 ? std::vector{ErrorAction::retry} : std::vector<ErrorAction>{});
+        const auto job = run(
+            [&](RunContext& c) -> core::Result<void> {
+                TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
+                EXPECT_FALSE(skipped);
+                return {};
+            },
+            busy == 4 ? std::vector{ErrorAction::retry} : std::vector<ErrorAction>{});
         EXPECT_EQ(job.status, JobStatus::completed);
         EXPECT_EQ(read_file(dir / "dst"), "data");
         EXPECT_EQ(prompts.size(), busy == 4 ? 1u : 0u);
@@ -242,11 +252,13 @@ TEST_F(TreeTest, AFileInUseIsRetriedThriceBeforeTheQuestion) {
 TEST_F(TreeTest, AFullDiskMidFileAsksAndLeavesNoPart) {
     start_with({{FsOp::data, "*", std::nullopt, 1, {}}, {FsOp::data, "*", ENOSPC, 1, {}}});
     write_file(dir / "src" / "big", std::string(kCopyChunkBytes + kSmallFileBytes, 'b'));
-    const auto job = run([&](RunContext& c) -> core::Result<void> {
-        TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
-        EXPECT_FALSE(skipped);
-        return {};
-    }, {ErrorAction::retry});
+    const auto job = run(
+        [&](RunContext& c) -> core::Result<void> {
+            TRY(const bool skipped, copy_tree(c, dir / "src", dir / "dst"));
+            EXPECT_FALSE(skipped);
+            return {};
+        },
+        {ErrorAction::retry});
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].error.code, "DISK_FULL");
     EXPECT_TRUE(prompts[0].error.retryable);
@@ -264,10 +276,12 @@ TEST_F(TreeTest, AMoveToAnotherFileSystemKeepsTheWholeSourceWhenAChildIsSkipped)
         write_file(dir / "src" / "sub" / "other", "o");
         fs::remove_all(dir / "dst");
         MoveOutcome outcome;
-        run([&](RunContext& c) -> core::Result<void> {
-            TRY(outcome, move_tree(c, dir / "src", dir / "dst"));
-            return {};
-        }, skip_child ? std::vector{ErrorAction::skip} : std::vector<ErrorAction>{});
+        run(
+            [&](RunContext& c) -> core::Result<void> {
+                TRY(outcome, move_tree(c, dir / "src", dir / "dst"));
+                return {};
+            },
+            skip_child ? std::vector{ErrorAction::skip} : std::vector<ErrorAction>{});
         EXPECT_EQ(outcome, (MoveOutcome{skip_child, !skip_child, false}));
         EXPECT_EQ(fs::exists(dir / "src" / "keep"), skip_child);
         EXPECT_EQ(fs::exists(dir / "src" / "sub" / "other"), skip_child);
@@ -295,7 +309,8 @@ TEST_F(TreeTest, ACancelledReplacementPutsTheOldItemBack) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 
     const auto replaced = run([&](RunContext& c) -> core::Result<void> {
-        TRY(const bool skipped, replace_through_backup(c, dir / "dst", [&] { return copy_tree(c, dir / "src", dir / "dst"); }));
+        TRY(const bool skipped,
+            replace_through_backup(c, dir / "dst", [&] { return copy_tree(c, dir / "src", dir / "dst"); }));
         EXPECT_FALSE(skipped);
         return {};
     });

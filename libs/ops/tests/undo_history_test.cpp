@@ -38,7 +38,8 @@ protected:
         EngineSeams seams;
         seams.undo_trash = std::move(undo_trash);
         const TrashContext trash = trash_;
-        PlanningSeams planning{nullptr, [trash]() -> core::Result<std::vector<TrashItem>> { return list_recycle_bin(trash); },
+        PlanningSeams planning{nullptr,
+                               [trash]() -> core::Result<std::vector<TrashItem>> { return list_recycle_bin(trash); },
                                trash_removal_runners(trash_)};
         engine_ = std::make_shared<OperationEngine>(std::make_shared<TaskPlanner>(planning), nullptr, nullptr, seams);
         waiter_ = std::make_unique<testing::JobWaiter>(*engine_);
@@ -48,7 +49,8 @@ protected:
     OperationJob finished(const std::string& id) { return waiter_->wait_final(id); }
     // Skips the error the job asks about.
     void skip_its_error(const std::string& id) {
-        const auto job = waiter_->wait_for(id, [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
+        const auto job = waiter_->wait_for(id,
+                                           [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
         ASSERT_TRUE(job.pending_error) << "the job ended without asking";
         ASSERT_TRUE(engine_->resolve_error(job.id, {job.pending_error->id, ErrorAction::skip}));
     }
@@ -160,8 +162,8 @@ TEST_F(UndoHistory, UndoingATrashJobAfterItsEntryWasPurgedNamesTheEntryByItsId) 
     ASSERT_TRUE(queued);
     EXPECT_EQ(queued->items[0].name, entry.id);
     EXPECT_EQ(queued->items[0].kind, "file");
-    const auto asking =
-        waiter_->wait_for(queued->id, [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
+    const auto asking = waiter_->wait_for(queued->id,
+                                          [](const OperationJob& j) { return j.pending_error || is_final(j.status); });
     ASSERT_TRUE(asking.pending_error);
     EXPECT_EQ(asking.pending_error->error.message, kTrashItemUnavailable);
     ASSERT_TRUE(engine_->resolve_error(asking.id, {asking.pending_error->id, ErrorAction::skip}));
@@ -192,8 +194,8 @@ TEST_F(UndoHistory, MoveAndRenameGoBackAndAgainKeepingTheFirstJobsDescription) {
 TEST_F(UndoHistory, UndoingANewFolderWithItemsMovesTheItemsOutBeforeTheFolderGoes) {
     write_file(dir_ / "x.txt", "x");
     write_file(dir_ / "y.txt", "y");
-    const auto made =
-        run(OperationKind::new_folder_with_items, {path("x.txt"), path("y.txt")}, dir_.path().string(), "Box");
+    const auto made = run(OperationKind::new_folder_with_items, {path("x.txt"), path("y.txt")}, dir_.path().string(),
+                          "Box");
     ASSERT_EQ(made.status, JobStatus::completed);
     const auto undone = undo();
     ASSERT_EQ(undone.items.size(), 3u);

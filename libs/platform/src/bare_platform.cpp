@@ -47,19 +47,18 @@ core::Result<void> BarePlatform::open_with_program(const Path&, const Path&) { r
 std::vector<DriveInfo> BarePlatform::bootstrap_drives() { return {}; }
 
 core::Result<std::vector<ShellVerb>> BarePlatform::list_context_menu(const Paths&, const std::optional<Path>&,
-                                                                      WindowHandle) {
+                                                                     WindowHandle) {
     return unsupported(kNoNativeMenus);
 }
 
 core::Result<void> BarePlatform::invoke_context_menu(const Paths&, const std::optional<Path>&, std::uint32_t,
-                                                      WindowHandle) {
+                                                     WindowHandle) {
     return unsupported(kNoNativeMenus);
 }
 
 std::vector<std::string> BarePlatform::context_menu_handlers(const Paths&, const std::optional<Path>&) { return {}; }
 
-core::Result<void> BarePlatform::open_native_properties(const Path&, const std::optional<std::string>&,
-                                                         WindowHandle) {
+core::Result<void> BarePlatform::open_native_properties(const Path&, const std::optional<std::string>&, WindowHandle) {
     return unsupported(kNoPropertiesDialog);
 }
 

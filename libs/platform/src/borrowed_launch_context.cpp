@@ -35,7 +35,13 @@ gboolean run_pending(gpointer data) {
 void drop_pending(gpointer data) { delete static_cast<std::shared_ptr<Pending>*>(data); }
 
 void unref_on_main_loop(gpointer object) {
-    g_main_context_invoke(nullptr, [](gpointer o) { g_object_unref(o); return gboolean(G_SOURCE_REMOVE); }, object);
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer o) {
+            g_object_unref(o);
+            return gboolean(G_SOURCE_REMOVE);
+        },
+        object);
 }
 
 std::shared_ptr<GAppInfo> shared_info(GAppInfo* info) {

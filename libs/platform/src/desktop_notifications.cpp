@@ -49,7 +49,7 @@ bool send_desktop_notification(std::string_view title, std::string_view body) {
                                         nullptr, nullptr, kServerDefaultExpiry);
     return call_session_bus({kService, kPath, kService, "Notify", kNotificationTimeoutMs}, arguments,
                             G_VARIANT_TYPE("(u)"))
-        .value != nullptr;
+               .value != nullptr;
 }
 
 }  // namespace tervane::platform

@@ -51,8 +51,8 @@ core::Result<void> GioExternalOpener::open_url(std::string_view url) {
 core::Result<void> GioExternalOpener::open_with_default_app(const std::filesystem::path& path) {
     std::error_code failed;
     if (!std::filesystem::exists(std::filesystem::status(path, failed)) || failed)
-        return core::fail(core::with_location(core::new_tervane_error(core::ErrorCode::NotFound, kItemNotFound),
-                                              path.string()));
+        return core::fail(
+            core::with_location(core::new_tervane_error(core::ErrorCode::NotFound, kItemNotFound), path.string()));
     if (auto reason = launch_default_for_uri(item_launch_uri(path)))
         return core::fail(core::with_location(launch_error(kItemNotOpened, *reason), path.string()));
     return {};

@@ -11,8 +11,7 @@ namespace {
 
 // The file-list targets in the order they are read; text targets follow them when writing.
 enum Target : guint { tervane_target, gnome_target, kde_target, uri_target, text_target };
-constexpr std::array<std::string_view, 4> kFileTargets = {kTervaneFiles, kGnomeCopiedFiles, kKdeCutSelection,
-                                                          kUriList};
+constexpr std::array<std::string_view, 4> kFileTargets = {kTervaneFiles, kGnomeCopiedFiles, kKdeCutSelection, kUriList};
 
 class GtkSystemClipboard;
 
@@ -112,8 +111,8 @@ public:
         gint count = 0;
         GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
         Offered* offered = offered_contents(payload, this);
-        const gboolean taken =
-            gtk_clipboard_set_with_data(clipboard_, targets, static_cast<guint>(count), provide, release, offered);
+        const gboolean taken = gtk_clipboard_set_with_data(clipboard_, targets, static_cast<guint>(count), provide,
+                                                           release, offered);
         if (taken) {
             current_ = offered;
             // A clipboard manager keeps every target once this program ends.

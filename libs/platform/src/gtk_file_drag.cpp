@@ -127,8 +127,8 @@ core::Result<void> start_file_drag(void* native, const std::vector<std::string>&
     gtk_target_list_add_uri_targets(targets, 0);
     const auto actions = static_cast<GdkDragAction>(GDK_ACTION_COPY | (allow_move ? GDK_ACTION_MOVE : 0));
     active_drag = drag.release();
-    GdkDragContext* context =
-        gtk_drag_begin_with_coordinates(widget, targets, actions, kPrimaryButton, nullptr, -1, -1);
+    GdkDragContext* context = gtk_drag_begin_with_coordinates(widget, targets, actions, kPrimaryButton, nullptr, -1,
+                                                              -1);
     gtk_target_list_unref(targets);
     if (context == nullptr) {
         std::unique_ptr<FileDrag> failed(std::exchange(active_drag, nullptr));

@@ -1,10 +1,10 @@
 #include "tervane/platform/gvfs_folder.hpp"
 
-#include <filesystem>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <thread>
 
 #include "gio_launch.hpp"
 
@@ -45,12 +45,10 @@ core::TervaneError network_error(const GError& error, std::string_view location)
         case G_IO_ERROR_TIMED_OUT:
         case G_IO_ERROR_CANCELLED:  // the probe's time limit
             return located(ErrorCode::NetworkUnavailable, kUnreachable, location, error.message);
-        case G_IO_ERROR_NOT_FOUND:
-            return located(ErrorCode::NotFound, kShareNotFound, location, error.message);
+        case G_IO_ERROR_NOT_FOUND: return located(ErrorCode::NotFound, kShareNotFound, location, error.message);
         case G_IO_ERROR_NOT_SUPPORTED:
             return located(ErrorCode::ProviderUnsupported, kUnsupported, location, error.message);
-        default:
-            return located(ErrorCode::Internal, kFailed, location, error.message);
+        default: return located(ErrorCode::Internal, kFailed, location, error.message);
     }
 }
 
@@ -94,8 +92,7 @@ private:
     }
     void watch(std::chrono::milliseconds limit) {
         std::unique_lock lock(watch_mutex_);
-        if (!finished_changed_.wait_for(lock, limit, [this] { return finished_; }))
-            g_cancellable_cancel(cancellable_);
+        if (!finished_changed_.wait_for(lock, limit, [this] { return finished_; })) g_cancellable_cancel(cancellable_);
     }
 
     std::lock_guard<std::mutex> lock_;
@@ -122,8 +119,8 @@ void keep_answer(GObject*, GAsyncResult* result, gpointer answer) {
 
 GFileType query_type(GFile* file, Probe& probe, ErrorPtr& error) {
     GError* raw = nullptr;
-    GObjectPtr<GFileInfo> info(g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_TYPE, G_FILE_QUERY_INFO_NONE,
-                                                 probe.cancellable(), &raw));
+    GObjectPtr<GFileInfo> info(
+        g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_TYPE, G_FILE_QUERY_INFO_NONE, probe.cancellable(), &raw));
     error.reset(raw);
     return info ? g_file_info_get_file_type(info.get()) : G_FILE_TYPE_UNKNOWN;
 }
@@ -156,8 +153,8 @@ core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_
     }
     if (error) return core::fail(network_error(*error, location));
     if (type != G_FILE_TYPE_DIRECTORY)
-        return core::fail(core::with_location(core::new_tervane_error(core::ErrorCode::NotADirectory, kNotAFolder),
-                                              location));
+        return core::fail(
+            core::with_location(core::new_tervane_error(core::ErrorCode::NotADirectory, kNotAFolder), location));
     gchar* path = g_file_get_path(file.get());
     std::optional<std::string> local;
     if (path) local = path;

@@ -35,8 +35,7 @@ bool is_dark_gtk_theme(std::string_view theme_name) {
 
 SystemAppearance linux_appearance(const PortalAppearance& portal, const GtkAppearance& gtk) {
     SystemAppearance out;
-    const bool portal_decides =
-        portal.color_scheme == kPreferDark || portal.color_scheme == kPreferLight;
+    const bool portal_decides = portal.color_scheme == kPreferDark || portal.color_scheme == kPreferLight;
     if (portal_decides) {
         out.dark = portal.color_scheme == kPreferDark;
         out.theme_source = kPortalThemeSource;

@@ -45,8 +45,8 @@ std::string content_type_of(const std::filesystem::path& path) {
         const ssize_t got = ::read(file->get(), head.data(), head.size());
         if (got > 0) length = static_cast<gsize>(got);
     }
-    gchar* type = g_content_type_guess(path.filename().c_str(), reinterpret_cast<const guchar*>(head.data()),
-                                       length, nullptr);
+    gchar* type = g_content_type_guess(path.filename().c_str(), reinterpret_cast<const guchar*>(head.data()), length,
+                                       nullptr);
     std::string out(type ? type : "application/octet-stream");
     g_free(type);
     return out;
@@ -124,7 +124,8 @@ core::Result<void> LinuxPlatform::open_with_chooser(const Path& path) {
     g_object_unref(fds);
     if (reply.value) return {};
     if (!reply.reached()) return core::fail(located_error(core::ErrorCode::ProviderUnsupported, kNoChooser, path));
-    return core::fail(core::with_code(located_error(core::ErrorCode::Internal, kChooserFailed, path), reply.error_name));
+    return core::fail(
+        core::with_code(located_error(core::ErrorCode::Internal, kChooserFailed, path), reply.error_name));
 }
 
 core::Result<void> LinuxPlatform::open_with_program(const Path& program, const Path& file) {

@@ -50,9 +50,8 @@ std::vector<DesktopTerminal> desktop_terminals() {
 }
 
 core::TervaneError terminal_not_started(const std::string& program, const core::TervaneError& error) {
-    return core::new_tervane_error(core::ErrorCode::Internal,
-                                   fmt::format("Could not launch terminal '{}': {}", program,
-                                               error.detail.value_or(error.message)));
+    return core::new_tervane_error(core::ErrorCode::Internal, fmt::format("Could not launch terminal '{}': {}", program,
+                                                                          error.detail.value_or(error.message)));
 }
 
 }  // namespace
@@ -84,8 +83,8 @@ core::Result<TerminalLaunch> LinuxPlatform::open_in_terminal(const Path& path,
         if (auto started = launcher_->launch({program, {folder_text}, folder}); !started)
             return core::fail(terminal_not_started(override_text, started.error()));
         const std::string name = program.filename().string();
-        return TerminalLaunch{std::string(kCustomTerminalId), name.empty() ? override_text : name, folder_text,
-                              {folder_text}};
+        return TerminalLaunch{
+            std::string(kCustomTerminalId), name.empty() ? override_text : name, folder_text, {folder_text}};
     }
 
     if (chosen->kind == kDesktopTerminalKind) {

@@ -12,7 +12,8 @@ constexpr std::string_view kNotNetwork = "Enter a UNC path such as \\\\server\\s
 
 // Bytes a URI cannot carry as they are; a fragment or query mark would cut a typed name short.
 bool must_encode(unsigned char c) {
-    return c <= 0x20 || c >= 0x7F || std::string_view("\"#<>?\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
+    return c <= 0x20 || c >= 0x7F ||
+           std::string_view("\"#<>?\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string encoded(std::string_view text) {

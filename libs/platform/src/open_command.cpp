@@ -10,7 +10,11 @@ namespace {
 // The length of the UTF-8 sequence at `at` and its code point; a stray byte counts as one.
 std::pair<std::size_t, char32_t> next_code_point(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 1;
     if (length == 1 || at + length > text.size()) return {1, lead};
     char32_t point = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);

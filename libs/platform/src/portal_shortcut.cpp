@@ -37,7 +37,7 @@ std::optional<std::string> session_bus_address(const core::Environment& environm
     const auto runtime = environment.get("XDG_RUNTIME_DIR");
     if (!runtime || runtime->empty()) return std::nullopt;
     const std::string socket = *runtime + "/bus";
-    struct stat info {};
+    struct stat info{};
     if (::stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return std::nullopt;
     return "unix:path=" + socket;
 }
@@ -83,7 +83,8 @@ GVariant* token_options(bool with_session_token) {
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(kToken));
-    if (with_session_token) g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(kToken));
+    if (with_session_token)
+        g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(kToken));
     return g_variant_builder_end(&options);
 }
 
@@ -171,9 +172,8 @@ private:
     };
 
     void subscribe(const char* interface, const char* member, const char* path, GDBusSignalCallback callback) {
-        subscriptions_.push_back(g_dbus_connection_signal_subscribe(bus_, kPortalService, interface, member, path,
-                                                                    nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback, this,
-                                                                    nullptr));
+        subscriptions_.push_back(g_dbus_connection_signal_subscribe(
+            bus_, kPortalService, interface, member, path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback, this, nullptr));
     }
 
     // Calls a portal method that answers with a request handle, then waits for that request's

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kHeaderSize = 0x4C;
 constexpr std::array<unsigned char, 16> kLinkClassId = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                         0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+                                                        0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 constexpr std::size_t kFlagsOffset = 20;
 
 enum LinkFlag : std::uint32_t {
@@ -42,7 +42,8 @@ public:
     std::uint32_t u32(std::size_t at) {
         if (!fits(at, 4)) return 0;
         std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes_[at + static_cast<std::size_t>(i)]);
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes_[at + static_cast<std::size_t>(i)]);
         return v;
     }
     std::uint16_t u16(std::size_t at) { return fits(at, 2) ? core::utf16le_unit_at(bytes_, at) : 0; }
@@ -184,7 +185,8 @@ void put_string_data(std::string& out, std::string_view text) {
 
 std::optional<ShellLink> parse_shell_link(std::string_view bytes) {
     Reader in(bytes);
-    if (in.u32(0) != kHeaderSize || in.failed() || in.slice(4, 16) != std::string_view(reinterpret_cast<const char*>(kLinkClassId.data()), kLinkClassId.size())) {
+    if (in.u32(0) != kHeaderSize || in.failed() ||
+        in.slice(4, 16) != std::string_view(reinterpret_cast<const char*>(kLinkClassId.data()), kLinkClassId.size())) {
         return std::nullopt;
     }
     const std::uint32_t flags = in.u32(kFlagsOffset);

@@ -11,9 +11,14 @@ struct KnownTerminal {
 };
 
 constexpr KnownTerminal kKnownTerminals[] = {
-    {"x-terminal-emulator", "Default Terminal"}, {"gnome-terminal", "GNOME Terminal"}, {"konsole", "Konsole"},
-    {"xfce4-terminal", "Xfce Terminal"},         {"kitty", "kitty"},                   {"alacritty", "Alacritty"},
-    {"foot", "foot"},                            {"xterm", "XTerm"},
+    {"x-terminal-emulator", "Default Terminal"},
+    {"gnome-terminal", "GNOME Terminal"},
+    {"konsole", "Konsole"},
+    {"xfce4-terminal", "Xfce Terminal"},
+    {"kitty", "kitty"},
+    {"alacritty", "Alacritty"},
+    {"foot", "foot"},
+    {"xterm", "XTerm"},
 };
 constexpr std::string_view kPreferredWhenFound = "x-terminal-emulator";
 
@@ -66,7 +71,8 @@ const TerminalInfo* choose_terminal(const std::vector<TerminalInfo>& catalogue, 
 }
 
 std::vector<std::string> linux_terminal_arguments(std::string_view kind, const std::string& folder) {
-    if (kind == "gnome-terminal" || kind == "xfce4-terminal" || kind == "foot") return {"--working-directory=" + folder};
+    if (kind == "gnome-terminal" || kind == "xfce4-terminal" || kind == "foot")
+        return {"--working-directory=" + folder};
     if (kind == "konsole") return {"--workdir", folder};
     if (kind == "kitty") return {"--directory", folder};
     if (kind == "alacritty") return {"--working-directory", folder};

@@ -8,7 +8,8 @@
 namespace tervane::platform {
 namespace {
 
-constexpr std::string_view kUserFileExts = R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts\)";
+constexpr std::string_view kUserFileExts =
+    R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts\)";
 constexpr std::string_view kClassesRoot = R"(HKEY_CLASSES_ROOT\)";
 constexpr std::string_view kListLetters = "abcdefgh";
 // The enumeration stops after this index at the latest.

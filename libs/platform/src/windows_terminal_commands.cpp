@@ -16,8 +16,10 @@ std::optional<WindowsTerminalCommand> windows_terminal_command(std::string_view 
     if (kind == "windows-terminal")
         return WindowsTerminalCommand{"wt.exe", "-d " + quote_cmd_argument(path), std::nullopt, {"-d", path}};
     if (kind == "pwsh")
-        return WindowsTerminalCommand{"pwsh.exe", "-NoExit -WorkingDirectory " + quote_cmd_argument(path),
-                                      std::nullopt, {"-NoExit", "-WorkingDirectory", path}};
+        return WindowsTerminalCommand{"pwsh.exe",
+                                      "-NoExit -WorkingDirectory " + quote_cmd_argument(path),
+                                      std::nullopt,
+                                      {"-NoExit", "-WorkingDirectory", path}};
     if (kind == "powershell") {
         std::string escaped;
         for (const char c : path) {
@@ -25,8 +27,8 @@ std::optional<WindowsTerminalCommand> windows_terminal_command(std::string_view 
             if (c == '\'') escaped.push_back('\'');
         }
         const std::string command = "Set-Location -LiteralPath '" + escaped + "'";
-        return WindowsTerminalCommand{"powershell.exe", "-NoExit -Command \"" + command + "\"", std::nullopt,
-                                      {"-NoExit", "-Command", command}};
+        return WindowsTerminalCommand{
+            "powershell.exe", "-NoExit -Command \"" + command + "\"", std::nullopt, {"-NoExit", "-Command", command}};
     }
     if (kind == "cmd") return WindowsTerminalCommand{"cmd.exe", "/K", path, {"/K"}};
     return std::nullopt;

@@ -60,8 +60,8 @@ int offer(int count, char** pairs) {
         contents.push_back(text.str());
         targets.push_back({pairs[i], 0, static_cast<guint>(targets.size())});
     }
-    if (!gtk_clipboard_set_with_data(clipboard(), targets.data(), static_cast<guint>(targets.size()), provide,
-                                     nullptr, nullptr)) {
+    if (!gtk_clipboard_set_with_data(clipboard(), targets.data(), static_cast<guint>(targets.size()), provide, nullptr,
+                                     nullptr)) {
         return 1;
     }
     std::printf("ready\n");

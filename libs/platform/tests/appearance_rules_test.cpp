@@ -13,13 +13,10 @@ namespace {
 TEST(LinuxAppearanceRules, PortalAccentChannelsBecomeHex) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const std::pair<PortalAppearance::Rgb, std::optional<std::string>> cases[] = {
-        {{0.2078, 0.5176, 0.8941}, "#3584e4"},
-        {{0.0, 0.0, 0.0}, "#000000"},  // black is a colour the user chose here
-        {{1.0, 1.0, 1.0}, "#ffffff"},
-        {{0.5, 0.5, 0.5}, "#808080"},
+        {{0.2078, 0.5176, 0.8941}, "#3584e4"}, {{0.0, 0.0, 0.0}, "#000000"},  // black is a colour the user chose here
+        {{1.0, 1.0, 1.0}, "#ffffff"},          {{0.5, 0.5, 0.5}, "#808080"},
         {{-1.0, -1.0, -1.0}, std::nullopt},  // the portal's "not set"
-        {{1.01, 0.0, 0.0}, std::nullopt},
-        {{nan, 0.0, 0.0}, std::nullopt},
+        {{1.01, 0.0, 0.0}, std::nullopt},      {{nan, 0.0, 0.0}, std::nullopt},
     };
     for (const auto& [rgb, hex] : cases)
         EXPECT_EQ(portal_accent_hex(rgb), hex) << rgb.red << ' ' << rgb.green << ' ' << rgb.blue;
@@ -40,9 +37,9 @@ TEST(LinuxAppearanceRules, ThePortalDecidesUnlessItHasNoPreference) {
         bool dark;
         std::string_view source;
     };
-    for (const Case c : {Case{1u, true, "freedesktop-portal"}, Case{2u, false, "freedesktop-portal"},
-                         Case{0u, true, "gtk-theme"}, Case{7u, true, "gtk-theme"},
-                         Case{std::nullopt, true, "gtk-theme"}}) {
+    for (const Case c :
+         {Case{1u, true, "freedesktop-portal"}, Case{2u, false, "freedesktop-portal"}, Case{0u, true, "gtk-theme"},
+          Case{7u, true, "gtk-theme"}, Case{std::nullopt, true, "gtk-theme"}}) {
         const SystemAppearance appearance = linux_appearance({c.scheme, std::nullopt, std::nullopt}, dark_gtk);
         EXPECT_EQ(appearance.dark, c.dark) << c.scheme.value_or(99);
         EXPECT_EQ(appearance.theme_source, c.source) << c.scheme.value_or(99);
@@ -61,10 +58,10 @@ TEST(WindowsAppearanceRules, AppsUseLightThemeZeroIsDark) {
 
 TEST(WindowsAppearanceRules, HighContrastIsBitZeroOfTheFlagsText) {
     const std::pair<std::optional<std::string_view>, bool> cases[] = {
-        {"127", true}, {"126", false}, {"+127", true}, {"1", true},  {"4294967295", true},
-        {"4294967297", false},  // overflow
-        {"-1", false},  {"12a", false}, {"a", false},  {"", false},  {"+", false},  {" 1", false},
-        {std::nullopt, false},
+        {"127", true},        {"126", false},        {"+127", true},        {"1", true},
+        {"4294967295", true}, {"4294967297", false},  // overflow
+        {"-1", false},        {"12a", false},        {"a", false},          {"", false},
+        {"+", false},         {" 1", false},         {std::nullopt, false},
     };
     for (const auto& [flags, on] : cases) EXPECT_EQ(windows_high_contrast(flags), on) << flags.value_or("(none)");
 }

@@ -16,7 +16,9 @@ TEST(GioExternalOpener, ItemsAreHandedOverAsEscapedFileAddresses) {
     const std::pair<fs::path, std::string> cases[] = {
         {"/home/user/.local/state/Tervane/my logs", "file:///home/user/.local/state/Tervane/my%20logs"},
         {"/tmp/100% done#1", "file:///tmp/100%25%20done%231"},
-        {"/tmp/\xc3\x9c" "ber", "file:///tmp/%C3%9Cber"},
+        {"/tmp/\xc3\x9c"
+         "ber",
+         "file:///tmp/%C3%9Cber"},
         {"/", "file:///"},
     };
     for (const auto& [path, uri] : cases) EXPECT_EQ(item_launch_uri(path), uri) << path;

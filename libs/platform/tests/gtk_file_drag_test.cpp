@@ -77,7 +77,8 @@ protected:
         gtk_target_list_unref(targets);
         g_signal_connect(site, "drag-data-received", G_CALLBACK(received), &drops_);
         window_at(170, site);
-        run_until([] { return gtk_widget_get_mapped(source_) && gtk_widget_get_mapped(gtk_widget_get_parent(source_)); });
+        run_until(
+            [] { return gtk_widget_get_mapped(source_) && gtk_widget_get_mapped(gtk_widget_get_parent(source_)); });
         ready_ = true;
     }
     static void TearDownTestSuite() {
@@ -94,10 +95,8 @@ protected:
     std::shared_ptr<std::optional<std::string>> press_and_drag(bool allow_move) {
         drive(display(), {"mousemove", "70", "70", "mousedown", "1"});
         auto result = std::make_shared<std::optional<std::string>>();
-        const auto started =
-            start_file_drag(source_, {"/home/u/a b.txt", "/home/u/c"}, allow_move, [result](std::string effect) {
-                *result = std::move(effect);
-            });
+        const auto started = start_file_drag(source_, {"/home/u/a b.txt", "/home/u/c"}, allow_move,
+                                             [result](std::string effect) { *result = std::move(effect); });
         EXPECT_TRUE(started);
         return result;
     }
@@ -112,8 +111,8 @@ TEST_F(FileDragOnX, ADropDeliversTheUriListAndAnswersCopy) {
     auto result = press_and_drag(true);
     EXPECT_EQ(start_file_drag(source_, {"/x"}, false, [](const std::string&) {}).error().code,
               core::ErrorCode::InvalidInput);
-    drive(display(), {"mousemove", "100", "70", "sleep", "0.2", "mousemove", "220", "70", "sleep", "0.2",
-                      "mousemove", "240", "80", "sleep", "0.3", "mouseup", "1"});
+    drive(display(), {"mousemove", "100", "70", "sleep", "0.2", "mousemove", "220", "70", "sleep", "0.2", "mousemove",
+                      "240", "80", "sleep", "0.3", "mouseup", "1"});
     ASSERT_TRUE(run_until([&] { return result->has_value(); }));
     EXPECT_EQ(**result, "copy");
     EXPECT_EQ(drops_, std::vector<std::string>{"file:///home/u/a%20b.txt\r\nfile:///home/u/c\r\n"});
@@ -121,8 +120,8 @@ TEST_F(FileDragOnX, ADropDeliversTheUriListAndAnswersCopy) {
 
 TEST_F(FileDragOnX, EscapeCancelsTheDrag) {
     auto result = press_and_drag(false);
-    drive(display(), {"mousemove", "100", "70", "sleep", "0.2", "mousemove", "220", "70", "sleep", "0.3",
-                      "key", "Escape"});
+    drive(display(),
+          {"mousemove", "100", "70", "sleep", "0.2", "mousemove", "220", "70", "sleep", "0.3", "key", "Escape"});
     ASSERT_TRUE(run_until([&] { return result->has_value(); }));
     EXPECT_EQ(**result, "cancelled");
     drive(display(), {"mouseup", "1"});

@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +51,8 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         char buffer[512];
-        for (ssize_t got; pid_ > 0 && address_.find('\n') == std::string::npos &&
-                          (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        for (ssize_t got;
+             pid_ > 0 && address_.find('\n') == std::string::npos && (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
             address_.append(buffer, static_cast<std::size_t>(got));
         ::close(out[0]);
         if (const auto end = address_.find('\n'); end != std::string::npos) address_.resize(end);

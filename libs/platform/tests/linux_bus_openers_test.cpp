@@ -56,7 +56,8 @@ protected:
     }
     std::string uri(std::string_view relative) const {
         std::string out = "file://" + dir_.path().string() + "/";
-        for (const char c : relative) out += c == ' ' ? std::string("%20") : c == '%' ? std::string("%25") : std::string(1, c);
+        for (const char c : relative)
+            out += c == ' ' ? std::string("%20") : c == '%' ? std::string("%25") : std::string(1, c);
         return out;
     }
 
@@ -84,8 +85,8 @@ TEST_F(BusOpeners, AFileManagerServiceThatRefusesLeavesItToAFolderHandler) {
     const auto service = file_manager(false);
     const auto shown = platform_.open_system_file_manager(dir_ / "my folder%");
     ASSERT_FALSE(shown);
-    EXPECT_EQ(shown.error(), core::new_tervane_error(core::ErrorCode::ProviderUnsupported,
-                                                     "No system file manager was found."));
+    EXPECT_EQ(shown.error(),
+              core::new_tervane_error(core::ErrorCode::ProviderUnsupported, "No system file manager was found."));
     EXPECT_EQ(service->calls().size(), 1u);
 }
 

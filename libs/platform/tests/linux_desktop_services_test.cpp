@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 
-#include "tervane/testing/stub_bus_service.hpp"
-#include "tervane/testing/stub_notification_server.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/linux_platform.hpp"
+#include "tervane/testing/stub_bus_service.hpp"
+#include "tervane/testing/stub_notification_server.hpp"
 
 namespace tervane::platform {
 namespace {

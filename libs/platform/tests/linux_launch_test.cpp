@@ -86,8 +86,9 @@ protected:
         fs::permissions(path, fs::perms::owner_all);
     }
     void write_entry(std::string_view id, std::string_view name, std::string_view exec, std::string_view extra) {
-        std::ofstream(root_ / "data/applications" / id) << "[Desktop Entry]\nType=Application\nName=" << name
-                                                        << "\nExec=" << exec << "\n" << extra << "\n";
+        std::ofstream(root_ / "data/applications" / id)
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << exec << "\n"
+            << extra << "\n";
     }
     // GIO finds the types' entries through the folder's index, as the desktop's tools write it.
     void write_type_index(std::string_view lines) {
@@ -105,8 +106,8 @@ protected:
     }
 
     fs::path root_;
-    fs::path recorder_ = fs::temp_directory_path() /
-                         ("tervane-launch-test-" + std::to_string(::getpid())) / "bin/recorder";
+    fs::path recorder_ = fs::temp_directory_path() / ("tervane-launch-test-" + std::to_string(::getpid())) /
+                         "bin/recorder";
     fs::path record_ = recorder_.parent_path().parent_path() / "record";
     std::shared_ptr<FakeExternalOpener> opener_ = std::make_shared<FakeExternalOpener>();
 };
@@ -127,9 +128,9 @@ TEST_F(LinuxLaunch, OpenWithListsTheDefaultThenRecommendedThenFallbackAppsNeverI
     std::vector<std::string> ids;
     ids.reserve(apps.size());
     for (const auto& app : apps) ids.push_back(app.id + "=" + app.name);
-    EXPECT_EQ(ids, (std::vector<std::string>{"default=Default app", "desktop:favorite.desktop=Favorite",
-                                             "desktop:c-editor.desktop=C Editor",
-                                             "desktop:plain.desktop=Plain Editor"}));
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"default=Default app", "desktop:favorite.desktop=Favorite",
+                                        "desktop:c-editor.desktop=C Editor", "desktop:plain.desktop=Plain Editor"}));
     EXPECT_TRUE(apps.front().is_default);
 }
 
@@ -185,9 +186,10 @@ TEST_F(LinuxLaunch, OnlyListedAppsStart) {
                                 "desktop:tervane.desktop", "Default", "desktop:"}) {
         const auto opened = platform.open_with_app(file, id);
         ASSERT_FALSE(opened) << id;
-        EXPECT_EQ(opened.error(), core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput,
-                                                                              "The selected application is not available."),
-                                                      file.string()))
+        EXPECT_EQ(opened.error(),
+                  core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput,
+                                                              "The selected application is not available."),
+                                      file.string()))
             << id;
     }
     ASSERT_TRUE(platform.open_with_app(file, ""));
@@ -208,9 +210,10 @@ TEST_F(LinuxLaunch, ATerminalStartsInTheItemsFolderWithItsDirectoryOption) {
 
     const auto terminals = platform.list_terminals();
     ASSERT_EQ(terminals.size(), 9u);
-    EXPECT_EQ(terminals[2], (TerminalInfo{"konsole", "Konsole", "konsole", true, false, (root_ / "bin/konsole").string()}));
-    EXPECT_EQ(terminals[8], (TerminalInfo{"desktop:term.desktop", "Fancy Term", "desktop", true, false,
-                                          recorder_.string()}));
+    EXPECT_EQ(terminals[2],
+              (TerminalInfo{"konsole", "Konsole", "konsole", true, false, (root_ / "bin/konsole").string()}));
+    EXPECT_EQ(terminals[8],
+              (TerminalInfo{"desktop:term.desktop", "Fancy Term", "desktop", true, false, recorder_.string()}));
 
     const auto launched = platform.open_in_terminal(folder / "main.c", std::nullopt);
     ASSERT_TRUE(launched) << launched.error().message;
@@ -274,13 +277,13 @@ TEST_F(LinuxLaunch, TheSystemFileManagerIsNeverThisProgram) {
     LinuxPlatform platform(opener_);
     const auto none = platform.open_system_file_manager(std::nullopt);
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.error(), core::new_tervane_error(core::ErrorCode::ProviderUnsupported,
-                                                    "No system file manager was found."));
+    EXPECT_EQ(none.error(),
+              core::new_tervane_error(core::ErrorCode::ProviderUnsupported, "No system file manager was found."));
     const auto missing = platform.open_system_file_manager(root_ / "gone");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), core::with_location(core::new_tervane_error(core::ErrorCode::NotFound,
-                                                                           "The folder could not be found."),
-                                                   (root_ / "gone").string()));
+    EXPECT_EQ(missing.error(),
+              core::with_location(core::new_tervane_error(core::ErrorCode::NotFound, "The folder could not be found."),
+                                  (root_ / "gone").string()));
 }
 
 TEST_F(LinuxLaunch, TheSystemFileManagerIsTheOtherFolderHandlerGivenTheFolder) {

@@ -12,7 +12,9 @@ TEST(OpenCommand, ExpandsTheFileIntoEachPlaceholderWord) {
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {R"("C:\Program Files\Editor\edit.exe" "%1")", R"(C:\a b.txt)", R"(C:\Program Files\Editor\edit.exe)",
+        {R"("C:\Program Files\Editor\edit.exe" "%1")",
+         R"(C:\a b.txt)",
+         R"(C:\Program Files\Editor\edit.exe)",
          {R"(C:\a b.txt)"}},
         {"edit.exe /n %1 %*", "f.txt", "edit.exe", {"/n", "f.txt"}},
         {"tool 50%% --x=%L,%u", "f", "tool", {"50%", "--x=f,f"}},
@@ -37,9 +39,9 @@ TEST(OpenCommand, ACommandWithoutWordsIsRefusedAtTheFile) {
         const auto expanded = expand_open_command(command, "/tmp/f.txt");
         ASSERT_FALSE(expanded) << command;
         EXPECT_EQ(expanded.error(),
-                  core::with_location(core::new_tervane_error(core::ErrorCode::Internal,
-                                                              "The registered Open With command is empty."),
-                                      "/tmp/f.txt"));
+                  core::with_location(
+                      core::new_tervane_error(core::ErrorCode::Internal, "The registered Open With command is empty."),
+                      "/tmp/f.txt"));
     }
 }
 

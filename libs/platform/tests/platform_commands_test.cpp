@@ -23,8 +23,8 @@ TEST(PlatformCommands, ABlankTitleShowsNoNotification) {
     EXPECT_TRUE(send_operation_notification(platform, " Copy finished ", "3 items"));
     platform.notifications_shown = false;
     EXPECT_FALSE(send_operation_notification(platform, "Move failed", ""));
-    EXPECT_EQ(platform.notifications, (std::vector<FakePlatform::Notification>{{" Copy finished ", "3 items"},
-                                                                               {"Move failed", ""}}));
+    EXPECT_EQ(platform.notifications,
+              (std::vector<FakePlatform::Notification>{{" Copy finished ", "3 items"}, {"Move failed", ""}}));
 }
 
 }  // namespace

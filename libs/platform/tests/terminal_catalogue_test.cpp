@@ -18,17 +18,16 @@ std::vector<TerminalInfo> catalogue_with(const std::set<std::string_view>& insta
 }
 
 TEST(TerminalCatalogue, ListsTheKnownProgramsThenUnlistedDesktopEntries) {
-    const auto catalogue = catalogue_with(
-        {"x-terminal-emulator", "kitty"},
-        {{"org.gnome.Terminal.desktop", "Terminal", "gnome-terminal"},
-         {"com.example.Tilix.desktop", "Tilix", "/usr/bin/tilix"},
-         {"kitty.desktop", "kitty", "/usr/bin/kitty"}});
+    const auto catalogue = catalogue_with({"x-terminal-emulator", "kitty"},
+                                          {{"org.gnome.Terminal.desktop", "Terminal", "gnome-terminal"},
+                                           {"com.example.Tilix.desktop", "Tilix", "/usr/bin/tilix"},
+                                           {"kitty.desktop", "kitty", "/usr/bin/kitty"}});
     std::vector<std::string> ids;
     ids.reserve(catalogue.size());
     for (const auto& entry : catalogue) ids.push_back(entry.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
-                                             "kitty", "alacritty", "foot", "xterm",
-                                             "desktop:com.example.Tilix.desktop"}));
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "kitty",
+                                        "alacritty", "foot", "xterm", "desktop:com.example.Tilix.desktop"}));
     EXPECT_EQ(catalogue[0], (TerminalInfo{"x-terminal-emulator", "Default Terminal", "x-terminal-emulator", true, true,
                                           "/usr/bin/x-terminal-emulator"}));
     EXPECT_EQ(catalogue[2], (TerminalInfo{"konsole", "Konsole", "konsole", false, false, std::nullopt}));

@@ -18,7 +18,8 @@ std::vector<std::string> ids(const std::vector<OpenWithApp>& apps) {
 TEST(WindowsOpenWith, ListsRecordedProgramsThenProgIdsEachOnce) {
     const RegistryView registry = {
         // Letters are read a to h whatever the key's own order; "i" never.
-        {kUser + R"(\OpenWithList)", {{"c", "code.exe"}, {"a", " notepad.exe "}, {"i", "never.exe"}, {"MRUList", "ca"}}},
+        {kUser + R"(\OpenWithList)",
+         {{"c", "code.exe"}, {"a", " notepad.exe "}, {"i", "never.exe"}, {"MRUList", "ca"}}},
         {kMachine + R"(\OpenWithList)", {{"a", "NOTEPAD.EXE"}, {"b", "wordpad.exe.exe"}, {"h", "UPPER.EXE"}}},
         {R"(HKEY_CLASSES_ROOT\Applications\code.exe)", {{"FriendlyAppName", "Visual Studio Code"}}},
         {kUser + R"(\OpenWithProgids)", {{"", ""}, {"txtfile", ""}, {"Shelly.1", ""}, {"Hidden.1", ""}}},
@@ -28,19 +29,18 @@ TEST(WindowsOpenWith, ListsRecordedProgramsThenProgIdsEachOnce) {
         {R"(HKEY_CLASSES_ROOT\Hidden.1\shell\open)", {{"FriendlyAppName", "Shell Helper"}}},
         {R"(HKEY_CLASSES_ROOT\lower.1)", {{"", "shell lower"}}},
     };
-    EXPECT_EQ(ids(windows_open_with_apps(R"(C:\Docs\Read Me.TXT)", registry)),
-              (std::vector<std::string>{"default=Default app", "exe:notepad.exe=notepad",
-                                        "exe:code.exe=Visual Studio Code", "exe:wordpad.exe.exe=wordpad",
-                                        "exe:UPPER.EXE=UPPER.EXE", "prog:txtfile=Text Document", "prog:Bare.2=Bare.2",
-                                        "prog:lower.1=shell lower"}));
+    EXPECT_EQ(
+        ids(windows_open_with_apps(R"(C:\Docs\Read Me.TXT)", registry)),
+        (std::vector<std::string>{"default=Default app", "exe:notepad.exe=notepad", "exe:code.exe=Visual Studio Code",
+                                  "exe:wordpad.exe.exe=wordpad", "exe:UPPER.EXE=UPPER.EXE",
+                                  "prog:txtfile=Text Document", "prog:Bare.2=Bare.2", "prog:lower.1=shell lower"}));
     EXPECT_TRUE(windows_open_with_apps(R"(C:\a.txt)", registry).front().is_default);
 }
 
 TEST(WindowsOpenWith, NamesWithoutAnExtensionListOnlyTheDefault) {
     const RegistryView registry = {{kMachine + R"(\OpenWithList)", {{"a", "notepad.exe"}}}};
     for (std::string_view path : {R"(C:\Users\me\.profile)", R"(C:\Users\me\Makefile)", R"(C:\dir.txt\file)", ""})
-        EXPECT_EQ(ids(windows_open_with_apps(path, registry)), std::vector<std::string>{"default=Default app"})
-            << path;
+        EXPECT_EQ(ids(windows_open_with_apps(path, registry)), std::vector<std::string>{"default=Default app"}) << path;
 }
 
 }  // namespace

@@ -23,11 +23,17 @@ TEST(WindowsTerminalCommands, EachTerminalStartsInTheFolder) {
     };
     const Case cases[] = {
         {"windows-terminal", R"(D:\)", {"wt.exe", R"(-d "D:\\")", std::nullopt, {"-d", R"(D:\)"}}},
-        {"pwsh", R"(C:\My Files)",
-         {"pwsh.exe", R"(-NoExit -WorkingDirectory "C:\My Files")", std::nullopt,
+        {"pwsh",
+         R"(C:\My Files)",
+         {"pwsh.exe",
+          R"(-NoExit -WorkingDirectory "C:\My Files")",
+          std::nullopt,
           {"-NoExit", "-WorkingDirectory", R"(C:\My Files)"}}},
-        {"powershell", R"(C:\Bob's)",
-         {"powershell.exe", R"(-NoExit -Command "Set-Location -LiteralPath 'C:\Bob''s'")", std::nullopt,
+        {"powershell",
+         R"(C:\Bob's)",
+         {"powershell.exe",
+          R"(-NoExit -Command "Set-Location -LiteralPath 'C:\Bob''s'")",
+          std::nullopt,
           {"-NoExit", "-Command", R"(Set-Location -LiteralPath 'C:\Bob''s')"}}},
         // No folder text reaches the command interpreter, so "%" and "&" need nothing.
         {"cmd", R"(C:\100% & more)", {"cmd.exe", "/K", R"(C:\100% & more)", {"/K"}}},

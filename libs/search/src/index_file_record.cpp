@@ -30,9 +30,7 @@ constexpr std::string_view kDeleteFullText = "DELETE FROM files_fts WHERE rowid 
 constexpr std::string_view kInsertFullText =
     "INSERT INTO files_fts (rowid, name, folder, tags, comment, content) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 
-std::string tags_json_text(const std::vector<std::string>& tags) {
-    return core::json::to_compact(tags);
-}
+std::string tags_json_text(const std::vector<std::string>& tags) { return core::json::to_compact(tags); }
 
 template <class T>
 core::Result<T> checked(sql::Result<T> result) {
@@ -60,16 +58,16 @@ core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileR
     const bool content_indexed = r.content_text.has_value();
     std::int64_t row_id = 0;
     if (id) {
-        TRY_VOID(checked(db.run(kUpdate, r.location_key, r.identity_key, r.path, r.name, r.folder, folder_key, r.kind,
-                                r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json, tags_json,
-                                r.comment, r.hidden, r.system, indexed_at, content_indexed, r.content_truncated,
-                                r.content_text, *id)));
+        TRY_VOID(
+            checked(db.run(kUpdate, r.location_key, r.identity_key, r.path, r.name, r.folder, folder_key, r.kind,
+                           r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json, tags_json, r.comment,
+                           r.hidden, r.system, indexed_at, content_indexed, r.content_truncated, r.content_text, *id)));
         row_id = *id;
     } else {
-        TRY_VOID(checked(db.run(kInsert, r.location_key, r.identity_key, r.path, path_key, r.name, r.folder,
-                                folder_key, r.kind, r.extension, r.size, r.created_ms, r.modified_ms,
-                                r.metadata_json, tags_json, r.comment, r.hidden, r.system, indexed_at,
-                                content_indexed, r.content_truncated, r.content_text)));
+        TRY_VOID(checked(db.run(kInsert, r.location_key, r.identity_key, r.path, path_key, r.name, r.folder, folder_key,
+                                r.kind, r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json, tags_json,
+                                r.comment, r.hidden, r.system, indexed_at, content_indexed, r.content_truncated,
+                                r.content_text)));
         row_id = db.last_insert_rowid();
     }
     refresh_fts_row(db, row_id, fts_available);

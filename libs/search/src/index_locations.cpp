@@ -21,8 +21,9 @@ core::Result<IndexLocation> insert_index_location(IndexStore& store, std::string
     auto& db = locked.db();
 
     using core::sqlite::as_internal;
-    TRY(auto existing, as_internal(db.prepare("SELECT path, label, enabled, added_at FROM locations WHERE path_key = ?1"),
-                                   kOperationFailed));
+    TRY(auto existing,
+        as_internal(db.prepare("SELECT path, label, enabled, added_at FROM locations WHERE path_key = ?1"),
+                    kOperationFailed));
     TRY_VOID(as_internal(existing.bind(1, key), kOperationFailed));
     TRY(bool found, as_internal(existing.step(), kOperationFailed));
     if (found)

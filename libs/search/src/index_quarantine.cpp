@@ -17,8 +17,7 @@ std::optional<fs::path> quarantine_corrupt_index_db(const fs::path& index_path, 
 
     std::string stem = index_path.stem().string();
     if (stem.empty()) stem = kDefaultStem;
-    auto target =
-        index_path.parent_path() / (stem + ".corrupt-" + std::to_string(clock.now_epoch_ms()) + ".db");
+    auto target = index_path.parent_path() / (stem + ".corrupt-" + std::to_string(clock.now_epoch_ms()) + ".db");
     // Never over an earlier set-aside copy.
     if (!core::local_file_writer().rename_without_replacing(index_path, target)) return std::nullopt;
 

@@ -59,9 +59,7 @@ std::string like_literal(std::string_view key) {
 }
 
 // Rows strictly below the key: a root that ends in "/" needs at least one more character.
-std::string below_pattern(std::string_view key) {
-    return like_literal(key) + (key.ends_with('/') ? "_%" : "/%");
-}
+std::string below_pattern(std::string_view key) { return like_literal(key) + (key.ends_with('/') ? "_%" : "/%"); }
 
 struct Statement {
     std::string text;

@@ -14,29 +14,29 @@ constexpr std::string_view kEllipsis = "\u2026";
 
 void fts_terms(const QueryNode& node, std::vector<std::string>& out) {
     switch (node.kind) {
-    case QueryKind::term:
-    case QueryKind::phrase:
-    case QueryKind::content: out.push_back(node.text); break;
-    case QueryKind::all_of:
-        for (const auto& child : node.children) fts_terms(child, out);
-        break;
-    default: break;
+        case QueryKind::term:
+        case QueryKind::phrase:
+        case QueryKind::content: out.push_back(node.text); break;
+        case QueryKind::all_of:
+            for (const auto& child : node.children) fts_terms(child, out);
+            break;
+        default: break;
     }
 }
 
 void highlight_terms(const QueryNode& node, std::vector<std::string>& out) {
     switch (node.kind) {
-    case QueryKind::term:
-    case QueryKind::phrase:
-    case QueryKind::name:
-        if (!core::trim_blanks(node.text).empty()) out.push_back(node.text);
-        break;
-    case QueryKind::content: out.push_back(node.text); break;
-    case QueryKind::all_of:
-    case QueryKind::any_of:
-        for (const auto& child : node.children) highlight_terms(child, out);
-        break;
-    default: break;
+        case QueryKind::term:
+        case QueryKind::phrase:
+        case QueryKind::name:
+            if (!core::trim_blanks(node.text).empty()) out.push_back(node.text);
+            break;
+        case QueryKind::content: out.push_back(node.text); break;
+        case QueryKind::all_of:
+        case QueryKind::any_of:
+            for (const auto& child : node.children) highlight_terms(child, out);
+            break;
+        default: break;
     }
 }
 

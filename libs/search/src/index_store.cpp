@@ -26,9 +26,7 @@ struct HealthReport {
     std::optional<core::sqlite::Error> error;
 };
 
-Health classify(const core::sqlite::Error& error) {
-    return error.is_corruption() ? Health::damaged : Health::unusable;
-}
+Health classify(const core::sqlite::Error& error) { return error.is_corruption() ? Health::damaged : Health::unusable; }
 
 // Damage means the check says so or SQLite reports a corrupt file; a lock, a read-only file or
 // an I/O error only means the file cannot be used right now.
@@ -68,9 +66,9 @@ bool prepare_schema(Database& db, const fs::path& path) {
     log_if_failed(db.execute(kForeignKeys), "foreign keys", path);
     log_if_failed(db.execute(kIndexSchema), "schema", path);
     if (!fts_available) log_if_failed(db.execute(kCreateFullTextFallback), "full-text fallback", path);
-    log_if_failed(db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)", kSchemaVersionKey,
-                         kIndexSchemaVersion),
-                  "schema version", path);
+    log_if_failed(
+        db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)", kSchemaVersionKey, kIndexSchemaVersion),
+        "schema version", path);
     return fts_available;
 }
 
@@ -123,7 +121,8 @@ private:
 
 }  // namespace
 
-core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index_path, const IndexOpenOptions& options) {
+core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index_path,
+                                                           const IndexOpenOptions& options) {
     std::error_code ignored;
     fs::create_directories(index_path.parent_path(), ignored);
 

@@ -53,8 +53,8 @@ bool is_excluded(std::string_view path, std::string_view name, const std::vector
         if (r.find_first_of("*?") != std::string_view::npos) continue;
         const std::string folder = core::ascii_lower(r);
         const std::string lowered = core::ascii_lower(full);
-        if (lowered == folder || (lowered.starts_with(folder) && lowered.size() > folder.size() &&
-                                  lowered[folder.size()] == '/'))
+        if (lowered == folder ||
+            (lowered.starts_with(folder) && lowered.size() > folder.size() && lowered[folder.size()] == '/'))
             return true;
     }
     return false;

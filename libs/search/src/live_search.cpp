@@ -31,7 +31,7 @@ std::optional<std::int64_t> epoch_ms(const struct statx_timestamp& t) {
 
 // Reads the entry's information; `follow` decides whether a link answers for its target.
 std::optional<LiveFileInfo> read_info(const std::string& path, bool follow, bool& is_link) {
-    struct statx st {};
+    struct statx st{};
     const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
     if (statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return std::nullopt;
     is_link = S_ISLNK(st.stx_mode);
@@ -44,7 +44,7 @@ std::optional<LiveFileInfo> read_info(const std::string& path, bool follow, bool
 }
 
 bool is_folder_followed(const std::string& path) {
-    struct stat st {};
+    struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -185,9 +185,9 @@ LiveScanResult live_search_scan(const QueryNode* query, const LiveScanRequest& r
     return Walk(query, request, now, utc_offset, hooks, clock).run();
 }
 
-std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name,
-                                                 const LiveFileInfo& file, const LiveEntryInfo& info,
-                                                 const QueryNode* query, std::int64_t now, std::int32_t utc_offset) {
+std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name, const LiveFileInfo& file,
+                                                 const LiveEntryInfo& info, const QueryNode* query, std::int64_t now,
+                                                 std::int32_t utc_offset) {
     if (!query) return std::nullopt;
     SearchCandidate c;
     c.name = std::string(name);

@@ -36,11 +36,11 @@ bool matches_size(std::uint64_t size, const SizeFilter& filter) {
     if (const auto* range = std::get_if<SizeRange>(&filter)) return range->min <= size && size <= range->max;
     const auto& compare = std::get<SizeCompare>(filter);
     switch (compare.op) {
-    case SizeOp::less: return size < compare.bytes;
-    case SizeOp::less_or_equal: return size <= compare.bytes;
-    case SizeOp::equal: return size == compare.bytes;
-    case SizeOp::greater_or_equal: return size >= compare.bytes;
-    case SizeOp::greater: return size > compare.bytes;
+        case SizeOp::less: return size < compare.bytes;
+        case SizeOp::less_or_equal: return size <= compare.bytes;
+        case SizeOp::equal: return size == compare.bytes;
+        case SizeOp::greater_or_equal: return size >= compare.bytes;
+        case SizeOp::greater: return size > compare.bytes;
     }
     return false;
 }
@@ -91,52 +91,53 @@ ResolvedDateRange resolve_date_range(const DateFilter& filter, std::int64_t now,
         return out;
     }
     switch (std::get<DatePreset>(filter)) {
-    case DatePreset::today: return {t, t + kDayMs};
-    case DatePreset::yesterday: return {t - kDayMs, t};
-    case DatePreset::last7_days: return {t - 6 * kDayMs, t + kDayMs};
-    case DatePreset::last30_days: return {t - 29 * kDayMs, t + kDayMs};
-    case DatePreset::this_year:
-        return {local_midnight({today.year, 1, 1}, offset), local_midnight({today.year + 1, 1, 1}, offset)};
-    case DatePreset::this_week: {
-        // 1970-01-01 was a Thursday: days since a Monday are (day + 3) mod 7.
-        const std::int64_t since_monday = ((local_day + 3) % 7 + 7) % 7;
-        const std::int64_t start = t - since_monday * kDayMs;
-        return {start, start + 7 * kDayMs};
-    }
+        case DatePreset::today: return {t, t + kDayMs};
+        case DatePreset::yesterday: return {t - kDayMs, t};
+        case DatePreset::last7_days: return {t - 6 * kDayMs, t + kDayMs};
+        case DatePreset::last30_days: return {t - 29 * kDayMs, t + kDayMs};
+        case DatePreset::this_year:
+            return {local_midnight({today.year, 1, 1}, offset), local_midnight({today.year + 1, 1, 1}, offset)};
+        case DatePreset::this_week: {
+            // 1970-01-01 was a Thursday: days since a Monday are (day + 3) mod 7.
+            const std::int64_t since_monday = ((local_day + 3) % 7 + 7) % 7;
+            const std::int64_t start = t - since_monday * kDayMs;
+            return {start, start + 7 * kDayMs};
+        }
     }
     return {};
 }
 
 bool evaluate_query(const SearchCandidate& c, const QueryNode& node, std::int64_t now, std::int32_t offset) {
     switch (node.kind) {
-    case QueryKind::term: return matches_text(c, node.text, true);
-    case QueryKind::phrase: return matches_text(c, node.text, false);
-    case QueryKind::kind: return matches_kind(c, node.items);
-    case QueryKind::ext: {
-        const std::string ext = core::ascii_lower(c.extension);
-        return std::find(node.items.begin(), node.items.end(), ext) != node.items.end();
-    }
-    case QueryKind::name: return contains_folded(c.name, fold_text(node.text));
-    case QueryKind::tag: {
-        const std::string wanted = fold_text(node.text);
-        return std::any_of(c.tags.begin(), c.tags.end(), [&](const std::string& tag) { return fold_text(tag) == wanted; });
-    }
-    case QueryKind::size: return matches_size(c.size, node.size);
-    case QueryKind::modified: return matches_date(c.modified_ms, node.date, now, offset);
-    case QueryKind::created: return matches_date(c.created_ms, node.date, now, offset);
-    case QueryKind::folder: return matches_folder(c, node.text);
-    case QueryKind::path: return contains_folded(slashed(c.path), fold_text(slashed(node.text)));
-    case QueryKind::content: return c.content && contains_folded(*c.content, fold_text(node.text));
-    case QueryKind::comment: return contains_folded(c.comment, fold_text(node.text));
-    case QueryKind::hidden: return c.hidden == node.flag;
-    case QueryKind::system: return c.system == node.flag;
-    case QueryKind::all_of:
-        return std::all_of(node.children.begin(), node.children.end(),
-                           [&](const QueryNode& child) { return evaluate_query(c, child, now, offset); });
-    case QueryKind::any_of:
-        return std::any_of(node.children.begin(), node.children.end(),
-                           [&](const QueryNode& child) { return evaluate_query(c, child, now, offset); });
-    case QueryKind::negation: return !evaluate_query(c, node.children.front(), now, offset);
+        case QueryKind::term: return matches_text(c, node.text, true);
+        case QueryKind::phrase: return matches_text(c, node.text, false);
+        case QueryKind::kind: return matches_kind(c, node.items);
+        case QueryKind::ext: {
+            const std::string ext = core::ascii_lower(c.extension);
+            return std::find(node.items.begin(), node.items.end(), ext) != node.items.end();
+        }
+        case QueryKind::name: return contains_folded(c.name, fold_text(node.text));
+        case QueryKind::tag: {
+            const std::string wanted = fold_text(node.text);
+            return std::any_of(c.tags.begin(), c.tags.end(),
+                               [&](const std::string& tag) { return fold_text(tag) == wanted; });
+        }
+        case QueryKind::size: return matches_size(c.size, node.size);
+        case QueryKind::modified: return matches_date(c.modified_ms, node.date, now, offset);
+        case QueryKind::created: return matches_date(c.created_ms, node.date, now, offset);
+        case QueryKind::folder: return matches_folder(c, node.text);
+        case QueryKind::path: return contains_folded(slashed(c.path), fold_text(slashed(node.text)));
+        case QueryKind::content: return c.content && contains_folded(*c.content, fold_text(node.text));
+        case QueryKind::comment: return contains_folded(c.comment, fold_text(node.text));
+        case QueryKind::hidden: return c.hidden == node.flag;
+        case QueryKind::system: return c.system == node.flag;
+        case QueryKind::all_of:
+            return std::all_of(node.children.begin(), node.children.end(),
+                               [&](const QueryNode& child) { return evaluate_query(c, child, now, offset); });
+        case QueryKind::any_of:
+            return std::any_of(node.children.begin(), node.children.end(),
+                               [&](const QueryNode& child) { return evaluate_query(c, child, now, offset); });
+        case QueryKind::negation: return !evaluate_query(c, node.children.front(), now, offset);
     }
     return false;
 }

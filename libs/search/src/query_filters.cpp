@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "tervane/core/unicode_text.hpp"
 #include "calendar.hpp"
+#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::search::detail {
 namespace {
@@ -63,25 +63,29 @@ core::Expected<std::uint64_t, std::string> parse_size_value(std::string_view raw
     const std::string_view text = trim_blanks(raw);
     if (text.empty()) return failure("Size value is empty.");
     std::size_t end = 0;
-    while (end < text.size() && (core::is_ascii_digit(text[end]) || text[end] == '.' || text[end] == ','))
-        ++end;
+    while (end < text.size() && (core::is_ascii_digit(text[end]) || text[end] == '.' || text[end] == ',')) ++end;
     std::string number;
     for (char c : text.substr(0, end))
         if (c != ',') number.push_back(c);
     const auto dots = std::count(number.begin(), number.end(), '.');
-    if (number.empty() || dots > 1 || number == ".")
-        return failure(fmt::format("Invalid size value \"{}\".", text));
+    if (number.empty() || dots > 1 || number == ".") return failure(fmt::format("Invalid size value \"{}\".", text));
     const double amount = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(amount)) return failure(fmt::format("Invalid size value \"{}\".", text));
 
     const std::string unit = core::ascii_lower(trim_blanks(text.substr(end)));
     double scale = 0;
-    if (unit.empty() || unit == "b" || unit == "byte" || unit == "bytes") scale = 1;
-    else if (unit == "k" || unit == "kb" || unit == "kib") scale = 1024.0;
-    else if (unit == "m" || unit == "mb" || unit == "mib") scale = 1024.0 * 1024;
-    else if (unit == "g" || unit == "gb" || unit == "gib") scale = 1024.0 * 1024 * 1024;
-    else if (unit == "t" || unit == "tb" || unit == "tib") scale = 1024.0 * 1024 * 1024 * 1024;
-    else return failure(fmt::format("Unknown size unit \"{}\". Use B, KB, MB, GB or TB.", unit));
+    if (unit.empty() || unit == "b" || unit == "byte" || unit == "bytes")
+        scale = 1;
+    else if (unit == "k" || unit == "kb" || unit == "kib")
+        scale = 1024.0;
+    else if (unit == "m" || unit == "mb" || unit == "mib")
+        scale = 1024.0 * 1024;
+    else if (unit == "g" || unit == "gb" || unit == "gib")
+        scale = 1024.0 * 1024 * 1024;
+    else if (unit == "t" || unit == "tb" || unit == "tib")
+        scale = 1024.0 * 1024 * 1024 * 1024;
+    else
+        return failure(fmt::format("Unknown size unit \"{}\". Use B, KB, MB, GB or TB.", unit));
 
     const double bytes = amount * scale;
     constexpr double kTwoTo64 = 18446744073709551616.0;
@@ -108,8 +112,12 @@ core::Expected<QueryNode, std::string> size_filter(std::string_view value) {
         return node;
     }
     constexpr std::pair<std::string_view, SizeOp> kOperators[] = {
-        {">=", SizeOp::greater_or_equal}, {"<=", SizeOp::less_or_equal}, {">", SizeOp::greater},
-        {"<", SizeOp::less},              {"=", SizeOp::equal},          {":", SizeOp::equal},
+        {">=", SizeOp::greater_or_equal},
+        {"<=", SizeOp::less_or_equal},
+        {">", SizeOp::greater},
+        {"<", SizeOp::less},
+        {"=", SizeOp::equal},
+        {":", SizeOp::equal},
     };
     SizeCompare compare;
     std::string_view rest = value;
@@ -147,8 +155,8 @@ core::Expected<CalendarDate, std::string> parse_query_date(std::string_view raw)
         start = dash + 1;
     }
     const auto invalid = [&] {
-        return failure(fmt::format(
-            "Invalid date \"{}\". Use YYYY-MM-DD or today/yesterday/last7days/last30days/thisyear.", text));
+        return failure(
+            fmt::format("Invalid date \"{}\". Use YYYY-MM-DD or today/yesterday/last7days/last30days/thisyear.", text));
     };
     if (parts.size() != 3) return invalid();
     const auto year = date_number(parts[0]);
@@ -213,9 +221,12 @@ core::Expected<QueryNode, std::string> date_filter(QueryKind kind, std::string_v
 core::Expected<QueryNode, std::string> bool_filter(QueryKind kind, std::string_view value) {
     QueryNode node(kind);
     const std::string word = core::ascii_lower(value);
-    if (word == "true" || word == "yes" || word == "1" || word == "include" || word == "only") node.flag = true;
-    else if (word == "false" || word == "no" || word == "0" || word == "exclude") node.flag = false;
-    else return failure(fmt::format("Expected true/false for filter value (got \"{}\").", value));
+    if (word == "true" || word == "yes" || word == "1" || word == "include" || word == "only")
+        node.flag = true;
+    else if (word == "false" || word == "no" || word == "0" || word == "exclude")
+        node.flag = false;
+    else
+        return failure(fmt::format("Expected true/false for filter value (got \"{}\").", value));
     return node;
 }
 
@@ -248,7 +259,8 @@ core::Expected<QueryNode, std::string> parse_filter(std::string_view name, std::
     if (name == "hidden") return bool_filter(QueryKind::hidden, value);
     if (name == "system") return bool_filter(QueryKind::system, value);
     if (quoted) return failure(fmt::format("Unknown filter \"{}:\".", name));
-    return failure(fmt::format("Unknown filter \"{}:\". Use quotes to search for literal text containing a colon.", name));
+    return failure(
+        fmt::format("Unknown filter \"{}:\". Use quotes to search for literal text containing a colon.", name));
 }
 
 }  // namespace tervane::search::detail
@@ -260,16 +272,49 @@ std::optional<std::string> parse_kind_word(std::string_view raw) {
         std::string_view word, canonical;
     };
     static constexpr Alias kAliases[] = {
-        {"image", "image"}, {"images", "image"}, {"photo", "image"}, {"photos", "image"}, {"picture", "image"},
-        {"pictures", "image"}, {"audio", "audio"}, {"music", "audio"}, {"sound", "audio"}, {"video", "video"},
-        {"videos", "video"}, {"movie", "video"}, {"movies", "video"}, {"document", "document"},
-        {"documents", "document"}, {"doc", "document"}, {"docs", "document"}, {"office", "document"},
-        {"archive", "archive"}, {"archives", "archive"}, {"zip", "archive"}, {"code", "code"}, {"source", "code"},
-        {"script", "code"}, {"text", "text"}, {"txt", "text"}, {"executable", "executable"},
-        {"executables", "executable"}, {"app", "executable"}, {"apps", "executable"},
-        {"application", "executable"}, {"program", "executable"}, {"font", "font"}, {"fonts", "font"},
-        {"folder", "folder"}, {"folders", "folder"}, {"directory", "folder"}, {"directories", "folder"},
-        {"file", "file"}, {"files", "file"}, {"media", "media"}, {"other", "other"}, {"unknown", "other"},
+        {"image", "image"},
+        {"images", "image"},
+        {"photo", "image"},
+        {"photos", "image"},
+        {"picture", "image"},
+        {"pictures", "image"},
+        {"audio", "audio"},
+        {"music", "audio"},
+        {"sound", "audio"},
+        {"video", "video"},
+        {"videos", "video"},
+        {"movie", "video"},
+        {"movies", "video"},
+        {"document", "document"},
+        {"documents", "document"},
+        {"doc", "document"},
+        {"docs", "document"},
+        {"office", "document"},
+        {"archive", "archive"},
+        {"archives", "archive"},
+        {"zip", "archive"},
+        {"code", "code"},
+        {"source", "code"},
+        {"script", "code"},
+        {"text", "text"},
+        {"txt", "text"},
+        {"executable", "executable"},
+        {"executables", "executable"},
+        {"app", "executable"},
+        {"apps", "executable"},
+        {"application", "executable"},
+        {"program", "executable"},
+        {"font", "font"},
+        {"fonts", "font"},
+        {"folder", "folder"},
+        {"folders", "folder"},
+        {"directory", "folder"},
+        {"directories", "folder"},
+        {"file", "file"},
+        {"files", "file"},
+        {"media", "media"},
+        {"other", "other"},
+        {"unknown", "other"},
     };
     const std::string word = core::ascii_lower(core::trim_blanks(raw));
     for (const auto& alias : kAliases)

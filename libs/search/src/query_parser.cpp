@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "query_filters.hpp"
-#include "tervane/core/unicode_text.hpp"
 #include "query_tokens.hpp"
+#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::search {
 namespace {
@@ -47,12 +47,12 @@ private:
         const auto* token = peek();
         if (!token) return false;
         switch (token->kind) {
-        case TokenKind::left_paren:
-        case TokenKind::op_not:
-        case TokenKind::field:
-        case TokenKind::phrase:
-        case TokenKind::word: return true;
-        default: return false;
+            case TokenKind::left_paren:
+            case TokenKind::op_not:
+            case TokenKind::field:
+            case TokenKind::phrase:
+            case TokenKind::word: return true;
+            default: return false;
         }
     }
 
@@ -122,7 +122,8 @@ private:
             return nested(at, [&]() -> Parsed {
                 const std::size_t colon = detail::field_colon(rest);
                 if (colon == std::string::npos) return negation_of(QueryNode(QueryKind::term, rest));
-                TRY(auto filter, filter_at(core::ascii_lower(rest.substr(0, colon)), rest.substr(colon + 1), false, at));
+                TRY(auto filter,
+                    filter_at(core::ascii_lower(rest.substr(0, colon)), rest.substr(colon + 1), false, at));
                 return negation_of(std::move(filter));
             });
         }
@@ -140,26 +141,27 @@ private:
         if (!token) return error_at("Expected a search term.", 0);
         ++pos_;
         switch (token->kind) {
-        case TokenKind::left_paren: {
-            const std::size_t at = token->position;
-            if (peek() && peek()->kind == TokenKind::right_paren) return error_at("Empty parentheses in query.", at);
-            return nested(at, [&]() -> Parsed {
-                TRY(auto inner, or_expression());
-                if (!peek() || peek()->kind != TokenKind::right_paren)
-                    return error_at("Missing closing parenthesis.", at);
-                ++pos_;
-                return inner;
-            });
-        }
-        case TokenKind::right_paren: return error_at("Unexpected closing parenthesis.", token->position);
-        case TokenKind::op_or:
-        case TokenKind::op_and: return error_at("Operator needs a term before it.", token->position);
-        case TokenKind::phrase:
-            if (token->text.empty()) return error_at("Empty phrase in query.", token->position);
-            return QueryNode(QueryKind::phrase, token->text);
-        case TokenKind::word: return QueryNode(QueryKind::term, token->text);
-        case TokenKind::field: return filter_at(token->name, token->text, token->quoted, token->position);
-        case TokenKind::op_not: break;
+            case TokenKind::left_paren: {
+                const std::size_t at = token->position;
+                if (peek() && peek()->kind == TokenKind::right_paren)
+                    return error_at("Empty parentheses in query.", at);
+                return nested(at, [&]() -> Parsed {
+                    TRY(auto inner, or_expression());
+                    if (!peek() || peek()->kind != TokenKind::right_paren)
+                        return error_at("Missing closing parenthesis.", at);
+                    ++pos_;
+                    return inner;
+                });
+            }
+            case TokenKind::right_paren: return error_at("Unexpected closing parenthesis.", token->position);
+            case TokenKind::op_or:
+            case TokenKind::op_and: return error_at("Operator needs a term before it.", token->position);
+            case TokenKind::phrase:
+                if (token->text.empty()) return error_at("Empty phrase in query.", token->position);
+                return QueryNode(QueryKind::phrase, token->text);
+            case TokenKind::word: return QueryNode(QueryKind::term, token->text);
+            case TokenKind::field: return filter_at(token->name, token->text, token->quoted, token->position);
+            case TokenKind::op_not: break;
         }
         return error_at("Expected a search term.", 0);
     }

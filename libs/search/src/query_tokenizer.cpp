@@ -72,8 +72,7 @@ core::Expected<QueryToken, QueryError> read_word(std::string_view text, std::siz
             continue;
         }
         const bool quoted_value_follows = c == '"' && word.text.size() >= 2 && word.text.back() == ':' &&
-                                          !word.escaped.back() &&
-                                          word.text.find(':') == word.text.size() - 1 &&
+                                          !word.escaped.back() && word.text.find(':') == word.text.size() - 1 &&
                                           std::all_of(word.text.begin(), word.text.end() - 1, is_name_char);
         if (quoted_value_follows) {
             const std::size_t open = index;
@@ -90,8 +89,8 @@ core::Expected<QueryToken, QueryError> read_word(std::string_view text, std::siz
     }
     const std::size_t colon = word.text.find(':');
     if (colon != std::string::npos && !word.escaped[colon] && field_colon(word.text) == colon)
-        return QueryToken{TokenKind::field, start, word.text.substr(colon + 1), core::ascii_lower(word.text.substr(0, colon)),
-                          false};
+        return QueryToken{TokenKind::field, start, word.text.substr(colon + 1),
+                          core::ascii_lower(word.text.substr(0, colon)), false};
     if (!word.escaped.back()) {
         const std::string lowered = core::ascii_lower(word.text);
         if (lowered == "or") return QueryToken{TokenKind::op_or, start, {}, {}, false};
@@ -122,7 +121,8 @@ core::Expected<std::vector<QueryToken>, QueryError> tokenize_query(std::string_v
         }
         const std::size_t start = index;
         if (text[index] == '(' || text[index] == ')') {
-            tokens.push_back({text[index] == '(' ? TokenKind::left_paren : TokenKind::right_paren, start, {}, {}, false});
+            tokens.push_back(
+                {text[index] == '(' ? TokenKind::left_paren : TokenKind::right_paren, start, {}, {}, false});
             ++index;
             continue;
         }

@@ -15,8 +15,8 @@ enum class TokenKind { left_paren, right_paren, op_or, op_and, op_not, field, ph
 struct QueryToken {
     TokenKind kind = TokenKind::word;
     std::size_t position = 0;
-    std::string text;   // word or phrase text, or the field's value; escapes resolved
-    std::string name;   // field name, ASCII-lower-cased
+    std::string text;     // word or phrase text, or the field's value; escapes resolved
+    std::string name;     // field name, ASCII-lower-cased
     bool quoted = false;  // the field's value was written in double quotes
 };
 

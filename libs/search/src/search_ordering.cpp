@@ -63,7 +63,9 @@ std::vector<std::size_t> search_item_order(std::span<const SearchItem> rows, std
     std::vector<FoldedKeys> keys;
     keys.reserve(rows.size());
     for (const auto& row : rows)
-        keys.push_back({by_name ? fold_text(row.name) : sort_key == "path" ? fold_text(row.folder) : std::string(),
+        keys.push_back({by_name              ? fold_text(row.name)
+                        : sort_key == "path" ? fold_text(row.folder)
+                                             : std::string(),
                         fold_text(row.path)});
     std::vector<std::size_t> order(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -111,8 +111,9 @@ TEST_F(IndexFileRecordTest, RewritingAPathKeepsItsIdAndRefreshesTheFullText) {
 TEST_F(IndexFileRecordTest, ABatchIsAllOrNothing) {
     {
         auto locked = store_->lock();
-        ASSERT_TRUE(locked.db().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON files WHEN NEW.name = 'bad' "
-                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ASSERT_TRUE(
+            locked.db().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON files WHEN NEW.name = 'bad' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     auto failed = write_index_batch(*store_, {record("/data/a", "a"), record("/data/b", "b"), record("/data/c", "bad")},
                                     clock_);

@@ -14,12 +14,8 @@ namespace fs = std::filesystem;
 
 class IndexLocationsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        store_ = open_index_store(dir_ / "index.db", {.clock = clock_}).value();
-    }
-    void TearDown() override {
-        store_.reset();
-    }
+    void SetUp() override { store_ = open_index_store(dir_ / "index.db", {.clock = clock_}).value(); }
+    void TearDown() override { store_.reset(); }
     std::string location_count() {
         auto locked = store_->lock();
         return locked.db().query_text("SELECT COUNT(*) FROM locations").value().value_or("");

@@ -98,13 +98,13 @@ TEST_F(IndexQueryTest, OnlyAndChainTermsOfThreeCharactersNarrowByFullText) {
     struct Case {
         std::string_view query, found;
     } cases[] = {
-        {"report", ""},                          // narrowed by MATCH: the entry is gone
+        {"report", ""},  // narrowed by MATCH: the entry is gone
         {"report -old", ""},
-        {"re", "/d/report.txt "},                // too short to narrow
+        {"re", "/d/report.txt "},  // too short to narrow
         {"report OR budget", "/d/budget.txt /d/report.txt "},
         {"NOT budget tx", "/d/a   b.txt /d/report.txt /d/say \"hi\".txt "},
-        {"\"y \\\"hi\"", ""},                    // the quote reaches MATCH doubled
-        {"\"   \"", "/d/a   b.txt "},            // blank after quoting: no MATCH at all
+        {"\"y \\\"hi\"", ""},          // the quote reaches MATCH doubled
+        {"\"   \"", "/d/a   b.txt "},  // blank after quoting: no MATCH at all
     };
     for (const auto& c : cases) EXPECT_EQ(paths(c.query), c.found) << c.query;
 }

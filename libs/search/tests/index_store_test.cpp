@@ -65,9 +65,9 @@ TEST_F(IndexStoreTest, FreshFolderGetsTheWholeSchema) {
     auto locked = store->lock();
     auto& db = locked.db();
     const auto names = table_names(db);
-    for (const char* name : {"meta", "locations", "files", "smart_folders", "recent_searches", "gallery_sources",
-                             "files_fts", "idx_files_location", "idx_files_folder_key", "idx_files_identity",
-                             "idx_files_kind"})
+    for (const char* name :
+         {"meta", "locations", "files", "smart_folders", "recent_searches", "gallery_sources", "files_fts",
+          "idx_files_location", "idx_files_folder_key", "idx_files_identity", "idx_files_kind"})
         EXPECT_TRUE(names.contains(name)) << name;
     EXPECT_FALSE(names.contains("files_fts_fallback"));
     EXPECT_EQ(db.query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
@@ -138,8 +138,9 @@ TEST_F(IndexStoreTest, DamagedPageFoundByTheCheckIsSetAside) {
 TEST_F(IndexStoreTest, LockedFileIsLeftAloneAndTheRunUsesMemory) {
     write_index_file("");
     auto holder = Database::open(index_path()).value();
-    ASSERT_TRUE(holder.execute("CREATE TABLE smart_folders (id TEXT); BEGIN EXCLUSIVE; "
-                               "INSERT INTO smart_folders VALUES ('mine');"));
+    ASSERT_TRUE(
+        holder.execute("CREATE TABLE smart_folders (id TEXT); BEGIN EXCLUSIVE; "
+                       "INSERT INTO smart_folders VALUES ('mine');"));
 
     auto store = open();
     EXPECT_FALSE(store->rebuilt());
@@ -202,7 +203,8 @@ TEST_F(IndexStoreTest, QuarantineAnswers) {
 
     const auto bare = dir_ / "data" / "store";
     std::ofstream(bare) << "x";
-    EXPECT_EQ(quarantine_corrupt_index_db(bare, *clock_), dir_ / "data" / ("store.corrupt-" + std::to_string(kNow) + ".db"));
+    EXPECT_EQ(quarantine_corrupt_index_db(bare, *clock_),
+              dir_ / "data" / ("store.corrupt-" + std::to_string(kNow) + ".db"));
 }
 
 }  // namespace

@@ -45,11 +45,21 @@ TEST(QueryEvaluation, TextFiltersFoldAndSearchTheirFields) {
         std::string_view query;
         bool expected;
     } cases[] = {
-        {"resume", true},          {"RESUME", true},         {"projects", true},
-        {"\"projects\"", false},   {"proj", true},           {"tag:proj", false},
-        {"tag:project", true},     {"quarterly", true},      {"content:NUMBERS", true},
-        {"comment:fin", true},     {"name:sum", true},       {"path:work/proj", true},
-        {"path:\\\\", true},       {"-final", false},        {"final OR zzz", true},
+        {"resume", true},
+        {"RESUME", true},
+        {"projects", true},
+        {"\"projects\"", false},
+        {"proj", true},
+        {"tag:proj", false},
+        {"tag:project", true},
+        {"quarterly", true},
+        {"content:NUMBERS", true},
+        {"comment:fin", true},
+        {"name:sum", true},
+        {"path:work/proj", true},
+        {"path:\\\\", true},
+        {"-final", false},
+        {"final OR zzz", true},
         {"hidden:false system:no", true},
     };
     for (const auto& c : cases) EXPECT_EQ(matches(resume, c.query), c.expected) << c.query;
@@ -101,8 +111,7 @@ TEST(QueryEvaluation, DatePresetsFollowTheLocalDay) {
     EXPECT_EQ(resolve_date_range(this_week, kNow, kOffset).start, kLocalMidnight - 6 * kDay) << "Sunday";
     EXPECT_EQ(resolve_date_range(this_week, kNow + kDay, kOffset).start, kLocalMidnight + kDay) << "Monday";
     const DateFilter this_year = DatePreset::this_year;
-    EXPECT_EQ(resolve_date_range(this_year, kNow, kOffset),
-              (ResolvedDateRange{1704060000000, 1735682400000}));
+    EXPECT_EQ(resolve_date_range(this_year, kNow, kOffset), (ResolvedDateRange{1704060000000, 1735682400000}));
     const DateFilter day = CalendarRange{CalendarDate{2024, 3, 10}, CalendarDate{2024, 3, 10}};
     EXPECT_EQ(resolve_date_range(day, 0, kOffset), (ResolvedDateRange{kLocalMidnight, kLocalMidnight + kDay}));
     c.created_ms = 0;

@@ -118,7 +118,8 @@ constexpr Case kErrors[] = {
 };
 
 TEST(QueryParser, ReportsEachErrorAtItsBytePosition) {
-    for (const auto& c : kErrors) EXPECT_EQ(parsed(c.query, c.match_any), std::string("error: ") + std::string(c.expected)) << c.query;
+    for (const auto& c : kErrors)
+        EXPECT_EQ(parsed(c.query, c.match_any), std::string("error: ") + std::string(c.expected)) << c.query;
 }
 
 TEST(QueryParser, RefusesNestingPastTheLimitAtTheOperatorThatPassesIt) {
@@ -132,8 +133,9 @@ TEST(QueryParser, RefusesNestingPastTheLimitAtTheOperatorThatPassesIt) {
     EXPECT_TRUE(parse_search_query(nested("(", kMaxQueryNesting, ")"), false).has_value());
     EXPECT_EQ(parsed(nested("(", kMaxQueryNesting + 1, ")")), "error: Query is nested too deeply. (at position 256)");
     EXPECT_TRUE(parse_search_query(nested("NOT ", kMaxQueryNesting, ""), false).has_value());
-    EXPECT_EQ(parsed(nested("NOT ", kMaxQueryNesting + 1, "")), "error: Query is nested too deeply. (at position 1024)");
-    EXPECT_EQ(parsed(nested("NOT ", kMaxQueryNesting, "") .insert(4 * kMaxQueryNesting, "-")),
+    EXPECT_EQ(parsed(nested("NOT ", kMaxQueryNesting + 1, "")),
+              "error: Query is nested too deeply. (at position 1024)");
+    EXPECT_EQ(parsed(nested("NOT ", kMaxQueryNesting, "").insert(4 * kMaxQueryNesting, "-")),
               "error: Query is nested too deeply. (at position 1024)");
     // Hostile depths end in the error, not in a stack overflow.
     EXPECT_FALSE(parse_search_query(nested("(", 100000, ")"), false).has_value());

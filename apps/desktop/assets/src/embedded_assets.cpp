@@ -25,7 +25,8 @@ core::Result<std::string> decompress_asset(const EmbeddedAsset& asset) {
     const auto status = BrotliDecoderDecompress(asset.compressed.size(), asset.compressed.data(), &decoded_size,
                                                 reinterpret_cast<std::uint8_t*>(bytes.data()));
     if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != asset.plain_size) {
-        auto error = core::new_tervane_error(core::ErrorCode::Internal, "An embedded file of the interface is damaged.");
+        auto error = core::new_tervane_error(core::ErrorCode::Internal,
+                                             "An embedded file of the interface is damaged.");
         error.detail = std::string(asset.path);
         return core::fail(std::move(error));
     }

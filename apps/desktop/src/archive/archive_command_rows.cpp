@@ -7,8 +7,8 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> archive_command_rows() {
     static const CommandEntry rows[] = {
-        {"list_archive_directory", CommandKind::async, adapt(list_archive_directory, "location", "password"),
-         nullptr, "Archive listing"},
+        {"list_archive_directory", CommandKind::async, adapt(list_archive_directory, "location", "password"), nullptr,
+         "Archive listing"},
         {"archive_parent_location", CommandKind::sync, adapt(archive_parent_location_command, "location")},
     };
     return rows;

@@ -11,8 +11,8 @@ namespace tervane::desktop {
 namespace {
 
 core::Result<ArchiveListing> list_archive_folder_entries(archive::ArchiveService& service,
-                                                        const core::LocationRef& location,
-                                                        const std::optional<std::string>& password) {
+                                                         const core::LocationRef& location,
+                                                         const std::optional<std::string>& password) {
     if (location.provider != core::LocationProvider::archive)
         return core::fail(core::ErrorCode::ProviderUnsupported, "The location is not an archive location.");
     TRY(auto parsed, archive::parse_archive_location(location.path));
@@ -41,7 +41,8 @@ std::string inner_parent(std::string_view path) {
 
 }  // namespace
 
-CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, archive::ArchiveService& service,
+CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context,
+                                                                 archive::ArchiveService& service,
                                                                  core::LocationRef location,
                                                                  std::optional<std::string> password) {
     co_return co_await context.blocking("Archive listing", [&service, &location, &password] {

@@ -33,12 +33,14 @@ struct ArchiveParent {
     std::optional<std::string> select;
 };
 
-CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context, archive::ArchiveService& service,
+CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext& context,
+                                                                 archive::ArchiveService& service,
                                                                  core::LocationRef location,
                                                                  std::optional<std::string> password);
 // None when the location is no archive location, is malformed, or has nothing above it.
 std::optional<ArchiveParent> archive_parent_location(const core::LocationRef& location);
-std::optional<ArchiveParent> archive_parent_location_command(CommandContext& context, const core::LocationRef& location);
+std::optional<ArchiveParent> archive_parent_location_command(CommandContext& context,
+                                                             const core::LocationRef& location);
 
 }  // namespace tervane::desktop
 

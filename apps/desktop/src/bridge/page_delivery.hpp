@@ -27,7 +27,7 @@ struct PageTarget {
 struct PageEvent {
     std::string_view name;
     std::shared_ptr<const std::string> payload;  // compact JSON
-    std::optional<std::string_view> latest;  // see Event::latest
+    std::optional<std::string_view> latest;      // see Event::latest
 };
 
 class PageDelivery {

@@ -88,7 +88,8 @@ bool PageOutbox::drain(const IsCurrent& is_current, const Evaluate& evaluate) {
             std::vector<std::vector<std::string_view>> pieces;
             pieces.reserve(taken.size());
             for (const Entry& entry : taken)
-                pieces.push_back({entry.head, entry.body ? std::string_view(*entry.body) : std::string_view{}, entry.tail});
+                pieces.push_back(
+                    {entry.head, entry.body ? std::string_view(*entry.body) : std::string_view{}, entry.tail});
             scripts.push_back({PageTarget{key.label, key.page}, page_batch_script(pieces)});
         }
         if (next_due && (!wake_due_ || *next_due < *wake_due_)) {

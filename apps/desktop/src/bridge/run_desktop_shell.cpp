@@ -28,12 +28,12 @@ core::TervaneError run_desktop_shell(std::unique_ptr<AppState>& state, LogGuard&
     EventHub events;
     MainLoopRelay main_loop;
     Dispatcher dispatcher(command_table(), *state, events, **pools, main_loop);
-    ShellServices services{dispatcher, events, state->dirs,
-                           [&app = *state, &events, &pools = **pools, on_ready = std::move(on_ready)](
-                               ApplicationWindows& windows) {
-                               setup_app(app, events, pools, &windows);
-                               if (on_ready) on_ready(windows);
-                           }};
+    ShellServices services{
+        dispatcher, events, state->dirs,
+        [&app = *state, &events, &pools = **pools, on_ready = std::move(on_ready)](ApplicationWindows& windows) {
+            setup_app(app, events, pools, &windows);
+            if (on_ready) on_ready(windows);
+        }};
     services.second_starts = second_starts;
     services.on_second_instance = [&events](ApplicationWindows& windows, const SecondStart& start) {
         on_second_instance(events, windows, start.arguments, start.working_directory);

@@ -41,11 +41,13 @@ std::string volume_key_from_text(std::string_view path) {
     std::string key = text;
     if (text.starts_with("\\\\")) {
         const auto start = text.find_first_not_of('\\');
-        const std::string_view rest = start == std::string::npos ? std::string_view() : std::string_view(text).substr(start);
+        const std::string_view rest = start == std::string::npos ? std::string_view()
+                                                                 : std::string_view(text).substr(start);
         // An empty part between two adjacent backslashes counts as a part.
         if (const auto first_end = rest.find('\\'); first_end != std::string_view::npos) {
             const auto second = rest.substr(first_end + 1);
-            key = "\\\\" + std::string(rest.substr(0, first_end)) + "\\" + std::string(second.substr(0, second.find('\\')));
+            key = "\\\\" + std::string(rest.substr(0, first_end)) + "\\" +
+                  std::string(second.substr(0, second.find('\\')));
         }
     } else if (text.size() >= 2 && text[1] == ':') {
         key = text.substr(0, 2);
@@ -68,8 +70,8 @@ core::Result<std::string> get_volume_key(const std::string& path) {
     return volume_key_for_path(path, mounts);
 }
 
-core::Result<void> open_item(platform::PlatformBridge& platform, BrowserDataStore& store,
-                             const SettingsStore& settings, const core::Clock& clock, const std::string& path) {
+core::Result<void> open_item(platform::PlatformBridge& platform, BrowserDataStore& store, const SettingsStore& settings,
+                             const core::Clock& clock, const std::string& path) {
     TRY_VOID(platform.open_item(path));
     if (!settings.snapshot().recents.track_recent_files) return {};
     const auto recorded = add_recent(store, clock, kRecentKindFile, path, core::path_leaf_name(path));

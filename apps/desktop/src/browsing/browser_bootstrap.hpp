@@ -53,8 +53,8 @@ core::Result<std::string> get_volume_key(const std::string& path);
 
 // Opens the item with its default application; when that works and recents.trackRecentFiles is on
 // it is recorded as a recent file (a failure to record is only logged).
-core::Result<void> open_item(platform::PlatformBridge& platform, BrowserDataStore& store,
-                             const SettingsStore& settings, const core::Clock& clock, const std::string& path);
+core::Result<void> open_item(platform::PlatformBridge& platform, BrowserDataStore& store, const SettingsStore& settings,
+                             const core::Clock& clock, const std::string& path);
 
 }  // namespace tervane::desktop
 

@@ -15,7 +15,8 @@ BrowserDataStore load_browser_data(const fs::path& config_dir) {
     auto favorites_path = config_dir / kFavoritesFileName;
     auto recents_path = config_dir / kRecentsFileName;
     auto session_path = config_dir / kSessionFileName;
-    auto favorites = read_data_file_or_default<std::vector<FavoriteItem>>(favorites_path, parse_favorites_file, kCorrupt);
+    auto favorites = read_data_file_or_default<std::vector<FavoriteItem>>(favorites_path, parse_favorites_file,
+                                                                          kCorrupt);
     auto recents = read_data_file_or_default<std::vector<RecentItem>>(recents_path, parse_recents_file, kCorrupt);
     auto sessions = read_data_file_or_default<WindowSessionMap>(session_path, parse_window_session_map, kCorrupt);
     return BrowserDataStore{

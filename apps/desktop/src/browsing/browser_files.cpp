@@ -94,7 +94,9 @@ std::string favorites_file_text(const std::vector<FavoriteItem>& items) {
     return core::json::to_pretty(FavoritesFile{items});
 }
 
-std::string recents_file_text(const std::vector<RecentItem>& items) { return core::json::to_pretty(RecentsFile{items}); }
+std::string recents_file_text(const std::vector<RecentItem>& items) {
+    return core::json::to_pretty(RecentsFile{items});
+}
 
 std::string session_file_text(const WindowSessionMap& windows) { return core::json::to_pretty(SessionFile{windows}); }
 

@@ -52,10 +52,8 @@ struct Fields<desktop::RecentItem> {
     using T = desktop::RecentItem;
     static constexpr std::string_view name = "RecentItem";
     static constexpr auto list = std::tuple{
-        field("path", &T::path, required),
-        field("name", &T::name, required),
-        field("kind", &T::kind, required),
-        field("accessedAtMs", &T::accessed_at_ms, required),
+        field("path", &T::path, required),       field("name", &T::name, required),
+        field("kind", &T::kind, required),       field("accessedAtMs", &T::accessed_at_ms, required),
         field("exists", &T::exists, omit_empty),
     };
 };

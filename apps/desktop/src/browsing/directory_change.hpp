@@ -36,7 +36,11 @@ namespace tervane::core::json {
 template <>
 struct EnumNames<desktop::DirectoryChangeKind> {
     static constexpr auto names = enum_table<desktop::DirectoryChangeKind, std::string_view>({
-        "created", "modified", "removed", "renamed", "overflow",
+        "created",
+        "modified",
+        "removed",
+        "renamed",
+        "overflow",
     });
 };
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "browsing/folder_source.hpp"
-#include "tervane/core/link_info.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/core/link_info.hpp"
 #include "tervane/core/location.hpp"
 
 namespace tervane::desktop {
@@ -113,7 +113,16 @@ namespace tervane::core::json {
 template <>
 struct EnumNames<desktop::EntryKind> {
     static constexpr auto names = enum_table<desktop::EntryKind, std::string_view>({
-        "file", "folder", "symlink", "junction", "alias", "archive", "drive", "share", "cloud-placeholder", "other",
+        "file",
+        "folder",
+        "symlink",
+        "junction",
+        "alias",
+        "archive",
+        "drive",
+        "share",
+        "cloud-placeholder",
+        "other",
     });
 };
 

@@ -53,12 +53,9 @@ struct Fields<desktop::DirectoryStreamSummary> {
     using T = desktop::DirectoryStreamSummary;
     static constexpr std::string_view name = "DirectoryStreamSummary";
     static constexpr auto list = std::tuple{
-        field("items", &T::items, required),
-        field("batches", &T::batches, required),
-        field("cancelled", &T::cancelled, required),
-        field("skippedErrors", &T::skipped_errors, required),
-        field("elapsedMs", &T::elapsed_ms, required),
-        field("firstBatchMs", &T::first_batch_ms, required),
+        field("items", &T::items, required),          field("batches", &T::batches, required),
+        field("cancelled", &T::cancelled, required),  field("skippedErrors", &T::skipped_errors, required),
+        field("elapsedMs", &T::elapsed_ms, required), field("firstBatchMs", &T::first_batch_ms, required),
     };
 };
 

@@ -33,7 +33,7 @@ core::Result<std::vector<RecentItem>> change_recents(BrowserDataStore& store, Ch
 
 std::vector<RecentItem> mark_recents_existence(std::vector<RecentItem> items) {
     for (auto& item : items) {
-        struct stat info {};
+        struct stat info{};
         item.exists = ::stat(item.path.c_str(), &info) == 0;
     }
     return items;

@@ -32,13 +32,11 @@ Measured measure_folder(FolderSource& source, const std::string& root, const std
             if (cancelled.load(std::memory_order_relaxed)) return {std::nullopt, true};
             const FsEntry& entry = **next;
             switch (entry.metadata.type) {
-                case FsEntryType::symlink:
-                    break;
+                case FsEntryType::symlink: break;
                 case FsEntryType::folder:
                     if (depth < kMaxFolderSizeDepth) stack.emplace_back(child_path(folder, entry.name), depth + 1);
                     break;
-                default:
-                    total = saturating_add(total, entry.metadata.size);
+                default: total = saturating_add(total, entry.metadata.size);
             }
         }
     }

@@ -19,15 +19,15 @@ std::optional<FolderSnapshot> snapshot_folder(const std::string& folder) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        struct stat info {};
+        struct stat info{};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         const auto modified = epoch_ms_toward_zero(info.st_mtim);
         // Whole milliseconds rounded down; a time before the epoch is not kept.
         std::optional<std::int64_t> modified_ms;
         if (info.st_mtim.tv_sec >= 0) modified_ms = modified;
         snapshot.insert_or_assign(std::string(name), SnapshotEntry{.size = static_cast<std::uint64_t>(info.st_size),
-                                                                        .modified_ms = modified_ms,
-                                                                        .is_dir = S_ISDIR(info.st_mode)});
+                                                                   .modified_ms = modified_ms,
+                                                                   .is_dir = S_ISDIR(info.st_mode)});
     }
     ::closedir(dir);
     return snapshot;

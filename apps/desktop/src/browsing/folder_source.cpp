@@ -28,7 +28,8 @@ FsMetadata metadata_of(const struct statx& st) {
     out.size = st.stx_size;
     out.modified = {static_cast<std::time_t>(st.stx_mtime.tv_sec), static_cast<long>(st.stx_mtime.tv_nsec)};
     if (st.stx_mask & STATX_BTIME)
-        out.created = std::timespec{static_cast<std::time_t>(st.stx_btime.tv_sec), static_cast<long>(st.stx_btime.tv_nsec)};
+        out.created = std::timespec{static_cast<std::time_t>(st.stx_btime.tv_sec),
+                                    static_cast<long>(st.stx_btime.tv_nsec)};
     out.read_only = (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     return out;
 }
@@ -40,7 +41,7 @@ std::optional<core::IoError> refuse_nul(const std::string& path) {
 }
 
 FsResult<FsMetadata> stat_at(int dir_fd, const char* name, bool follow_links) {
-    struct statx st {};
+    struct statx st{};
     const int flags = AT_NO_AUTOMOUNT | (follow_links ? 0 : AT_SYMLINK_NOFOLLOW);
     if (::statx(dir_fd, name, flags, kStatMask, &st) != 0) return core::unexpected(core::io_error_from_errno(errno));
     return metadata_of(st);

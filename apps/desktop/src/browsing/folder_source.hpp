@@ -3,8 +3,8 @@
 // folder, behind an interface so tests can gate, fail or cancel an enumeration at any entry
 // (tests run as root, so permission faults only exist through this seam).
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>

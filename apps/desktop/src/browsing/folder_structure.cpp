@@ -16,7 +16,8 @@ namespace {
 
 // Shown, never entered: their contents are tools' state or dependencies, not the project.
 constexpr std::array<std::string_view, 12> kSkippedFolders = {
-    ".git", ".hg", ".svn", "node_modules", "target", "__pycache__", ".venv", "venv", ".next", ".nuxt", ".turbo", ".cache",
+    ".git",  ".hg",  ".svn",  "node_modules", "target", "__pycache__",
+    ".venv", "venv", ".next", ".nuxt",        ".turbo", ".cache",
 };
 
 constexpr std::string_view kTee = "├── ", kElbow = "└── ", kPipe = "│   ", kBlank = "    ";
@@ -35,8 +36,8 @@ std::vector<TreeChild> list_tree_children(FolderSource& source, const std::strin
     while (auto next = (*enumeration)->next()) {
         if (!*next) continue;
         const FsEntryType type = (*next)->metadata.type;
-        children.push_back({(*next)->name, child_path(folder, (*next)->name),
-                            type == FsEntryType::folder, type == FsEntryType::symlink});
+        children.push_back({(*next)->name, child_path(folder, (*next)->name), type == FsEntryType::folder,
+                            type == FsEntryType::symlink});
     }
     std::ranges::sort(children, [](const TreeChild& a, const TreeChild& b) {
         if (a.is_dir != b.is_dir) return a.is_dir;

@@ -39,12 +39,9 @@ struct Fields<desktop::FolderStructure> {
     using T = desktop::FolderStructure;
     static constexpr std::string_view name = "FolderStructure";
     static constexpr auto list = std::tuple{
-        field("rootName", &T::root_name, required),
-        field("text", &T::text, required),
-        field("entries", &T::entries, required),
-        field("truncated", &T::truncated, required),
-        field("maxDepth", &T::max_depth, required),
-        field("maxEntries", &T::max_entries, required),
+        field("rootName", &T::root_name, required), field("text", &T::text, required),
+        field("entries", &T::entries, required),    field("truncated", &T::truncated, required),
+        field("maxDepth", &T::max_depth, required), field("maxEntries", &T::max_entries, required),
     };
 };
 

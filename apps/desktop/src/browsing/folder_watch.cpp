@@ -15,7 +15,7 @@ namespace tervane::desktop {
 namespace {
 
 bool is_folder(const std::string& path) {
-    struct stat info {};
+    struct stat info{};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -30,9 +30,8 @@ core::Result<std::unique_ptr<WatchHandle>> start_native(const std::string& folde
     TRY(auto source, watch_folder_with_inotify(folder));
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto thread = spawn_thread({}, "tervane-watch",
-                               [source = std::shared_ptr<ChangeSource>(std::move(source)), target = std::move(target), debounce, stop] {
-                                   watch_loop(*source, target, debounce, *stop);
-                               });
+                               [source = std::shared_ptr<ChangeSource>(std::move(source)), target = std::move(target),
+                                debounce, stop] { watch_loop(*source, target, debounce, *stop); });
     if (!thread) return core::fail(thread_error("Unable to start the watcher thread.", thread.error()));
     return std::make_unique<WatchHandle>(std::move(stop), std::move(*thread));
 }
@@ -41,9 +40,10 @@ core::Result<std::unique_ptr<WatchHandle>> start_polling(const std::string& fold
                                                          std::chrono::milliseconds interval) {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto first = snapshot_folder(folder);
-    auto thread = spawn_thread({}, "tervane-watch-poll", [folder, target = std::move(target), interval, stop, first = std::move(first)] {
-        poll_watch_loop(folder, target, interval, *stop, first);
-    });
+    auto thread = spawn_thread({}, "tervane-watch-poll",
+                               [folder, target = std::move(target), interval, stop, first = std::move(first)] {
+                                   poll_watch_loop(folder, target, interval, *stop, first);
+                               });
     if (!thread) return core::fail(thread_error("Unable to start the polling watcher thread.", thread.error()));
     return std::make_unique<WatchHandle>(std::move(stop), std::move(*thread));
 }
@@ -101,18 +101,17 @@ void watch_window_paths(WindowWatchTable& table, EventSink& events, const std::s
         location.path = path;
         location.display = path;
         WatchTarget target{.location = std::move(location), .window_label = window_label, .events = &events};
-        core::Result<std::unique_ptr<WatchHandle>> started = core::fail(
-            core::with_location(core::new_tervane_error(core::ErrorCode::NotADirectory, "The location is not a folder."),
-                                path));
+        core::Result<std::unique_ptr<WatchHandle>> started = core::fail(core::with_location(
+            core::new_tervane_error(core::ErrorCode::NotADirectory, "The location is not a folder."), path));
         if (still_folder) {
             started = watcher_kind_for(path, mounts) == WatcherKind::polling
                           ? start_polling(path, std::move(target), timings.poll_interval)
                           : start_native(path, std::move(target), timings.debounce);
         }
         if (!started) {
-            core::log_warn(kWatchTarget, "could not watch folder",
-                           {core::log_display("error", core::error_debug_text(started.error())),
-                            core::log_path("path", path)});
+            core::log_warn(
+                kWatchTarget, "could not watch folder",
+                {core::log_display("error", core::error_debug_text(started.error())), core::log_path("path", path)});
             continue;
         }
         handles.push_back(std::move(*started));

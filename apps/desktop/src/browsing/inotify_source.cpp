@@ -51,7 +51,8 @@ private:
             std::memcpy(&header, buffer.data() + at, sizeof header);
             const char* name = buffer.data() + at + sizeof(inotify_event);
             at += static_cast<ssize_t>(sizeof(inotify_event) + header.len);
-            decode(header.mask, header.len == 0 ? std::string_view() : std::string_view(name, ::strnlen(name, header.len)));
+            decode(header.mask,
+                   header.len == 0 ? std::string_view() : std::string_view(name, ::strnlen(name, header.len)));
         }
     }
 
@@ -63,8 +64,8 @@ private:
             return;
         }
         std::string path = name.empty() ? folder_ : child_path(folder_, name);
-        pending_.push_back({.type = Received::Type::event,
-                            .event = {.kind = kind_of_inotify_mask(mask), .paths = {std::move(path)}}});
+        pending_.push_back(
+            {.type = Received::Type::event, .event = {.kind = kind_of_inotify_mask(mask), .paths = {std::move(path)}}});
     }
 
     void error() { pending_.push_back({.type = Received::Type::error, .event = {}}); }
@@ -96,7 +97,8 @@ core::Result<std::unique_ptr<ChangeSource>> watch_folder_with_inotify(const std:
     }
     if (::inotify_add_watch(fd.get(), folder.c_str(), kWatchedEvents) < 0) {
         const int cause = errno;
-        return core::fail(core::error_from_io(core::io_error_custom(core::IoCategory::other, std::generic_category().message(cause)), folder));
+        return core::fail(core::error_from_io(
+            core::io_error_custom(core::IoCategory::other, std::generic_category().message(cause)), folder));
     }
     return std::unique_ptr<ChangeSource>(std::make_unique<InotifySource>(std::move(fd), folder));
 }

@@ -40,7 +40,8 @@ std::string file_label(const std::optional<std::string>& extension) {
     if (!extension) return "File";
     for (const auto& row : kLabelRows)
         for (const auto candidate : row.extensions)
-            if (candidate == *extension) return row.label == kImage ? ascii_upper(*extension) + " Image" : std::string(row.label);
+            if (candidate == *extension)
+                return row.label == kImage ? ascii_upper(*extension) + " Image" : std::string(row.label);
     return ascii_upper(*extension) + " File";
 }
 
@@ -48,12 +49,9 @@ std::string file_label(const std::optional<std::string>& extension) {
 
 KindLabel kind_label(EntryKind kind, const std::optional<std::string>& extension) {
     switch (kind) {
-        case EntryKind::folder:
-            return {EntryKind::folder, "File folder"};
-        case EntryKind::symlink:
-            return {EntryKind::symlink, "Symbolic link"};
-        default:
-            return {EntryKind::file, file_label(extension)};
+        case EntryKind::folder: return {EntryKind::folder, "File folder"};
+        case EntryKind::symlink: return {EntryKind::symlink, "Symbolic link"};
+        default: return {EntryKind::file, file_label(extension)};
     }
 }
 

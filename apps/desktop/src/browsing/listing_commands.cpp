@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "browsing/path_input_resolution.hpp"
-#include "content/listing_content_lookups.hpp"
-#include "shell_integration/link_info_reader.hpp"
 #include "content/content_store.hpp"
+#include "content/listing_content_lookups.hpp"
 #include "network/network_folder.hpp"
 #include "settings/settings_store.hpp"
+#include "shell_integration/link_info_reader.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
@@ -50,8 +50,7 @@ private:
 
 }  // namespace
 
-CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandContext& context,
-                                                                        ContentStore& content,
+CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandContext& context, ContentStore& content,
                                                                         const SettingsStore& settings,
                                                                         const core::Clock& clock,
                                                                         std::string request_id, std::string path,
@@ -79,20 +78,21 @@ bool cancel_stream(CommandContext& context, const std::string& request_id) {
 
 CommandTask<core::Result<std::vector<ChildFolder>>> list_child_folders_command(CommandContext& context,
                                                                                std::string path, bool show_hidden) {
-    co_return co_await context.blocking(
-        "Folder listing", [&] { return list_child_folders(host_folder_source(), path, show_hidden); });
+    co_return co_await context.blocking("Folder listing",
+                                        [&] { return list_child_folders(host_folder_source(), path, show_hidden); });
 }
 
 CommandTask<core::Result<FolderStructure>> folder_structure_command(CommandContext& context,
                                                                     const core::Environment& environment,
                                                                     std::string path) {
-    co_return co_await context.blocking(
-        "Folder structure", [&] { return folder_structure(host_folder_source(), path, environment); });
+    co_return co_await context.blocking("Folder structure",
+                                        [&] { return folder_structure(host_folder_source(), path, environment); });
 }
 
 CommandTask<core::Result<FolderSizes>> calculate_folder_sizes(CommandContext& context, std::string request_id,
                                                               std::vector<std::string> paths) {
-    if (core::trim_blanks(request_id).empty()) co_return core::fail(core::ErrorCode::InvalidInput, "Request id is empty.");
+    if (core::trim_blanks(request_id).empty())
+        co_return core::fail(core::ErrorCode::InvalidInput, "Request id is empty.");
     const Registration registration(context.cancellations, request_id);
     co_return co_await context.blocking(
         "Folder size", [&] { return measure_folder_sizes(host_folder_source(), paths, registration.flag()); });

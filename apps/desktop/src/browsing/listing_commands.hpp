@@ -25,8 +25,7 @@ class ContentStore;
 class SettingsStore;
 
 // Registered under `request_id` for cancel_stream while it runs.
-CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandContext& context,
-                                                                        ContentStore& content,
+CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandContext& context, ContentStore& content,
                                                                         const SettingsStore& settings,
                                                                         const core::Clock& clock,
                                                                         std::string request_id, std::string path,

@@ -15,12 +15,9 @@ bool may_carry_link(const DirectoryEntry& entry) {
 
 std::string_view shortcut_label(core::LinkKind kind) {
     switch (kind) {
-        case core::LinkKind::desktop:
-            return "Link";
-        case core::LinkKind::url:
-            return "Internet Shortcut";
-        default:
-            return "Shortcut";
+        case core::LinkKind::desktop: return "Link";
+        case core::LinkKind::url: return "Internet Shortcut";
+        default: return "Shortcut";
     }
 }
 

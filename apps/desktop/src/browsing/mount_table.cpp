@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view kMountInfo = "/proc/self/mountinfo";
 
 constexpr std::array<std::string_view, 14> kRemoteTypes = {
-    "nfs",  "nfs4",     "cifs",      "smb3",        "smbfs",     "ncpfs",       "9p",
-    "afs",  "ceph",     "glusterfs", "fuse.sshfs",  "fuse.rclone", "fuse.gvfsd-fuse", "davfs",
+    "nfs", "nfs4", "cifs",      "smb3",       "smbfs",       "ncpfs",           "9p",
+    "afs", "ceph", "glusterfs", "fuse.sshfs", "fuse.rclone", "fuse.gvfsd-fuse", "davfs",
 };
 
 std::string unescape_octal(std::string_view text) {

@@ -22,7 +22,8 @@ core::LocationRef network_location() { return {core::LocationProvider::network, 
 core::Result<core::LocationRef> standard_folder(std::string_view id, const PathInputContext& context) {
     const auto places = core::standard_locations(context.environment, context.dialect);
     const auto place = std::ranges::find(places, id, &core::StandardLocation::id);
-    if (place == places.end()) return core::fail(core::ErrorCode::NotFound, "That standard folder could not be located.");
+    if (place == places.end())
+        return core::fail(core::ErrorCode::NotFound, "That standard folder could not be located.");
     const auto metadata = context.files.metadata(place->path, true);
     if (!metadata) return core::fail(core::error_from_io(metadata.error(), place->path));
     if (metadata->type != FsEntryType::folder)
@@ -35,14 +36,10 @@ core::Result<core::LocationRef> location_from_word(std::string_view text, const 
     const std::string_view trimmed = core::trim_blanks(text);
     if (trimmed.empty()) return core::home_location();
     switch (location_word(trimmed).value_or(LocationWord::standard_folder)) {
-        case LocationWord::home:
-            return core::home_location();
-        case LocationWord::computer:
-            return computer_location(context.platform);
-        case LocationWord::network:
-            return network_location();
-        case LocationWord::standard_folder:
-            return standard_folder(core::ascii_lower(trimmed), context);
+        case LocationWord::home: return core::home_location();
+        case LocationWord::computer: return computer_location(context.platform);
+        case LocationWord::network: return network_location();
+        case LocationWord::standard_folder: return standard_folder(core::ascii_lower(trimmed), context);
     }
     return core::home_location();
 }

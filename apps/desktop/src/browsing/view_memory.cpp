@@ -39,7 +39,7 @@ core::Result<void> check_key(std::string_view provider, std::string_view path) {
 }
 
 bool is_folder(const std::string& path) {
-    struct stat info {};
+    struct stat info{};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -61,8 +61,7 @@ core::Result<std::optional<core::json::Value>> get_view_memory(ViewMemoryStore& 
 core::Result<void> save_view_memory(ViewMemoryStore& store, const core::Clock& clock, const std::string& provider,
                                     const std::string& path, const core::json::Value& prefs) {
     TRY_VOID(check_key(provider, path));
-    if (!prefs.is_object())
-        return core::fail(core::ErrorCode::InvalidInput, "View preferences must be a JSON object.");
+    if (!prefs.is_object()) return core::fail(core::ErrorCode::InvalidInput, "View preferences must be a JSON object.");
     const std::string text = core::json::to_compact(prefs);
     if (text.size() > kMaxViewPreferencesBytes)
         return core::fail(core::ErrorCode::InvalidInput, "View preferences are too large.");

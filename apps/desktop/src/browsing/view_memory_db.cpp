@@ -39,7 +39,7 @@ core::Result<void> init_view_memory_db(core::sqlite::GuardedDatabase& connection
 core::Result<std::shared_ptr<core::sqlite::GuardedDatabase>> open_view_memory(const std::filesystem::path& config_dir,
                                                                               std::chrono::milliseconds busy_timeout) {
     return core::open_with_memory_fallback(config_dir / kViewMemoryFileName, kViewMemoryTexts, init_view_memory_db,
-                                     busy_timeout);
+                                           busy_timeout);
 }
 
 }  // namespace tervane::desktop

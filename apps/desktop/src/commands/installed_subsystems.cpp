@@ -16,9 +16,8 @@ namespace tervane::desktop {
 std::span<const Subsystem> installed_subsystems() {
     // A new subsystem is one line here; everything else it adds lives in its own folder.
     static const Subsystem subsystems[] = {
-        kWindowsSubsystem,    kSettingsSubsystem, kBrowsingSubsystem,         kContentSubsystem,
-        kOperationsSubsystem, kTrashSubsystem,    kShellIntegrationSubsystem, kDiagnosticsSubsystem,
-        kNetworkSubsystem,    kArchiveSubsystem,
+        kWindowsSubsystem, kSettingsSubsystem,         kBrowsingSubsystem,    kContentSubsystem, kOperationsSubsystem,
+        kTrashSubsystem,   kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem,
     };
     return subsystems;
 }

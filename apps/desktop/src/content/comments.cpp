@@ -22,20 +22,22 @@ core::sqlite::Result<void> write_comments(Database& db, const ContentFiles& file
         const auto key = content_path_key(path);
         if (text.empty()) {
             const auto since = identity.birth_ms.value_or(std::numeric_limits<std::int64_t>::min());
-            TRY_VOID(db.run("DELETE FROM file_properties "
-                            "WHERE path_key = ?1 OR (identity_key = ?2 AND updated_at >= ?3)",
-                            key, identity.key, since));
+            TRY_VOID(
+                db.run("DELETE FROM file_properties "
+                       "WHERE path_key = ?1 OR (identity_key = ?2 AND updated_at >= ?3)",
+                       key, identity.key, since));
             continue;
         }
         TRY_VOID(db.run("DELETE FROM file_properties WHERE path_key = ?1 AND identity_key <> ?2", key, identity.key));
-        TRY_VOID(db.run("INSERT INTO file_properties (identity_key, path_key, path, comments, updated_at)\n"
-                        "VALUES (?1, ?2, ?3, ?4, ?5)\n"
-                        "ON CONFLICT(identity_key) DO UPDATE SET\n"
-                        "path_key = excluded.path_key,\n"
-                        "path = excluded.path,\n"
-                        "comments = excluded.comments,\n"
-                        "updated_at = excluded.updated_at",
-                        identity.key, key, path, text, now_ms));
+        TRY_VOID(
+            db.run("INSERT INTO file_properties (identity_key, path_key, path, comments, updated_at)\n"
+                   "VALUES (?1, ?2, ?3, ?4, ?5)\n"
+                   "ON CONFLICT(identity_key) DO UPDATE SET\n"
+                   "path_key = excluded.path_key,\n"
+                   "path = excluded.path,\n"
+                   "comments = excluded.comments,\n"
+                   "updated_at = excluded.updated_at",
+                   identity.key, key, path, text, now_ms));
     }
     return transaction.commit();
 }

@@ -21,7 +21,7 @@ class HostContentFiles final : public ContentFiles {
 public:
     std::optional<ItemStatus> status(const std::string& path) const override {
         if (!usable(path)) return std::nullopt;
-        struct statx info {};
+        struct statx info{};
         if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
             return std::nullopt;
         ItemStatus status;

@@ -29,8 +29,7 @@ bool starts_with_separator(std::string_view text) { return !text.empty() && text
 // The base, then the rest below it; the rest lacks its separator when the old key ended in one.
 std::string join_rest(std::string_view base, std::string_view rest) {
     std::string joined(base);
-    if (!rest.empty() && !starts_with_separator(rest) && !ends_with_separator(joined))
-        joined += core::path_separator();
+    if (!rest.empty() && !starts_with_separator(rest) && !ends_with_separator(joined)) joined += core::path_separator();
     joined += rest;
     return joined;
 }
@@ -49,24 +48,27 @@ void copy_one(ContentStore& store, const std::string& source_key, const std::str
     const auto now = store.clock().now_epoch_ms();
 
     std::vector<std::string> tag_ids;
-    if (auto select = db.prepare("SELECT tag_id FROM file_tags WHERE path_key = ?1"); select && select->bind(1, source_key))
+    if (auto select = db.prepare("SELECT tag_id FROM file_tags WHERE path_key = ?1");
+        select && select->bind(1, source_key))
         while (true) {
             auto row = select->step();
             if (!row || !*row) break;
             tag_ids.push_back(select->column_text(0));
         }
     for (const auto& tag_id : tag_ids)
-        (void)db.run("INSERT OR REPLACE INTO file_tags\n(identity_key, path_key, path, tag_id, updated_at)\n"
-                     "VALUES (?1, ?2, ?3, ?4, ?5)",
-                     identity, destination_key, destination, tag_id, now);
+        (void)db.run(
+            "INSERT OR REPLACE INTO file_tags\n(identity_key, path_key, path, tag_id, updated_at)\n"
+            "VALUES (?1, ?2, ?3, ?4, ?5)",
+            identity, destination_key, destination, tag_id, now);
 
     auto comment = db.query_text("SELECT comments FROM file_properties WHERE path_key = ?1", source_key);
     // The optional check does not follow the result's ->; the comment is dereferenced after its test.
     // NOLINTBEGIN(bugprone-unchecked-optional-access)
     if (comment && comment->has_value() && !core::trim_blanks(**comment).empty())
-        (void)db.run("INSERT OR REPLACE INTO file_properties\n(identity_key, path_key, path, comments, updated_at)\n"
-                     "VALUES (?1, ?2, ?3, ?4, ?5)",
-                     identity, destination_key, destination, **comment, now);
+        (void)db.run(
+            "INSERT OR REPLACE INTO file_properties\n(identity_key, path_key, path, comments, updated_at)\n"
+            "VALUES (?1, ?2, ?3, ?4, ?5)",
+            identity, destination_key, destination, **comment, now);
     // NOLINTEND(bugprone-unchecked-optional-access)
 }
 
@@ -84,8 +86,8 @@ void rebase_content_paths(Database& db, ContentTable table, std::string_view old
     const std::string name(content_table_name(table));
     auto select = db.prepare("SELECT rowid, path_key, path FROM " + name);
     if (!select) return;
-    const std::string prefix =
-        ends_with_separator(old_key) ? std::string(old_key) : std::string(old_key) + core::path_separator();
+    const std::string prefix = ends_with_separator(old_key) ? std::string(old_key)
+                                                            : std::string(old_key) + core::path_separator();
     std::vector<Rebased> rows;
     while (true) {
         auto row = select->step();
@@ -97,9 +99,8 @@ void rebase_content_paths(Database& db, ContentTable table, std::string_view old
             rest = key.substr(old_key.size());
         }
         const auto stored = select->column_text(2);
-        std::string path = stored.starts_with(old_path)
-                               ? std::string(new_path) + stored.substr(old_path.size())
-                               : join_rest(without_trailing_separators(new_path), rest);
+        std::string path = stored.starts_with(old_path) ? std::string(new_path) + stored.substr(old_path.size())
+                                                        : join_rest(without_trailing_separators(new_path), rest);
         rows.push_back({select->column_int64(0), join_rest(new_key, rest), std::move(path)});
     }
     for (const auto& row : rows)
@@ -166,8 +167,8 @@ void apply_content_follow_ups(ContentStore& store, const std::vector<ContentFoll
         const auto old_key = content_path_key(follow_up.source);
         const auto new_key = content_path_key(follow_up.destination);
         auto locked = store.lock();
-        for (const auto table : {ContentTable::file_tags, ContentTable::file_properties,
-                                 ContentTable::folder_customizations})
+        for (const auto table :
+             {ContentTable::file_tags, ContentTable::file_properties, ContentTable::folder_customizations})
             rebase_content_paths(locked.db(), table, old_key, follow_up.source, new_key, follow_up.destination);
     }
 }

@@ -22,8 +22,8 @@ ContentIndexMap load_content_index_data(ContentStore& store) {
             auto& tags = map[select->column_text(0)].tags;
             if (std::ranges::find(tags, definition->second.name) == tags.end()) tags.push_back(definition->second.name);
         }
-    if (auto select =
-            db.prepare("SELECT path_key, comments FROM file_properties WHERE comments IS NOT NULL AND comments <> ''"))
+    if (auto select = db.prepare(
+            "SELECT path_key, comments FROM file_properties WHERE comments IS NOT NULL AND comments <> ''"))
         while (true) {
             auto row = select->step();
             if (!row || !*row) break;

@@ -72,18 +72,19 @@ PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& pat
     }
     const auto groups = group_by_key(paths);
     const auto definitions = list_tags_from_store(locked.db());
-    query_key_batches(locked.db(), "SELECT path_key, tag_id FROM file_tags WHERE path_key IN (", ")", groups.keys,
-                      [&](core::sqlite::Statement& row) {
-                          const auto definition = definitions.find(row.column_text(1));
-                          if (definition == definitions.end()) return;
-                          const auto group = groups.paths.find(row.column_text(0));
-                          if (group == groups.paths.end()) return;
-                          for (const auto* path : group->second) {
-                              auto& list = result[*path];
-                              if (std::ranges::none_of(list, [&](const search::TagEntry& t) { return t.id == definition->first; }))
-                                  list.push_back(definition->second);
-                          }
-                      });
+    query_key_batches(
+        locked.db(), "SELECT path_key, tag_id FROM file_tags WHERE path_key IN (", ")", groups.keys,
+        [&](core::sqlite::Statement& row) {
+            const auto definition = definitions.find(row.column_text(1));
+            if (definition == definitions.end()) return;
+            const auto group = groups.paths.find(row.column_text(0));
+            if (group == groups.paths.end()) return;
+            for (const auto* path : group->second) {
+                auto& list = result[*path];
+                if (std::ranges::none_of(list, [&](const search::TagEntry& t) { return t.id == definition->first; }))
+                    list.push_back(definition->second);
+            }
+        });
     if (batch) (void)batch->commit();
     for (auto& [path, tags] : result) sort_by_lowered_name(tags);
     return result;

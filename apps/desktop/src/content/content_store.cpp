@@ -77,9 +77,10 @@ void seed_builtin_tags(Database& db, std::int64_t now_ms) {
     if (seeded && seeded->has_value()) return;
     for (std::size_t order = 0; order < kBuiltinTags.size(); ++order) {
         const auto& tag = kBuiltinTags[order];
-        (void)db.run("INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at) "
-                     "VALUES (?1, ?2, ?3, 1, ?4, ?5)",
-                     tag.id, tag.name, tag.color, static_cast<std::int64_t>(order), now_ms);
+        (void)db.run(
+            "INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at) "
+            "VALUES (?1, ?2, ?3, 1, ?4, ?5)",
+            tag.id, tag.name, tag.color, static_cast<std::int64_t>(order), now_ms);
     }
     (void)db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, '1')", kSeededKey);
 }
@@ -157,9 +158,8 @@ core::Result<std::shared_ptr<ContentStore>> open_content_store(const fs::path& c
                                                                const ContentOpenOptions& options) {
     ContentOpening opening(config_dir / kContentFileName, options);
     TRY(auto db, opening.open());
-    auto store = std::make_shared<ContentStore>(std::move(db),
-                                                ContentSeams{options.clock, options.files, options.index_sync},
-                                                opening.take_set_aside());
+    auto store = std::make_shared<ContentStore>(
+        std::move(db), ContentSeams{options.clock, options.files, options.index_sync}, opening.take_set_aside());
     {
         auto locked = store->lock();
         // Every statement's failure is ignored: the store is used in whatever state they left it.

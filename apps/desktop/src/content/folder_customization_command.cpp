@@ -27,18 +27,18 @@ core::Result<FolderCustomization> set_folder_customization(ContentStore& store, 
         return core::fail(core::ErrorCode::NameTooLong, kFolderLabelTooLong);
     const auto key = content_path_key(path);
     auto locked = store.lock();
-    const auto stored =
-        !custom.color && !custom.label && !custom.icon
-            ? locked->run("DELETE FROM folder_customizations WHERE path_key = ?1", key)
-            : locked->run("INSERT INTO folder_customizations (path_key, path, color, label, icon, updated_at)\n"
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
-                          "ON CONFLICT(path_key) DO UPDATE SET\n"
-                          "path = excluded.path,\n"
-                          "color = excluded.color,\n"
-                          "label = excluded.label,\n"
-                          "icon = excluded.icon,\n"
-                          "updated_at = excluded.updated_at",
-                          key, path, custom.color, custom.label, custom.icon, store.clock().now_epoch_ms());
+    const auto stored = !custom.color && !custom.label && !custom.icon
+                            ? locked->run("DELETE FROM folder_customizations WHERE path_key = ?1", key)
+                            : locked->run(
+                                  "INSERT INTO folder_customizations (path_key, path, color, label, icon, updated_at)\n"
+                                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
+                                  "ON CONFLICT(path_key) DO UPDATE SET\n"
+                                  "path = excluded.path,\n"
+                                  "color = excluded.color,\n"
+                                  "label = excluded.label,\n"
+                                  "icon = excluded.icon,\n"
+                                  "updated_at = excluded.updated_at",
+                                  key, path, custom.color, custom.label, custom.icon, store.clock().now_epoch_ms());
     if (!stored) return core::fail(content_db_error(stored.error()));
     return custom;
 }

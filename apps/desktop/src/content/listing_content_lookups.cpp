@@ -37,8 +37,8 @@ std::optional<CachedMetadata> StoreContentLookups::read_metadata_cache(const std
     if (modified_ms && *modified_ms < 0) modified_ms.reset();
     auto found = desktop::read_metadata_cache(store_, path, FileVersion{modified_ms, size});
     if (!found) return std::nullopt;
-    return CachedMetadata{std::move(found->mime),  std::move(found->kind_label), std::move(found->dimensions),
-                          found->duration_ms,      std::move(found->title),      std::move(found->author),
+    return CachedMetadata{std::move(found->mime),   std::move(found->kind_label), std::move(found->dimensions),
+                          found->duration_ms,       std::move(found->title),      std::move(found->author),
                           std::move(found->artist), std::move(found->album)};
 }
 

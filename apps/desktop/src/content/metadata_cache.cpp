@@ -55,7 +55,7 @@ struct CurrentFile {
 };
 
 CurrentFile current_file(const std::string& path) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(path.c_str(), &info) != 0) return {};
     // A link to a folder is a folder here: stat follows it.
     if (S_ISDIR(info.st_mode)) return {true, {}};
@@ -99,24 +99,25 @@ void write_metadata_cache_rows(ContentStore& store, std::span<const MetadataCach
         const auto now_ms = store.clock().now_epoch_ms();
         std::optional<std::int64_t> size;
         if (row.version.size) size = static_cast<std::int64_t>(*row.version.size);
-        (void)lock->run("INSERT INTO metadata_cache\n"
-                        "(path_key, identity_key, modified_ms, size, metadata_json, extracted_at)\n"
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
-                        "ON CONFLICT(path_key) DO UPDATE SET\n"
-                        "identity_key = excluded.identity_key,\n"
-                        "modified_ms = excluded.modified_ms,\n"
-                        "size = excluded.size,\n"
-                        "metadata_json = excluded.metadata_json,\n"
-                        "extracted_at = excluded.extracted_at",
-                        key, identity.key, row.version.modified_ms, size, texts[i], now_ms);
+        (void)lock->run(
+            "INSERT INTO metadata_cache\n"
+            "(path_key, identity_key, modified_ms, size, metadata_json, extracted_at)\n"
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
+            "ON CONFLICT(path_key) DO UPDATE SET\n"
+            "identity_key = excluded.identity_key,\n"
+            "modified_ms = excluded.modified_ms,\n"
+            "size = excluded.size,\n"
+            "metadata_json = excluded.metadata_json,\n"
+            "extracted_at = excluded.extracted_at",
+            key, identity.key, row.version.modified_ms, size, texts[i], now_ms);
     }
     if (transaction) (void)transaction->commit();
 }
 
 std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_of(ContentStore& store,
-                                                                         const metadata::MetadataFiles& files,
-                                                                         std::span<const std::string> paths,
-                                                                         bool force_refresh) {
+                                                                               const metadata::MetadataFiles& files,
+                                                                               std::span<const std::string> paths,
+                                                                               bool force_refresh) {
     std::vector<CurrentFile> current;
     for (const auto& path : paths) current.push_back(current_file(path));
     std::vector<std::optional<StoredRow>> stored(paths.size());

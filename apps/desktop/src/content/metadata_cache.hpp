@@ -58,8 +58,8 @@ std::optional<metadata::ExtractedMetadata> get_cached_metadata(ContentStore& sto
 // get_cached_metadata of many paths, in their order: the lookups share one lock and one
 // statement, and the fresh rows are written in one transaction after every extraction.
 std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_of(ContentStore& store,
-                                                                         const metadata::MetadataFiles& files,
-                                                                         std::span<const std::string> paths,
-                                                                         bool force_refresh);
+                                                                               const metadata::MetadataFiles& files,
+                                                                               std::span<const std::string> paths,
+                                                                               bool force_refresh);
 
 }  // namespace tervane::desktop

@@ -83,14 +83,16 @@ void PortableImport::assign(const Target& target, const std::string& tag_id) {
     }
     if (stored) {
         if (stored->first != target.path_key && row_follows_file(target, stored->second, updated_at))
-            (void)db_.run("UPDATE file_tags SET path_key = ?1, path = ?2, updated_at = ?3 "
-                          "WHERE identity_key = ?4 AND tag_id = ?5",
-                          target.path_key, target.path, target.now_ms, target.identity.key, tag_id);
+            (void)db_.run(
+                "UPDATE file_tags SET path_key = ?1, path = ?2, updated_at = ?3 "
+                "WHERE identity_key = ?4 AND tag_id = ?5",
+                target.path_key, target.path, target.now_ms, target.identity.key, tag_id);
         return;
     }
-    (void)db_.run("INSERT OR IGNORE INTO file_tags (identity_key, path_key, path, tag_id, updated_at) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5)",
-                  target.identity.key, target.path_key, target.path, tag_id, target.now_ms);
+    (void)db_.run(
+        "INSERT OR IGNORE INTO file_tags (identity_key, path_key, path, tag_id, updated_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)",
+        target.identity.key, target.path_key, target.path, tag_id, target.now_ms);
 }
 
 }  // namespace tervane::desktop

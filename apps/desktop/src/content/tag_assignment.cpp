@@ -54,8 +54,9 @@ bool tag_change_log_count(Database& db) {
 }
 
 core::sqlite::Result<void> trim_tag_change_log(Database& db) {
-    return db.run("DELETE FROM tag_change_log WHERE id NOT IN\n"
-                  "(SELECT id FROM tag_change_log ORDER BY id DESC LIMIT 50)");
+    return db.run(
+        "DELETE FROM tag_change_log WHERE id NOT IN\n"
+        "(SELECT id FROM tag_change_log ORDER BY id DESC LIMIT 50)");
 }
 
 core::sqlite::Result<bool> has_assignment(Database& db, const std::string& tag_id, const Item& item) {
@@ -78,8 +79,8 @@ public:
     core::sqlite::Result<void> add(const std::string& tag_id, const Item& item) {
         TRY(const bool found, has_assignment(db_, tag_id, item));
         // Found: the item may have moved since; its row takes the path given now.
-        if (found) return db_.run(kRefreshAssignment, item.path_key, item.path, tag_id, item.identity.key,
-                                  item.current_since);
+        if (found)
+            return db_.run(kRefreshAssignment, item.path_key, item.path, tag_id, item.identity.key, item.current_since);
         TRY_VOID(db_.run(kInsertAssignment, item.identity.key, item.path_key, item.path, tag_id, now_ms_));
         record(kTagChangeAdd, tag_id, item);
         return {};
@@ -98,10 +99,10 @@ private:
 };
 
 core::sqlite::Result<std::vector<TagChangeItem>> apply_changes(Database& db, const ContentFiles& files,
-                                                                const std::vector<std::string>& paths,
-                                                                const std::vector<std::string>& add_tag_ids,
-                                                                const std::vector<std::string>& remove_tag_ids,
-                                                                std::int64_t now_ms) {
+                                                               const std::vector<std::string>& paths,
+                                                               const std::vector<std::string>& add_tag_ids,
+                                                               const std::vector<std::string>& remove_tag_ids,
+                                                               std::int64_t now_ms) {
     ChangeWriter writer(db, now_ms);
     TRY(auto transaction, core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::immediate));
     for (const auto& path : paths) {
@@ -146,8 +147,8 @@ core::Result<SetTagsResult> set_tags(ContentStore& store, const SettingsStore& s
     }
     for (const auto& path : paths)
         if (!is_taggable_path(path))
-            return core::fail(core::with_location(
-                core::new_tervane_error(core::ErrorCode::InvalidInput, kTagPathNotAbsolute), path));
+            return core::fail(
+                core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput, kTagPathNotAbsolute), path));
     const bool portable = settings_snapshot(settings).tags.portable_sync;
     {
         auto locked = store.lock();

@@ -3,8 +3,8 @@
 #include <map>
 #include <optional>
 
-#include "tervane/core/json_counting_iterator.hpp"
 #include "tervane/core/json.hpp"
+#include "tervane/core/json_counting_iterator.hpp"
 #include "tervane/core/json_record_codec.hpp"
 
 namespace tervane::core::json {

@@ -98,10 +98,8 @@ struct Fields<desktop::TagExportBundle> {
     using T = desktop::TagExportBundle;
     static constexpr std::string_view name = "TagExportBundle";
     static constexpr auto list = std::tuple{
-        field("version", &T::version, required),
-        field("exportedAtMs", &T::exported_at_ms, required),
-        field("tags", &T::tags, required),
-        field("assignments", &T::assignments, required),
+        field("version", &T::version, required), field("exportedAtMs", &T::exported_at_ms, required),
+        field("tags", &T::tags, required),       field("assignments", &T::assignments, required),
         field("comments", &T::comments),
     };
 };

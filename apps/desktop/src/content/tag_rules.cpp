@@ -38,7 +38,7 @@ std::map<std::string, search::TagEntry, std::less<>> list_tags_from_store(core::
         auto row = select->step();
         if (!row || !*row) break;
         search::TagEntry tag{select->column_text(0), select->column_text(1), select->column_text(2),
-                     select->column_int64(3) != 0, 0};
+                             select->column_int64(3) != 0, 0};
         auto id = tag.id;
         tags.emplace(std::move(id), std::move(tag));
     }

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "tervane/search/tag_entry.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/sqlite.hpp"
+#include "tervane/search/tag_entry.hpp"
 
 namespace tervane::desktop {
 

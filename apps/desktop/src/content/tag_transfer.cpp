@@ -75,8 +75,8 @@ core::Result<std::vector<TagDefinitionExport>> checked_document(const TagExportB
     if (bundle.version != kTagExportVersion)
         return core::fail(document_error(kTagExportVersionUnknown, "version " + std::to_string(bundle.version)));
     if (bundle.tags.size() > kMaxImportedTags)
-        return core::fail(document_error(kTagExportTooManyTags, fmt::format("{} tags; at most {}", bundle.tags.size(),
-                                                                            kMaxImportedTags)));
+        return core::fail(document_error(kTagExportTooManyTags,
+                                         fmt::format("{} tags; at most {}", bundle.tags.size(), kMaxImportedTags)));
     std::vector<TagDefinitionExport> tags;
     tags.reserve(bundle.tags.size());
     std::unordered_set<std::string_view> ids;
@@ -124,8 +124,8 @@ private:
     }
 
     core::Result<void> import_tag(const TagDefinitionExport& tag) {
-        auto found =
-            db_.query_text("SELECT id FROM tags WHERE id = ?1 OR name = ?2 COLLATE NOCASE LIMIT 1", tag.id, tag.name);
+        auto found = db_.query_text("SELECT id FROM tags WHERE id = ?1 OR name = ?2 COLLATE NOCASE LIMIT 1", tag.id,
+                                    tag.name);
         if (!found) return core::fail(content_db_error(found.error()));
         // The optional check does not follow the result's ->; each ** is after its test.
         // NOLINTBEGIN(bugprone-unchecked-optional-access)
@@ -140,9 +140,10 @@ private:
             // NOLINTEND(bugprone-unchecked-optional-access)
             return {};
         }
-        auto inserted = db_.run("INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at)\n"
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                                tag.id, tag.name, tag.color, tag.builtin, next_sort_order_, now_ms_);
+        auto inserted = db_.run(
+            "INSERT OR IGNORE INTO tags (id, name, color, builtin, sort_order, created_at)\n"
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            tag.id, tag.name, tag.color, tag.builtin, next_sort_order_, now_ms_);
         if (inserted && db_.changes() > 0) ++next_sort_order_;
         return {};
     }
@@ -155,19 +156,21 @@ private:
         if (!exists->has_value()) return false;
         const auto identity = files_.status(assignment.path) ? file_identity_key(files_, assignment.path).key
                                                              : assignment.identity_key;
-        TRY_VOID(database(db_.run("INSERT OR REPLACE INTO file_tags\n"
-                                  "(identity_key, path_key, path, tag_id, updated_at)\n"
-                                  "VALUES (?1, ?2, ?3, ?4, ?5)",
-                                  identity, content_path_key(assignment.path), assignment.path, tag_id, now_ms_)));
+        TRY_VOID(
+            database(db_.run("INSERT OR REPLACE INTO file_tags\n"
+                             "(identity_key, path_key, path, tag_id, updated_at)\n"
+                             "VALUES (?1, ?2, ?3, ?4, ?5)",
+                             identity, content_path_key(assignment.path), assignment.path, tag_id, now_ms_)));
         return true;
     }
 
     core::sqlite::Result<void> import_comment(const CommentExport& comment) {
-        return db_.run("INSERT OR REPLACE INTO file_properties\n"
-                       "(identity_key, path_key, path, comments, updated_at)\n"
-                       "VALUES (?1, ?2, ?3, ?4, ?5)",
-                       file_identity_key(files_, comment.path).key, content_path_key(comment.path), comment.path,
-                       comment.comments, now_ms_);
+        return db_.run(
+            "INSERT OR REPLACE INTO file_properties\n"
+            "(identity_key, path_key, path, comments, updated_at)\n"
+            "VALUES (?1, ?2, ?3, ?4, ?5)",
+            file_identity_key(files_, comment.path).key, content_path_key(comment.path), comment.path, comment.comments,
+            now_ms_);
     }
 
     Database& db_;

@@ -24,8 +24,9 @@ struct Assignment {
 std::vector<Assignment> read_assignments(Database& db, std::string_view tag_id) {
     const auto definitions = list_tags_from_store(db);
     const bool every = tag_id == kEveryTag;
-    auto select = db.prepare(every ? "SELECT path, path_key FROM file_tags ORDER BY path COLLATE NOCASE"
-                                   : "SELECT path, path_key FROM file_tags WHERE tag_id = ?1 ORDER BY path COLLATE NOCASE");
+    auto select = db.prepare(
+        every ? "SELECT path, path_key FROM file_tags ORDER BY path COLLATE NOCASE"
+              : "SELECT path, path_key FROM file_tags WHERE tag_id = ?1 ORDER BY path COLLATE NOCASE");
     std::vector<Assignment> assignments;
     if (!select || (!every && !select->bind(1, tag_id))) return assignments;
     auto names = db.prepare("SELECT t.id FROM file_tags ft JOIN tags t ON t.id = ft.tag_id WHERE ft.path_key = ?1");
@@ -43,7 +44,8 @@ std::vector<Assignment> read_assignments(Database& db, std::string_view tag_id) 
                 const auto definition = definitions.find(names->column_text(0));
                 if (definition == definitions.end()) continue;
                 auto& list = assignment.tags;
-                if (std::ranges::find(list, definition->second.name) == list.end()) list.push_back(definition->second.name);
+                if (std::ranges::find(list, definition->second.name) == list.end())
+                    list.push_back(definition->second.name);
             }
             names->reset();
         }
@@ -57,7 +59,7 @@ TaggedItem describe(Assignment assignment) {
     TaggedItem item;
     item.name = core::path_leaf_name(assignment.path);
     item.kind = "file";
-    struct stat info {};
+    struct stat info{};
     if (assignment.path.find('\0') != std::string::npos) {
         // The system call would read another item than the one stored.
         item.missing = true;

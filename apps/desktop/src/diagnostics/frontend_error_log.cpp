@@ -27,9 +27,7 @@ namespace fs = std::filesystem;
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-bool is_blank(const std::optional<std::string>& text) {
-    return !text || core::trim_blanks(*text).empty();
-}
+bool is_blank(const std::optional<std::string>& text) { return !text || core::trim_blanks(*text).empty(); }
 
 void append_line(std::string& block, std::string_view label, std::string_view text) {
     block.append(label).append(truncate_report_text(text)).push_back('\n');
@@ -91,8 +89,7 @@ core::Result<void> log_frontend_error(const core::AppDirectories& directories, c
     core::log_error(kFrontendErrorLogTarget, "frontend error reported", event_fields(report));
     std::error_code failed;
     fs::create_directories(directories.logs, failed);
-    if (failed)
-        return core::fail(core::error_from_io(core::io_error_from_std(failed), directories.logs.string()));
+    if (failed) return core::fail(core::error_from_io(core::io_error_from_std(failed), directories.logs.string()));
     const std::string block = frontend_error_block(report, clock.now_epoch_ms());
     return append_whole(directories.logs / kFrontendErrorLogName, block);
 }

@@ -60,12 +60,10 @@ inline constexpr bool is_injected = std::is_lvalue_reference_v<P> && InjectedSer
 
 // A JSON argument: taken by value or by const reference, and readable as its own type.
 template <class P>
-concept JsonParameter = !is_injected<P> &&
-                        (!std::is_reference_v<P> || std::is_const_v<std::remove_reference_t<P>>) &&
-                        (std::is_same_v<std::remove_cvref_t<P>, Channel> ||
-                         requires(const core::json::Value& value) {
-                             core::json::Codec<std::remove_cvref_t<P>>::read(value);
-                         });
+concept JsonParameter = !is_injected<P> && (!std::is_reference_v<P> || std::is_const_v<std::remove_reference_t<P>>) &&
+                        (std::is_same_v<std::remove_cvref_t<P>, Channel> || requires(const core::json::Value& value) {
+                            core::json::Codec<std::remove_cvref_t<P>>::read(value);
+                        });
 
 template <class P>
 constexpr Reach param_reach() {
@@ -144,15 +142,15 @@ AnswerTask decode_and_run(const Handler& handler, const std::array<std::string_v
         if constexpr (is_command_task<R>::value)
             return answer_when_done(std::invoke(handler, std::forward<Values>(values)...));
         else
-            return AnswerTask::ready(answer_from([&] { return std::invoke(handler, std::forward<Values>(values)...); }));
+            return AnswerTask::ready(
+                answer_from([&] { return std::invoke(handler, std::forward<Values>(values)...); }));
     } else {
         using P = std::tuple_element_t<I, Params>;
         constexpr bool keyed = !is_injected<P>;
         auto next = decode_param<P>(ctx, call, keyed ? keys[K] : std::string_view());
         if (!next) return AnswerTask::ready(reject_with_text(next.error()));
-        return decode_and_run<Handler, Params, N, I + 1, keyed ? K + 1 : K>(handler, keys, ctx, call,
-                                                                           std::forward<Values>(values)...,
-                                                                           std::move(next).value());
+        return decode_and_run<Handler, Params, N, I + 1, keyed ? K + 1 : K>(
+            handler, keys, ctx, call, std::forward<Values>(values)..., std::move(next).value());
     }
 }
 
@@ -161,9 +159,9 @@ AnswerTask decode_and_run(const Handler& handler, const std::array<std::string_v
 // Whether a row naming `keys` JSON keys fits the handler: every parameter is injected or a
 // readable argument, and there is one key per argument.
 template <class Handler, std::size_t keys>
-concept NamesItsArguments = adapter_detail::ParamCount<typename adapter_detail::Signature<Handler>::Params>::each_known &&
-                            adapter_detail::ParamCount<typename adapter_detail::Signature<Handler>::Params>::json ==
-                                keys;
+concept NamesItsArguments =
+    adapter_detail::ParamCount<typename adapter_detail::Signature<Handler>::Params>::each_known &&
+    adapter_detail::ParamCount<typename adapter_detail::Signature<Handler>::Params>::json == keys;
 
 template <class Handler, class... Keys>
     requires NamesItsArguments<std::decay_t<Handler>, sizeof...(Keys)> &&

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "dispatch/blocking_step.hpp"
-#include "dispatch/event_hub.hpp"
-#include "dispatch/task_pools.hpp"
 #include "dispatch/cancellation_registry.hpp"
+#include "dispatch/event_hub.hpp"
 #include "dispatch/service_registry.hpp"
+#include "dispatch/task_pools.hpp"
 
 namespace tervane::desktop {
 
@@ -49,8 +49,8 @@ struct CommandContext {
     BlockingStep<std::decay_t<F>> blocking(std::string_view label, F&& work) {
         static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
                       "capture by reference in blocking work: an owning temporary in co_await is miscompiled");
-        return {pools, detailed_failure_label.empty() ? label : detailed_failure_label,
-                !detailed_failure_label.empty(), std::forward<F>(work)};
+        return {pools, detailed_failure_label.empty() ? label : detailed_failure_label, !detailed_failure_label.empty(),
+                std::forward<F>(work)};
     }
 
 private:

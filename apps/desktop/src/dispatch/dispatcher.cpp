@@ -23,8 +23,8 @@ core::TervaneError unexpected_failure_error(std::string_view command, const std:
 }
 
 Answer refusal(std::string_view message, std::string_view command) {
-    return reject_with_error(
-        core::with_code(core::new_tervane_error(core::ErrorCode::Internal, std::string(message)), std::string(command)));
+    return reject_with_error(core::with_code(core::new_tervane_error(core::ErrorCode::Internal, std::string(message)),
+                                             std::string(command)));
 }
 
 // Runs a command's task to its end and hands over the answer; the frame frees itself.
@@ -147,16 +147,12 @@ bool Dispatcher::invoke_handler(CommandCall& call) {
 
 void Dispatcher::start(const std::shared_ptr<Running>& running) {
     switch (running->entry.kind) {
-        case CommandKind::sync:
-            pools_.post_serial([this, running] { run(running); });
-            return;
+        case CommandKind::sync: pools_.post_serial([this, running] { run(running); }); return;
         case CommandKind::main:
             if (!main_loop_.post([this, running] { run(running); }))
                 answer(*running, refusal(kClosingMessage, running->entry.name));
             return;
-        case CommandKind::control:
-            pools_.post_control([this, running] { run(running); });
-            return;
+        case CommandKind::control: pools_.post_control([this, running] { run(running); }); return;
         case CommandKind::blocking:
         case CommandKind::async:
             if (running->entry.order != nullptr)

@@ -26,7 +26,7 @@ class ArchiveService;
 namespace tervane::platform {
 class ExternalOpener;
 class PlatformBridge;
-}
+}  // namespace tervane::platform
 
 namespace tervane::desktop {
 
@@ -82,20 +82,20 @@ struct Injected<WindowRecord> {
 };
 
 // Declares the source of a service the application state holds.
-#define TERVANE_INJECTED(T, Source)                                                         \
-    template <>                                                                             \
-    struct Injected<T> {                                                                    \
+#define TERVANE_INJECTED(T, Source)                                                        \
+    template <>                                                                            \
+    struct Injected<T> {                                                                   \
         static Found<Source> from(const InjectionSource& source, const CommandCall& call); \
     }
 
 // Declares a service that its subsystem's installer puts in the registry (dispatch/subsystem.hpp).
-#define TERVANE_INSTALLED(T)                                                               \
-    template <>                                                                            \
-    struct Injected<T> {                                                                   \
-        static Found<T> from(const InjectionSource& source, const CommandCall&) {          \
-            if (T* found = source.services.find<T>()) return found;                        \
-            service_not_installed(#T);                                                     \
-        }                                                                                  \
+#define TERVANE_INSTALLED(T)                                                      \
+    template <>                                                                   \
+    struct Injected<T> {                                                          \
+        static Found<T> from(const InjectionSource& source, const CommandCall&) { \
+            if (T* found = source.services.find<T>()) return found;               \
+            service_not_installed(#T);                                            \
+        }                                                                         \
     }
 
 // A state built without an opener is a fault of its builder: it panics.

@@ -13,5 +13,4 @@ core::TervaneError task_failed_error(std::string_view label, std::string_view fa
 // The same message without detail.
 core::TervaneError blocking_task_failed_error(std::string_view label);
 
-
 }  // namespace tervane::desktop

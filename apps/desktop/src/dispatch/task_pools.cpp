@@ -219,7 +219,8 @@ void TaskPools::release_held_jobs() { executors_->blocking.release(); }
 
 TaskPools::~TaskPools() {
     // Threads still running a job keep using the executors: those are left to the process's end.
-    if (executors_ && !executors_->stop(kNoDeadline)) (void)executors_.release();  // NOLINT(bugprone-unused-return-value)
+    if (executors_ && !executors_->stop(kNoDeadline))
+        (void)executors_.release();  // NOLINT(bugprone-unused-return-value)
 }
 
 void TaskPools::post_serial(std::function<void()> job) { executors_->serial.post(std::move(job)); }

@@ -9,8 +9,8 @@
 // The Asio machinery stays in the source file, out of every handler's includes.
 
 #include <chrono>
-#include <cstddef>
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>

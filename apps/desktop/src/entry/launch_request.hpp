@@ -41,8 +41,8 @@ struct EnumNames<desktop::LaunchMode> {
 
 template <>
 struct EnumNames<desktop::LaunchAction> {
-    static constexpr auto names =
-        enum_table<desktop::LaunchAction, std::string_view>({"new-tab", "new-window", "settings"});
+    static constexpr auto names = enum_table<desktop::LaunchAction, std::string_view>(
+        {"new-tab", "new-window", "settings"});
 };
 
 // All four keys are always written; an absent value is null.

@@ -42,10 +42,10 @@ ProcessRole choose_process_role(const std::vector<std::string>& arguments) {
 int run_process(const std::vector<std::string>& arguments) {
     const ProcessRole role = choose_process_role(arguments);
     switch (role.kind) {
-    case ProcessRole::Kind::elevated_helper: return run_elevated_helper(role.specification_path);
-    case ProcessRole::Kind::shell_helper: return run_shell_helper(role.request_path, role.response_path);
-    case ProcessRole::Kind::hotkey_daemon: return run_hotkey_daemon();
-    case ProcessRole::Kind::normal: break;
+        case ProcessRole::Kind::elevated_helper: return run_elevated_helper(role.specification_path);
+        case ProcessRole::Kind::shell_helper: return run_shell_helper(role.request_path, role.response_path);
+        case ProcessRole::Kind::hotkey_daemon: return run_hotkey_daemon();
+        case ProcessRole::Kind::normal: break;
     }
     return run_app(arguments);
 }

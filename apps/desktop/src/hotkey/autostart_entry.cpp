@@ -16,10 +16,14 @@ std::string autostart_exec_value(std::string_view executable) {
     // doubles every backslash, and '%' is the field-code sign, written "%%".
     std::string quoted = "\"";
     for (const char c : executable) {
-        if (c == '"' || c == '`' || c == '$') quoted.append("\\\\").push_back(c);
-        else if (c == '\\') quoted.append("\\\\\\\\");
-        else if (c == '%') quoted.append("%%");
-        else quoted.push_back(c);
+        if (c == '"' || c == '`' || c == '$')
+            quoted.append("\\\\").push_back(c);
+        else if (c == '\\')
+            quoted.append("\\\\\\\\");
+        else if (c == '%')
+            quoted.append("%%");
+        else
+            quoted.push_back(c);
     }
     return quoted + "\" " + std::string(kHotkeyDaemonSwitch);
 }
@@ -29,7 +33,9 @@ std::string autostart_entry_text(std::string_view executable) {
            "Type=Application\n"
            "Name=Tervane shortcut\n"
            "Comment=Opens Tervane with Super+Shift+E\n"
-           "Exec=" + autostart_exec_value(executable) + "\n"
+           "Exec=" +
+           autostart_exec_value(executable) +
+           "\n"
            "NoDisplay=true\n"
            "Terminal=false\n";
 }

@@ -4,10 +4,10 @@
 
 #include "hotkey/autostart_entry.hpp"
 #include "hotkey/daemon_mutex.hpp"
-#include "tervane/platform/portal_shortcut.hpp"
 #include "hotkey/program_starter.hpp"
 #include "hotkey/x11_shortcut.hpp"
 #include "startup/single_instance.hpp"
+#include "tervane/platform/portal_shortcut.hpp"
 
 namespace tervane::desktop {
 
@@ -27,8 +27,10 @@ std::variant<std::unique_ptr<ShortcutSource>, ShortcutUnavailable> open_desktop_
     auto* failed = std::get_if<ShortcutUnavailable>(&bound);
     if (!failed || !failed->source_missing || on_wayland) return bound;
     if (x_failure) return *x_failure;
-    return ShortcutUnavailable{"cannot register Super+Shift+E: no graphical session (neither WAYLAND_DISPLAY nor DISPLAY "
-                               "is set)", true};
+    return ShortcutUnavailable{
+        "cannot register Super+Shift+E: no graphical session (neither WAYLAND_DISPLAY nor DISPLAY "
+        "is set)",
+        true};
 }
 
 int run_hotkey_daemon(const HotkeyDaemonInputs& inputs) {
@@ -48,8 +50,8 @@ int run_hotkey_daemon(const HotkeyDaemonInputs& inputs) {
         errors << "tervane: " << unavailable->reason << '\n';
         return kHotkeyDaemonUnavailable;
     }
-    std::get<std::unique_ptr<ShortcutSource>>(opened)->run(
-        [&] { (void)start_detached(*inputs.executable); }, inputs.ready, inputs.stop_fd);
+    std::get<std::unique_ptr<ShortcutSource>>(opened)->run([&] { (void)start_detached(*inputs.executable); },
+                                                           inputs.ready, inputs.stop_fd);
     return kHotkeyDaemonEnded;
 }
 

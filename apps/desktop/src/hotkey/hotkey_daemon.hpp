@@ -10,8 +10,8 @@
 #include <optional>
 #include <variant>
 
-#include "tervane/platform/shortcut_source.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/platform/shortcut_source.hpp"
 
 namespace tervane::desktop {
 
@@ -41,8 +41,8 @@ struct HotkeyDaemonInputs {
 };
 
 // Started programs are not waited for: the process ignores SIGCHLD (run_hotkey_daemon() of the
-// process entry does) so that the kernel reaps them. The exit code: 0 when another daemon runs or the shortcut's connection ended, 1 when the
-// shortcut cannot be held.
+// process entry does) so that the kernel reaps them. The exit code: 0 when another daemon runs or the shortcut's
+// connection ended, 1 when the shortcut cannot be held.
 int run_hotkey_daemon(const HotkeyDaemonInputs& inputs);
 
 }  // namespace tervane::desktop

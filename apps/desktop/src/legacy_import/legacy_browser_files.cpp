@@ -66,10 +66,13 @@ std::vector<T> readable_items(const Value& items, std::size_t& left_out, bool id
     std::vector<T> out;
     for (Value item : items) {
         // A favorite saved without an id is known by its path.
-        if (id_from_path && item.is_object() && !item.contains("id") && item.contains("path")) item["id"] = item["path"];
+        if (id_from_path && item.is_object() && !item.contains("id") && item.contains("path"))
+            item["id"] = item["path"];
         auto read = core::json::Codec<T>::read(item);
-        if (read) out.push_back(std::move(read).value());
-        else ++left_out;
+        if (read)
+            out.push_back(std::move(read).value());
+        else
+            ++left_out;
     }
     return out;
 }
@@ -88,7 +91,8 @@ StepOutcome import_legacy_favorites(const core::AppDirectories& root, const core
     std::size_t left_out = 0;
     const auto items = readable_items<FavoriteItem>(legacy["items"], left_out, true);
     const fs::path target = current.config / kFavoritesFileName;
-    FavoritesFile merged{read_current<std::vector<FavoriteItem>>(target, parse_favorites_file).value_or(std::vector<FavoriteItem>{})};
+    FavoritesFile merged{
+        read_current<std::vector<FavoriteItem>>(target, parse_favorites_file).value_or(std::vector<FavoriteItem>{})};
     std::set<std::string> known;
     for (const auto& item : merged.items) known.insert(item.id);
     bool appended = false;
@@ -121,8 +125,10 @@ StepOutcome import_legacy_recents(const core::AppDirectories& root, const core::
     std::vector<RecentItem> kept;
     auto take = [&](const RecentItem& item) {
         auto same = std::find_if(kept.begin(), kept.end(), [&](const RecentItem& k) { return k.path == item.path; });
-        if (same == kept.end()) kept.push_back(item);
-        else if (same->accessed_at_ms < item.accessed_at_ms) *same = item;
+        if (same == kept.end())
+            kept.push_back(item);
+        else if (same->accessed_at_ms < item.accessed_at_ms)
+            *same = item;
     };
     for (const auto& item : existing.value_or(std::vector<RecentItem>{})) take(item);
     for (const auto& item : items) take(item);

@@ -13,10 +13,18 @@ namespace fs = std::filesystem;
 
 // Handled by the other steps, or the import's own marker.
 constexpr std::array<std::string_view, 12> kHandledNames = {
-    "settings.json",       "settings.backup.json",    "content.db",
-    "content.db-wal",      "content.db-shm",          "view_memory.sqlite3",
-    "view_memory.sqlite3-wal", "view_memory.sqlite3-shm", "favorites.json",
-    "recents.json",        "session.json",            ".legacy-quellin2-migrated",
+    "settings.json",
+    "settings.backup.json",
+    "content.db",
+    "content.db-wal",
+    "content.db-shm",
+    "view_memory.sqlite3",
+    "view_memory.sqlite3-wal",
+    "view_memory.sqlite3-shm",
+    "favorites.json",
+    "recents.json",
+    "session.json",
+    ".legacy-quellin2-migrated",
 };
 
 using Copied = core::Expected<std::size_t, std::string>;
@@ -67,7 +75,8 @@ StepOutcome import_legacy_config_files(const core::AppDirectories& root, const c
     std::size_t copied = 0;
     for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
-        if (name.ends_with(".tmp") || std::find(kHandledNames.begin(), kHandledNames.end(), name) != kHandledNames.end())
+        if (name.ends_with(".tmp") ||
+            std::find(kHandledNames.begin(), kHandledNames.end(), name) != kHandledNames.end())
             continue;
         auto count = copy_entry(entry, current.config / name);
         if (!count) return StepFailure{count.error()};

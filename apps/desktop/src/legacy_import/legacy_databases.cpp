@@ -15,7 +15,9 @@ using core::sqlite::Database;
 
 constexpr std::array<std::string_view, 2> kSidecars = {"-wal", "-shm"};
 
-fs::path with_suffix(const fs::path& path, std::string_view suffix) { return fs::path(path.string() + std::string(suffix)); }
+fs::path with_suffix(const fs::path& path, std::string_view suffix) {
+    return fs::path(path.string() + std::string(suffix));
+}
 
 core::Unexpected<Failure> failed(std::string text) { return core::Unexpected<Failure>(std::move(text)); }
 
@@ -38,7 +40,8 @@ Attempt<void> checkpoint_and_check(const fs::path& work, const fs::path& legacy)
     (void)db->execute("PRAGMA wal_checkpoint(TRUNCATE);");
     auto verdict = db->query_text("PRAGMA quick_check");
     if (!verdict) return failed("check " + legacy.string() + ": " + verdict.error().text);
-    if (verdict->value_or("") != "ok") return failed("check " + legacy.string() + ": " + verdict->value_or("no answer"));
+    if (verdict->value_or("") != "ok")
+        return failed("check " + legacy.string() + ": " + verdict->value_or("no answer"));
     return {};
 }
 
@@ -65,30 +68,35 @@ bool exists_any(const fs::path& path) {
 constexpr MergeTable kContentTables[] = {
     // Legacy tags come in under the ids the map gives them; one whose name is already known maps
     // onto that tag and adds no row.
-    {"tags", "INSERT OR IGNORE INTO main.tags (id, name, color, builtin, sort_order, created_at) "
-             "SELECT m.id, l.name, l.color, l.builtin, l.sort_order, l.created_at FROM legacy.tags l "
-             "JOIN temp.legacy_tag_map m ON m.legacy_id = l.id"},
+    {"tags",
+     "INSERT OR IGNORE INTO main.tags (id, name, color, builtin, sort_order, created_at) "
+     "SELECT m.id, l.name, l.color, l.builtin, l.sort_order, l.created_at FROM legacy.tags l "
+     "JOIN temp.legacy_tag_map m ON m.legacy_id = l.id"},
     // Assignments follow their tag's mapped id; one whose tag the legacy file lacks is dropped.
-    {"file_tags", "INSERT OR IGNORE INTO main.file_tags (identity_key, path_key, path, tag_id, updated_at) "
-                  "SELECT f.identity_key, f.path_key, f.path, m.id, f.updated_at FROM legacy.file_tags f "
-                  "JOIN temp.legacy_tag_map m ON m.legacy_id = f.tag_id"},
-    {"file_properties", "INSERT OR IGNORE INTO main.file_properties (identity_key, path_key, path, comments, "
-                        "updated_at) SELECT identity_key, path_key, path, comments, updated_at FROM "
-                        "legacy.file_properties"},
-    {"folder_customizations", "INSERT OR IGNORE INTO main.folder_customizations (path_key, path, color, label, "
-                              "icon, updated_at) SELECT path_key, path, color, label, icon, updated_at FROM "
-                              "legacy.folder_customizations"},
-    {"metadata_cache", "INSERT OR IGNORE INTO main.metadata_cache (path_key, identity_key, modified_ms, size, "
-                       "metadata_json, extracted_at) SELECT path_key, identity_key, modified_ms, size, metadata_json, "
-                       "extracted_at FROM legacy.metadata_cache"},
+    {"file_tags",
+     "INSERT OR IGNORE INTO main.file_tags (identity_key, path_key, path, tag_id, updated_at) "
+     "SELECT f.identity_key, f.path_key, f.path, m.id, f.updated_at FROM legacy.file_tags f "
+     "JOIN temp.legacy_tag_map m ON m.legacy_id = f.tag_id"},
+    {"file_properties",
+     "INSERT OR IGNORE INTO main.file_properties (identity_key, path_key, path, comments, "
+     "updated_at) SELECT identity_key, path_key, path, comments, updated_at FROM "
+     "legacy.file_properties"},
+    {"folder_customizations",
+     "INSERT OR IGNORE INTO main.folder_customizations (path_key, path, color, label, "
+     "icon, updated_at) SELECT path_key, path, color, label, icon, updated_at FROM "
+     "legacy.folder_customizations"},
+    {"metadata_cache",
+     "INSERT OR IGNORE INTO main.metadata_cache (path_key, identity_key, modified_ms, size, "
+     "metadata_json, extracted_at) SELECT path_key, identity_key, modified_ms, size, metadata_json, "
+     "extracted_at FROM legacy.metadata_cache"},
 };
 
 // Tags are the same tag when their names match in any letter case (the name is unique that
 // way). A legacy tag of a new name keeps its id unless the current file gives that id to another
 // tag; then it takes a fresh one.
 Attempt<void> map_legacy_tags(Database& db) {
-    TRY_VOID(run(db, "CREATE TEMP TABLE legacy_tag_map (legacy_id TEXT PRIMARY KEY, id TEXT NOT NULL)",
-                 "merge tags: "));
+    TRY_VOID(
+        run(db, "CREATE TEMP TABLE legacy_tag_map (legacy_id TEXT PRIMARY KEY, id TEXT NOT NULL)", "merge tags: "));
     auto has_legacy = sqlite_table_exists(db, "legacy", "tags");
     if (!has_legacy) return core::Unexpected<Failure>(has_legacy.error());
     auto has_main = sqlite_table_exists(db, "main", "tags");
@@ -114,8 +122,7 @@ Attempt<void> map_legacy_tags(Database& db) {
                                 core::new_uuid_v4());
             !added)
             return failed("merge tags: " + added.error().text);
-    return run(db,
-               "INSERT OR IGNORE INTO temp.legacy_tag_map (legacy_id, id) SELECT id, id FROM legacy.tags",
+    return run(db, "INSERT OR IGNORE INTO temp.legacy_tag_map (legacy_id, id) SELECT id, id FROM legacy.tags",
                "merge tags: ");
 }
 
@@ -144,8 +151,9 @@ constexpr std::string_view kFolderViewsTable =
     "CREATE TABLE IF NOT EXISTS main.folder_views (provider TEXT NOT NULL, path TEXT NOT NULL, prefs TEXT NOT NULL, "
     "updated_at INTEGER NOT NULL, PRIMARY KEY (provider, path))";
 constexpr MergeTable kViewMemoryTables[] = {
-    {"folder_views", "INSERT OR IGNORE INTO main.folder_views (provider, path, prefs, updated_at) SELECT provider, "
-                     "path, prefs, updated_at FROM legacy.folder_views"},
+    {"folder_views",
+     "INSERT OR IGNORE INTO main.folder_views (provider, path, prefs, updated_at) SELECT provider, "
+     "path, prefs, updated_at FROM legacy.folder_views"},
 };
 constexpr MergeTable kIndexTables[] = {
     {"smart_folders",
@@ -153,13 +161,16 @@ constexpr MergeTable kIndexTables[] = {
      "sort_key, sort_dir, group_by, pinned, sort_order, created_at, updated_at) SELECT id, name, icon, color, query, "
      "scopes_json, match_mode, view_mode, sort_key, sort_dir, group_by, pinned, sort_order, created_at, updated_at "
      "FROM legacy.smart_folders"},
-    {"recent_searches", "INSERT OR IGNORE INTO main.recent_searches (query_key, query, searched_at) SELECT "
-                        "query_key, query, searched_at FROM legacy.recent_searches"},
-    {"gallery_sources", "INSERT OR IGNORE INTO main.gallery_sources (path_key, path, label, is_default, added_at) "
-                        "SELECT path_key, path, label, is_default, added_at FROM legacy.gallery_sources"},
-    {"locations", "INSERT OR IGNORE INTO main.locations (path_key, path, label, enabled, added_at, last_indexed_at, "
-                  "last_error) SELECT path_key, path, label, enabled, added_at, last_indexed_at, last_error FROM "
-                  "legacy.locations"},
+    {"recent_searches",
+     "INSERT OR IGNORE INTO main.recent_searches (query_key, query, searched_at) SELECT "
+     "query_key, query, searched_at FROM legacy.recent_searches"},
+    {"gallery_sources",
+     "INSERT OR IGNORE INTO main.gallery_sources (path_key, path, label, is_default, added_at) "
+     "SELECT path_key, path, label, is_default, added_at FROM legacy.gallery_sources"},
+    {"locations",
+     "INSERT OR IGNORE INTO main.locations (path_key, path, label, enabled, added_at, last_indexed_at, "
+     "last_error) SELECT path_key, path, label, enabled, added_at, last_indexed_at, last_error FROM "
+     "legacy.locations"},
 };
 
 StepOutcome outcome_of(const Attempt<void>& done, std::string note) {
@@ -202,9 +213,8 @@ Attempt<void> copy_sqlite_with_sidecars(const fs::path& source, const fs::path& 
 }
 
 Attempt<bool> sqlite_table_exists(Database& db, std::string_view schema, std::string_view table) {
-    auto count = db.query_text("SELECT COUNT(*) FROM " + std::string(schema) +
-                                   ".sqlite_master WHERE type = 'table' AND name = ?1",
-                               table);
+    auto count = db.query_text(
+        "SELECT COUNT(*) FROM " + std::string(schema) + ".sqlite_master WHERE type = 'table' AND name = ?1", table);
     if (!count) return failed("inspect " + std::string(schema) + " schema: " + count.error().text);
     return std::stoll(count->value_or("0")) > 0;
 }
@@ -271,8 +281,8 @@ StepOutcome import_legacy_content_db(const core::AppDirectories& root, const cor
         return outcome_of(install_legacy_database(legacy, target, "content", now_ms),
                           "content.db replaced with legacy data (tags and tag assignments restored)");
     const MergePlan plan{"content", std::nullopt, kContentTables, map_legacy_tags};
-    return merged_outcome(merge_legacy_database(target, legacy, current.config, plan, now_ms),
-                          "content.db merged (", " legacy tag/comment/customization rows added)");
+    return merged_outcome(merge_legacy_database(target, legacy, current.config, plan, now_ms), "content.db merged (",
+                          " legacy tag/comment/customization rows added)");
 }
 
 StepOutcome import_legacy_view_memory(const core::AppDirectories& root, const core::AppDirectories& current,
@@ -282,8 +292,8 @@ StepOutcome import_legacy_view_memory(const core::AppDirectories& root, const co
     if (!exists_any(target))
         return outcome_of(install_legacy_database(legacy, target, "view-memory", now_ms), "view_memory.sqlite3 copied");
     const MergePlan plan{"view-memory", kFolderViewsTable, kViewMemoryTables, {}};
-    return merged_outcome(merge_legacy_database(target, legacy, current.config, plan, now_ms),
-                          "view memory merged (", " folder view preferences added)");
+    return merged_outcome(merge_legacy_database(target, legacy, current.config, plan, now_ms), "view memory merged (",
+                          " folder view preferences added)");
 }
 
 StepOutcome import_legacy_index(const core::AppDirectories& root, const core::AppDirectories& current,
@@ -293,8 +303,8 @@ StepOutcome import_legacy_index(const core::AppDirectories& root, const core::Ap
     if (!exists_any(target))
         return outcome_of(install_legacy_database(legacy, target, "index", now_ms), "search index copied");
     const MergePlan plan{"index", std::nullopt, kIndexTables, {}};
-    return merged_outcome(merge_legacy_database(target, legacy, current.data, plan, now_ms),
-                          "search metadata merged (", " Smart Folder/search/gallery/location rows added)");
+    return merged_outcome(merge_legacy_database(target, legacy, current.data, plan, now_ms), "search metadata merged (",
+                          " Smart Folder/search/gallery/location rows added)");
 }
 
 }  // namespace tervane::desktop

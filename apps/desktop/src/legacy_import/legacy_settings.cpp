@@ -23,9 +23,12 @@ struct MergedList {
     std::size_t limit;
 };
 constexpr MergedList kMergedLists[] = {
-    {"extras.bookmarks", "id", 100},         {"extras.workspaces", "id", 20},
-    {"extras.keybindings", "action", 100},   {"extras.viewPresets", "id", 30},
-    {"actions.customActions", "id", kMaxCustomActions},   {"search.indexedLocations", std::nullopt, 100},
+    {"extras.bookmarks", "id", 100},
+    {"extras.workspaces", "id", 20},
+    {"extras.keybindings", "action", 100},
+    {"extras.viewPresets", "id", 30},
+    {"actions.customActions", "id", kMaxCustomActions},
+    {"search.indexedLocations", std::nullopt, 100},
     {"nearbyTransfer.allowedDevices", std::nullopt, 100},
 };
 
@@ -113,7 +116,8 @@ StepOutcome import_legacy_settings(const core::AppDirectories& root, const core:
 
     const fs::path current_path = settings_file_path(current.config);
     if (!probe_exists(current_path)) {
-        if (auto invalid = validate_settings(*legacy)) return StepFailure{"legacy settings failed validation: " + *invalid};
+        if (auto invalid = validate_settings(*legacy))
+            return StepFailure{"legacy settings failed validation: " + *invalid};
         if (auto failed = write_file_via_tmp(current_path, write_settings_pretty(*legacy)); !failed.empty())
             return StepFailure{failed};
         return StepNote{"settings.json restored (" + std::to_string(legacy->extras.bookmarks.size()) + " bookmarks)"};

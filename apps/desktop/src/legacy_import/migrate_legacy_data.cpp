@@ -28,10 +28,10 @@ bool is_folder(const fs::path& path) {
 
 // Held until the import is over; a start that cannot take it imports anyway, as before locks.
 core::UniqueFd lock_import(const fs::path& config) {
-    core::UniqueFd fd = core::open_retrying(config / kMigrationLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    core::UniqueFd fd = core::open_retrying(config / kMigrationLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                                            0600);
     if (fd.valid())
-        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {}
     return fd;
 }
 

@@ -25,7 +25,9 @@ void EarlyLogBuffer::hand_over(const Replay& replay, std::shared_ptr<core::LogSi
     handed_over_ = true;
     for (auto& stamped : events_) replay(std::move(stamped.event), stamped.epoch_us);
     if (dropped_ > 0)
-        replay({core::LogLevel::warn, std::string(kEarlyLogTarget), std::string(kEarlyEventsDroppedWarning),
+        replay({core::LogLevel::warn,
+                std::string(kEarlyLogTarget),
+                std::string(kEarlyEventsDroppedWarning),
                 {core::log_number("dropped", static_cast<std::int64_t>(dropped_)),
                  core::log_number("kept", static_cast<std::int64_t>(kEarlyLogEventCapacity))},
                 std::source_location::current()},

@@ -26,8 +26,8 @@ void LogGuard::release() {
 }
 
 core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::string_view level_text,
-                                    bool redact_paths, std::shared_ptr<const core::Clock> clock,
-                                    EarlyLogBuffer* early, int fallback_fd) {
+                                    bool redact_paths, std::shared_ptr<const core::Clock> clock, EarlyLogBuffer* early,
+                                    int fallback_fd) {
     // A folder that cannot be made shows up as the day's file failing to open.
     std::error_code ignored;
     std::filesystem::create_directories(logs_dir, ignored);
@@ -42,8 +42,8 @@ core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::
     }
     TRY(std::shared_ptr<BackgroundLogWriter> writer, BackgroundLogWriter::start(std::move(output)));
 
-    auto sink = std::make_shared<FileLogSink>(LogLevelFilter::from_setting(level_text),
-                                              LogLineStyle{redact_paths}, std::move(clock), writer);
+    auto sink = std::make_shared<FileLogSink>(LogLevelFilter::from_setting(level_text), LogLineStyle{redact_paths},
+                                              std::move(clock), writer);
     const bool replaced_early = early && core::replace_log_sink(early, sink);
     if (!replaced_early && !core::install_log_sink_if_none(sink)) {
         // Another sink came first: this one is released at once and file logging stays off.

@@ -47,8 +47,7 @@ private:
 // only when the writer thread cannot be started.
 // `early`, when it is the installed sink, is replaced by the log and its events written first.
 core::Result<LogGuard> init_logging(const std::filesystem::path& logs_dir, std::string_view level_text,
-                                    bool redact_paths,
-                                    std::shared_ptr<const core::Clock> clock = core::system_clock(),
+                                    bool redact_paths, std::shared_ptr<const core::Clock> clock = core::system_clock(),
                                     EarlyLogBuffer* early = nullptr, int fallback_fd = STDERR_FILENO);
 
 }  // namespace tervane::desktop

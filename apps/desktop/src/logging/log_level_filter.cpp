@@ -37,7 +37,8 @@ std::optional<std::optional<LogLevel>> parse_level(std::string_view text) {
     return std::nullopt;
 }
 
-// A directive without a target covers every target; "a::b" covers the target a::b and every module below it (a::b::c), not a::bc.
+// A directive without a target covers every target; "a::b" covers the target a::b and every module below it (a::b::c),
+// not a::bc.
 bool covers(std::string_view directive_target, std::string_view target) {
     if (directive_target.empty()) return true;
     if (!target.starts_with(directive_target)) return false;
@@ -56,7 +57,8 @@ std::optional<LogLevelFilter> LogLevelFilter::parse(std::string_view directives)
         if (!piece.empty()) {
             const auto equals = piece.find('=');
             const std::string_view target = equals == std::string_view::npos ? "" : trim(piece.substr(0, equals));
-            const std::string_view level_text = equals == std::string_view::npos ? piece : trim(piece.substr(equals + 1));
+            const std::string_view level_text = equals == std::string_view::npos ? piece
+                                                                                 : trim(piece.substr(equals + 1));
             if (equals != std::string_view::npos && target.empty()) return std::nullopt;
             auto level = parse_level(level_text);
             if (!level) return std::nullopt;

@@ -18,7 +18,8 @@ namespace {
 using core::LogLevel;
 namespace chr = std::chrono;
 
-constexpr auto kLevelColumns = core::enum_table<LogLevel, std::string_view>({"ERROR", " WARN", " INFO", "DEBUG", "TRACE"});
+constexpr auto kLevelColumns = core::enum_table<LogLevel, std::string_view>(
+    {"ERROR", " WARN", " INFO", "DEBUG", "TRACE"});
 
 std::string_view level_column(LogLevel level) { return core::enum_entry(kLevelColumns, level); }
 
@@ -37,10 +38,11 @@ std::size_t utf8_sequence_length(unsigned char lead) { return lead < 0x80 ? 1 : 
 char32_t decode_utf8(std::string_view sequence) {
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
     switch (sequence.size()) {
-    case 1: return byte(0);
-    case 2: return ((byte(0) & 0x1f) << 6) | (byte(1) & 0x3f);
-    case 3: return ((byte(0) & 0x0f) << 12) | ((byte(1) & 0x3f) << 6) | (byte(2) & 0x3f);
-    default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3f) << 12) | ((byte(2) & 0x3f) << 6) | (byte(3) & 0x3f);
+        case 1: return byte(0);
+        case 2: return ((byte(0) & 0x1f) << 6) | (byte(1) & 0x3f);
+        case 3: return ((byte(0) & 0x0f) << 12) | ((byte(1) & 0x3f) << 6) | (byte(2) & 0x3f);
+        default:
+            return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3f) << 12) | ((byte(2) & 0x3f) << 6) | (byte(3) & 0x3f);
     }
 }
 
@@ -53,24 +55,31 @@ void append_escaped(std::string& out, std::string_view text, Quoting quoting) {
     const std::string valid = core::utf8_lossy(text);
     if (quoting == Quoting::quoted) out += '"';
     for (std::size_t i = 0; i < valid.size();) {
-        const std::string_view sequence(valid.data() + i,
-                                        std::min(utf8_sequence_length(static_cast<unsigned char>(valid[i])),
-                                                 valid.size() - i));
+        const std::string_view sequence(
+            valid.data() + i, std::min(utf8_sequence_length(static_cast<unsigned char>(valid[i])), valid.size() - i));
         i += sequence.size();
         const char32_t c = decode_utf8(sequence);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (quoting == Quoting::quoted && (c == '"' || c == '\\')) (out += '\\') += static_cast<char>(c);
-        else if (breaks_or_hides_line(c)) out += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(c));
-        else out += sequence;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (quoting == Quoting::quoted && (c == '"' || c == '\\'))
+            (out += '\\') += static_cast<char>(c);
+        else if (breaks_or_hides_line(c))
+            out += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(c));
+        else
+            out += sequence;
     }
     if (quoting == Quoting::quoted) out += '"';
 }
 
 void append_value(std::string& out, std::string_view value, Quoting quoting, const LogLineStyle& style) {
-    if (style.redact_paths) append_escaped(out, redact_paths_in_text(value), quoting);
-    else append_escaped(out, value, quoting);
+    if (style.redact_paths)
+        append_escaped(out, redact_paths_in_text(value), quoting);
+    else
+        append_escaped(out, value, quoting);
 }
 
 void append_field(std::string& out, const core::LogField& field, const LogLineStyle& style) {
@@ -78,8 +87,10 @@ void append_field(std::string& out, const core::LogField& field, const LogLineSt
     out += '=';
     const Quoting quoting = field.kind == core::LogValueKind::text ? Quoting::quoted : Quoting::none;
     // Redaction keeps the last name only: no user or folder names above it reach the log.
-    if (field.is_path && style.redact_paths) append_escaped(out, core::path_leaf_name(field.value), quoting);
-    else append_value(out, field.value, quoting, style);
+    if (field.is_path && style.redact_paths)
+        append_escaped(out, core::path_leaf_name(field.value), quoting);
+    else
+        append_value(out, field.value, quoting, style);
 }
 
 template <class Duration>

@@ -97,9 +97,9 @@ std::string capture_backtrace() {
 }
 
 void append_panic_block(const std::filesystem::path& logs_dir, const core::PanicInfo& info, const core::Clock& clock) {
-    const std::string block =
-        format_panic_block(clock.now_epoch_ms(), info.location.value_or(std::string(kUnknownLocation)),
-                           info.message.value_or(std::string(kNonStringPayload)), capture_backtrace());
+    const std::string block = format_panic_block(
+        clock.now_epoch_ms(), info.location.value_or(std::string(kUnknownLocation)),
+        info.message.value_or(std::string(kNonStringPayload)), capture_backtrace());
     write_block(logs_dir, block);
 }
 

@@ -24,7 +24,8 @@ bool is_usable_device_id(std::string_view id) {
 
 std::string load_nearby_device_id(std::string_view setting_device_id, const std::filesystem::path& config_dir) {
     // A set id belongs to the user: the file is neither read nor written.
-    if (const auto configured = core::trim_blanks(setting_device_id); !configured.empty()) return std::string(configured);
+    if (const auto configured = core::trim_blanks(setting_device_id); !configured.empty())
+        return std::string(configured);
 
     const auto file = config_dir / kDeviceIdFileName;
     if (auto text = core::read_regular_file(file)) {

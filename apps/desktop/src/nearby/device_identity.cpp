@@ -31,8 +31,7 @@ std::optional<std::string> usable_name(std::string_view text, std::size_t max_ch
 }  // namespace
 
 DeviceIdentity local_device_name(std::string_view configured_name, std::string_view device_id,
-                                 const core::Environment& environment,
-                                 const std::optional<std::string>& host_name) {
+                                 const core::Environment& environment, const std::optional<std::string>& host_name) {
     auto name = usable_name(configured_name, kMaxConfiguredNameChars);
     for (const char* variable : {"COMPUTERNAME", "HOSTNAME"}) {
         if (name) break;

@@ -28,8 +28,8 @@ std::shared_ptr<NearbyService> start_nearby_service(const core::AppDirectories& 
                                                     const TlsIdentityFactory& make_tls) {
     auto node = create_nearby_identity(device, listener, make_tls);
     if (node)
-        return std::make_shared<NearbyService>(dirs, std::move(device_id), std::move(node).value(),
-                                               std::move(listener), std::nullopt);
+        return std::make_shared<NearbyService>(dirs, std::move(device_id), std::move(node).value(), std::move(listener),
+                                               std::nullopt);
     core::log_warn(kNearbyTarget, kNearbyDisabledWarning,
                    {core::log_display("error", core::error_debug_text(node.error()))});
     return std::make_shared<NearbyService>(dirs, std::move(device_id), nullptr, std::move(listener),

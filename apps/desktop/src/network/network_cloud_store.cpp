@@ -11,8 +11,8 @@ constexpr DataFileWarning kCorrupt{kNetworkCloudTarget, kNetworkCloudCorrupt};
 
 template <class T>
 T load_or_default(const fs::path& file) {
-    return read_data_file_or_default<T>(file, [](std::string_view text) { return core::json::read_text<T>(text); },
-                                        kCorrupt);
+    return read_data_file_or_default<T>(
+        file, [](std::string_view text) { return core::json::read_text<T>(text); }, kCorrupt);
 }
 
 }  // namespace

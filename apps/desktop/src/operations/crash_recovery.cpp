@@ -20,8 +20,19 @@ using ops::OperationKind;
 
 // How the notice names each kind of operation, by kind value.
 constexpr auto kKindLabels = core::enum_table<OperationKind, std::string_view>({
-    "copy",    "move",   "move to Trash", "permanent delete",      "restore from Trash", "delete from Trash",
-    "empty Trash", "create", "rename", "duplicate", "new folder with items", "extract", "compress",
+    "copy",
+    "move",
+    "move to Trash",
+    "permanent delete",
+    "restore from Trash",
+    "delete from Trash",
+    "empty Trash",
+    "create",
+    "rename",
+    "duplicate",
+    "new folder with items",
+    "extract",
+    "compress",
 });
 
 constexpr bool deletes_permanently(OperationKind kind) {
@@ -166,7 +177,8 @@ std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabas
 
     for (const auto& job : *found)
         core::log_warn(kJournalTarget, kIncompleteOperationWarning,
-                       {core::log_display("job_id", job.id), core::log_display("kind", std::string(core::json::enum_name(job.kind))),
+                       {core::log_display("job_id", job.id),
+                        core::log_display("kind", std::string(core::json::enum_name(job.kind))),
                         core::log_display("status", std::string(core::json::enum_name(job.status)))});
 
     if (found->empty() && kept_originals.empty()) return std::nullopt;
@@ -179,7 +191,8 @@ core::Result<void> clear_recovered_rows(core::sqlite::GuardedDatabase& journal, 
     auto locked = journal.lock();
     TRY(auto tx, core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
     for (const auto& id : recovery.journal_job_ids) {
-        TRY_VOID(core::sqlite::as_internal(locked->run("DELETE FROM operation_jobs WHERE job_id = ?1", id), kJournalDatabaseError));
+        TRY_VOID(core::sqlite::as_internal(locked->run("DELETE FROM operation_jobs WHERE job_id = ?1", id),
+                                           kJournalDatabaseError));
         TRY_VOID(core::sqlite::as_internal(locked->run("DELETE FROM operation_temp_files WHERE job_id = ?1", id),
                                            kJournalDatabaseError));
     }

@@ -42,7 +42,8 @@ core::Result<ops::OperationJob> retry_failed_operation(ops::OperationEngine& eng
     const auto job = engine.find_job(job_id);
     if (!job) return core::fail(core::ErrorCode::NotFound, ops::kJobGone);
     if (!ops::is_final(job->status))
-        return core::fail(core::ErrorCode::InvalidInput, "Wait for the operation to finish before retrying failed items.");
+        return core::fail(core::ErrorCode::InvalidInput,
+                          "Wait for the operation to finish before retrying failed items.");
     ops::OperationRequest request;
     if (ops::retry_rebuilds_request(job->kind, job->origin))
         for (const auto& item : job->items)

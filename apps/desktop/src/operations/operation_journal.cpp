@@ -20,12 +20,12 @@ core::Result<void> run_each(core::sqlite::GuardedDatabase& connection, std::stri
     auto locked = connection.lock();
     TRY(auto transaction,
         core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
-    for (const auto& path : paths) TRY_VOID(core::sqlite::as_internal(locked->run(sql, job_id, path), kJournalDatabaseError));
+    for (const auto& path : paths)
+        TRY_VOID(core::sqlite::as_internal(locked->run(sql, job_id, path), kJournalDatabaseError));
     return core::sqlite::as_internal(transaction.commit(), kJournalDatabaseError);
 }
 
-constexpr std::string_view kAddTempFile =
-    "INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)";
+constexpr std::string_view kAddTempFile = "INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)";
 constexpr std::string_view kRemoveTempFile = "DELETE FROM operation_temp_files WHERE job_id = ?1 AND path = ?2";
 
 }  // namespace
@@ -56,7 +56,8 @@ core::Result<void> SqliteOperationJournal::remove_temp_file(std::string_view job
     return run(*connection_, kRemoveTempFile, job_id, path);
 }
 
-core::Result<void> SqliteOperationJournal::add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) {
+core::Result<void> SqliteOperationJournal::add_temp_files(std::string_view job_id,
+                                                          const std::vector<std::string>& paths) {
     return run_each(*connection_, kAddTempFile, job_id, paths);
 }
 

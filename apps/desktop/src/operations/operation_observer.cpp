@@ -22,7 +22,8 @@ void OperationObserver::finish(const ops::OperationJob& job, const Settings& set
     if (outlets_.content) apply_content_follow_ups(*outlets_.content, content_follow_ups(job));
     if (settings.integrations.flash_taskbar_on_completion && outlets_.flash_windows) outlets_.flash_windows();
     if (settings.operations.os_notifications && outlets_.platform)
-        if (const auto notice = completion_notice(job)) (void)outlets_.platform->show_notification(notice->title, notice->body);
+        if (const auto notice = completion_notice(job))
+            (void)outlets_.platform->show_notification(notice->title, notice->body);
 }
 
 void OperationObserver::on_operation_updated(ops::OperationJob job) {

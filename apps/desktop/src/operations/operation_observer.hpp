@@ -20,7 +20,6 @@
 
 namespace tervane::desktop {
 
-
 inline constexpr std::string_view kOperationUpdatedEvent = "operation-updated";
 
 struct ObserverOutlets {

@@ -15,7 +15,8 @@ bool is_waiting(const ops::OperationJob& job) {
 }
 
 bool any_of(const std::vector<ops::OperationJob>& jobs, bool (*test)(const ops::OperationJob&)) {
-    return std::any_of(jobs.begin(), jobs.end(), [&](const ops::OperationJob& job) { return is_active(job) && test(job); });
+    return std::any_of(jobs.begin(), jobs.end(),
+                       [&](const ops::OperationJob& job) { return is_active(job) && test(job); });
 }
 
 bool is_paused(const ops::OperationJob& job) { return job.status == JobStatus::paused; }
@@ -76,7 +77,8 @@ std::optional<CompletionNotice> completion_notice(const ops::OperationJob& job) 
             return CompletionNotice{"Tervane \u2014 " + label + " complete",
                                     std::to_string(job.completed_items) + " item(s) processed."};
         case JobStatus::cancelled:
-            return CompletionNotice{"Tervane \u2014 " + label + " cancelled", "The background operation was cancelled."};
+            return CompletionNotice{"Tervane \u2014 " + label + " cancelled",
+                                    "The background operation was cancelled."};
         case JobStatus::failed:
             return CompletionNotice{"Tervane \u2014 " + label + " failed",
                                     std::to_string(job.failed_items == 0 ? 1 : job.failed_items) +

@@ -18,8 +18,7 @@ class SettingsStore;
 CommandTask<core::Result<std::vector<ops::TrashItem>>> list_trash(CommandContext& context,
                                                                   const ops::TrashContext& trash);
 // Without `days`, general.trashAutoPurgeDays; 0 purges nothing and starts no work.
-CommandTask<core::Result<std::uint32_t>> run_trash_auto_purge(CommandContext& context,
-                                                              const ops::TrashContext& trash,
+CommandTask<core::Result<std::uint32_t>> run_trash_auto_purge(CommandContext& context, const ops::TrashContext& trash,
                                                               const SettingsStore& settings,
                                                               std::optional<std::uint32_t> days);
 

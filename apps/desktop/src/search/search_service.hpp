@@ -13,10 +13,10 @@
 #include "content/content_store.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
-#include "tervane/core/guarded.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/search/index_store.hpp"
 
 namespace tervane::desktop {

@@ -82,11 +82,8 @@ struct Fields<desktop::AppPaths> {
     using T = desktop::AppPaths;
     static constexpr std::string_view name = "AppPaths";
     static constexpr auto list = std::tuple{
-        field("configDir", &T::config_dir),
-        field("dataDir", &T::data_dir),
-        field("cacheDir", &T::cache_dir),
-        field("logDir", &T::log_dir),
-        field("portable", &T::portable),
+        field("configDir", &T::config_dir), field("dataDir", &T::data_dir),  field("cacheDir", &T::cache_dir),
+        field("logDir", &T::log_dir),       field("portable", &T::portable),
     };
 };
 extern template struct Codec<desktop::AppPaths>;

@@ -39,7 +39,8 @@ bool probe_exists(const std::filesystem::path& path);
 // located at the file.
 core::Result<std::string> read_text_file(const std::filesystem::path& file);
 // read_text_file of a file of at most `max_bytes`; none when it holds more (it is not read then).
-core::Result<std::optional<std::string>> read_text_file_within(const std::filesystem::path& file, std::size_t max_bytes);
+core::Result<std::optional<std::string>> read_text_file_within(const std::filesystem::path& file,
+                                                               std::size_t max_bytes);
 
 // Parses, migrates, reads and validates a settings text; the failure is a text that says why.
 core::Expected<Settings, std::string> load_settings_text(std::string_view text);

@@ -28,7 +28,10 @@ inline constexpr std::array<std::string_view, 14> kToolbarItemIds = {
 };
 
 inline constexpr std::array<std::string_view, 4> kDefaultExclusionPatterns = {
-    "$RECYCLE.BIN", "System Volume Information", "node_modules", ".git",
+    "$RECYCLE.BIN",
+    "System Volume Information",
+    "node_modules",
+    ".git",
 };
 
 template <std::size_t N>
@@ -465,11 +468,8 @@ struct Fields<desktop::ExtrasSettings> {
     using T = desktop::ExtrasSettings;
     static constexpr std::string_view name = "ExtrasSettings";
     static constexpr auto list = std::tuple{
-        field("iconTheme", &T::icon_theme),
-        field("keybindings", &T::keybindings),
-        field("workspaces", &T::workspaces),
-        field("bookmarks", &T::bookmarks),
-        field("viewPresets", &T::view_presets),
+        field("iconTheme", &T::icon_theme), field("keybindings", &T::keybindings),  field("workspaces", &T::workspaces),
+        field("bookmarks", &T::bookmarks),  field("viewPresets", &T::view_presets),
     };
 };
 extern template struct Codec<desktop::ExtrasSettings>;

@@ -22,7 +22,8 @@ core::Result<void> persist_locked(const fs::path& config_dir, const Settings& se
                                   BackupRefresh backup) {
     TRY_VOID(writer.create_directories(config_dir));
     const fs::path target = settings_file_path(config_dir);
-    TRY(core::StagedFile staged, core::stage_file(target, write_settings_pretty(settings), core::Flush::to_disk, writer));
+    TRY(core::StagedFile staged,
+        core::stage_file(target, write_settings_pretty(settings), core::Flush::to_disk, writer));
 
     if (backup == BackupRefresh::from_current_file && probe_exists(target)) {
         if (auto refreshed = refresh_backup(config_dir, writer); !refreshed)

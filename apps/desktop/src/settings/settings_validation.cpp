@@ -140,8 +140,7 @@ void check_ordered_ids(Checks& checks, std::string_view key, const std::vector<s
                  entries.begin() + static_cast<std::ptrdiff_t>(i))
             problem = "Duplicate ";
         if (problem) {
-            checks.add(std::string(key) + ": " + problem + std::string(what) + ": " +
-                       core::json::echoed_text(entry));
+            checks.add(std::string(key) + ": " + problem + std::string(what) + ": " + core::json::echoed_text(entry));
             return;
         }
     }

@@ -124,8 +124,8 @@ gboolean FileDropTarget::on_drop(GtkWidget* widget, GdkDragContext* context, gin
     return TRUE;
 }
 
-void FileDropTarget::on_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data,
-                                 guint, guint time, gpointer self) {
+void FileDropTarget::on_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+                                 guint time, gpointer self) {
     auto& target = *static_cast<FileDropTarget*>(self);
     if (target.context_ != context) return;
     g_signal_stop_emission_by_name(widget, "drag-data-received");

@@ -26,8 +26,10 @@ GLogWriterOutput write_to_program_log(GLogLevelFlags level, const GLogField* fie
         const auto* text = static_cast<const char*>(fields[i].value);
         if (!text) continue;
         const std::string value = fields[i].length < 0 ? std::string(text) : std::string(text, fields[i].length);
-        if (key == "MESSAGE") message = value;
-        else if (key == "GLIB_DOMAIN") domain = value;
+        if (key == "MESSAGE")
+            message = value;
+        else if (key == "GLIB_DOMAIN")
+            domain = value;
     }
     core::log_event(program_level(level), domain, message);
     return G_LOG_WRITER_HANDLED;

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "bridge/page_message.hpp"
-#include "settings/app_identity.hpp"
 #include "dispatch/window_record.hpp"
+#include "settings/app_identity.hpp"
 #include "shell/glib_log_bridge.hpp"
 #include "shell/gtk_shell_impl.hpp"
 #include "shell/tervane_scheme.hpp"
@@ -64,8 +64,8 @@ GtkShell::GtkShell(ShellServices services)
           [this] { g_idle_add_full(kPageDeliveryPriority, &GtkShell::drain_outbox, this, nullptr); },
           core::system_clock(),
           [this](std::chrono::milliseconds delay) {
-              g_timeout_add_full(kPageDeliveryPriority, static_cast<guint>(delay.count()), &GtkShell::drain_outbox, this,
-                                 nullptr);
+              g_timeout_add_full(kPageDeliveryPriority, static_cast<guint>(delay.count()), &GtkShell::drain_outbox,
+                                 this, nullptr);
           })),
       bridge_(std::make_unique<Bridge>(services_.dispatcher, services_.events, *this, *outbox_)),
       state_file_(services_.directories.config / kWindowStateFileName),
@@ -111,12 +111,14 @@ core::Result<void> GtkShell::create_window_here(std::string_view label) {
 }
 
 std::vector<std::string> GtkShell::window_labels() {
-    return queue_.run_and_wait([this] {
-        std::vector<std::string> labels;
-        labels.reserve(windows_.size());
-        for (const auto& window : windows_) labels.push_back(window->label());
-        return labels;
-    }, {});
+    return queue_.run_and_wait(
+        [this] {
+            std::vector<std::string> labels;
+            labels.reserve(windows_.size());
+            for (const auto& window : windows_) labels.push_back(window->label());
+            return labels;
+        },
+        {});
 }
 
 void GtkShell::destroy_window(std::string_view label) {
@@ -126,14 +128,16 @@ void GtkShell::destroy_window(std::string_view label) {
 }
 
 bool GtkShell::show_window(std::string_view label) {
-    return queue_.run_and_wait([this, label] {
-        ShellWindow* window = find(label);
-        if (window == nullptr) return false;
-        gtk_window_deiconify(window->window());
-        gtk_widget_show(GTK_WIDGET(window->window()));
-        gtk_window_present(window->window());
-        return true;
-    }, false);
+    return queue_.run_and_wait(
+        [this, label] {
+            ShellWindow* window = find(label);
+            if (window == nullptr) return false;
+            gtk_window_deiconify(window->window());
+            gtk_widget_show(GTK_WIDGET(window->window()));
+            gtk_window_present(window->window());
+            return true;
+        },
+        false);
 }
 
 ShellWindow* GtkShell::find(std::string_view label) const {
@@ -290,13 +294,13 @@ void GtkShell::page_message(ShellWindow& window, std::string text) {
     // The start's timeline is read from these two lines.
     core::log_debug(kLogTarget, "page call received", {core::log_field("command", numbered->message->command)});
     // The answer joins the page's queue behind the channel messages the call sent before it.
-    bridge_->call(window.page, std::move(numbered->message->command),
-                  CallArguments{std::move(numbered->message->args)},
-                  [outbox = outbox_, page = window.page, id = numbered->id](const Answer& answer) {
-                      core::log_debug(kLogTarget, "page call answered");
-                      outbox->answer(page, id, answer);
-                  },
-                  std::move(numbered->message->repeated_keys));
+    bridge_->call(
+        window.page, std::move(numbered->message->command), CallArguments{std::move(numbered->message->args)},
+        [outbox = outbox_, page = window.page, id = numbered->id](const Answer& answer) {
+            core::log_debug(kLogTarget, "page call answered");
+            outbox->answer(page, id, answer);
+        },
+        std::move(numbered->message->repeated_keys));
 }
 
 void GtkShell::page_lost(ShellWindow& window) { destroy_window(window.label()); }
@@ -307,8 +311,8 @@ void GtkShell::window_destroyed(ShellWindow& window) {
     states_[window.label()] = window.geometry();
     save_window_states();
     bridge_->pages().window_gone(window.label());
-    const auto found =
-        std::find_if(windows_.begin(), windows_.end(), [&window](const auto& open) { return open.get() == &window; });
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [&window](const auto& open) { return open.get() == &window; });
     if (found == windows_.end()) return;
     // Released once the destroy signal has run its course.
     queue_.post([closed = std::shared_ptr<ShellWindow>(std::move(*found))] {});

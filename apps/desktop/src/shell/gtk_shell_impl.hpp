@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "bridge/page_outbox.hpp"
 #include "bridge/desktop_shell.hpp"
+#include "bridge/page_outbox.hpp"
 #include "bridge/window_state.hpp"
 #include "shell/main_queue.hpp"
 #include "shell/shell_window.hpp"
 
 namespace tervane::desktop::shell {
 
-class GtkShell final : public DesktopShell,
-                       public ApplicationWindows,
-                       public WindowOperations,
-                       public WindowHost {
+class GtkShell final : public DesktopShell, public ApplicationWindows, public WindowOperations, public WindowHost {
 public:
     // GTK has been initialised on this thread.
     explicit GtkShell(ShellServices services);

@@ -11,7 +11,7 @@ CommandTask<core::Result<std::string>> start_drag_out(ShellWindowsSlot& shell, c
                                                       std::vector<std::string> paths, bool allow_move) {
     if (paths.empty()) co_return core::fail(core::ErrorCode::InvalidInput, "Select at least one local path to drag.");
     for (const auto& path : paths) {
-        struct stat status {};
+        struct stat status{};
         if (::stat(path.c_str(), &status) != 0) {
             co_return core::fail(core::with_location(
                 core::new_tervane_error(core::ErrorCode::NotFound, "The selected item no longer exists."), path));

@@ -43,7 +43,7 @@ core::Unexpected<core::TervaneError> symlink_needs_path() {
 core::Result<fs::path> existing_folder(std::string_view text, std::string_view not_folder_message) {
     auto path = core::to_system_path(text);
     if (!path) return core::fail(path.error());
-    struct stat status {};
+    struct stat status{};
     if (::stat(path->c_str(), &status) != 0) return core::fail(core::error_from_errno(errno, text));
     if (!S_ISDIR(status.st_mode)) return not_a_folder(not_folder_message, text);
     return *path;
@@ -56,7 +56,8 @@ std::string absolute_text(const std::string& path) {
 }
 
 bool ends_with_ascii_ignore_case(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && core::equals_ascii_ignore_case(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() &&
+           core::equals_ascii_ignore_case(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::string with_extension(std::string name, std::string_view extension) {
@@ -150,15 +151,13 @@ core::Result<void> write_new_target(const fs::path& path, const LinkInfo& link, 
                 return core::fail(ErrorCode::InvalidInput, "Windows .lnk shortcuts must target a file or folder.");
             }
             return write_shortcut_file(absolute_text(path_target->path), path);
-        case core::LinkKind::url:
-            return replace_link_file(path, core::write_internet_shortcut(target_url(target)));
+        case core::LinkKind::url: return replace_link_file(path, core::write_internet_shortcut(target_url(target)));
         case core::LinkKind::desktop:
             return replace_link_file(path, core::write_desktop_link(desktop_link_name(path), target_url(target)));
         case core::LinkKind::symlink:
             if (!path_target) return symlink_needs_path();
             return retarget_symbolic_link(path, absolute_text(path_target->path));
-        case core::LinkKind::count:
-            break;
+        case core::LinkKind::count: break;
     }
     return core::fail(ErrorCode::InvalidInput, "The item is not a shortcut.");
 }
@@ -178,10 +177,9 @@ core::Result<std::vector<LinkTargetEntry>> list_link_targets(const std::string& 
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         const fs::path path = *folder / entry->d_name;
-        struct stat status {};
+        struct stat status{};
         if (::stat(path.c_str(), &status) != 0) continue;
-        entries.push_back({std::string(name), path.string(),
-                           S_ISDIR(status.st_mode) ? "folder" : "file"});
+        entries.push_back({std::string(name), path.string(), S_ISDIR(status.st_mode) ? "folder" : "file"});
     }
     std::ranges::stable_sort(entries, [](const LinkTargetEntry& a, const LinkTargetEntry& b) {
         if (a.kind != b.kind) return a.kind == "folder";

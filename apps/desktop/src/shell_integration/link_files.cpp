@@ -22,13 +22,13 @@ using core::LinkKind;
 constexpr int kMaxDepth = 16;
 
 std::optional<struct stat> own_status(const fs::path& path) {
-    struct stat status {};
+    struct stat status{};
     if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
     return status;
 }
 
 std::optional<struct stat> followed_status(const fs::path& path) {
-    struct stat status {};
+    struct stat status{};
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
     return status;
 }
@@ -67,8 +67,7 @@ LinkReading read_internet_shortcut_file(const fs::path& path) {
     auto text = read_link_file_text(path);
     const auto url = text ? core::parse_internet_shortcut(*text) : std::nullopt;
     // A NUL ends the text any opener sees, so such an address can never be opened as written.
-    if (!url || url->find('\0') != std::string::npos)
-        return {std::string(failure), LinkKind::url, LinkMissingTarget{}};
+    if (!url || url->find('\0') != std::string::npos) return {std::string(failure), LinkKind::url, LinkMissingTarget{}};
     if (url->starts_with("file://")) return file_uri_reading(LinkKind::url, *url, failure);
     return {std::nullopt, LinkKind::url, LinkUrlTarget{*url}};
 }

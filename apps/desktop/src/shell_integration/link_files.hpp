@@ -47,7 +47,8 @@ using ShortcutTarget = std::variant<LinkPathTarget, LinkUrlTarget>;
 std::optional<LinkReading> read_link_raw(const std::filesystem::path& path);
 
 // Follows links up to 17 deep; a loop, or a longer chain, is reported, never failed.
-core::LinkInfo check_link_target(const std::filesystem::path& path, int depth, std::set<std::filesystem::path>& visited);
+core::LinkInfo check_link_target(const std::filesystem::path& path, int depth,
+                                 std::set<std::filesystem::path>& visited);
 
 // None when the item is not a link.
 std::optional<core::LinkInfo> read_link_info(const std::filesystem::path& path);

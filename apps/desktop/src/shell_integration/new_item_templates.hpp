@@ -42,12 +42,8 @@ struct Fields<desktop::NewItemTemplate> {
     using T = desktop::NewItemTemplate;
     static constexpr std::string_view name = "NewItemTemplate";
     static constexpr auto list = std::tuple{
-        field("id", &T::id),
-        field("label", &T::label),
-        field("extension", &T::extension, omit_empty),
-        field("kind", &T::kind),
-        field("source", &T::source),
-        field("templatePath", &T::template_path, omit_empty),
+        field("id", &T::id),     field("label", &T::label),   field("extension", &T::extension, omit_empty),
+        field("kind", &T::kind), field("source", &T::source), field("templatePath", &T::template_path, omit_empty),
     };
 };
 

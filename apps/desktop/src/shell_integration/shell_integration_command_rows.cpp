@@ -1,8 +1,8 @@
 #include "shell_integration/shell_integration_command_rows.hpp"
 
+#include "bridge/bridge_injected.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
-#include "bridge/bridge_injected.hpp"
 #include "shell_integration/clipboard_commands.hpp"
 #include "shell_integration/drag_out_commands.hpp"
 #include "shell_integration/editors.hpp"

@@ -18,8 +18,8 @@ void end_run(RunToEnd run, int exit_code, std::chrono::milliseconds deadline) {
     // A running operation ends at its next checkpoint or prompt while the calls drain.
     if (run.state->operations) run.state->operations->engine().stop();
     const bool calls_finished = run.dispatcher.finish_calls(deadline);
-    const auto left = std::max(std::chrono::milliseconds(0),
-                               std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                 until - std::chrono::steady_clock::now()));
     const bool pools_stopped = run.pools.stop(left);
     if (!calls_finished) core::log_warn(kLogTarget, "commands still running at exit were answered as closing");
     if (!pools_stopped) core::log_warn(kLogTarget, "work still running at exit keeps the stores open until the end");

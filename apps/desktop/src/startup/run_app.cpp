@@ -35,8 +35,8 @@ int run_normal_start(const StartupInputs& inputs) {
     core::log_debug(kAppLogTarget, "application state ready");
 
     // Returns only when the run cannot begin: its event loop ends the process.
-    const core::TervaneError failure =
-        run_desktop_shell(state, startup->log, inputs.spawn_thread, {}, instance.listener.get());
+    const core::TervaneError failure = run_desktop_shell(state, startup->log, inputs.spawn_thread, {},
+                                                         instance.listener.get());
     core::log_error(kAppLogTarget, "fatal error while running Tervane", {core::log_display("err", failure.message)});
     *inputs.errors << "Tervane failed to start: " << failure.message << '\n';
     startup->log.release();

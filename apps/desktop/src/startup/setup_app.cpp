@@ -4,9 +4,9 @@
 
 #include "hotkey/autostart_entry.hpp"
 #include "operations/operation_observer.hpp"
-#include "state/state_operation_observer.hpp"
 #include "startup/start_up.hpp"
 #include "startup/trash_auto_purge.hpp"
+#include "state/state_operation_observer.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/platform/program_launcher.hpp"
@@ -31,7 +31,8 @@ void restore_windows(AppState& state, ApplicationWindows* windows) {
 }
 
 void warn_shortcut_helper(const core::TervaneError& error) {
-    core::log_warn(kAppLogTarget, kShortcutHelperNotStarted, {core::log_display("error", core::error_debug_text(error))});
+    core::log_warn(kAppLogTarget, kShortcutHelperNotStarted,
+                   {core::log_display("error", core::error_debug_text(error))});
 }
 
 // The daemon that owns Super+Shift+E, started and let go (it outlives the program and ends by
@@ -44,9 +45,9 @@ void start_global_shortcut_helper(const AppState& state) {
     }
     if (auto started = state.launcher->launch({*executable, {std::string(kHotkeyDaemonSwitch)}, std::nullopt});
         !started) {
-        warn_shortcut_helper(core::with_code(core::new_tervane_error(core::ErrorCode::Internal,
-                                                                      std::string(kShortcutHelperStartFailed)),
-                                               started.error().message));
+        warn_shortcut_helper(
+            core::with_code(core::new_tervane_error(core::ErrorCode::Internal, std::string(kShortcutHelperStartFailed)),
+                            started.error().message));
         return;
     }
     register_autostart_unless_refused(*executable, *state.environment);

@@ -13,7 +13,8 @@
 namespace tervane::desktop {
 
 inline constexpr std::string_view kShellReady = "Tervane shell ready";
-inline constexpr std::string_view kShortcutHelperNotStarted = "global open shortcut helper Win+Shift+E could not be started";
+inline constexpr std::string_view kShortcutHelperNotStarted =
+    "global open shortcut helper Win+Shift+E could not be started";
 inline constexpr std::string_view kExecutableNotFound = "Could not locate the Tervane executable.";
 inline constexpr std::string_view kShortcutHelperStartFailed = "Could not start the Tervane global shortcut helper.";
 

@@ -61,7 +61,7 @@ core::Result<void> prepare_private_folder(const fs::path& folder) {
     if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return fail_errno(folder);
     const core::UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.valid()) return fail_errno(folder);
-    struct stat info {};
+    struct stat info{};
     if (::fstat(opened.get(), &info) != 0) return fail_errno(folder);
     if (info.st_uid != ::geteuid())
         return fail_at(folder, core::ErrorCode::AccessDenied, "The single-instance folder belongs to another user.");
@@ -303,7 +303,7 @@ InstanceListener::InstanceListener(core::UniqueFd listening, core::UniqueFd wake
       allow_peer_(options.allow_peer),
       peer_deadline_(options.peer_deadline),
       max_open_peers_(options.max_open_peers) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(socket_path_.c_str(), &info) == 0) {
         socket_device_ = info.st_dev;
         socket_inode_ = info.st_ino;
@@ -318,15 +318,14 @@ InstanceListener::~InstanceListener() {
     }
     listening_ = core::UniqueFd();  // no one may connect to a socket about to go
     // A later instance may have replaced a socket it found without a listener: that one stays.
-    struct stat info {};
+    struct stat info{};
     if (::stat(socket_path_.c_str(), &info) == 0 && info.st_dev == socket_device_ && info.st_ino == socket_inode_)
         ::unlink(socket_path_.c_str());
 }
 
 void InstanceListener::start(Receiver receive) {
-    thread_ = std::thread([this, receive = std::move(receive)] {
-        core::run_guarded(kThreadName, [&] { serve(receive); });
-    });
+    thread_ = std::thread(
+        [this, receive = std::move(receive)] { core::run_guarded(kThreadName, [&] { serve(receive); }); });
 }
 
 void InstanceListener::serve(const Receiver& receive) {

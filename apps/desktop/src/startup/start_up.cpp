@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "legacy_import/migrate_legacy_data.hpp"
-#include "settings/app_identity.hpp"
 #include "logging/early_log_buffer.hpp"
 #include "logging/panic_log.hpp"
+#include "settings/app_identity.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/log.hpp"
 #include "windows/launch_paths.hpp"
@@ -21,20 +21,19 @@ std::string failure_text(const core::TervaneError& error) {
 }
 
 void log_start_line(const core::AppDirectories& directories) {
-    core::log_info(kAppLogTarget, "Tervane starting",
-                   {core::log_field("version", std::string(program_version())),
-                    core::log_field("os", std::string(kOperatingSystem)),
-                    core::log_field("arch", std::string(kArchitecture)),
-                    core::log_flag("portable", directories.portable),
-                    core::log_path("config_dir", directories.config.string())});
+    core::log_info(
+        kAppLogTarget, "Tervane starting",
+        {core::log_field("version", std::string(program_version())),
+         core::log_field("os", std::string(kOperatingSystem)), core::log_field("arch", std::string(kArchitecture)),
+         core::log_flag("portable", directories.portable), core::log_path("config_dir", directories.config.string())});
 }
 
 // A bare --new-tab or --new-window asks for nothing the first window would not show anyway. A
 // relative path is this start's, resolved here against the folder it was started in.
 std::optional<LaunchRequest> pending_launch_request(const std::vector<std::string>& arguments) {
     std::error_code unknown;
-    LaunchRequest request =
-        resolve_launch_paths(parse_launch_request(arguments), std::filesystem::current_path(unknown).string());
+    LaunchRequest request = resolve_launch_paths(parse_launch_request(arguments),
+                                                 std::filesystem::current_path(unknown).string());
     if (request.path || request.action == LaunchAction::settings) return request;
     return std::nullopt;
 }
@@ -56,8 +55,8 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
     if (!core::install_log_sink_if_none(early)) early.reset();
 
     const bool portable = core::portable_mode_requested(inputs.arguments, environment);
-    const core::AppDirectories directories =
-        core::choose_app_directories(environment, inputs.executable_folder, portable);
+    const core::AppDirectories directories = core::choose_app_directories(environment, inputs.executable_folder,
+                                                                          portable);
     if (auto created = core::create_app_directories(directories); !created)
         errors << "Tervane: could not create application directories: " << created.error().text << '\n';
     // The former product's data, once, before the settings it may bring are read; a folder
@@ -73,8 +72,8 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
     auto store = std::make_shared<SettingsStore>(directories.config, std::move(load.settings), load.first_run);
     const Settings snapshot = settings_snapshot(*store);
 
-    auto log = init_logging(directories.logs, snapshot.advanced.log_level, snapshot.advanced.redact_paths,
-                            inputs.clock, early.get(), inputs.errors_fd);
+    auto log = init_logging(directories.logs, snapshot.advanced.log_level, snapshot.advanced.redact_paths, inputs.clock,
+                            early.get(), inputs.errors_fd);
     if (early && (!log || !log->active()))
         write_early_log_to(*early, errors, snapshot.advanced.log_level, snapshot.advanced.redact_paths);
     if (!log) {

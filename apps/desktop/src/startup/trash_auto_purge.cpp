@@ -15,7 +15,8 @@ void post_pass(TaskPools& pools, std::shared_ptr<const TrashAutoPurge> purge);
 
 void post_pass_later(TaskPools& pools, std::shared_ptr<const TrashAutoPurge> purge) {
     const auto interval = purge->interval;
-    pools.post_worker_after(interval, [&pools, purge = std::move(purge)]() mutable { post_pass(pools, std::move(purge)); });
+    pools.post_worker_after(interval,
+                            [&pools, purge = std::move(purge)]() mutable { post_pass(pools, std::move(purge)); });
 }
 
 void post_pass(TaskPools& pools, std::shared_ptr<const TrashAutoPurge> purge) {

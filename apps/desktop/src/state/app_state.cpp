@@ -21,10 +21,23 @@ namespace tervane::desktop {
 namespace {
 
 constexpr auto kStepNames = core::enum_table<AppStateStep, std::string_view>({
-    "settings",       "nearby listener state", "nearby device id", "nearby service",    "browser data",
-    "view memory",    "content store",         "search index",     "search service",    "index locations",
-    "caches",         "operation journal",     "archive service",  "operation service", "crash recovery",
-    "installed subsystems", "empty members",
+    "settings",
+    "nearby listener state",
+    "nearby device id",
+    "nearby service",
+    "browser data",
+    "view memory",
+    "content store",
+    "search index",
+    "search service",
+    "index locations",
+    "caches",
+    "operation journal",
+    "archive service",
+    "operation service",
+    "crash recovery",
+    "installed subsystems",
+    "empty members",
 });
 
 // The directories are created again before the stores that live in them; a failure shows up as
@@ -91,12 +104,13 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->browser = load_browser_data(dirs.config);
 
     step(AppStateStep::view_memory);
-    state->view_memory = std::make_shared<ViewMemoryStore>(or_panic(open_view_memory(dirs.config, options.busy_timeout)));
+    state->view_memory = std::make_shared<ViewMemoryStore>(
+        or_panic(open_view_memory(dirs.config, options.busy_timeout)));
 
     step(AppStateStep::content_store);
     create_directories_again(dirs);
-    state->content =
-        or_panic(open_content_store(dirs.config, {.busy_timeout = options.busy_timeout, .clock = options.clock}));
+    state->content = or_panic(
+        open_content_store(dirs.config, {.busy_timeout = options.busy_timeout, .clock = options.clock}));
 
     step(AppStateStep::search_index);
     create_directories_again(dirs);
@@ -127,7 +141,8 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     snapshot = state->settings->snapshot();
     archive::clean_archive_temp(dirs.cache, clock);
     const std::int64_t pid = options.process_id != 0 ? options.process_id : static_cast<std::int64_t>(::getpid());
-    state->archive = archive::new_archive_service(archive::archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()));
+    state->archive = archive::new_archive_service(
+        archive::archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()));
 
     step(AppStateStep::operation_service);
     {

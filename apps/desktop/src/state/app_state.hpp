@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "tervane/archive/archive_service.hpp"
 #include "bridge/shell_windows.hpp"
-#include "shell_integration/clipboard_slot.hpp"
 #include "browsing/browser_data.hpp"
 #include "browsing/folder_watch.hpp"
 #include "browsing/view_memory_db.hpp"
 #include "caches/caches.hpp"
 #include "content/content_store.hpp"
+#include "dispatch/cancellation_registry.hpp"
+#include "dispatch/service_registry.hpp"
 #include "entry/launch_request.hpp"
 #include "nearby/nearby_service.hpp"
 #include "operations/crash_recovery.hpp"
@@ -30,14 +30,14 @@
 #include "search/search_service.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
+#include "shell_integration/clipboard_slot.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
-#include "dispatch/cancellation_registry.hpp"
-#include "dispatch/service_registry.hpp"
 #include "state/state_settings_services.hpp"
-#include "tervane/core/guarded.hpp"
+#include "tervane/archive/archive_service.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/operation_service.hpp"
 #include "tervane/ops/trash_location.hpp"
@@ -103,8 +103,8 @@ struct AppState {
     // Starts other programs with their argument vectors, unless a test puts in its own.
     std::shared_ptr<platform::ProgramLauncher> launcher = std::make_shared<platform::GioProgramLauncher>();
     // The desktop's operations (drives, opening items, programs) over that opener and launcher.
-    std::shared_ptr<platform::PlatformBridge> platform =
-        std::make_shared<platform::LinuxPlatform>(opener, *environment, launcher);
+    std::shared_ptr<platform::PlatformBridge> platform = std::make_shared<platform::LinuxPlatform>(opener, *environment,
+                                                                                                   launcher);
     // What follows a settings change, reached through the members above.
     StateSettingsServices settings_services{*this};
 };

@@ -67,7 +67,7 @@ Found<BrowserDataStore> Injected<BrowserDataStore>::from(const InjectionSource& 
 }
 
 Found<archive::ArchiveService> Injected<archive::ArchiveService>::from(const InjectionSource& source,
-                                                                      const CommandCall&) {
+                                                                       const CommandCall&) {
     return required(source.state.archive, "archive service");
 }
 
@@ -119,7 +119,7 @@ Found<ClipboardSlot> Injected<ClipboardSlot>::from(const InjectionSource& source
 }
 
 Found<platform::ProgramLauncher> Injected<platform::ProgramLauncher>::from(const InjectionSource& source,
-                                                                         const CommandCall&) {
+                                                                           const CommandCall&) {
     return required(source.state.launcher, "program launcher");
 }
 

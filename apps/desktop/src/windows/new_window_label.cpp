@@ -14,8 +14,7 @@ std::atomic<std::uint64_t> windows_labelled{0};
 
 std::string next_window_label(const core::Clock& clock) {
     const std::uint64_t number = windows_labelled.fetch_add(1) + 1;
-    return std::string(kRuntimeWindowLabelPrefix) + std::to_string(clock.now_epoch_ms()) + "-" +
-           std::to_string(number);
+    return std::string(kRuntimeWindowLabelPrefix) + std::to_string(clock.now_epoch_ms()) + "-" + std::to_string(number);
 }
 
 }  // namespace tervane::desktop

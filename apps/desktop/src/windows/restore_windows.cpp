@@ -22,9 +22,9 @@ void restore_saved_windows(const BrowserDataStore& browser, ApplicationWindows& 
     for (const std::string& label : windows_to_restore(browser)) {
         const auto opened = windows.create_app_window(label);
         if (!opened)
-            core::log_warn(kWindowsLogTarget, kWindowNotRestored,
-                           {core::log_display("error", core::error_debug_text(opened.error())),
-                            core::log_field("label", label)});
+            core::log_warn(
+                kWindowsLogTarget, kWindowNotRestored,
+                {core::log_display("error", core::error_debug_text(opened.error())), core::log_field("label", label)});
     }
 }
 

@@ -21,7 +21,8 @@ bool is_known_window(const BrowserDataStore& browser, ShellWindowsSlot& shell, c
 
 }  // namespace
 
-core::Result<void> save_window_session(BrowserDataStore& browser, const std::string& window_label, WindowSession session) {
+core::Result<void> save_window_session(BrowserDataStore& browser, const std::string& window_label,
+                                       WindowSession session) {
     if (core::trim_blanks(window_label).empty()) return core::fail(core::ErrorCode::InvalidInput, kEmptyWindowLabel);
     return store_window_session(browser, window_label, std::move(session));
 }

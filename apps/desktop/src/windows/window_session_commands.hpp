@@ -23,7 +23,8 @@ inline constexpr std::string_view kUnknownWindowLabel = "Unknown window label.";
 
 // Stores the session under the label exactly as given. INVALID_INPUT kEmptyWindowLabel for an
 // empty or blank label; otherwise the session store's answer (its limits, a failed write).
-core::Result<void> save_window_session(BrowserDataStore& browser, const std::string& window_label, WindowSession session);
+core::Result<void> save_window_session(BrowserDataStore& browser, const std::string& window_label,
+                                       WindowSession session);
 
 // The calling window ends: its session is forgotten (the main window's stays, for the next
 // start), its folder watchers stop and the window goes. Never fails; a failed write is logged.

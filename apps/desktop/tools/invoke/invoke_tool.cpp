@@ -86,7 +86,8 @@ int run(int argc, char** argv) {
     // a thread of their own.
     std::unique_ptr<GtkMainLoop> gtk_loop;
     if (core::nonempty_env_var("DISPLAY")) {
-        if (auto started = platform::GtkLoopThread::start()) gtk_loop = std::make_unique<GtkMainLoop>(std::move(started));
+        if (auto started = platform::GtkLoopThread::start())
+            gtk_loop = std::make_unique<GtkMainLoop>(std::move(started));
     }
     std::unique_ptr<MainLoopPoster> plain_loop;
     if (!gtk_loop) plain_loop = std::make_unique<MainLoopThread>();
@@ -137,4 +138,3 @@ int run_invoke_tool(int argc, char** argv) {
 }
 
 }  // namespace tervane::desktop::invoke
-

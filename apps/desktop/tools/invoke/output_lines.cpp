@@ -23,8 +23,8 @@ void OutputLines::answer(const Answer& answer) {
 
 void OutputLines::event(const Event& event) {
     const std::string target = event.target ? json::quote_json_string(*event.target) : "null";
-    write_line({"{\"event\":", json::quote_json_string(event.name), ",\"target\":", target, ",\"payload\":",
-                event.payload, "}"});
+    write_line({"{\"event\":", json::quote_json_string(event.name), ",\"target\":", target,
+                ",\"payload\":", event.payload, "}"});
 }
 
 void OutputLines::write_line(std::initializer_list<std::string_view> parts) {

@@ -10,8 +10,8 @@
 
 #include "commands/command_table.hpp"
 #include "operations/crash_recovery.hpp"
-#include "settings/app_info.hpp"
 #include "page_types/page_types.hpp"
+#include "settings/app_info.hpp"
 #include "settings/settings_record.hpp"
 #include "shell_integration/link_commands.hpp"
 #include "tervane/ops/operation_records.hpp"

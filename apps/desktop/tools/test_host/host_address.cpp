@@ -18,7 +18,8 @@ std::string host_of(std::string_view label_prefix, const HostAddress& address) {
 
 // Host names compare without regard to ASCII case.
 bool same_host(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct HostAddress {
     std::string command_origin() const;
     std::string socket_origin() const;  // the command origin as ws://
     std::string socket_url() const;
-    std::string page_url() const;    // the index page
+    std::string page_url() const;  // the index page
 
     // Which origin a request's Host header names; unknown for anything without the token.
     HostRole role_of(std::string_view host_header) const;

@@ -10,9 +10,9 @@
 // get_settings calls. Started with --elevated-helper SPEC it serves the administrator helper role
 // instead, as the program does.
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -21,13 +21,13 @@
 #include "entry/process_entry.hpp"
 #include "invoke/headless_app.hpp"
 #include "logging/panic_log.hpp"
+#include "tervane/core/environment.hpp"
+#include "tervane/core/json_record_codec.hpp"
+#include "tervane/platform/system_clipboard.hpp"
 #include "test_host/injected_failure.hpp"
 #include "test_host/main_loop.hpp"
 #include "test_host/socket_pages.hpp"
 #include "test_host/test_host_server.hpp"
-#include "tervane/core/environment.hpp"
-#include "tervane/core/json_record_codec.hpp"
-#include "tervane/platform/system_clipboard.hpp"
 
 namespace tervane::desktop::test_host {
 
@@ -83,7 +83,8 @@ int run(int argc, char** argv) {
     // back end has stopped them.
     SocketPages pages(thread_loop_context());
     LoopPoster main_loop(thread_loop_context());
-    auto app = invoke::HeadlessApp::start(process_startup_inputs(std::vector<std::string>(argv + 1, argv + argc)), main_loop);
+    auto app = invoke::HeadlessApp::start(process_startup_inputs(std::vector<std::string>(argv + 1, argv + argc)),
+                                          main_loop);
     if (!app) return kPanicExitCode;
     auto server = TestHostServer::start((*app)->dispatcher(), (*app)->events(), pages, *failure);
     if (!server) {
@@ -98,7 +99,8 @@ int run(int argc, char** argv) {
 
     // Given a display, the host serves its clipboard on this thread's loop, as the program does.
     std::unique_ptr<platform::SystemClipboard> clipboard;
-    if (core::nonempty_env_var("DISPLAY") && gtk_init_check(nullptr, nullptr)) clipboard = platform::open_gtk_clipboard();
+    if (core::nonempty_env_var("DISPLAY") && gtk_init_check(nullptr, nullptr))
+        clipboard = platform::open_gtk_clipboard();
     (*app)->state().clipboard.attach(clipboard.get());
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "test_host/host_address.hpp"
 #include "tervane/core/error.hpp"
+#include "test_host/host_address.hpp"
 
 namespace tervane::desktop::test_host {
 

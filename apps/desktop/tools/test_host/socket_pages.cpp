@@ -58,10 +58,11 @@ void SocketPages::release_all() { sockets_->release_all(); }
 
 void SocketPages::attach(std::uint64_t page, SoupWebsocketConnection* socket, std::function<void()> on_closed) {
     sockets_->release(page);
-    auto* callback = new ClosedCallback{[sockets = std::weak_ptr<Sockets>(sockets_), page, on_closed = std::move(on_closed)] {
-        if (auto held = sockets.lock()) held->release(page);
-        on_closed();
-    }};
+    auto* callback = new ClosedCallback{
+        [sockets = std::weak_ptr<Sockets>(sockets_), page, on_closed = std::move(on_closed)] {
+            if (auto held = sockets.lock()) held->release(page);
+            on_closed();
+        }};
     const gulong handler = g_signal_connect_data(socket, "closed", G_CALLBACK(on_socket_closed), callback,
                                                  free_closed_callback, GConnectFlags{});
     sockets_->by_page[page] = {SOUP_WEBSOCKET_CONNECTION(g_object_ref(socket)), handler};
@@ -76,8 +77,9 @@ void SocketPages::close(std::uint64_t page) {
 }
 
 void SocketPages::deliver(const PageTarget& target, std::uint32_t callback_id, std::string payload_json) {
-    post_to_loop(context_, [sockets = sockets_, page = target.page,
-                            text = delivery_entry(callback_id, payload_json)] { sockets->send(page, text); });
+    post_to_loop(context_, [sockets = sockets_, page = target.page, text = delivery_entry(callback_id, payload_json)] {
+        sockets->send(page, text);
+    });
 }
 
 }  // namespace tervane::desktop::test_host

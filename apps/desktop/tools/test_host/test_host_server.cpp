@@ -5,9 +5,9 @@
 #include <string>
 
 #include "bridge/page_message.hpp"
+#include "tervane/assets/embedded_assets.hpp"
 #include "test_host/main_loop.hpp"
 #include "test_host/page_documents.hpp"
-#include "tervane/assets/embedded_assets.hpp"
 
 namespace tervane::desktop::test_host {
 namespace {
@@ -50,21 +50,20 @@ void refuse_large_body(SoupServerMessage* message) {
 void limit_request_body(SoupServerMessage* message) {
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
     switch (soup_message_headers_get_encoding(headers)) {
-    case SOUP_ENCODING_NONE:
-        return;
-    case SOUP_ENCODING_CONTENT_LENGTH:
-        if (soup_message_headers_get_content_length(headers) > static_cast<goffset>(kMaxRequestBodyBytes))
-            refuse_large_body(message);
-        return;
-    default:
-        // Emitted once each piece is in the body.
-        g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* growing, GBytes*, gpointer) {
-                             SoupMessageBody* body = soup_server_message_get_request_body(growing);
-                             if (soup_message_body_get_accumulate(body) &&
-                                 body->length > static_cast<goffset>(kMaxRequestBodyBytes))
-                                 refuse_large_body(growing);
-                         }),
-                         nullptr);
+        case SOUP_ENCODING_NONE: return;
+        case SOUP_ENCODING_CONTENT_LENGTH:
+            if (soup_message_headers_get_content_length(headers) > static_cast<goffset>(kMaxRequestBodyBytes))
+                refuse_large_body(message);
+            return;
+        default:
+            // Emitted once each piece is in the body.
+            g_signal_connect(message, "got-chunk", G_CALLBACK(+[](SoupServerMessage* growing, GBytes*, gpointer) {
+                                 SoupMessageBody* body = soup_server_message_get_request_body(growing);
+                                 if (soup_message_body_get_accumulate(body) &&
+                                     body->length > static_cast<goffset>(kMaxRequestBodyBytes))
+                                     refuse_large_body(growing);
+                             }),
+                             nullptr);
     }
 }
 
@@ -78,8 +77,8 @@ std::optional<std::uint64_t> page_of_call_path(std::string_view path) {
     if (path.size() < kPagesPathPrefix.size() + kInvokePathSuffix.size() || !path.starts_with(kPagesPathPrefix) ||
         !path.ends_with(kInvokePathSuffix))
         return std::nullopt;
-    const std::string_view digits =
-        path.substr(kPagesPathPrefix.size(), path.size() - kPagesPathPrefix.size() - kInvokePathSuffix.size());
+    const std::string_view digits = path.substr(kPagesPathPrefix.size(),
+                                                path.size() - kPagesPathPrefix.size() - kInvokePathSuffix.size());
     std::uint64_t page = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), page);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
@@ -92,11 +91,10 @@ class PendingAnswer {
 public:
     PendingAnswer(SoupServerMessage* message, std::string allowed_origin)
         : message_(SOUP_SERVER_MESSAGE(g_object_ref(message))), allowed_origin_(std::move(allowed_origin)) {
-        disconnected_handler_ =
-            g_signal_connect(message_, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer self) {
-                                 static_cast<PendingAnswer*>(self)->gone_ = true;
-                             }),
-                             this);
+        disconnected_handler_ = g_signal_connect(
+            message_, "disconnected",
+            G_CALLBACK(+[](SoupServerMessage*, gpointer self) { static_cast<PendingAnswer*>(self)->gone_ = true; }),
+            this);
         // A status now keeps the server's WebSocket check, which runs on every message still
         // without one when its handler returns, away from this call.
         soup_server_message_set_status(message_, SOUP_STATUS_OK, nullptr);
@@ -135,8 +133,7 @@ core::Result<std::unique_ptr<TestHostServer>> TestHostServer::start(Dispatcher& 
     return server;
 }
 
-TestHostServer::TestHostServer(Dispatcher& dispatcher, EventHub& events, SocketPages& pages,
-                               InjectedFailure failure)
+TestHostServer::TestHostServer(Dispatcher& dispatcher, EventHub& events, SocketPages& pages, InjectedFailure failure)
     : context_(thread_loop_context()),
       sockets_(pages),
       windows_({
@@ -184,8 +181,7 @@ void TestHostServer::on_headers(SoupServer*, SoupServerMessage* message, const c
         limit_request_body(message);
 }
 
-void TestHostServer::on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
-                                gpointer self) {
+void TestHostServer::on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
     auto& server = *static_cast<TestHostServer*>(self);
     if (server.address_.role_of(request_header(message, "Host")) == HostRole::page)
         server.serve_page(message, path);

@@ -45,8 +45,7 @@ private:
     core::Result<void> listen();
     static void on_headers(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
     static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
-    static void on_socket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* socket,
-                          gpointer self);
+    static void on_socket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* socket, gpointer self);
 
     // Refuses a request that may not reach the server; true when it was refused.
     bool refuse_stranger(SoupServerMessage* message);

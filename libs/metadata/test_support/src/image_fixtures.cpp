@@ -1,9 +1,9 @@
 #include "tervane/metadata/testing/image_fixtures.hpp"
 
-#include <cstdio>
 #include <jpeglib.h>
 #include <png.h>
 #include <webp/encode.h>
+#include <cstdio>
 
 #include <stdexcept>
 

@@ -37,7 +37,7 @@ class StubBusService {
 public:
     struct Call {
         std::string method;
-        std::string parameters;  // the arguments in GVariant text form
+        std::string parameters;               // the arguments in GVariant text form
         std::vector<std::string> fd_targets;  // what each file descriptor passed along refers to
     };
     // The reply to a call (a floating tuple), or null to answer an error `error_name`.
@@ -76,8 +76,8 @@ public:
     void emit(const std::string& object_path, const std::string& interface, const std::string& signal,
               GVariant* parameters) {
         GError* error = nullptr;
-        if (!connection_ || !g_dbus_connection_emit_signal(connection_, nullptr, object_path.c_str(),
-                                                           interface.c_str(), signal.c_str(), parameters, &error)) {
+        if (!connection_ || !g_dbus_connection_emit_signal(connection_, nullptr, object_path.c_str(), interface.c_str(),
+                                                           signal.c_str(), parameters, &error)) {
             ADD_FAILURE() << "cannot emit " << signal << (error ? std::string(": ") + error->message : "");
             if (error) g_error_free(error);
         }
@@ -98,14 +98,16 @@ private:
         static const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
         guint registration = 0;
         if (connection_ && node) {
-            registration = g_dbus_connection_register_object(connection_, path_.c_str(), node->interfaces[0],
-                                                             &vtable, this, nullptr, &error);
+            registration = g_dbus_connection_register_object(connection_, path_.c_str(), node->interfaces[0], &vtable,
+                                                             this, nullptr, &error);
             GVariant* owned = g_dbus_connection_call_sync(
                 connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", name_.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-                nullptr, &error);
-            if (owned == nullptr) ADD_FAILURE() << error->message;
-            else g_variant_unref(owned);
+                g_variant_new("(su)", name_.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                &error);
+            if (owned == nullptr)
+                ADD_FAILURE() << error->message;
+            else
+                g_variant_unref(owned);
         }
         {
             std::lock_guard lock(mutex_);

@@ -11,7 +11,7 @@ namespace tervane::test_support {
 
 struct ZipFixtureEntry {
     std::string name{};
-    std::string data{};  // stored as it is
+    std::string data{};               // stored as it is
     std::uint16_t dos_date = 0x5A21;  // 2025-01-01
     std::uint16_t dos_time = 0x6000;  // 12:00:00
     std::uint8_t host = 3;
@@ -49,8 +49,7 @@ inline std::string zip_end_record(std::uint64_t count, std::uint64_t size, std::
     return out;
 }
 
-inline std::string zip64_end_records(std::uint64_t count, std::uint64_t size, std::uint64_t offset,
-                                     std::uint64_t at) {
+inline std::string zip64_end_records(std::uint64_t count, std::uint64_t size, std::uint64_t offset, std::uint64_t at) {
     std::string out = "PK\x06\x06";
     put64(out, 44);
     put16(out, 45);

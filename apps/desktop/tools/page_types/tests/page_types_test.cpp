@@ -98,7 +98,8 @@ TEST(PageTypes, MembersTakeTheFormTheWritersGiveThem) {
 
 TEST(PageTypes, CommandNamesSortedOnceEach) {
     const std::string text = command_names_module({"open_item", "get_settings", "open_item"});
-    EXPECT_NE(text.find("export const COMMAND_NAMES = [\n  \"get_settings\",\n  \"open_item\",\n] as const;\n"), std::string::npos)
+    EXPECT_NE(text.find("export const COMMAND_NAMES = [\n  \"get_settings\",\n  \"open_item\",\n] as const;\n"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("export type CommandName = (typeof COMMAND_NAMES)[number];"), std::string::npos) << text;
 }

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
-#include "state/app_state.hpp"
 #include "dispatch/command_adapter.hpp"
+#include "state/app_state.hpp"
+#include "tervane/core/file_descriptor.hpp"
+#include "tervane/core/json.hpp"
 #include "test_host/main_loop.hpp"
 #include "test_host/page_documents.hpp"
 #include "test_host/test_host_server.hpp"
-#include "tervane/core/file_descriptor.hpp"
-#include "tervane/core/json.hpp"
 
 namespace tervane::desktop::test_host {
 namespace {
@@ -115,8 +115,8 @@ protected:
             reply.body.assign(data != nullptr ? data : "", size);
             g_bytes_unref(outcome.bytes);
         }
-        const char* policy =
-            soup_message_headers_get_one(soup_message_get_response_headers(message), "Content-Security-Policy");
+        const char* policy = soup_message_headers_get_one(soup_message_get_response_headers(message),
+                                                          "Content-Security-Policy");
         reply.policy = policy != nullptr ? policy : "";
         g_object_unref(message);
         return reply;
@@ -233,8 +233,8 @@ TEST_F(TestHostServerTest, CallsAnswerOverHttpWhileEventsAndChannelsArriveOnTheS
     turn_until([&] { return !socket_messages_.empty(); });
     EXPECT_EQ(socket_messages_.front(), R"({"page":1})");
 
-    const Reply listen =
-        call(1, R"({"command":"plugin:event|listen","args":{"event":"ping","target":null,"handler":7}})");
+    const Reply listen = call(1,
+                              R"({"command":"plugin:event|listen","args":{"event":"ping","target":null,"handler":7}})");
     ASSERT_EQ(listen.status, 200U);
     const auto listener = json::parse(listen.body).value();
     ASSERT_EQ(listener["ok"], true) << listen.body;
@@ -242,8 +242,8 @@ TEST_F(TestHostServerTest, CallsAnswerOverHttpWhileEventsAndChannelsArriveOnTheS
     const Reply answer = call(1, R"({"command":"ping","args":{"onReply":"__CHANNEL__:9"}})");
     EXPECT_EQ(answer.body, R"({"ok":true,"value":"pong"})");
     turn_until([&] { return socket_messages_.size() == 5; });
-    const std::string event = R"({"callback":7,"payload":{"event":"ping","id":)" +
-                              json::to_compact(listener["value"]) + R"(,"payload":{"n":1}}})";
+    const std::string event = R"({"callback":7,"payload":{"event":"ping","id":)" + json::to_compact(listener["value"]) +
+                              R"(,"payload":{"n":1}}})";
     const std::vector<std::string> expected = {
         R"({"page":1})",
         event,
@@ -272,9 +272,9 @@ TEST_F(TestHostServerTest, UnreadableCallsAndUnknownCommandsAreRejectedWithText)
     }
     EXPECT_EQ(request("GET", address().command_origin() + "/pages/1/invoke", address().page_origin().c_str()).status,
               405U);
-    EXPECT_EQ(request("POST", address().command_origin() + "/pages/x/invoke", address().page_origin().c_str(), "{}")
-                  .status,
-              404U);
+    EXPECT_EQ(
+        request("POST", address().command_origin() + "/pages/x/invoke", address().page_origin().c_str(), "{}").status,
+        404U);
 }
 
 // `text` as one chunk after another of `chunk_size` bytes, then the last chunk.
@@ -305,11 +305,9 @@ TEST_F(TestHostServerTest, ARequestBodyPastTheLimitIsRefused) {
         // Nothing of the body is sent: the answer comes from the headers alone.
         {"declared too large, waiting to go on", too_large + "Expect: 100-continue\r\n", "", "HTTP/1.1 413"},
         {"declared too large", too_large, padded + " ", "HTTP/1.1 413"},
-        {"chunks past the limit", "Transfer-Encoding: chunked\r\n", chunked(padded + " ", 1 << 20),
-         "HTTP/1.1 413"},
+        {"chunks past the limit", "Transfer-Encoding: chunked\r\n", chunked(padded + " ", 1 << 20), "HTTP/1.1 413"},
         {"chunks at the limit", "Transfer-Encoding: chunked\r\n", chunked(padded, 1 << 20), "HTTP/1.1 200"},
-        {"declared at the limit", "Content-Length: " + std::to_string(padded.size()) + "\r\n", padded,
-         "HTTP/1.1 200"},
+        {"declared at the limit", "Content-Length: " + std::to_string(padded.size()) + "\r\n", padded, "HTTP/1.1 200"},
     };
     for (const auto& c : cases) {
         const std::string answer = raw_exchange(call_head(c.framing), c.body);

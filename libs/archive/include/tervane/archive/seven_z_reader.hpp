@@ -25,7 +25,7 @@ struct SevenZError {
         not_found,
         limit,           // text: which of the reader's own limits
         too_many_files,  // more files than the entry limit
-        other,  // text: the damage found
+        other,           // text: the damage found
     };
     Kind kind = Kind::other;
     std::string text;

@@ -33,8 +33,8 @@ public:
     // Creates a new file beside `target` under a name no other file has, writes the whole content
     // into it and answers its path. A failure leaves no file behind; errors are located at the
     // new file.
-    virtual Result<std::filesystem::path> write_temporary(const std::filesystem::path& target,
-                                                          std::string_view content, Flush flush) = 0;
+    virtual Result<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::string_view content,
+                                                          Flush flush) = 0;
     // Renames `from` over `to`. When `to` exists, `from` first takes its permission bits.
     // Errors are located at `to`.
     virtual Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
@@ -81,7 +81,7 @@ private:
 
     FileWriter* writer_;
     std::filesystem::path temporary_;  // empty once committed or moved from
-    std::filesystem::path target_;  // the links followed
+    std::filesystem::path target_;     // the links followed
     Flush flush_;
 };
 

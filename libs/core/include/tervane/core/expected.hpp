@@ -104,18 +104,16 @@ private:
 // TRY(auto x, expr): binds the value of expr or returns its error from the enclosing function.
 // Its first argument is a declaration, which parentheses would break.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define TRY(declaration, expression)                                                    \
-    auto TERVANE_CONCAT(tervane_try_, __LINE__) = (expression);                         \
-    if (!TERVANE_CONCAT(tervane_try_, __LINE__))                                        \
-        return ::tervane::core::unexpected(                                             \
-            std::move(TERVANE_CONCAT(tervane_try_, __LINE__)).error());                 \
+#define TRY(declaration, expression)                                                                   \
+    auto TERVANE_CONCAT(tervane_try_, __LINE__) = (expression);                                        \
+    if (!TERVANE_CONCAT(tervane_try_, __LINE__))                                                       \
+        return ::tervane::core::unexpected(std::move(TERVANE_CONCAT(tervane_try_, __LINE__)).error()); \
     declaration = std::move(TERVANE_CONCAT(tervane_try_, __LINE__)).value()
 // NOLINTEND(bugprone-macro-parentheses)
 
 // TRY_VOID(expr): returns the error of expr from the enclosing function, if it has one.
-#define TRY_VOID(expression)                                                            \
-    do {                                                                                \
-        auto tervane_try_void = (expression);                                           \
-        if (!tervane_try_void)                                                          \
-            return ::tervane::core::unexpected(std::move(tervane_try_void).error());    \
+#define TRY_VOID(expression)                                                                            \
+    do {                                                                                                \
+        auto tervane_try_void = (expression);                                                           \
+        if (!tervane_try_void) return ::tervane::core::unexpected(std::move(tervane_try_void).error()); \
     } while (false)

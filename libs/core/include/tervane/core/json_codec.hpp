@@ -110,12 +110,12 @@ struct FieldDesc {
     using record_type = T;
     using member_type = M;
     std::string_view name;
-    M T::*member;
+    M T::* member;
     unsigned flags;
 };
 
 template <class T, class M>
-constexpr FieldDesc<T, M> field(std::string_view name, M T::*member, unsigned flags = optional_field) {
+constexpr FieldDesc<T, M> field(std::string_view name, M T::* member, unsigned flags = optional_field) {
     return {name, member, flags};
 }
 
@@ -184,15 +184,24 @@ struct Codec<bool> {
 
 template <class T>
 constexpr std::string_view integer_expecting() {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-    else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-    else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-    else if constexpr (std::is_same_v<T, std::uint64_t>) return "usize";
-    else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
-    else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-    else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-    else if constexpr (std::is_unsigned_v<T>) return "u64";
-    else return "i64";
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "usize";
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "i32";
+    else if constexpr (std::is_unsigned_v<T>)
+        return "u64";
+    else
+        return "i64";
 }
 
 // Reads an integer in [min, max]; numbers written with a fraction or exponent are not integers.

@@ -55,8 +55,18 @@ namespace tervane::core::json {
 template <>
 struct EnumNames<LocationProvider> {
     static constexpr auto names = enum_table<LocationProvider, std::string_view>({
-        "local", "network", "trash", "search", "smart-folder", "archive",
-        "shell", "wsl", "gallery", "home", "recents", "computer",
+        "local",
+        "network",
+        "trash",
+        "search",
+        "smart-folder",
+        "archive",
+        "shell",
+        "wsl",
+        "gallery",
+        "home",
+        "recents",
+        "computer",
     });
 };
 

@@ -61,8 +61,8 @@ bool replace_log_sink(const LogSink* current, std::shared_ptr<LogSink> next);
 // Removes the installed sink when it is this one (a released log stops receiving events).
 void remove_log_sink(const LogSink* sink);
 
-void log_event(LogLevel level, std::string_view target, std::string_view message,
-               std::vector<LogField> fields = {}, std::source_location source = std::source_location::current());
+void log_event(LogLevel level, std::string_view target, std::string_view message, std::vector<LogField> fields = {},
+               std::source_location source = std::source_location::current());
 
 inline LogField log_field(std::string name, std::string value) { return {std::move(name), std::move(value), false}; }
 inline LogField log_path(std::string name, std::string value) {
@@ -125,8 +125,7 @@ void report_panic(const PanicInfo& info) noexcept;
 // An unrecoverable internal error raised on purpose; it carries where it was raised.
 class PanicError : public std::runtime_error {
 public:
-    PanicError(const std::string& message, std::source_location where)
-        : std::runtime_error(message), where_(where) {}
+    PanicError(const std::string& message, std::source_location where) : std::runtime_error(message), where_(where) {}
     const std::source_location& where() const { return where_; }
 
 private:

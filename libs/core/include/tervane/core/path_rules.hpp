@@ -63,14 +63,16 @@ std::string normalize_path_text(std::string_view text, PathDialect dialect = kHo
 // replaced by the home folder, then normalised. Fails with INVALID_INPUT ("Enter a folder
 // path.", NUL characters, a file URI that is not UTF-8) or NOT_FOUND when "~" is used and the
 // home folder is unknown. Nothing is checked against the file system.
-Result<std::string> parse_folder_path_input(std::string_view text, const Environment& environment = process_environment(),
+Result<std::string> parse_folder_path_input(std::string_view text,
+                                            const Environment& environment = process_environment(),
                                             PathDialect dialect = kHostPathDialect);
 
 // The 15 variable names that the address bar may expand (compared ignoring ASCII case).
 bool is_expandable_env_var(std::string_view name);
 
 // The variable's value when it is set, valid UTF-8 and not empty.
-std::optional<std::string> nonempty_env_var(std::string_view name, const Environment& environment = process_environment());
+std::optional<std::string> nonempty_env_var(std::string_view name,
+                                            const Environment& environment = process_environment());
 
 // windows: USERPROFILE, else HOMEDRIVE and HOMEPATH together; posix: HOME. No further fallback.
 std::optional<std::string> home_folder(const Environment& environment = process_environment(),

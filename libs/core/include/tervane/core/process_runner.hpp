@@ -41,7 +41,7 @@ struct ProcessSpec {
     std::vector<std::string> environment;
     std::optional<std::filesystem::path> working_directory;
     std::chrono::milliseconds time_limit = kDefaultTimeLimit;  // not for start_detached
-    std::size_t output_limit = kDefaultOutputLimit;  // per stream
+    std::size_t output_limit = kDefaultOutputLimit;            // per stream
 };
 
 // The named variables that are set in the environment, ready for ProcessSpec::environment.

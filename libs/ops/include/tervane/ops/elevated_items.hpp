@@ -18,7 +18,7 @@ inline constexpr std::string_view kElevationUnavailable = "Administrator retry i
 inline constexpr std::string_view kHelperUnavailable = "Administrator helper is not available on this build.";
 
 struct ElevatedItem {
-    ElevationRequest request;  // its kind, source and destination
+    ElevationRequest request;      // its kind, source and destination
     std::filesystem::path target;  // where the item stands when done; empty for a delete
 };
 
@@ -32,6 +32,7 @@ struct ElevatedItems final : TaskBody {
 // records' sizes are measured when it runs. Fails as the retry command does when the kind or the
 // records allow none.
 core::Result<std::pair<OperationJob, JobPlan>> plan_elevated_retry(const OperationJob& failed, FileSystem& file_system,
-                                                                   const CopyDefaults& defaults, const core::Clock& clock);
+                                                                   const CopyDefaults& defaults,
+                                                                   const core::Clock& clock);
 
 }  // namespace tervane::ops

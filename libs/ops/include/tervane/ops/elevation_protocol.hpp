@@ -41,10 +41,10 @@ enum class LogLineType : std::uint8_t { progress, done, error, count };
 
 struct ElevatedLogLine {
     LogLineType type = LogLineType::done;
-    std::uint64_t bytes_done = 0;  // progress: bytes copied so far by this run
-    std::uint64_t bytes_total = 0;  // progress: never measured, always 0
-    std::string code;  // error: the code's wire name
-    std::string message;  // error
+    std::uint64_t bytes_done = 0;       // progress: bytes copied so far by this run
+    std::uint64_t bytes_total = 0;      // progress: never measured, always 0
+    std::string code;                   // error: the code's wire name
+    std::string message;                // error
     std::optional<std::string> detail;  // error
 
     bool operator==(const ElevatedLogLine&) const = default;
@@ -78,12 +78,9 @@ struct Fields<ops::ElevatedHelperSpec> {
     using T = ops::ElevatedHelperSpec;
     static constexpr std::string_view name = "ElevatedHelperSpec";
     static constexpr auto list = std::tuple{
-        field("token", &T::token, required),
-        field("kind", &T::kind, required),
-        field("source", &T::source, required),
-        field("destination", &T::destination),
-        field("logPath", &T::log_path, required),
-        field("preserveTimestamps", &T::preserve_timestamps),
+        field("token", &T::token, required),      field("kind", &T::kind, required),
+        field("source", &T::source, required),    field("destination", &T::destination),
+        field("logPath", &T::log_path, required), field("preserveTimestamps", &T::preserve_timestamps),
         field("verifyCopy", &T::verify_copy),
     };
 };

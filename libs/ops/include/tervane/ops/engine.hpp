@@ -10,12 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,7 +57,7 @@ using Sleeper = std::function<void(std::chrono::milliseconds)>;
 
 struct EngineSeams {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
-    Sleeper sleep;  // empty: the thread sleeps
+    Sleeper sleep;                            // empty: the thread sleeps
     std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
     // Called by each copy thread of a batch as it starts.
     std::function<void()> copy_thread_started;
@@ -170,7 +170,7 @@ private:
         std::optional<JobPlan> plan;  // until the job has run
         std::shared_ptr<JobFlags> flags;
         std::optional<JobTiming> timing;  // while it runs
-        bool announced = false;  // its queued row is written
+        bool announced = false;           // its queued row is written
     };
     // A job as it was under the lock, made whole outside it.
     struct Snapshot {
@@ -234,7 +234,7 @@ private:
     std::condition_variable wake_;
     std::map<std::string, JobEntry, std::less<>> jobs_;
     std::vector<std::string> creation_order_;
-    std::deque<std::string> queue_;  // queued jobs, oldest first; others are passed over
+    std::deque<std::string> queue_;     // queued jobs, oldest first; others are passed over
     std::deque<std::string> finished_;  // final jobs, in the order they ended
     std::optional<std::string> current_job_;
     std::map<std::string, ConflictResolution> conflict_answers_;

@@ -1,8 +1,8 @@
 #pragma once
 // Times as whole milliseconds since the Unix epoch, never negative.
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 #include "tervane/core/clock.hpp"

@@ -27,8 +27,8 @@ inline constexpr std::string_view kFaultRulesVariable = "TERVANE_TEST_FS_FAULTS"
 
 struct FaultRule {
     FsOp op = FsOp::metadata;
-    std::string path;  // an fnmatch pattern without FNM_PATHNAME: "*" also spans "/"
-    std::optional<int> error;  // an errno; none: delay only
+    std::string path;                    // an fnmatch pattern without FNM_PATHNAME: "*" also spans "/"
+    std::optional<int> error;            // an errno; none: delay only
     std::optional<std::uint64_t> count;  // the first N matching calls; none: all
     std::chrono::milliseconds delay{0};
 
@@ -64,8 +64,7 @@ public:
     FsResult<void> sync_folder(const std::filesystem::path& folder) override;
     FsResult<void> sync_file_system(const std::filesystem::path& path) override;
     FsResult<void> copy_user_xattrs(int from, int to, const std::filesystem::path& target) override;
-    FsResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                          RenameMode mode) override;
+    FsResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to, RenameMode mode) override;
     FsResult<void> link(const std::filesystem::path& existing, const std::filesystem::path& name) override;
     FsResult<void> make_folder(const std::filesystem::path& path, mode_t mode) override;
     FsResult<void> remove_file(const std::filesystem::path& path) override;
@@ -97,7 +96,17 @@ namespace tervane::core::json {
 template <>
 struct EnumNames<ops::FsOp> {
     static constexpr auto names = enum_table<ops::FsOp, std::string_view>({
-        "metadata", "list", "open", "create", "data", "rename", "mkdir", "remove", "symlink", "times", "mode",
+        "metadata",
+        "list",
+        "open",
+        "create",
+        "data",
+        "rename",
+        "mkdir",
+        "remove",
+        "symlink",
+        "times",
+        "mode",
         "space",
     });
 };

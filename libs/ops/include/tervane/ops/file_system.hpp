@@ -35,7 +35,7 @@ enum class FsOp : std::uint8_t {
     rename,    // renames, and the links that stand in for one or name an unnamed file
     mkdir,
     remove,
-    symlink,   // reading or creating a link
+    symlink,  // reading or creating a link
     times,
     mode,
     space,

@@ -42,7 +42,9 @@ public:
     }
 
     std::size_t size() const { return size_; }
-    const ItemState& operator[](std::size_t index) const { return (*blocks_[index / kBlockItems])[index % kBlockItems]; }
+    const ItemState& operator[](std::size_t index) const {
+        return (*blocks_[index / kBlockItems])[index % kBlockItems];
+    }
 
     // Only under the lock that guards the owner; copies the block first while a snapshot holds it.
     ItemState& edit(std::size_t index) {

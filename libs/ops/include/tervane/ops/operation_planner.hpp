@@ -24,8 +24,8 @@ namespace tervane::ops {
 using TrashLister = std::function<core::Result<std::vector<TrashItem>>()>;
 
 struct PlanningSeams {
-    std::shared_ptr<FileSystem> file_system;  // empty: the Linux body
-    TrashLister list_trash;                   // empty: the user's Trash
+    std::shared_ptr<FileSystem> file_system;        // empty: the Linux body
+    TrashLister list_trash;                         // empty: the user's Trash
     std::shared_ptr<const RemovalRunners> runners;  // handed to every task list
 };
 

@@ -222,16 +222,34 @@ namespace tervane::core::json {
 template <>
 struct EnumNames<ops::OperationKind> {
     static constexpr auto names = enum_table<ops::OperationKind, std::string_view>({
-        "copy",   "move",   "trash",     "delete",             "restore", "deleteFromTrash", "emptyTrash",
-        "create", "rename", "duplicate", "newFolderWithItems", "extract", "compress",
+        "copy",
+        "move",
+        "trash",
+        "delete",
+        "restore",
+        "deleteFromTrash",
+        "emptyTrash",
+        "create",
+        "rename",
+        "duplicate",
+        "newFolderWithItems",
+        "extract",
+        "compress",
     });
 };
 
 template <>
 struct EnumNames<ops::JobStatus> {
     static constexpr auto names = enum_table<ops::JobStatus, std::string_view>({
-        "queued",    "running",             "paused",    "waitingConflict", "waitingError",
-        "completed", "completedWithErrors", "cancelled", "failed",
+        "queued",
+        "running",
+        "paused",
+        "waitingConflict",
+        "waitingError",
+        "completed",
+        "completedWithErrors",
+        "cancelled",
+        "failed",
     });
 };
 
@@ -242,19 +260,20 @@ struct EnumNames<ops::JobOrigin> {
 
 template <>
 struct EnumNames<ops::JobItemStatus> {
-    static constexpr auto names = enum_table<ops::JobItemStatus, std::string_view>({"pending", "active",  "done",
-                                                              "skipped", "failed", "cancelled"});
+    static constexpr auto names = enum_table<ops::JobItemStatus, std::string_view>(
+        {"pending", "active", "done", "skipped", "failed", "cancelled"});
 };
 
 template <>
 struct EnumNames<ops::ConflictAction> {
-    static constexpr auto names = enum_table<ops::ConflictAction, std::string_view>({"replace", "skip", "keepBoth", "merge"});
+    static constexpr auto names = enum_table<ops::ConflictAction, std::string_view>(
+        {"replace", "skip", "keepBoth", "merge"});
 };
 
 template <>
 struct EnumNames<ops::ErrorAction> {
-    static constexpr auto names = enum_table<ops::ErrorAction, std::string_view>({"retry", "skip", "skipAll", "cancel",
-                                                              "retryElevated"});
+    static constexpr auto names = enum_table<ops::ErrorAction, std::string_view>(
+        {"retry", "skip", "skipAll", "cancel", "retryElevated"});
 };
 
 template <>
@@ -262,12 +281,9 @@ struct Fields<ops::JobErrorRecord> {
     using T = ops::JobErrorRecord;
     static constexpr std::string_view name = "JobErrorRecord";
     static constexpr auto list = std::tuple{
-        field("path", &T::path, required),
-        field("destination", &T::destination, omit_empty),
-        field("code", &T::code, required),
-        field("message", &T::message, required),
-        field("detail", &T::detail, omit_empty),
-        field("retryable", &T::retryable, required),
+        field("path", &T::path, required),       field("destination", &T::destination, omit_empty),
+        field("code", &T::code, required),       field("message", &T::message, required),
+        field("detail", &T::detail, omit_empty), field("retryable", &T::retryable, required),
     };
 };
 extern template struct Codec<ops::JobErrorRecord>;
@@ -329,10 +345,8 @@ struct Fields<ops::OperationSummary> {
     using T = ops::OperationSummary;
     static constexpr std::string_view name = "OperationSummary";
     static constexpr auto list = std::tuple{
-        field("completed", &T::completed, required),
-        field("skipped", &T::skipped, required),
-        field("failed", &T::failed, required),
-        field("cancelled", &T::cancelled, required),
+        field("completed", &T::completed, required), field("skipped", &T::skipped, required),
+        field("failed", &T::failed, required),       field("cancelled", &T::cancelled, required),
         field("errors", &T::errors, required),
     };
 };

@@ -61,8 +61,8 @@ core::Result<bool> delete_tree(RunContext& context, const std::filesystem::path&
 // where the folder takes them; elsewhere their part files are journalled as one list before the
 // threads start and released as one after they end. Failures are asked about on the job's thread
 // once every thread has ended.
-core::Result<bool> copy_files_parallel(RunContext& context,
-                                       const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& pairs);
+core::Result<bool> copy_files_parallel(
+    RunContext& context, const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& pairs);
 
 // One file copied to a name where nothing stands; a file that appeared at the destination
 // meanwhile is a conflict to answer (replace swaps it, keep both takes a free name).
@@ -74,9 +74,8 @@ FsResult<void> copy_link(FileSystem& file_system, const std::filesystem::path& s
                          const std::filesystem::path& destination);
 
 // The folder's names in byte order; none when the listing was skipped.
-core::Result<std::optional<std::vector<std::string>>> list_folder_sorted(RunContext& context,
-                                                                         const std::filesystem::path& folder,
-                                                                         const std::optional<ElevationRequest>& request);
+core::Result<std::optional<std::vector<std::string>>> list_folder_sorted(
+    RunContext& context, const std::filesystem::path& folder, const std::optional<ElevationRequest>& request);
 
 // The source folder's access and modification times on the copy, when they are to be kept.
 void apply_folder_times(FileSystem& file_system, const std::filesystem::path& destination, const ItemInfo& source,

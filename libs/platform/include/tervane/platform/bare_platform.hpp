@@ -38,8 +38,7 @@ public:
     std::optional<Path> get_wsl_path(std::string_view distribution) override;
     std::optional<WslPathInfo> resolve_wsl_path(const Path& path) override;
     ShellExtensionStatus get_shell_extension_status(const Path& config_dir) override;
-    core::Result<ShellExtensionStatus> install_shell_extension(const Path& executable,
-                                                               const Path& config_dir) override;
+    core::Result<ShellExtensionStatus> install_shell_extension(const Path& executable, const Path& config_dir) override;
     core::Result<ShellExtensionStatus> uninstall_shell_extension(const Path& config_dir) override;
     DefaultFileManagerStatus get_default_file_manager_status(const Path& config_dir) override;
     core::Result<DefaultFileManagerStatus> set_default_file_manager(bool enabled, const Path& executable,

@@ -17,7 +17,6 @@ using DragDone = std::function<void(std::string)>;
 // Starts the drag from `widget` (a GtkWidget) on GTK's thread and returns at once; `done` is
 // called from GTK's loop when the drag ends. With no primary button held there is nothing to
 // drag with: "cancelled" at once. One drag at a time: INVALID_INPUT while one runs.
-core::Result<void> start_file_drag(void* widget, const std::vector<std::string>& paths, bool allow_move,
-                                   DragDone done);
+core::Result<void> start_file_drag(void* widget, const std::vector<std::string>& paths, bool allow_move, DragDone done);
 
 }  // namespace tervane::platform

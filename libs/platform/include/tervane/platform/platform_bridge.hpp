@@ -51,8 +51,7 @@ public:
                                                            const std::optional<Path>& background) = 0;
     virtual core::Result<void> open_native_properties(const Path& path, const std::optional<std::string>& page,
                                                       WindowHandle owner) = 0;
-    virtual core::Result<void> open_windows_shell_verb(const Path& path, std::string_view verb,
-                                                       WindowHandle owner) = 0;
+    virtual core::Result<void> open_windows_shell_verb(const Path& path, std::string_view verb, WindowHandle owner) = 0;
     virtual core::Result<void> open_default_apps_settings(WindowHandle owner) = 0;
     virtual core::Result<void> open_shortcut_location(const Path& shortcut) = 0;
     virtual std::vector<TerminalInfo> list_terminals() = 0;

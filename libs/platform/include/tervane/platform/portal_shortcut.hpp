@@ -6,8 +6,8 @@
 #include <memory>
 #include <variant>
 
-#include "tervane/platform/shortcut_source.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/platform/shortcut_source.hpp"
 
 namespace tervane::platform {
 

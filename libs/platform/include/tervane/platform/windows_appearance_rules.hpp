@@ -14,9 +14,9 @@ namespace tervane::platform {
 // Each value as read; a 32-bit number is present when it exists with at least 4 bytes.
 struct WindowsAppearanceValues {
     std::optional<std::uint32_t> apps_use_light_theme;  // Themes\Personalize
-    std::optional<std::string> high_contrast_flags;      // Accessibility\HighContrast, text
-    std::optional<std::uint32_t> accent_color;           // DWM
-    std::optional<std::uint32_t> accent_color_menu;      // Explorer\Accent, when AccentColor is missing
+    std::optional<std::string> high_contrast_flags;     // Accessibility\HighContrast, text
+    std::optional<std::uint32_t> accent_color;          // DWM
+    std::optional<std::uint32_t> accent_color_menu;     // Explorer\Accent, when AccentColor is missing
 };
 
 // Dark exactly when the value is present and 0.

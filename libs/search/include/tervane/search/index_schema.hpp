@@ -16,8 +16,7 @@ inline constexpr std::string_view kCreateFullTextTable =
     "name, folder, tags, comment, content, tokenize='trigram')";
 
 // Answers only when the full-text table really works, not merely exists.
-inline constexpr std::string_view kFullTextProbe =
-    "SELECT COUNT(*) FROM files_fts WHERE files_fts MATCH '\"probe\"'";
+inline constexpr std::string_view kFullTextProbe = "SELECT COUNT(*) FROM files_fts WHERE files_fts MATCH '\"probe\"'";
 
 // Stands in for the full-text table when FTS5 cannot be used.
 inline constexpr std::string_view kCreateFullTextFallback =

@@ -56,7 +56,7 @@ inline constexpr std::string_view kIndexMemoryFailure = "in-memory index databas
 // kIndexMemoryFailure, which the caller treats as fatal) only when not even an in-memory
 // database opens.
 core::Result<std::shared_ptr<IndexStore>> open_index_store(const std::filesystem::path& index_path,
-                                             const IndexOpenOptions& options = {});
+                                                           const IndexOpenOptions& options = {});
 
 // Renames a damaged index.db to "{stem}.corrupt-{ms}.db" beside it and removes its "-wal" and
 // "-shm" companions. Returns the new path, or nullopt when the file is absent or the rename fails.

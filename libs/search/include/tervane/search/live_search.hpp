@@ -74,9 +74,9 @@ struct LiveFileInfo {
 LiveScanResult live_search_scan(const QueryNode* query, const LiveScanRequest& request, std::int64_t now,
                                 std::int32_t utc_offset, const LiveScanHooks& hooks, const core::Clock& clock);
 
-std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name,
-                                                 const LiveFileInfo& file, const LiveEntryInfo& info,
-                                                 const QueryNode* query, std::int64_t now, std::int32_t utc_offset);
+std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name, const LiveFileInfo& file,
+                                                 const LiveEntryInfo& info, const QueryNode* query, std::int64_t now,
+                                                 std::int32_t utc_offset);
 
 // Name patterns ("node_modules", "*.tmp") test the name; patterns with a "/" or "\" test the
 // path, a plain folder pattern also covering everything below it.

@@ -37,8 +37,7 @@ struct ResolvedDateRange {
 
 // `now` in epoch ms and `utc_offset` in seconds (local minus UTC) are taken once per search so
 // every file sees the same day boundaries.
-bool evaluate_query(const SearchCandidate& candidate, const QueryNode& node, std::int64_t now,
-                    std::int32_t utc_offset);
+bool evaluate_query(const SearchCandidate& candidate, const QueryNode& node, std::int64_t now, std::int32_t utc_offset);
 
 // Whole local days, using the offset in effect now for every date.
 ResolvedDateRange resolve_date_range(const DateFilter& filter, std::int64_t now, std::int32_t utc_offset);

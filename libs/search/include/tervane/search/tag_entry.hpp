@@ -27,10 +27,8 @@ struct Fields<search::TagEntry> {
     using T = search::TagEntry;
     static constexpr std::string_view name = "TagEntry";
     static constexpr auto list = std::tuple{
-        field("id", &T::id, required),
-        field("name", &T::name, required),
-        field("color", &T::color, required),
-        field("builtin", &T::builtin, required),
+        field("id", &T::id, required),       field("name", &T::name, required),
+        field("color", &T::color, required), field("builtin", &T::builtin, required),
         field("count", &T::count, required),
     };
 };
