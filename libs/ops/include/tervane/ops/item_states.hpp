@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tervane/ops/operation_records.hpp"
@@ -32,33 +33,54 @@ public:
     ItemStates() = default;
     explicit ItemStates(const std::vector<JobItem>& planned) : size_(planned.size()) {
         for (std::size_t first = 0; first < planned.size(); first += kBlockItems) {
-            auto block = std::make_shared<std::vector<ItemState>>();
+            auto block = std::make_shared<Block>();
             for (std::size_t i = first; i < planned.size() && i < first + kBlockItems; ++i) {
                 const JobItem& item = planned[i];
-                block->push_back({item.status, item.bytes_done, item.bytes_total, item.kind, std::nullopt, item.error});
+                block->items.push_back(
+                    {item.status, item.bytes_done, item.bytes_total, item.kind, std::nullopt, item.error});
             }
             blocks_.push_back(std::move(block));
         }
     }
+    ItemStates(const ItemStates&) = default;
+    ItemStates(ItemStates&&) noexcept = default;
+    // Through the destructor, so that every holder lets go of its blocks the same way.
+    ItemStates& operator=(ItemStates other) noexcept {
+        blocks_.swap(other.blocks_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    ~ItemStates() {
+        for (const auto& block : blocks_)
+            if (block) block->let_go.fetch_add(1, std::memory_order_release);
+    }
 
     std::size_t size() const { return size_; }
     const ItemState& operator[](std::size_t index) const {
-        return (*blocks_[index / kBlockItems])[index % kBlockItems];
+        return blocks_[index / kBlockItems]->items[index % kBlockItems];
     }
 
     // Only under the lock that guards the owner; copies the block first while a snapshot holds it.
     ItemState& edit(std::size_t index) {
         auto& block = blocks_[index / kBlockItems];
         if (block.use_count() > 1)
-            block = std::make_shared<std::vector<ItemState>>(*block);
+            block = std::make_shared<Block>(block->items);
         else
-            // The last snapshot's reads of the block happen before it let go of it.
-            std::atomic_thread_fence(std::memory_order_acquire);
-        return (*block)[index % kBlockItems];
+            // The last snapshot's reads of the block happen before it let go of it (an acquire of
+            // its release, which the thread sanitizer follows where it does not follow a fence).
+            (void)block->let_go.load(std::memory_order_acquire);
+        return block->items[index % kBlockItems];
     }
 
 private:
-    std::vector<std::shared_ptr<std::vector<ItemState>>> blocks_;
+    struct Block {
+        Block() = default;
+        explicit Block(std::vector<ItemState> copied) : items(std::move(copied)) {}
+        std::vector<ItemState> items;
+        std::atomic<std::uint32_t> let_go{0};  // released by each holder as it lets go
+    };
+
+    std::vector<std::shared_ptr<Block>> blocks_;
     std::size_t size_ = 0;
 };
 
