@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_folder.hpp"
 #include "fail_run.hpp"
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/engine.hpp"
@@ -234,15 +235,9 @@ void compare(const char* name, ops::OperationEngine& engine, const fs::path& sou
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path work;
-    if (argc > 1) {
-        work = argv[1];
-        fs::create_directories(work);
-    } else {
-        std::string pattern = (fs::temp_directory_path() / "tervane-copy-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return 1;
-        work = pattern;
-    }
+    const auto folder = bench_work_folder(argc, argv, "tervane-copy-bench");
+    if (!folder) return 1;
+    const fs::path& work = *folder;
     std::printf("fixtures in %s\n", work.c_str());
     const std::string only = argc > 2 ? argv[2] : "";
     make_fixtures(work, only != "small", only != "large");

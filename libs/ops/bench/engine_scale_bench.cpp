@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.hpp"
 #include "fail_run.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/ops/operation_planner.hpp"
@@ -105,15 +106,9 @@ Figures run_copy(const fs::path& work, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path work;
-    if (argc > 1) {
-        work = argv[1];
-        fs::create_directories(work);
-    } else {
-        std::string pattern = (fs::temp_directory_path() / "tervane-engine-scale-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return 1;
-        work = pattern;
-    }
+    const auto folder = bench_work_folder(argc, argv, "tervane-engine-scale");
+    if (!folder) return 1;
+    const fs::path& work = *folder;
     std::vector<Figures> figures;
     for (const std::size_t count : kSizes) {
         figures.push_back(run_copy(work, count));
