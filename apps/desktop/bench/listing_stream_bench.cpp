@@ -21,6 +21,7 @@
 #include "browsing/directory_stream.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/json_writer.hpp"
+#include "tervane/testing/fail_run.hpp"
 
 extern char** environ;
 
@@ -66,7 +67,7 @@ double run_find(const std::string& folder) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "cannot start find\n");
-        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the reference runs before the listing starts a thread
+        test_support::fail_run(1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -80,7 +81,7 @@ class Invoke {
 public:
     Invoke(const fs::path& executable, const fs::path& home) {
         int input[2], output[2];
-        if (::pipe(input) != 0 || ::pipe(output) != 0) std::exit(1);
+        if (::pipe(input) != 0 || ::pipe(output) != 0) test_support::fail_run(1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
@@ -92,13 +93,14 @@ public:
             if (!std::string_view(*entry).starts_with("TERVANE_HOME=")) variables.emplace_back(*entry);
         variables.push_back("TERVANE_HOME=" + home.string());
         std::vector<char*> envp;
+        envp.reserve(variables.size() + 1);
         for (auto& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);
         std::string program = executable.string();
         char* argv[] = {program.data(), nullptr};
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
             std::fprintf(stderr, "cannot start %s\n", program.c_str());
-            std::exit(1);
+            test_support::fail_run(1);
         }
         posix_spawn_file_actions_destroy(&actions);
         ::close(input[0]);
@@ -114,7 +116,7 @@ public:
 
     void send(const std::string& line) {
         const std::string text = line + "\n";
-        if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::exit(1);
+        if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) test_support::fail_run(1);
     }
 
     // Reads in large blocks until the call's answer and its channel's end marker are both in;
@@ -126,7 +128,7 @@ public:
         std::string head;
         while (!answered || !ended) {
             const ssize_t got = ::read(from_, block.data(), block.size());
-            if (got <= 0) std::exit(1);
+            if (got <= 0) test_support::fail_run(1);
             bytes += static_cast<std::size_t>(got);
             for (ssize_t i = 0; i < got; ++i) {
                 const char c = block[static_cast<std::size_t>(i)];

@@ -22,6 +22,7 @@
 #include "tervane/core/json.hpp"
 #include "tervane/core/process_runner.hpp"
 #include "tervane/metadata/testing/image_fixtures.hpp"
+#include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace {
@@ -86,14 +87,15 @@ double reference_pass(const fs::path& folder) {
     const double elapsed = seconds_since(start);
     if (!run || !run->succeeded()) {
         std::fprintf(stderr, "exiftool did not run (package libimage-exiftool-perl)\n");
-        std::exit(1);
+        test_support::fail_run(1);
     }
     return elapsed;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A failed file operation (the fixtures, the cache folder) ends the run with its message.
+int main(int argc, char** argv) try {
     const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultFiles;
     test_support::TempDir dir("tervane-metadata-bench");
     const auto folder = dir.path() / "photos";
@@ -120,4 +122,7 @@ int main(int argc, char** argv) {
         "warm      %.3f s  (%.3fx cold; target below 0.1x)\n",
         reference, cold, cold / reference, warm, warm / cold);
     return 0;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
 }

@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "tervane/testing/fail_run.hpp"
+
 extern char** environ;
 
 namespace {
@@ -66,7 +68,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, st
     }
     for (const auto& [name, value] : extra) merged[name] = value;
     std::vector<std::string> texts;
-    for (const auto& [name, value] : merged) texts.push_back(name + "=" + value);
+    texts.reserve(merged.size());
+    for (const auto& [name, value] : merged) texts.push_back(std::string(name).append("=").append(value));
     std::vector<char*> envp, argv;
     for (auto& text : texts) envp.push_back(text.data());
     envp.push_back(nullptr);
@@ -86,7 +89,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, st
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) {
         std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
+        tervane::test_support::fail_run(1);
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -123,7 +126,7 @@ struct Session {
         }
         if (!session.x) {
             std::fprintf(stderr, "Xvfb did not start\n");
-            std::exit(1);
+            tervane::test_support::fail_run(1);
         }
         return session;
     }

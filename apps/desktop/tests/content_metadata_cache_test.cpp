@@ -167,6 +167,7 @@ TEST_F(MetadataCacheTest, ExtractMetadataAnswersOneMemberPerFilePath) {
                                                              R"("details":[{"label":"Kind","value":"PNG Image"}]})")
                                                .value());
     std::vector<std::string> many;
+    many.reserve(1001);
     for (int i = 0; i < 1001; ++i) many.push_back(path("m" + std::to_string(i) + ".txt"));
     EXPECT_EQ(extract_metadata_for_paths(*store_, files_, many, false).size(), kExtractMetadataMaxPaths);
     EXPECT_TRUE(extract_metadata_for_paths(*store_, files_, {}, false).empty());

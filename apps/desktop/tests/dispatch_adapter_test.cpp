@@ -14,10 +14,11 @@ namespace tervane::desktop {
 namespace {
 
 std::uint32_t echo_count(std::uint32_t count) { return count; }
-std::string window_and_flag(const WindowRecord& window, bool) { return window.label; }
-bool store_and_text(const SettingsStore&, CommandContext&, const std::string&) { return true; }
-void mutable_text(std::string&) {}
-void text_view(std::string_view) {}
+// Only the types of these handlers matter.
+[[maybe_unused]] std::string window_and_flag(const WindowRecord& window, bool) { return window.label; }
+[[maybe_unused]] bool store_and_text(const SettingsStore&, CommandContext&, const std::string&) { return true; }
+[[maybe_unused]] void mutable_text(std::string&) {}
+[[maybe_unused]] void text_view(std::string_view) {}
 
 // A row names one key per JSON argument; the argument types are the handler's own.
 static_assert(NamesItsArguments<decltype(&echo_count), 1>);

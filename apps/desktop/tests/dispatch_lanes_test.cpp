@@ -140,7 +140,8 @@ TEST_F(Lanes, JobControlAndSettingsAnswerWhileANetworkProbeIsHeld) {
         EXPECT_EQ(answer.kind,
                   c.command == std::string_view("get_settings") ? Answer::Kind::resolve : Answer::Kind::reject)
             << answer.json;
-        std::printf("%s answered in %.3f ms with the probe held\n", c.command, took.count() / 1000.0);
+        std::printf("%s answered in %.3f ms with the probe held\n", c.command,
+                    static_cast<double>(took.count()) / 1000.0);
     }
     resolver->release();
     ASSERT_EQ(probe.answer.wait_for(kAnswerBound), std::future_status::ready);

@@ -34,6 +34,7 @@ constexpr int kRounds = 5;
 // Runs a tool with its output discarded; false when it could not run or failed.
 bool run_tool(std::vector<std::string> args, const fs::path& folder) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -101,4 +102,8 @@ int run() {
 }  // namespace
 }  // namespace tervane::archive
 
-int main() { return tervane::archive::run(); }
+// A failed file operation while making the archives ends the run with its message.
+int main() try { return tervane::archive::run(); } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+}

@@ -295,11 +295,13 @@ TEST(JsonWrite, EscapeTable) {
 }
 
 TEST(JsonWrite, AnyBytesComeBackThroughTheReader) {
-    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split so that the hex escape \x90 ends before "FF"
+    // Split so that the hex escape \x90 ends before "FF".
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     const std::string samples[] = {"bad\xff.txt", "bad\xef\xbf\xbd.txt",
                                    "\xef\xb7\x90"
                                    "FF",
                                    "\xc3", "plain"};
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     for (const std::string& bytes : samples) {
         Value document = Value::object();
         document[bytes] = bytes;

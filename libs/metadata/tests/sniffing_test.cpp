@@ -87,8 +87,8 @@ TEST(Sniffing, EveryExtensionRowAndNothingElse) {
     for (const auto& c : kExtensionRows) {
         const auto type = mime_and_kind_for_extension(c.extension);
         ASSERT_TRUE(type) << c.extension;
-        EXPECT_EQ(type->mime, c.mime) << c.extension;
-        EXPECT_EQ(type->kind_label, c.kind) << c.extension;
+        EXPECT_EQ(type.value_or(FileType{}).mime, c.mime) << c.extension;
+        EXPECT_EQ(type.value_or(FileType{}).kind_label, c.kind) << c.extension;
     }
     for (std::string_view other : {"", "JPG", "3gp", "heic", "docm", "jpe"})
         EXPECT_FALSE(mime_and_kind_for_extension(other)) << other;
@@ -165,8 +165,7 @@ TEST(Sniffing, RulesInOrderWithTheirLengths) {
             EXPECT_FALSE(sniffed) << c.head;
             continue;
         }
-        ASSERT_TRUE(sniffed) << c.head;
-        EXPECT_EQ(*sniffed, (SniffedType{*c.mime, c.kind, c.canonical})) << c.head;
+        EXPECT_EQ(sniffed, (std::optional<SniffedType>{{*c.mime, c.kind, c.canonical}})) << c.head;
     }
 }
 
@@ -190,8 +189,7 @@ TEST(Sniffing, IsoMediaBrandsByExtension) {
             EXPECT_FALSE(sniffed) << c.extension.value_or("-");
             continue;
         }
-        ASSERT_TRUE(sniffed) << c.extension.value_or("-");
-        EXPECT_EQ(*sniffed, (SniffedType{*c.mime, c.kind, c.canonical})) << c.extension.value_or("-");
+        EXPECT_EQ(sniffed, (std::optional<SniffedType>{{*c.mime, c.kind, c.canonical}})) << c.extension.value_or("-");
     }
 }
 

@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "bench_folder.hpp"
-#include "fail_run.hpp"
 #include "tervane/core/sqlite.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/ops/operation_service.hpp"
 #include "tervane/ops/tree_ops.hpp"
+#include "tervane/testing/fail_run.hpp"
 
 extern char** environ;
 
@@ -139,11 +139,11 @@ double run_cp(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     const auto start = Clock::now();
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) fail_run(2);
+    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) tervane::test_support::fail_run(2);
     int status = 0;
     ::waitpid(pid, &status, 0);
     const double took = seconds_since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail_run(3);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) tervane::test_support::fail_run(3);
     return took;
 }
 
@@ -154,11 +154,11 @@ double run_tervane(ops::OperationEngine& engine, const fs::path& source, const f
     request.destination = destination.string();
     const auto start = Clock::now();
     const auto job = engine.enqueue_operation(request);
-    if (!job) fail_run(4);
+    if (!job) tervane::test_support::fail_run(4);
     for (;;) {
         const auto found = engine.find_job(job->id);
         if (found && ops::is_final(found->status)) {
-            if (found->status != ops::JobStatus::completed) fail_run(5);
+            if (found->status != ops::JobStatus::completed) tervane::test_support::fail_run(5);
             return seconds_since(start);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));

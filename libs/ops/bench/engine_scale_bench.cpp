@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench_folder.hpp"
-#include "fail_run.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/ops/operation_planner.hpp"
 #include "tervane/ops/operation_service.hpp"
+#include "tervane/testing/fail_run.hpp"
 
 namespace {
 
@@ -81,7 +81,7 @@ Figures run_copy(const fs::path& work, std::size_t count) {
     FinalWait final_wait;
     engine->set_job_listener([&final_wait](const ops::OperationJob& job) { final_wait.seen(job); });
     auto service = ops::start_operation_service(engine);
-    if (!service) fail_run(1);
+    if (!service) tervane::test_support::fail_run(1);
 
     ops::OperationRequest request;
     request.kind = ops::OperationKind::copy;
@@ -89,7 +89,7 @@ Figures run_copy(const fs::path& work, std::size_t count) {
     request.destination = destination.string();
     const auto locked_before = engine->jobs_lock_held();
     const auto start = Clock::now();
-    if (!engine->enqueue_operation(request)) fail_run(2);
+    if (!engine->enqueue_operation(request)) tervane::test_support::fail_run(2);
     const auto job = final_wait.wait();
     const double run = std::chrono::duration<double>(Clock::now() - start).count();
     const double locked = std::chrono::duration<double>(engine->jobs_lock_held() - locked_before).count();
@@ -97,7 +97,7 @@ Figures run_copy(const fs::path& work, std::size_t count) {
         std::fprintf(stderr, "the copy of %zu files ended %s with %llu done\n", count,
                      std::string(ops::status_display_name(job.status)).c_str(),
                      static_cast<unsigned long long>(job.completed_items));
-        fail_run(3);
+        tervane::test_support::fail_run(3);
     }
     service->reset();
     return {run, locked};

@@ -89,13 +89,14 @@ core::Result<std::size_t> write_index_batch(IndexStore& store, const std::vector
 void refresh_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
     if (!fts_available) return;
     auto source = db.prepare(kSelectFullTextSource);
-    const bool readable = source && source->bind(1, id) && [&] {
+    const auto complete_row = [&] {
         auto row = source->step();
         if (!row || !*row) return false;
         for (int column = 0; column < 4; ++column)
             if (source->column_is_null(column)) return false;
         return true;
-    }();
+    };
+    const bool readable = source && source->bind(1, id) && complete_row();
     if (!readable) {
         delete_fts_row(db, id, true);
         return;

@@ -77,7 +77,7 @@ std::optional<std::string> build_snippet(std::string_view text, const std::vecto
         const char32_t c = chars[i];
         core::append_utf8(window, c == '\n' || c == '\r' || c == '\t' ? U' ' : c);
     }
-    const std::string trimmed(core::trim_blanks(window));
+    std::string trimmed(core::trim_blanks(window));
     if (at > kSnippetBefore) return std::string(kEllipsis) + trimmed;
     if (at + kSnippetAfter < n) return trimmed + std::string(kEllipsis);
     return trimmed;

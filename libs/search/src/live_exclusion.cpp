@@ -17,8 +17,9 @@ std::string slashed(std::string_view text) {
 bool wildcard_match(std::string_view pattern_text, std::string_view subject) {
     const std::u32string pattern = core::code_points(core::to_lower_full(pattern_text));
     const std::u32string text = core::code_points(core::to_lower_full(subject));
-    std::size_t p = 0, t = 0;
-    std::optional<std::size_t> star, resume;
+    // After a '*', `star` is where it stands in the pattern and `resume` the text it last resumed at.
+    constexpr std::size_t kNone = std::u32string::npos;
+    std::size_t p = 0, t = 0, star = kNone, resume = 0;
     while (t < text.size()) {
         if (p < pattern.size() && (pattern[p] == U'?' || (pattern[p] != U'*' && pattern[p] == text[t]))) {
             ++p;
@@ -26,9 +27,9 @@ bool wildcard_match(std::string_view pattern_text, std::string_view subject) {
         } else if (p < pattern.size() && pattern[p] == U'*') {
             star = p++;
             resume = t;
-        } else if (star) {
-            p = *star + 1;
-            t = ++*resume;
+        } else if (star != kNone) {
+            p = star + 1;
+            t = ++resume;
         } else {
             return false;
         }

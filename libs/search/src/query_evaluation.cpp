@@ -171,7 +171,7 @@ std::optional<std::int64_t> parse_iso_date(std::string_view raw) {
     if (!month || !day) return std::nullopt;
     const CalendarDate date{year, *month, *day};
     if (!detail::is_valid_calendar_date(date)) return std::nullopt;
-    int hours = 0, minutes = 0, seconds = 0;
+    std::int64_t hours = 0, minutes = 0, seconds = 0;
     if (text.size() >= 19 && (text[10] == 'T' || text[10] == ' ')) {
         const auto h = two_digits(text, 11);
         const auto m = two_digits(text, 14);

@@ -13,6 +13,7 @@ inline std::string describe(const QueryNode& node) {
     const auto list = [](const std::vector<std::string>& items) { return fmt::format("{}", fmt::join(items, ",")); };
     const auto children = [&] {
         std::vector<std::string> parts;
+        parts.reserve(node.children.size());
         for (const auto& child : node.children) parts.push_back(describe(child));
         return fmt::format("[{}]", fmt::join(parts, ","));
     };

@@ -15,7 +15,7 @@ core::json::Value extract_metadata_for_paths(ContentStore& store, const metadata
     core::json::Value answer = core::json::Value::object();
     // A repeated path text keeps its later record.
     for (std::size_t i = 0; i < taken.size(); ++i)
-        if (records[i]) answer[taken[i]] = core::json::to_value(*records[i]);
+        if (const auto& record = records[i]) answer[taken[i]] = core::json::to_value(*record);
     return answer;
 }
 

@@ -89,6 +89,7 @@ struct Injected<WindowRecord> {
     }
 
 // Declares a service that its subsystem's installer puts in the registry (dispatch/subsystem.hpp).
+// NOLINTBEGIN(bugprone-macro-parentheses): T is a type, which parentheses would break.
 #define TERVANE_INSTALLED(T)                                                      \
     template <>                                                                   \
     struct Injected<T> {                                                          \
@@ -97,6 +98,7 @@ struct Injected<WindowRecord> {
             service_not_installed(#T);                                            \
         }                                                                         \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // A state built without an opener is a fault of its builder: it panics.
 TERVANE_INJECTED(platform::ExternalOpener, platform::ExternalOpener);

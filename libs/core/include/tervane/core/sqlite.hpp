@@ -123,8 +123,11 @@ public:
     CachedStatement& operator=(const CachedStatement&) = delete;
     ~CachedStatement();
 
+    // Only a moved-from holder is empty, and it is never used again.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     Statement& operator*() { return *statement_; }
     Statement* operator->() { return &*statement_; }
+    // NOLINTEND(bugprone-unchecked-optional-access)
 
 private:
     friend class Database;
