@@ -36,8 +36,8 @@ core::Result<void> create_parents(ops::FileSystem& file_system, const fs::path& 
 }
 
 // Creates the temporary file exclusively under a fresh stamp.
-core::Result<std::pair<core::UniqueFd, fs::path>> create_temporary(ops::FileSystem& file_system,
-                                                                   const fs::path& target, mode_t mode) {
+core::Result<std::pair<core::UniqueFd, fs::path>> create_temporary(ops::FileSystem& file_system, const fs::path& target,
+                                                                   mode_t mode) {
     for (int attempt = 0;; ++attempt) {
         fs::path temporary = temporary_output_path(target, epoch_nanoseconds() + static_cast<std::uint64_t>(attempt));
         auto created = file_system.create_file(temporary, mode);
@@ -66,9 +66,7 @@ fs::path temporary_output_path(const fs::path& target, std::uint64_t nanoseconds
     return target.parent_path() / (".tervane-" + name + "-" + std::to_string(nanoseconds) + ".tmp");
 }
 
-core::Result<void> SeamFileWriter::create_directories(const fs::path& folder) {
-    return create_parents(fs_, folder);
-}
+core::Result<void> SeamFileWriter::create_directories(const fs::path& folder) { return create_parents(fs_, folder); }
 
 core::Result<fs::path> SeamFileWriter::write_temporary(const fs::path& target, std::string_view content,
                                                        core::Flush flush) {

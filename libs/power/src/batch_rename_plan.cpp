@@ -30,14 +30,14 @@ constexpr std::string_view kGoneMessage = "The item no longer exists.";
 // The tokens in the order they are replaced; each works on the result of the one before.
 enum class Token { original, name, ext, date, yyyy, mm, dd, nnnn, nnn, nn, n };
 constexpr std::pair<std::string_view, Token> kTokens[] = {
-    {"{original}", Token::original}, {"{name}", Token::name}, {"{ext}", Token::ext},   {"{date}", Token::date},
-    {"{yyyy}", Token::yyyy},         {"{mm}", Token::mm},     {"{dd}", Token::dd},     {"{nnnn}", Token::nnnn},
+    {"{original}", Token::original}, {"{name}", Token::name}, {"{ext}", Token::ext}, {"{date}", Token::date},
+    {"{yyyy}", Token::yyyy},         {"{mm}", Token::mm},     {"{dd}", Token::dd},   {"{nnnn}", Token::nnnn},
     {"{nnn}", Token::nnn},           {"{nn}", Token::nn},     {"{n}", Token::n},
 };
 
 std::uint32_t item_number(const BatchRenameOptions& options, std::size_t index) {
-    const std::uint64_t number =
-        static_cast<std::uint64_t>(options.start_number) + static_cast<std::uint64_t>(index) * options.step;
+    const std::uint64_t number = static_cast<std::uint64_t>(options.start_number) +
+                                 static_cast<std::uint64_t>(index) * options.step;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(number, std::numeric_limits<std::uint32_t>::max()));
 }
 
@@ -75,8 +75,8 @@ std::string cased(const std::string& name, CaseMode mode, bool include_extension
 struct NameMaker {
     const BatchRenameOptions& options;
     CaseMode mode;
-    std::string template_text;               // trimmed; empty in find-and-replace mode
-    std::optional<RenamePattern> pattern;    // find-and-replace with a regular expression
+    std::string template_text;             // trimmed; empty in find-and-replace mode
+    std::optional<RenamePattern> pattern;  // find-and-replace with a regular expression
     CivilDate date;
 
     std::string make(const std::string& old_name, std::size_t index) const {

@@ -50,7 +50,8 @@ bool row_is_sound(const BatchRenameItem& row) {
 }
 
 bool same_identity(const ops::ItemInfo& info, const JournalPair& pair) {
-    return static_cast<std::uint64_t>(info.device) == pair.device && static_cast<std::uint64_t>(info.inode) == pair.inode;
+    return static_cast<std::uint64_t>(info.device) == pair.device &&
+           static_cast<std::uint64_t>(info.inode) == pair.inode;
 }
 
 bool is_at(ops::FileSystem& file_system, const std::string& path, const JournalPair& pair) {
@@ -117,8 +118,7 @@ void recover_journal(const UndoStore& store, const BatchJournal& journal, BatchR
             ++recovery.kept;
         } else {
             ++recovery.stuck;
-            core::log_warn("power", "a batch rename item stays under its temporary name",
-                           {{"path", pair.temporary}});
+            core::log_warn("power", "a batch rename item stays under its temporary name", {{"path", pair.temporary}});
         }
     }
     if (kept.empty()) return;
@@ -168,14 +168,13 @@ core::Result<BatchRenameResult> execute_batch_rename_plan(const UndoStore& store
     const std::uint64_t batch_ns = epoch_nanoseconds();
     const std::string stamp = std::to_string(::getpid());
     for (std::size_t j = 0; j < rows.size(); ++j)
-        journal.pairs[j].temporary =
-            (folder_of(rows[j]->path) / (".tervane-batch-" + stamp + "-" + std::to_string(j) + "-" +
-                                         std::to_string(batch_ns) + ".tmp"))
-                .string();
+        journal.pairs[j].temporary = (folder_of(rows[j]->path) / (".tervane-batch-" + stamp + "-" + std::to_string(j) +
+                                                                  "-" + std::to_string(batch_ns) + ".tmp"))
+                                         .string();
 
     // On disk before anything moves, so that a start after a crash can put the batch back.
-    const fs::path journal_file =
-        store.folder / (std::string(kJournalPrefix) + stamp + "-" + std::to_string(batch_ns) + std::string(kJournalSuffix));
+    const fs::path journal_file = store.folder / (std::string(kJournalPrefix) + stamp + "-" + std::to_string(batch_ns) +
+                                                  std::string(kJournalSuffix));
     TRY_VOID(write_file_atomic(file_system, journal_file, batch_journal_text(journal)));
 
     std::vector<Staged> staged;
@@ -197,8 +196,8 @@ core::Result<BatchRenameResult> execute_batch_rename_plan(const UndoStore& store
     for (const Staged& step : staged) {
         if (rename_key(step.source.native(), dialect) != rename_key(step.target.native(), dialect)) {
             if (auto there = file_system.resolved_metadata(step.target); there && there->type != ops::ItemType::folder)
-                return fail_batch(
-                    core::new_tervane_error(ErrorCode::AlreadyExists, "An item with the new name appeared while renaming."));
+                return fail_batch(core::new_tervane_error(ErrorCode::AlreadyExists,
+                                                          "An item with the new name appeared while renaming."));
         }
         if (auto moved = rename_no_replace(file_system, step.temporary, step.target, step.target); !moved)
             return fail_batch(std::move(moved).error());

@@ -1,7 +1,7 @@
 #include "tervane/power/rename_text.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 
 #include <array>
 #include <cstdint>

@@ -83,9 +83,7 @@ fs::path fingerprint_path(const UndoStore& store, std::string_view id) {
     return store.folder / (std::string(id) + ".state.json");
 }
 
-fs::path backup_path(const UndoStore& store, std::string_view id) {
-    return store.folder / (std::string(id) + ".bak");
-}
+fs::path backup_path(const UndoStore& store, std::string_view id) { return store.folder / (std::string(id) + ".bak"); }
 
 void remove_record_files(const UndoStore& store, const UndoRecord& record, bool owned) {
     auto& file_system = store.file_system;

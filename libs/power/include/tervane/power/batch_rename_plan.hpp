@@ -66,8 +66,6 @@ core::Result<BatchRenamePlan> plan_batch_rename_items(ops::FileSystem& file_syst
                                                       std::int64_t now_ms,
                                                       core::PathDialect dialect = core::kHostPathDialect);
 
-
-
 // "YYYY-MM-DD" parts of the UTC day of a time (proleptic Gregorian, floor division).
 struct CivilDate {
     std::int64_t year = 1970;
@@ -112,12 +110,9 @@ struct Fields<power::BatchRenameItem> {
     using T = power::BatchRenameItem;
     static constexpr std::string_view name = "BatchRenameItem";
     static constexpr auto list = std::tuple{
-        field("path", &T::path, required),
-        field("oldName", &T::old_name, required),
-        field("newName", &T::new_name, required),
-        field("targetPath", &T::target_path, required),
-        field("status", &T::status, required),
-        field("error", &T::error, omit_empty),
+        field("path", &T::path, required),        field("oldName", &T::old_name, required),
+        field("newName", &T::new_name, required), field("targetPath", &T::target_path, required),
+        field("status", &T::status, required),    field("error", &T::error, omit_empty),
     };
 };
 extern template struct Codec<power::BatchRenameItem>;
@@ -127,7 +122,7 @@ struct Fields<power::BatchRenamePlan> {
     using T = power::BatchRenamePlan;
     static constexpr std::string_view name = "BatchRenamePlan";
     static constexpr auto list = std::tuple{
-        field("items", &T::items, required),       field("renamable", &T::renamable, required),
+        field("items", &T::items, required),         field("renamable", &T::renamable, required),
         field("conflicts", &T::conflicts, required), field("errors", &T::errors, required),
         field("unchanged", &T::unchanged, required),
     };

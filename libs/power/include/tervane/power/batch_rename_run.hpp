@@ -77,8 +77,9 @@ struct Fields<power::JournalPair> {
     using T = power::JournalPair;
     static constexpr std::string_view name = "JournalPair";
     static constexpr auto list = std::tuple{
-        field("from", &T::from, required),   field("to", &T::to, required),       field("temporary", &T::temporary, required),
-        field("device", &T::device, required), field("inode", &T::inode, required),
+        field("from", &T::from, required),           field("to", &T::to, required),
+        field("temporary", &T::temporary, required), field("device", &T::device, required),
+        field("inode", &T::inode, required),
     };
 };
 extern template struct Codec<power::JournalPair>;

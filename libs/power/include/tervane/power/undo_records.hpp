@@ -80,14 +80,10 @@ struct Fields<power::UndoRecord> {
     using T = power::UndoRecord;
     static constexpr std::string_view name = "UndoRecord";
     static constexpr auto list = std::tuple{
-        field("id", &T::id, required),
-        field("kind", &T::kind, required),
-        field("label", &T::label, required),
-        field("createdMs", &T::created_ms, required),
-        field("target", &T::target),
-        field("backup", &T::backup),
-        field("renames", &T::renames),
-        field("paths", &T::paths),
+        field("id", &T::id, required),       field("kind", &T::kind, required),
+        field("label", &T::label, required), field("createdMs", &T::created_ms, required),
+        field("target", &T::target),         field("backup", &T::backup),
+        field("renames", &T::renames),       field("paths", &T::paths),
         field("backups", &T::backups),
     };
 };
@@ -106,9 +102,12 @@ struct Fields<power::ItemFingerprint> {
     using T = power::ItemFingerprint;
     static constexpr std::string_view name = "ItemFingerprint";
     static constexpr auto list = std::tuple{
-        field("path", &T::path, required),     field("device", &T::device, required),
-        field("inode", &T::inode, required),   field("size", &T::size, required),
-        field("modifiedNs", &T::modified_ns, required), field("folder", &T::folder, required),
+        field("path", &T::path, required),
+        field("device", &T::device, required),
+        field("inode", &T::inode, required),
+        field("size", &T::size, required),
+        field("modifiedNs", &T::modified_ns, required),
+        field("folder", &T::folder, required),
     };
 };
 extern template struct Codec<power::ItemFingerprint>;
