@@ -16,4 +16,23 @@ core::Result<power::PowerUndoResult> undo_power_action(PowerTools& tools, const 
     return power::undo_power_action(tools.undo_store(), undo_id);
 }
 
+std::vector<power::ChecksumEntry> compute_checksums(PowerTools& tools, const std::vector<std::string>& paths) {
+    return power::compute_checksums(*tools.file_system, paths);
+}
+
+core::Result<power::ChecksumVerification> verify_checksum(PowerTools& tools, const std::string& path,
+                                                          const std::string& expected) {
+    return power::verify_checksum(*tools.file_system, path, expected);
+}
+
+core::Result<std::string> write_checksum_manifest(PowerTools& tools, const std::vector<power::ChecksumEntry>& entries,
+                                                  const std::string& manifest_path) {
+    return power::write_checksum_manifest(*tools.file_system, entries, manifest_path);
+}
+
+core::Result<power::ManifestVerification> verify_checksum_manifest(PowerTools& tools,
+                                                                   const std::string& manifest_path) {
+    return power::verify_checksum_manifest(*tools.file_system, manifest_path);
+}
+
 }  // namespace tervane::desktop

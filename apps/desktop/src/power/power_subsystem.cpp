@@ -17,6 +17,10 @@ std::span<const CommandEntry> power_command_rows() {
         {"execute_batch_rename", CommandKind::blocking, adapt(execute_batch_rename, "plan")},
         {"list_power_undo", CommandKind::blocking, adapt(list_power_undo)},
         {"undo_power_action", CommandKind::blocking, adapt(undo_power_action, "undoId")},
+        {"compute_checksums", CommandKind::blocking, adapt(compute_checksums, "paths")},
+        {"verify_checksum", CommandKind::blocking, adapt(verify_checksum, "path", "expected")},
+        {"write_checksum_manifest", CommandKind::blocking, adapt(write_checksum_manifest, "entries", "manifestPath")},
+        {"verify_checksum_manifest", CommandKind::blocking, adapt(verify_checksum_manifest, "manifestPath")},
     };
     return rows;
 }

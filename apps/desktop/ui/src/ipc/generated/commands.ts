@@ -9,6 +9,7 @@ export const COMMAND_NAMES = [
   "cancel_stream",
   "clear_recents",
   "close_window_session",
+  "compute_checksums",
   "create_link",
   "create_tag",
   "create_tervane_window",
@@ -98,6 +99,9 @@ export const COMMAND_NAMES = [
   "update_link_target",
   "update_settings",
   "update_tag",
+  "verify_checksum",
+  "verify_checksum_manifest",
+  "write_checksum_manifest",
 ] as const;
 
 export type CommandName = (typeof COMMAND_NAMES)[number];
