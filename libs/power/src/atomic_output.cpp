@@ -104,9 +104,15 @@ core::Result<void> write_file_atomic(ops::FileSystem& file_system, const fs::pat
     return core::write_file_atomically(target, bytes, core::Flush::to_disk, writer);
 }
 
-core::Result<StreamedOutput> StreamedOutput::begin(ops::FileSystem& file_system, const fs::path& target) {
+core::Result<StreamedOutput> StreamedOutput::begin(ops::FileSystem& file_system, const fs::path& target,
+                                                   std::optional<fs::path> temporary) {
     TRY_VOID(create_parents(file_system, target.parent_path()));
-    TRY(auto created, create_temporary(file_system, target, mode_for(file_system, target)));
+    const mode_t mode = mode_for(file_system, target);
+    if (temporary) {
+        TRY(auto fd, ops::plain_result(file_system.create_file(*temporary, mode)));
+        return StreamedOutput(file_system, std::move(fd), std::move(*temporary), target);
+    }
+    TRY(auto created, create_temporary(file_system, target, mode));
     return StreamedOutput(file_system, std::move(created.first), std::move(created.second), target);
 }
 
@@ -139,11 +145,15 @@ core::Result<void> StreamedOutput::copy_from(int source_fd) {
     return {};
 }
 
-core::Result<void> StreamedOutput::commit() && {
+core::Result<void> StreamedOutput::commit() && { return finish(true); }
+
+core::Result<void> StreamedOutput::commit_new() && { return finish(false); }
+
+core::Result<void> StreamedOutput::finish(bool replace) {
     TRY_VOID(ops::plain_result(fs_->sync_data(fd_.get(), temporary_)));
     (void)fd_.close();
     SeamFileWriter writer(*fs_);
-    TRY_VOID(writer.replace_file(temporary_, target_));
+    TRY_VOID(replace ? writer.replace_file(temporary_, target_) : writer.rename_without_replacing(temporary_, target_));
     temporary_.clear();
     (void)fs_->sync_folder(parent_or_dot(target_));
     return {};
@@ -160,6 +170,21 @@ core::Result<void> rename_no_replace(ops::FileSystem& file_system, const fs::pat
                                      const fs::path& location) {
     auto renamed = ops::rename_without_replacing(file_system, from, to);
     if (!renamed) return core::fail(core::with_location(std::move(renamed).error().error, location.string()));
+    return {};
+}
+
+core::Result<void> move_file(ops::FileSystem& file_system, const fs::path& from, const fs::path& to,
+                             const fs::path& location) {
+    auto renamed = ops::rename_without_replacing(file_system, from, to);
+    if (renamed) return {};
+    if (renamed.error().number != EXDEV)
+        return core::fail(core::with_location(std::move(renamed).error().error, location.string()));
+    TRY(auto input, ops::plain_result(file_system.open_file(from)));
+    TRY(auto output, StreamedOutput::begin(file_system, to));
+    TRY_VOID(output.copy_from(input.get()));
+    if (auto placed = std::move(output).commit_new(); !placed)
+        return core::fail(core::with_location(std::move(placed).error(), location.string()));
+    (void)file_system.remove_file(from);
     return {};
 }
 

@@ -93,7 +93,7 @@ core::Result<std::uint64_t> undo_join(ops::FileSystem& file_system, const UndoRe
         ++restored;
     }
     for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
-        TRY_VOID(rename_no_replace(file_system, it->to, it->from, it->from));
+        TRY_VOID(move_file(file_system, it->to, it->from, it->from));
         ++restored;
     }
     return restored;

@@ -135,18 +135,25 @@ core::Result<void> record_power_undo_locked(const UndoStore& store, UndoRecord r
 
 core::Result<std::optional<std::string>> write_output_with_undo(const UndoStore& store, const fs::path& target,
                                                                 std::string_view bytes, std::string_view label) {
+    return commit_output_with_undo(store, target, label,
+                                   [&] { return write_file_atomic(store.file_system, target, bytes); });
+}
+
+core::Result<std::optional<std::string>> commit_output_with_undo(const UndoStore& store, const fs::path& target,
+                                                                 std::string_view label,
+                                                                 const std::function<core::Result<void>()>& write) {
     auto& file_system = store.file_system;
     SeamFileWriter writer(file_system);
     TRY_VOID(writer.create_directories(store.folder));
     const std::string id = undo_id();
     if (!resolves(file_system, target)) {
-        TRY_VOID(write_file_atomic(file_system, target, bytes));
+        TRY_VOID(write());
         return std::optional<std::string>();
     }
     const fs::path backup = backup_path(store, id);
     if (auto copied = replace_with_copy(file_system, target, backup); !copied)
         return core::fail(core::with_location(std::move(copied).error(), target.string()));
-    TRY_VOID(write_file_atomic(file_system, target, bytes));
+    TRY_VOID(write());
     UndoRecord record{.id = id,
                       .kind = std::string(kReplaceFileKind),
                       .label = std::string(label),

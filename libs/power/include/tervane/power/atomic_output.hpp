@@ -50,8 +50,10 @@ core::Result<void> write_file_atomic(ops::FileSystem& file_system, const std::fi
 // A new content streamed into its temporary file; dropped without commit, the file goes.
 class StreamedOutput {
 public:
-    // Creates the parents and the temporary file beside the target.
-    static core::Result<StreamedOutput> begin(ops::FileSystem& file_system, const std::filesystem::path& target);
+    // Creates the parents and the temporary file beside the target (under its own name when
+    // one is given).
+    static core::Result<StreamedOutput> begin(ops::FileSystem& file_system, const std::filesystem::path& target,
+                                              std::optional<std::filesystem::path> temporary = std::nullopt);
 
     StreamedOutput(StreamedOutput&& other) noexcept;
     StreamedOutput& operator=(StreamedOutput&&) = delete;
@@ -64,9 +66,12 @@ public:
     core::Result<void> copy_from(int source_fd);
     // Flushes, closes and renames the temporary file over the target.
     core::Result<void> commit() &&;
+    // The same, but fails rather than replace an item at the target.
+    core::Result<void> commit_new() &&;
     const std::filesystem::path& temporary() const { return temporary_; }
 
 private:
+    core::Result<void> finish(bool replace);
     StreamedOutput(ops::FileSystem& file_system, core::UniqueFd fd, std::filesystem::path temporary,
                    std::filesystem::path target)
         : fs_(&file_system), fd_(std::move(fd)), temporary_(std::move(temporary)), target_(std::move(target)) {}
@@ -86,6 +91,11 @@ core::Result<void> replace_with_copy(ops::FileSystem& file_system, const std::fi
 // refuses the flag), its error mapped and located at `location`.
 core::Result<void> rename_no_replace(ops::FileSystem& file_system, const std::filesystem::path& from,
                                      const std::filesystem::path& to, const std::filesystem::path& location);
+
+// Moves a file without replacing anything at `to`; across file systems it is copied and the
+// original removed. Errors are located at `location`.
+core::Result<void> move_file(ops::FileSystem& file_system, const std::filesystem::path& from,
+                             const std::filesystem::path& to, const std::filesystem::path& location);
 
 // Whether anything stands at the path (links followed; a dangling link is nothing).
 bool resolves(ops::FileSystem& file_system, const std::filesystem::path& path);

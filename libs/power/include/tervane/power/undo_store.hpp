@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,6 +57,12 @@ core::Result<void> record_power_undo_locked(const UndoStore& store, UndoRecord r
 core::Result<std::optional<std::string>> write_output_with_undo(const UndoStore& store,
                                                                 const std::filesystem::path& target,
                                                                 std::string_view bytes, std::string_view label);
+
+// The same for an output that `write` puts in place (the id it is handed names the backup).
+core::Result<std::optional<std::string>> commit_output_with_undo(const UndoStore& store,
+                                                                 const std::filesystem::path& target,
+                                                                 std::string_view label,
+                                                                 const std::function<core::Result<void>()>& write);
 
 core::Result<std::string> record_created_outputs(const UndoStore& store, std::vector<std::string> paths,
                                                  std::string_view label);
