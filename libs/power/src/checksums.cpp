@@ -3,8 +3,10 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include <fmt/format.h>
@@ -96,12 +98,14 @@ std::string actual_for(const std::string& algorithm, const FileChecksums& sums) 
 }
 
 template <class Feed>
-core::Result<std::uint64_t> read_file_blocks(ops::FileSystem& file_system, const fs::path& path, Feed&& feed) {
+core::Result<std::uint64_t> read_file_blocks(ops::FileSystem& file_system, const fs::path& path, Feed&& feed,
+                                             std::uint64_t limit = UINT64_MAX) {
     TRY(auto fd, ops::plain_result(file_system.open_file(path)));
     std::array<char, kHashBuffer> buffer{};
     std::uint64_t total = 0;
-    for (;;) {
-        TRY(const std::size_t got, ops::plain_result(file_system.read(fd.get(), buffer, path)));
+    while (total < limit) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - total));
+        TRY(const std::size_t got, ops::plain_result(file_system.read(fd.get(), std::span(buffer.data(), want), path)));
         if (got == 0) break;
         feed(std::span<const char>(buffer.data(), got));
         total += got;
@@ -111,8 +115,8 @@ core::Result<std::uint64_t> read_file_blocks(ops::FileSystem& file_system, const
 
 }  // namespace
 
-ContentDigest::ContentDigest()
-    : context_(EVP_MD_CTX_new()), crc_(static_cast<std::uint32_t>(::crc32_z(0, nullptr, 0))) {
+ContentDigest::ContentDigest(bool with_crc)
+    : context_(EVP_MD_CTX_new()), crc_(static_cast<std::uint32_t>(::crc32_z(0, nullptr, 0))), with_crc_(with_crc) {
     EVP_DigestInit_ex(evp(context_), EVP_sha256(), nullptr);
 }
 
@@ -120,6 +124,7 @@ ContentDigest::~ContentDigest() { EVP_MD_CTX_free(evp(context_)); }
 
 void ContentDigest::update(std::span<const char> bytes) {
     EVP_DigestUpdate(evp(context_), bytes.data(), bytes.size());
+    if (!with_crc_) return;
     crc_ = static_cast<std::uint32_t>(
         ::crc32_z(crc_, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));  // NOLINT(*-reinterpret-cast)
 }
@@ -144,9 +149,10 @@ core::Result<FileChecksums> hash_file_checksums(ops::FileSystem& file_system, co
     return FileChecksums{size, crc, digest.sha256_hex()};
 }
 
-core::Result<std::string> sha256_file_hex(ops::FileSystem& file_system, const fs::path& path) {
-    TRY(auto sums, hash_file_checksums(file_system, path));
-    return std::move(sums.sha256);
+core::Result<std::string> sha256_file_hex(ops::FileSystem& file_system, const fs::path& path, std::uint64_t limit) {
+    ContentDigest digest(false);
+    TRY_VOID(read_file_blocks(file_system, path, [&](std::span<const char> block) { digest.update(block); }, limit));
+    return digest.sha256_hex();
 }
 
 core::Result<std::string> parse_expected_checksum(std::string_view text) {

@@ -35,4 +35,40 @@ core::Result<power::ManifestVerification> verify_checksum_manifest(PowerTools& t
     return power::verify_checksum_manifest(*tools.file_system, manifest_path);
 }
 
+CommandTask<core::Result<power::SecureDeleteResult>> secure_delete_paths(CommandContext& context, PowerTools& tools,
+                                                                         std::vector<std::string> paths) {
+    co_return co_await context.blocking(
+        "Secure delete", [&tools, &paths] { return power::secure_delete_paths(*tools.file_system, paths); });
+}
+
+CommandTask<core::Result<power::SplitFileResult>> split_file(CommandContext& context, PowerTools& tools,
+                                                             power::SplitFileRequest request) {
+    co_return co_await context.blocking("Split file",
+                                        [&tools, &request] { return power::split_file(tools.undo_store(), request); });
+}
+
+CommandTask<core::Result<power::JoinFilesResult>> join_files(CommandContext& context, PowerTools& tools,
+                                                             power::JoinFilesRequest request) {
+    co_return co_await context.blocking("Join files",
+                                        [&tools, &request] { return power::join_files(tools.undo_store(), request); });
+}
+
+CommandTask<core::Result<power::DuplicateReport>> find_duplicates(CommandContext& context, PowerTools& tools,
+                                                                  power::DuplicateRequest request) {
+    co_return co_await context.blocking(
+        "Duplicate search", [&tools, &request] { return power::find_duplicates(*tools.file_system, request); });
+}
+
+CommandTask<core::Result<power::FolderCompareReport>> compare_folders(CommandContext& context, PowerTools& tools,
+                                                                      power::FolderCompareRequest request) {
+    co_return co_await context.blocking(
+        "Folder compare", [&tools, &request] { return power::compare_folders(*tools.file_system, request); });
+}
+
+CommandTask<core::Result<power::DiskUsageReport>> scan_disk_usage(CommandContext& context, PowerTools& tools,
+                                                                  power::DiskUsageRequest request) {
+    co_return co_await context.blocking(
+        "Disk usage scan", [&tools, &request] { return power::scan_disk_usage(*tools.file_system, request); });
+}
+
 }  // namespace tervane::desktop

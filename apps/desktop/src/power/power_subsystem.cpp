@@ -21,6 +21,12 @@ std::span<const CommandEntry> power_command_rows() {
         {"verify_checksum", CommandKind::blocking, adapt(verify_checksum, "path", "expected")},
         {"write_checksum_manifest", CommandKind::blocking, adapt(write_checksum_manifest, "entries", "manifestPath")},
         {"verify_checksum_manifest", CommandKind::blocking, adapt(verify_checksum_manifest, "manifestPath")},
+        {"secure_delete_paths", CommandKind::async, adapt(secure_delete_paths, "paths"), nullptr, "Secure delete"},
+        {"split_file", CommandKind::async, adapt(split_file, "request"), nullptr, "Split file"},
+        {"join_files", CommandKind::async, adapt(join_files, "request"), nullptr, "Join files"},
+        {"find_duplicates", CommandKind::async, adapt(find_duplicates, "request"), nullptr, "Duplicate search"},
+        {"compare_folders", CommandKind::async, adapt(compare_folders, "request"), nullptr, "Folder compare"},
+        {"scan_disk_usage", CommandKind::async, adapt(scan_disk_usage, "request"), nullptr, "Disk usage scan"},
     };
     return rows;
 }

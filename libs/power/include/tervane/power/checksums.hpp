@@ -19,7 +19,8 @@ namespace tervane::power {
 // SHA-256 and CRC-32 fed from the same blocks.
 class ContentDigest {
 public:
-    ContentDigest();
+    // Without `with_crc` only the SHA-256 is computed.
+    explicit ContentDigest(bool with_crc = true);
     ContentDigest(const ContentDigest&) = delete;
     ContentDigest& operator=(const ContentDigest&) = delete;
     ~ContentDigest();
@@ -31,6 +32,7 @@ public:
 private:
     void* context_;  // EVP_MD_CTX
     std::uint32_t crc_;
+    bool with_crc_;
 };
 
 std::string crc32_hex(std::uint32_t crc);
@@ -43,8 +45,9 @@ struct FileChecksums {
 
 // Reads the regular file once through a 64 KiB buffer (a FIFO or device is refused at once).
 core::Result<FileChecksums> hash_file_checksums(ops::FileSystem& file_system, const std::filesystem::path& path);
-// The SHA-256 alone, for the scans.
-core::Result<std::string> sha256_file_hex(ops::FileSystem& file_system, const std::filesystem::path& path);
+// The SHA-256 alone of the file, or of its first `limit` bytes, for the scans.
+core::Result<std::string> sha256_file_hex(ops::FileSystem& file_system, const std::filesystem::path& path,
+                                          std::uint64_t limit = UINT64_MAX);
 
 struct ChecksumEntry {
     std::string path{};
