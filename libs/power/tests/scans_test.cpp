@@ -1,7 +1,13 @@
 // The tree scans on real trees: duplicates by size and content with hard links, links, FIFOs,
 // hidden names and limits; disk usage with its order, cuts and hard links; folder compare rows.
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +22,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::write_file;
+
+constexpr int kNoNamespace = 77;
+
+// Runs the body in a child with a private mount namespace, so its mounts vanish with it.
+void in_private_mount_namespace(const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(kNoNamespace);
+        body();
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
 
 class ScanTest : public ::testing::Test, protected testing::PowerFixture {
 protected:
@@ -188,6 +213,27 @@ TEST_F(ScanTest, FolderCompareRows) {
               "Choose two different folders to compare.");
     EXPECT_EQ(compare_folders(*file_system, {.left = (root() / "L/same.txt").string(), .right = "/x"}).error().message,
               "Both compare locations must be folders.");
+}
+
+TEST_F(ScanTest, AMountBelowARootCountsAsALinkAndAMountedRootIsScanned) {
+    file("tree/a", "same bytes");
+    fs::create_directories(root() / "tree" / "mnt");
+    in_private_mount_namespace([&] {
+        ASSERT_EQ(::mount("tmpfs", (root() / "tree" / "mnt").c_str(), "tmpfs", 0, "mode=0755"), 0);
+        write_file(root() / "tree" / "mnt" / "b", "same bytes");
+        const auto report = duplicates(DuplicateRequest{.roots = {(root() / "tree").string()}});
+        EXPECT_EQ(report.scanned_files, 1u);
+        EXPECT_EQ(report.symlinks_skipped, 1u);
+        DiskUsageRequest usage{.root = (root() / "tree").string()};
+        EXPECT_EQ(scan_disk_usage(*file_system, usage)->symlinks_skipped, 1u);
+        FolderCompareRequest compare{.left = (root() / "tree").string(), .right = (root() / "tree" / "mnt").string()};
+        auto rows = compare_folders(*file_system, compare);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->warnings, std::vector<std::string>{"Skipped symbolic link mnt"});
+        // The mount itself as the root is scanned.
+        EXPECT_EQ(duplicates(DuplicateRequest{.roots = {(root() / "tree" / "mnt").string()}}).scanned_files, 1u);
+        ::umount((root() / "tree" / "mnt").c_str());
+    });
 }
 
 }  // namespace
