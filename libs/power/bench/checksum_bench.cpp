@@ -3,6 +3,7 @@
 // the figures): tervane_checksum_bench /dev/shm/bench
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,7 +23,7 @@ constexpr std::uint64_t kChunk = 64ULL << 20;
 constexpr double kMinRatio = 0.9;
 constexpr double kMaxJoinMib = 64;
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const auto folder = bench_work_folder(argc, argv, "tervane-checksum-bench");
     if (!folder) return 1;
     const fs::path input = *folder / "input.bin";
@@ -63,4 +64,13 @@ int main(int argc, char** argv) {
     fs::remove_all(*folder / "power-undo");
     if (argc <= 1) fs::remove_all(*folder);
     return status;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,7 +41,7 @@ double median_ms(tervane::ops::FileSystem& file_system, const power::BatchRename
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const auto folder = bench_work_folder(argc, argv, "tervane-rename-plan-bench");
     if (!folder) return 1;
     power::BatchRenameRequest request;
@@ -67,4 +68,13 @@ int main(int argc, char** argv) {
     report("pattern", median_ms(*file_system, request));
     if (argc <= 1) fs::remove_all(*folder);
     return status;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

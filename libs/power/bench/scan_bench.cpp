@@ -2,6 +2,7 @@
 // beside du -s. Run in the release build: tervane_scan_bench /dev/shm/scan-bench
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -46,7 +47,7 @@ void make_tree(const fs::path& root) {
     }
 }
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const auto folder = bench_work_folder(argc, argv, "tervane-scan-bench");
     if (!folder) return 1;
     const fs::path tree = *folder / "tree";
@@ -81,4 +82,13 @@ int main(int argc, char** argv) {
     else
         fs::remove_all(tree);
     return status;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

@@ -134,7 +134,7 @@ std::string ContentDigest::sha256_hex() {
     unsigned int length = 0;
     EVP_DigestFinal_ex(evp(context_), digest.data(), &length);
     std::string out;
-    out.reserve(length * 2);
+    out.reserve(static_cast<std::size_t>(length) * 2);
     for (unsigned int i = 0; i < length; ++i) out += fmt::format("{:02x}", digest[i]);
     return out;
 }

@@ -166,6 +166,7 @@ core::Result<SplitFileResult> split_file(const UndoStore& store, const SplitFile
         result.undo_id = std::move(replaced_id);
     } else {
         std::vector<std::string> written;
+        written.reserve(result.parts.size());
         for (const auto& part : result.parts) written.push_back(part.path);
         if (auto id = record_created_outputs(store, std::move(written), kSplitLabel)) result.undo_id = std::move(*id);
     }

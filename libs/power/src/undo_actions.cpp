@@ -156,7 +156,8 @@ core::Result<PowerUndoResult> undo_power_action(const UndoStore& store, std::str
     auto records = load_undo_index(store);
     auto found = std::find_if(records.begin(), records.end(), [&](const UndoRecord& r) { return r.id == undo_id; });
     if (found == records.end()) return core::fail(ErrorCode::NotFound, kGone);
-    const UndoRecord record = *found;
+    // Copied: the list loses it below, and the record's files are removed after.
+    UndoRecord record = *found;
     TRY_VOID(check_unchanged(store, record));
     TRY(const std::uint64_t restored, revert(store, record));
     records.erase(found);

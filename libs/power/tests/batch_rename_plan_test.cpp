@@ -78,7 +78,7 @@ TEST_F(PlanTest, RequestChecksInOrder) {
         EXPECT_EQ(error.message, c.message);
     }
     EXPECT_TRUE(refusal({"/d/a"}, find("[", "", true)).detail);
-    EXPECT_EQ(*refusal({"/d/a"}, find(R"((\pL{500}){2})", "", true)).detail,
+    EXPECT_EQ(refusal({"/d/a"}, find(R"((\pL{500}){2})", "", true)).detail,
               "Compiled regex exceeds size limit of 10485760 bytes.");
     EXPECT_EQ(plan(std::vector<std::string>(5000, "/nowhere/a"), tmpl("{n}")).items.size(), 5000u);
 }
@@ -162,7 +162,7 @@ TEST_F(PlanTest, StatusesOnRealFiles) {
     // a -> b while b stays: b is "unchanged", its partner a "duplicate".
     auto clash = plan({a, b}, find("a", "b"));
     EXPECT_EQ(clash.items[0].status, "duplicate");
-    EXPECT_EQ(*clash.items[0].error, "Another item in this batch has the same new name.");
+    EXPECT_EQ(clash.items[0].error, "Another item in this batch has the same new name.");
     EXPECT_EQ(clash.items[1].status, "unchanged");
 
     // A chain 1 -> 2 -> 3: a target that is another source is no conflict.
@@ -179,13 +179,13 @@ TEST_F(PlanTest, StatusesOnRealFiles) {
     whole.include_extension = true;
     auto onto = plan({a}, whole);
     EXPECT_EQ(onto.items[0].status, "conflict");
-    EXPECT_EQ(*onto.items[0].error, "An item with that name already exists in the folder.");
+    EXPECT_EQ(onto.items[0].error, "An item with that name already exists in the folder.");
 
     const std::string gone = (root() / "gone.txt").string();
     EXPECT_EQ(plan({gone, gone}, tmpl("new")).items[0].status, "duplicate");
     auto lost = plan({gone}, tmpl("new"));
     EXPECT_EQ(lost.items[0].status, "invalid");
-    EXPECT_EQ(*lost.items[0].error, "The item no longer exists.");
+    EXPECT_EQ(lost.items[0].error, "The item no longer exists.");
 
     // A dangling link at the target is no conflict (links are followed).
     fs::create_symlink(root() / "nothing", root() / "dangling.txt");

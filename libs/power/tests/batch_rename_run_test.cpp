@@ -60,8 +60,8 @@ TEST_F(RunTest, SwapChainAndCycleMoveThroughTemporaryNames) {
                                                            {(root() / "b").string(), (root() / "c").string()},
                                                            {(root() / "c").string(), (root() / "a").string()}}));
     // Undo, newest first, puts every name back; the journal files are gone.
-    ASSERT_TRUE(undo_power_action(store(), *swap->undo_id));
-    ASSERT_TRUE(undo_power_action(store(), *cycle->undo_id));
+    ASSERT_TRUE(undo_power_action(store(), testing::undo_id_of(swap)));
+    ASSERT_TRUE(undo_power_action(store(), testing::undo_id_of(cycle)));
     EXPECT_EQ(content("a") + content("b") + content("c"), "ABC");
     for (const auto& entry : fs::directory_iterator(undo_folder())) EXPECT_EQ(entry.path().filename(), "index.json");
 }

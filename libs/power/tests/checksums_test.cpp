@@ -22,7 +22,9 @@ constexpr std::string_view kEmptySha = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4
 
 class ChecksumTest : public ::testing::Test, protected testing::PowerFixture {
 protected:
-    std::vector<ChecksumEntry> hashed(std::vector<std::string> paths) { return compute_checksums(*file_system, paths); }
+    std::vector<ChecksumEntry> hashed(const std::vector<std::string>& paths) {
+        return compute_checksums(*file_system, paths);
+    }
     // Runs a shell line in the fixture's folder; the exit status.
     int shell(const std::string& line) { return std::system(("cd '" + root().string() + "' && " + line).c_str()); }
 };

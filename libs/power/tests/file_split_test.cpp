@@ -81,10 +81,10 @@ TEST_F(SplitTest, SplitJoinAndUndoRoundTrip) {
         copies += entry.path().extension() == ".partbak" ? 1 : 0;
     EXPECT_EQ(copies, 3u);
 
-    ASSERT_TRUE(undo_power_action(store(), *joined->undo_id));
+    ASSERT_TRUE(undo_power_action(store(), testing::undo_id_of(joined)));
     EXPECT_FALSE(exists(join.output_path));
     EXPECT_EQ(read_file(split->parts[1].path), std::string(50, 'a') + std::string(150, 'b'));
-    ASSERT_TRUE(undo_power_action(store(), *split->undo_id));
+    ASSERT_TRUE(undo_power_action(store(), testing::undo_id_of(split)));
     EXPECT_EQ(names(), std::vector<std::string>{"movie.mkv"});
 }
 
@@ -103,7 +103,7 @@ TEST_F(SplitTest, EmptyAndBoundaryInputs) {
     test_support::write_file(root() / "two.part001", "OLD");
     auto replaced = split_file(store(), again);
     ASSERT_TRUE(replaced && replaced->undo_id);
-    ASSERT_TRUE(undo_power_action(store(), *replaced->undo_id));
+    ASSERT_TRUE(undo_power_action(store(), testing::undo_id_of(replaced)));
     EXPECT_EQ(read_file(root() / "two.part001"), "OLD");
 }
 
@@ -146,7 +146,7 @@ TEST_F(SplitTest, JoinRefusalsAndFaultsChangeNothing) {
     wrong.expected_sha256 = std::string(64, '0');
     auto mismatch = join_files(store(), wrong);
     EXPECT_EQ(mismatch.error().message, "The joined file's SHA-256 did not match the expected checksum.");
-    EXPECT_TRUE(mismatch.error().detail->starts_with("expected 000"));
+    EXPECT_TRUE(mismatch.error().detail.value_or("").starts_with("expected 000"));
     // A disk that fills while the output is written, or an index that cannot be saved.
     with_faults({fault(ops::FsOp::data, "*/.tervane-join-*", ENOSPC)});
     EXPECT_EQ(join_files(store(), request({one, two})).error().code, core::ErrorCode::DiskFull);
@@ -164,7 +164,7 @@ TEST_F(SplitTest, JoinRefusalsAndFaultsChangeNothing) {
     auto replaced = join_files(store(), over);
     ASSERT_TRUE(replaced);
     EXPECT_EQ(read_file(out), "12");
-    ASSERT_TRUE(undo_power_action(store(), *replaced->undo_id));
+    ASSERT_TRUE(undo_power_action(store(), testing::undo_id_of(replaced)));
     EXPECT_EQ(read_file(out), "old");
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,21 @@ protected:
         return out;
     }
 };
+
+// The undo id a tool's answer carries ("" when it failed or carries none).
+template <class R>
+std::string undo_id_of(const R& result) {
+    if (!result) return {};
+    const std::optional<std::string>& id = result->undo_id;
+    return id ? *id : std::string();
+}
+// The same for the answer of write_output_with_undo.
+template <class R>
+std::string made_id(const R& result) {
+    if (!result) return {};
+    const std::optional<std::string>& id = *result;
+    return id ? *id : std::string();
+}
 
 inline ops::FaultRule fault(ops::FsOp op, std::string path, int error, std::uint64_t count = 1) {
     return ops::FaultRule{op, std::move(path), error, count, {}};

@@ -44,7 +44,7 @@ void in_private_mount_namespace(const std::function<void()>& body) {
 
 class ScanTest : public ::testing::Test, protected testing::PowerFixture {
 protected:
-    DuplicateReport duplicates(DuplicateRequest request) {
+    DuplicateReport duplicates(const DuplicateRequest& request) {
         auto report = find_duplicates(*file_system, request);
         EXPECT_TRUE(report) << report.error().message;
         return report ? *report : DuplicateReport{};

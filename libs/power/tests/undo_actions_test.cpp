@@ -27,7 +27,7 @@ protected:
         return {
             .id = undo_id(), .kind = "rename", .label = "Batch rename", .created_ms = 1, .renames = std::move(pairs)};
     }
-    std::string record(UndoRecord r) {
+    std::string record(const UndoRecord& r) {
         EXPECT_TRUE(record_power_undo(store(), r));
         return r.id;
     }
@@ -62,8 +62,10 @@ TEST_F(UndoTest, EachKindIsRevertedOnceThenGone) {
         std::string kind;
         std::uint64_t restored;
     };
-    const Case cases[] = {
-        {swap, "rename", 2}, {**replaced, "replaceFile", 1}, {*created, "removeCreated", 3}, {join, "join", 2}};
+    const Case cases[] = {{swap, "rename", 2},
+                          {testing::made_id(replaced), "replaceFile", 1},
+                          {created ? *created : "", "removeCreated", 3},
+                          {join, "join", 2}};
     for (const auto& c : cases) {
         auto undone = undo_power_action(store(), c.id);
         ASSERT_TRUE(undone) << c.kind << ": " << undone.error().message;
@@ -116,7 +118,7 @@ TEST_F(UndoTest, ChangedItemsRefuseTheWholeUndo) {
     const auto made = record_created_outputs(store(), {path("made")}, "Tool");
     fs::remove(root() / "made");
     write_file(root() / "made" / "keep", "k");
-    EXPECT_EQ(undo_power_action(store(), *made).error().code, core::ErrorCode::InvalidInput);
+    EXPECT_EQ(undo_power_action(store(), made ? *made : "").error().code, core::ErrorCode::InvalidInput);
     EXPECT_TRUE(exists(root() / "made" / "keep"));
 
     // Without a sidecar the record undoes as it always did.
@@ -151,11 +153,11 @@ TEST_F(UndoTest, ReplaceUndoWithoutItsBackupKeepsTheRecord) {
     const std::string target = file("doc", "OLD");
     auto id = write_output_with_undo(store(), target, "NEW", "Tool");
     ASSERT_TRUE(id && *id);
-    fs::remove(backup_path(store(), **id));
-    auto failed = undo_power_action(store(), **id);
+    fs::remove(backup_path(store(), testing::made_id(id)));
+    auto failed = undo_power_action(store(), testing::made_id(id));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code, core::ErrorCode::NotFound);
-    EXPECT_EQ(failed.error().location, backup_path(store(), **id).string());
+    EXPECT_EQ(failed.error().location, backup_path(store(), testing::made_id(id)).string());
     EXPECT_EQ(read_file(target), "NEW");
     EXPECT_EQ(list_power_undo(store()).size(), 1u);
 }

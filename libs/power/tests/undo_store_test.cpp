@@ -167,8 +167,9 @@ TEST_F(UndoStoreTest, OutputWithUndoBacksUpAnExistingTargetOnly) {
     const auto records = load_undo_index(store());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].kind, "replaceFile");
-    EXPECT_EQ(*records[0].backup, (undo_folder() / (**id + ".bak")).string());
-    EXPECT_EQ(read_file(*records[0].backup), "OLD");
+    const std::string backup = records[0].backup.value_or("");
+    EXPECT_EQ(backup, (undo_folder() / (testing::made_id(id) + ".bak")).string());
+    EXPECT_EQ(read_file(backup), "OLD");
     // No temporary file is left beside the target.
     EXPECT_EQ(names(), (std::vector<std::string>{"new", "report.pdf"}));
 }
@@ -196,12 +197,14 @@ TEST_F(UndoStoreTest, AtomicWriteFailsOnAFolderAndLeavesNoTemporary) {
 
 TEST_F(UndoStoreTest, TwentyRecordersAtOnceAreAllKept) {
     std::vector<std::thread> threads;
+    threads.reserve(20);
     for (int i = 0; i < 20; ++i)
         threads.emplace_back([this] { ASSERT_TRUE(record_created_outputs(store(), {"/nowhere"}, "Split file")); });
     for (auto& thread : threads) thread.join();
     auto records = load_undo_index(store());
     EXPECT_EQ(records.size(), 20u);
     std::vector<std::string> ids;
+    ids.reserve(records.size());
     for (const auto& r : records) ids.push_back(r.id);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
