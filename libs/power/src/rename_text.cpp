@@ -80,6 +80,17 @@ std::string title_case(std::string_view text) {
     out.reserve(text.size());
     bool in_word = false;
     for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            // ASCII maps by itself the same way, without a table lookup per character.
+            const bool word = core::is_ascii_letter(c) || core::is_ascii_digit(c);
+            out += !word     ? c
+                   : in_word ? static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)
+                             : static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            in_word = word;
+            ++at;
+            continue;
+        }
         const auto point = core::decode_code_point(text, at);
         const std::string_view one = text.substr(at, point.length);
         at += point.length;
