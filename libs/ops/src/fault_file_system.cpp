@@ -192,6 +192,16 @@ FsResult<std::size_t> FaultFileSystem::read(int fd, std::span<char> buffer, cons
     return inner_->read(fd, buffer, path);
 }
 
+FsResult<void> FaultFileSystem::write(int fd, std::span<const char> bytes, const fs::path& path) {
+    FAULT(FsOp::data, path);
+    return inner_->write(fd, bytes, path);
+}
+
+FsResult<core::UniqueFd> FaultFileSystem::open_for_overwrite(const fs::path& path) {
+    FAULT(FsOp::open, path);
+    return inner_->open_for_overwrite(path);
+}
+
 FsResult<void> FaultFileSystem::sync_data(int fd, const fs::path& path) { return inner_->sync_data(fd, path); }
 
 FsResult<void> FaultFileSystem::sync_folder(const fs::path& folder) { return inner_->sync_folder(folder); }

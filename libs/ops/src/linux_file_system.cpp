@@ -241,6 +241,31 @@ public:
         }
     }
 
+    FsResult<void> write(int fd, std::span<const char> bytes, const fs::path& path) override {
+        while (!bytes.empty()) {
+            const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return fs_fail(errno, path);
+            }
+            bytes = bytes.subspan(static_cast<std::size_t>(put));
+        }
+        return {};
+    }
+
+    FsResult<core::UniqueFd> open_for_overwrite(const fs::path& path) override {
+        TRY_PATH(sys, path);
+        core::UniqueFd fd(::openat(AT_FDCWD, sys.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!fd.valid()) return fs_fail(errno, path);
+        struct stat st{};
+        if (::fstat(fd.get(), &st) != 0) return fs_fail(errno, path);
+        if (!S_ISREG(st.st_mode))
+            return core::unexpected(
+                FsError{0, core::error_from_io(core::io_error_custom(core::IoCategory::invalid_input, kNotRegular),
+                                               path.string())});
+        return fd;
+    }
+
     FsResult<void> sync_data(int fd, const fs::path& path) override {
         if (::fdatasync(fd) != 0) return fs_fail(errno, path);
         return {};
@@ -290,7 +315,9 @@ public:
     FsResult<void> rename(const fs::path& from, const fs::path& to, RenameMode mode) override {
         TRY_PATH(sys_from, from);
         TRY_PATH(sys_to, to);
-        const unsigned flags = mode == RenameMode::exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        const unsigned flags = mode == RenameMode::exchange     ? RENAME_EXCHANGE
+                               : mode == RenameMode::no_replace ? RENAME_NOREPLACE
+                                                                : 0u;
         if (::renameat2(AT_FDCWD, sys_from.c_str(), AT_FDCWD, sys_to.c_str(), flags) != 0) return name_fail(errno, to);
         return {};
     }

@@ -30,6 +30,8 @@ public:
     FORWARD(FsResult<std::uint64_t>, copy_chunk, (int a, int b, std::uint64_t o, std::uint64_t l, const path& p),
             (a, b, o, l, p))
     FORWARD(FsResult<std::size_t>, read, (int fd, std::span<char> b, const path& p), (fd, b, p))
+    FORWARD(FsResult<void>, write, (int fd, std::span<const char> b, const path& p), (fd, b, p))
+    FORWARD(FsResult<core::UniqueFd>, open_for_overwrite, (const path& p), (p))
     FORWARD(FsResult<void>, sync_data, (int fd, const path& p), (fd, p))
     FORWARD(FsResult<void>, sync_folder, (const path& p), (p))
     FORWARD(FsResult<void>, sync_file_system, (const path& p), (p))

@@ -7,6 +7,7 @@
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
+#include "power/power_subsystem.hpp"
 #include "settings/settings_command_rows.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
 #include "windows/window_command_rows.hpp"
@@ -18,6 +19,7 @@ std::span<const Subsystem> installed_subsystems() {
     static const Subsystem subsystems[] = {
         kWindowsSubsystem, kSettingsSubsystem,         kBrowsingSubsystem,    kContentSubsystem, kOperationsSubsystem,
         kTrashSubsystem,   kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem,
+        kPowerSubsystem,
     };
     return subsystems;
 }

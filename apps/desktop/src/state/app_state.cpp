@@ -173,7 +173,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->journal_lock.share();
 
     step(AppStateStep::installed_subsystems);
-    Installation installation{dirs, state->services};
+    Installation installation{dirs, state->services, state->operations->engine().file_system(), options.clock};
     for (const Subsystem& subsystem : installed_subsystems())
         if (subsystem.install) subsystem.install(installation);
 

@@ -60,6 +60,8 @@ public:
     FsResult<std::uint64_t> copy_chunk(int from, int to, std::uint64_t offset, std::uint64_t length,
                                        const std::filesystem::path& target) override;
     FsResult<std::size_t> read(int fd, std::span<char> buffer, const std::filesystem::path& path) override;
+    FsResult<void> write(int fd, std::span<const char> bytes, const std::filesystem::path& path) override;
+    FsResult<core::UniqueFd> open_for_overwrite(const std::filesystem::path& path) override;
     FsResult<void> sync_data(int fd, const std::filesystem::path& path) override;
     FsResult<void> sync_folder(const std::filesystem::path& folder) override;
     FsResult<void> sync_file_system(const std::filesystem::path& path) override;

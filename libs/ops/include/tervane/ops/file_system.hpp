@@ -90,6 +90,8 @@ enum class RenameMode : std::uint8_t {
     no_replace,
     // Swaps two existing items; EINVAL where the file system cannot.
     exchange,
+    // Replaces a file at the target in one step: the last step of an atomic write.
+    replace,
 };
 
 class FileSystem {
@@ -121,6 +123,11 @@ public:
     virtual FsResult<std::uint64_t> copy_chunk(int from, int to, std::uint64_t offset, std::uint64_t length,
                                                const std::filesystem::path& target) = 0;
     virtual FsResult<std::size_t> read(int fd, std::span<char> buffer, const std::filesystem::path& path) = 0;
+    // Writes all the bytes at the file's position.
+    virtual FsResult<void> write(int fd, std::span<const char> bytes, const std::filesystem::path& path) = 0;
+    // An existing regular file for writing in place: never created, truncated or followed, and
+    // the open never waits (anything but a regular file is refused).
+    virtual FsResult<core::UniqueFd> open_for_overwrite(const std::filesystem::path& path) = 0;
     virtual FsResult<void> sync_data(int fd, const std::filesystem::path& path) = 0;
     virtual FsResult<void> sync_folder(const std::filesystem::path& folder) = 0;
     // Everything written on the file system that holds the path.

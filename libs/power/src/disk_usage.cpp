@@ -1,0 +1,143 @@
+#include "tervane/power/disk_usage.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "tervane/core/json_record_codec.hpp"
+#include "tervane/core/unicode_text.hpp"
+#include "tervane/power/rename_text.hpp"
+#include "tervane/power/scan_rules.hpp"
+
+namespace tervane::core::json {
+template struct Codec<power::DiskUsageRequest>;
+template struct Codec<power::DiskUsageNode>;
+template struct Codec<power::DiskUsageReport>;
+}  // namespace tervane::core::json
+
+namespace tervane::power {
+namespace {
+
+namespace fs = std::filesystem;
+using core::ErrorCode;
+
+std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
+    return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+struct Scan {
+    ops::FileSystem& file_system;
+    std::uint64_t max_entries;
+    std::uint32_t max_depth;
+    bool include_hidden;
+    dev_t device;
+    std::uint64_t recorded = 0;
+    bool limit_reached = false;
+    DiskUsageReport report;
+    std::set<std::pair<dev_t, ino_t>> files_seen;
+
+    DiskUsageNode folder(const fs::path& path, std::uint32_t depth) {
+        const std::string text = core::utf8_lossy(path.native());
+        DiskUsageNode node{.name = last_component(text), .path = text, .kind = "folder"};
+        auto listed = file_system.read_folder(path);
+        if (!listed) {
+            report.warnings.push_back(scan_warning(text, listed.error().error));
+            return node;
+        }
+        auto entries = std::move(listed).value();
+        std::vector<std::pair<std::string, std::size_t>> order;
+        order.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(order_key(entries[i].name), i);
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, index] : order) {
+            const ops::FolderEntry& entry = entries[index];
+            if (recorded >= max_entries) {
+                limit_reached = true;
+                node.truncated = true;
+                break;
+            }
+            if (!include_hidden && is_hidden_name(entry.name)) continue;
+            if (counts_as_link(entry.info, device)) {
+                ++report.symlinks_skipped;
+                continue;
+            }
+            const fs::path child = path / entry.name;
+            if (entry.info.type == ops::ItemType::folder) {
+                ++recorded;
+                ++node.folder_count;
+                if (depth >= max_depth) {
+                    node.truncated = true;
+                    continue;
+                }
+                DiskUsageNode sub = folder(child, depth + 1);
+                node.size = add_saturating(node.size, sub.size);
+                node.file_count += sub.file_count;
+                node.folder_count += sub.folder_count;
+                node.truncated = node.truncated || sub.truncated;
+                node.children.push_back(std::move(sub));
+                continue;
+            }
+            // Only the first name of a file with several counts; the bytes are stored once.
+            if (!files_seen.insert({entry.info.device, entry.info.inode}).second) {
+                ++report.hardlinks_deduped;
+                continue;
+            }
+            ++recorded;
+            node.size = add_saturating(node.size, entry.info.size);
+            ++node.file_count;
+            const std::string child_text = core::utf8_lossy(child.native());
+            node.children.push_back(
+                DiskUsageNode{.name = entry.name.empty() ? child_text : core::utf8_lossy(entry.name),
+                              .path = child_text,
+                              .kind = "file",
+                              .size = entry.info.size,
+                              .file_count = 1});
+        }
+        std::stable_sort(node.children.begin(), node.children.end(),
+                         [](const DiskUsageNode& a, const DiskUsageNode& b) {
+                             if (a.size != b.size) return a.size > b.size;
+                             return order_key(a.name) < order_key(b.name);
+                         });
+        if (node.children.size() > kMaxUsageChildren) {
+            node.children.resize(kMaxUsageChildren);
+            node.truncated = true;
+        }
+        return node;
+    }
+};
+
+std::uint64_t normalised(std::uint64_t value, std::uint64_t ceiling) {
+    return value == 0 || value >= ceiling ? ceiling : value;
+}
+
+}  // namespace
+
+core::Result<DiskUsageReport> scan_disk_usage(ops::FileSystem& file_system, const DiskUsageRequest& request) {
+    const std::string root(core::trim_blanks(request.root));
+    if (root.empty()) return core::fail(ErrorCode::InvalidInput, "Choose a folder to analyze disk usage.");
+    auto info = file_system.metadata(root);
+    if (!info) return core::fail(std::move(info).error().error);
+    if (info->type != ops::ItemType::folder)
+        return core::fail(ErrorCode::InvalidInput, "Disk usage analysis requires a folder.");
+    Scan scan{file_system,
+              normalised(request.max_entries, 200000),
+              static_cast<std::uint32_t>(normalised(request.max_depth, 32)),
+              request.include_hidden,
+              info->device,
+              0,
+              false,
+              {},
+              {}};
+    DiskUsageNode node = scan.folder(root, 0);
+    if (scan.limit_reached) node.truncated = true;
+    DiskUsageReport report = std::move(scan.report);
+    report.total_size = node.size;
+    report.total_files = node.file_count;
+    report.total_folders = node.folder_count;
+    report.truncated = node.truncated;
+    report.root = std::move(node);
+    return report;
+}
+
+}  // namespace tervane::power
