@@ -96,7 +96,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     const internal = JSON.stringify({ mode, paths: local.map((entry) => ({ path: entry.id, kind: entry.kind })) });
     hold(mode, paths, internal, signatureOf(mode, paths));
     try {
-      await api.setClipboardFiles({ paths, cut: mode === "cut", internal });
+      await api.set_clipboard_files({ payload: { paths, cut: mode === "cut", internal } });
     } catch (error) {
       useNotificationStore.getState().pushError(normalizeError(error), translate("clipboard.updateFailed"));
       return;
@@ -119,7 +119,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       if (archivePayload(get().internal)) return;
       let payload: ClipboardPayload;
       try {
-        payload = await api.getClipboardFiles();
+        payload = await api.get_clipboard_files();
       } catch {
         return;
       }
@@ -152,7 +152,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       const started = await startOperation({ kind: moving ? "move" : "copy", sources: [...paths], destination, ...operationOptions() });
       if (!started.job || !moving) return;
       get().clear();
-      api.setClipboardFiles({ paths: [], cut: false, internal: null }).catch(() => undefined);
+      api.set_clipboard_files({ payload: { paths: [], cut: false } }).catch(() => undefined);
     },
 
     copyNames: async (entries) => {

@@ -32,7 +32,7 @@ export function BrowsePanel({ start, target, onTarget, onError }: BrowsePanelPro
     let current = true;
     onError(null);
     api
-      .listLinkTargets(folder)
+      .list_link_targets({ directory: folder })
       .then((entries) => current && setListed({ folder, items: entries }))
       .catch((error: unknown) => {
         if (!current) return;

@@ -30,7 +30,7 @@ export function ShortcutInfoSection({ path, name, link, onChanged }: ShortcutInf
     setBusy(true);
     setError(null);
     try {
-      await api.updateLinkTarget(path, target.trim());
+      await api.update_link_target({ path, target: target.trim() });
       onChanged();
     } catch (failure) {
       setError(normalizeError(failure).message);

@@ -48,7 +48,7 @@ const runner: PaletteRunner = {
     const workspace = workspaceFromTabs(tabs, activeTabId, "", count, Date.now());
     if (workspace) void useSettingsStore.getState().mutate((draft) => void draft.extras.workspaces.push(workspace));
   },
-  resolveAndGo: async (query) => openPlace(await api.resolvePathInput(query), true),
+  resolveAndGo: async (query) => openPlace(await api.resolve_path_input({ input: query }), true),
 };
 
 function usePaletteCommands(): PaletteCommand[] {

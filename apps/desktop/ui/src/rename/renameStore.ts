@@ -266,7 +266,7 @@ export const useRenameStore = create<RenameState>((set, get) => {
       if (loaded) return loaded;
       let templates: NewItemTemplate[];
       try {
-        templates = await api.listNewTemplates();
+        templates = await api.list_new_templates();
       } catch {
         templates = [];
       }

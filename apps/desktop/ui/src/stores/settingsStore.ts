@@ -90,7 +90,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: false, shows: null });
     set({ status: "loading", loadError: null });
     try {
-      const [appInfo, settings] = await Promise.all([api.getAppInfo(), api.getSettings()]);
+      const [appInfo, settings] = await Promise.all([api.get_app_info(), api.get_settings()]);
       settle(ticket, settings);
       set({ appInfo, ...shownState(get().settings), status: "ready" });
     } catch (error) {
@@ -104,7 +104,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: false, shows: null });
     let settings: Settings | null = null;
     try {
-      settings = await api.getSettings();
+      settings = await api.get_settings();
     } catch {
       // A failed refresh keeps what is shown.
     }
@@ -116,7 +116,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: true, shows: next });
     set(shownState(previous));
     try {
-      const stored = await api.updateSettings(next);
+      const stored = await api.update_settings({ settings: next });
       settle(ticket, stored);
       set(shownState(previous));
       return true;
@@ -138,7 +138,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: true, shows: null });
     set({ saving: true });
     try {
-      const settings = await api.resetSettings(section ?? null);
+      const settings = await api.reset_settings({ section: section ?? null });
       settle(ticket, settings);
       set(shownState(get().settings));
       useNotificationStore.getState().push({

@@ -34,7 +34,7 @@ export function sessionOperations(store: StoreApi<BrowserState>): SessionOperati
   const save = async () => {
     const state = get();
     if (!state.initialized || !state.tabs.length) return;
-    await api.saveWindowSession(state.windowLabel, buildSession(state));
+    await api.save_window_session({ windowLabel: state.windowLabel, session: buildSession(state) });
   };
   // A failed save is left for the next change to repeat.
   const trigger = createSaveTrigger(() => void save().catch(() => undefined));
@@ -66,7 +66,7 @@ export function sessionOperations(store: StoreApi<BrowserState>): SessionOperati
 
   const createWindow = async (location: Location | null) => {
     await saveSessionNow();
-    return api.createTervaneWindow(location as LocationRef | null);
+    return api.create_tervane_window({ location: location as LocationRef | null });
   };
 
   return {
@@ -111,7 +111,7 @@ export function sessionOperations(store: StoreApi<BrowserState>): SessionOperati
       let merged: WindowSession;
       try {
         await saveSessionNow();
-        merged = await api.mergeAllWindows(get().windowLabel);
+        merged = await api.merge_all_windows({ keepLabel: get().windowLabel });
       } catch (error) {
         errorNotice(error);
         return;
