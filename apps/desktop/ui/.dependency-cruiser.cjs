@@ -13,7 +13,7 @@ const LAYERS = [
   "^src/services/",
   "^src/stores/",
   "^src/actions/",
-  "^src/(features|browser|clipboard|dnd|feedback|keyboard|links|menus|operations|palette|rename|session|settings|tabs|trash|views|dev|test)/",
+  "^src/(features|browser|clipboard|dnd|feedback|keyboard|menus|operations|rename|session|settings|tabs|trash|views|dev|test)/",
   "^src/(app|chrome)/|^src/main\\.tsx$",
 ];
 

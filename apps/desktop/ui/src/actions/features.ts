@@ -47,30 +47,39 @@ export interface FeatureModule {
   actions?: FeatureAction[];
   messages?: MessageTree;
   panels?: FeaturePanel[];
+  /** Drawn once over the window while the shell shows: the feature's dialogs and overlays. */
+  overlays?: ComponentType[];
   loaders?: FeatureLoader[];
 }
 
 interface FeatureRegistry {
   actions: readonly FeatureAction[];
   panels: ReadonlyMap<string, FeaturePanel["component"]>;
+  overlays: readonly ComponentType[];
 }
 
-const useFeatureRegistry = create<FeatureRegistry>(() => ({ actions: [], panels: new Map() }));
+const useFeatureRegistry = create<FeatureRegistry>(() => ({ actions: [], panels: new Map(), overlays: [] }));
 
-/** Adds the module's actions and panels; the returned function takes them away again. */
+/** Adds the module's actions, panels and overlays; the returned function takes them away again. */
 export function registerFeature(feature: FeatureModule): () => void {
   const actions = feature.actions ?? [];
   const panels = feature.panels ?? [];
+  const overlays = feature.overlays ?? [];
   useFeatureRegistry.setState((state) => ({
     actions: [...state.actions, ...actions],
     panels: new Map([...state.panels, ...panels.map((panel) => [panel.slot, panel.component] as const)]),
+    overlays: [...state.overlays, ...overlays],
   }));
   return () =>
     useFeatureRegistry.setState((state) => ({
       actions: state.actions.filter((action) => !actions.includes(action)),
       panels: new Map([...state.panels].filter(([slot, component]) => !panels.some((panel) => panel.slot === slot && panel.component === component))),
+      overlays: state.overlays.filter((overlay) => !overlays.includes(overlay)),
     }));
 }
+
+/** The installed overlays, in install order; follows installs. */
+export const useFeatureOverlays = () => useFeatureRegistry((state) => state.overlays);
 
 /** The panel installed for a slot, if any. */
 export const useFeaturePanel = (slot: string) => useFeatureRegistry((state) => state.panels.get(slot));

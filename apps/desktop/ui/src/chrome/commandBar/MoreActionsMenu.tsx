@@ -9,7 +9,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
-import { ShortcutActionItems } from "../../links/LinkMenuItems";
+import { ShortcutActionItems } from "../../features/links";
 import { SplitMenuItems, TabWindowItems } from "../../tabs/MoreActionsItems";
 import { useActiveTab } from "../../views/navigation";
 import { barEntry, useBarFacts } from "./barAvailability";

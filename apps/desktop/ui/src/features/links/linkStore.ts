@@ -3,15 +3,15 @@
 // new-shortcut dialog, and mending, removing or following a link that needs a question first.
 
 import { create } from "zustand";
-import { announce } from "../feedback/Announcer";
-import { translate } from "../i18n/translate";
-import { api } from "../ipc/api";
-import { normalizeError } from "../ipc/errors";
-import type { LinkInfo } from "../ipc/generated/records";
-import { localLocation } from "../model/locations";
-import { parentPath, pathsEqual } from "../model/paths";
-import { useBrowserStore } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
+import { announce } from "../../feedback/Announcer";
+import { translate } from "../../i18n/translate";
+import { api } from "../../ipc/api";
+import { normalizeError } from "../../ipc/errors";
+import type { LinkInfo } from "../../ipc/generated/records";
+import { localLocation } from "../../model/locations";
+import { parentPath, pathsEqual } from "../../model/paths";
+import { useBrowserStore } from "../../stores/browserStore";
+import { useNotificationStore } from "../../stores/notificationStore";
 import { linkNeighbours } from "./neighbours";
 import { announceCreated, refreshLocalTabs, selectNewPaths, selectionTab, waitForPaths } from "./tabSteps";
 
