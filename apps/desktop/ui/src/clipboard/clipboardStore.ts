@@ -10,7 +10,7 @@ import { normalizeError } from "../ipc/errors";
 import type { ClipboardPayload } from "../ipc/transferTypes";
 import type { ListingEntry } from "../model/entry";
 import { useBrowserStore } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
+import { notices } from "../services/notices";
 import { useSettingsStore } from "../stores/settingsStore";
 import { startOperation } from "../rename/operationClient";
 
@@ -98,7 +98,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     try {
       await api.set_clipboard_files({ payload: { paths, cut: mode === "cut", internal } });
     } catch (error) {
-      useNotificationStore.getState().pushError(normalizeError(error), translate("clipboard.updateFailed"));
+      notices.getState().pushError(normalizeError(error), translate("clipboard.updateFailed"));
       return;
     }
     announce(translate(mode === "cut" ? "clipboard.cut" : "clipboard.copied", { count: paths.length }));
@@ -159,7 +159,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       if (!entries.length) return;
       await navigator.clipboard?.writeText(entries.map((entry) => entry.name).join("\n")).catch(() => undefined);
       const title = entries.length === 1 ? translate("clipboard.copiedName") : translate("clipboard.copiedNames", { count: entries.length });
-      useNotificationStore.getState().push({ title, tone: "success", durationMs: 2500, force: true });
+      notices.getState().push({ title, tone: "success", durationMs: 2500, force: true });
       announce(title);
     },
 

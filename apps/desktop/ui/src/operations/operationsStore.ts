@@ -9,7 +9,7 @@ import { translate } from "../i18n/translate";
 import { IpcError, normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { ConflictResolution, ErrorResolution, OperationHistory, OperationJob, OperationRecovery, OperationRequest } from "../ipc/generated/records";
 import { isMissingCommand } from "../model/missingCommand";
-import { useNotificationStore } from "../stores/notificationStore";
+import { notices } from "../services/notices";
 import { useSettingsStore } from "../stores/settingsStore";
 import { byCreatedAt, finishedAnnouncement, isFinal, isStaleUpdate } from "./jobRules";
 import { api } from "../ipc/api";
@@ -66,7 +66,7 @@ export interface OperationsState {
 
 export const isJob = (result: OperationJob | ErrorRecord): result is OperationJob => "createdAt" in result;
 
-const showError = (error: unknown, title?: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
+const showError = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
 /** A confirmation switch of the settings; on while the settings are not loaded. */
 export function confirmationOn(key: "confirmTrash" | "confirmEmptyTrash" | "confirmPermanentDelete"): boolean {

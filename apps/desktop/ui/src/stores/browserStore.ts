@@ -34,7 +34,7 @@ import { calculateFolderSizes } from "../services/folderSizes";
 import type { ListingPort } from "../services/listingPort";
 import { isLinkEntry } from "../model/linkKinds";
 import { forgetTabScroll } from "../services/scrollMemory";
-import { useNotificationStore } from "./notificationStore";
+import { notices } from "../services/notices";
 import { useSettingsStore } from "./settingsStore";
 import { sessionOperations } from "./browser/sessionOperations";
 import type { WindowSession } from "../ipc/sessionTypes";
@@ -46,8 +46,8 @@ import type { BrowserState, EntrySource } from "./browser/browserState";
 export type { BrowserState } from "./browser/browserState";
 
 const settings = () => useSettingsStore.getState().settings;
-const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => useNotificationStore.getState().push({ title, tone, durationMs });
-const errorNotice = (error: unknown, title?: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
+const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => notices.getState().push({ title, tone, durationMs });
+const errorNotice = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
 const entrySources = new Map<string, EntrySource>();
 
@@ -89,7 +89,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     settings,
     writeListing: patchTab,
     setRecents: (recents) => set({ recents }),
-    reportError: (error, title) => useNotificationStore.getState().pushError(error, title),
+    reportError: (error, title) => notices.getState().pushError(error, title),
   };
   const load = (tabId: string, options: LoadOptions) => loadTab(listing, get().listingLoaders, tabId, options);
   const defaults = () => defaultViewPrefs(settings());

@@ -9,7 +9,7 @@ import { api } from "../ipc/api";
 import { normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { AppInfo, Settings } from "../ipc/types";
 import { applyAppearance } from "../theme/appearance";
-import { useNotificationStore } from "./notificationStore";
+import { notices } from "../services/notices";
 import { usePlatformStore } from "./platformStore";
 
 type SettingsStatus = "idle" | "loading" | "ready" | "error";
@@ -77,7 +77,7 @@ function shownState(fallback: Settings | null): { settings: Settings | null; sav
 }
 
 function notifyError(error: unknown, title?: string): void {
-  useNotificationStore.getState().pushError(normalizeError(error), title);
+  notices.getState().pushError(normalizeError(error), title);
 }
 
 export const useSettingsStore = create<SettingsState>((set, get) => ({
@@ -141,7 +141,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
       const settings = await api.reset_settings({ section: section ?? null });
       settle(ticket, settings);
       set(shownState(get().settings));
-      useNotificationStore.getState().push({
+      notices.getState().push({
         title: translate(section ? "toasts.resetSection" : "toasts.resetAll"),
         tone: "success",
       });

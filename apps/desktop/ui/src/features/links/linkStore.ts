@@ -11,7 +11,7 @@ import type { LinkInfo } from "../../ipc/generated/records";
 import { localLocation } from "../../model/locations";
 import { parentPath, pathsEqual } from "../../model/paths";
 import { useBrowserStore } from "../../stores/browserStore";
-import { useNotificationStore } from "../../stores/notificationStore";
+import { notices } from "../../services/notices";
 import { linkNeighbours } from "./neighbours";
 import { announceCreated, refreshLocalTabs, selectNewPaths, selectionTab, waitForPaths } from "./tabSteps";
 
@@ -77,7 +77,7 @@ interface LinkState {
 }
 
 const browser = () => useBrowserStore.getState();
-const errorNotice = (error: unknown, title: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
+const errorNotice = (error: unknown, title: string) => notices.getState().pushError(normalizeError(error), title);
 const messageOf = (error: unknown) => normalizeError(error).message;
 const isBroken = (info: LinkInfo) => info.loopDetected || info.broken;
 

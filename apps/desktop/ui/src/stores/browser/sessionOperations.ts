@@ -13,7 +13,7 @@ import { cancelTabLoad } from "../../services/loadTab";
 import { makeTab, type BrowserTab } from "../../model/tab";
 import { defaultViewPrefs } from "../../model/viewPrefs";
 import { flushViewMemorySaves } from "../../services/viewMemory";
-import { useNotificationStore } from "../notificationStore";
+import { notices } from "../../services/notices";
 import { useSettingsStore } from "../settingsStore";
 import type { BrowserState, SessionOperations } from "./browserState";
 import { createSaveTrigger } from "../../services/saveTrigger";
@@ -25,8 +25,8 @@ import { workspaceSeeds } from "../../model/workspaces";
 const NOTICE_MS = 2500;
 
 const defaults = () => defaultViewPrefs(useSettingsStore.getState().settings);
-const errorNotice = (error: unknown) => useNotificationStore.getState().pushError(normalizeError(error));
-const successNotice = (title: string) => useNotificationStore.getState().push({ title, tone: "success", durationMs: NOTICE_MS });
+const errorNotice = (error: unknown) => notices.getState().pushError(normalizeError(error));
+const successNotice = (title: string) => notices.getState().push({ title, tone: "success", durationMs: NOTICE_MS });
 
 export function sessionOperations(store: StoreApi<BrowserState>): SessionOperations {
   const { getState: get, setState: set } = store;
