@@ -13,9 +13,16 @@ const LAYERS = [
   "^src/services/",
   "^src/stores/",
   "^src/actions/",
-  "^src/(features|browser|clipboard|dnd|feedback|keyboard|links|menus|operations|palette|rename|session|settings|tabs|trash|views|dev|test)/",
+  "^src/(features|browser|clipboard|dnd|feedback|keyboard|menus|operations|rename|session|settings|tabs|trash|views|dev|test)/",
   "^src/(app|chrome)/|^src/main\\.tsx$",
 ];
+
+// The store rules' known violations (the stores that still read the settings store or act on the
+// browser store) are listed in .dependency-cruiser-known-violations.json, which `npm run lint`
+// ignores; any other fails, and each one mended leaves the list (npx depcruise-baseline).
+// The stores (zustand slices) and the browser store's slice modules, which are one store with it.
+const STORE = "(^src/stores/(?!testFolders)[^/]+|Store|^src/stores/browser/[^/]+)\\.ts$";
+const BROWSER_STORE = "^src/stores/(browserStore|browser/[^/]+)\\.ts$";
 
 const upward = LAYERS.slice(0, -1).map((from, index) => ({
   name: `layer-${index}-imports-upward`,
@@ -34,6 +41,20 @@ module.exports = {
       to: { circular: true, viaOnly: { dependencyTypesNot: ["type-only"] } },
     },
     ...upward,
+    {
+      name: "store-imports-another-store",
+      comment: "a store never imports another store's hook: cross-store work goes through actions or services",
+      severity: "error",
+      from: { path: STORE, pathNot: BROWSER_STORE },
+      to: { path: STORE, dependencyTypesNot: ["type-only"] },
+    },
+    {
+      name: "browser-store-imports-another-store",
+      comment: "the browser store and its slice modules are one store; any other is reached through actions or services",
+      severity: "error",
+      from: { path: BROWSER_STORE },
+      to: { path: STORE, pathNot: BROWSER_STORE, dependencyTypesNot: ["type-only"] },
+    },
     {
       name: "feature-through-index",
       comment: "another module reaches a feature only through its index.ts",

@@ -12,6 +12,7 @@
 #include "browsing/window_session.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_shape.hpp"
 
 namespace tervane::desktop {
 
@@ -54,6 +55,7 @@ namespace tervane::core::json {
 template <>
 struct Codec<desktop::WindowSessionMap> {
     static ReadResult<desktop::WindowSessionMap> read(const Value& value);
+    static void describe(TypeVisitor& visitor) { visitor.map(&json::describe<desktop::WindowSession>); }
     static void write(Writer& writer, const desktop::WindowSessionMap& value) {
         writer.begin_object();
         for (const auto& [label, session] : value) {

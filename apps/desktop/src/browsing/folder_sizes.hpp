@@ -13,6 +13,7 @@
 
 #include "browsing/folder_source.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_shape.hpp"
 
 namespace tervane::desktop {
 
@@ -37,6 +38,8 @@ namespace tervane::core::json {
 
 template <>
 struct Codec<desktop::FolderSizes> {
+    // Bytes per path; null where no size could be had.
+    static void describe(TypeVisitor& visitor) { visitor.map(&json::describe<std::optional<std::uint64_t>>); }
     static void write(Writer& writer, const desktop::FolderSizes& value);
 };
 

@@ -12,7 +12,8 @@
 // first failure rejects the call before the handler runs. A `std::optional<T>` argument is
 // optional (a missing key or null is absent); any other is required. A `Channel` argument is a
 // channel named by its key ("__CHANNEL__:<id>"). Keys no parameter names are ignored. What the
-// injected services reach (service_reach.hpp) goes with the handler, for the table's lanes.
+// injected services reach (service_reach.hpp) goes with the handler, for the table's lanes, and
+// so do the argument keys with their types and the result (command_signature.hpp), for the page.
 //
 // A handler whose work blocks returns a CommandTask and awaits its blocking steps:
 //
@@ -33,6 +34,7 @@
 #include "dispatch/injected.hpp"
 #include "dispatch/rejection_texts.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_shape.hpp"
 
 namespace tervane::desktop {
 
@@ -47,6 +49,7 @@ struct Signature : Signature<decltype(&F::operator())> {};
 template <class R, class... Ps>
 struct Signature<R (*)(Ps...)> {
     using Params = std::tuple<Ps...>;
+    using Return = R;
 };
 template <class R, class... Ps>
 struct Signature<R(Ps...)> : Signature<R (*)(Ps...)> {};
@@ -128,6 +131,41 @@ auto decode_param(CommandContext& ctx, const CommandCall& call, std::string_view
     }
 }
 
+// What a handler's return answers with: a task's value, a Result's value, void for null.
+template <class R>
+struct Answered {
+    using type = R;
+};
+template <class R>
+struct Answered<CommandTask<R>> : Answered<R> {};
+template <class R>
+struct Answered<core::Result<R>> : Answered<R> {};
+
+template <class P, std::size_t N>
+void declare_argument(CommandSignature& signature, const std::array<std::string_view, N>& keys, std::size_t& next) {
+    if constexpr (!is_injected<P>) {
+        using T = std::remove_cvref_t<P>;
+        if constexpr (std::is_same_v<T, Channel>)
+            signature.arguments.push_back({keys[next], nullptr, false});
+        else
+            signature.arguments.push_back({keys[next], &core::json::describe<T>, core::json::is_optional<T>::value});
+        ++next;
+    }
+}
+
+template <class Handler, std::size_t N>
+CommandSignature signature_of(const std::array<std::string_view, N>& keys) {
+    using Params = typename Signature<Handler>::Params;
+    using Result = typename Answered<typename Signature<Handler>::Return>::type;
+    CommandSignature signature{.declared = true, .arguments = {}, .result = nullptr};
+    if constexpr (!std::is_void_v<Result>) signature.result = &core::json::describe<Result>;
+    std::size_t next = 0;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (declare_argument<std::tuple_element_t<I, Params>>(signature, keys, next), ...);
+    }(std::make_index_sequence<std::tuple_size_v<Params>>{});
+    return signature;
+}
+
 // The answer of a coroutine handler, once it has run.
 template <class R>
 AnswerTask answer_when_done(CommandTask<R> task) {
@@ -170,12 +208,12 @@ CommandHandler adapt(Handler handler, Keys... keys) {
     using H = std::decay_t<Handler>;
     using Params = typename adapter_detail::Signature<H>::Params;
     constexpr std::size_t N = sizeof...(Keys);
+    const std::array<std::string_view, N> names{std::string_view(keys)...};
     return CommandHandler(
-        [handler = H(std::move(handler)), keys = std::array<std::string_view, N>{std::string_view(keys)...}](
-            CommandContext& ctx, const CommandCall& call) -> AnswerTask {
-            return adapter_detail::decode_and_run<H, Params, N>(handler, keys, ctx, call);
+        [handler = H(std::move(handler)), names](CommandContext& ctx, const CommandCall& call) -> AnswerTask {
+            return adapter_detail::decode_and_run<H, Params, N>(handler, names, ctx, call);
         },
-        adapter_detail::ParamCount<Params>::reach);
+        adapter_detail::ParamCount<Params>::reach, adapter_detail::signature_of<H>(names));
 }
 
 }  // namespace tervane::desktop

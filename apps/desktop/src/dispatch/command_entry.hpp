@@ -10,6 +10,7 @@
 #include "dispatch/answer.hpp"
 #include "dispatch/call.hpp"
 #include "dispatch/command_context.hpp"
+#include "dispatch/command_signature.hpp"
 #include "dispatch/command_task.hpp"
 #include "dispatch/service_reach.hpp"
 #include "dispatch/strand_key.hpp"
@@ -29,8 +30,9 @@ enum class CommandKind { sync, blocking, control, main, async };
 
 using AnswerTask = CommandTask<Answer>;
 
-// A handler with what its injected services reach outside the process (adapt() fills it in
-// from the handler's parameters; a bare callable reaches nothing that the table can see).
+// A handler with what its injected services reach outside the process and its signature (adapt()
+// fills both in from the handler's parameters; a bare callable reaches nothing and declares
+// nothing that the table can see).
 class CommandHandler {
 public:
     using Run = std::function<AnswerTask(CommandContext&, const CommandCall&)>;
@@ -39,15 +41,18 @@ public:
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, CommandHandler> &&
                  std::is_invocable_r_v<AnswerTask, F&, CommandContext&, const CommandCall&>)
-    CommandHandler(F run, Reach reaches = Reach::none) : run_(std::move(run)), reaches_(reaches) {}
+    CommandHandler(F run, Reach reaches = Reach::none, CommandSignature signature = {})
+        : run_(std::move(run)), reaches_(reaches), signature_(std::move(signature)) {}
 
     AnswerTask operator()(CommandContext& context, const CommandCall& call) const { return run_(context, call); }
     explicit operator bool() const { return static_cast<bool>(run_); }
     Reach reaches() const { return reaches_; }
+    const CommandSignature& signature() const { return signature_; }
 
 private:
     Run run_;
     Reach reaches_ = Reach::none;
+    CommandSignature signature_;
 };
 
 struct CommandEntry {

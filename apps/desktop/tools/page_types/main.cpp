@@ -1,5 +1,5 @@
-// Build tool: writes the TypeScript types of the records the page reads, and the names of the
-// commands it may call.
+// Build tool: writes the TypeScript types of the records the page reads, and the commands it may
+// call with their arguments and results.
 // Usage: tervane_page_types_generator <records.ts> <commands.ts>
 
 #include <cstdio>
@@ -27,6 +27,15 @@ bool write_file(const char* path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+tervane::page_types::CommandShape shape_of(const tervane::desktop::CommandEntry& entry) {
+    const auto& signature = entry.handler.signature();
+    tervane::page_types::CommandShape shape{
+        .name = entry.name, .declared = signature.declared, .arguments = {}, .result = signature.result};
+    for (const auto& argument : signature.arguments)
+        shape.arguments.push_back({std::string(argument.key), argument.type, argument.optional});
+    return shape;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,9 +56,15 @@ int main(int argc, char** argv) {
     types.add<tervane::core::LinkInfo>();
     types.add<tervane::desktop::CreateLinkRequest>();
     types.add<tervane::desktop::LinkTargetEntry>();
-    std::vector<std::string> names;
-    for (const auto& entry : tervane::desktop::command_table()) names.push_back(entry.name);
-    const bool written = write_file(argv[1], types.module_text()) &&
-                         write_file(argv[2], tervane::page_types::command_names_module(std::move(names)));
-    return written ? 0 : 1;
+    std::vector<tervane::page_types::CommandShape> commands;
+    for (const auto& entry : tervane::desktop::command_table()) commands.push_back(shape_of(entry));
+    try {
+        // Written first: walking the commands adds the records they reach.
+        const std::string commands_text = tervane::page_types::commands_module(std::move(commands), types);
+        const bool written = write_file(argv[1], types.module_text()) && write_file(argv[2], commands_text);
+        return written ? 0 : 1;
+    } catch (const tervane::page_types::RecordNameClash& clash) {
+        std::fprintf(stderr, "%s\n", clash.what());
+        return 1;
+    }
 }

@@ -1,85 +1,71 @@
 #pragma once
-// The TypeScript form of records, taken from their field tables: the page's types cannot drift
-// from what the back end writes.
+// The TypeScript form of records and commands, taken from the field tables and the command rows'
+// signatures: the page's types and calls cannot drift from what the back end reads and writes.
 
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
-#include <type_traits>
+#include <string_view>
 #include <vector>
 
-#include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_shape.hpp"
 
 namespace tervane::page_types {
 
 namespace json = core::json;
 
-template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
-
-// Collects one interface per record reached from the records added.
+// Collects one interface per record reached from the types described.
 class TypeScriptTypes {
 public:
     template <json::Record T>
     void add() {
-        const std::string name(json::Fields<T>::name);
-        if (interfaces_.contains(name)) return;
-        interfaces_[name];  // reserved first, so a record that holds itself ends the walk
-        std::string body;
-        std::apply([&](const auto&... fields) { (add_member(body, fields), ...); }, json::Fields<T>::list);
-        interfaces_[name] = std::move(body);
+        type_of(&json::describe<T>);
     }
+
+    // The TypeScript type of a described type; the records it reaches join the module.
+    std::string type_of(json::DescribeType type);
 
     // Every interface, by name, as one module.
     std::string module_text() const;
 
+    // The records the module exports whose names appear as words in `text`, in byte order.
+    std::set<std::string> named_in(std::string_view text) const;
+
 private:
-    template <class Desc>
-    void add_member(std::string& body, const Desc& field) {
-        using M = typename Desc::member_type;
-        // The writers leave out an empty omit_empty member, and write an absent optional as null.
-        const bool omitted = (field.flags & json::omit_empty) != 0;
-        std::string type;
-        if constexpr (json::is_optional<M>::value)
-            type = omitted ? type_of<typename M::value_type>() : type_of<M>();
-        else
-            type = type_of<M>();
-        body += "  " + std::string(field.name) + (omitted ? "?: " : ": ") + type + ";\n";
-    }
+    friend class TypeText;
+    void add_record(std::string_view name, json::DescribeMembers members);
 
-    template <class T>
-    std::string type_of() {
-        if constexpr (std::is_same_v<T, bool>)
-            return "boolean";
-        else if constexpr (std::is_arithmetic_v<T>)
-            return "number";
-        else if constexpr (std::is_same_v<T, std::string>)
-            return "string";
-        else if constexpr (std::is_same_v<T, json::Value>)
-            return "unknown";
-        else if constexpr (json::is_optional<T>::value)
-            return type_of<typename T::value_type>() + " | null";
-        else if constexpr (is_vector<T>::value) {
-            const std::string element = type_of<typename T::value_type>();
-            return element.find(' ') == std::string::npos ? element + "[]" : "(" + element + ")[]";
-        } else if constexpr (json::NamedEnum<T>) {
-            std::string names;
-            for (const auto name : json::EnumNames<T>::names)
-                names += (names.empty() ? "\"" : " | \"") + std::string(name) + "\"";
-            return names;
-        } else {
-            static_assert(json::Record<T>, "a member type without a TypeScript form");
-            add<T>();
-            return std::string(json::Fields<T>::name);
-        }
-    }
-
-    std::map<std::string, std::string> interfaces_;
+    struct Interface {
+        json::DescribeMembers identity = nullptr;
+        std::string body;
+    };
+    std::map<std::string, Interface, std::less<>> interfaces_;
 };
 
-// The command names the back end answers, in byte order, as a TypeScript module: the page's
-// calls are typed by them, so a misspelt name does not build.
-std::string command_names_module(std::vector<std::string> names);
+// Two records of one name would make one page type of two back-end types.
+class RecordNameClash : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One command as the page sees it. Without a declared signature its arguments and result are unknown.
+struct CommandShape {
+    struct Argument {
+        std::string key;
+        json::DescribeType type = nullptr;  // null for a channel
+        bool optional = false;
+    };
+    std::string name;
+    bool declared = false;
+    std::vector<Argument> arguments;
+    json::DescribeType result = nullptr;  // null: answers null
+};
+
+// The commands the back end answers, in byte order, as a TypeScript module: their names, and
+// under each name its arguments and its result. The page's calls are typed by them, so a
+// misspelt name, a wrong key or a result read as the wrong record does not build. The records
+// the commands reach join `types`.
+std::string commands_module(std::vector<CommandShape> commands, TypeScriptTypes& types);
 
 }  // namespace tervane::page_types

@@ -96,12 +96,63 @@ TEST(PageTypes, MembersTakeTheFormTheWritersGiveThem) {
     EXPECT_EQ(text.substr(text.find("\nexport")), expected);
 }
 
-TEST(PageTypes, CommandNamesSortedOnceEach) {
-    const std::string text = command_names_module({"open_item", "get_settings", "open_item"});
-    EXPECT_NE(text.find("export const COMMAND_NAMES = [\n  \"get_settings\",\n  \"open_item\",\n] as const;\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("export type CommandName = (typeof COMMAND_NAMES)[number];"), std::string::npos) << text;
+// Each command once, in byte order, with its keys and result; the records they name imported,
+// and a row without a declared signature typed as unknown rather than guessed.
+TEST(PageTypes, CommandsCarryTheirArgumentsAndResults) {
+    TypeScriptTypes types;
+    std::vector<CommandShape> commands;
+    commands.push_back({.name = "open_item",
+                        .declared = true,
+                        .arguments = {{"path", &json::describe<std::string>, false}},
+                        .result = nullptr});
+    commands.push_back({.name = "get_outer", .declared = true, .arguments = {}, .result = &json::describe<Outer>});
+    commands.push_back(
+        {.name = "list_stream",
+         .declared = true,
+         .arguments = {{"limit", &json::describe<std::optional<std::uint32_t>>, true}, {"onBatch", nullptr, false}},
+         .result = &json::describe<std::vector<Inner>>});
+    commands.push_back({.name = "bare", .declared = false, .arguments = {}, .result = nullptr});
+    commands.push_back(commands.front());
+    const std::string text = commands_module(std::move(commands), types);
+    for (const std::string_view expected : {
+             "import type {\n  Inner,\n  Outer,\n} from \"./records\";\n",
+             "export const COMMAND_NAMES = [\n  \"bare\",\n  \"get_outer\",\n  \"list_stream\",\n  \"open_item\",\n] "
+             "as const;\n",
+             "export type CommandName = (typeof COMMAND_NAMES)[number];\n",
+             "export interface CommandArguments {\n  bare: Record<string, unknown>;\n  get_outer: Record<string, "
+             "never>;\n"
+             "  list_stream: { limit?: number | null; onBatch: ChannelArgument };\n  open_item: { path: string };\n}\n",
+             "export interface CommandResults {\n  bare: unknown;\n  get_outer: Outer;\n  list_stream: Inner[];\n"
+             "  open_item: null;\n}\n",
+         })
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
+    EXPECT_NE(types.module_text().find("export interface Outer {"), std::string::npos);
+}
+
+struct Twin {
+    bool set = false;
+    bool operator==(const Twin&) const = default;
+};
+
+}  // namespace
+}  // namespace tervane::page_types
+
+namespace tervane::core::json {
+template <>
+struct Fields<page_types::Twin> {
+    static constexpr std::string_view name = "Inner";
+    static constexpr auto list = std::tuple{field("set", &page_types::Twin::set)};
+};
+}  // namespace tervane::core::json
+
+namespace tervane::page_types {
+namespace {
+
+// One page type must not stand for two back-end records.
+TEST(PageTypes, TwoRecordsOfOneNameAreRefused) {
+    TypeScriptTypes types;
+    types.add<Inner>();
+    EXPECT_THROW(types.add<Twin>(), RecordNameClash);
 }
 
 }  // namespace

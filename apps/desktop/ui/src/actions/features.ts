@@ -1,6 +1,7 @@
 // A feature is one folder whose index.ts exports one FeatureModule: the actions it adds, its
 // messages, the panels it draws in the window's slots and the providers it lists. The app's
-// module list installs every feature; menus, the palette and the pages read what is installed.
+// module list installs every feature; the menus, the palette, the command bar, the keys and the
+// pages read what is installed.
 
 import type { ComponentType } from "react";
 import { create } from "zustand";
@@ -9,9 +10,12 @@ import type { BrowserTab } from "../model/tab";
 import type { ListingPort } from "../services/listingPort";
 import type { LoadOptions } from "../services/loadTab";
 
-/** Where a feature's action is offered, and in which order among the others there. */
+/**
+ * Where a feature's action is offered, and in which order among the others there: the palette,
+ * the item menu, the background menu, or the command bar's More actions menu.
+ */
 interface ActionPlacement {
-  slot: "palette" | "background";
+  slot: "palette" | "item" | "background" | "more";
   order: number;
 }
 
@@ -22,7 +26,9 @@ export interface FeatureAction {
   /** Whether the action applies to the tab shown now. */
   when: (tab: BrowserTab) => boolean;
   run: (tab: BrowserTab) => unknown;
-  menu?: ActionPlacement;
+  menu?: ActionPlacement | readonly ActionPlacement[];
+  /** The key combination that runs it in the folder view ("Ctrl+Shift+R"); the window's own keys come first. */
+  keys?: string;
 }
 
 /** A page drawn for a slot such as "tab:trash" (the tab of that provider). */
@@ -41,37 +47,64 @@ export interface FeatureModule {
   actions?: FeatureAction[];
   messages?: MessageTree;
   panels?: FeaturePanel[];
+  /** Drawn once over the window while the shell shows: the feature's dialogs and overlays. */
+  overlays?: ComponentType[];
   loaders?: FeatureLoader[];
 }
 
 interface FeatureRegistry {
   actions: readonly FeatureAction[];
   panels: ReadonlyMap<string, FeaturePanel["component"]>;
+  overlays: readonly ComponentType[];
 }
 
-const useFeatureRegistry = create<FeatureRegistry>(() => ({ actions: [], panels: new Map() }));
+const useFeatureRegistry = create<FeatureRegistry>(() => ({ actions: [], panels: new Map(), overlays: [] }));
 
-/** Adds the module's actions and panels; the returned function takes them away again. */
+/** Adds the module's actions, panels and overlays; the returned function takes them away again. */
 export function registerFeature(feature: FeatureModule): () => void {
   const actions = feature.actions ?? [];
   const panels = feature.panels ?? [];
+  const overlays = feature.overlays ?? [];
   useFeatureRegistry.setState((state) => ({
     actions: [...state.actions, ...actions],
     panels: new Map([...state.panels, ...panels.map((panel) => [panel.slot, panel.component] as const)]),
+    overlays: [...state.overlays, ...overlays],
   }));
   return () =>
     useFeatureRegistry.setState((state) => ({
       actions: state.actions.filter((action) => !actions.includes(action)),
       panels: new Map([...state.panels].filter(([slot, component]) => !panels.some((panel) => panel.slot === slot && panel.component === component))),
+      overlays: state.overlays.filter((overlay) => !overlays.includes(overlay)),
     }));
 }
+
+/** The installed overlays, in install order; follows installs. */
+export const useFeatureOverlays = () => useFeatureRegistry((state) => state.overlays);
 
 /** The panel installed for a slot, if any. */
 export const useFeaturePanel = (slot: string) => useFeatureRegistry((state) => state.panels.get(slot));
 
-/** The installed actions offered in a slot that apply to the tab, in their order; follows installs. */
-export function useFeatureActions(slot: ActionPlacement["slot"], tab: BrowserTab | undefined): FeatureAction[] {
-  const actions = useFeatureRegistry((state) => state.actions);
+type Slot = ActionPlacement["slot"];
+
+const placementIn = (action: FeatureAction, slot: Slot): ActionPlacement | undefined =>
+  (Array.isArray(action.menu) ? action.menu : action.menu ? [action.menu] : []).find((placement: ActionPlacement) => placement.slot === slot);
+
+function offeredIn(actions: readonly FeatureAction[], slot: Slot, tab: BrowserTab | undefined): FeatureAction[] {
   if (!tab) return [];
-  return actions.filter((action) => action.menu?.slot === slot && action.when(tab)).sort((a, b) => (a.menu?.order ?? 0) - (b.menu?.order ?? 0));
+  return actions
+    .filter((action) => placementIn(action, slot) && action.when(tab))
+    .sort((a, b) => (placementIn(a, slot)?.order ?? 0) - (placementIn(b, slot)?.order ?? 0));
 }
+
+/** The installed actions offered in a slot that apply to the tab, in their order, as they are now. */
+export const featureActionsIn = (slot: Slot, tab: BrowserTab | undefined): FeatureAction[] => offeredIn(useFeatureRegistry.getState().actions, slot, tab);
+
+/** The same as a render value: follows installs. */
+export function useFeatureActions(slot: Slot, tab: BrowserTab | undefined): FeatureAction[] {
+  const actions = useFeatureRegistry((state) => state.actions);
+  return offeredIn(actions, slot, tab);
+}
+
+/** The installed action bound to a key combination that applies to the tab, if any. */
+export const featureActionForKeys = (combo: string, tab: BrowserTab): FeatureAction | undefined =>
+  useFeatureRegistry.getState().actions.find((action) => action.keys === combo && action.when(tab));

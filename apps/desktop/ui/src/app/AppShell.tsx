@@ -8,8 +8,8 @@ import { DragLayer } from "../dnd/DragLayer";
 import { useFileDropFeed } from "../dnd/useFileDropFeed";
 import { useItemNeighbours } from "../rename/useItemNeighbours";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
-import { LinkDialogs } from "../links/LinkDialogs";
 import { OperationsHost } from "../operations/OperationsHost";
+import { useFeatureOverlays } from "../actions/features";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
 import { PaneArea } from "../views/PaneArea";
@@ -17,7 +17,6 @@ import { TitleBar } from "../tabs/TitleBar";
 import { HelpDialog } from "../keyboard/HelpDialog";
 import { useActionBindings } from "../keyboard/useActionBindings";
 import { useWindowKeys } from "../keyboard/useWindowKeys";
-import { CommandPalette } from "../palette/CommandPalette";
 import { FirstRunSetup } from "./FirstRunSetup";
 import { DebugOverlay, RecoveryNotice } from "./ShellNotices";
 import { LoadErrorScreen, LoadingScreen } from "../feedback/StartScreens";
@@ -67,10 +66,9 @@ export function AppShell() {
             <SettingsDialog />
           </Suspense>
         )}
-        <CommandPalette />
         <HelpDialog />
         <FirstRunSetup />
-        <LinkDialogs />
+        <FeatureOverlays />
         <DragLayer />
       </>
     );
@@ -81,4 +79,10 @@ export function AppShell() {
       <Notifications />
     </>
   );
+}
+
+/** The installed features' dialogs and overlays. */
+function FeatureOverlays() {
+  const overlays = useFeatureOverlays();
+  return overlays.map((Overlay, index) => <Overlay key={index} />);
 }

@@ -58,7 +58,7 @@ function SetupDialog({ appInfo, settings }: { appInfo: AppInfo; settings: Settin
     setWriting(true);
     if (chosen?.indexHome) {
       try {
-        await api.addIndexLocation(homeFolder());
+        await api.add_index_location({ path: homeFolder() });
       } catch (error) {
         useNotificationStore.getState().pushError(normalizeError(error));
       }

@@ -2,11 +2,13 @@
 // one folder under features/ and one line here.
 
 import { registerFeature, type FeatureModule } from "../actions/features";
+import { linksFeature } from "../features/links";
+import { paletteFeature } from "../features/palette";
 import { trashFeature } from "../features/trash";
 import { addMessages } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 
-const FEATURES: readonly FeatureModule[] = [trashFeature];
+const FEATURES: readonly FeatureModule[] = [paletteFeature, linksFeature, trashFeature];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */
 export function installFeatures(features: readonly FeatureModule[] = FEATURES): () => void {

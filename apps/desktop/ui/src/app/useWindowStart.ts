@@ -15,7 +15,7 @@ import { applyAppearance } from "../theme/appearance";
 const DARK_SCHEME_QUERY = "(prefers-color-scheme: dark)";
 
 function syncWindowTheme(theme: "light" | "dark", highContrast: boolean | undefined): void {
-  if (isInsideShell()) api.syncWindowTheme(theme === "dark", highContrast ?? false).catch(() => undefined);
+  if (isInsideShell()) api.sync_window_theme({ dark: theme === "dark", highContrast: highContrast ?? false }).catch(() => undefined);
 }
 
 export function useWindowStart(): void {

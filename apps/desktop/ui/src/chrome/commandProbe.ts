@@ -3,8 +3,8 @@
 
 import { useEffect, useState } from "react";
 import { isMissingCommand } from "../model/missingCommand";
-import type { CommandName } from "../ipc/commandNames";
-import { invokeUnreported } from "../ipc/invoke";
+import type { CommandName } from "../ipc/commands";
+import { probeCommand } from "../ipc/invoke";
 
 const answers = new Map<CommandName, Promise<boolean>>();
 
@@ -12,7 +12,7 @@ function commandAvailable(command: CommandName): Promise<boolean> {
   let answer = answers.get(command);
   if (!answer) {
     // Any answer but "not found", a refusal of the empty arguments included, means it exists.
-    answer = invokeUnreported(command, {}).then(
+    answer = probeCommand(command).then(
       () => true,
       (failure: unknown) => !isMissingCommand(failure),
     );

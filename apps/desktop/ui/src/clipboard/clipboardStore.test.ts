@@ -90,7 +90,7 @@ describe("the item clipboard", () => {
     expect([...clipboard().cutSet]).toEqual(["/d/sub", "/d/a"]);
     await clipboard().paste(tabId(), "/e");
     expect(requests()).toEqual([{ kind: "move", sources: ["/d/sub", "/d/a"], destination: "/e", preserveTimestamps: true, verifyCopy: false, entries: [] }]);
-    expect(system).toEqual({ paths: [], cut: false, internal: null });
+    expect(system).toEqual({ paths: [], cut: false });
     expect(clipboard()).toMatchObject({ mode: null, paths: [] });
     expect(clipboard().cutSet.size).toBe(0);
   });

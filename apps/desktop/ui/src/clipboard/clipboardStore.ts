@@ -10,7 +10,7 @@ import { normalizeError } from "../ipc/errors";
 import type { ClipboardPayload } from "../ipc/transferTypes";
 import type { ListingEntry } from "../model/entry";
 import { useBrowserStore } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
+import { notices } from "../services/notices";
 import { useSettingsStore } from "../stores/settingsStore";
 import { startOperation } from "../rename/operationClient";
 
@@ -96,9 +96,9 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     const internal = JSON.stringify({ mode, paths: local.map((entry) => ({ path: entry.id, kind: entry.kind })) });
     hold(mode, paths, internal, signatureOf(mode, paths));
     try {
-      await api.setClipboardFiles({ paths, cut: mode === "cut", internal });
+      await api.set_clipboard_files({ payload: { paths, cut: mode === "cut", internal } });
     } catch (error) {
-      useNotificationStore.getState().pushError(normalizeError(error), translate("clipboard.updateFailed"));
+      notices.getState().pushError(normalizeError(error), translate("clipboard.updateFailed"));
       return;
     }
     announce(translate(mode === "cut" ? "clipboard.cut" : "clipboard.copied", { count: paths.length }));
@@ -119,7 +119,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       if (archivePayload(get().internal)) return;
       let payload: ClipboardPayload;
       try {
-        payload = await api.getClipboardFiles();
+        payload = await api.get_clipboard_files();
       } catch {
         return;
       }
@@ -152,14 +152,14 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       const started = await startOperation({ kind: moving ? "move" : "copy", sources: [...paths], destination, ...operationOptions() });
       if (!started.job || !moving) return;
       get().clear();
-      api.setClipboardFiles({ paths: [], cut: false, internal: null }).catch(() => undefined);
+      api.set_clipboard_files({ payload: { paths: [], cut: false } }).catch(() => undefined);
     },
 
     copyNames: async (entries) => {
       if (!entries.length) return;
       await navigator.clipboard?.writeText(entries.map((entry) => entry.name).join("\n")).catch(() => undefined);
       const title = entries.length === 1 ? translate("clipboard.copiedName") : translate("clipboard.copiedNames", { count: entries.length });
-      useNotificationStore.getState().push({ title, tone: "success", durationMs: 2500, force: true });
+      notices.getState().push({ title, tone: "success", durationMs: 2500, force: true });
       announce(title);
     },
 

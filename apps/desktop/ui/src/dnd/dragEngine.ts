@@ -323,7 +323,7 @@ async function dragOut(current: Drag): Promise<void> {
   dragOutRunning = true;
   let answer: string;
   try {
-    answer = await api.startDragOut(paths, allowMove);
+    answer = await api.start_drag_out({ paths, allowMove });
   } catch (error) {
     useNotificationStore.getState().pushError(normalizeError(error), translate("browser.drop.dragOutFailed"));
     return;

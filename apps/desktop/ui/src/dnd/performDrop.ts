@@ -32,7 +32,7 @@ export function targetName(target: DropTarget | null): string {
 async function createLinks(paths: string[], directory: string): Promise<void> {
   for (const target of paths) {
     try {
-      await api.createLink({ directory, target, mode: "default", name: null });
+      await api.create_link({ request: { directory, target, mode: "default", name: null } });
     } catch (error) {
       useNotificationStore.getState().pushError(normalizeError(error), translate("browser.drop.shortcutFailed"));
       return;

@@ -9,7 +9,7 @@ export async function volumeKey(path: string): Promise<string> {
   const cached = known.get(path);
   if (cached !== undefined) return cached;
   try {
-    const key = await api.getVolumeKey(path);
+    const key = await api.get_volume_key({ path });
     known.set(path, key);
     return key;
   } catch {

@@ -49,7 +49,7 @@ export function CrashScreen(props: CrashScreenProps) {
 
   const reportBug = () => {
     const info = useSettingsStore.getState().appInfo;
-    return api.openExternalUrl(info?.issuesUrl || info?.portfolioUrl || DEFAULT_ISSUES_URL);
+    return api.open_external_url({ url: info?.issuesUrl || info?.portfolioUrl || DEFAULT_ISSUES_URL });
   };
 
   return (
@@ -73,11 +73,11 @@ export function CrashScreen(props: CrashScreenProps) {
             <Icon name={copied ? "check" : "copy"} />
             {translate(copied ? "errorScreen.copied" : "errorScreen.copyDetails")}
           </Button>
-          <Button onClick={run(async () => setExportedPath((await api.exportDiagnostics()).path))}>
+          <Button onClick={run(async () => setExportedPath((await api.export_diagnostics_command()).path))}>
             <Icon name="download" />
             {translate("errorScreen.exportDiagnostics")}
           </Button>
-          <Button onClick={run(api.openLogsFolder)}>
+          <Button onClick={run(() => api.open_logs_folder())}>
             <Icon name="folderOpen" />
             {translate("errorScreen.openLogs")}
           </Button>

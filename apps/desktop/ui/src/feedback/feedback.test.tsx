@@ -1,7 +1,8 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
-import { useNotificationStore, type NotificationRequest } from "../stores/notificationStore";
+import type { NotificationRequest } from "../services/notices";
+import { useNotificationStore } from "../stores/notificationStore";
 import { AnnouncerProvider, announce, useAnnounce } from "./Announcer";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { Notifications } from "./Notifications";

@@ -39,7 +39,10 @@ describe("channel delivery", () => {
   it("serialises as its argument text inside a call", async () => {
     host.on("list_directory_stream", (args) => args);
     const channel = new Channel<unknown>(() => undefined);
-    await expect(invokeCommand("list_directory_stream", { onBatch: channel })).resolves.toEqual({
+    await expect(invokeCommand("list_directory_stream", { requestId: "dir-1", path: "/a", batchSize: 1, onBatch: channel })).resolves.toEqual({
+      requestId: "dir-1",
+      path: "/a",
+      batchSize: 1,
       onBatch: `__CHANNEL__:${channel.id}`,
     });
   });

@@ -3,8 +3,9 @@
 // is in (or a time limit passes).
 
 import { Channel } from "./channel";
-import { invokeUnreported } from "./invoke";
-import type { DirectoryBatch, DirectoryStreamSummary } from "./types";
+import type { DirectoryStreamSummary } from "./generated/records";
+import { invokeCommand } from "./invoke";
+import type { DirectoryBatch } from "./types";
 
 export const FINAL_BATCH_WAIT_MS = 10000;
 
@@ -29,7 +30,7 @@ export async function listDirectoryStream(request: DirectoryStreamRequest): Prom
       if (batch.isFinal) markFinalSeen();
     }
   });
-  const summary = await invokeUnreported<DirectoryStreamSummary>("list_directory_stream", {
+  const summary = await invokeCommand("list_directory_stream", {
     requestId: request.requestId,
     path: request.path,
     batchSize: request.batchSize,

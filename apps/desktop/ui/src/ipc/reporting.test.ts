@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { IpcError } from "./errors";
+import type { FrontendErrorReport } from "./generated/records";
 import { invokeCommand } from "./invoke";
 import { REPORT_MEMORY_KEYS, reportFrontendError, reportUiError, TRUNCATION_MARK } from "./reporting";
 
@@ -36,7 +37,7 @@ describe("reporting failed calls", () => {
     host.fail("search", { code: "CANCELLED", message: "cancelled", retryable: false });
     host.fail("log_frontend_error", "log is broken");
     await expect(invokeCommand("search")).rejects.toMatchObject({ envelope: { code: "CANCELLED" } });
-    await expect(invokeCommand("log_frontend_error", { report: {} })).rejects.toMatchObject({
+    await expect(invokeCommand("log_frontend_error", { report: {} as FrontendErrorReport })).rejects.toMatchObject({
       envelope: { code: "INTERNAL", detail: "log is broken" },
     });
     expect(reports(host)).toHaveLength(1); // only the direct call above

@@ -5,7 +5,7 @@
 import { sendToBackend } from "../bridge/transport";
 import { textForm, type ErrorRecord } from "./errors";
 
-export interface FrontendErrorReport {
+interface FrontendErrorReport {
   source: string;
   message: string;
   detail?: string;

@@ -1,4 +1,5 @@
-// The window session as the back end stores it, field for field.
+// The window session as the page reads it back: every member optional, so a partial record
+// restores what it holds. The page writes the generated record (generated/records.ts).
 
 import type { LocationRef } from "./generated/records";
 

@@ -1,15 +1,3 @@
-// The records of new-item templates and the clipboard, as far as the page's new items and
-// paste read them.
+// The records of new-item templates and the clipboard.
 
-export interface NewItemTemplate {
-  id: string;
-  label: string;
-  extension?: string;
-  templatePath?: string;
-}
-
-export interface ClipboardPayload {
-  paths: string[];
-  cut: boolean;
-  internal?: string | null;
-}
+export type { ClipboardPayload, NewItemTemplate } from "./generated/records";

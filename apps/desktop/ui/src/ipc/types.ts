@@ -2,22 +2,25 @@
 
 // The records written from a field table come from the generated module, so they cannot drift
 // from the back end; the rest are written by hand as far as the page reads them.
-export type { AppInfo, Settings } from "./generated/records";
+import type { OperationJob } from "./generated/records";
 
-export interface PlatformCapabilities {
-  supportsWsl?: boolean;
-  [flag: string]: unknown;
-}
+export type {
+  AppInfo,
+  ChildFolder,
+  DirectoryStreamSummary,
+  EditorInfo,
+  FavoriteItem,
+  LaunchRequest,
+  PlatformCapabilities,
+  RecentItem,
+  Settings,
+  StandardLocation,
+  SystemAppearance,
+  TaggedItem,
+  TerminalInfo,
+} from "./generated/records";
 
-export interface SystemAppearance {
-  dark: boolean;
-  highContrast: boolean;
-  accentColor?: string | null;
-  fontFamily?: string | null;
-}
-
-export type TerminalInfo = Record<string, unknown>;
-export type EditorInfo = Record<string, unknown>;
+export type JobStatus = OperationJob["status"];
 
 export interface WslStatus {
   available: boolean;
@@ -33,29 +36,9 @@ export interface DirectoryBatch {
   isFinal: boolean;
 }
 
-export interface DirectoryStreamSummary {
-  items: number;
-  batches: number;
-  cancelled: boolean;
-  skippedErrors: number;
-  elapsedMs: number;
-  firstBatchMs: number | null;
-}
-
 export interface DiagnosticsExport {
   path: string;
   [key: string]: unknown;
-}
-
-export interface SettingsExport {
-  path: string;
-  bytes: number;
-}
-
-export interface StandardLocation {
-  id: string;
-  label: string;
-  path: string;
 }
 
 export interface BootstrapDrive {
@@ -67,51 +50,8 @@ export interface BootstrapDrive {
   totalBytes?: number;
 }
 
-export interface FavoriteItem {
+/** One power-tool change that can still be undone, named by its message. */
+export interface PowerUndoEntry {
   id: string;
-  path: string;
-  name: string;
-  kind: string;
-}
-
-export interface ChildFolder {
-  name: string;
-  path: string;
-}
-
-export interface RecentItem {
-  path: string;
-  name: string;
-  kind: string;
-  accessedAtMs: number;
-  exists?: boolean;
-}
-
-export interface BrowserBootstrap {
-  platform: string;
-  home: string;
-  standardLocations: StandardLocation[];
-  roots: BootstrapDrive[];
-  favorites: FavoriteItem[];
-  recents: RecentItem[];
-  session: unknown;
-}
-
-export interface LaunchRequest {
-  path?: string | null;
-  mode?: string;
-  select?: string | null;
-  action?: string | null;
-}
-
-/** One item carrying a tag; a missing one is kept with its last known name. */
-export interface TaggedItem {
-  path: string;
-  name: string;
-  kind: string;
-  size: number;
-  modifiedMs?: number | null;
-  tags: string[];
-  missing: boolean;
-  error?: string | null;
+  message: string;
 }

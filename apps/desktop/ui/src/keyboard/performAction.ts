@@ -1,7 +1,7 @@
 // What each named keyboard action does in the active tab: the browser store's own operations,
 // the undo chain, and the handlers other parts of the window registered.
 
-import { invokeCommand, invokeUnreported } from "../ipc/invoke";
+import { api } from "../ipc/api";
 import { translate } from "../i18n/translate";
 import type { KeyboardAction } from "../settings/keybindings";
 import { useBrowserStore } from "../stores/browserStore";
@@ -10,7 +10,7 @@ import { useUiStore } from "../stores/uiStore";
 import { hasAction, registeredAction, reportActionFailure, runAction, type ActionId } from "../actions/registry";
 import { activeTarget } from "./targets";
 import { toggleHiddenItems } from "./toggleHidden";
-import { runUndoChain, type PowerUndoEntry, type UndoSources } from "./undoChain";
+import { runUndoChain, type UndoSources } from "./undoChain";
 
 /** Actions another part of the window carries out, by the registry id they run under. */
 const REGISTERED: Partial<Record<KeyboardAction, ActionId>> = {
@@ -72,8 +72,8 @@ function undoSources(tabId: string): UndoSources {
     undoRotation: run("undoRotation"),
     quickActionUndoable: () => ready("undoQuickAction"),
     undoQuickAction: run("undoQuickAction"),
-    listPowerUndo: () => invokeUnreported<PowerUndoEntry[]>("list_power_undo"),
-    undoPowerAction: (id) => invokeCommand<{ message: string }>("undo_power_action", { id }),
+    listPowerUndo: () => api.list_power_undo(),
+    undoPowerAction: (id) => api.undo_power_action({ id }),
     confirmPowerUndo: (message) =>
       new Promise<boolean>((resolve) => {
         const notices = useNotificationStore.getState();

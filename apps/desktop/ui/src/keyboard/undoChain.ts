@@ -3,11 +3,7 @@
 // with the action named by its message.
 
 import { normalizeError } from "../ipc/errors";
-
-export interface PowerUndoEntry {
-  id: string;
-  message: string;
-}
+import type { PowerUndoEntry } from "../ipc/types";
 
 export interface UndoSources {
   /** The active tab shows a tag and the tag store has a change to undo. */

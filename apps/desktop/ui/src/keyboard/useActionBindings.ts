@@ -5,7 +5,7 @@
 // Parts built later register their own handlers over these ids.
 
 import { useEffect } from "react";
-import { useLinkStore } from "../links/linkStore";
+import { useLinkStore } from "../features/links";
 import { copySelection, cutSelection } from "../clipboard/clipboardActions";
 import { useClipboardStore } from "../clipboard/clipboardStore";
 import { useOperationsStore } from "../operations/operationsStore";

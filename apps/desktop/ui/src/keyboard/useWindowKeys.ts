@@ -10,7 +10,9 @@ import { presetAction, presetOf } from "./presetAction";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
-import { flagOn, hasAction, runAction } from "../actions/registry";
+import { featureActionForKeys } from "../actions/features";
+import { flagOn, hasAction, reportActionFailure, runAction } from "../actions/registry";
+import { comboFromEvent } from "../settings/keybindings";
 import { canPerform, performAction } from "./performAction";
 import { activeTarget } from "./targets";
 import { toggleHiddenItems } from "./toggleHidden";
@@ -128,10 +130,21 @@ const effects: KeyEffects = {
   },
 };
 
+/** An installed feature's key, once the window's own keys and the focused element have passed on it. */
+function featureKey(event: KeyboardEvent, state: KeyState): boolean {
+  const { tab } = state;
+  if (!tab || !state.browserShown || state.typingTarget || state.consumed) return false;
+  const action = featureActionForKeys(comboFromEvent(event), tab);
+  if (!action) return false;
+  Promise.resolve(tab).then(action.run).catch(reportActionFailure);
+  return true;
+}
+
 function listener(stage: KeyStage) {
   return (event: KeyboardEvent) => {
     if (event.isComposing || flagOn("recordingKeys")) return;
-    if (!windowKeyStep(event, stage, keyState(event), effects)) return;
+    const state = keyState(event);
+    if (!windowKeyStep(event, stage, state, effects) && !(stage === "after-target" && featureKey(event, state))) return;
     event.preventDefault();
     event.stopPropagation();
   };

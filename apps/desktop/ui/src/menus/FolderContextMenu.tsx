@@ -8,7 +8,8 @@ import { setItemMenuOpener } from "../dnd/dragEngine";
 import { isWindowsPlatform, pathsEqual } from "../model/paths";
 import type { BrowserTab } from "../model/tab";
 import { translate } from "../i18n/translate";
-import { flagOn, hasAction, runAction } from "../actions/registry";
+import { featureActionsIn } from "../actions/features";
+import { flagOn, hasAction, reportActionFailure, runAction } from "../actions/registry";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -97,6 +98,11 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
     preset: settings?.general?.keyboardPreset ?? "windows",
     has: hasAction,
     shellVerbs: settings?.integrations?.shellVerbsEnabled === true && useShellVerbBlock.getState().block !== null,
+    features: featureActionsIn(clicked ? "item" : "background", tab).map((action) => ({
+      id: action.id,
+      label: action.label,
+      run: () => void Promise.resolve(tab).then(action.run).catch(reportActionFailure),
+    })),
     run: runner(tab.id),
   };
 }

@@ -32,6 +32,14 @@ export interface MenuRunner {
   selectNone: () => void;
 }
 
+/** An installed feature's action offered in this menu, bound to the tab. */
+export interface MenuFeatureAction {
+  id: string;
+  /** Message key of the label. */
+  label: string;
+  run: () => void;
+}
+
 export interface MenuFacts {
   context: AvailabilityContext;
   /** The entries the menu acts on; empty for the background. */
@@ -43,6 +51,8 @@ export interface MenuFacts {
   preset: string;
   has: (id: ActionId) => boolean;
   shellVerbs: boolean;
+  /** The installed features' actions for this menu, in their order; they follow the window's own. */
+  features: readonly MenuFeatureAction[];
   run: MenuRunner;
 }
 
@@ -62,6 +72,14 @@ const FORMAT_KEYS: Record<PathFormat, string> = {
 };
 
 const SEPARATOR: MenuEntry = { type: "separator" };
+
+function featureEntries(facts: MenuFacts): MenuEntry[] {
+  if (!facts.features.length) return [];
+  return [
+    SEPARATOR,
+    ...facts.features.map((action): MenuEntry => ({ type: "item", id: action.id, label: translate(action.label), enabled: true, run: action.run })),
+  ];
+}
 
 function isLink(entry: ListingEntry): boolean {
   return entry.kind === "alias" || entry.kind === "symlink" || entry.isSymlink || LINK_EXTENSIONS.test(entry.name);
@@ -199,6 +217,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     SEPARATOR,
     ...registered("moveToTrash", "moveToTrash", "browser.menu.moveToTrash", "delete"),
     ...registered("permanentDelete", "permanentDelete", "browser.menu.deletePermanently", "permanentDelete", { danger: true }),
+    ...featureEntries(facts),
     ...(facts.shellVerbs ? [SEPARATOR, { type: "shellVerbs" } as MenuEntry] : []),
   ]);
 }
@@ -231,6 +250,7 @@ export function backgroundMenu(facts: MenuFacts): MenuEntry[] {
     ...ruled("selectNone", "browser.menu.selectNone", run.selectNone),
     SEPARATOR,
     ...(local ? registered("properties", "properties", "browser.menu.properties", "properties", { folder: facts.folder }) : []),
+    ...featureEntries(facts),
     ...(facts.shellVerbs ? [SEPARATOR, { type: "shellVerbs" } as MenuEntry] : []),
   ]);
 }

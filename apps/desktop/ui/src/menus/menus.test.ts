@@ -173,6 +173,7 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
     preset: "windows",
     has: (id) => registered.includes(id),
     shellVerbs: false,
+    features: [],
     run: {
       registered: vi.fn(),
       open: vi.fn(),

@@ -3,6 +3,7 @@
 // indexes and the ratio are clamped instead.
 
 import type { LocationRef } from "../ipc/generated/records";
+import type { HistoryEntrySession as StoredHistoryEntry, WindowSession as StoredSession } from "../ipc/generated/records";
 import type { HistoryEntrySession, TabSession, WindowSession } from "../ipc/sessionTypes";
 import type { Location } from "./locations";
 import { makeTab, refreshedHistory, type BrowserTab, type HistoryEntry, type PaneId, type TabSeed } from "./tab";
@@ -33,7 +34,7 @@ export function clampRatio(ratio: number): number {
 
 const clampIndex = (index: number | undefined, length: number) => Math.max(0, Math.min(length - 1, Math.trunc(Number.isFinite(index) ? (index as number) : 0)));
 
-function sessionHistory(tab: BrowserTab): HistoryEntrySession[] {
+function sessionHistory(tab: BrowserTab): StoredHistoryEntry[] {
   return refreshedHistory(tab).map((entry) => ({
     location: entry.location as LocationRef,
     selection: entry.selection,
@@ -42,7 +43,7 @@ function sessionHistory(tab: BrowserTab): HistoryEntrySession[] {
 }
 
 /** The session of the window as the back end keeps it. */
-export function buildSession(layout: SessionLayout): WindowSession {
+export function buildSession(layout: SessionLayout): StoredSession {
   const { tabs } = layout;
   const activeTabIndex = Math.max(
     0,

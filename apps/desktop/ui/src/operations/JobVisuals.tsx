@@ -6,7 +6,7 @@ import { cn } from "../ui/cn";
 import { SpinnerRing } from "../ui/Feedback";
 import { Icon, type IconName } from "../ui/Icon";
 import { isActive, jobTitle, originPrefix, progressPercent } from "./jobRules";
-import type { JobStatus } from "./operationsApi";
+import type { JobStatus } from "../ipc/types";
 
 const ICON_OF: Partial<Record<JobStatus, IconName>> = {
   completed: "check",

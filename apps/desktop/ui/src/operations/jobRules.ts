@@ -3,7 +3,7 @@
 
 import { translate } from "../i18n/translate";
 import type { HistoryEntrySummary, OperationJob } from "../ipc/generated/records";
-import type { JobStatus } from "./operationsApi";
+import type { JobStatus } from "../ipc/types";
 
 const FINAL = new Set<JobStatus>(["completed", "completedWithErrors", "cancelled", "failed"]);
 

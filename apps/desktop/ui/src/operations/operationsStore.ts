@@ -9,10 +9,10 @@ import { translate } from "../i18n/translate";
 import { IpcError, normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { ConflictResolution, ErrorResolution, OperationHistory, OperationJob, OperationRecovery, OperationRequest } from "../ipc/generated/records";
 import { isMissingCommand } from "../model/missingCommand";
-import { useNotificationStore } from "../stores/notificationStore";
+import { notices } from "../services/notices";
 import { useSettingsStore } from "../stores/settingsStore";
 import { byCreatedAt, finishedAnnouncement, isFinal, isStaleUpdate } from "./jobRules";
-import { operationsApi } from "./operationsApi";
+import { api } from "../ipc/api";
 import { refreshViewsAfter } from "./refreshViews";
 
 const WAIT_FOR_JOB_MS = 15_000;
@@ -66,7 +66,7 @@ export interface OperationsState {
 
 export const isJob = (result: OperationJob | ErrorRecord): result is OperationJob => "createdAt" in result;
 
-const showError = (error: unknown, title?: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
+const showError = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
 /** A confirmation switch of the settings; on while the settings are not loaded. */
 export function confirmationOn(key: "confirmTrash" | "confirmEmptyTrash" | "confirmPermanentDelete"): boolean {
@@ -131,9 +131,9 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
     load: async () => {
       try {
         const [jobs, history, recovery] = await Promise.all([
-          operationsApi.listOperations(),
-          operationsApi.getHistory().catch((error: unknown) => (isMissingCommand(error) ? {} : Promise.reject(error))),
-          operationsApi.getRecovery().catch((error: unknown) => (isMissingCommand(error) ? null : Promise.reject(error))),
+          api.list_operations(),
+          api.get_operation_history().catch((error: unknown) => (isMissingCommand(error) ? {} : Promise.reject(error))),
+          api.get_operation_recovery().catch((error: unknown) => (isMissingCommand(error) ? null : Promise.reject(error))),
         ]);
         // Updates that arrived while the list was on its way are newer than it.
         const merged = new Map(jobs.map((job) => [job.id, job]));
@@ -162,7 +162,7 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
 
     refreshHistory: async () => {
       try {
-        set({ history: await operationsApi.getHistory() });
+        set({ history: await api.get_operation_history() });
       } catch {
         // The entries shown stay until the next refresh succeeds.
       }
@@ -177,7 +177,7 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
 
     startOperationResult: async (request) => {
       try {
-        const job = await operationsApi.startOperation(request);
+        const job = await api.start_operation({ request });
         get().mergeJob(job);
         return job;
       } catch (error) {
@@ -185,8 +185,8 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
       }
     },
 
-    pauseJob: (jobId) => jobCall(() => operationsApi.pauseOperation(jobId)),
-    resumeJob: (jobId) => jobCall(() => operationsApi.resumeOperation(jobId)),
+    pauseJob: (jobId) => jobCall(() => api.pause_operation({ jobId })),
+    resumeJob: (jobId) => jobCall(() => api.resume_operation({ jobId })),
 
     requestCancelJob: async (jobId) => {
       const job = find(jobId);
@@ -200,25 +200,25 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
       if (jobId) await get().cancelJobNow(jobId);
     },
     closeCancelConfirm: () => set({ pendingCancelJobId: null }),
-    cancelJobNow: (jobId) => jobCall(() => operationsApi.cancelOperation(jobId)),
+    cancelJobNow: (jobId) => jobCall(() => api.cancel_operation({ jobId })),
 
-    retryFailed: (jobId) => jobCall(() => operationsApi.retryFailed(jobId)),
-    retryElevated: (jobId) => jobCall(() => operationsApi.retryElevated(jobId)),
+    retryFailed: (jobId) => jobCall(() => api.retry_failed_operation({ jobId })),
+    retryElevated: (jobId) => jobCall(() => api.retry_operation_elevated({ jobId })),
 
     removeJob: async (jobId) => {
       try {
-        await operationsApi.removeOperation(jobId);
+        await api.remove_operation({ jobId });
         set({ jobs: get().jobs.filter((job) => job.id !== jobId) });
       } catch (error) {
         showError(error);
       }
     },
 
-    resolveConflict: (jobId, resolution) => jobCall(() => operationsApi.resolveConflict(jobId, resolution)),
-    resolveError: (jobId, resolution) => jobCall(() => operationsApi.resolveError(jobId, resolution)),
+    resolveConflict: (jobId, resolution) => jobCall(() => api.resolve_operation_conflict({ jobId, resolution })),
+    resolveError: (jobId, resolution) => jobCall(() => api.resolve_operation_error({ jobId, resolution })),
 
-    undo: () => historyStep(operationsApi.undo, translate("operations.undoFailed")),
-    redo: () => historyStep(operationsApi.redo, translate("operations.redoFailed")),
+    undo: () => historyStep(() => api.undo_operation(), translate("operations.undoFailed")),
+    redo: () => historyStep(() => api.redo_operation(), translate("operations.redoFailed")),
 
     requestPermanentDelete: (paths) => requestRemoval(paths, "delete"),
     confirmPermanentDelete: () => confirmRemoval("delete"),
@@ -235,7 +235,7 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
 
     dismissRecovery: async () => {
       set({ recovery: null });
-      await operationsApi.acknowledgeRecovery().catch(() => undefined);
+      await api.acknowledge_operation_recovery().catch(() => undefined);
     },
 
     waitForJob: (jobId, timeoutMs = WAIT_FOR_JOB_MS) =>

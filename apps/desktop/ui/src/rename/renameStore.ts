@@ -10,7 +10,7 @@ import type { ListingEntry } from "../model/entry";
 import { parentPath, pathsEqual } from "../model/paths";
 import type { BrowserTab } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
+import { notices } from "../services/notices";
 import { useSettingsStore } from "../stores/settingsStore";
 import { extensionChanges, joinChildPath, uniqueItemName, validateItemName } from "./names";
 import { jobFailure, runOperation, type WaitedOperation } from "./operationClient";
@@ -158,7 +158,7 @@ export const useRenameStore = create<RenameState>((set, get) => {
     if (outcome.stillRunning) {
       // The job may still finish: the page does not call it failed, and the job list reports it.
       end();
-      useNotificationStore.getState().push({ title: translate("rename.stillRunning"), tone: "info", force: true });
+      notices.getState().push({ title: translate("rename.stillRunning"), tone: "info", force: true });
       return;
     }
     const failure = outcomeError(outcome);
@@ -185,7 +185,7 @@ export const useRenameStore = create<RenameState>((set, get) => {
   const reportCreation = (outcome: WaitedOperation): boolean => {
     if (outcome.error) return false; // the operation client has reported it
     const failure = outcome.job ? jobFailure(outcome.job) : { code: "INTERNAL", message: translate("newMenu.createFailed"), retryable: false };
-    if (failure) useNotificationStore.getState().pushError(failure);
+    if (failure) notices.getState().pushError(failure);
     return !failure;
   };
 
@@ -266,7 +266,7 @@ export const useRenameStore = create<RenameState>((set, get) => {
       if (loaded) return loaded;
       let templates: NewItemTemplate[];
       try {
-        templates = await api.listNewTemplates();
+        templates = await api.list_new_templates();
       } catch {
         templates = [];
       }

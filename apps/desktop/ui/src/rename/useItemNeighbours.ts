@@ -3,8 +3,7 @@
 
 import { useEffect } from "react";
 import { useClipboardStore } from "../clipboard/clipboardStore";
-import { openLinkItem } from "../links/linkEntries";
-import { connectLinkNeighbours } from "../links/neighbours";
+import { connectLinkNeighbours, openLinkItem } from "../features/links";
 import { useBrowserStore } from "../stores/browserStore";
 import { useRenameStore } from "./renameStore";
 

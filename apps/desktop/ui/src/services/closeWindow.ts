@@ -6,7 +6,7 @@ import { api } from "../ipc/api";
 
 export async function closeWindow(): Promise<void> {
   try {
-    await api.closeWindowSession();
+    await api.close_window_session();
   } catch {
     await windowControls.destroy().catch(() => undefined);
   }

@@ -36,7 +36,7 @@ export async function calculateFolderSizes(port: ListingPort, tabId: string, ids
   const path = tab.location.path;
   for (const folder of paths) inFlight.add(folder);
   try {
-    const answer = await api.calculateFolderSizes(makeRequestId("sizes"), paths);
+    const answer = await api.calculate_folder_sizes({ requestId: makeRequestId("sizes"), paths });
     const now = port.tab(tabId);
     if (!now || now.location.provider !== "local" || now.location.path !== path) return;
     const sizes = { ...now.folderSizes };

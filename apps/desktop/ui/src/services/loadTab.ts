@@ -3,6 +3,7 @@
 
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
+import { listDirectoryStream } from "../ipc/listing";
 import { normalizeError } from "../ipc/errors";
 import type { DirectoryBatch } from "../ipc/types";
 import type { ListingEntry } from "../model/entry";
@@ -37,7 +38,7 @@ export function cancelTabLoad(tab: BrowserTab): void {
   if (!tab.requestId) return;
   const provider = tab.location.provider;
   if (provider === "trash" || provider === "gallery" || provider === "archive" || provider === "search" || provider === "smart-folder") return;
-  api.cancelStream(tab.requestId).catch(() => undefined);
+  api.cancel_stream({ requestId: tab.requestId }).catch(() => undefined);
 }
 
 function sameLocation(a: ListingEntry["location"], b: ListingEntry["location"]): boolean {
@@ -107,7 +108,7 @@ export async function loadTab(
   });
 
   if (loadMemory) {
-    const stored = await api.getViewMemory("local", path).catch(() => null);
+    const stored = await api.get_view_memory({ provider: "local", path }).catch(() => null);
     const tab = current();
     if (!tab) return;
     if (stored) {
@@ -160,7 +161,7 @@ export async function loadTab(
 
   let summary;
   try {
-    summary = await api.listDirectoryStream({ requestId, path, batchSize: LISTING_BATCH_SIZE, onBatch });
+    summary = await listDirectoryStream({ requestId, path, batchSize: LISTING_BATCH_SIZE, onBatch });
   } catch (error) {
     clearTimeout(showTimer);
     if (!current()) return;
@@ -192,7 +193,7 @@ export async function loadTab(
 
   if ((options.recordRecent ?? true) && port.settings()?.recents?.trackRecentFiles !== false) {
     api
-      .recordRecent("folder", path, baseName(path))
+      .record_recent({ kind: "folder", path, name: baseName(path) })
       .then((recents) => port.setRecents(recents))
       .catch(() => undefined);
   }

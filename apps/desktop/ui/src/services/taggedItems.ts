@@ -62,7 +62,7 @@ export async function loadTaggedTab(port: ListingPort, tabId: string, options: {
     return tab?.requestId === requestId && tab.location.provider === "tag" ? tab : undefined;
   };
   try {
-    const items = await api.listTaggedItems(start.location.path);
+    const items = await api.list_tagged_items({ tagId: start.location.path });
     const tab = current();
     if (!tab) return;
     const entries = items.map((item) => taggedEntry(item, tab.location));

@@ -13,7 +13,7 @@ export function scheduleViewMemorySave(tabId: string, path: string, prefs: ViewP
   clearTimeout(pending.get(key)?.timer);
   const write = () => {
     pending.delete(key);
-    api.saveViewMemory("local", path, viewPrefsOf(prefs)).catch(() => undefined);
+    api.save_view_memory({ provider: "local", path, prefs: viewPrefsOf(prefs) }).catch(() => undefined);
   };
   pending.set(key, { timer: setTimeout(write, VIEW_MEMORY_DEBOUNCE_MS), write });
 }

@@ -24,10 +24,10 @@ export async function handleLaunchRequest(request: LaunchRequest | null | undefi
     return;
   }
   try {
-    const location = await api.resolvePathInput(request.path);
+    const location = await api.resolve_path_input({ input: request.path });
     if (window) {
       await store.saveSessionNow();
-      await api.createTervaneWindow(location);
+      await api.create_tervane_window({ location: location ?? null });
     } else {
       store.createTab(location, { selectAfterLoad: request.select ?? null });
     }
@@ -40,7 +40,7 @@ export async function handleLaunchRequest(request: LaunchRequest | null | undefi
 export async function takeLaunchRequest(): Promise<void> {
   let request: LaunchRequest | null;
   try {
-    request = await api.takeCliRequest();
+    request = await api.take_cli_request();
   } catch {
     return;
   }

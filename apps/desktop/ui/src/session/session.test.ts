@@ -8,6 +8,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { handleLaunchRequest } from "./launchRequests";
 import { SESSION_SAVE_DELAY_MS } from "../services/saveTrigger";
 import type { TabSession, WindowSession } from "../ipc/sessionTypes";
+import type { LaunchRequest } from "../ipc/types";
 import { buildSession, restoreSession } from "../model/sessionRecord";
 import { workspaceFromTabs } from "../settings/extrasRecords";
 
@@ -303,7 +304,7 @@ describe("tabs and panes", () => {
 });
 
 describe("launch requests", () => {
-  const request = (fields: Record<string, unknown>) => ({ path: null, mode: "tab", select: null, action: null, ...fields });
+  const request = (fields: Partial<LaunchRequest>): LaunchRequest => ({ path: null, mode: "tab", select: null, action: null, ...fields });
 
   it("opens a path in a new tab, or in a new window after a save, and a failed path opens nothing", async () => {
     host = backEnd();

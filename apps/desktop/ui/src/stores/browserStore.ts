@@ -7,7 +7,7 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { LocationRef } from "../ipc/generated/records";
-import type { StandardLocation } from "../ipc/types";
+import type { BootstrapDrive, StandardLocation } from "../ipc/types";
 import { archiveColumns } from "../model/columns";
 import type { ListingEntry } from "../model/entry";
 import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../model/locations";
@@ -34,7 +34,7 @@ import { calculateFolderSizes } from "../services/folderSizes";
 import type { ListingPort } from "../services/listingPort";
 import { isLinkEntry } from "../model/linkKinds";
 import { forgetTabScroll } from "../services/scrollMemory";
-import { useNotificationStore } from "./notificationStore";
+import { notices } from "../services/notices";
 import { useSettingsStore } from "./settingsStore";
 import { sessionOperations } from "./browser/sessionOperations";
 import type { WindowSession } from "../ipc/sessionTypes";
@@ -46,8 +46,8 @@ import type { BrowserState, EntrySource } from "./browser/browserState";
 export type { BrowserState } from "./browser/browserState";
 
 const settings = () => useSettingsStore.getState().settings;
-const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => useNotificationStore.getState().push({ title, tone, durationMs });
-const errorNotice = (error: unknown, title?: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
+const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => notices.getState().push({ title, tone, durationMs });
+const errorNotice = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
 const entrySources = new Map<string, EntrySource>();
 
@@ -89,7 +89,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     settings,
     writeListing: patchTab,
     setRecents: (recents) => set({ recents }),
-    reportError: (error, title) => useNotificationStore.getState().pushError(error, title),
+    reportError: (error, title) => notices.getState().pushError(error, title),
   };
   const load = (tabId: string, options: LoadOptions) => loadTab(listing, get().listingLoaders, tabId, options);
   const defaults = () => defaultViewPrefs(settings());
@@ -166,7 +166,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (get().initialized && get().windowLabel === windowLabel) return;
       let bootstrap;
       try {
-        bootstrap = await api.getBrowserBootstrap(windowLabel);
+        bootstrap = await api.get_browser_bootstrap({ windowLabel });
       } catch (error) {
         if (!isMissingCommand(error)) {
           set({ initError: normalizeError(error), initialized: false });
@@ -200,7 +200,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         platform: bootstrap.platform,
         home: bootstrap.home,
         standardLocations: bootstrap.standardLocations,
-        roots: bootstrap.roots,
+        roots: bootstrap.roots as BootstrapDrive[],
         favorites: bootstrap.favorites,
         recents: bootstrap.recents,
         ...layout,
@@ -295,7 +295,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (!current || current.location.provider !== "local") return;
       let parent: LocationRef | null;
       try {
-        parent = await api.localParentLocation(current.location as LocationRef);
+        parent = await api.local_parent_location({ location: current.location as LocationRef });
       } catch (error) {
         errorNotice(error);
         return;
@@ -318,7 +318,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         return;
       }
       try {
-        await api.openItem(entry.id);
+        await api.open_item({ path: entry.id });
       } catch (error) {
         errorNotice(error, translate("browser.errors.openFailed"));
       }
@@ -469,7 +469,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         ? favorites.filter((favorite) => !pathsEqual(favorite.path, item.path, platform))
         : [{ id: item.path, path: item.path, name: item.name, kind: item.kind }, ...favorites];
       try {
-        set({ favorites: await api.setFavorites(next) });
+        set({ favorites: await api.set_favorites({ items: next }) });
       } catch (error) {
         errorNotice(error);
         return;
@@ -478,14 +478,14 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     },
     reorderFavorites: async (items) => {
       try {
-        set({ favorites: await api.setFavorites(items) });
+        set({ favorites: await api.set_favorites({ items }) });
       } catch (error) {
         errorNotice(error);
       }
     },
     refreshRecents: async () => {
       try {
-        set({ recents: await api.getRecents() });
+        set({ recents: await api.get_recents() });
       } catch (error) {
         errorNotice(error);
       }
@@ -597,7 +597,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     applyViewToAllFolders: async (tabId) => {
       await get().applyViewDefaults(tabId);
       try {
-        await api.resetAllViewMemory();
+        await api.reset_all_view_memory();
       } catch (error) {
         errorNotice(error);
         return;
@@ -608,7 +608,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       const current = tab(tabId);
       if (!current) return;
       if (current.location.provider === "local" && current.location.path) {
-        api.removeViewMemory("local", current.location.path).catch(() => undefined);
+        api.remove_view_memory({ provider: "local", path: current.location.path }).catch(() => undefined);
       }
       const prefs = defaults();
       patchTab(tabId, { ...prefs, entries: resort({ ...current, ...prefs }), folderSizes: {}, collapsedGroups: [] });
@@ -616,7 +616,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     },
     resetAllFolderViews: async () => {
       try {
-        await api.resetAllViewMemory();
+        await api.reset_all_view_memory();
       } catch (error) {
         errorNotice(error);
         return;
@@ -656,7 +656,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     revealInFolder: async (path, inNewTab = false) => {
       let parent: LocationRef | null;
       try {
-        parent = await api.localParentLocation(localLocation(path) as LocationRef);
+        parent = await api.local_parent_location({ location: localLocation(path) as LocationRef });
       } catch (error) {
         errorNotice(error);
         return;

@@ -33,7 +33,7 @@ export const usePlatformStore = create<PlatformState>((set, get) => ({
   load: async () => {
     let capabilities: PlatformCapabilities;
     try {
-      capabilities = await api.getPlatformCapabilities();
+      capabilities = await api.get_platform_capabilities();
     } catch {
       set({ loaded: true });
       return;
@@ -44,7 +44,7 @@ export const usePlatformStore = create<PlatformState>((set, get) => ({
   },
   refreshAppearance: async () => {
     try {
-      const appearance = await api.getSystemAppearance();
+      const appearance = await api.get_system_appearance();
       setSystemAccent(appearance.accentColor);
       set({ appearance });
     } catch (error) {
@@ -52,15 +52,15 @@ export const usePlatformStore = create<PlatformState>((set, get) => ({
     }
   },
   refreshTerminals: async () => {
-    set({ terminals: await api.listTerminals().catch(() => []) });
+    set({ terminals: await api.list_terminals().catch(() => []) });
   },
   refreshEditors: async () => {
-    set({ editors: await api.listEditors().catch(() => []) });
+    set({ editors: await api.list_editors().catch(() => []) });
   },
   refreshWsl: async () => {
     set({ wslLoading: true });
     try {
-      set({ wsl: await api.getWslDistros() });
+      set({ wsl: await api.get_wsl_distros() });
     } catch (error) {
       set({ wsl: { available: false, message: normalizeError(error).message, source: "unavailable" } });
     } finally {

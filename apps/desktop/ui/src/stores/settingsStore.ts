@@ -9,7 +9,7 @@ import { api } from "../ipc/api";
 import { normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { AppInfo, Settings } from "../ipc/types";
 import { applyAppearance } from "../theme/appearance";
-import { useNotificationStore } from "./notificationStore";
+import { notices } from "../services/notices";
 import { usePlatformStore } from "./platformStore";
 
 type SettingsStatus = "idle" | "loading" | "ready" | "error";
@@ -77,7 +77,7 @@ function shownState(fallback: Settings | null): { settings: Settings | null; sav
 }
 
 function notifyError(error: unknown, title?: string): void {
-  useNotificationStore.getState().pushError(normalizeError(error), title);
+  notices.getState().pushError(normalizeError(error), title);
 }
 
 export const useSettingsStore = create<SettingsState>((set, get) => ({
@@ -90,7 +90,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: false, shows: null });
     set({ status: "loading", loadError: null });
     try {
-      const [appInfo, settings] = await Promise.all([api.getAppInfo(), api.getSettings()]);
+      const [appInfo, settings] = await Promise.all([api.get_app_info(), api.get_settings()]);
       settle(ticket, settings);
       set({ appInfo, ...shownState(get().settings), status: "ready" });
     } catch (error) {
@@ -104,7 +104,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: false, shows: null });
     let settings: Settings | null = null;
     try {
-      settings = await api.getSettings();
+      settings = await api.get_settings();
     } catch {
       // A failed refresh keeps what is shown.
     }
@@ -116,7 +116,7 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: true, shows: next });
     set(shownState(previous));
     try {
-      const stored = await api.updateSettings(next);
+      const stored = await api.update_settings({ settings: next });
       settle(ticket, stored);
       set(shownState(previous));
       return true;
@@ -138,10 +138,10 @@ export const useSettingsStore = create<SettingsState>((set, get) => ({
     const ticket = send({ write: true, shows: null });
     set({ saving: true });
     try {
-      const settings = await api.resetSettings(section ?? null);
+      const settings = await api.reset_settings({ section: section ?? null });
       settle(ticket, settings);
       set(shownState(get().settings));
-      useNotificationStore.getState().push({
+      notices.getState().push({
         title: translate(section ? "toasts.resetSection" : "toasts.resetAll"),
         tone: "success",
       });

@@ -7,7 +7,7 @@ import { windowLabel } from "../bridge/windowLabel";
 import { announce } from "../feedback/Announcer";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
-import { api } from "../ipc/api";
+import { setWatchedPaths } from "../ipc/watchedPaths";
 import { subscribeEvent } from "../ipc/events";
 import type { LaunchRequest } from "../ipc/types";
 import { isEntryVisible } from "../model/sortEntries";
@@ -166,12 +166,12 @@ export function PaneArea() {
   useEffect(() => {
     if (!initialized) return;
     let sent = watchedPaths(useBrowserStore.getState());
-    void api.setWatchedPaths(useBrowserStore.getState().windowLabel, sent);
+    void setWatchedPaths(useBrowserStore.getState().windowLabel, sent);
     return useBrowserStore.subscribe((state) => {
       const paths = watchedPaths(state);
       if (paths.length === sent.length && paths.every((path, index) => path === sent[index])) return;
       sent = paths;
-      void api.setWatchedPaths(state.windowLabel, paths);
+      void setWatchedPaths(state.windowLabel, paths);
     });
   }, [initialized]);
 

@@ -90,7 +90,7 @@ export function AddressEditor({ location }: { location: Location | undefined }) 
     setResolving(true);
     let resolved: Location;
     try {
-      resolved = await api.resolvePathInput(input);
+      resolved = await api.resolve_path_input({ input });
     } catch (failure) {
       const record = normalizeError(failure);
       setError(record.detail ? `${record.message} (${record.detail})` : record.message);

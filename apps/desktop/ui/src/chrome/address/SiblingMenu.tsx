@@ -28,7 +28,7 @@ export function SiblingMenu({ segment, current, small }: { segment: BreadcrumbSe
       return;
     }
     const showHidden = useSettingsStore.getState().settings?.views?.showHidden ?? false;
-    setFolders(await api.listChildFolders(segment.parentPath, showHidden).catch(() => []));
+    setFolders(await api.list_child_folders({ path: segment.parentPath, showHidden }).catch(() => []));
   };
 
   return (

@@ -31,7 +31,7 @@ export async function dropText(event: DragEvent, accept: (location: Location) =>
   event.stopPropagation();
   let location: Location;
   try {
-    location = await api.resolvePathInput(line);
+    location = await api.resolve_path_input({ input: line });
   } catch {
     return;
   }

@@ -13,7 +13,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { useWindowStore } from "../../stores/windowStore";
 import { NewItemMenuItems } from "../../rename/NewItemMenuItems";
 import { DropdownMenu } from "../../ui/Menu";
-import { NewShortcutItem } from "../../links/LinkMenuItems";
+import { NewShortcutItem } from "../../features/links";
 import { AddressBar } from "../address/AddressBar";
 import { useActiveTab } from "../../views/navigation";
 import {

@@ -1,13 +1,15 @@
 // "More actions": the commands of the window that have no button of their own; the clipboard
-// entries follow the action table.
+// entries follow the action table, and the installed features' actions placed here come last.
 
+import { useFeatureActions } from "../../actions/features";
+import { reportActionFailure } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
 import { OperationMenuItems } from "../../operations/OperationMenuItems";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
-import { ShortcutActionItems } from "../../links/LinkMenuItems";
+import { ShortcutActionItems } from "../../features/links";
 import { SplitMenuItems, TabWindowItems } from "../../tabs/MoreActionsItems";
 import { useActiveTab } from "../../views/navigation";
 import { barEntry, useBarFacts } from "./barAvailability";
@@ -19,6 +21,7 @@ export function MoreActionsMenu() {
   const resetSection = useSettingsStore((state) => state.resetSection);
   const tab = useActiveTab();
   const facts = useBarFacts(tab);
+  const features = useFeatureActions("more", tab);
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger asChild>
@@ -38,6 +41,15 @@ export function MoreActionsMenu() {
         <DropdownMenu.Item icon="settings" label={translate("toolbar.menuItem")} onSelect={openToolbarCustomize} />
         <DropdownMenu.Item icon="refresh" label={translate("shell.resetLayout")} onSelect={() => void resetSection("shell")} />
         <DropdownMenu.Item icon="settings" label={translate("shell.openSettings")} onSelect={() => openSettings()} />
+        {tab && features.length > 0 && <DropdownMenu.Separator />}
+        {tab &&
+          features.map((action) => (
+            <DropdownMenu.Item
+              key={action.id}
+              label={translate(action.label)}
+              onSelect={() => void Promise.resolve(tab).then(action.run).catch(reportActionFailure)}
+            />
+          ))}
       </DropdownMenu.Content>
     </DropdownMenu.Root>
   );

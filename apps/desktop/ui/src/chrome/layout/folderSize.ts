@@ -10,7 +10,7 @@ import { useNotificationStore } from "../../stores/notificationStore";
 export async function measureFolder(tabId: string, path: string): Promise<void> {
   let sizes: Record<string, number | null>;
   try {
-    sizes = await api.calculateFolderSizes(makeRequestId("sizes"), [path]);
+    sizes = await api.calculate_folder_sizes({ requestId: makeRequestId("sizes"), paths: [path] });
   } catch (error) {
     useNotificationStore.getState().pushError(normalizeError(error));
     return;

@@ -23,7 +23,7 @@ async function openFavorite(item: FavoriteItem): Promise<void> {
     return;
   }
   try {
-    await api.openItem(item.path);
+    await api.open_item({ path: item.path });
   } catch (error) {
     useNotificationStore.getState().pushError(normalizeError(error), translate("browser.errors.openFailed"));
     return;

@@ -7,7 +7,7 @@ import { restoredSelection } from "../../services/loadTab";
 import type { ListingPort } from "../../services/listingPort";
 import { makeRequestId } from "../../services/requestIds";
 import { EMPTY_SELECTION } from "../../model/selection";
-import { operationsApi } from "../../operations/operationsApi";
+import { api } from "../../ipc/api";
 import { trashEntry } from "./trashEntries";
 
 export async function loadTrashTab(port: ListingPort, tabId: string, options: LoadOptions): Promise<void> {
@@ -28,7 +28,7 @@ export async function loadTrashTab(port: ListingPort, tabId: string, options: Lo
   };
   let items;
   try {
-    items = await operationsApi.listTrash();
+    items = await api.list_trash();
   } catch (error) {
     if (current()) port.writeListing(tabId, { loading: false, requestId: null, error: normalizeError(error) });
     return;

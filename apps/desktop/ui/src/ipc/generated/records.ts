@@ -54,10 +54,48 @@ export interface AppearanceSettings {
   toolbarLabels: string;
 }
 
+export interface ArchiveListing {
+  entries: DirectoryEntry[];
+  format: string;
+  formatLabel: string;
+  totalEntries: number;
+  totalUncompressed: number;
+  encrypted: boolean;
+  encryptedHeaders: boolean;
+  warnings: string[];
+  rarAdapter: boolean;
+}
+
+export interface ArchiveParent {
+  location: LocationRef;
+  select?: string;
+}
+
 export interface BookmarkDefinition {
   id: string;
   name: string;
   location: LocationRef;
+}
+
+export interface BrowserBootstrap {
+  platform: string;
+  home: string;
+  standardLocations: StandardLocation[];
+  roots: unknown[];
+  favorites: FavoriteItem[];
+  recents: RecentItem[];
+  session: WindowSession | null;
+}
+
+export interface ChildFolder {
+  name: string;
+  path: string;
+}
+
+export interface ClipboardPayload {
+  paths: string[];
+  cut: boolean;
+  internal?: string;
 }
 
 export interface ConflictInfo {
@@ -99,6 +137,61 @@ export interface CustomActionDefinition {
   shellMode: boolean;
 }
 
+export interface DirectoryEntry {
+  id: string;
+  location: LocationRef;
+  name: string;
+  kind: "file" | "folder" | "symlink" | "junction" | "alias" | "archive" | "drive" | "share" | "cloud-placeholder" | "other";
+  size?: number;
+  modifiedMs?: number;
+  createdMs?: number;
+  hidden: boolean;
+  readOnly: boolean;
+  isSystem: boolean;
+  isSymlink: boolean;
+  mime?: string;
+  kindLabel?: string;
+  extension?: string;
+  addedMs?: number;
+  tags?: string[];
+  dimensions?: string;
+  durationMs?: number;
+  title?: string;
+  author?: string;
+  artist?: string;
+  album?: string;
+  comments?: string;
+  folderColor?: string;
+  folderLabel?: string;
+  compressedSize?: number;
+  compressionRatio?: number;
+  link?: LinkInfo;
+}
+
+export interface DirectoryStreamSummary {
+  items: number;
+  batches: number;
+  cancelled: boolean;
+  skippedErrors: number;
+  elapsedMs: number;
+  firstBatchMs: number | null;
+}
+
+export interface EditorInfo {
+  id: string;
+  name: string;
+  command: string;
+  available: boolean;
+  path?: string;
+}
+
+export interface EditorLaunch {
+  editorId: string;
+  editorName: string;
+  paths: string[];
+  command: string;
+}
+
 export interface ErrorPrompt {
   id: string;
   path: string;
@@ -120,6 +213,37 @@ export interface ExtrasSettings {
   viewPresets: ViewPreset[];
 }
 
+export interface FavoriteItem {
+  id: string;
+  path: string;
+  name: string;
+  kind: string;
+}
+
+export interface FolderCustomization {
+  color?: string;
+  label?: string;
+  icon?: string;
+}
+
+export interface FolderStructure {
+  rootName: string;
+  text: string;
+  entries: number;
+  truncated: boolean;
+  maxDepth: number;
+  maxEntries: number;
+}
+
+export interface FrontendErrorReport {
+  source: string;
+  message: string;
+  detail: string | null;
+  stack: string | null;
+  componentStack: string | null;
+  context: string | null;
+}
+
 export interface GeneralSettings {
   defaultLocation: string;
   newTabLocation: string;
@@ -137,6 +261,12 @@ export interface GeneralSettings {
   trashAutoPurgeDays: number;
   openWithChooserUnknown: boolean;
   onboardingCompleted: boolean;
+}
+
+export interface HistoryEntrySession {
+  location: LocationRef;
+  selection: string[];
+  anchorId: string | null;
 }
 
 export interface HistoryEntrySummary {
@@ -180,6 +310,13 @@ export interface KeybindingOverride {
   combo: string;
 }
 
+export interface LaunchRequest {
+  path: string | null;
+  mode: "tab" | "window";
+  select: string | null;
+  action: "new-tab" | "new-window" | "settings" | null;
+}
+
 export interface LinkInfo {
   path: string;
   name: string;
@@ -211,6 +348,21 @@ export interface NearbyTransferSettings {
   saveTo: string;
   allowedDevices: string[];
   deviceId: string;
+}
+
+export interface NewItemTemplate {
+  id: string;
+  label: string;
+  extension?: string;
+  kind: string;
+  source: string;
+  templatePath?: string;
+}
+
+export interface OpenWithApp {
+  id: string;
+  name: string;
+  isDefault: boolean;
 }
 
 export interface OperationHistory {
@@ -286,6 +438,35 @@ export interface OperationSummary {
   errors: JobErrorRecord[];
 }
 
+export interface PlatformCapabilities {
+  platform: string;
+  family: string;
+  supportsShellMenu: boolean;
+  supportsShellExtension: boolean;
+  supportsDefaultFileManager: boolean;
+  supportsWsl: boolean;
+  supportsShare: boolean;
+  supportsMounts: boolean;
+  supportsUdisks: boolean;
+  supportsDesktopLauncher: boolean;
+  supportsKeyring: boolean;
+  supportsPortal: boolean;
+  supportsOsNotifications: boolean;
+  supportsTaskbarOverlay: boolean;
+  supportsJumpList: boolean;
+  supportsHighContrast: boolean;
+  supportsAccentColor: boolean;
+  supportsLongPaths: boolean;
+  defaultFileManagerLabel: string;
+  supportsDriveTools: boolean;
+  supportsMountImages: boolean;
+  supportsMapNetworkDrive: boolean;
+  supportsConnectToServer: boolean;
+  supportsNetworkDiscovery: boolean;
+  supportsCloudProviderActions: boolean;
+  supportsPortableDevices: boolean;
+}
+
 export interface PreviewSettings {
   quickLookEnabled: boolean;
   slideshowIntervalMs: number;
@@ -294,6 +475,14 @@ export interface PreviewSettings {
   officeLibreofficeAdapter: boolean;
   libreofficePath: string;
   thumbnailCacheLimitMb: number;
+}
+
+export interface RecentItem {
+  path: string;
+  name: string;
+  kind: string;
+  accessedAtMs: number;
+  exists?: boolean;
 }
 
 export interface RecentsSettings {
@@ -308,6 +497,13 @@ export interface SearchSettings {
   keepRecentSearches: boolean;
   indexLocationsEnabled: boolean;
   batteryAware: boolean;
+}
+
+export interface SetTagsResult {
+  updated: number;
+  portableWritten: number;
+  portableSkipped: number;
+  canUndo: boolean;
 }
 
 export interface Settings {
@@ -328,6 +524,11 @@ export interface Settings {
   updates: UpdateSettings;
   shell: ShellSettings;
   extras: ExtrasSettings;
+}
+
+export interface SettingsExport {
+  path: string;
+  bytes: number;
 }
 
 export interface SettingsLoadReport {
@@ -369,8 +570,83 @@ export interface SidebarSettings {
   sectionOrder: string[];
 }
 
+export interface SplitSession {
+  enabled: boolean;
+  orientation: string;
+  ratio: number;
+  linkedNavigation: boolean;
+  activePane: string;
+  secondaryActiveIndex: number;
+}
+
+export interface StandardLocation {
+  id: string;
+  label: string;
+  path: string;
+}
+
+export interface SystemAppearance {
+  dark: boolean;
+  highContrast: boolean;
+  accentColor?: string;
+  fontFamily?: string;
+  themeSource: string;
+  accentSource: string;
+}
+
+export interface TabSession {
+  location: LocationRef;
+  title: string;
+  history: HistoryEntrySession[];
+  historyIndex: number;
+  activeView: string | null;
+  pane: string | null;
+  pinned: boolean;
+}
+
+export interface TagEntry {
+  id: string;
+  name: string;
+  color: string;
+  builtin: boolean;
+  count: number;
+}
+
+export interface TagTransferSummary {
+  path: string;
+  tags: number;
+  assignments: number;
+}
+
+export interface TaggedItem {
+  path: string;
+  name: string;
+  kind: string;
+  size: number;
+  modifiedMs?: number;
+  tags: string[];
+  missing: boolean;
+  error?: string;
+}
+
 export interface TagsSettings {
   portableSync: boolean;
+}
+
+export interface TerminalInfo {
+  id: string;
+  name: string;
+  kind: string;
+  available: boolean;
+  preferred: boolean;
+  path?: string;
+}
+
+export interface TerminalLaunch {
+  terminalId: string;
+  terminalName: string;
+  path: string;
+  arguments: string[];
 }
 
 export interface TrashItem {
@@ -423,6 +699,12 @@ export interface ViewSettings {
   relativeDates: boolean;
   calculateFolderSizes: boolean;
   showSyncNotifications: boolean;
+}
+
+export interface WindowSession {
+  tabs: TabSession[];
+  activeTabIndex: number;
+  split?: SplitSession;
 }
 
 export interface WorkspaceDefinition {

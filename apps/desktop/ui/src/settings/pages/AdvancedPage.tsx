@@ -30,13 +30,13 @@ function SettingsBackup() {
   };
   const exportSettings = () =>
     run(async () => {
-      const { path } = await api.exportSettings();
+      const { path } = await api.export_settings({ path: null });
       announce(translate("settings.advanced.exported", { path }));
       return path;
     });
   const importSettings = () =>
     run(async () => {
-      await api.importSettings();
+      await api.import_settings({ path: null });
       await useSettingsStore.getState().refresh();
       const done = translate("settings.advanced.imported");
       announce(done);
@@ -67,7 +67,7 @@ function Diagnostics() {
   const exportDiagnostics = async () => {
     setBusy(true);
     try {
-      const result = await api.exportDiagnostics();
+      const result = await api.export_diagnostics_command();
       setPath(result.path);
       announce(
         `${translate("toasts.diagnostics", { path: result.path })} ${translate("settings.advanced.diagnosticsSummary", { files: result.files, bytes: result.bytes })}`,

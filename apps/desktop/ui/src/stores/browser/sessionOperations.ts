@@ -13,7 +13,7 @@ import { cancelTabLoad } from "../../services/loadTab";
 import { makeTab, type BrowserTab } from "../../model/tab";
 import { defaultViewPrefs } from "../../model/viewPrefs";
 import { flushViewMemorySaves } from "../../services/viewMemory";
-import { useNotificationStore } from "../notificationStore";
+import { notices } from "../../services/notices";
 import { useSettingsStore } from "../settingsStore";
 import type { BrowserState, SessionOperations } from "./browserState";
 import { createSaveTrigger } from "../../services/saveTrigger";
@@ -25,8 +25,8 @@ import { workspaceSeeds } from "../../model/workspaces";
 const NOTICE_MS = 2500;
 
 const defaults = () => defaultViewPrefs(useSettingsStore.getState().settings);
-const errorNotice = (error: unknown) => useNotificationStore.getState().pushError(normalizeError(error));
-const successNotice = (title: string) => useNotificationStore.getState().push({ title, tone: "success", durationMs: NOTICE_MS });
+const errorNotice = (error: unknown) => notices.getState().pushError(normalizeError(error));
+const successNotice = (title: string) => notices.getState().push({ title, tone: "success", durationMs: NOTICE_MS });
 
 export function sessionOperations(store: StoreApi<BrowserState>): SessionOperations {
   const { getState: get, setState: set } = store;
@@ -34,7 +34,7 @@ export function sessionOperations(store: StoreApi<BrowserState>): SessionOperati
   const save = async () => {
     const state = get();
     if (!state.initialized || !state.tabs.length) return;
-    await api.saveWindowSession(state.windowLabel, buildSession(state));
+    await api.save_window_session({ windowLabel: state.windowLabel, session: buildSession(state) });
   };
   // A failed save is left for the next change to repeat.
   const trigger = createSaveTrigger(() => void save().catch(() => undefined));
@@ -66,7 +66,7 @@ export function sessionOperations(store: StoreApi<BrowserState>): SessionOperati
 
   const createWindow = async (location: Location | null) => {
     await saveSessionNow();
-    return api.createTervaneWindow(location as LocationRef | null);
+    return api.create_tervane_window({ location: location as LocationRef | null });
   };
 
   return {
@@ -111,7 +111,7 @@ export function sessionOperations(store: StoreApi<BrowserState>): SessionOperati
       let merged: WindowSession;
       try {
         await saveSessionNow();
-        merged = await api.mergeAllWindows(get().windowLabel);
+        merged = await api.merge_all_windows({ keepLabel: get().windowLabel });
       } catch (error) {
         errorNotice(error);
         return;

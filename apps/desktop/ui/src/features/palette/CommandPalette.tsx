@@ -2,21 +2,21 @@
 // Opening starts from an empty query on the first row with the recent commands first.
 
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { addBookmark } from "../session/bookmarks";
-import { openPlace } from "../views/navigation";
-import { translate } from "../i18n/translate";
-import { api } from "../ipc/api";
-import { reportActionFailure, runAction, useActionRegistry } from "../actions/registry";
-import { activeTarget } from "../keyboard/targets";
-import { toggleHiddenItems } from "../keyboard/toggleHidden";
-import { workspaceFromTabs } from "../settings/extrasRecords";
-import { isWindowsPlatform } from "../model/paths";
-import { useBrowserStore } from "../stores/browserStore";
-import { useSettingsStore } from "../stores/settingsStore";
-import { useUiStore } from "../stores/uiStore";
-import { cn } from "../ui/cn";
-import { Dialog } from "../ui/Dialog";
-import { useFeatureActions } from "../actions/features";
+import { addBookmark } from "../../session/bookmarks";
+import { openPlace } from "../../views/navigation";
+import { translate } from "../../i18n/translate";
+import { api } from "../../ipc/api";
+import { reportActionFailure, runAction, useActionRegistry } from "../../actions/registry";
+import { activeTarget } from "../../keyboard/targets";
+import { toggleHiddenItems } from "../../keyboard/toggleHidden";
+import { workspaceFromTabs } from "../../settings/extrasRecords";
+import { isWindowsPlatform } from "../../model/paths";
+import { useBrowserStore } from "../../stores/browserStore";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { useUiStore } from "../../stores/uiStore";
+import { cn } from "../../ui/cn";
+import { Dialog } from "../../ui/Dialog";
+import { useFeatureActions } from "../../actions/features";
 import { buildCommands, paletteCandidates, type PaletteCommand, type PaletteRunner } from "./commands";
 import { readRecent, rememberRecent } from "./recent";
 
@@ -48,7 +48,7 @@ const runner: PaletteRunner = {
     const workspace = workspaceFromTabs(tabs, activeTabId, "", count, Date.now());
     if (workspace) void useSettingsStore.getState().mutate((draft) => void draft.extras.workspaces.push(workspace));
   },
-  resolveAndGo: async (query) => openPlace(await api.resolvePathInput(query), true),
+  resolveAndGo: async (query) => openPlace(await api.resolve_path_input({ input: query }), true),
 };
 
 function usePaletteCommands(): PaletteCommand[] {
@@ -86,15 +86,15 @@ export function CommandPalette() {
     <Dialog
       open={open}
       onOpenChange={(next) => !next && close()}
-      title={translate("phase14.palette.title")}
-      description={translate("phase14.palette.description")}
+      title={translate("palette.title")}
+      description={translate("palette.description")}
       size="lg"
       // Held near the top, so the list grows downward as results change instead of the field moving.
       className="top-[12vh] translate-y-0"
       footer={
         <div className="flex w-full justify-between text-sm text-tertiary">
-          <span>{translate("phase14.palette.footerNavigate")}</span>
-          <span>{translate("phase14.palette.footerRun")}</span>
+          <span>{translate("palette.footerNavigate")}</span>
+          <span>{translate("palette.footerRun")}</span>
         </div>
       }
     >
@@ -149,8 +149,8 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
         aria-expanded="true"
         aria-controls="palette-results"
         aria-activedescendant={rows.length ? optionId(active) : undefined}
-        aria-label={translate("phase14.palette.inputLabel")}
-        placeholder={translate("phase14.palette.placeholder")}
+        aria-label={translate("palette.inputLabel")}
+        placeholder={translate("palette.placeholder")}
         autoComplete="off"
         spellCheck={false}
         value={query}
@@ -162,9 +162,9 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
         className="h-(--control-height) w-full rounded-md border border-border bg-elevated px-3 text-md text-primary outline-none placeholder:text-tertiary focus-visible:border-accent"
       />
       {rows.length === 0 ? (
-        <p className="py-6 text-center text-md text-tertiary">{translate("phase14.palette.empty")}</p>
+        <p className="py-6 text-center text-md text-tertiary">{translate("palette.empty")}</p>
       ) : (
-        <ul ref={listRef} id="palette-results" role="listbox" aria-label={translate("phase14.palette.resultsLabel")} className="max-h-[52vh] overflow-y-auto">
+        <ul ref={listRef} id="palette-results" role="listbox" aria-label={translate("palette.resultsLabel")} className="max-h-[52vh] overflow-y-auto">
           {rows.map((command, index) => (
             <li
               key={command.id}

@@ -1,12 +1,12 @@
 // The new-shortcut dialog: a target typed or picked in the browse panel, an optional name.
 
 import { useCallback, useId, useState, type FormEvent } from "react";
-import { translate } from "../i18n/translate";
-import { useBrowserStore } from "../stores/browserStore";
-import { Button } from "../ui/Button";
-import { Dialog } from "../ui/Dialog";
-import { SpinnerRing } from "../ui/Feedback";
-import { TextField } from "../ui/TextField";
+import { translate } from "../../i18n/translate";
+import { useBrowserStore } from "../../stores/browserStore";
+import { Button } from "../../ui/Button";
+import { Dialog } from "../../ui/Dialog";
+import { SpinnerRing } from "../../ui/Feedback";
+import { TextField } from "../../ui/TextField";
 import { BrowsePanel } from "./BrowsePanel";
 import { useLinkStore, type NewShortcutSlot } from "./linkStore";
 

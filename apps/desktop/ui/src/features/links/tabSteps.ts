@@ -1,10 +1,10 @@
 // The steps the link actions share once shortcuts exist: reloading the tabs that may show them,
 // waiting until a tab lists them, selecting them and saying how many were made.
 
-import { announce } from "../feedback/Announcer";
-import { translate } from "../i18n/translate";
-import { pathsEqual } from "../model/paths";
-import { useBrowserStore } from "../stores/browserStore";
+import { announce } from "../../feedback/Announcer";
+import { translate } from "../../i18n/translate";
+import { pathsEqual } from "../../model/paths";
+import { useBrowserStore } from "../../stores/browserStore";
 
 const browser = () => useBrowserStore.getState();
 const delay = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -2,16 +2,16 @@
 // folder's items, where a folder browses into it and a file becomes the target.
 
 import { useEffect, useState } from "react";
-import { translate } from "../i18n/translate";
-import { api } from "../ipc/api";
-import { normalizeError } from "../ipc/errors";
-import type { LinkTargetEntry } from "../ipc/generated/records";
-import { parentPath } from "../model/paths";
-import { useBrowserStore } from "../stores/browserStore";
-import { Button } from "../ui/Button";
-import { cn } from "../ui/cn";
-import { Icon } from "../ui/Icon";
-import { Tooltip } from "../ui/Tooltip";
+import { translate } from "../../i18n/translate";
+import { api } from "../../ipc/api";
+import { normalizeError } from "../../ipc/errors";
+import type { LinkTargetEntry } from "../../ipc/generated/records";
+import { parentPath } from "../../model/paths";
+import { useBrowserStore } from "../../stores/browserStore";
+import { Button } from "../../ui/Button";
+import { cn } from "../../ui/cn";
+import { Icon } from "../../ui/Icon";
+import { Tooltip } from "../../ui/Tooltip";
 
 interface BrowsePanelProps {
   start: string;
@@ -32,7 +32,7 @@ export function BrowsePanel({ start, target, onTarget, onError }: BrowsePanelPro
     let current = true;
     onError(null);
     api
-      .listLinkTargets(folder)
+      .list_link_targets({ directory: folder })
       .then((entries) => current && setListed({ folder, items: entries }))
       .catch((error: unknown) => {
         if (!current) return;

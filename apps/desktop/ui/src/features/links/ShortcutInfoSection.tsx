@@ -3,12 +3,12 @@
 // to the original. The panel reloads its item after a change.
 
 import { useState } from "react";
-import { translate } from "../i18n/translate";
-import { api } from "../ipc/api";
-import { normalizeError } from "../ipc/errors";
-import type { LinkInfo } from "../ipc/generated/records";
-import { Button } from "../ui/Button";
-import { TextField } from "../ui/TextField";
+import { translate } from "../../i18n/translate";
+import { api } from "../../ipc/api";
+import { normalizeError } from "../../ipc/errors";
+import type { LinkInfo } from "../../ipc/generated/records";
+import { Button } from "../../ui/Button";
+import { TextField } from "../../ui/TextField";
 import { revealOriginal } from "./linkStore";
 
 interface ShortcutInfoSectionProps {
@@ -30,7 +30,7 @@ export function ShortcutInfoSection({ path, name, link, onChanged }: ShortcutInf
     setBusy(true);
     setError(null);
     try {
-      await api.updateLinkTarget(path, target.trim());
+      await api.update_link_target({ path, target: target.trim() });
       onChanged();
     } catch (failure) {
       setError(normalizeError(failure).message);

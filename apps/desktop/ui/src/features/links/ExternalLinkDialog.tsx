@@ -1,9 +1,9 @@
 // A link to a web page is opened only after the user has seen its address.
 
-import { translate } from "../i18n/translate";
-import { Button } from "../ui/Button";
-import { Dialog } from "../ui/Dialog";
-import { SpinnerRing } from "../ui/Feedback";
+import { translate } from "../../i18n/translate";
+import { Button } from "../../ui/Button";
+import { Dialog } from "../../ui/Dialog";
+import { SpinnerRing } from "../../ui/Feedback";
 import { useLinkStore } from "./linkStore";
 
 export function ExternalLinkDialog() {

@@ -2,13 +2,13 @@
 // bookmarks and workspaces, and a go-to entry for text that looks like a path. Commands whose
 // part of the window is not there are left out.
 
-import type { Location } from "../model/locations";
-import { localLocation } from "../model/locations";
-import { translate } from "../i18n/translate";
-import type { BookmarkDefinition, WorkspaceDefinition } from "../ipc/generated/records";
-import type { RecentItem } from "../ipc/types";
-import type { ActionId } from "../actions/registry";
-import { SETTINGS_PAGES } from "../settings/pages";
+import type { Location } from "../../model/locations";
+import { localLocation } from "../../model/locations";
+import { translate } from "../../i18n/translate";
+import type { BookmarkDefinition, WorkspaceDefinition } from "../../ipc/generated/records";
+import type { RecentItem } from "../../ipc/types";
+import type { ActionId } from "../../actions/registry";
+import { SETTINGS_PAGES } from "../../settings/pages";
 import { PALETTE_LIMIT, rankCommands } from "./score";
 
 export interface PaletteCommand {
@@ -144,7 +144,7 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
 }
 
 export function buildCommands(context: PaletteContext): PaletteCommand[] {
-  const category = (key: string) => translate(`phase14.palette.categories.${key}`);
+  const category = (key: string) => translate(`palette.categories.${key}`);
   const commands: PaletteCommand[] = builtIns(context).map(({ needs, ...row }) => ({ ...row, category: category("commands") }));
   for (const command of context.featureCommands) commands.push({ ...command, category: category("commands") });
   for (const { id } of SETTINGS_PAGES) {
@@ -203,9 +203,9 @@ function goToCommand(query: string, run: PaletteRunner): PaletteCommand {
   const text = query.trim();
   return {
     id: "goto:path",
-    title: translate("phase14.palette.goToPath", { path: text }),
-    subtitle: translate("phase14.palette.goToPathHint"),
-    category: translate("phase14.palette.categories.goTo"),
+    title: translate("palette.goToPath", { path: text }),
+    subtitle: translate("palette.goToPathHint"),
+    category: translate("palette.categories.goTo"),
     keywords: ["path", "go to folder", "shell:", "env"],
     run: () => run.resolveAndGo(text),
   };
@@ -214,7 +214,7 @@ function goToCommand(query: string, run: PaletteRunner): PaletteCommand {
 /** What the list shows: recent commands first for an empty query, else the ranked matches. */
 export function paletteCandidates(commands: readonly PaletteCommand[], recentIds: readonly string[], query: string, run: PaletteRunner): PaletteCommand[] {
   if (!query.trim()) {
-    const recentCategory = translate("phase14.palette.categories.recent");
+    const recentCategory = translate("palette.categories.recent");
     const recent = recentIds.flatMap((id) => {
       const found = commands.find((command) => command.id === id);
       return found ? [{ ...found, category: recentCategory }] : [];

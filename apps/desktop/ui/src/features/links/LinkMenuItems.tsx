@@ -1,10 +1,10 @@
 // The command bar's link entries: "Shortcut / Alias" in the New menu, "Paste Shortcut" and
 // "Create Shortcut" in More actions. Paste Shortcut follows the clipboard flag while it shows.
 
-import type { BrowserTab } from "../model/tab";
-import { translate } from "../i18n/translate";
-import { useFlag } from "../actions/registry";
-import { DropdownMenu } from "../ui/Menu";
+import type { BrowserTab } from "../../model/tab";
+import { translate } from "../../i18n/translate";
+import { useFlag } from "../../actions/registry";
+import { DropdownMenu } from "../../ui/Menu";
 import { useLinkStore } from "./linkStore";
 
 const isLocal = (tab: BrowserTab | undefined): tab is BrowserTab => tab?.location.provider === "local";

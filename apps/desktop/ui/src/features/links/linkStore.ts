@@ -3,15 +3,15 @@
 // new-shortcut dialog, and mending, removing or following a link that needs a question first.
 
 import { create } from "zustand";
-import { announce } from "../feedback/Announcer";
-import { translate } from "../i18n/translate";
-import { api } from "../ipc/api";
-import { normalizeError } from "../ipc/errors";
-import type { LinkInfo } from "../ipc/generated/records";
-import { localLocation } from "../model/locations";
-import { parentPath, pathsEqual } from "../model/paths";
-import { useBrowserStore } from "../stores/browserStore";
-import { useNotificationStore } from "../stores/notificationStore";
+import { announce } from "../../feedback/Announcer";
+import { translate } from "../../i18n/translate";
+import { api } from "../../ipc/api";
+import { normalizeError } from "../../ipc/errors";
+import type { LinkInfo } from "../../ipc/generated/records";
+import { localLocation } from "../../model/locations";
+import { parentPath, pathsEqual } from "../../model/paths";
+import { useBrowserStore } from "../../stores/browserStore";
+import { notices } from "../../services/notices";
 import { linkNeighbours } from "./neighbours";
 import { announceCreated, refreshLocalTabs, selectNewPaths, selectionTab, waitForPaths } from "./tabSteps";
 
@@ -77,7 +77,7 @@ interface LinkState {
 }
 
 const browser = () => useBrowserStore.getState();
-const errorNotice = (error: unknown, title: string) => useNotificationStore.getState().pushError(normalizeError(error), title);
+const errorNotice = (error: unknown, title: string) => notices.getState().pushError(normalizeError(error), title);
 const messageOf = (error: unknown) => normalizeError(error).message;
 const isBroken = (info: LinkInfo) => info.loopDetected || info.broken;
 
@@ -87,11 +87,11 @@ const isBroken = (info: LinkInfo) => info.loopDetected || info.broken;
  * without a file or folder target does nothing.
  */
 export async function revealOriginal(tabId: string | null, path: string, name: string, onBroken: (info: LinkInfo) => void): Promise<void> {
-  const info = await api.resolveLink(path);
+  const info = await api.resolve_link({ path });
   if (isBroken(info)) return onBroken(info);
   if (info.targetKind === "url" && info.target) return useLinkStore.getState().openExternalLink(path, name, info.target);
   if ((info.targetKind !== "file" && info.targetKind !== "folder") || !info.target) return;
-  const parent = await api.localParentLocation({ provider: "local", path: info.target, display: info.target });
+  const parent = await api.local_parent_location({ location: { provider: "local", path: info.target, display: info.target } });
   const target = tabId ?? browser().activeTabId;
   if (!parent || !target) return;
   await browser().navigate(target, parent, { selectAfterLoad: info.target, recordRecent: false });
@@ -103,7 +103,7 @@ async function createLinks(requests: readonly { directory: string; target: strin
   let failure: unknown = null;
   for (const { directory, target } of requests) {
     try {
-      made.push((await api.createLink({ directory, target, mode, name: null })).path);
+      made.push((await api.create_link({ request: { directory, target, mode, name: null } })).path);
     } catch (error) {
       failure ??= error;
     }
@@ -126,12 +126,12 @@ export const useLinkStore = create<LinkState>((set, get) => {
 
     openLinkEntry: async (tabId, entry) => {
       try {
-        const info = await api.resolveLink(entry.id);
+        const info = await api.resolve_link({ path: entry.id });
         if (isBroken(info)) return openBroken(entry)(info);
         if (info.targetKind === "folder" && info.target) return await browser().navigate(tabId, localLocation(info.target));
         if (info.targetKind === "url" && info.target) return get().openExternalLink(entry.id, entry.name, info.target);
         if (info.targetKind === "file") {
-          await api.openLinkTarget(entry.id);
+          await api.open_link_target({ path: entry.id });
           await browser().refreshRecents();
         }
       } catch (error) {
@@ -184,7 +184,7 @@ export const useLinkStore = create<LinkState>((set, get) => {
       patchNew({ busy: true, error: null });
       let info: LinkInfo;
       try {
-        info = await api.createLink({ directory: folder, target: target.trim(), mode, name: name.trim() || null });
+        info = await api.create_link({ request: { directory: folder, target: target.trim(), mode, name: name.trim() || null } });
       } catch (error) {
         patchNew({ busy: false, error: messageOf(error) });
         return null;
@@ -208,7 +208,7 @@ export const useLinkStore = create<LinkState>((set, get) => {
       if (!slot) return false;
       patchBroken({ busy: true, error: null });
       try {
-        await api.updateLinkTarget(slot.path, target);
+        await api.update_link_target({ path: slot.path, target });
       } catch (error) {
         patchBroken({ busy: false, error: messageOf(error) });
         return false;
@@ -238,7 +238,7 @@ export const useLinkStore = create<LinkState>((set, get) => {
       if (!slot) return;
       patchExternal({ busy: true, error: null });
       try {
-        await api.openLinkTarget(slot.path);
+        await api.open_link_target({ path: slot.path });
       } catch (error) {
         patchExternal({ busy: false, error: messageOf(error) });
         return;

@@ -3,7 +3,7 @@
 // the outermost archive's path, then U+001E before each nested archive's path and U+001F before
 // the folder inside the innermost one.
 
-import { baseName, parentPath } from "../model/paths";
+import { baseName, parentPath } from "../../model/paths";
 
 const PREFIX = "archive-entry:";
 const NESTED = "\u001e";

@@ -1,9 +1,9 @@
 // A link stored inside an archive is never followed from there: it can only be extracted.
 
-import { translate } from "../i18n/translate";
-import { useBrowserStore } from "../stores/browserStore";
-import { Button } from "../ui/Button";
-import { Dialog } from "../ui/Dialog";
+import { translate } from "../../i18n/translate";
+import { useBrowserStore } from "../../stores/browserStore";
+import { Button } from "../../ui/Button";
+import { Dialog } from "../../ui/Dialog";
 import { extractDefaults } from "./archiveEntries";
 import { useLinkStore } from "./linkStore";
 import { linkNeighbours } from "./neighbours";

@@ -1,11 +1,11 @@
 // A link whose target is gone or that loops: give it a new target or move it to the Trash.
 
 import { useState } from "react";
-import { translate } from "../i18n/translate";
-import { Button } from "../ui/Button";
-import { Callout } from "../ui/Callout";
-import { Dialog } from "../ui/Dialog";
-import { TextField } from "../ui/TextField";
+import { translate } from "../../i18n/translate";
+import { Button } from "../../ui/Button";
+import { Callout } from "../../ui/Callout";
+import { Dialog } from "../../ui/Dialog";
+import { TextField } from "../../ui/TextField";
 import { useLinkStore, type BrokenLinkSlot } from "./linkStore";
 
 /** The description's bracketed target: none for a loop, else the link's target text when known. */
