@@ -278,7 +278,9 @@ TEST_F(TagTest, TwentyProcessesTagOneStoreAndNoneIsRefused) {
             continue;
         }
         ::close(gate[1]);
-        auto store = open_content_store(dir_ / "config");
+        // What is tested is that writers wait their turn, not how fast a loaded machine serves
+        // two hundred of them: the wait may take longer than the product's timeout.
+        auto store = open_content_store(dir_ / "config", {.busy_timeout = std::chrono::seconds(60)});
         if (!store || (*store)->lock()->is_memory()) ::_exit(100);
         const auto own_settings = settings(false);
         char ready = 0;
