@@ -121,6 +121,23 @@ private:
 
 }  // namespace
 
+IndexRowCounts count_index_rows(IndexStore& store) {
+    auto locked = store.lock();
+    const auto count = [&](std::string_view sql) -> std::uint64_t {
+        auto select = locked->prepare(sql);
+        if (!select) return 0;
+        auto row = select->step();
+        if (!row || !*row) return 0;
+        const std::int64_t value = select->column_int64(0);
+        return value < 1 ? 0 : static_cast<std::uint64_t>(value);
+    };
+    IndexRowCounts counts;
+    counts.files = count("SELECT COUNT(*) FROM files");
+    counts.with_content = count("SELECT COUNT(*) FROM files WHERE content_indexed = 1");
+    counts.folders = count("SELECT COUNT(DISTINCT folder_key) FROM files");
+    return counts;
+}
+
 core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index_path,
                                                            const IndexOpenOptions& options) {
     std::error_code ignored;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/content_store.hpp"
+#include "dispatch/cancellation_registry.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "tervane/core/app_directories.hpp"
@@ -39,19 +40,31 @@ struct SearchSettingsSnapshot {
 
 SearchSettingsSnapshot search_settings_snapshot(const Settings& settings);
 
+// The flags of the searches in flight, by request id. The search service keeps its own, so a
+// search and a listing stream that happen to share an id never cancel each other.
+class RunningSearches : public CancellationRegistry {};
+
 class SearchService {
 public:
     SearchService(core::AppDirectories dirs, std::shared_ptr<search::IndexStore> index,
-                  std::shared_ptr<SettingsStore> settings, std::shared_ptr<ContentStore> content)
+                  std::shared_ptr<SettingsStore> settings, std::shared_ptr<ContentStore> content,
+                  std::shared_ptr<const core::Clock> clock = core::system_clock(),
+                  std::shared_ptr<RunningSearches> running = std::make_shared<RunningSearches>())
         : dirs_(std::move(dirs)),
           index_(std::move(index)),
           settings_(std::move(settings)),
-          content_(std::move(content)) {}
+          content_(std::move(content)),
+          clock_(std::move(clock)),
+          running_(std::move(running)) {}
 
     const core::AppDirectories& dirs() const { return dirs_; }
     const std::shared_ptr<search::IndexStore>& index() const { return index_; }
     const std::shared_ptr<SettingsStore>& settings() const { return settings_; }
     const std::shared_ptr<ContentStore>& content() const { return content_; }
+    const core::Clock& clock() const { return *clock_; }
+    const std::shared_ptr<RunningSearches>& running() const { return running_; }
+    // Indexing paused by the user.
+    std::atomic<bool>& paused() { return paused_; }
 
     // The search settings last applied; none until the first.
     core::SharedGuarded<std::optional<SearchSettingsSnapshot>>& applied_settings() { return applied_; }
@@ -63,6 +76,9 @@ private:
     std::shared_ptr<search::IndexStore> index_;
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<ContentStore> content_;
+    std::shared_ptr<const core::Clock> clock_;
+    std::shared_ptr<RunningSearches> running_;
+    std::atomic<bool> paused_{false};
     core::SharedGuarded<std::optional<SearchSettingsSnapshot>> applied_;
     std::atomic<bool> reconcile_started_{false};
 };
