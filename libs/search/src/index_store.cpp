@@ -1,6 +1,7 @@
 #include "tervane/search/index_store.hpp"
 
 #include "tervane/core/log.hpp"
+#include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_schema.hpp"
 
 namespace tervane::search {
@@ -136,6 +137,22 @@ IndexRowCounts count_index_rows(IndexStore& store) {
     counts.with_content = count("SELECT COUNT(*) FROM files WHERE content_indexed = 1");
     counts.folders = count("SELECT COUNT(DISTINCT folder_key) FROM files");
     return counts;
+}
+
+core::Result<void> clear_index_tables(IndexStore& store) {
+    auto locked = store.lock();
+    auto& db = locked.db();
+    {
+        auto tx = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
+        if (!tx) return core::unexpected(index_db_error(tx.error()));
+        if (store.fts_available()) (void)db.execute("DELETE FROM files_fts");
+        for (const std::string_view step :
+             {"DELETE FROM files", "UPDATE locations SET last_indexed_at = NULL, last_error = NULL"})
+            if (auto done = db.execute(step); !done) return core::unexpected(index_db_error(done.error()));
+        if (auto committed = tx->commit(); !committed) return core::unexpected(index_db_error(committed.error()));
+    }
+    (void)db.execute("VACUUM;");
+    return {};
 }
 
 core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index_path,

@@ -33,6 +33,12 @@ std::optional<std::string> pictures_folder(const core::Environment& environment)
 
 }  // namespace
 
+SearchService::~SearchService() {
+    jobs_.close();
+    if (const auto cancel = job_cancel_.snapshot()) cancel->store(true);
+    if (worker_.joinable()) worker_.join();
+}
+
 SearchSettingsSnapshot search_settings_snapshot(const Settings& settings) {
     const auto& search = settings.search;
     return {search.indexed_locations, search.exclusion_patterns, search.content_indexing,

@@ -70,6 +70,10 @@ struct IndexRowCounts {
 // The three counts under one hold of the lock; a count that cannot be read is 0.
 IndexRowCounts count_index_rows(IndexStore& store);
 
+// Empties the files and their full-text rows and forgets every location's last scan, in one
+// transaction; locations, smart folders, recent searches and gallery sources stay.
+core::Result<void> clear_index_tables(IndexStore& store);
+
 // Renames a damaged index.db to "{stem}.corrupt-{ms}.db" beside it and removes its "-wal" and
 // "-shm" companions. Returns the new path, or nullopt when the file is absent or the rename fails.
 std::optional<std::filesystem::path> quarantine_corrupt_index_db(const std::filesystem::path& index_path,
