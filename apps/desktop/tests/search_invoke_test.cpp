@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -165,6 +167,67 @@ TEST_F(SearchInvoke, CancelMidWalkAnswersTheRowsFoundSoFar) {
     // Once the search has ended its id is gone.
     tool.send(R"({"command":"cancel_search","args":{"requestId":"big"}})");
     EXPECT_TRUE(tool.line_where([](const std::string& line) { return line == R"({"resolve":false})"; }));
+    EXPECT_EQ(tool.finish(), 0);
+}
+
+TEST_F(SearchInvoke, AnAddedFolderIsIndexedAndSearchedWhileALargeScanRuns) {
+    const fs::path docs = root() / "docs";
+    fs::create_directories(docs / "inner");
+    testing::write_file(docs / "plan.txt", "p");
+    testing::write_file(docs / "inner" / "plan-b.md", "p");
+    const fs::path big = root() / "big";
+    constexpr int kFolders = 60, kFiles = 500;
+    for (int f = 0; f < kFolders; ++f) {
+        const fs::path folder = big / fmt::format("d{:03}", f);
+        fs::create_directories(folder);
+        for (int i = 0; i < kFiles; ++i) touch(folder / fmt::format("f{:03}.txt", i));
+    }
+    RunningInvoke tool(root());
+    ASSERT_TRUE(tool.started());
+    const auto command = [&](std::string_view name, const json::Value& args) {
+        tool.send(json::to_compact(json::Value{{"command", name}, {"args", args}}));
+        const auto line = tool.line_where(is_answer);
+        EXPECT_TRUE(line) << joined(tool.seen);
+        return line ? json::parse(*line).value() : json::Value();
+    };
+    json::Value answer = command("add_index_location", {{"path", "  " + docs.string() + " "}});
+    ASSERT_TRUE(answer.contains("resolve")) << json::to_compact(answer);
+    EXPECT_EQ(answer["resolve"]["locations"][0]["path"], docs.string());
+    // Wait for the location's first scan.
+    for (int i = 0; i < 200; ++i) {
+        answer = command("get_index_status", json::Value::object());
+        if (answer["resolve"]["locations"][0]["status"] == "indexed") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(answer["resolve"]["locations"][0]["status"], "indexed") << json::to_compact(answer);
+    EXPECT_EQ(answer["resolve"]["fileCount"], 3);
+
+    answer = call(tool, {{"requestId", "s"}, {"query", "plan"}, {"scopeRoots", roots(docs)}});
+    EXPECT_EQ(answer["resolve"]["source"], "indexed");
+    EXPECT_EQ(answer["resolve"]["total"], 2);
+    EXPECT_EQ(answer["resolve"]["items"][0]["indexed"], true);
+
+    // Refusals carry the messages the settings page shows.
+    answer = command("add_index_location", {{"path", docs.string() + "/"}});
+    EXPECT_EQ(answer["reject"]["message"], "That folder is already indexed.");
+    answer = command("add_index_location", {{"path", (root() / "none").string()}});
+    EXPECT_EQ(answer["reject"]["code"], "NOT_FOUND");
+    EXPECT_EQ(answer["reject"]["location"], (root() / "none").string());
+    answer = command("set_index_location_enabled", {{"path", (root() / "none").string()}, {"enabled", true}});
+    EXPECT_EQ(answer["reject"]["message"], "The indexed location was not found.");
+
+    // A search answers while a large location is being scanned.
+    answer = command("add_index_location", {{"path", big.string()}});
+    ASSERT_TRUE(answer.contains("resolve"));
+    ASSERT_TRUE(tool.line_where([](const std::string& line) {
+        return line.find(R"("event":"index-progress")") != std::string::npos &&
+               line.find(R"("phase":"scanning")") != std::string::npos && line.find("/big") != std::string::npos;
+    })) << joined(tool.seen);
+    answer = call(tool, {{"requestId", "t"}, {"query", "plan"}, {"allIndexed", true}});
+    EXPECT_EQ(answer["resolve"]["total"], 2);
+    answer = command("get_index_status", json::Value::object());
+    EXPECT_EQ(answer["resolve"]["indexing"], true);
+    EXPECT_EQ(answer["resolve"]["locations"][1]["status"], "scanning");
     EXPECT_EQ(tool.finish(), 0);
 }
 
