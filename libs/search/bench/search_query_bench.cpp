@@ -1,7 +1,7 @@
 // Name queries against an index of 1 000 000 file rows at the default page of 2000, beside
 // plocate over a database that updatedb built of the same tree on disk, each plocate query a
 // process of its own. Prints p50 and p95 per query and over the whole mix, and their ratios.
-// Usage: tervane_search_query_bench [work folder]   (run on the release preset; needs plocate)
+// Usage: tervane_search_query_bench [work folder [index folder]]   (release preset; needs plocate)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -153,7 +153,10 @@ int run(int argc, char** argv) {
         !run_tool({"updatedb", "-l", "0", "-U", tree.string(), "-o", plocate_db.string(), "--prune-bind-mounts", "0"}))
         return std::fprintf(stderr, "updatedb is needed (package plocate)\n"), 1;
 
-    auto store = open_index_store(work / "index.db", {.clock = clock});
+    // The index may live elsewhere (a memory file system), as it takes about 1 GB.
+    const fs::path index_folder = argc > 2 ? fs::path(argv[2]) : work;
+    fs::create_directories(index_folder);
+    auto store = open_index_store(index_folder / "index.db", {.clock = clock});
     if (!store) return std::fprintf(stderr, "could not open the index\n"), 1;
     if (count_index_rows(**store).files < kFolders * kFilesPerFolder) {
         std::printf("filling the index...\n");
