@@ -3,11 +3,6 @@
 // process of its own. Prints p50 and p95 per query and over the whole mix, and their ratios.
 // Usage: tervane_search_query_bench [work folder [index folder]]   (release preset; needs plocate)
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -25,7 +20,7 @@
 #include "tervane/search/index_store.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
-extern char** environ;
+#include "bench_tree.hpp"
 
 namespace tervane::search {
 namespace {
@@ -33,81 +28,19 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kFolders = 1000;
-constexpr std::size_t kFilesPerFolder = 1000;
 constexpr std::size_t kBatch = 256;
 constexpr int kRounds = 15;
 constexpr std::uint64_t kPage = 2000;
 
-constexpr std::array<std::string_view, 8> kAdjectives = {"annual", "draft",     "final", "summer",
-                                                         "winter", "quarterly", "old",   "new"};
-struct Noun {
-    std::string_view word, extension;
-};
-constexpr std::array<Noun, 10> kNouns = {{{"report", "pdf"},
-                                          {"photo", "jpg"},
-                                          {"invoice", "pdf"},
-                                          {"notes", "txt"},
-                                          {"track", "mp3"},
-                                          {"budget", "xlsx"},
-                                          {"slides", "pptx"},
-                                          {"scan", "png"},
-                                          {"letter", "docx"},
-                                          {"clip", "mp4"}}};
-// One file in 50 000 carries the rare word.
-constexpr std::size_t kRareEvery = 50'000;
-
-std::string file_name(std::size_t i) {
-    const auto& noun = kNouns[(i / 7) % kNouns.size()];
-    const std::string_view adjective = kAdjectives[(i / 3) % kAdjectives.size()];
-    const std::string_view rare = i % kRareEvery == 17 ? " quasar" : "";
-    return fmt::format("{} {}{} {:07}.{}", adjective, noun.word, rare, i, noun.extension);
-}
-
-fs::path folder_of(const fs::path& tree, std::size_t folder) { return tree / fmt::format("dir-{:04}", folder); }
-
-// Runs a program with its output discarded; false when it could not run or failed.
-bool run_tool(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    // plocate answers 1 when nothing matched; only a signal or a missing program is a failure.
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
-}
-
-bool make_tree(const fs::path& tree) {
-    for (std::size_t f = 0; f < kFolders; ++f) {
-        const fs::path folder = folder_of(tree, f);
-        fs::create_directories(folder);
-        for (std::size_t k = 0; k < kFilesPerFolder; ++k) {
-            const int fd = ::open((folder / file_name(f * kFilesPerFolder + k)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC,
-                                  0644);
-            if (fd < 0) return false;
-            ::close(fd);
-        }
-    }
-    return true;
-}
-
 bool fill_index(IndexStore& store, const fs::path& tree, const core::Clock& clock) {
     const std::string location = index_path_key(tree.string());
     std::vector<IndexFileRecord> batch;
-    for (std::size_t f = 0; f < kFolders; ++f) {
-        const std::string folder = folder_of(tree, f).string();
-        for (std::size_t k = 0; k < kFilesPerFolder; ++k) {
+    for (std::size_t f = 0; f < bench::kFolders; ++f) {
+        const std::string folder = bench::folder_of(tree, f).string();
+        for (std::size_t k = 0; k < bench::kFilesPerFolder; ++k) {
             IndexFileRecord r;
             r.location_key = location;
-            r.name = file_name(f * kFilesPerFolder + k);
+            r.name = bench::file_name(f * bench::kFilesPerFolder + k);
             r.path = folder + "/" + r.name;
             r.identity_key = "path:" + r.path;
             r.folder = folder;
@@ -136,21 +69,15 @@ double percentile(std::vector<double> times, double p) {
 
 int run(int argc, char** argv) {
     std::optional<test_support::TempDir> temp;
-    fs::path work;
-    if (argc > 1) {
-        work = argv[1];
-    } else {
-        temp.emplace("tervane-search-bench");
-        work = temp->path();
-    }
+    const fs::path work = bench::work_folder(argc, argv, "tervane-search-bench", temp);
     const fs::path tree = work / "tree";
     const fs::path plocate_db = work / "plocate.db";
     const auto clock = core::system_clock();
 
-    std::printf("making %zu files on disk...\n", kFolders * kFilesPerFolder);
-    if (!fs::exists(tree) && !make_tree(tree)) return std::fprintf(stderr, "could not make the tree\n"), 1;
-    if (!fs::exists(plocate_db) &&
-        !run_tool({"updatedb", "-l", "0", "-U", tree.string(), "-o", plocate_db.string(), "--prune-bind-mounts", "0"}))
+    std::printf("making %zu files on disk...\n", bench::kFolders * bench::kFilesPerFolder);
+    if (!fs::exists(tree) && !bench::make_tree(tree)) return std::fprintf(stderr, "could not make the tree\n"), 1;
+    if (!fs::exists(plocate_db) && !bench::run_tool({"updatedb", "-l", "0", "-U", tree.string(), "-o",
+                                                     plocate_db.string(), "--prune-bind-mounts", "0"}))
         return std::fprintf(stderr, "updatedb is needed (package plocate)\n"), 1;
 
     // The index may live elsewhere (a memory file system), as it takes about 1 GB.
@@ -158,7 +85,7 @@ int run(int argc, char** argv) {
     fs::create_directories(index_folder);
     auto store = open_index_store(index_folder / "index.db", {.clock = clock});
     if (!store) return std::fprintf(stderr, "could not open the index\n"), 1;
-    if (count_index_rows(**store).files < kFolders * kFilesPerFolder) {
+    if (count_index_rows(**store).files < bench::kFolders * bench::kFilesPerFolder) {
         std::printf("filling the index...\n");
         const auto start = Clock::now();
         if (!fill_index(**store, tree, *clock)) return std::fprintf(stderr, "could not fill the index\n"), 1;
@@ -197,7 +124,7 @@ int run(int argc, char** argv) {
             std::vector<std::string> args = {"plocate", "-d", plocate_db.string(), "-l", std::to_string(kPage)};
             args.insert(args.end(), q.plocate.begin(), q.plocate.end());
             const auto tool_start = Clock::now();
-            if (!run_tool(args)) return std::fprintf(stderr, "plocate is needed\n"), 1;
+            if (!bench::run_tool(args)) return std::fprintf(stderr, "plocate is needed\n"), 1;
             theirs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tool_start).count());
         }
         std::printf("%-18s %8.2f ms %8.2f ms %8.2f ms %8.2f ms %9llu\n", std::string(q.ours).c_str(),

@@ -99,8 +99,8 @@ std::vector<std::string> list_location_paths(IndexStore& store) {
 std::vector<IndexLocation> list_index_locations(IndexStore& store) {
     std::vector<IndexLocation> locations;
     for (const auto& path : list_location_paths(store))
-        if (auto location = read_location_status(store, path); location && *location)
-            locations.push_back(std::move(**location));
+        if (auto location = read_location_status(store, path); location && location->has_value())
+            locations.push_back(std::move(location->value()));
     return locations;
 }
 

@@ -176,7 +176,7 @@ private:
 
         IndexFileRecord record;
         record.location_key = options_.location_key;
-        record.identity_key = details.identity_key.empty() ? key : std::move(details.identity_key);
+        record.identity_key = details.identity_key.empty() ? key : details.identity_key;
         record.path = path;
         record.name = name;
         record.folder = path_parent_folder(path);

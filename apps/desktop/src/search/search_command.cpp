@@ -252,14 +252,14 @@ core::Result<SearchResponse> run_search(SearchService& service, const SearchRequ
         return core::fail(std::move(error));
     }
     // A query without a token finds nothing and reads nothing.
-    if (!*parsed) {
+    if (!parsed->has_value()) {
         SearchResponse empty;
         empty.took_ms = elapsed_ms(service.clock(), start);
         return empty;
     }
     SearchResponse response;
     {
-        SearchRun run(service, request, **parsed, progress, std::move(id));
+        SearchRun run(service, request, parsed->value(), progress, std::move(id));
         response = run.run();
     }
     response.took_ms = elapsed_ms(service.clock(), start);
