@@ -81,6 +81,7 @@ protected:
     }
     static std::vector<std::string> names(const SearchResponse& response) {
         std::vector<std::string> out;
+        out.reserve(response.items.size());
         for (const auto& item : response.items) out.push_back(item.name);
         return out;
     }
@@ -205,6 +206,7 @@ TEST_F(SearchCommandTest, MixedSearchKeepsTheIndexRowAndPagesTheMergedList) {
 
 TEST_F(SearchCommandTest, LiveOnlyPagesAreCutFromTheWalk) {
     std::vector<std::string> files;
+    files.reserve(40);
     for (int i = 0; i < 40; ++i) files.push_back(fmt::format("n{:02}.txt", i));
     const fs::path loose = make_files("loose", files);
     SearchRequest r = request("n", {scope(loose)});
@@ -271,6 +273,7 @@ TEST_F(SearchCommandTest, TheProgramsOwnFoldersAreNeverWalked) {
     make_files("outside", {"inside.txt"});
     const auto response = run(request("inside", {scope(root())}));
     std::vector<std::string> paths;
+    paths.reserve(response.items.size());
     for (const auto& item : response.items) paths.push_back(item.path);
     EXPECT_EQ(paths, std::vector<std::string>{(root() / "outside" / "inside.txt").string()});
 }

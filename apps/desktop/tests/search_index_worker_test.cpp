@@ -260,6 +260,16 @@ TEST_F(IndexWorkerTest, AddingALocationIsCheckedTrimmedMirroredAndIndexedByTheWo
     EXPECT_EQ(updated.back().payload, R"({"at":1700000000000,"kind":"removed"})");
 }
 
+TEST_F(IndexWorkerTest, TheStartQueuesTheFirstFullJobOnlyWhenThereIsALocation) {
+    start_search_service(*service_, sink_);
+    EXPECT_FALSE(service_->worker_started().load());
+    const fs::path docs = folder("docs", {"a.txt"});
+    add_location(docs);
+    start_search_service(*service_, sink_);
+    wait_idle();
+    EXPECT_EQ(indexed_names(), std::vector<std::string>{"a.txt"});
+}
+
 TEST_F(IndexWorkerTest, PauseCancelsOnceAndResumeSendsOneJobToAWorkerThatExists) {
     // Never started: resuming sends nothing and starts nothing.
     set_index_paused(*service_, true);

@@ -57,6 +57,7 @@ inline fs::path folder_of(const fs::path& tree, std::size_t folder) { return tre
 // answers 1 when nothing matched, so only a higher code, a signal or a missing program fails.
 inline bool run_tool(std::vector<std::string> args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

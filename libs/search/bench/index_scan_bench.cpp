@@ -89,4 +89,11 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tervane::search
 
-int main(int argc, char** argv) { return tervane::search::run(argc, argv); }
+int main(int argc, char** argv) {
+    try {
+        return tervane::search::run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+        return 1;
+    }
+}

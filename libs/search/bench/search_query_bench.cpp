@@ -106,12 +106,13 @@ int run(int argc, char** argv) {
                 "matches");
     for (const auto& q : queries) {
         auto parsed = parse_search_query(q.ours, false);
-        if (!parsed || !*parsed) return std::fprintf(stderr, "query does not parse: %s\n", q.ours.data()), 1;
+        const std::optional<QueryNode> node = parsed ? std::move(parsed).value() : std::nullopt;
+        if (!node) return std::fprintf(stderr, "query does not parse: %s\n", std::string(q.ours).c_str()), 1;
         std::vector<double> ours, theirs;
         std::uint64_t total = 0;
         for (int round = 0; round < kRounds; ++round) {
             IndexQuery request;
-            request.query = &**parsed;
+            request.query = &*node;
             request.all_indexed = true;
             request.limit = kPage;
             request.now = clock->now_epoch_ms();
@@ -143,4 +144,11 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tervane::search
 
-int main(int argc, char** argv) { return tervane::search::run(argc, argv); }
+int main(int argc, char** argv) {
+    try {
+        return tervane::search::run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+        return 1;
+    }
+}

@@ -99,8 +99,10 @@ std::vector<std::string> list_location_paths(IndexStore& store) {
 std::vector<IndexLocation> list_index_locations(IndexStore& store) {
     std::vector<IndexLocation> locations;
     for (const auto& path : list_location_paths(store))
-        if (auto location = read_location_status(store, path); location && location->has_value())
-            locations.push_back(std::move(location->value()));
+        if (auto location = read_location_status(store, path)) {
+            std::optional<IndexLocation> found = std::move(location).value();
+            if (found) locations.push_back(std::move(*found));
+        }
     return locations;
 }
 

@@ -23,7 +23,7 @@ protected:
         store_ = open_index_store(temp_.path() / "index.db").value();
         ASSERT_EQ(store_->fts_available(), with_full_text);
     }
-    void add(std::string path, bool folder = false, std::optional<std::string> content = std::nullopt) {
+    void add(const std::string& path, bool folder = false, std::optional<std::string> content = std::nullopt) {
         IndexFileRecord r;
         r.path = path;
         r.identity_key = path;

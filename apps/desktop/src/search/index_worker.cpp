@@ -245,7 +245,9 @@ IndexStatus build_index_status(SearchService& service) {
 void start_search_service(SearchService& service, EventSink& events) {
     service.attach_events(&events);
     const Settings settings = service.settings() ? service.settings()->snapshot() : default_settings();
-    if (settings.search.index_locations_enabled) queue_index_job(service, IndexJob{});
+    // Without any location the first job would scan nothing and only announce an empty reindex.
+    if (settings.search.index_locations_enabled && !search::list_location_paths(*service.index()).empty())
+        queue_index_job(service, IndexJob{});
 }
 
 void publish_index_progress(SearchService& service, const IndexProgress& progress) {

@@ -251,15 +251,16 @@ core::Result<SearchResponse> run_search(SearchService& service, const SearchRequ
         error.detail = parsed.error().detail();
         return core::fail(std::move(error));
     }
+    const std::optional<search::QueryNode> query = std::move(parsed).value();
     // A query without a token finds nothing and reads nothing.
-    if (!parsed->has_value()) {
+    if (!query) {
         SearchResponse empty;
         empty.took_ms = elapsed_ms(service.clock(), start);
         return empty;
     }
     SearchResponse response;
     {
-        SearchRun run(service, request, parsed->value(), progress, std::move(id));
+        SearchRun run(service, request, *query, progress, std::move(id));
         response = run.run();
     }
     response.took_ms = elapsed_ms(service.clock(), start);
