@@ -12,6 +12,9 @@ using core::sqlite::Database;
 
 constexpr std::string_view kWalPragmas = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
 constexpr std::string_view kForeignKeys = "PRAGMA foreign_keys = ON;";
+// A scan writes into every part of a large index and a search reads across it: 64 MiB of pages
+// kept in memory instead of SQLite's 2 MiB spare most of the rereading.
+constexpr std::string_view kPageCache = "PRAGMA cache_size = -65536;";
 constexpr std::string_view kUnavailableMessage = "Search index database error.";
 constexpr std::string_view kNotSetAside = "the damaged index database could not be set aside";
 constexpr std::string_view kLogTarget = "tervane_search::index_store";
@@ -65,6 +68,7 @@ bool prepare_schema(Database& db, const fs::path& path) {
         fts_available = probe && probe->step();
     }
     log_if_failed(db.execute(kForeignKeys), "foreign keys", path);
+    log_if_failed(db.execute(kPageCache), "page cache", path);
     log_if_failed(db.execute(kIndexSchema), "schema", path);
     if (!fts_available) log_if_failed(db.execute(kCreateFullTextFallback), "full-text fallback", path);
     log_if_failed(
