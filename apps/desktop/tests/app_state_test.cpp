@@ -11,6 +11,7 @@
 #include "dispatched_answer.hpp"
 #include "network/network_injected.hpp"
 #include "operations/journal_db.hpp"
+#include "search/search_service.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/engine.hpp"
@@ -22,6 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Step = AppStateStep;
+
+// The search subsystem installs its service into the registry.
+SearchService& search_service(const AppState& state) {
+    auto* service = state.services.find<SearchService>();
+    if (service == nullptr) throw std::logic_error("the search service is not installed");
+    return *service;
+}
 
 constexpr std::int64_t kNow = 1'750'000'000'000;
 constexpr std::int64_t kPid = 4242;
@@ -118,14 +126,19 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
     auto state = build();
 
     const std::vector<std::pair<Step, std::size_t>> expected = {
-        {Step::settings, 0},         {Step::nearby_listener_state, 0},
-        {Step::nearby_device_id, 0}, {Step::nearby_service, 1},
-        {Step::browser_data, 1},     {Step::view_memory, 1},
-        {Step::content_store, 2},    {Step::search_index, 3},
-        {Step::search_service, 4},   {Step::index_locations, 4},
-        {Step::caches, 4},           {Step::operation_journal, 5},
-        {Step::archive_service, 6},  {Step::operation_service, 7},
-        {Step::crash_recovery, 7},   {Step::installed_subsystems, 7},
+        {Step::settings, 0},
+        {Step::nearby_listener_state, 0},
+        {Step::nearby_device_id, 0},
+        {Step::nearby_service, 1},
+        {Step::browser_data, 1},
+        {Step::view_memory, 1},
+        {Step::content_store, 2},
+        {Step::caches, 3},
+        {Step::operation_journal, 4},
+        {Step::archive_service, 5},
+        {Step::operation_service, 6},
+        {Step::crash_recovery, 6},
+        {Step::installed_subsystems, 6},
         {Step::empty_members, 7},
     };
     EXPECT_EQ(seen, expected);
@@ -171,14 +184,14 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
     EXPECT_TRUE(state->browser.sessions.snapshot().empty());
     EXPECT_EQ(state->content->lock()->query_text("SELECT COUNT(*) FROM tags WHERE builtin = 1").value(), "7");
     {
-        auto index = state->search->index()->lock();
+        auto index = search_service(*state).index()->lock();
         EXPECT_EQ(index->query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
         EXPECT_EQ(index->query_text("SELECT path FROM locations").value(), (root() / "home").string());
         EXPECT_EQ(index->query_text("SELECT path FROM gallery_sources WHERE is_default = 1").value(),
                   (root() / "home" / "Pictures").string());
     }
-    EXPECT_TRUE(state->search->index()->fts_available());
-    EXPECT_EQ(state->search->applied_settings().snapshot(), search_settings_snapshot(settings));
+    EXPECT_TRUE(search_service(*state).index()->fts_available());
+    EXPECT_EQ(search_service(*state).applied_settings().snapshot(), search_settings_snapshot(settings));
     EXPECT_EQ(state->view_memory->lock()->query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(),
               "1");
     EXPECT_EQ(state->journal->lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0");
@@ -227,16 +240,16 @@ TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {
                                             "view memory database unavailable; using in-memory fallback",
                                             "content database unavailable; tags and comments made in this run will "
                                             "not be kept",
-                                            "search index database was corrupt and has been rebuilt",
                                             "operation journal database unavailable; using in-memory fallback",
                                             "phase 10 data file corrupt; using defaults",
+                                            "search index database was corrupt and has been rebuilt",
                                         }));
     EXPECT_FALSE(state->nearby->enabled());
     EXPECT_TRUE(state->view_memory->lock()->is_memory());
     EXPECT_TRUE(state->content->lock()->is_memory());
     EXPECT_TRUE(state->journal->lock()->is_memory());
     EXPECT_TRUE(fs::exists(dirs_.data / ("index.corrupt-" + std::to_string(kNow) + ".db")));
-    EXPECT_TRUE(state->search->index()->rebuilt());
+    EXPECT_TRUE(search_service(*state).index()->rebuilt());
     // The damaged files themselves are left where they were.
     EXPECT_EQ(testing::read_file(dirs_.config / "app.db"), std::string(4096, 'J'));
     EXPECT_EQ(testing::read_file(dirs_.config / "favorites.json"), "{");
@@ -252,7 +265,7 @@ TEST_F(AppStateTest, LockedIndexIsKeptAndTheRunIndexesInMemory) {
     auto state = build();
     EXPECT_EQ(log_->warning_messages(),
               std::vector<std::string>{"search index database unavailable; using in-memory fallback"});
-    EXPECT_FALSE(state->search->index()->rebuilt());
+    EXPECT_FALSE(search_service(*state).index()->rebuilt());
     ASSERT_TRUE(holder.execute("ROLLBACK"));
     EXPECT_EQ(holder.query_text("SELECT id FROM smart_folders").value(), "mine");
     for (const auto& entry : fs::directory_iterator(dirs_.data))

@@ -305,6 +305,7 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"mount_drive", "Mount"},
     {"get_drive_info", "Drive info"},
     {"get_computer_overview", "Computer overview"},
+    {"search_items", "Search"},
 };
 
 }  // namespace tervane::desktop

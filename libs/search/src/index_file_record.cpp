@@ -32,6 +32,15 @@ constexpr std::string_view kInsertFullText =
 
 std::string tags_json_text(const std::vector<std::string>& tags) { return core::json::to_compact(tags); }
 
+// The writer runs the same few statements for every record of a scan; preparing them once per
+// connection instead of once per record is most of a batch's cost.
+template <class... Args>
+sql::Result<void> run_cached(sql::Database& db, std::string_view text, const Args&... args) {
+    TRY(auto statement, db.prepare_cached(text));
+    TRY_VOID(statement->bind_all(args...));
+    return statement->run();
+}
+
 template <class T>
 core::Result<T> checked(sql::Result<T> result) {
     if (!result) return core::unexpected(index_db_error(result.error()));
@@ -39,6 +48,15 @@ core::Result<T> checked(sql::Result<T> result) {
         return {};
     else
         return std::move(result).value();
+}
+
+// A row whose four text columns are all present.
+bool has_text_row(sql::Statement& statement) {
+    auto row = statement.step();
+    if (!row || !*row) return false;
+    for (int column = 0; column < 4; ++column)
+        if (statement.column_is_null(column)) return false;
+    return true;
 }
 
 }  // namespace
@@ -50,24 +68,27 @@ core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileR
     const std::string path_key = index_path_key(r.path);
     const std::string folder_key = index_path_key(r.folder);
     const std::string tags_json = tags_json_text(r.tags);
-    TRY(auto lookup, checked(db.prepare(kSelectId)));
-    TRY_VOID(checked(lookup.bind(1, path_key)));
-    TRY(bool existing, checked(lookup.step()));
-    const std::optional<std::int64_t> id = existing ? std::optional(lookup.column_int64(0)) : std::nullopt;
+    std::optional<std::int64_t> id;
+    {
+        TRY(auto lookup, checked(db.prepare_cached(kSelectId)));
+        TRY_VOID(checked(lookup->bind(1, path_key)));
+        TRY(bool existing, checked(lookup->step()));
+        if (existing) id = lookup->column_int64(0);
+    }
     const std::int64_t indexed_at = clock.now_epoch_ms();
     const bool content_indexed = r.content_text.has_value();
     std::int64_t row_id = 0;
     if (id) {
-        TRY_VOID(
-            checked(db.run(kUpdate, r.location_key, r.identity_key, r.path, r.name, r.folder, folder_key, r.kind,
-                           r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json, tags_json, r.comment,
-                           r.hidden, r.system, indexed_at, content_indexed, r.content_truncated, r.content_text, *id)));
+        TRY_VOID(checked(run_cached(db, kUpdate, r.location_key, r.identity_key, r.path, r.name, r.folder, folder_key,
+                                    r.kind, r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json,
+                                    tags_json, r.comment, r.hidden, r.system, indexed_at, content_indexed,
+                                    r.content_truncated, r.content_text, *id)));
         row_id = *id;
     } else {
-        TRY_VOID(checked(db.run(kInsert, r.location_key, r.identity_key, r.path, path_key, r.name, r.folder, folder_key,
-                                r.kind, r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json, tags_json,
-                                r.comment, r.hidden, r.system, indexed_at, content_indexed, r.content_truncated,
-                                r.content_text)));
+        TRY_VOID(checked(run_cached(db, kInsert, r.location_key, r.identity_key, r.path, path_key, r.name, r.folder,
+                                    folder_key, r.kind, r.extension, r.size, r.created_ms, r.modified_ms,
+                                    r.metadata_json, tags_json, r.comment, r.hidden, r.system, indexed_at,
+                                    content_indexed, r.content_truncated, r.content_text)));
         row_id = db.last_insert_rowid();
     }
     refresh_fts_row(db, row_id, fts_available);
@@ -88,31 +109,26 @@ core::Result<std::size_t> write_index_batch(IndexStore& store, const std::vector
 
 void refresh_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
     if (!fts_available) return;
-    auto source = db.prepare(kSelectFullTextSource);
-    const auto complete_row = [&] {
-        auto row = source->step();
-        if (!row || !*row) return false;
-        for (int column = 0; column < 4; ++column)
-            if (source->column_is_null(column)) return false;
-        return true;
-    };
-    const bool readable = source && source->bind(1, id) && complete_row();
+    auto source = db.prepare_cached(kSelectFullTextSource);
+    const bool readable = source && (*source)->bind(1, id) && has_text_row(**source);
     if (!readable) {
         delete_fts_row(db, id, true);
         return;
     }
     std::string tags;
-    for (const auto& tag : parse_tags_json(source->column_text(2)).value_or(std::vector<std::string>{})) {
+    auto& row = **source;
+    for (const auto& tag : parse_tags_json(row.column_text(2)).value_or(std::vector<std::string>{})) {
         if (!tags.empty()) tags.push_back(' ');
         tags += fold_text(tag);
     }
-    (void)db.run(kDeleteFullText, id);
-    (void)db.run(kInsertFullText, id, fold_text(source->column_text(0)), fold_text(source->column_text(1)), tags,
-                 fold_text(source->column_text(3)), fold_text(source->column_text(4)));
+    const std::string name = fold_text(row.column_text(0)), folder = fold_text(row.column_text(1)),
+                      comment = fold_text(row.column_text(3)), content = fold_text(row.column_text(4));
+    (void)run_cached(db, kDeleteFullText, id);
+    (void)run_cached(db, kInsertFullText, id, name, folder, tags, comment, content);
 }
 
 void delete_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
-    if (fts_available) (void)db.run(kDeleteFullText, id);
+    if (fts_available) (void)run_cached(db, kDeleteFullText, id);
 }
 
 core::Result<std::vector<std::string>> parse_tags_json(std::string_view text) {

@@ -66,6 +66,37 @@ struct Statement {
     std::vector<std::string> parameters;
 };
 
+// The kind and extension filters every match must pass (reached through AND nodes only) as SQL
+// conditions, so rows that cannot match are never read; the evaluator still decides each row.
+void add_narrowing(const QueryNode& node, Statement& statement, std::vector<std::string>& conditions) {
+    if (node.kind == QueryKind::all_of) {
+        for (const auto& child : node.children) add_narrowing(child, statement, conditions);
+        return;
+    }
+    if (node.kind != QueryKind::kind && node.kind != QueryKind::ext) return;
+    std::vector<std::string> values;
+    if (node.kind == QueryKind::ext) {
+        values = node.items;
+    } else {
+        for (const auto& item : node.items) {
+            if (item == "file") return;  // every kind but folder: too wide to narrow by
+            if (item == "media")
+                values.insert(values.end(), {"image", "audio", "video"});
+            else
+                values.push_back(item);
+        }
+    }
+    if (values.empty()) return;
+    std::vector<std::string> placeholders;
+    for (auto& value : values) {
+        statement.parameters.push_back(std::move(value));
+        placeholders.push_back(fmt::format("?{}", statement.parameters.size()));
+    }
+    // SQLite's lower() folds ASCII letters only, as the evaluator's extension test does.
+    conditions.push_back(fmt::format("{} IN ({})", node.kind == QueryKind::ext ? "lower(f.extension)" : "f.kind",
+                                     fmt::join(placeholders, ", ")));
+}
+
 Statement build_statement(const IndexQuery& request, const std::optional<std::string>& match) {
     Statement statement{std::string(kSelectRows), {}};
     std::vector<std::string> conditions;
@@ -74,6 +105,7 @@ Statement build_statement(const IndexQuery& request, const std::optional<std::st
         statement.parameters.push_back(*match);
         conditions.push_back("files_fts MATCH ?1");
     }
+    if (request.query) add_narrowing(*request.query, statement, conditions);
     if (!request.include_hidden) conditions.push_back("f.hidden = 0");
     if (!request.include_system) conditions.push_back("f.system = 0");
     if (!request.all_indexed && !request.scope_roots.empty()) {
@@ -137,8 +169,9 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
             return core::unexpected(index_db_error(bound.error()));
 
     std::vector<SearchItem> matches;
-    // The content of each match, beside it, for the snippets of the page.
+    // The content and metadata text of each match, beside it: only the page's rows need them.
     std::vector<std::optional<std::string>> contents;
+    std::vector<std::string> metadata;
     while (matches.size() < kMaxIndexMatches) {
         auto step = rows.step();
         if (!step) return core::unexpected(index_db_error(step.error()));
@@ -154,14 +187,14 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
         candidate.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, rows.column_int64(6)));
         if (!rows.column_is_null(7)) candidate.created_ms = rows.column_int64(7);
         if (!rows.column_is_null(8)) candidate.modified_ms = rows.column_int64(8);
-        candidate.tags = parse_tags_json(rows.column_text(10)).value_or(std::vector<std::string>{});
+        if (const std::string tags = rows.column_text(10); tags != "[]")
+            candidate.tags = parse_tags_json(tags).value_or(std::vector<std::string>{});
         candidate.comment = rows.column_text(11);
         candidate.hidden = rows.column_int64(12) != 0;
         candidate.system = rows.column_int64(13) != 0;
         candidate.content = rows.column_optional_text(15);
         if (request.query && !evaluate_query(candidate, *request.query, request.now, request.utc_offset)) continue;
 
-        const auto metadata = core::json::parse(rows.column_text(9)).value_or(core::json::Value());
         SearchItem item;
         item.path = std::move(candidate.path);
         item.name = std::move(candidate.name);
@@ -172,11 +205,6 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
         item.size = candidate.size;
         item.modified_ms = candidate.modified_ms;
         item.created_ms = candidate.created_ms;
-        item.kind_label = string_member(metadata, "kindLabel");
-        item.mime = string_member(metadata, "mime");
-        const auto taken = string_member(metadata, "dateTaken");
-        const auto taken_ms = taken ? parse_iso_date(*taken) : std::nullopt;
-        item.taken_ms = taken_ms ? taken_ms : candidate.modified_ms;
         item.tags = std::move(candidate.tags);
         item.hidden = candidate.hidden;
         item.system = candidate.system;
@@ -184,19 +212,25 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
         item.indexed = true;
         matches.push_back(std::move(item));
         contents.push_back(std::move(candidate.content));
+        metadata.push_back(rows.column_text(9));
     }
 
-    const auto order = search_item_order(matches, request.sort_key, request.sort_dir);
-
     IndexQueryResult result;
-    result.total = order.size();
+    result.total = matches.size();
     const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
-    const std::uint64_t begin = std::min<std::uint64_t>(request.offset, order.size());
-    const std::uint64_t end = begin + std::min<std::uint64_t>(limit, order.size() - begin);
+    const std::uint64_t begin = std::min<std::uint64_t>(request.offset, matches.size());
+    const std::uint64_t end = begin + std::min<std::uint64_t>(limit, matches.size() - begin);
+    const auto order = search_item_order(matches, request.sort_key, request.sort_dir, static_cast<std::size_t>(end));
     const auto terms = request.query ? collect_highlight_terms(*request.query) : std::vector<std::string>{};
     for (std::uint64_t i = begin; i < end; ++i) {
         SearchItem& item = matches[order[i]];
         if (const auto& content = contents[order[i]]) item.snippet = build_snippet(*content, terms);
+        const auto parsed = core::json::parse(metadata[order[i]]).value_or(core::json::Value());
+        item.kind_label = string_member(parsed, "kindLabel");
+        item.mime = string_member(parsed, "mime");
+        const auto taken = string_member(parsed, "dateTaken");
+        const auto taken_ms = taken ? parse_iso_date(*taken) : std::nullopt;
+        item.taken_ms = taken_ms ? taken_ms : item.modified_ms;
         result.items.push_back(std::move(item));
     }
     return result;

@@ -1,6 +1,7 @@
 #include "tervane/search/index_store.hpp"
 
 #include "tervane/core/log.hpp"
+#include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_schema.hpp"
 
 namespace tervane::search {
@@ -11,6 +12,9 @@ using core::sqlite::Database;
 
 constexpr std::string_view kWalPragmas = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
 constexpr std::string_view kForeignKeys = "PRAGMA foreign_keys = ON;";
+// A scan writes into every part of a large index and a search reads across it: 64 MiB of pages
+// kept in memory instead of SQLite's 2 MiB spare most of the rereading.
+constexpr std::string_view kPageCache = "PRAGMA cache_size = -65536;";
 constexpr std::string_view kUnavailableMessage = "Search index database error.";
 constexpr std::string_view kNotSetAside = "the damaged index database could not be set aside";
 constexpr std::string_view kLogTarget = "tervane_search::index_store";
@@ -64,6 +68,7 @@ bool prepare_schema(Database& db, const fs::path& path) {
         fts_available = probe && probe->step();
     }
     log_if_failed(db.execute(kForeignKeys), "foreign keys", path);
+    log_if_failed(db.execute(kPageCache), "page cache", path);
     log_if_failed(db.execute(kIndexSchema), "schema", path);
     if (!fts_available) log_if_failed(db.execute(kCreateFullTextFallback), "full-text fallback", path);
     log_if_failed(
@@ -120,6 +125,39 @@ private:
 };
 
 }  // namespace
+
+IndexRowCounts count_index_rows(IndexStore& store) {
+    auto locked = store.lock();
+    const auto count = [&](std::string_view sql) -> std::uint64_t {
+        auto select = locked->prepare(sql);
+        if (!select) return 0;
+        auto row = select->step();
+        if (!row || !*row) return 0;
+        const std::int64_t value = select->column_int64(0);
+        return value < 1 ? 0 : static_cast<std::uint64_t>(value);
+    };
+    IndexRowCounts counts;
+    counts.files = count("SELECT COUNT(*) FROM files");
+    counts.with_content = count("SELECT COUNT(*) FROM files WHERE content_indexed = 1");
+    counts.folders = count("SELECT COUNT(DISTINCT folder_key) FROM files");
+    return counts;
+}
+
+core::Result<void> clear_index_tables(IndexStore& store) {
+    auto locked = store.lock();
+    auto& db = locked.db();
+    {
+        auto tx = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
+        if (!tx) return core::unexpected(index_db_error(tx.error()));
+        if (store.fts_available()) (void)db.execute("DELETE FROM files_fts");
+        for (const std::string_view step :
+             {"DELETE FROM files", "UPDATE locations SET last_indexed_at = NULL, last_error = NULL"})
+            if (auto done = db.execute(step); !done) return core::unexpected(index_db_error(done.error()));
+        if (auto committed = tx->commit(); !committed) return core::unexpected(index_db_error(committed.error()));
+    }
+    (void)db.execute("VACUUM;");
+    return {};
+}
 
 core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index_path,
                                                            const IndexOpenOptions& options) {

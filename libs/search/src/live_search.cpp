@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "entry_info.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
@@ -24,23 +25,12 @@ struct Pending {
     bool recursive = false;
 };
 
-std::optional<std::int64_t> epoch_ms(const struct statx_timestamp& t) {
-    if (t.tv_sec < 0) return std::nullopt;
-    return t.tv_sec * 1000 + t.tv_nsec / 1000000;
-}
-
 // Reads the entry's information; `follow` decides whether a link answers for its target.
 std::optional<LiveFileInfo> read_info(const std::string& path, bool follow, bool& is_link) {
-    struct statx st{};
-    const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return std::nullopt;
-    is_link = S_ISLNK(st.stx_mode);
-    LiveFileInfo info;
-    info.is_folder = S_ISDIR(st.stx_mode);
-    info.size = S_ISREG(st.stx_mode) ? st.stx_size : 0;
-    info.modified_ms = epoch_ms(st.stx_mtime);
-    if (st.stx_mask & STATX_BTIME) info.created_ms = epoch_ms(st.stx_btime);
-    return info;
+    auto info = read_entry_info(AT_FDCWD, path.c_str(), follow);
+    if (!info) return std::nullopt;
+    is_link = info->is_link;
+    return info->file;
 }
 
 bool is_folder_followed(const std::string& path) {

@@ -57,7 +57,7 @@ bool compares_folded_name(std::string_view key) {
 }  // namespace
 
 std::vector<std::size_t> search_item_order(std::span<const SearchItem> rows, std::string_view sort_key,
-                                           std::string_view sort_dir) {
+                                           std::string_view sort_dir, std::size_t first) {
     const bool descending = is_descending_sort(sort_dir);
     const bool by_name = compares_folded_name(sort_key);
     std::vector<FoldedKeys> keys;
@@ -69,12 +69,18 @@ std::vector<std::size_t> search_item_order(std::span<const SearchItem> rows, std
                         fold_text(row.path)});
     std::vector<std::size_t> order(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    // Rows that compare equal keep the order they came in, so only the first positions need sorting.
+    const auto before = [&](std::size_t a, std::size_t b) {
         int cmp = by_name || sort_key == "path" ? three_way(keys[a].key, keys[b].key)
                                                 : compare_key(rows[a], rows[b], sort_key);
         if (cmp == 0) cmp = three_way(keys[a].path, keys[b].path);
-        return (descending ? -cmp : cmp) < 0;
-    });
+        if (cmp != 0) return (descending ? -cmp : cmp) < 0;
+        return a < b;
+    };
+    if (first < order.size())
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end(), before);
+    else
+        std::sort(order.begin(), order.end(), before);
     return order;
 }
 

@@ -85,6 +85,30 @@ TEST_F(IndexQueryTest, ScopeRootsMatchOnlyRowsAtOrBelowThemselves) {
     EXPECT_EQ(paths("", {{"/data", false}, {"/top.txt", true}}), "/data/a.txt /data/sub ");
 }
 
+TEST_F(IndexQueryTest, KindAndExtensionFiltersNarrowTheRowsReadWithTheSameAnswers) {
+    open();
+    for (auto p : {"/k/a.JPG", "/k/b.mp3", "/k/c.pdf", "/k/d.txt", "/k/e.mkv"}) add(p);
+    add("/k/photos", true);
+    write();
+    {
+        // A stored extension in capitals, as another writer may leave it.
+        auto locked = store_->lock();
+        ASSERT_TRUE(locked->run("UPDATE files SET extension = 'JPG' WHERE name = 'a.JPG'"));
+    }
+    struct Case {
+        std::string_view query, found;
+    } cases[] = {
+        {"kind:image", "/k/a.JPG "},
+        {"kind:media", "/k/a.JPG /k/b.mp3 /k/e.mkv "},
+        {"kind:file ext:pdf,TXT", "/k/c.pdf /k/d.txt "},
+        {"ext:jpg", "/k/a.JPG "},
+        {"kind:folder", "/k/photos "},
+        {"NOT kind:image ext:mp3", "/k/b.mp3 "},
+        {"kind:image OR ext:txt", "/k/a.JPG /k/d.txt "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(paths(c.query), c.found) << c.query;
+}
+
 TEST_F(IndexQueryTest, OnlyAndChainTermsOfThreeCharactersNarrowByFullText) {
     open();
     add("/d/report.txt");

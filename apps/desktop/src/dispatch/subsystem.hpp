@@ -3,6 +3,7 @@
 // that builds the services its handlers take into the registry. Each subsystem folder exports
 // one; the list in commands/installed_subsystems.cpp is the whole program.
 
+#include <chrono>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -11,17 +12,26 @@
 #include "dispatch/service_registry.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
+#include "tervane/core/environment.hpp"
 #include "tervane/ops/file_system.hpp"
 
 namespace tervane::desktop {
 
-// What an installer is handed: the start's folders, and the registry its services go into;
-// the file-system seam and the clock the state was built with, for services that reach files.
+class ContentStore;
+class SettingsStore;
+
+// What an installer is handed: the start's folders, the registry its services go into, and
+// what the start built before the subsystems (the stores, the file-system seam, the clock) for
+// the services that use it.
 struct Installation {
     const core::AppDirectories& dirs;
     ServiceRegistry& services;
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<ContentStore> content;
     std::shared_ptr<ops::FileSystem> file_system;
     std::shared_ptr<const core::Clock> clock;
+    const core::Environment& environment;
+    std::chrono::milliseconds busy_timeout;
 };
 
 struct Subsystem {

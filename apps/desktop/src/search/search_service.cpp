@@ -21,28 +21,6 @@ bool is_existing_folder(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-// Every location row's key, in no particular order.
-std::vector<std::string> location_keys(search::IndexStore& index) {
-    auto locked = index.lock();
-    auto select = locked->prepare("SELECT path_key FROM locations");
-    std::vector<std::string> keys;
-    if (!select) return keys;
-    while (true) {
-        auto row = select->step();
-        if (!row || !*row) break;
-        keys.push_back(select->column_text(0));
-    }
-    return keys;
-}
-
-void remove_location(search::IndexStore& index, const std::string& key) {
-    auto locked = index.lock();
-    auto tx = core::sqlite::Transaction::begin(locked.db());
-    (void)locked->run("DELETE FROM files WHERE location_key = ?1", key);
-    (void)locked->run("DELETE FROM locations WHERE path_key = ?1", key);
-    if (tx) (void)tx->commit();
-}
-
 // Without a home folder there is no pictures folder worth showing: a bare relative name would be
 // read against whatever the working folder is.
 std::optional<std::string> pictures_folder(const core::Environment& environment) {
@@ -54,6 +32,12 @@ std::optional<std::string> pictures_folder(const core::Environment& environment)
 }
 
 }  // namespace
+
+SearchService::~SearchService() {
+    jobs_.close();
+    if (const auto cancel = job_cancel_.snapshot()) cancel->store(true);
+    if (worker_.joinable()) worker_.join();
+}
 
 SearchSettingsSnapshot search_settings_snapshot(const Settings& settings) {
     const auto& search = settings.search;
@@ -84,8 +68,8 @@ void sync_index_locations(SearchService& service, const std::vector<std::string>
     const auto folders = resolve_indexed_folders(entries, environment);
     std::set<std::string> wanted;
     for (const auto& folder : folders) wanted.insert(search::index_path_key(folder));
-    for (const auto& key : location_keys(index))
-        if (!wanted.contains(key)) remove_location(index, key);
+    for (const auto& path : search::list_location_paths(index))
+        if (!wanted.contains(search::index_path_key(path))) (void)search::delete_index_location(index, path);
     for (const auto& folder : folders) (void)search::insert_index_location(index, folder, clock);
 }
 

@@ -4,13 +4,20 @@
 // applied. Its index worker, watcher and reconcile thread start later, from the setup step.
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "content/content_store.hpp"
+#include "dispatch/cancellation_registry.hpp"
+#include "dispatch/event_hub.hpp"
+#include "search/index_records.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "tervane/core/app_directories.hpp"
@@ -39,19 +46,67 @@ struct SearchSettingsSnapshot {
 
 SearchSettingsSnapshot search_settings_snapshot(const Settings& settings);
 
+// The channel of the index worker: jobs in arrival order until it is closed.
+class IndexJobChannel {
+public:
+    void send(IndexJob job);
+    // Blocks for the next job; none once closed.
+    std::optional<IndexJob> receive();
+    // Every job waiting now, without blocking.
+    std::vector<IndexJob> drain();
+    void close();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<IndexJob> jobs_;
+    bool closed_ = false;
+};
+
+// The flags of the searches in flight, by request id. The search service keeps its own, so a
+// search and a listing stream that happen to share an id never cancel each other.
+class RunningSearches : public CancellationRegistry {};
+
 class SearchService {
 public:
     SearchService(core::AppDirectories dirs, std::shared_ptr<search::IndexStore> index,
-                  std::shared_ptr<SettingsStore> settings, std::shared_ptr<ContentStore> content)
+                  std::shared_ptr<SettingsStore> settings, std::shared_ptr<ContentStore> content,
+                  std::shared_ptr<const core::Clock> clock = core::system_clock(),
+                  std::shared_ptr<RunningSearches> running = std::make_shared<RunningSearches>())
         : dirs_(std::move(dirs)),
           index_(std::move(index)),
           settings_(std::move(settings)),
-          content_(std::move(content)) {}
+          content_(std::move(content)),
+          clock_(std::move(clock)),
+          running_(std::move(running)) {}
 
     const core::AppDirectories& dirs() const { return dirs_; }
     const std::shared_ptr<search::IndexStore>& index() const { return index_; }
     const std::shared_ptr<SettingsStore>& settings() const { return settings_; }
     const std::shared_ptr<ContentStore>& content() const { return content_; }
+    const core::Clock& clock() const { return *clock_; }
+    const std::shared_ptr<RunningSearches>& running() const { return running_; }
+    // Indexing paused by the user.
+    std::atomic<bool>& paused() { return paused_; }
+
+    // Stops the worker: a running scan ends at its next check, the thread is joined.
+    ~SearchService();
+    SearchService(const SearchService&) = delete;
+    SearchService& operator=(const SearchService&) = delete;
+
+    // Where index events go; none until the setup step attaches the program's sink. The sink
+    // must outlive the service or be detached first.
+    void attach_events(EventSink* sink) { events_.replace(sink); }
+    EventSink* events() const { return events_.snapshot(); }
+    // True while the worker runs a job.
+    std::atomic<bool>& indexing() { return indexing_; }
+    core::Guarded<std::optional<IndexProgress>>& last_progress() { return last_progress_; }
+    // The running job's flag; none between jobs.
+    core::Guarded<CancelFlag>& job_cancel() { return job_cancel_; }
+    // Set by the first job sent; the worker thread lives from then on.
+    std::atomic<bool>& worker_started() { return worker_started_; }
+    IndexJobChannel& jobs() { return jobs_; }
+    std::thread& worker_thread() { return worker_; }
 
     // The search settings last applied; none until the first.
     core::SharedGuarded<std::optional<SearchSettingsSnapshot>>& applied_settings() { return applied_; }
@@ -63,6 +118,16 @@ private:
     std::shared_ptr<search::IndexStore> index_;
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<ContentStore> content_;
+    std::shared_ptr<const core::Clock> clock_;
+    std::shared_ptr<RunningSearches> running_;
+    std::atomic<bool> paused_{false};
+    core::Guarded<EventSink*> events_{nullptr};
+    std::atomic<bool> indexing_{false};
+    core::Guarded<std::optional<IndexProgress>> last_progress_;
+    core::Guarded<CancelFlag> job_cancel_;
+    std::atomic<bool> worker_started_{false};
+    IndexJobChannel jobs_;
+    std::thread worker_;
     core::SharedGuarded<std::optional<SearchSettingsSnapshot>> applied_;
     std::atomic<bool> reconcile_started_{false};
 };

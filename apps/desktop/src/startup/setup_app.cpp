@@ -4,6 +4,7 @@
 
 #include "hotkey/autostart_entry.hpp"
 #include "operations/operation_observer.hpp"
+#include "search/index_worker.hpp"
 #include "startup/start_up.hpp"
 #include "startup/trash_auto_purge.hpp"
 #include "state/state_operation_observer.hpp"
@@ -57,7 +58,6 @@ void start_global_shortcut_helper(const AppState& state) {
 // it lands, in its place in the order.
 // The custom destination list is a Windows shell feature; Linux desktops have no equivalent.
 void rebuild_jump_list() {}
-void start_search_service() {}
 void start_nearby_listener() {}
 
 }  // namespace
@@ -71,7 +71,7 @@ void setup_app(AppState& state, EventSink& events, TaskPools& pools, Application
     // without any start no helper of the desktop.
     if (windows != nullptr && state.launcher) start_global_shortcut_helper(state);
     rebuild_jump_list();
-    start_search_service();
+    if (auto* search = state.services.find<SearchService>()) start_search_service(*search, events);
     start_nearby_listener();
 }
 

@@ -28,9 +28,6 @@ constexpr auto kStepNames = core::enum_table<AppStateStep, std::string_view>({
     "browser data",
     "view memory",
     "content store",
-    "search index",
-    "search service",
-    "index locations",
     "caches",
     "operation journal",
     "archive service",
@@ -65,7 +62,6 @@ AppState::~AppState() {
     content.reset();
     pending_update.reset();
     preview_cache.reset();
-    search.reset();
     shell_menu_cache.reset();
     services.clear();
     archive.reset();
@@ -111,20 +107,6 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     create_directories_again(dirs);
     state->content = or_panic(
         open_content_store(dirs.config, {.busy_timeout = options.busy_timeout, .clock = options.clock}));
-
-    step(AppStateStep::search_index);
-    create_directories_again(dirs);
-    auto index = or_panic(search::open_index_store(dirs.data / search::kIndexDatabaseName,
-                                                   {.busy_timeout = options.busy_timeout, .clock = options.clock}));
-
-    step(AppStateStep::search_service);
-    state->search = std::make_shared<SearchService>(dirs, index, state->settings, state->content);
-    log_index_open_outcome(*index);
-
-    step(AppStateStep::index_locations);
-    snapshot = state->settings->snapshot();
-    init_index_locations(*state->search, snapshot, environment, clock);
-    state->search->applied_settings().replace(search_settings_snapshot(snapshot));
 
     step(AppStateStep::caches);
     auto caches = create_caches(dirs.cache);
@@ -173,7 +155,14 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->journal_lock.share();
 
     step(AppStateStep::installed_subsystems);
-    Installation installation{dirs, state->services, state->operations->engine().file_system(), options.clock};
+    Installation installation{dirs,
+                              state->services,
+                              state->settings,
+                              state->content,
+                              state->operations->engine().file_system(),
+                              options.clock,
+                              environment,
+                              options.busy_timeout};
     for (const Subsystem& subsystem : installed_subsystems())
         if (subsystem.install) subsystem.install(installation);
 

@@ -27,7 +27,6 @@
 #include "operations/job_control.hpp"
 #include "operations/operation_journal.hpp"
 #include "operations/user_trash.hpp"
-#include "search/search_service.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
 #include "shell_integration/clipboard_slot.hpp"
@@ -92,7 +91,6 @@ struct AppState {
     std::shared_ptr<ContentStore> content;
     std::shared_ptr<PendingUpdateSlot> pending_update;
     std::shared_ptr<PreviewCache> preview_cache;
-    std::shared_ptr<SearchService> search;
     std::shared_ptr<ShellMenuCache> shell_menu_cache;
     // What the installed subsystems built (commands/installed_subsystems.cpp).
     ServiceRegistry services;
@@ -118,9 +116,6 @@ enum class AppStateStep {
     browser_data,
     view_memory,
     content_store,
-    search_index,
-    search_service,
-    index_locations,
     caches,
     operation_journal,
     archive_service,

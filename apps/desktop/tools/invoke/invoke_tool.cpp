@@ -27,9 +27,9 @@ constexpr int kUsageExitCode = 2;
 
 bool is_blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
-// Calls one command and waits for its answer, so calls run one after another.
-void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared_ptr<ChannelSink>& channels,
-                   RequestLine request) {
+// Calls one command; its answer is due when the future is ready.
+std::future<void> call(Dispatcher& dispatcher, OutputLines& lines, const std::shared_ptr<ChannelSink>& channels,
+                       RequestLine request) {
     auto answered = std::make_shared<std::promise<void>>();
     auto done = answered->get_future();
     dispatcher.dispatch(CommandCall{
@@ -44,7 +44,7 @@ void call_and_wait(Dispatcher& dispatcher, OutputLines& lines, const std::shared
             },
         .repeated_keys = std::move(request.repeated_keys),
     });
-    done.wait();
+    return done;
 }
 
 // With a display, commands of the main kind run on GTK's loop, which also serves the clipboard.
@@ -108,6 +108,7 @@ int run(int argc, char** argv) {
     const std::shared_ptr<ChannelSink> channels = std::make_shared<PrintedChannels>(lines);
 
     std::string line;
+    std::vector<std::future<void>> detached;
     while (std::getline(std::cin, line)) {
         if (is_blank(line)) continue;
         auto request = parse_request_line(line);
@@ -115,8 +116,15 @@ int run(int argc, char** argv) {
             lines.answer(reject_with_text(request.error()));
             continue;
         }
-        call_and_wait(app.dispatcher(), lines, channels, std::move(request).value());
+        // Calls run one after another unless a line detaches its call.
+        const bool detach = request->detach;
+        auto answered = call(app.dispatcher(), lines, channels, std::move(request).value());
+        if (detach)
+            detached.push_back(std::move(answered));
+        else
+            answered.wait();
     }
+    for (auto& answered : detached) answered.wait();
     // The clipboard goes first: what the tool still offers is handed to a clipboard manager.
     app.state().clipboard.attach(nullptr);
     gtk_loop.reset();

@@ -31,6 +31,10 @@ core::Expected<RequestLine, std::string> parse_request_line(std::string_view lin
         if (!window->is_string()) return bad_line("\"window\" must be a string");
         request.window = window->get<std::string>();
     }
+    if (const auto detach = root.find("detach"); detach != root.end()) {
+        if (!detach->is_boolean()) return bad_line("\"detach\" must be a boolean");
+        request.detach = detach->get<bool>();
+    }
     return request;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// One input line of tervane-invoke: {"command": NAME, "args": OBJECT, "window": LABEL}.
+// One input line of tervane-invoke: {"command": NAME, "args": OBJECT, "window": LABEL, "detach": BOOL}.
 
 #include <string>
 #include <string_view>
@@ -16,6 +16,9 @@ struct RequestLine {
     std::string window;
     // Keys given twice inside `args`, which the call refuses (dispatch/call.hpp).
     std::vector<core::json::RepeatedKey> repeated_keys = {};
+    // "detach": true reads the next line without waiting for this call's answer, so a later
+    // call (a cancel) can reach the command while it still runs.
+    bool detach = false;
 };
 
 // The request, or the text that rejects the line.

@@ -3,6 +3,7 @@
 // and rebuilt only when it is damaged, and kept in memory for the run when it cannot be used.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -57,6 +58,21 @@ inline constexpr std::string_view kIndexMemoryFailure = "in-memory index databas
 // database opens.
 core::Result<std::shared_ptr<IndexStore>> open_index_store(const std::filesystem::path& index_path,
                                                            const IndexOpenOptions& options = {});
+
+struct IndexRowCounts {
+    std::uint64_t files = 0;
+    std::uint64_t with_content = 0;
+    std::uint64_t folders = 0;  // distinct folder keys
+
+    bool operator==(const IndexRowCounts&) const = default;
+};
+
+// The three counts under one hold of the lock; a count that cannot be read is 0.
+IndexRowCounts count_index_rows(IndexStore& store);
+
+// Empties the files and their full-text rows and forgets every location's last scan, in one
+// transaction; locations, smart folders, recent searches and gallery sources stay.
+core::Result<void> clear_index_tables(IndexStore& store);
 
 // Renames a damaged index.db to "{stem}.corrupt-{ms}.db" beside it and removes its "-wal" and
 // "-shm" companions. Returns the new path, or nullopt when the file is absent or the rename fails.

@@ -1,0 +1,93 @@
+#pragma once
+// Indexing one location's folder tree: a depth-first walk that never follows links, never enters
+// a virtual file system and reads each folder once, turning what it admits into file records
+// written in batches, with throttled progress and a cooperative stop.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "tervane/core/clock.hpp"
+#include "tervane/search/index_store.hpp"
+#include "tervane/search/live_search.hpp"
+
+namespace tervane::search {
+
+inline constexpr std::size_t kMaxScanBatch = 2000;
+// Folders this many levels below the root are read; what they hold is recorded, not entered.
+inline constexpr std::size_t kMaxScanDepth = 64;
+inline constexpr std::chrono::milliseconds kScanProgressInterval{120};
+// Battery-aware pauses, before each folder and after each batch.
+inline constexpr std::chrono::milliseconds kBatteryFolderPause{4};
+inline constexpr std::chrono::milliseconds kBatteryBatchPause{2};
+
+inline constexpr std::string_view kScanScanning = "scanning";
+inline constexpr std::string_view kScanDone = "done";
+inline constexpr std::string_view kScanCancelled = "cancelled";
+
+struct RootScanOptions {
+    std::string root;
+    std::string location_key;
+    std::vector<std::string> exclusion_patterns;
+    std::vector<std::string> skip_folders;  // nothing at or below them is indexed
+    std::size_t batch_size = 256;           // clamped to 1..kMaxScanBatch
+    bool content_indexing = false;
+    bool admit_hidden = false;
+    bool admit_system_folders = false;
+    bool battery_aware = false;
+};
+
+// What the caller knows about one entry the scan records.
+struct IndexFileDetails {
+    std::string identity_key;  // empty: the path key stands in
+    std::vector<std::string> tags;
+    std::string comment;
+    std::string metadata_json;  // empty: "{}"
+    bool hidden = false;
+    bool system = false;
+    bool flags_known = false;  // without it a dot name is hidden
+};
+
+struct RootScanProgress {
+    std::string current_path;  // empty in the final report
+    std::string_view phase = kScanScanning;
+    std::uint64_t scanned = 0;
+    std::uint64_t indexed = 0;
+
+    bool operator==(const RootScanProgress&) const = default;
+};
+
+struct ExtractedText {
+    std::string text;
+    bool truncated = false;
+};
+
+struct RootScanHooks {
+    std::function<IndexFileDetails(const std::string& path, const LiveFileInfo& file, bool is_folder)> details;
+    std::function<void(const RootScanProgress&)> report_progress;
+    std::function<bool()> should_stop;
+    // The text of a regular file when content indexing is on; empty: no text is extracted.
+    std::function<std::optional<ExtractedText>(const std::string& path)> extract_text;
+};
+
+struct RootScanOutcome {
+    std::unordered_set<std::string> seen_keys;  // path keys of every admitted entry
+    std::uint64_t scanned = 0;
+    std::uint64_t indexed = 0;  // records that batch writes reported written
+    std::uint64_t errors = 0;   // entries and folders that could not be read
+    bool cancelled = false;
+};
+
+RootScanOutcome scan_index_root(IndexStore& store, const RootScanOptions& options, const RootScanHooks& hooks,
+                                const core::Clock& clock);
+
+// Kernel file systems whose trees are no files of the user's (proc, sysfs, cgroup, debugfs and
+// the like), by their statfs type: a scan never enters them.
+bool is_virtual_file_system(std::int64_t statfs_type);
+
+}  // namespace tervane::search

@@ -1,0 +1,249 @@
+#include "tervane/search/root_scan.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "entry_info.hpp"
+#include "tervane/core/json.hpp"
+#include "tervane/core/unicode_text.hpp"
+#include "tervane/search/index_file_record.hpp"
+#include "tervane/search/index_locations.hpp"
+#include "tervane/search/index_query.hpp"
+
+namespace tervane::search {
+namespace {
+
+// Types the kernel headers name; a few are spelled out because older headers lack them.
+constexpr std::array<std::int64_t, 17> kVirtualTypes = {
+    PROC_SUPER_MAGIC,
+    SYSFS_MAGIC,
+    CGROUP_SUPER_MAGIC,
+    CGROUP2_SUPER_MAGIC,
+    DEBUGFS_MAGIC,
+    TRACEFS_MAGIC,
+    SECURITYFS_MAGIC,
+    PSTOREFS_MAGIC,
+    BPF_FS_MAGIC,
+    DEVPTS_SUPER_MAGIC,
+    SELINUX_MAGIC,
+    SMACK_MAGIC,
+    EFIVARFS_MAGIC,
+    BINFMTFS_MAGIC,
+    AUTOFS_SUPER_MAGIC,
+    0x62656570 /* configfs */,
+    0x65735543 /* fusectl */,
+};
+
+struct Pending {
+    std::string path;
+    std::size_t depth = 0;
+};
+
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderIdentity&) const = default;
+};
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+std::string child_path(const std::string& folder, std::string_view name) {
+    return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+std::optional<std::string> mime_of(std::string_view metadata_json) {
+    const auto parsed = core::json::parse(metadata_json);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const auto mime = parsed->find("mime");
+    if (mime == parsed->end() || !mime->is_string()) return std::nullopt;
+    return mime->get<std::string>();
+}
+
+class Scan {
+public:
+    Scan(IndexStore& store, const RootScanOptions& options, const RootScanHooks& hooks, const core::Clock& clock)
+        : store_(store),
+          options_(options),
+          hooks_(hooks),
+          clock_(clock),
+          capacity_(std::clamp<std::size_t>(options.batch_size, 1, kMaxScanBatch)) {
+        for (const auto& folder : options.skip_folders)
+            if (!folder.empty()) skip_keys_.push_back(index_path_key(folder));
+    }
+
+    RootScanOutcome run() {
+        struct stat root{};
+        if (::stat(options_.root.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) return {};
+        last_report_ = clock_.monotonic_now() - std::chrono::seconds(1);
+        stack_.push_back({options_.root, 0});
+        while (!stack_.empty()) {
+            Pending next = std::move(stack_.back());
+            stack_.pop_back();
+            if (stop()) break;
+            if (options_.battery_aware) std::this_thread::sleep_for(kBatteryFolderPause);
+            read_folder(next);
+            if (outcome_.cancelled) break;
+        }
+        write_batch();
+        if (hooks_.report_progress)
+            hooks_.report_progress(
+                {std::string(), outcome_.cancelled ? kScanCancelled : kScanDone, outcome_.scanned, outcome_.indexed});
+        return std::move(outcome_);
+    }
+
+private:
+    bool stop() {
+        if (!outcome_.cancelled && hooks_.should_stop && hooks_.should_stop()) outcome_.cancelled = true;
+        return outcome_.cancelled;
+    }
+
+    // The root may be reached through a link; every folder below it was found as a folder
+    // without following links, and is opened the same way so a swap for a link is refused.
+    int open_folder(const Pending& folder) const {
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.depth == 0 ? 0 : O_NOFOLLOW);
+        return ::open(folder.path.c_str(), flags);
+    }
+
+    void read_folder(const Pending& folder) {
+        const int fd = open_folder(folder);
+        if (fd < 0) {
+            ++outcome_.errors;
+            return;
+        }
+        std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
+        if (!dir) {
+            ::close(fd);
+            ++outcome_.errors;
+            return;
+        }
+        struct stat self{};
+        struct statfs kind{};
+        // A bind mount or a second way into the same folder is read once.
+        if (::fstat(fd, &self) != 0 || !folders_read_.insert({self.st_dev, self.st_ino}).second) return;
+        if (::fstatfs(fd, &kind) == 0 && is_virtual_file_system(static_cast<std::int64_t>(kind.f_type))) return;
+        current_path_ = core::utf8_lossy(folder.path);
+        while (true) {
+            errno = 0;
+            const dirent* entry = readdir(dir.get());
+            if (entry == nullptr) {
+                if (errno != 0) ++outcome_.errors;
+                break;
+            }
+            const std::string_view raw_name = entry->d_name;
+            if (raw_name == "." || raw_name == "..") continue;
+            if (stop()) return;
+            handle_entry(fd, folder, raw_name);
+        }
+        report_if_due();
+    }
+
+    void handle_entry(int dir_fd, const Pending& folder, std::string_view raw_name) {
+        const std::string native = child_path(folder.path, raw_name);
+        const std::string name_text(raw_name);
+        const auto info = read_entry_info(dir_fd, name_text.c_str(), false);
+        if (!info) {
+            ++outcome_.errors;
+            return;
+        }
+        if (info->is_link) return;
+        const std::string path = core::utf8_lossy(native);
+        const std::string name = core::utf8_lossy(raw_name);
+        if (is_excluded(path, name, options_.exclusion_patterns)) return;
+        const std::string key = index_path_key(path);
+        for (const auto& skip : skip_keys_)
+            if (key_within(key, skip)) return;
+        const bool is_folder = info->file.is_folder;
+        IndexFileDetails details = hooks_.details ? hooks_.details(path, info->file, is_folder) : IndexFileDetails{};
+        const bool hidden = details.flags_known ? details.hidden : (!name.empty() && name.front() == '.');
+        if (hidden && !options_.admit_hidden) return;
+        if (details.system && is_folder && !options_.admit_system_folders) return;
+        outcome_.seen_keys.insert(key);
+        ++outcome_.scanned;
+
+        IndexFileRecord record;
+        record.location_key = options_.location_key;
+        record.identity_key = details.identity_key.empty() ? key : details.identity_key;
+        record.path = path;
+        record.name = name;
+        record.folder = path_parent_folder(path);
+        record.extension = is_folder ? std::string() : lower_extension(name);
+        record.metadata_json = details.metadata_json.empty() ? "{}" : std::move(details.metadata_json);
+        record.kind = kind_for_extension(name, mime_of(record.metadata_json), is_folder);
+        record.size = is_folder ? 0 : static_cast<std::int64_t>(info->file.size);
+        record.created_ms = info->file.created_ms;
+        record.modified_ms = info->file.modified_ms;
+        record.tags = std::move(details.tags);
+        record.comment = std::move(details.comment);
+        record.hidden = hidden;
+        record.system = details.system;
+        // Only regular files are read: a FIFO or a device with a document's name is recorded by
+        // name and never opened.
+        if (info->is_regular && options_.content_indexing && hooks_.extract_text)
+            if (auto text = hooks_.extract_text(native)) {
+                record.content_text = std::move(text->text);
+                record.content_truncated = text->truncated;
+            }
+        batch_.push_back(std::move(record));
+        if (is_folder && folder.depth < kMaxScanDepth) stack_.push_back({native, folder.depth + 1});
+        if (batch_.size() >= capacity_) {
+            write_batch();
+            report_if_due();
+            if (options_.battery_aware) std::this_thread::sleep_for(kBatteryBatchPause);
+        }
+    }
+
+    // A failed batch is dropped: its keys stay seen, so their old rows are not taken for stale.
+    void write_batch() {
+        if (batch_.empty()) return;
+        if (auto written = write_index_batch(store_, batch_, clock_)) outcome_.indexed += *written;
+        batch_.clear();
+    }
+
+    void report_if_due() {
+        const auto at = clock_.monotonic_now();
+        if (at - last_report_ < kScanProgressInterval) return;
+        last_report_ = at;
+        if (hooks_.report_progress)
+            hooks_.report_progress({current_path_, kScanScanning, outcome_.scanned, outcome_.indexed});
+    }
+
+    IndexStore& store_;
+    const RootScanOptions& options_;
+    const RootScanHooks& hooks_;
+    const core::Clock& clock_;
+    std::size_t capacity_;
+    std::vector<std::string> skip_keys_;
+    std::vector<Pending> stack_;
+    std::set<FolderIdentity> folders_read_;
+    std::vector<IndexFileRecord> batch_;
+    std::string current_path_;
+    std::chrono::steady_clock::time_point last_report_;
+    RootScanOutcome outcome_;
+};
+
+}  // namespace
+
+bool is_virtual_file_system(std::int64_t statfs_type) {
+    return std::find(kVirtualTypes.begin(), kVirtualTypes.end(), statfs_type) != kVirtualTypes.end();
+}
+
+RootScanOutcome scan_index_root(IndexStore& store, const RootScanOptions& options, const RootScanHooks& hooks,
+                                const core::Clock& clock) {
+    return Scan(store, options, hooks, clock).run();
+}
+
+}  // namespace tervane::search

@@ -1,0 +1,222 @@
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "tervane/search/index_file_record.hpp"
+#include "tervane/search/index_locations.hpp"
+#include "tervane/search/root_scan.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+namespace tervane::search {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RootScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_ = open_index_store(temp_.path() / "index.db", {.clock = clock_}).value();
+        fs::create_directories(tree_);
+        options_.root = tree_.string();
+        options_.location_key = index_path_key(tree_.string());
+        hooks_.report_progress = [this](const RootScanProgress& p) { reports_.push_back(p); };
+    }
+    void TearDown() override {
+        if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+        store_.reset();
+    }
+    void touch(const fs::path& path, std::string_view text = "x") {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    RootScanOutcome scan() { return scan_index_root(*store_, options_, hooks_, *clock_); }
+    std::vector<std::string> stored_paths() {
+        auto locked = store_->lock();
+        auto select = locked->prepare("SELECT path FROM files ORDER BY path").value();
+        std::vector<std::string> paths;
+        while (select.step().value()) paths.push_back(fs::relative(select.column_text(0), tree_).string());
+        return paths;
+    }
+    std::int64_t row_count() {
+        auto locked = store_->lock();
+        return std::stoll(locked->query_text("SELECT COUNT(*) FROM files").value().value_or("0"));
+    }
+
+    test_support::TempDir temp_{"tervane-root-scan"};
+    fs::path tree_ = temp_.path() / "tree";
+    std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(10'000);
+    std::shared_ptr<IndexStore> store_;
+    RootScanOptions options_;
+    RootScanHooks hooks_;
+    std::vector<RootScanProgress> reports_;
+    std::string mounted_;
+};
+
+TEST_F(RootScanTest, RecordsWhatItAdmitsAndSkipsDotsLinksExclusionsAndTheProgramsFolders) {
+    touch(tree_ / "a.txt");
+    touch(tree_ / "Docs" / "b.PDF");
+    touch(tree_ / ".hidden.txt");
+    touch(tree_ / ".git" / "config");
+    touch(tree_ / "node_modules" / "x.js");
+    touch(tree_ / "data" / "index.db");
+    touch(tree_ / "data2" / "kept.txt");
+    fs::create_symlink(tree_ / "Docs", tree_ / "docs-link");
+    fs::create_symlink(tree_ / "a.txt", tree_ / "a-link.txt");
+    ASSERT_EQ(::mkfifo((tree_ / "pipe.txt").c_str(), 0644), 0);
+    options_.exclusion_patterns = {"node_modules"};
+    options_.skip_folders = {(tree_ / "data").string()};
+    options_.content_indexing = true;
+    std::vector<std::string> extracted;
+    hooks_.extract_text = [&](const std::string& path) -> std::optional<ExtractedText> {
+        extracted.push_back(fs::path(path).filename().string());
+        return ExtractedText{"text of " + fs::path(path).filename().string(), false};
+    };
+
+    const auto outcome = scan();
+    EXPECT_EQ(stored_paths(),
+              (std::vector<std::string>{"Docs", "Docs/b.PDF", "a.txt", "data2", "data2/kept.txt", "pipe.txt"}));
+    EXPECT_EQ(outcome.scanned, 6u);
+    EXPECT_EQ(outcome.indexed, 6u);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_TRUE(outcome.seen_keys.contains(index_path_key((tree_ / "Docs" / "b.PDF").string())));
+    // The FIFO was recorded by name and never handed to the extractor.
+    std::ranges::sort(extracted);
+    EXPECT_EQ(extracted, (std::vector<std::string>{"a.txt", "b.PDF", "kept.txt"}));
+    auto locked = store_->lock();
+    EXPECT_EQ(locked
+                  ->query_text("SELECT kind || ' ' || extension || ' ' || location_key FROM files WHERE name = "
+                               "'b.PDF'")
+                  .value(),
+              "document pdf " + options_.location_key);
+    EXPECT_EQ(locked->query_text("SELECT content_text FROM files WHERE name = 'a.txt'").value(), "text of a.txt");
+    EXPECT_EQ(locked->query_text("SELECT kind || size FROM files WHERE name = 'Docs'").value(), "folder0");
+}
+
+TEST_F(RootScanTest, DetailsDecideFlagsIdentityAndKind) {
+    touch(tree_ / "data.bin");
+    touch(tree_ / "sys-folder" / "inner.txt");
+    // A dot-less name the caller calls visible stays; flags known, the dot rule no longer applies.
+    touch(tree_ / "shown.txt");
+    touch(tree_ / ".dotted");
+    hooks_.details = [](const std::string& path, const LiveFileInfo&, bool is_folder) {
+        IndexFileDetails d;
+        d.flags_known = true;
+        d.system = is_folder && path.ends_with("sys-folder");
+        d.identity_key = "id:" + fs::path(path).filename().string();
+        d.metadata_json = path.ends_with("data.bin") ? R"({"mime":"image/png"})" : "";
+        d.tags = {"work"};
+        return d;
+    };
+    scan();
+    EXPECT_EQ(stored_paths(), (std::vector<std::string>{".dotted", "data.bin", "shown.txt"}));
+    auto locked = store_->lock();
+    EXPECT_EQ(locked
+                  ->query_text("SELECT kind || ' ' || identity_key || ' ' || tags_json FROM files WHERE name = "
+                               "'data.bin'")
+                  .value(),
+              R"(image id:data.bin ["work"])");
+    EXPECT_EQ(locked->query_text("SELECT metadata_json FROM files WHERE name = 'shown.txt'").value(), "{}");
+}
+
+TEST_F(RootScanTest, MissingRootOrFileRootYieldsNothing) {
+    touch(tree_ / "file.txt");
+    for (const fs::path& root : {tree_ / "none", tree_ / "file.txt"}) {
+        options_.root = root.string();
+        const auto outcome = scan();
+        EXPECT_EQ(outcome.scanned, 0u);
+        EXPECT_TRUE(outcome.seen_keys.empty());
+    }
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(RootScanTest, ProgressIsThrottledAndEndsWithOneFinalPhase) {
+    // An empty root: the report after its listing, then done.
+    auto outcome = scan();
+    EXPECT_EQ(reports_, (std::vector<RootScanProgress>{{tree_.string(), kScanScanning, 0, 0}, {"", kScanDone, 0, 0}}));
+
+    for (int i = 0; i < 3; ++i) touch(tree_ / fmt::format("f{}", i) / "x.txt");
+    reports_.clear();
+    // Time moves 50 ms per entry: a folder read after 120 ms reports again.
+    hooks_.details = [this](const std::string&, const LiveFileInfo&, bool) {
+        clock_->advance_ms(50);
+        return IndexFileDetails{};
+    };
+    outcome = scan();
+    ASSERT_GE(reports_.size(), 3u);
+    EXPECT_EQ(reports_.front().current_path, tree_.string());
+    EXPECT_EQ(reports_.back(), (RootScanProgress{"", kScanDone, 6, 6}));
+    for (std::size_t i = 0; i + 1 < reports_.size(); ++i) EXPECT_EQ(reports_[i].phase, kScanScanning);
+}
+
+TEST_F(RootScanTest, BatchesAreClampedToOneAndTwoThousand) {
+    for (int i = 0; i < 2001; ++i) touch(tree_ / fmt::format("f{:04}.txt", i));
+    std::vector<std::int64_t> rows_seen;
+    hooks_.details = [&](const std::string&, const LiveFileInfo&, bool) {
+        rows_seen.push_back(row_count());
+        return IndexFileDetails{};
+    };
+    options_.batch_size = 5000;
+    scan();
+    // The 2001st entry is asked for after the first 2000 were written at once.
+    EXPECT_EQ(rows_seen[1999], 0);
+    EXPECT_EQ(rows_seen[2000], 2000);
+    EXPECT_EQ(row_count(), 2001);
+
+    fs::remove_all(tree_);
+    fs::create_directories(tree_);
+    for (int i = 0; i < 3; ++i) touch(tree_ / fmt::format("g{}.txt", i));
+    {
+        auto locked = store_->lock();
+        ASSERT_TRUE(locked->execute("DELETE FROM files"));
+    }
+    rows_seen.clear();
+    options_.batch_size = 0;
+    scan();
+    EXPECT_EQ(rows_seen, (std::vector<std::int64_t>{0, 1, 2}));
+}
+
+TEST_F(RootScanTest, StopMidScanKeepsWhatWasCollected) {
+    for (int i = 0; i < 10; ++i) touch(tree_ / fmt::format("f{}.txt", i));
+    int asked = 0;
+    hooks_.should_stop = [&] { return ++asked > 5; };
+    const auto outcome = scan();
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.scanned, 4u);  // one ask for the root, one before each entry
+    EXPECT_EQ(row_count(), 4);
+    EXPECT_EQ(reports_.back(), (RootScanProgress{"", kScanCancelled, 4, 4}));
+}
+
+TEST_F(RootScanTest, FoldersSixtyFourLevelsDownAreReadAndNoDeeper) {
+    fs::path deep = tree_;
+    for (int level = 1; level <= 66; ++level) deep /= "d";
+    touch(deep / "bottom.txt");
+    scan();
+    // Folders at depths 1..65 get rows (65 is recorded inside the folder at depth 64); 66 is never seen.
+    EXPECT_EQ(row_count(), 65);
+}
+
+TEST_F(RootScanTest, ABindMountedLoopIsReadOnce) {
+    touch(tree_ / "sub" / "a.txt");
+    fs::create_directories(tree_ / "sub" / "loop");
+    if (::mount(tree_.c_str(), (tree_ / "sub" / "loop").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "bind mounts need privileges this run lacks";
+    mounted_ = (tree_ / "sub" / "loop").string();
+    scan();
+    EXPECT_EQ(stored_paths(), (std::vector<std::string>{"sub", "sub/a.txt", "sub/loop"}));
+}
+
+TEST(VirtualFileSystems, KernelTreesAreRecognised) {
+    EXPECT_TRUE(is_virtual_file_system(0x9fa0));       // proc
+    EXPECT_TRUE(is_virtual_file_system(0x62656572));   // sysfs
+    EXPECT_FALSE(is_virtual_file_system(0xEF53));      // ext4
+    EXPECT_FALSE(is_virtual_file_system(0x01021994));  // tmpfs
+}
+
+}  // namespace
+}  // namespace tervane::search
