@@ -3,19 +3,41 @@
 // that builds the services its handlers take into the registry. Each subsystem folder exports
 // one; the list in commands/installed_subsystems.cpp is the whole program.
 
+#include <chrono>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "dispatch/command_entry.hpp"
 #include "dispatch/service_registry.hpp"
 #include "tervane/core/app_directories.hpp"
+#include "tervane/core/clock.hpp"
+#include "tervane/core/environment.hpp"
 
 namespace tervane::desktop {
 
-// What an installer is handed: the start's folders, and the registry its services go into.
+class SettingsStore;
+
+// What an installer is handed: what the start built before any store, and the registry its
+// services go into.
 struct Installation {
     const core::AppDirectories& dirs;
     ServiceRegistry& services;
+    std::shared_ptr<const core::Clock> clock;
+    const core::Environment& environment;
+    std::shared_ptr<SettingsStore> settings;
+    std::chrono::milliseconds busy_timeout;
+    // What the start hands one installer in particular (a test's planner for the engine), by type.
+    const ServiceRegistry& seams;
+};
+
+// Where an installer runs among the start's steps: the stores open in one fixed order, and the
+// start's own steps (nearby, search, caches, archive) sit between these stages.
+enum class InstallStage {
+    browser_data,  // after the nearby identity
+    content,       // before the search index
+    operations,    // after the archive service
+    last,          // after every store the order names
 };
 
 struct Subsystem {
@@ -23,6 +45,7 @@ struct Subsystem {
     std::span<const CommandEntry> (*rows)() = nullptr;
     // Null for a subsystem whose handlers take only the services of others.
     void (*install)(Installation& installation) = nullptr;
+    InstallStage stage = InstallStage::last;
 };
 
 }  // namespace tervane::desktop
