@@ -89,7 +89,7 @@ struct Injected<WindowRecord> {
     template <>                                                                   \
     struct Injected<T> {                                                          \
         static Found<T> from(const InjectionSource& source, const CommandCall&) { \
-            if (T* found = source.services.find<T>()) return found;               \
+            if (auto* found = source.services.find<T>()) return found;            \
             service_not_installed(#T);                                            \
         }                                                                         \
     }
