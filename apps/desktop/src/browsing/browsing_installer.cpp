@@ -10,9 +10,8 @@ namespace tervane::desktop {
 void install_browsing(Installation& installation) {
     auto& services = installation.services;
     services.add(std::make_shared<BrowserDataStore>(load_browser_data(installation.dirs.config)));
-    auto view_memory = open_view_memory(installation.dirs.config, installation.busy_timeout);
-    if (!view_memory) core::panic(view_memory.error().message);
-    services.add(std::make_shared<ViewMemoryStore>(std::move(view_memory).value()));
+    services.add(std::make_shared<ViewMemoryStore>(
+        or_panic(open_view_memory(installation.dirs.config, installation.busy_timeout))));
     services.add(std::make_shared<WindowWatchTable>());
 }
 

@@ -8,10 +8,8 @@ namespace tervane::desktop {
 void install_content(Installation& installation) {
     // The folder is created again before the database: a failure shows up as the store's fallback.
     (void)core::create_app_directories(installation.dirs);
-    auto content = open_content_store(installation.dirs.config,
-                                      {.busy_timeout = installation.busy_timeout, .clock = installation.clock});
-    if (!content) core::panic(content.error().message);
-    installation.services.add(std::move(content).value());
+    installation.services.add(or_panic(open_content_store(
+        installation.dirs.config, {.busy_timeout = installation.busy_timeout, .clock = installation.clock})));
 }
 
 TERVANE_INSTALLED_SOURCE(ContentStore, ContentStore)

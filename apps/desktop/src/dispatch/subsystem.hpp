@@ -13,6 +13,8 @@
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/environment.hpp"
+#include "tervane/core/error.hpp"
+#include "tervane/core/log.hpp"
 
 namespace tervane::desktop {
 
@@ -39,6 +41,13 @@ enum class InstallStage {
     operations,    // after the archive service
     last,          // after every store the order names
 };
+
+// What a start cannot go without (a store that has no fallback left): its failure ends the start.
+template <class T>
+T or_panic(core::Result<T> result) {
+    if (!result) core::panic(result.error().message);
+    return std::move(result).value();
+}
 
 struct Subsystem {
     std::string_view name;

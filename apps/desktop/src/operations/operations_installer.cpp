@@ -15,12 +15,6 @@
 namespace tervane::desktop {
 namespace {
 
-template <class T>
-T or_panic(core::Result<T> result) {
-    if (!result) core::panic(result.error().message);
-    return std::move(result).value();
-}
-
 std::shared_ptr<ops::OperationPlanner> planner_of(const OperationSeams& seams,
                                                   std::shared_ptr<ops::FileSystem> file_system,
                                                   const ops::TrashContext& trash) {

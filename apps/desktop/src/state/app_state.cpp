@@ -15,12 +15,6 @@ namespace {
 // the store's own fallback.
 void create_directories_again(const core::AppDirectories& dirs) { (void)core::create_app_directories(dirs); }
 
-template <class T>
-T or_panic(core::Result<T> result) {
-    if (!result) core::panic(result.error().message);
-    return std::move(result).value();
-}
-
 }  // namespace
 
 AppState::~AppState() {
