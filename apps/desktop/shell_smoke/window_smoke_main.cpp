@@ -121,7 +121,7 @@ std::string move_tab_to_new_window(std::string_view title) {
 
 class WindowSmoke {
 public:
-    WindowSmoke(DesktopShell& shell, fs::path screenshots, std::string folder)
+    WindowSmoke(DesktopShell& shell, fs::path screenshots, const std::string& folder)
         : shell_(shell),
           screenshots_(std::move(screenshots)),
           // A local folder's tab is titled with the folder's name.
