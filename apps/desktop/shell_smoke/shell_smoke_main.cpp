@@ -38,6 +38,7 @@
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
+#include "shell_integration/shell_integration_command_rows.hpp"
 #include "shell_probe.hpp"
 #include "startup/single_instance.hpp"
 #include "state/app_state.hpp"
@@ -590,6 +591,7 @@ int run(int argc, char** argv) {
     state.settings = std::make_shared<SettingsStore>(directories.config, default_settings(), true);
     install_subsystem(state, kWindowsSubsystem);
     install_subsystem(state, kBrowsingSubsystem);
+    install_subsystem(state, kShellIntegrationSubsystem);
     auto& shell_windows = state.services.get<ShellWindowsSlot>();
     EventHub events;
     TaskPools pools(2, 2);

@@ -28,6 +28,7 @@
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
+#include "shell_integration/shell_integration_command_rows.hpp"
 #include "shell_probe.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/json.hpp"
@@ -440,6 +441,7 @@ int run(int argc, char** argv) {
     // The page asks each folder's remembered view as it opens it.
     install_subsystem(state, kWindowsSubsystem);
     install_subsystem(state, kBrowsingSubsystem);
+    install_subsystem(state, kShellIntegrationSubsystem);
     LaunchRequest start_request;
     start_request.path = folder.string();
     state.services.get<PendingLaunchRequest>().replace(start_request);
