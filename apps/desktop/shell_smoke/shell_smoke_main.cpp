@@ -35,6 +35,7 @@
 #include "commands/command_table.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "drag_out_smoke.hpp"
+#include "operations/operation_command_rows.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
@@ -592,6 +593,7 @@ int run(int argc, char** argv) {
     install_subsystem(state, kWindowsSubsystem);
     install_subsystem(state, kBrowsingSubsystem);
     install_subsystem(state, kShellIntegrationSubsystem);
+    install_subsystem(state, kOperationsSubsystem);
     auto& shell_windows = state.services.get<ShellWindowsSlot>();
     EventHub events;
     TaskPools pools(2, 2);

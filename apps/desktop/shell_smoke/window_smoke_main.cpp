@@ -25,6 +25,7 @@
 #include "browsing/browsing_command_rows.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/command_adapter.hpp"
+#include "operations/operation_command_rows.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
@@ -442,6 +443,7 @@ int run(int argc, char** argv) {
     install_subsystem(state, kWindowsSubsystem);
     install_subsystem(state, kBrowsingSubsystem);
     install_subsystem(state, kShellIntegrationSubsystem);
+    install_subsystem(state, kOperationsSubsystem);
     LaunchRequest start_request;
     start_request.path = folder.string();
     state.services.get<PendingLaunchRequest>().replace(start_request);
