@@ -66,12 +66,17 @@ TEST_F(EngineTest, PauseResumeAndCancelTransitions) {
     const auto ended = wait_final(running.id);
     EXPECT_EQ(ended.status, JobStatus::cancelled);
     EXPECT_FALSE(ended.cancel_requested);
-    // The rows of job control are written by the run or the worker, the newest of a burst only.
-    const auto rows = journal->calls_for(running.id);
+    // The rows of job control are written by the run or the worker, the newest of a burst only;
+    // the final delete may land just after the final status shows.
+    auto rows = journal->calls_for(running.id);
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         (rows.empty() || rows.back() != "delete") && std::chrono::steady_clock::now() < until;
+         rows = journal->calls_for(running.id))
+        std::this_thread::sleep_for(1ms);
     ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(Statuses(rows.begin(), rows.begin() + 2), (Statuses{"save queued", "save running"}));
-    EXPECT_EQ(rows.back(), "delete");
-    for (std::size_t i = 2; i + 1 < rows.size(); ++i)
+    EXPECT_EQ(rows.front(), "save queued");
+    EXPECT_EQ(rows.back(), "delete") << ::testing::PrintToString(rows);
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i)
         EXPECT_TRUE(rows[i] == "save paused" || rows[i] == "save running") << rows[i];
     EXPECT_EQ(journal->calls_on(std::this_thread::get_id()),
               (Statuses{"save " + running.id + " queued", "save " + queued.id + " queued"}))
@@ -88,7 +93,7 @@ TEST_F(EngineTest, JobControlRowsAreWrittenOffTheCallersThread) {
     start();
     const auto running = enqueue("held");
     const auto queued = enqueue("held", {"/src/x"});
-    wait_status(running.id, JobStatus::running);
+    ASSERT_EQ(wait_journal(running.id, 2), (Statuses{"save queued", "save running"}));
     ASSERT_EQ(engine->pause_job(running.id)->status, JobStatus::paused);
     EXPECT_EQ(wait_journal(running.id, 3), (Statuses{"save queued", "save running", "save paused"}));
     ASSERT_EQ(engine->cancel_job(queued.id)->status, JobStatus::cancelled);
