@@ -178,13 +178,19 @@ std::vector<pid_t> web_processes(pid_t group) { return processes_named(group, "W
 
 bool web_process_running(pid_t group) { return !web_processes(group).empty(); }
 
-double resident_mib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// A field of a /proc file in kB ("VmRSS:" of status, "Pss:" of smaps_rollup), in MiB.
+double proc_mib(pid_t pid, const char* file, std::string_view field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/" + file);
     std::string line;
     while (std::getline(status, line))
-        if (line.starts_with("VmRSS:")) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.starts_with(field)) return std::atof(line.c_str() + field.size()) / 1024.0;
     return 0;
 }
+
+double resident_mib(pid_t pid) { return proc_mib(pid, "status", "VmRSS:"); }
+// The process's share of what it has resident: pages it shares with others (the two processes
+// map the same WebKit, LLVM and GTK libraries) count once between them, not once in each.
+double proportional_mib(pid_t pid) { return proc_mib(pid, "smaps_rollup", "Pss:"); }
 
 struct Run {
     double last_change = 0;
@@ -258,6 +264,7 @@ struct TervaneRun {
 
 struct Resident {
     double back_end = 0, page = 0;
+    double back_end_share = 0, page_share = 0;
 };
 
 TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work,
@@ -275,8 +282,14 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
                             {{"DISPLAY", session.display}, {"TERVANE_HOME", home.string()}});
     TervaneRun run{watch(session, pid, exec, true), {}};
     if (resident) {
-        for (const pid_t program : processes_named(pid, "tervane")) resident->back_end += resident_mib(program);
-        for (const pid_t page : web_processes(pid)) resident->page += resident_mib(page);
+        for (const pid_t program : processes_named(pid, "tervane")) {
+            resident->back_end += resident_mib(program);
+            resident->back_end_share += proportional_mib(program);
+        }
+        for (const pid_t page : web_processes(pid)) {
+            resident->page += resident_mib(page);
+            resident->page_share += proportional_mib(page);
+        }
     }
     stop_group(pid);
     session.close();
@@ -379,5 +392,7 @@ int main(int argc, char** argv) {
         "(target at most 400)\n",
         kLargeFolderFiles, large_run.frames.last_change, resident.back_end, resident.page,
         resident.back_end + resident.page);
+    std::printf("  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB = %.0f MiB\n",
+                resident.back_end_share, resident.page_share, resident.back_end_share + resident.page_share);
     return 0;
 }

@@ -28,18 +28,24 @@
 
 #include "bridge/page_restarts.hpp"
 #include "bridge/reopenable_windows.hpp"
+#include "bridge/shell_windows.hpp"
 #include "bridge/window_state.hpp"
+#include "browsing/browser_data.hpp"
+#include "browsing/browsing_command_rows.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "drag_out_smoke.hpp"
+#include "operations/operation_command_rows.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
+#include "shell_integration/shell_integration_command_rows.hpp"
 #include "shell_probe.hpp"
 #include "startup/single_instance.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/json.hpp"
 #include "windows/second_instance.hpp"
+#include "windows/window_command_rows.hpp"
 #include "windows/window_commands.hpp"
 
 namespace tervane::desktop::shell {
@@ -584,7 +590,11 @@ int run(int argc, char** argv) {
 
     AppState state(directories);
     state.settings = std::make_shared<SettingsStore>(directories.config, default_settings(), true);
-    state.browser = load_browser_data(directories.config);
+    install_subsystem(state, kWindowsSubsystem);
+    install_subsystem(state, kBrowsingSubsystem);
+    install_subsystem(state, kShellIntegrationSubsystem);
+    install_subsystem(state, kOperationsSubsystem);
+    auto& shell_windows = state.services.get<ShellWindowsSlot>();
     EventHub events;
     TaskPools pools(2, 2);
     const auto table = smoke_table();
@@ -611,7 +621,7 @@ int run(int argc, char** argv) {
     std::unique_ptr<Smoke> smoke;
     std::unique_ptr<ForwardCounter> forward;
     ShellServices services{dispatcher, events, directories, [&smoke](ApplicationWindows&) { smoke->start(); }};
-    services.can_reopen_window = saved_session_windows(state.browser);
+    services.can_reopen_window = saved_session_windows(state.services.get<BrowserDataStore>());
     services.second_starts = listener->get();
     // The shell hands in its own windows, which the counter forwards to.
     services.on_second_instance = [&events, &forward](ApplicationWindows&, const SecondStart& start) {
@@ -623,11 +633,11 @@ int run(int argc, char** argv) {
         return kExitFailed;
     }
     main_loop.attach((*shell)->main_loop());
-    state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations(), &(*shell)->main_loop());
+    shell_windows.attach((*shell)->windows(), (*shell)->window_operations(), &(*shell)->main_loop());
     forward = std::make_unique<ForwardCounter>((*shell)->windows());
     smoke = std::make_unique<Smoke>(**shell, screenshot, state_file, home, drop_site, *forward, std::move(environment),
                                     std::move(later_starts));
-    smoke->shell_windows = &state.shell_windows;
+    smoke->shell_windows = &shell_windows;
     smoke->expected_cli_open = {
         json::parse(R"({"path":null,"mode":"tab","select":null,"action":"settings"})").value(),
         json::Value{{"path", (home / "elsewhere" / "Photos").string()},

@@ -20,14 +20,21 @@
 #include <string>
 #include <vector>
 
+#include "bridge/shell_windows.hpp"
+#include "browsing/browser_data.hpp"
+#include "browsing/browsing_command_rows.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/command_adapter.hpp"
+#include "operations/operation_command_rows.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk_shell.hpp"
+#include "shell_integration/shell_integration_command_rows.hpp"
 #include "shell_probe.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/json.hpp"
+#include "windows/window_command_rows.hpp"
+#include "windows/windows_injected.hpp"
 
 namespace tervane::desktop::shell {
 namespace {
@@ -432,14 +439,14 @@ int run(int argc, char** argv) {
     Settings settings = default_settings();
     settings.general.onboarding_completed = true;
     state.settings = std::make_shared<SettingsStore>(directories.config, settings, true);
-    state.browser = load_browser_data(directories.config);
     // The page asks each folder's remembered view as it opens it.
-    auto view_memory = open_view_memory(directories.config);
-    if (!view_memory) return kExitFailed;
-    state.view_memory = std::make_shared<ViewMemoryStore>(std::move(view_memory).value());
+    install_subsystem(state, kWindowsSubsystem);
+    install_subsystem(state, kBrowsingSubsystem);
+    install_subsystem(state, kShellIntegrationSubsystem);
+    install_subsystem(state, kOperationsSubsystem);
     LaunchRequest start_request;
     start_request.path = folder.string();
-    state.pending_launch.replace(start_request);
+    state.services.get<PendingLaunchRequest>().replace(start_request);
     EventHub events;
     TaskPools pools(2, 2);
     const auto table = recording_table();
@@ -454,7 +461,7 @@ int run(int argc, char** argv) {
         return kExitFailed;
     }
     main_loop.attach((*shell)->main_loop());
-    state.shell_windows.attach((*shell)->windows(), (*shell)->window_operations());
+    state.services.get<ShellWindowsSlot>().attach((*shell)->windows(), (*shell)->window_operations());
     smoke = std::make_unique<WindowSmoke>(**shell, screenshots, folder.string());
     (*shell)->run();
     smoke->window_gone();
@@ -471,7 +478,7 @@ int run(int argc, char** argv) {
               << "the close button saves the session at once, then ends the window through the session close: " << order
               << '\n'
               << std::flush;
-    const auto sessions = state.browser.sessions.snapshot();
+    const auto sessions = state.services.get<BrowserDataStore>().sessions.snapshot();
     const auto main_session = sessions.find("main");
     const bool kept = main_session != sessions.end() && main_session->second.tabs.size() == 3 &&
                       main_session->second.tabs[1].location.path == folder.string();

@@ -5,31 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include "browsing/browser_data.hpp"
+#include "browsing/view_memory_db.hpp"
+#include "content/content_store.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatched_answer.hpp"
 #include "network/network_injected.hpp"
 #include "operations/journal_db.hpp"
+#include "operations/operation_journal.hpp"
+#include "operations/operations_injected.hpp"
 #include "search/search_service.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/testing/hang_guard.hpp"
+#include "windows/windows_injected.hpp"
 
 namespace tervane::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-using Step = AppStateStep;
-
-// The search subsystem installs its service into the registry.
-SearchService& search_service(const AppState& state) {
-    auto* service = state.services.find<SearchService>();
-    if (service == nullptr) throw std::logic_error("the search service is not installed");
-    return *service;
-}
 
 constexpr std::int64_t kNow = 1'750'000'000'000;
 constexpr std::int64_t kPid = 4242;
@@ -67,7 +65,7 @@ ops::OperationRequest request_of(ops::OperationKind kind, std::vector<std::strin
 std::optional<ops::OperationJob> run_to_end(AppState& state, const ops::OperationRequest& request) {
     auto finished = std::make_shared<std::promise<ops::OperationJob>>();
     auto once = std::make_shared<std::once_flag>();
-    auto& engine = state.operations->engine();
+    auto& engine = state.services.get<ops::OperationEngine>();
     engine.set_job_listener([finished, once](ops::OperationJob job) {
         if (ops::is_final(job.status)) std::call_once(*once, [&] { finished->set_value(job); });
     });
@@ -114,35 +112,29 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
         {"content", dirs_.config / "content.db"},
         {"index", dirs_.data / "index.db"},
         {"thumbnails", dirs_.cache / "thumbnails"},
-        {"journal", dirs_.config / "app.db"},
         {"session", session_folder()},
+        {"journal", dirs_.config / "app.db"},
     };
-    std::vector<std::pair<Step, std::size_t>> seen;
-    options_.on_step = [&](Step step) {
+    std::vector<std::pair<std::string, std::size_t>> seen;
+    options_.on_step = [&](std::string_view step) {
         std::size_t existing = 0;
         for (const auto& [name, path] : made) existing += fs::exists(path) ? 1 : 0;
         seen.emplace_back(step, existing);
     };
     auto state = build();
 
-    const std::vector<std::pair<Step, std::size_t>> expected = {
-        {Step::settings, 0},
-        {Step::nearby_listener_state, 0},
-        {Step::nearby_device_id, 0},
-        {Step::nearby_service, 1},
-        {Step::browser_data, 1},
-        {Step::view_memory, 1},
-        {Step::content_store, 2},
-        {Step::caches, 3},
-        {Step::operation_journal, 4},
-        {Step::archive_service, 5},
-        {Step::operation_service, 6},
-        {Step::crash_recovery, 6},
-        {Step::installed_subsystems, 6},
-        {Step::empty_members, 7},
+    // The installed subsystems' stores open at their stages among the start's own steps.
+    const std::vector<std::pair<std::string, std::size_t>> expected = {
+        {"settings", 0},          {"nearby listener state", 0},
+        {"nearby device id", 0},  {"nearby service", 1},
+        {"browsing", 1},          {"content", 2},
+        {"search", 3},            {"caches", 4},
+        {"archive service", 5},   {"operations", 6},
+        {"windows", 7},           {"shell integration", 7},
+        {"network and cloud", 7}, {"power tools", 7},
+        {"empty members", 7},
     };
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(app_state_step_name(Step::crash_recovery), "crash recovery");
 }
 
 // A subsystem's installer fills the registry, and a handler that takes the service gets it.
@@ -180,21 +172,28 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
     EXPECT_TRUE(state->nearby->enabled());
     EXPECT_EQ(state->nearby->node().value()->device.name, "test-box");
 
-    EXPECT_TRUE(state->browser.favorites.snapshot().empty());
-    EXPECT_TRUE(state->browser.sessions.snapshot().empty());
-    EXPECT_EQ(state->content->lock()->query_text("SELECT COUNT(*) FROM tags WHERE builtin = 1").value(), "7");
+    const auto& services = state->services;
+    EXPECT_TRUE(services.get<BrowserDataStore>().favorites.snapshot().empty());
+    EXPECT_TRUE(services.get<BrowserDataStore>().sessions.snapshot().empty());
+    EXPECT_EQ(services.get<ContentStore>().lock()->query_text("SELECT COUNT(*) FROM tags WHERE builtin = 1").value(),
+              "7");
     {
-        auto index = search_service(*state).index()->lock();
+        auto index = state->services.get<SearchService>().index()->lock();
         EXPECT_EQ(index->query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(), "1");
         EXPECT_EQ(index->query_text("SELECT path FROM locations").value(), (root() / "home").string());
         EXPECT_EQ(index->query_text("SELECT path FROM gallery_sources WHERE is_default = 1").value(),
                   (root() / "home" / "Pictures").string());
     }
-    EXPECT_TRUE(search_service(*state).index()->fts_available());
-    EXPECT_EQ(search_service(*state).applied_settings().snapshot(), search_settings_snapshot(settings));
-    EXPECT_EQ(state->view_memory->lock()->query_text("SELECT value FROM meta WHERE key = 'schema_version'").value(),
+    EXPECT_TRUE(state->services.get<SearchService>().index()->fts_available());
+    EXPECT_EQ(state->services.get<SearchService>().applied_settings().snapshot(), search_settings_snapshot(settings));
+    EXPECT_EQ(services.get<ViewMemoryStore>()
+                  .lock()
+                  ->query_text("SELECT value FROM meta WHERE key = 'schema_version'")
+                  .value(),
               "1");
-    EXPECT_EQ(state->journal->lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0");
+    EXPECT_EQ(
+        services.get<OperationJournalDatabase>().lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(),
+        "0");
 
     for (const char* folder : {"thumbnails", "previews", "rotate-undo"})
         EXPECT_TRUE(fs::is_directory(dirs_.cache / folder));
@@ -204,8 +203,8 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
     EXPECT_EQ(state->archive->temp_root(), session_folder());
     EXPECT_TRUE(fs::is_directory(session_folder()));
 
-    EXPECT_EQ(state->operation_recovery.snapshot(), std::nullopt);
-    EXPECT_EQ(state->pending_launch.snapshot(), std::nullopt);
+    EXPECT_EQ(services.get<OperationRecoverySlot>().snapshot(), std::nullopt);
+    EXPECT_EQ(services.get<PendingLaunchRequest>().snapshot(), std::nullopt);
     EXPECT_EQ(state->pending_update->snapshot().has_value(), false);
     EXPECT_EQ(state->cancellations.size(), 0u);
     EXPECT_EQ(state->settings_report.snapshot(), report_);
@@ -240,16 +239,16 @@ TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {
                                             "view memory database unavailable; using in-memory fallback",
                                             "content database unavailable; tags and comments made in this run will "
                                             "not be kept",
+                                            "search index database was corrupt and has been rebuilt",
                                             "operation journal database unavailable; using in-memory fallback",
                                             "phase 10 data file corrupt; using defaults",
-                                            "search index database was corrupt and has been rebuilt",
                                         }));
     EXPECT_FALSE(state->nearby->enabled());
-    EXPECT_TRUE(state->view_memory->lock()->is_memory());
-    EXPECT_TRUE(state->content->lock()->is_memory());
-    EXPECT_TRUE(state->journal->lock()->is_memory());
+    EXPECT_TRUE(state->services.get<ViewMemoryStore>().lock()->is_memory());
+    EXPECT_TRUE(state->services.get<ContentStore>().lock()->is_memory());
+    EXPECT_TRUE(state->services.get<OperationJournalDatabase>().lock()->is_memory());
     EXPECT_TRUE(fs::exists(dirs_.data / ("index.corrupt-" + std::to_string(kNow) + ".db")));
-    EXPECT_TRUE(search_service(*state).index()->rebuilt());
+    EXPECT_TRUE(state->services.get<SearchService>().index()->rebuilt());
     // The damaged files themselves are left where they were.
     EXPECT_EQ(testing::read_file(dirs_.config / "app.db"), std::string(4096, 'J'));
     EXPECT_EQ(testing::read_file(dirs_.config / "favorites.json"), "{");
@@ -265,7 +264,7 @@ TEST_F(AppStateTest, LockedIndexIsKeptAndTheRunIndexesInMemory) {
     auto state = build();
     EXPECT_EQ(log_->warning_messages(),
               std::vector<std::string>{"search index database unavailable; using in-memory fallback"});
-    EXPECT_FALSE(search_service(*state).index()->rebuilt());
+    EXPECT_FALSE(state->services.get<SearchService>().index()->rebuilt());
     ASSERT_TRUE(holder.execute("ROLLBACK"));
     EXPECT_EQ(holder.query_text("SELECT id FROM smart_folders").value(), "mine");
     for (const auto& entry : fs::directory_iterator(dirs_.data))
@@ -285,7 +284,7 @@ TEST_F(AppStateTest, StartAfterCrashReportsAndCleansTheUnfinishedCopy) {
         ASSERT_TRUE(writer.add_temp_file("job-9", partial.string()));
     }
     auto state = build();
-    const auto recovery = state->operation_recovery.snapshot();
+    const auto recovery = state->services.get<OperationRecoverySlot>().snapshot();
     ASSERT_TRUE(recovery);
     EXPECT_EQ(recovery->message,
               "Tervane found 1 unfinished operation(s) from a previous session: copy. No files were permanently "
@@ -300,7 +299,7 @@ TEST_F(AppStateTest, EngineRunsJobsOnTervaneOpsWithTheSettingsCopyDefaults) {
     settings.operations.verify_copy = true;
     std::string worker;
     std::pair<bool, bool> copy_options;
-    options_.planner = std::make_shared<BodyPlanner>([&](ops::RunContext& context) {
+    options_.operations.planner = std::make_shared<BodyPlanner>([&](ops::RunContext& context) {
         std::array<char, 16> name{};
         pthread_getname_np(pthread_self(), name.data(), name.size());
         worker = name.data();
@@ -312,7 +311,11 @@ TEST_F(AppStateTest, EngineRunsJobsOnTervaneOpsWithTheSettingsCopyDefaults) {
     EXPECT_EQ(job->status, ops::JobStatus::completed);
     EXPECT_EQ(worker, "tervane-ops");
     EXPECT_EQ(copy_options, std::make_pair(false, true));
-    EXPECT_EQ(state->journal->lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0")
+    EXPECT_EQ(state->services.get<OperationJournalDatabase>()
+                  .lock()
+                  ->query_text("SELECT COUNT(*) FROM operation_jobs")
+                  .value(),
+              "0")
         << "a final job leaves the journal";
 }
 
@@ -320,7 +323,7 @@ TEST_F(AppStateTest, TheEnginePlansRequestsAndRunsThemOnDisk) {
     auto state = build();
     testing::write_file(root() / "work" / "a", "a");
     fs::create_directories(root() / "work" / "b");
-    EXPECT_FALSE(state->operations->engine().enqueue_operation(
+    EXPECT_FALSE(state->services.get<ops::OperationEngine>().enqueue_operation(
         request_of(ops::OperationKind::move, {(root() / "work" / "a").string()}, (root() / "nowhere").string())))
         << "a request that does not plan is refused";
     const auto job = run_to_end(*state, request_of(ops::OperationKind::move, {(root() / "work" / "a").string()},
@@ -332,7 +335,7 @@ TEST_F(AppStateTest, TheEnginePlansRequestsAndRunsThemOnDisk) {
 }
 
 TEST_F(AppStateTest, WorkerThatCannotStartEndsTheStart) {
-    options_.spawn_worker = [](const std::function<void()>&) -> core::Result<std::thread> {
+    options_.operations.spawn_worker = [](const std::function<void()>&) -> core::Result<std::thread> {
         return core::fail(core::ErrorCode::Internal, "no threads");
     };
     try {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/page_message.hpp"
+#include "browsing/browsing_command_rows.hpp"
 #include "command_oracle.hpp"
 #include "commands/command_table.hpp"
 #include "diagnostics/frontend_error_log.hpp"
@@ -20,10 +21,13 @@
 #include "settings/app_info.hpp"
 #include "settings/settings_commands.hpp"
 #include "settings/settings_injected.hpp"
+#include "shell_integration/shell_integration_command_rows.hpp"
+#include "shell_integration/shell_menu_cache.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/file_uri.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
+#include "windows/window_command_rows.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -80,6 +84,8 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "config");
         state_.settings = std::make_shared<SettingsStore>(root_ / "config", default_settings(), true);
+        install_subsystem(state_, kWindowsSubsystem);
+        install_subsystem(state_, kBrowsingSubsystem);
     }
     ~TableCommands() override {
         pools_.stop(std::chrono::seconds(10));
@@ -197,13 +203,14 @@ TEST_F(TableCommands, SettingsCommandsDecodeTheirArgumentsAndAnswerTheRecord) {
     EXPECT_EQ(call("get_settings", "{}"), resolve_json(defaults)) << "refused changes change nothing";
 
     // A change runs the side effects: the cached context menus are dropped.
-    state_.shell_menu_cache = std::make_shared<ShellMenuCache>();
-    state_.shell_menu_cache->replace({{"key", core::json::Value(1)}});
+    install_subsystem(state_, kShellIntegrationSubsystem);
+    auto& menus = state_.services.get<ShellMenuCache>();
+    menus.replace({{"key", core::json::Value(1)}});
     Settings changed = default_settings();
     changed.appearance.theme = "dark";
     const std::string changed_json = write_settings_json(changed);
     EXPECT_EQ(call("update_settings", R"({"settings":)" + changed_json + "}"), resolve_json(changed_json));
-    EXPECT_TRUE(state_.shell_menu_cache->snapshot().empty());
+    EXPECT_TRUE(menus.snapshot().empty());
     EXPECT_EQ(call("get_settings", "{}"), resolve_json(changed_json));
 
     const auto exported = call("export_settings", R"({"path":null})");

@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "browsing/browser_data.hpp"
+#include "browsing/browsing_command_rows.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
+#include "operations/operation_command_rows.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_record.hpp"
 #include "state/app_state.hpp"
@@ -96,15 +98,14 @@ protected:
         state.dirs = core::AppDirectories{root() / "config", root() / "data", root() / "cache", root() / "logs", true};
         std::filesystem::create_directories(state.dirs.config);
         state.settings = std::make_shared<SettingsStore>(state.dirs.config, default_settings(), false);
-        state.browser = load_browser_data(state.dirs.config);
         state.platform = resolver;
-        auto engine = std::make_shared<ops::OperationEngine>(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
-        state.operations = ops::start_operation_service(engine).value();
+        install_subsystem(state, kBrowsingSubsystem);
+        install_subsystem(state, kOperationsSubsystem);
     }
     void TearDown() override {
         resolver->release();
         pools->stop(kAnswerBound);
-        state.operations.reset();
+        state.services.clear();
         StoreTest::TearDown();
     }
 
@@ -183,7 +184,7 @@ TEST_F(Lanes, EachStoreAppliesItsCallsInArrivalOrderWhateverOrderThePoolRunsThem
     const auto file = load_settings_text(testing::read_file(settings_file_path(state.dirs.config)));
     ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(file->general.spring_load_delay_ms, 303u);
-    const auto sessions = state.browser.sessions.snapshot();
+    const auto sessions = state.services.get<BrowserDataStore>().sessions.snapshot();
     ASSERT_TRUE(sessions.contains("main"));
     EXPECT_EQ(sessions.at("main").active_tab_index, static_cast<std::uint64_t>(kCallsPerStore - 1));
 }

@@ -8,6 +8,7 @@
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatch/rejection_texts.hpp"
 #include "dispatched_answer.hpp"
+#include "installed_engine.hpp"
 #include "operations/operation_observer.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
@@ -26,7 +27,7 @@ class OperationCommands : public testing::StoreTest {
 protected:
     OperationCommands() {
         auto engine = std::make_shared<ops::OperationEngine>(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
-        state_.operations = ops::start_operation_service(engine).value();
+        testing::install_engine(state_, engine);
         install_operation_observer(*engine, ObserverOutlets{&events_, nullptr, nullptr, nullptr, {}});
         events_.subscribe([this](const Event& event) {
             std::lock_guard lock(mutex_);
@@ -36,7 +37,7 @@ protected:
     }
     ~OperationCommands() override {
         pools_.stop(std::chrono::seconds(10));
-        state_.operations.reset();
+        state_.services.clear();
     }
 
     Answer call(std::string name, std::string_view arguments) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/shell_windows.hpp"
 #include "idle_window_operations.hpp"
 #include "operations/taskbar_state.hpp"
 #include "running_invoke.hpp"
@@ -18,6 +19,7 @@
 #include "tervane/ops/operation_planner.hpp"
 #include "tervane/platform/fake_platform.hpp"
 #include "tervane/testing/stub_notification_server.hpp"
+#include "windows/window_command_rows.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -189,7 +191,8 @@ TEST(OperationObserver, AFinishedJobPostsOneAttentionRequestForEveryWindowToTheS
         ShellWindows windows;
         ShellFrames frames;
         HeldLoop loop;
-        if (c.shell) state.shell_windows.attach(windows, frames, &loop);
+        install_subsystem(state, kWindowsSubsystem);
+        if (c.shell) state.services.get<ShellWindowsSlot>().attach(windows, frames, &loop);
         ops::OperationEngine engine(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
         RecordingSink sink;
         install_operation_observer(engine, sink, state);

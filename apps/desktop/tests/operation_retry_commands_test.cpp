@@ -14,6 +14,7 @@
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/main_loop_thread.hpp"
 #include "dispatched_answer.hpp"
+#include "installed_engine.hpp"
 #include "job_waiter.hpp"
 #include "operations/operation_observer.hpp"
 #include "state/app_state.hpp"
@@ -66,7 +67,7 @@ protected:
         seams.undo_trash = ops::undo_trash_in(trash);
         auto engine = std::make_shared<ops::OperationEngine>(
             std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{faults, {}, {}}), nullptr, std::move(runner), seams);
-        state_.operations = ops::start_operation_service(engine).value();
+        testing::install_engine(state_, engine);
         install_operation_observer(*engine, ObserverOutlets{&events_, nullptr, nullptr, nullptr, {}});
         events_.subscribe([this](const Event& event) {
             const auto job = ops::parse_operation_job(event.payload);
@@ -80,9 +81,9 @@ protected:
     }
     ~OperationRetryCommands() override {
         pools_.stop(std::chrono::seconds(10));
-        state_.operations.reset();
+        state_.services.clear();
     }
-    ops::OperationEngine& engine() { return state_.operations->engine(); }
+    ops::OperationEngine& engine() { return state_.services.get<ops::OperationEngine>(); }
 
     Answer call(std::string name, std::string_view arguments) {
         return testing::dispatched_answer(dispatcher_, std::move(name), arguments);

@@ -19,6 +19,7 @@
 #include "job_waiter.hpp"
 #include "logging/init_logging.hpp"
 #include "operations/journal_db.hpp"
+#include "operations/operation_command_rows.hpp"
 #include "startup/orderly_exit.hpp"
 #include "state/app_state.hpp"
 #include "tervane/archive/archive_service.hpp"
@@ -127,10 +128,10 @@ protected:
         if (!log) std::_Exit(90);
         auto state = std::make_unique<AppState>(
             core::AppDirectories{root() / "config", root() / "data", cache(), logs(), false});
-        state->journal = open_operation_journal(root() / "config").value();
-        auto engine = std::make_shared<ops::OperationEngine>(
-            std::make_shared<UntilCancelled>(), std::make_shared<SqliteOperationJournal>(state->journal), nullptr);
-        state->operations = ops::start_operation_service(engine).value();
+        OperationSeams seams;
+        seams.planner = std::make_shared<UntilCancelled>();
+        install_subsystem(*state, kOperationsSubsystem, seams);
+        auto* engine = &state->services.get<ops::OperationEngine>();
         EventHub events;
         TaskPools pools{1, 1};
         MainLoopThread main_loop;

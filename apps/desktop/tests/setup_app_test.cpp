@@ -11,6 +11,8 @@
 #include "tervane/core/executable_path.hpp"
 #include "tervane/platform/fake_program_launcher.hpp"
 
+#include "browsing/browser_data.hpp"
+#include "browsing/browsing_command_rows.hpp"
 #include "browsing/window_session_store.hpp"
 #include "settings/settings_record.hpp"
 #include "startup/setup_app.hpp"
@@ -64,8 +66,9 @@ protected:
         environment.set("XDG_DATA_HOME", (root() / "data").string());
         environment.set("XDG_CONFIG_HOME", (root() / "xdg-config").string());
         state.launcher = launcher;  // never this test program started as the shortcut helper
-        state.browser = load_browser_data(config());
         state.environment = &environment;
+        state.dirs.config = config();
+        install_subsystem(state, kBrowsingSubsystem);
         use_settings([](Settings&) {});
     }
     void TearDown() override {
@@ -83,7 +86,8 @@ protected:
         state.settings = std::make_shared<SettingsStore>(config(), std::move(settings), false);
     }
     void save(const std::string& label) {
-        ASSERT_TRUE(store_window_session(state.browser, label, single_tab_session(core::home_location())));
+        ASSERT_TRUE(store_window_session(state.services.get<BrowserDataStore>(), label,
+                                         single_tab_session(core::home_location())));
     }
     // A Trash entry deleted long before any cutoff.
     void trash_old_item(const std::string& name) {
@@ -116,21 +120,21 @@ TEST_F(SetupTest, SavedWindowsReopenInByteOrderWithoutMainUpToEight) {
     save("main");
     save("win-5-2");
     save("win-5-10");
-    restore_saved_windows(state.browser, windows);
+    restore_saved_windows(state.services.get<BrowserDataStore>(), windows);
     EXPECT_EQ(windows.asked(), (std::vector<std::string>{"win-5-10", "win-5-2"}));
 
-    state.browser.sessions.replace({});
+    state.services.get<BrowserDataStore>().sessions.replace({});
     save("main");
     for (int i = 0; i < 10; ++i) save("w" + std::to_string(i));
-    EXPECT_EQ(windows_to_restore(state.browser),
+    EXPECT_EQ(windows_to_restore(state.services.get<BrowserDataStore>()),
               (std::vector<std::string>{"w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7"}));
-    EXPECT_EQ(state.browser.sessions.snapshot().size(), 11u) << "the two left over stay saved";
+    EXPECT_EQ(state.services.get<BrowserDataStore>().sessions.snapshot().size(), 11u) << "the two left over stay saved";
 }
 
 TEST_F(SetupTest, AWindowThatFailsToReopenIsLoggedAndCountsTowardsTheCap) {
     for (int i = 0; i < 9; ++i) save("w" + std::to_string(i));
     windows.failing = "w1";
-    restore_saved_windows(state.browser, windows);
+    restore_saved_windows(state.services.get<BrowserDataStore>(), windows);
     EXPECT_EQ(windows.asked().size(), kMaxRestoredWindows);
     EXPECT_EQ(windows.asked().back(), "w7");
     ASSERT_EQ(log_->warnings().size(), 1u);
@@ -138,7 +142,7 @@ TEST_F(SetupTest, AWindowThatFailsToReopenIsLoggedAndCountsTowardsTheCap) {
     EXPECT_EQ(log_->warnings()[0].message, "could not restore saved window");
     EXPECT_EQ(log_->field("could not restore saved window", "label"), "w1");
     EXPECT_NE(log_->field("could not restore saved window", "error").find("no display"), std::string::npos);
-    EXPECT_TRUE(state.browser.sessions.snapshot().contains("w1"));
+    EXPECT_TRUE(state.services.get<BrowserDataStore>().sessions.snapshot().contains("w1"));
 }
 
 TEST_F(SetupTest, TheHookStartsTheShortcutHelperAndRegistersItForSignIn) {

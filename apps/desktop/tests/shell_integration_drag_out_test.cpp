@@ -9,6 +9,7 @@
 #include "idle_window_operations.hpp"
 
 #include "bridge/application_windows.hpp"
+#include "bridge/shell_windows.hpp"
 #include "bridge/window_operations.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -16,6 +17,7 @@
 #include "state/app_state.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/testing/temp_dir.hpp"
+#include "windows/window_command_rows.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -81,6 +83,8 @@ protected:
     DraggingFrames frames;
     AppState state;
     AppState bare;  // no shell
+    const bool installed = (install_subsystem(state, kWindowsSubsystem), install_subsystem(bare, kWindowsSubsystem),
+                            true);
     EventHub events;
     TaskPools pools{2, 2};
     MainLoopThread main_loop;
@@ -89,7 +93,7 @@ protected:
 };
 
 TEST_F(DragOutCommand, AnswersTheEffectOnceTheDragEnds) {
-    state.shell_windows.attach(windows, frames);
+    state.services.get<ShellWindowsSlot>().attach(windows, frames);
     auto later = start({path("a"), path("b")}, true, state);
     ASSERT_EQ(later.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     ASSERT_TRUE(frames.ended);
@@ -103,7 +107,7 @@ TEST_F(DragOutCommand, AnswersTheEffectOnceTheDragEnds) {
 }
 
 TEST_F(DragOutCommand, ChecksTheListThePathsAndTheWindowBeforeAnyDrag) {
-    state.shell_windows.attach(windows, frames);
+    state.services.get<ShellWindowsSlot>().attach(windows, frames);
     frames.refusal = core::new_tervane_error(core::ErrorCode::InvalidInput, "busy");
     struct Case {
         std::vector<std::string> paths;

@@ -20,6 +20,7 @@
 #include "tervane/core/environment.hpp"
 #include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/log.hpp"
+#include "windows/windows_injected.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -363,7 +364,7 @@ TEST_F(StartupSequence, TheApplicationStateTakesOverWhatTheStartBuilt) {
     EXPECT_EQ(state->dirs, startup->directories);
     EXPECT_EQ(state->settings_report.snapshot(), startup->settings_report);
     ASSERT_TRUE(state->settings_report.snapshot());
-    const auto pending = state->pending_launch.snapshot();
+    const auto pending = state->services.get<PendingLaunchRequest>().snapshot();
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->action, LaunchAction::settings);
 }

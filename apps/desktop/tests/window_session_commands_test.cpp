@@ -9,6 +9,9 @@
 #include "dispatched_answer.hpp"
 #include "idle_window_operations.hpp"
 
+#include "bridge/shell_windows.hpp"
+#include "browsing/browsing_command_rows.hpp"
+#include "browsing/folder_watch.hpp"
 #include "browsing/window_session_store.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -18,7 +21,9 @@
 #include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
 #include "windows/new_window_session.hpp"
+#include "windows/window_command_rows.hpp"
 #include "windows/window_session_commands.hpp"
+#include "windows/windows_injected.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -90,9 +95,10 @@ protected:
         StoreTest::SetUp();
         fs::create_directories(config());
         state.dirs.config = config();
-        state.browser = load_browser_data(config());
         state.settings = std::make_shared<SettingsStore>(config(), default_settings(), false);
-        state.shell_windows.attach(windows, frames);
+        install_subsystem(state, kWindowsSubsystem);
+        install_subsystem(state, kBrowsingSubsystem);
+        state.services.get<ShellWindowsSlot>().attach(windows, frames);
     }
     void TearDown() override {
         pools.stop(std::chrono::seconds(10));
@@ -106,16 +112,17 @@ protected:
         return testing::dispatched_answer(dispatcher, std::move(name), arguments, std::move(window));
     }
     void save(const std::string& label, const WindowSession& session) {
-        ASSERT_TRUE(store_window_session(state.browser, label, session)) << label;
+        ASSERT_TRUE(store_window_session(state.services.get<BrowserDataStore>(), label, session)) << label;
     }
-    void watch(const std::string& label) { state.watchers.replace(label, {}); }
+    void watch(const std::string& label) { state.services.get<WindowWatchTable>().replace(label, {}); }
     std::vector<std::string> watched() const {
         std::vector<std::string> out;
-        for (const auto& [label, count] : state.watchers.counts()) out.push_back(label);
+        for (const auto& [label, count] : state.services.get<WindowWatchTable>().counts()) out.push_back(label);
         return out;
     }
     WindowSessionMap saved_file() const {
-        return parse_window_session_map(testing::read_file(state.browser.session_path)).value();
+        return parse_window_session_map(testing::read_file(state.services.get<BrowserDataStore>().session_path))
+            .value();
     }
 
     OpenWindows windows{{"main", "win-1-1", "win-1-2", "win-1-3"}};
@@ -137,7 +144,7 @@ TEST_F(WindowSessionCommandsTest, SaveStoresUnderTheExactLabelAndRefusesABlankOn
         EXPECT_EQ(error["code"], "INVALID_INPUT");
         EXPECT_EQ(error["message"], "Window label is empty.");
     }
-    EXPECT_TRUE(state.browser.sessions.snapshot().empty());
+    EXPECT_TRUE(state.services.get<BrowserDataStore>().sessions.snapshot().empty());
 
     EXPECT_EQ(call("save_window_session", R"({"windowLabel":" a ","session":{"tabs":[],"activeTabIndex":3}})"),
               resolve_null());
@@ -182,9 +189,9 @@ TEST_F(WindowSessionCommandsTest, MergeGathersTabsInLabelOrderAndClosesOnlyTheWi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenWindows open({"main", "win-1-1", "win-1-2", "win-1-3"});
-        state.shell_windows.attach(open, frames);
-        state.browser.sessions.replace({});
-        state.browser.closed_windows.replace({});
+        state.services.get<ShellWindowsSlot>().attach(open, frames);
+        state.services.get<BrowserDataStore>().sessions.replace({});
+        state.services.get<BrowserDataStore>().closed_windows.replace({});
         for (const auto& [label, session] : c.saved) save(label, session);
         for (const std::string label : {"main", "win-1-1", "win-1-2", "win-1-3", "gone"}) watch(label);
 
@@ -194,7 +201,7 @@ TEST_F(WindowSessionCommandsTest, MergeGathersTabsInLabelOrderAndClosesOnlyTheWi
         EXPECT_EQ(titles(merged), c.expected_titles);
         EXPECT_EQ(merged.active_tab_index, c.expected_active);
         EXPECT_FALSE(merged.split);
-        EXPECT_EQ(state.browser.sessions.snapshot().at(c.keep), merged);
+        EXPECT_EQ(state.services.get<BrowserDataStore>().sessions.snapshot().at(c.keep), merged);
 
         std::vector<std::string> expected_open{c.keep};
         expected_open.insert(expected_open.end(), c.still_open.begin(), c.still_open.end());
@@ -205,14 +212,14 @@ TEST_F(WindowSessionCommandsTest, MergeGathersTabsInLabelOrderAndClosesOnlyTheWi
         EXPECT_EQ(watched(), expected_open) << "watchers stop with their windows, also where none is open";
         for (const std::string& label : c.still_open) EXPECT_EQ(saved_file().at(label), c.saved[1].second) << label;
     }
-    state.shell_windows.attach(windows, frames);
+    state.services.get<ShellWindowsSlot>().attach(windows, frames);
 }
 
 TEST_F(WindowSessionCommandsTest, MergeIntoAnUnknownWindowIsRefusedWithoutClosingAnything) {
     save("main", tabs(2, "m"));
     save("win-1-1", tabs(2, "a"));
     watch("win-1-1");
-    const auto before = state.browser.sessions.snapshot();
+    const auto before = state.services.get<BrowserDataStore>().sessions.snapshot();
 
     for (const std::string keep : {"nobody", "", "MAIN"}) {
         const Answer answer = call("merge_all_windows", R"({"keepLabel":")" + keep + R"("})");
@@ -221,15 +228,18 @@ TEST_F(WindowSessionCommandsTest, MergeIntoAnUnknownWindowIsRefusedWithoutClosin
         EXPECT_EQ(error["code"], "INVALID_INPUT");
         EXPECT_EQ(error["message"], "Unknown window label.");
     }
-    EXPECT_EQ(state.browser.sessions.snapshot(), before);
-    EXPECT_TRUE(state.browser.closed_windows.snapshot().empty());
+    EXPECT_EQ(state.services.get<BrowserDataStore>().sessions.snapshot(), before);
+    EXPECT_TRUE(state.services.get<BrowserDataStore>().closed_windows.snapshot().empty());
     EXPECT_TRUE(windows.destroyed().empty());
     EXPECT_EQ(watched(), (std::vector<std::string>{"win-1-1"}));
 
     // Without a shell only a saved window can be kept.
     ShellWindowsSlot no_shell;
-    EXPECT_FALSE(merge_all_windows(state.browser, state.watchers, no_shell, "win-1-2"));
-    EXPECT_EQ(titles(merge_all_windows(state.browser, state.watchers, no_shell, "win-1-1").value()),
+    EXPECT_FALSE(merge_all_windows(state.services.get<BrowserDataStore>(), state.services.get<WindowWatchTable>(),
+                                   no_shell, "win-1-2"));
+    EXPECT_EQ(titles(merge_all_windows(state.services.get<BrowserDataStore>(), state.services.get<WindowWatchTable>(),
+                                       no_shell, "win-1-1")
+                         .value()),
               titles_of({{"a", 2}, {"m", 2}}));
 }
 
@@ -237,11 +247,12 @@ TEST_F(WindowSessionCommandsTest, CloseForgetsTheSessionOfEveryWindowButMain) {
     save("main", tabs(2, "m"));
     save("win-1-1", tabs(1, "a"));
     for (const std::string label : {"main", "win-1-1"}) watch(label);
-    state.browser.closed_windows.replace({"win-1-1"});
+    state.services.get<BrowserDataStore>().closed_windows.replace({"win-1-1"});
 
     EXPECT_EQ(call("close_window_session", "{}", WindowRecord{"win-1-1"}), resolve_null());
     EXPECT_EQ(saved_file(), (WindowSessionMap{{"main", tabs(2, "m")}}));
-    EXPECT_TRUE(state.browser.closed_windows.snapshot().empty()) << "a later window of that label saves again";
+    EXPECT_TRUE(state.services.get<BrowserDataStore>().closed_windows.snapshot().empty())
+        << "a later window of that label saves again";
 
     EXPECT_EQ(call("close_window_session", "{}", WindowRecord{"main"}), resolve_null());
     EXPECT_EQ(saved_file(), (WindowSessionMap{{"main", tabs(2, "m")}})) << "the main window's session stays";
@@ -253,7 +264,7 @@ TEST_F(WindowSessionCommandsTest, CloseForgetsTheSessionOfEveryWindowButMain) {
 
 TEST_F(WindowSessionCommandsTest, TheLaunchRequestIsTakenOnce) {
     EXPECT_EQ(call("take_cli_request", "{}"), resolve_null());
-    state.pending_launch.replace(
+    state.services.get<PendingLaunchRequest>().replace(
         LaunchRequest{"/srv/photos", LaunchMode::window, std::nullopt, LaunchAction::new_window});
     EXPECT_EQ(call("take_cli_request", "{}", WindowRecord{"win-1-1"}),
               resolve_json(R"({"path":"/srv/photos","mode":"window","select":null,"action":"new-window"})"));

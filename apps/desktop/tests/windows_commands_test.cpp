@@ -8,6 +8,8 @@
 #include "dispatched_answer.hpp"
 #include "idle_window_operations.hpp"
 
+#include "bridge/shell_windows.hpp"
+#include "browsing/browsing_command_rows.hpp"
 #include "browsing/window_session_store.hpp"
 #include "commands/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -17,6 +19,7 @@
 #include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
 #include "windows/new_window_session.hpp"
+#include "windows/window_command_rows.hpp"
 #include "windows/window_commands.hpp"
 
 namespace tervane::desktop {
@@ -71,11 +74,12 @@ protected:
         fs::create_directories(home() / "Music");
         environment.set("HOME", home().string());
         state.dirs.config = config();
-        state.browser = load_browser_data(config());
         state.settings = std::make_shared<SettingsStore>(config(), default_settings(), false);
         state.clock = clock;
         state.environment = &environment;
-        state.shell_windows.attach(windows, frames);
+        install_subsystem(state, kWindowsSubsystem);
+        install_subsystem(state, kBrowsingSubsystem);
+        state.services.get<ShellWindowsSlot>().attach(windows, frames);
     }
     void TearDown() override {
         pools.stop(std::chrono::seconds(10));
@@ -109,7 +113,7 @@ protected:
     // Fills the saved session up to `count` windows besides what is there.
     void save_other_windows(std::size_t count) {
         for (std::size_t i = 0; i < count; ++i)
-            ASSERT_TRUE(store_window_session(state.browser, "saved-" + std::to_string(i),
+            ASSERT_TRUE(store_window_session(state.services.get<BrowserDataStore>(), "saved-" + std::to_string(i),
                                              single_tab_session(core::home_location())));
     }
 
@@ -176,10 +180,13 @@ TEST_F(WindowCommandsTest, TheOneTabSessionIsSavedAtTheLocationWithItsTitle) {
                                            .active_view = {},
                                            .pane = {},
                                            .pinned = false});
-        EXPECT_EQ(state.browser.sessions.snapshot().at(label), expected);
-        EXPECT_EQ(parse_window_session_map(testing::read_file(state.browser.session_path)).value().at(label), expected);
+        EXPECT_EQ(state.services.get<BrowserDataStore>().sessions.snapshot().at(label), expected);
+        EXPECT_EQ(parse_window_session_map(testing::read_file(state.services.get<BrowserDataStore>().session_path))
+                      .value()
+                      .at(label),
+                  expected);
         EXPECT_EQ(windows.created().back(), label);
-        state.browser.sessions.replace({});  // keeps the next case below the window limit
+        state.services.get<BrowserDataStore>().sessions.replace({});  // keeps the next case below the window limit
     }
 }
 
@@ -187,7 +194,8 @@ TEST_F(WindowCommandsTest, WithoutAHomeFolderTheStandardFoldersOpenHome) {
     environment.unset("HOME");
     set_new_window_location("downloads");
     const std::string label = create_window();
-    EXPECT_EQ(state.browser.sessions.snapshot().at(label).tabs.at(0).location, core::home_location());
+    EXPECT_EQ(state.services.get<BrowserDataStore>().sessions.snapshot().at(label).tabs.at(0).location,
+              core::home_location());
 }
 
 TEST_F(WindowCommandsTest, TwelveSavedWindowsRefuseTheNextWithoutOpeningItButTheCounterMoves) {
@@ -198,9 +206,9 @@ TEST_F(WindowCommandsTest, TwelveSavedWindowsRefuseTheNextWithoutOpeningItButThe
     EXPECT_EQ(refused["code"], "INVALID_INPUT");
     EXPECT_EQ(refused["message"], "Too many windows in session.");
     EXPECT_EQ(windows.created(), (std::vector<std::string>{before}));
-    EXPECT_EQ(state.browser.sessions.snapshot().size(), kMaxSavedWindows);
+    EXPECT_EQ(state.services.get<BrowserDataStore>().sessions.snapshot().size(), kMaxSavedWindows);
 
-    state.browser.sessions.write([](WindowSessionMap& saved) { saved.erase("saved-0"); });
+    state.services.get<BrowserDataStore>().sessions.write([](WindowSessionMap& saved) { saved.erase("saved-0"); });
     EXPECT_EQ(label_number(create_window()), label_number(before) + 2);
 }
 
@@ -211,10 +219,10 @@ TEST_F(WindowCommandsTest, AWindowThatCannotOpenKeepsItsSavedSession) {
     EXPECT_EQ(refused["message"], "Unable to create a new window.");
     EXPECT_EQ(refused["detail"], "the display went away");
 
-    const auto saved = state.browser.sessions.snapshot();
+    const auto saved = state.services.get<BrowserDataStore>().sessions.snapshot();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.begin()->first.starts_with("win-" + std::to_string(kNow) + "-"));
-    EXPECT_TRUE(parse_window_session_map(testing::read_file(state.browser.session_path))
+    EXPECT_TRUE(parse_window_session_map(testing::read_file(state.services.get<BrowserDataStore>().session_path))
                     .value()
                     .contains(saved.begin()->first));
 }
@@ -238,6 +246,7 @@ TEST_F(WindowCommandsTest, FlashTaskbarAnswersWhetherTheWindowWasActive) {
     EXPECT_EQ(frames.asked, (std::vector<std::string>{"main", "win-1-1"}));
 
     AppState bare;  // no shell
+    install_subsystem(bare, kWindowsSubsystem);
     Dispatcher without_shell{command_table(), bare, events, pools, main_loop};
     EXPECT_EQ(testing::dispatched_answer(without_shell, "flash_taskbar", "{}", WindowRecord{"main"}),
               resolve_json("false"));

@@ -73,10 +73,24 @@ void JobFlags::request_cancel() {
     changed_.notify_all();
 }
 
-void JobFlags::wait_while_paused() const {
+void JobFlags::wait_while_paused(const std::function<void()>& on_poke) const {
     if (!pause.load() || cancel.load()) return;
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !pause.load() || cancel.load(); });
+    for (;;) {
+        changed_.wait(lock, [&] { return !pause.load() || cancel.load() || (on_poke && poked_); });
+        if (!on_poke || !std::exchange(poked_, false)) return;
+        lock.unlock();
+        on_poke();
+        lock.lock();
+    }
+}
+
+void JobFlags::poke() const {
+    {
+        std::lock_guard lock(mutex_);
+        poked_ = true;
+    }
+    changed_.notify_all();
 }
 
 OperationEngine::OperationEngine(std::shared_ptr<OperationPlanner> planner, std::shared_ptr<OperationJournal> journal,
@@ -404,6 +418,34 @@ void OperationEngine::set_job_listener(JobListener listener) {
     listener_ = std::move(shared);
 }
 
+std::shared_ptr<OperationEngine::JournalSlot> OperationEngine::hand_row_locked(const OperationJob& job,
+                                                                               std::uint64_t sequence) {
+    auto& shared_slot = journal_slots_[job.id];
+    if (!shared_slot) shared_slot = std::make_shared<JournalSlot>();
+    if (sequence <= shared_slot->newest) return nullptr;
+    shared_slot->newest = sequence;
+    shared_slot->pending.emplace(job, sequence);
+    return shared_slot;
+}
+
+void OperationEngine::write_rows_locked(std::unique_lock<std::mutex>& lock, JournalSlot& slot) {
+    slot.writing = true;
+    while (slot.pending) {
+        auto [row, row_sequence] = std::move(*slot.pending);  // NOLINT(bugprone-unchecked-optional-access): looped on
+        slot.pending.reset();
+        lock.unlock();
+        if (is_final(row.status))
+            (void)journal_->delete_job(row.id);
+        else
+            (void)journal_->save_job(row);
+        lock.lock();
+        slot.written = row_sequence;
+        journal_written_.notify_all();
+    }
+    slot.writing = false;
+    journal_written_.notify_all();
+}
+
 void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequence) {
     if (!journal_) return;
     // Snapshots reach here after the jobs lock is released, so two threads may hand theirs over
@@ -411,31 +453,32 @@ void OperationEngine::journal_job(const OperationJob& job, std::uint64_t sequenc
     // misreport the job after a crash. One thread at a time writes a job's rows, always the
     // newest handed over; the others wait until a row at least as new as theirs is written.
     std::unique_lock lock(journal_mutex_);
-    auto& shared_slot = journal_slots_[job.id];
-    if (!shared_slot) shared_slot = std::make_shared<JournalSlot>();
-    const std::shared_ptr<JournalSlot> slot = shared_slot;
-    if (sequence <= slot->newest) return;
-    slot->newest = sequence;
-    slot->pending.emplace(job, sequence);
+    const std::shared_ptr<JournalSlot> slot = hand_row_locked(job, sequence);
+    if (!slot) return;
     if (slot->writing) {
         journal_written_.wait(lock, [&] { return slot->written >= sequence || !slot->writing; });
         return;
     }
-    slot->writing = true;
-    while (slot->pending) {
-        auto [row, row_sequence] = std::move(*slot->pending);  // NOLINT(bugprone-unchecked-optional-access): looped on
-        slot->pending.reset();
-        lock.unlock();
-        if (is_final(row.status))
-            (void)journal_->delete_job(row.id);
-        else
-            (void)journal_->save_job(row);
-        lock.lock();
-        slot->written = row_sequence;
-        journal_written_.notify_all();
-    }
-    slot->writing = false;
-    journal_written_.notify_all();
+    write_rows_locked(lock, *slot);
+}
+
+void OperationEngine::journal_later(const OperationJob& job, std::uint64_t sequence) {
+    if (!journal_) return;
+    std::lock_guard lock(journal_mutex_);
+    auto slot = hand_row_locked(job, sequence);
+    // A thread writing this job's rows takes the new one in its loop; else the next drain does.
+    if (!slot || slot->writing) return;
+    deferred_rows_.push_back(std::move(slot));
+    rows_deferred_ = true;
+}
+
+void OperationEngine::write_deferred_journal() {
+    if (!rows_deferred_.load()) return;
+    std::unique_lock lock(journal_mutex_);
+    auto slots = std::exchange(deferred_rows_, {});
+    rows_deferred_ = false;
+    for (const auto& slot : slots)
+        if (!slot->writing && slot->pending) write_rows_locked(lock, *slot);
 }
 
 void OperationEngine::publish_job_update(const OperationJob& job) {
@@ -464,6 +507,22 @@ std::shared_ptr<ElevationRunner> OperationEngine::elevation_runner() const {
     return runner_;
 }
 
+void OperationEngine::hand_over(const OperationJob& job, std::uint64_t sequence) {
+    journal_later(job, sequence);
+    publish_job_update(job);
+    // Whichever thread writes next: the worker or a run waiting for an answer (both on the
+    // condition, reached through the lock so none is between its look and its wait), or the
+    // current run while paused (through its flags).
+    std::shared_ptr<JobFlags> current;
+    {
+        JobsLock lock(*this);
+        if (current_job_)
+            if (const JobEntry* entry = find_locked(*current_job_)) current = entry->flags;
+    }
+    wake_.notify_all();
+    if (current) current->poke();
+}
+
 core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
     Snapshot snapshot;
     std::uint64_t sequence = 0;
@@ -477,7 +536,7 @@ core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
-    journal_and_publish(job, sequence);
+    hand_over(job, sequence);
     return job;
 }
 
@@ -494,7 +553,7 @@ core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) 
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
-    journal_and_publish(job, sequence);
+    hand_over(job, sequence);
     return job;
 }
 
@@ -529,9 +588,9 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
     forget_journal_order(dropped);
     OperationJob job = compose(snapshot);
     // A queued job has no run to wake and leaves the journal; a cancel request is only shown.
+    // The worker writes the queued job's delete when it next looks for work.
     if (was_queued) {
-        journal_job(job, sequence);
-        publish_job_update(job);
+        hand_over(job, sequence);
     } else {
         publish_job_update(job);
         wake_.notify_all();
@@ -557,8 +616,7 @@ core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view jo
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
-    journal_and_publish(job, sequence);
-    wake_.notify_all();
+    hand_over(job, sequence);
     return job;
 }
 
@@ -579,8 +637,7 @@ core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_i
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
-    journal_and_publish(job, sequence);
-    wake_.notify_all();
+    hand_over(job, sequence);
     return job;
 }
 

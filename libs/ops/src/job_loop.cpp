@@ -147,7 +147,11 @@ void OperationEngine::run_worker() {
             std::unique_lock lock(jobs_mutex_);
             JobEntry* next = nullptr;
             for (;;) {
-                if (stop_.load()) return;
+                if (stop_.load()) {
+                    lock.unlock();
+                    write_deferred_journal();
+                    return;
+                }
                 if (!current_job_) {
                     // Jobs cancelled or dismissed while queued are passed over for good.
                     while (!queue_.empty()) {
@@ -164,6 +168,12 @@ void OperationEngine::run_worker() {
                         }
                     }
                     if (next) break;
+                }
+                if (rows_deferred_.load()) {
+                    lock.unlock();
+                    write_deferred_journal();
+                    lock.lock();
+                    continue;
                 }
                 wake_.wait(lock);
             }

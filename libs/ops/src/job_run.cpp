@@ -8,7 +8,9 @@
 namespace tervane::ops {
 
 core::Result<void> OperationEngine::JobRun::checkpoint() {
-    flags_->wait_while_paused();
+    // The journal rows of job control are written here, on the job's own lane.
+    engine_.write_deferred_journal();
+    flags_->wait_while_paused([this] { engine_.write_deferred_journal(); });
     if (flags_->cancel.load()) return core::fail(core::ErrorCode::Cancelled, kCancelledMessage);
     return {};
 }

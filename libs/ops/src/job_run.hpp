@@ -101,6 +101,12 @@ std::optional<Answer> OperationEngine::take_answer(std::map<std::string, Answer>
             return answer;
         }
         if (flags.cancel.load() || stop_.load()) return std::nullopt;
+        if (rows_deferred_.load()) {
+            lock.unlock();
+            write_deferred_journal();
+            lock.lock();
+            continue;
+        }
         wake_.wait(lock);
     }
 }

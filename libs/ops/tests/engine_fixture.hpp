@@ -70,6 +70,15 @@ public:
         return temp_files_;
     }
 
+    // The calls one thread made, in their order.
+    std::vector<std::string> calls_on(std::thread::id thread) const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < calls_.size(); ++i)
+            if (writers_[i] == thread) out.push_back(calls_[i]);
+        return out;
+    }
+
     // The calls for one job, its id left out: "save queued", "delete", …
     std::vector<std::string> calls_for(const std::string& id) const {
         std::lock_guard lock(mutex_);
@@ -86,10 +95,12 @@ private:
     core::Result<void> record(std::string call) {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
+        writers_.push_back(std::this_thread::get_id());
         return {};
     }
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+    std::vector<std::thread::id> writers_;  // beside each call
     std::set<std::string> temp_files_;
 };
 

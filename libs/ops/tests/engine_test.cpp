@@ -57,7 +57,7 @@ TEST_F(EngineTest, PauseResumeAndCancelTransitions) {
     EXPECT_EQ(cancelled_queued.summary, (OperationSummary{0, 0, 0, true, {}}));
     EXPECT_TRUE(cancelled_queued.finished_at);
     EXPECT_EQ(cancelled_queued.items[1].status, JobItemStatus::cancelled);
-    EXPECT_EQ(journal->calls_for(queued.id), (Statuses{"save queued", "delete"}));
+    EXPECT_EQ(wait_journal(queued.id, 2), (Statuses{"save queued", "delete"}));
 
     // A cancel wins over a pause: the job ends without being resumed.
     const auto requested = *engine->cancel_job(running.id);
@@ -66,10 +66,44 @@ TEST_F(EngineTest, PauseResumeAndCancelTransitions) {
     const auto ended = wait_final(running.id);
     EXPECT_EQ(ended.status, JobStatus::cancelled);
     EXPECT_FALSE(ended.cancel_requested);
-    EXPECT_EQ(wait_journal(running.id, 6),
-              (Statuses{"save queued", "save running", "save paused", "save running", "save paused", "delete"}));
+    // The rows of job control are written by the run or the worker, the newest of a burst only;
+    // the final delete may land just after the final status shows.
+    auto rows = journal->calls_for(running.id);
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         (rows.empty() || rows.back() != "delete") && std::chrono::steady_clock::now() < until;
+         rows = journal->calls_for(running.id))
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.front(), "save queued");
+    EXPECT_EQ(rows.back(), "delete") << ::testing::PrintToString(rows);
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i)
+        EXPECT_TRUE(rows[i] == "save paused" || rows[i] == "save running") << rows[i];
+    EXPECT_EQ(journal->calls_on(std::this_thread::get_id()),
+              (Statuses{"save " + running.id + " queued", "save " + queued.id + " queued"}))
+        << "only the enqueues; job control never waits on the journal";
     EXPECT_EQ(engine->cancel_job(running.id)->status, JobStatus::cancelled);
     EXPECT_EQ(engine->pause_job("no-such-job").error().message, "The operation no longer exists.");
+}
+
+// A job paused for good still reaches the journal as paused (a crash then reports it), and a
+// queued job cancelled while another is paused leaves it; the caller writes neither row.
+TEST_F(EngineTest, JobControlRowsAreWrittenOffTheCallersThread) {
+    std::atomic<bool> gate{false};
+    planner->set_body("held", held_until(gate));
+    start();
+    const auto running = enqueue("held");
+    const auto queued = enqueue("held", {"/src/x"});
+    ASSERT_EQ(wait_journal(running.id, 2), (Statuses{"save queued", "save running"}));
+    ASSERT_EQ(engine->pause_job(running.id)->status, JobStatus::paused);
+    EXPECT_EQ(wait_journal(running.id, 3), (Statuses{"save queued", "save running", "save paused"}));
+    ASSERT_EQ(engine->cancel_job(queued.id)->status, JobStatus::cancelled);
+    EXPECT_EQ(wait_journal(queued.id, 2), (Statuses{"save queued", "delete"}));
+    ASSERT_EQ(engine->resume_job(running.id)->status, JobStatus::running);
+    EXPECT_EQ(wait_journal(running.id, 4), (Statuses{"save queued", "save running", "save paused", "save running"}));
+    EXPECT_EQ(journal->calls_on(std::this_thread::get_id()),
+              (Statuses{"save " + running.id + " queued", "save " + queued.id + " queued"}));
+    gate = true;
+    EXPECT_EQ(wait_final(running.id).status, JobStatus::completed);
 }
 
 TEST_F(EngineTest, PlanningFailureLeavesNoTrace) {

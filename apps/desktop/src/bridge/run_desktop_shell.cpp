@@ -4,6 +4,8 @@
 
 #include "bridge/desktop_shell.hpp"
 #include "bridge/reopenable_windows.hpp"
+#include "bridge/shell_windows.hpp"
+#include "browsing/browser_data.hpp"
 #include "commands/command_table.hpp"
 #include "startup/orderly_exit.hpp"
 #include "startup/setup_app.hpp"
@@ -38,16 +40,17 @@ core::TervaneError run_desktop_shell(std::unique_ptr<AppState>& state, LogGuard&
     services.on_second_instance = [&events](ApplicationWindows& windows, const SecondStart& start) {
         on_second_instance(events, windows, start.arguments, start.working_directory);
     };
-    services.can_reopen_window = saved_session_windows(state->browser);
+    services.can_reopen_window = saved_session_windows(state->services.get<BrowserDataStore>());
     auto shell = build_shell(std::move(services));
     if (!shell) return shell.error();
     main_loop.attach((*shell)->main_loop());
-    state->shell_windows.attach((*shell)->windows(), (*shell)->window_operations(), &(*shell)->main_loop());
+    state->services.get<ShellWindowsSlot>().attach((*shell)->windows(), (*shell)->window_operations(),
+                                                   &(*shell)->main_loop());
     // GTK is up once the shell is: its clipboard is served on this thread's loop.
     auto clipboard = platform::open_gtk_clipboard();
-    state->clipboard.attach(clipboard.get());
+    attach_clipboard(*state, clipboard.get());
     const int exit_code = (*shell)->run();
-    state->clipboard.attach(nullptr);
+    attach_clipboard(*state, nullptr);
     clipboard.reset();  // what this program still offers goes to a clipboard manager
     end_run({dispatcher, **pools, std::move(state), std::move(log)}, exit_code);
 }

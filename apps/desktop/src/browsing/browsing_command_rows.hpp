@@ -10,7 +10,10 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> browsing_command_rows();
 
-// Its stores are still built with the application state (state/app_state.cpp).
-inline constexpr Subsystem kBrowsingSubsystem{"browsing", browsing_command_rows};
+// Loads favorites, recents and the session, opens view memory, and keeps the folder watchers.
+void install_browsing(Installation& installation);
+
+inline constexpr Subsystem kBrowsingSubsystem{"browsing", browsing_command_rows, install_browsing,
+                                              InstallStage::browser_data};
 
 }  // namespace tervane::desktop

@@ -10,7 +10,9 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> content_command_rows();
 
-// Its stores are still built with the application state (state/app_state.cpp).
-inline constexpr Subsystem kContentSubsystem{"content", content_command_rows};
+// Opens content.db with its built-in tags.
+void install_content(Installation& installation);
+
+inline constexpr Subsystem kContentSubsystem{"content", content_command_rows, install_content, InstallStage::content};
 
 }  // namespace tervane::desktop

@@ -44,10 +44,6 @@ struct InjectionSource {
     const ServiceRegistry& services;  // what the subsystems installed
 };
 
-// A service that its subsystem's installer was to put in the registry and did not: a fault of
-// the start, so it panics.
-[[noreturn]] void service_not_installed(std::string_view service);
-
 // Specialise with `static Found<T> from(const InjectionSource&, const CommandCall&);` (T may be
 // const).
 template <class T>
@@ -99,6 +95,13 @@ struct Injected<WindowRecord> {
         }                                                                         \
     }
 // NOLINTEND(bugprone-macro-parentheses)
+
+// Defines, in the installing subsystem's own file, the source of a service declared with
+// TERVANE_INJECTED there: the registry's, where its installer put it.
+#define TERVANE_INSTALLED_SOURCE(T, Source)                                              \
+    Found<Source> Injected<T>::from(const InjectionSource& source, const CommandCall&) { \
+        return &source.services.get<T>();                                                \
+    }
 
 // A state built without an opener is a fault of its builder: it panics.
 TERVANE_INJECTED(platform::ExternalOpener, platform::ExternalOpener);

@@ -4,11 +4,16 @@
 // are released in the reverse order of their installing.
 
 #include <memory>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
 namespace tervane::desktop {
+
+// A service that its subsystem's installer was to put in the registry and did not: a fault of
+// the start, so it panics.
+[[noreturn]] void service_not_installed(std::string_view service);
 
 class ServiceRegistry {
 public:
@@ -33,6 +38,21 @@ public:
         for (const auto& [type, held] : services_)
             if (type == typeid(T)) return static_cast<T*>(held.get());
         return nullptr;
+    }
+
+    // A share of the service, for another service that keeps it.
+    template <class T>
+    std::shared_ptr<T> shared() const {
+        for (const auto& [type, held] : services_)
+            if (type == typeid(T)) return std::static_pointer_cast<T>(held);
+        return nullptr;
+    }
+
+    // For a service the start cannot go without.
+    template <class T>
+    T& get() const {
+        if (T* found = find<T>()) return *found;
+        service_not_installed(typeid(T).name());
     }
 
     void clear() {

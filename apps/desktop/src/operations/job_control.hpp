@@ -7,16 +7,12 @@
 #include <string_view>
 
 #include "tervane/ops/engine.hpp"
-#include "tervane/ops/operation_service.hpp"
 
 namespace tervane::desktop {
 
 class JobControl {
 public:
-    // Over the service's engine whenever one runs (the slot may be filled or emptied later).
-    explicit JobControl(const std::unique_ptr<ops::OperationService>& service) : service_(service) {}
-
-    bool running() const { return service_ != nullptr; }
+    explicit JobControl(std::shared_ptr<ops::OperationEngine> engine) : engine_(std::move(engine)) {}
 
     core::Result<ops::OperationJob> pause(std::string_view job_id) { return engine().pause_job(job_id); }
     core::Result<ops::OperationJob> resume(std::string_view job_id) { return engine().resume_job(job_id); }
@@ -30,9 +26,9 @@ public:
     }
 
 private:
-    ops::OperationEngine& engine() { return service_->engine(); }
+    ops::OperationEngine& engine() { return *engine_; }
 
-    const std::unique_ptr<ops::OperationService>& service_;
+    std::shared_ptr<ops::OperationEngine> engine_;
 };
 
 }  // namespace tervane::desktop

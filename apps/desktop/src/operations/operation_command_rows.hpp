@@ -10,7 +10,10 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> operation_command_rows();
 
-// Its stores are still built with the application state (state/app_state.cpp).
-inline constexpr Subsystem kOperationsSubsystem{"operations", operation_command_rows};
+// Opens app.db, starts the engine and its worker, and recovers what a crash left in the journal.
+void install_operations(Installation& installation);
+
+inline constexpr Subsystem kOperationsSubsystem{"operations", operation_command_rows, install_operations,
+                                                InstallStage::operations};
 
 }  // namespace tervane::desktop

@@ -10,7 +10,7 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> trash_command_rows();
 
-// Its stores are still built with the application state (state/app_state.cpp).
+// Its handlers take the Trash and the engine that the operations installer puts in.
 inline constexpr Subsystem kTrashSubsystem{"trash", trash_command_rows};
 
 }  // namespace tervane::desktop

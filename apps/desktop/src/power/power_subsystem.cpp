@@ -6,6 +6,7 @@
 #include "power/power_commands.hpp"
 #include "power/power_tools.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/ops/file_system.hpp"
 #include "tervane/power/batch_rename_run.hpp"
 
 namespace tervane::desktop {
@@ -33,7 +34,7 @@ std::span<const CommandEntry> power_command_rows() {
 
 void install_power(Installation& installation) {
     auto tools = std::make_shared<PowerTools>(
-        PowerTools{installation.file_system, installation.dirs.cache / power::kUndoFolderName, installation.clock});
+        PowerTools{installation.services.shared<ops::FileSystem>(), installation.dirs.cache / power::kUndoFolderName, installation.clock});
     const auto recovery = power::recover_pending_batches(tools->undo_store());
     if (recovery.journals > 0)
         core::log_warn("power", "repaired unfinished batch renames",

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/content_store.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "search/index_commands.hpp"
 #include "search/search_command.hpp"
@@ -38,7 +39,7 @@ void install_search(Installation& installation) {
     if (!index) core::panic(index.error().message);
     auto running = std::make_shared<RunningSearches>();
     auto service = std::make_shared<SearchService>(installation.dirs, *index, installation.settings,
-                                                   installation.content, installation.clock, running);
+                                                   installation.services.shared<ContentStore>(), installation.clock, running);
     log_index_open_outcome(**index);
     if (installation.settings) {
         const Settings settings = installation.settings->snapshot();
@@ -51,6 +52,7 @@ void install_search(Installation& installation) {
 
 }  // namespace
 
-const Subsystem kSearchSubsystem{"search", search_command_rows, install_search};
+// Right after the content store, whose tags and comments the index mirrors.
+const Subsystem kSearchSubsystem{"search", search_command_rows, install_search, InstallStage::content};
 
 }  // namespace tervane::desktop

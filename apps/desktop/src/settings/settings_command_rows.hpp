@@ -10,7 +10,8 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> settings_command_rows();
 
-// Its stores are still built with the application state (state/app_state.cpp).
+// Its store is loaded by the start before the log and shared by every subsystem, so the state
+// holds it (state/app_state.hpp); it installs nothing.
 inline constexpr Subsystem kSettingsSubsystem{"settings", settings_command_rows};
 
 }  // namespace tervane::desktop

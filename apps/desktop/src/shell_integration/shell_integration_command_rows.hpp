@@ -10,7 +10,10 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> shell_integration_command_rows();
 
-// Its stores are still built with the application state (state/app_state.cpp).
-inline constexpr Subsystem kShellIntegrationSubsystem{"shell integration", shell_integration_command_rows};
+// The clipboard's slot and the context-menu cache.
+void install_shell_integration(Installation& installation);
+
+inline constexpr Subsystem kShellIntegrationSubsystem{"shell integration", shell_integration_command_rows,
+                                                      install_shell_integration};
 
 }  // namespace tervane::desktop

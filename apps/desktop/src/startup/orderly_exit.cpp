@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tervane/core/log.hpp"
+#include "tervane/ops/engine.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -16,7 +17,7 @@ void end_run(RunToEnd run, int exit_code, std::chrono::milliseconds deadline) {
     run.dispatcher.stop_taking_calls();
     run.state->cancellations.cancel_all();
     // A running operation ends at its next checkpoint or prompt while the calls drain.
-    if (run.state->operations) run.state->operations->engine().stop();
+    if (auto* engine = run.state->services.find<ops::OperationEngine>()) engine->stop();
     const bool calls_finished = run.dispatcher.finish_calls(deadline);
     const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                  until - std::chrono::steady_clock::now()));
@@ -24,8 +25,9 @@ void end_run(RunToEnd run, int exit_code, std::chrono::milliseconds deadline) {
     if (!calls_finished) core::log_warn(kLogTarget, "commands still running at exit were answered as closing");
     if (!pools_stopped) core::log_warn(kLogTarget, "work still running at exit keeps the stores open until the end");
 
-    // The worker's last journal writes and log lines come before the log and the databases close.
-    if (pools_stopped) run.state->operations.reset();
+    // The worker's last journal writes and log lines come before the log and the databases close:
+    // the installed services (the engine among them) are released first.
+    if (pools_stopped) run.state->services.clear();
     run.log.release();
     if (pools_stopped)
         run.state.reset();

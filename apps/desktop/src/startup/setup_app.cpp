@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "browsing/browser_data.hpp"
 #include "hotkey/autostart_entry.hpp"
 #include "operations/operation_observer.hpp"
 #include "search/index_worker.hpp"
@@ -10,6 +11,7 @@
 #include "state/state_operation_observer.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/ops/engine.hpp"
 #include "tervane/platform/program_launcher.hpp"
 #include "windows/restore_windows.hpp"
 
@@ -28,7 +30,7 @@ void start_trash_purge(AppState& state, TaskPools& pools) {
 
 void restore_windows(AppState& state, ApplicationWindows* windows) {
     if (windows == nullptr || !state.settings || !state.settings->snapshot().general.restore_session) return;
-    restore_saved_windows(state.browser, *windows);
+    if (auto* browser = state.services.find<BrowserDataStore>()) restore_saved_windows(*browser, *windows);
 }
 
 void warn_shortcut_helper(const core::TervaneError& error) {
@@ -64,7 +66,7 @@ void start_nearby_listener() {}
 
 void setup_app(AppState& state, EventSink& events, TaskPools& pools, ApplicationWindows* windows) {
     core::log_info(kAppLogTarget, kShellReady);
-    if (state.operations) install_operation_observer(state.operations->engine(), events, state);
+    if (auto* engine = state.services.find<ops::OperationEngine>()) install_operation_observer(*engine, events, state);
     start_trash_purge(state, pools);
     restore_windows(state, windows);
     // Only where the program itself runs its windows: the tools that serve the same commands

@@ -1,5 +1,7 @@
 #include "startup/start_app_state.hpp"
 
+#include "windows/windows_injected.hpp"
+
 namespace tervane::desktop {
 
 std::unique_ptr<AppState> start_app_state(Startup& startup, const StartupInputs& inputs) {
@@ -7,13 +9,13 @@ std::unique_ptr<AppState> start_app_state(Startup& startup, const StartupInputs&
     options.clock = inputs.clock;
     options.environment = inputs.environment;
     if (inputs.spawn_thread)
-        options.spawn_worker = [spawn = inputs.spawn_thread](std::function<void()> body) {
+        options.operations.spawn_worker = [spawn = inputs.spawn_thread](std::function<void()> body) {
             return spawn(ops::kWorkerThreadName, std::move(body));
         };
-    options.operation_file_system = inputs.operation_file_system;
+    options.operations.file_system = inputs.operation_file_system;
     auto state = build_app_state(startup.settings, startup.directories, startup.settings_report, options);
     // The state is not shared yet; the request still goes through its lock like every later access.
-    state->pending_launch.replace(std::move(startup.pending_launch));
+    state->services.get<PendingLaunchRequest>().replace(std::move(startup.pending_launch));
     return state;
 }
 

@@ -1,15 +1,12 @@
-// The sources of the injected services and stores: each reads the application state.
+// The sources of the injected services that the application state holds itself; the installed
+// subsystems define theirs beside their installers.
 
 #include "bridge/bridge_injected.hpp"
-#include "browsing/browsing_injected.hpp"
-#include "content/content_injected.hpp"
 #include "dispatch/injected.hpp"
-#include "operations/operations_injected.hpp"
 #include "settings/settings_injected.hpp"
 #include "shell_integration/shell_integration_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
-#include "windows/windows_injected.hpp"
 
 namespace tervane::desktop {
 
@@ -62,60 +59,9 @@ Found<const core::Environment> Injected<core::Environment>::from(const Injection
     return source.state.environment;
 }
 
-Found<BrowserDataStore> Injected<BrowserDataStore>::from(const InjectionSource& source, const CommandCall&) {
-    return &source.state.browser;
-}
-
 Found<archive::ArchiveService> Injected<archive::ArchiveService>::from(const InjectionSource& source,
                                                                        const CommandCall&) {
     return required(source.state.archive, "archive service");
-}
-
-Found<ContentStore> Injected<ContentStore>::from(const InjectionSource& source, const CommandCall&) {
-    return required(source.state.content, "content store");
-}
-
-Found<ops::OperationEngine> Injected<ops::OperationEngine>::from(const InjectionSource& source, const CommandCall&) {
-    if (!source.state.operations) core::panic("the application state has no operation engine");
-    return &source.state.operations->engine();
-}
-
-Found<JobControl> Injected<JobControl>::from(const InjectionSource& source, const CommandCall&) {
-    if (!source.state.job_control.running()) core::panic("the application state has no operation engine");
-    return &source.state.job_control;
-}
-
-Found<OperationRecoverySlot> Injected<OperationRecoverySlot>::from(const InjectionSource& source, const CommandCall&) {
-    return &source.state.operation_recovery;
-}
-
-Found<OperationJournalDatabase> Injected<OperationJournalDatabase>::from(const InjectionSource& source,
-                                                                         const CommandCall&) {
-    return required(source.state.journal, "operation journal");
-}
-
-Found<const ops::TrashContext> Injected<ops::TrashContext>::from(const InjectionSource& source, const CommandCall&) {
-    return &source.state.trash;
-}
-
-Found<ViewMemoryStore> Injected<ViewMemoryStore>::from(const InjectionSource& source, const CommandCall&) {
-    return required(source.state.view_memory, "view memory store");
-}
-
-Found<WindowWatchTable> Injected<WindowWatchTable>::from(const InjectionSource& source, const CommandCall&) {
-    return &source.state.watchers;
-}
-
-Found<PendingLaunchRequest> Injected<PendingLaunchRequest>::from(const InjectionSource& source, const CommandCall&) {
-    return &source.state.pending_launch;
-}
-
-Found<ShellWindowsSlot> Injected<ShellWindowsSlot>::from(const InjectionSource& source, const CommandCall&) {
-    return &source.state.shell_windows;
-}
-
-Found<ClipboardSlot> Injected<ClipboardSlot>::from(const InjectionSource& source, const CommandCall&) {
-    return &source.state.clipboard;
 }
 
 Found<platform::ProgramLauncher> Injected<platform::ProgramLauncher>::from(const InjectionSource& source,

@@ -10,7 +10,9 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> window_command_rows();
 
-// Its stores are still built with the application state (state/app_state.cpp).
-inline constexpr Subsystem kWindowsSubsystem{"windows", window_command_rows};
+// The slots of the shell's windows and of this start's launch request.
+void install_windows(Installation& installation);
+
+inline constexpr Subsystem kWindowsSubsystem{"windows", window_command_rows, install_windows};
 
 }  // namespace tervane::desktop

@@ -35,8 +35,9 @@ HeadlessApp::HeadlessApp(LogGuard log, std::unique_ptr<AppState> state, std::uni
 
 HeadlessApp::~HeadlessApp() {
     if (pools_) pools_->stop(kExitDrainDeadline);
-    // The worker publishes into the hub, which goes before the state.
-    if (state_) state_->operations.reset();
+    // The worker publishes into the hub, which goes before the state: the installed services (the
+    // engine among them) are released first.
+    if (state_) state_->services.clear();
 }
 
 void HeadlessApp::finish(int exit_code) {

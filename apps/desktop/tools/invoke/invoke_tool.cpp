@@ -103,7 +103,7 @@ int run(int argc, char** argv) {
     auto started = HeadlessApp::start(inputs, main_loop);
     if (!started) return kPanicExitCode;
     HeadlessApp& app = **started;
-    if (gtk_loop) app.state().clipboard.attach(&gtk_loop->clipboard());
+    if (gtk_loop) attach_clipboard(app.state(), &gtk_loop->clipboard());
     app.events().subscribe([&lines](const Event& event) { lines.event(event); });
     const std::shared_ptr<ChannelSink> channels = std::make_shared<PrintedChannels>(lines);
 
@@ -126,7 +126,7 @@ int run(int argc, char** argv) {
     }
     for (auto& answered : detached) answered.wait();
     // The clipboard goes first: what the tool still offers is handed to a clipboard manager.
-    app.state().clipboard.attach(nullptr);
+    attach_clipboard(app.state(), nullptr);
     gtk_loop.reset();
     app.finish(0);
 }

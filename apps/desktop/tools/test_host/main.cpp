@@ -101,14 +101,14 @@ int run(int argc, char** argv) {
     std::unique_ptr<platform::SystemClipboard> clipboard;
     if (core::nonempty_env_var("DISPLAY") && gtk_init_check(nullptr, nullptr))
         clipboard = platform::open_gtk_clipboard();
-    (*app)->state().clipboard.attach(clipboard.get());
+    attach_clipboard((*app)->state(), clipboard.get());
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, quit_loop, loop);
     g_unix_fd_add(STDIN_FILENO, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, loop);
     g_main_loop_run(loop);
     // The clipboard goes first: what the host still offers is handed to a clipboard manager.
-    (*app)->state().clipboard.attach(nullptr);
+    attach_clipboard((*app)->state(), nullptr);
     clipboard.reset();
     main_loop.close();
     (*app)->finish(0);

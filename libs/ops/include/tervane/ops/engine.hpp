@@ -187,6 +187,11 @@ private:
         bool writing = false;
     };
 
+    // Under the journal lock: the slot that now holds the row, or null when a newer one was handed.
+    std::shared_ptr<JournalSlot> hand_row_locked(const OperationJob& job, std::uint64_t sequence);
+    // Writes the slot's rows until none is pending; the lock is released around each write.
+    void write_rows_locked(std::unique_lock<std::mutex>& lock, JournalSlot& slot);
+
     static OperationJob compose(const Snapshot& snapshot);
     Snapshot snapshot_locked(const JobEntry& entry) const;
     JobEntry* find_locked(std::string_view job_id);
@@ -201,6 +206,12 @@ private:
 
     // Saves an active job, deletes a final one; nothing without a journal.
     void journal_job(const OperationJob& job, std::uint64_t sequence);
+    // For the job-control calls, which never wait on the disk: the row is handed to the next
+    // writer (the job's run at its checkpoint, or the worker as it looks for work).
+    void journal_later(const OperationJob& job, std::uint64_t sequence);
+    void write_deferred_journal();
+    // Hands the row over, publishes the snapshot and wakes the thread that writes it.
+    void hand_over(const OperationJob& job, std::uint64_t sequence);
     void journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence);
     // Under the jobs lock: puts the job in the queue, held back until announce_queued, and
     // answers the sequence of its queued row.
@@ -251,6 +262,9 @@ private:
     std::mutex journal_mutex_;
     std::condition_variable journal_written_;
     std::map<std::string, std::shared_ptr<JournalSlot>, std::less<>> journal_slots_;
+    // Slots whose rows were handed over with no writer at work, and whether there are any.
+    std::vector<std::shared_ptr<JournalSlot>> deferred_rows_;
+    std::atomic<bool> rows_deferred_{false};
     mutable std::mutex runner_mutex_;
     std::shared_ptr<ElevationRunner> runner_;
     mutable std::mutex defaults_mutex_;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,12 +30,16 @@ struct JobFlags {
 
     void set_pause(bool paused);
     void request_cancel();
-    // Returns at once unless paused; then when resumed or cancelled.
-    void wait_while_paused() const;
+    // Returns at once unless paused; then when resumed or cancelled. A waiter given `on_poke`
+    // runs it (outside the lock) each time the run is poked while it waits.
+    void wait_while_paused(const std::function<void()>& on_poke = {}) const;
+    // Wakes a waiter that takes pokes, once, and keeps the poke for one that is not waiting yet.
+    void poke() const;
 
 private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
+    mutable bool poked_ = false;
 };
 
 // Every effect of the run that an undo would have to reverse.
