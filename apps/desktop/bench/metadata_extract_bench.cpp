@@ -1,6 +1,7 @@
 // Extracts the metadata of a folder of JPEG files with EXIF the way extract_metadata does (the
 // command's batches of 1000 paths): first with an empty cache (every file opened and parsed,
 // every row written; the files' pages evicted first), then again (every answer from the cache),
+// each pass up to the answer's text as the command hands it back,
 // beside the reference reader of the same folder, also started on evicted files:
 //   exiftool -fast2 -json -r <folder>
 // Prints the times, cold as a ratio to the reference and warm as a ratio to cold. Run from a
@@ -61,17 +62,19 @@ void evict_from_page_cache(const std::vector<std::string>& paths) {
 
 double extraction_pass(desktop::ContentStore& store, const std::vector<std::string>& paths) {
     const auto start = Clock::now();
-    std::size_t answered = 0, with_camera = 0;
+    std::size_t answered = 0, with_camera = 0, text_bytes = 0;
     for (std::size_t at = 0; at < paths.size(); at += desktop::kExtractMetadataMaxPaths) {
         const auto end = std::min(at + desktop::kExtractMetadataMaxPaths, paths.size());
         const std::vector<std::string> batch(paths.begin() + static_cast<std::ptrdiff_t>(at),
                                              paths.begin() + static_cast<std::ptrdiff_t>(end));
         const auto answer = desktop::extract_metadata_for_paths(store, *metadata::host_metadata_files(), batch, false);
+        // The answer's text, as the command hands it back.
         answered += answer.size();
-        for (const auto& [path, record] : answer.items()) with_camera += record.contains("camera") ? 1 : 0;
+        text_bytes += core::json::to_compact(answer).size();
+        for (const auto& [path, record] : answer) with_camera += record.camera ? 1 : 0;
     }
     const double elapsed = seconds_since(start);
-    std::printf("  %zu answered, %zu with a camera\n", answered, with_camera);
+    std::printf("  %zu answered, %zu with a camera, %zu bytes of answer\n", answered, with_camera, text_bytes);
     return elapsed;
 }
 
