@@ -27,6 +27,10 @@ public:
     std::optional<std::uint64_t> file_size_of(const std::string& path) const override {
         return metadata::host_metadata_files()->file_size_of(path);
     }
+    core::Result<core::UniqueFd> open_file(const std::string& path) const override {
+        ++opens;
+        return metadata::host_metadata_files()->open_file(path);
+    }
     mutable int opens = 0;
 };
 
