@@ -126,7 +126,7 @@ double reference_pass(const fs::path& folder) {
     const double elapsed = seconds_since(start);
     if (!run || !run->succeeded()) {
         std::fprintf(stderr, "exiftool did not run (package libimage-exiftool-perl)\n");
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the benchmark runs on one thread
     }
     return elapsed;
 }
@@ -138,9 +138,7 @@ std::optional<std::string> title_of(const metadata::ExtractedMetadata& m) {
     return m.title;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultFiles;
     const std::size_t media_count = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : kDefaultMediaFiles;
     test_support::TempDir dir("tervane-metadata-bench");
@@ -180,4 +178,16 @@ int main(int argc, char** argv) {
     std::printf("media:  reference %.3f s\n        cold      %.3f s  (%.3fx the reference; target below 0.5x)\n",
                 media_reference, media_cold, media_cold / media_reference);
     return 0;
+}
+
+}  // namespace
+
+// A failure to set the folders up ends the run with its reason rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "metadata benchmark: %s\n", error.what());
+        return 1;
+    }
 }

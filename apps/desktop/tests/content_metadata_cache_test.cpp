@@ -170,6 +170,7 @@ TEST_F(MetadataCacheTest, ExtractMetadataAnswersOneMemberPerFilePath) {
     EXPECT_EQ(core::json::to_compact(answer.at(path("nothing.png"))),
               R"({"mime":"image/png","kindLabel":"PNG Image","details":[{"label":"Kind","value":"PNG Image"}]})");
     std::vector<std::string> many;
+    many.reserve(1001);
     for (int i = 0; i < 1001; ++i) many.push_back(path("m" + std::to_string(i) + ".txt"));
     EXPECT_EQ(extract_metadata_for_paths(*store_, files_, many, false).size(), kExtractMetadataMaxPaths);
     EXPECT_TRUE(extract_metadata_for_paths(*store_, files_, {}, false).empty());

@@ -54,15 +54,17 @@ IfdValue decode_value(const ByteView& data, std::uint16_t type, std::uint32_t co
                       std::uint64_t length, bool le) {
     IfdValue value;
     if (type == kTypeAscii) {
-        value.text = decode_ascii(*data.slice(at, length));
+        value.text = decode_ascii(data.slice(at, length).value_or(std::string_view()));
     } else if (type == kTypeShort || type == kTypeLong) {
         value.numbers.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i)
-            value.numbers.push_back(type == kTypeShort ? *data.u16(at + 2 * i, le) : *data.u32(at + 4 * i, le));
+            value.numbers.push_back(type == kTypeShort ? data.u16(at + 2 * i, le).value_or(0)
+                                                       : data.u32(at + 4 * i, le).value_or(0));
     } else if (type == kTypeRational) {
         value.rationals.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i)
-            value.rationals.emplace_back(*data.u32(at + 8 * i, le), *data.u32(at + 8 * i + 4, le));
+            value.rationals.emplace_back(data.u32(at + 8 * i, le).value_or(0),
+                                         data.u32(at + 8 * i + 4, le).value_or(0));
     }
     return value;
 }
@@ -98,12 +100,12 @@ IfdEntries parse_tiff_ifd(std::string_view tiff, std::uint64_t offset, bool le) 
     for (std::uint64_t i = 0; i < wanted; ++i) {
         const std::uint64_t entry = offset + 2 + 12 * i;
         if (!data.holds(entry, 12)) break;
-        const std::uint16_t tag = *data.u16(entry, le);
-        const std::uint16_t type = *data.u16(entry + 2, le);
-        const std::uint32_t value_count = *data.u32(entry + 4, le);
+        const std::uint16_t tag = data.u16(entry, le).value_or(0);
+        const std::uint16_t type = data.u16(entry + 2, le).value_or(0);
+        const std::uint32_t value_count = data.u32(entry + 4, le).value_or(0);
         // 64 bits: a count near 2^32 times an 8-byte unit cannot wrap.
         const std::uint64_t length = std::uint64_t{value_count} * unit_size(type);
-        const std::uint64_t at = length < 5 ? entry + 8 : *data.u32(entry + 8, le);
+        const std::uint64_t at = length < 5 ? entry + 8 : data.u32(entry + 8, le).value_or(0);
         if (value_count == 0 || !data.holds(at, length)) continue;
         entries[tag] = decode_value(data, type, value_count, at, length, le);
     }
@@ -142,10 +144,10 @@ ExtractedMetadata read_exif_metadata(std::string_view tiff) {
     const ByteView data(tiff);
     if (data.size() < 8 || tiff[0] != tiff[1] || (tiff[0] != 'I' && tiff[0] != 'M')) return result;
     const bool le = tiff[0] == 'I';
-    if (*data.u16(2, le) != 42) return result;
+    if (data.u16(2, le).value_or(0) != 42) return result;
 
     // Sub-directories are followed from IFD0 only, one level deep: no chain of offsets can loop.
-    const IfdEntries ifd0 = parse_tiff_ifd(tiff, *data.u32(4, le), le);
+    const IfdEntries ifd0 = parse_tiff_ifd(tiff, data.u32(4, le).value_or(0), le);
     result.camera = camera_of(ifd0);
     result.orientation = ifd_first_number(ifd0, kTagOrientation);
     result.date_taken = ifd_text(ifd0, kTagDateTime);

@@ -45,7 +45,7 @@ void read_vorbis_comments(const ByteView& block, TagMap& tags) {
         if (!length) return;
         at += 4;
         const std::uint64_t taken = std::min<std::uint64_t>(*length, block.size() - at);
-        const auto comment = *block.slice(at, taken);
+        const auto comment = block.slice(at, taken).value_or(std::string_view());
         at += taken;
         const auto equals = comment.find('=');
         if (equals == std::string_view::npos || !core::is_valid_utf8(comment)) continue;
@@ -64,11 +64,11 @@ ExtractedMetadata read_flac_metadata(std::string_view input) {
     result.codec = "FLAC";
     TagMap tags;
     for (std::uint64_t at = 4; bytes.holds(at, 4);) {
-        const auto header = *bytes.u8(at);
-        const std::uint64_t length = *bytes.u24(at + 1, false);
+        const auto header = bytes.u8(at).value_or(0);
+        const std::uint64_t length = bytes.u24(at + 1, false).value_or(0);
         const std::uint64_t data = at + 4;
         const std::uint64_t taken = std::min(length, bytes.size() - data);
-        const auto block = *bytes.slice(data, taken);
+        const auto block = bytes.slice(data, taken).value_or(std::string_view());
         const auto type = static_cast<std::uint8_t>(header & 0x7f);
         if (type == kStreamInfo && taken >= kStreamInfoBytes) read_stream_info(block, result);
         if (type == kVorbisComment && taken > 0) read_vorbis_comments(ByteView(block), tags);

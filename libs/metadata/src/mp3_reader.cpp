@@ -48,25 +48,27 @@ void take_text_frame(std::string_view id, std::string_view data, TagMap& tags) {
 TagMap read_id3v2(const ByteView& bytes) {
     TagMap tags;
     if (bytes.size() <= 9 || !bytes.has_text(0, "ID3")) return tags;
-    const auto version = *bytes.u8(3);
-    const auto flags = *bytes.u8(5);
-    const std::uint64_t tag_end = std::min(bytes.size(), kId3HeaderBytes + *syncsafe_at(bytes, 6));
+    const auto version = bytes.u8(3).value_or(0);
+    const auto flags = bytes.u8(5).value_or(0);
+    const std::uint64_t tag_end = std::min(bytes.size(), kId3HeaderBytes + syncsafe_at(bytes, 6).value_or(0));
     std::uint64_t at = kId3HeaderBytes;
-    if (version >= 4 && (flags & 0x40) != 0 && bytes.size() >= 14) at = kId3HeaderBytes + *syncsafe_at(bytes, 10);
+    if (version >= 4 && (flags & 0x40) != 0 && bytes.size() >= 14)
+        at = kId3HeaderBytes + syncsafe_at(bytes, 10).value_or(0);
     const std::uint64_t header = version == 2 ? 6 : 10;
     while (at + header <= tag_end) {
-        if (*bytes.u8(at) == 0) break;
+        if (bytes.u8(at).value_or(0) == 0) break;
         std::uint64_t size = 0;
         if (version == 2)
-            size = *bytes.u24(at + 3, false);
+            size = bytes.u24(at + 3, false).value_or(0);
         else if (version <= 3)
-            size = *bytes.u32(at + 4, false);
+            size = bytes.u32(at + 4, false).value_or(0);
         else
-            size = *syncsafe_at(bytes, at + 4);
+            size = syncsafe_at(bytes, at + 4).value_or(0);
         const std::uint64_t data = at + header;
         const std::uint64_t end = std::min(tag_end, data + size);
         if (end <= data) break;
-        take_text_frame(*bytes.slice(at, version == 2 ? 3 : 4), *bytes.slice(data, end - data), tags);
+        take_text_frame(bytes.slice(at, version == 2 ? 3 : 4).value_or(std::string_view()),
+                        bytes.slice(data, end - data).value_or(std::string_view()), tags);
         at = end;
     }
     return tags;
@@ -81,7 +83,7 @@ struct FrameHeader {
 
 std::optional<FrameHeader> first_frame(const ByteView& bytes, std::uint64_t start) {
     for (std::uint64_t p = start; p + 5 <= bytes.size(); ++p) {
-        const auto b0 = *bytes.u8(p), b1 = *bytes.u8(p + 1), b2 = *bytes.u8(p + 2);
+        const auto b0 = bytes.u8(p).value_or(0), b1 = bytes.u8(p + 1).value_or(0), b2 = bytes.u8(p + 2).value_or(0);
         if (b0 != 0xff || b1 < 0xe0 || (b1 & 0x06) != 0x02) continue;
         const unsigned version = (b1 >> 3) & 3;
         const unsigned sample_rate_index = (b2 >> 2) & 3;
@@ -99,7 +101,7 @@ ExtractedMetadata read_mp3_metadata(std::string_view input, std::uint64_t file_s
     result.mime = "audio/mpeg";
     result.kind_label = "MP3 Audio";
     const auto tags = read_id3v2(bytes);
-    const std::uint64_t audio_start = has_id3v2(bytes) ? kId3HeaderBytes + *syncsafe_at(bytes, 6) : 0;
+    const std::uint64_t audio_start = has_id3v2(bytes) ? kId3HeaderBytes + syncsafe_at(bytes, 6).value_or(0) : 0;
     if (const auto frame = first_frame(bytes, audio_start)) {
         const auto kbps = frame->row->bitrates_kbps.at(frame->bitrate_index - 1);
         result.codec = std::string(frame->row->codec);

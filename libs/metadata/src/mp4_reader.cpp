@@ -21,14 +21,14 @@ struct Box {
 // The box at `at` inside [at, end), or none when its size is below its header or past the end.
 std::optional<Box> box_at(const ByteView& bytes, std::uint64_t at, std::uint64_t end) {
     if (at + 8 > end) return std::nullopt;
-    const std::uint64_t size32 = *bytes.u32(at, kBig);
-    const auto type = *bytes.slice(at + 4, 4);
+    const std::uint64_t size32 = bytes.u32(at, kBig).value_or(0);
+    const auto type = bytes.slice(at + 4, 4).value_or(std::string_view());
     std::uint64_t header = 8;
     std::uint64_t size = size32;
     if (size32 == 1) {
         if (at + 16 > end) return std::nullopt;
         header = 16;
-        size = *bytes.u64(at + 8, kBig);
+        size = bytes.u64(at + 8, kBig).value_or(0);
     } else if (size32 == 0) {
         size = end - at;
     }
@@ -55,10 +55,10 @@ std::string codec_of(std::string_view entry) {
 void read_tkhd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
     const std::uint64_t payload = box.end - box.payload;
     if (payload < 8) return;
-    const std::uint64_t width_at = *bytes.u8(box.payload) == 1 ? 88 : 76;
+    const std::uint64_t width_at = bytes.u8(box.payload).value_or(0) == 1 ? 88 : 76;
     if (payload < width_at + 8) return;
-    const auto width = *bytes.u32(box.payload + width_at, kBig) >> 16;
-    const auto height = *bytes.u32(box.payload + width_at + 4, kBig) >> 16;
+    const auto width = bytes.u32(box.payload + width_at, kBig).value_or(0) >> 16;
+    const auto height = bytes.u32(box.payload + width_at + 4, kBig).value_or(0) >> 16;
     if (width == 0 || height == 0) return;
     state.width = width;
     state.height = height;
@@ -66,7 +66,7 @@ void read_tkhd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
 
 void read_stsd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
     if (state.codec || box.end - box.payload <= 15) return;
-    state.codec = codec_of(*bytes.slice(box.payload + 12, 4));
+    state.codec = codec_of(bytes.slice(box.payload + 12, 4).value_or(std::string_view()));
 }
 
 // A forged duration times 1000 can pass 64 bits: computed in 128, left out when it does not fit.
@@ -74,14 +74,14 @@ void read_mvhd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
     const std::uint64_t payload = box.end - box.payload;
     std::uint64_t scale = 0;
     std::uint64_t duration = 0;
-    if (payload >= 1 && *bytes.u8(box.payload) == 1) {
+    if (payload >= 1 && bytes.u8(box.payload).value_or(0) == 1) {
         if (payload < 32) return;
-        scale = *bytes.u32(box.payload + 20, kBig);
-        duration = *bytes.u64(box.payload + 24, kBig);
+        scale = bytes.u32(box.payload + 20, kBig).value_or(0);
+        duration = bytes.u64(box.payload + 24, kBig).value_or(0);
     } else {
         if (payload <= 19) return;
-        scale = *bytes.u32(box.payload + 12, kBig);
-        duration = *bytes.u32(box.payload + 16, kBig);
+        scale = bytes.u32(box.payload + 12, kBig).value_or(0);
+        duration = bytes.u32(box.payload + 16, kBig).value_or(0);
     }
     if (scale == 0) return;
     state.duration_ms = multiply_divide(duration, 1000, scale);
@@ -104,7 +104,7 @@ std::uint64_t children_start(const ByteView& bytes, const Box& box) {
 
 bool has_file_type(const ByteView& bytes, std::optional<std::string_view>& major_brand) {
     for (std::uint64_t at = 0; bytes.holds(at, 8);) {
-        const std::uint64_t size = *bytes.u32(at, kBig);
+        const std::uint64_t size = bytes.u32(at, kBig).value_or(0);
         if (size < 8 || size > bytes.size() - at) return false;
         if (bytes.has_text(at + 4, "ftyp")) {
             major_brand = size >= 12 ? bytes.slice(at + 8, 4) : std::nullopt;

@@ -131,7 +131,7 @@ std::optional<SniffedType> sniff_binary(const ByteView& head, std::optional<std:
     if (head.has_text(0, "ID3")) return SniffedType{"audio/mpeg", "MP3 Audio", "mp3"};
     if (head.size() >= 3) {
         // An MPEG Layer III frame sync with a bit-rate index.
-        const auto b0 = *head.u8(0), b1 = *head.u8(1), b2 = *head.u8(2);
+        const auto b0 = head.u8(0).value_or(0), b1 = head.u8(1).value_or(0), b2 = head.u8(2).value_or(0);
         if (b0 == 0xFF && (b1 & 0xE6) == 0xE2 && b2 >= 16) return SniffedType{"audio/mpeg", "MP3 Audio", "mp3"};
     }
     if (head.size() >= 12 && head.has_text(4, "ftyp"))

@@ -31,7 +31,7 @@ void read_format(const ByteView& bytes, std::uint64_t data, ExtractedMetadata& r
     const auto byte_rate = bytes.u32(data + 8, kLittle);
     if (!tag || !channels || !sample_rate || !byte_rate) return;
     result.codec = wav_codec(*tag);
-    result.sample_rate_hz = *sample_rate;
+    result.sample_rate_hz = sample_rate;
     facts.byte_rate = *byte_rate;
     if (*channels > 0) push_metadata_detail(result.details, "Channels", std::to_string(*channels));
 }
@@ -45,7 +45,8 @@ void read_info_list(const ByteView& bytes, std::uint64_t start, std::uint64_t en
         if (!id || !size) return;
         const std::uint64_t value_start = at + 8;
         const std::uint64_t value_end = std::min<std::uint64_t>(value_start + *size, end);
-        const auto value = trimmed_tag_text(core::utf8_lossy(*bytes.slice(value_start, value_end - value_start)));
+        const auto value = trimmed_tag_text(
+            core::utf8_lossy(bytes.slice(value_start, value_end - value_start).value_or(std::string_view())));
         if (!value.empty()) tags[core::utf8_lossy(*id)] = value;
         at = value_end + (*size % 2);
     }
@@ -61,8 +62,8 @@ ExtractedMetadata read_wav_metadata(std::string_view input) {
     result.kind_label = "WAV Audio";
     WavFacts facts;
     for (std::uint64_t at = 12; bytes.size() >= 20 && bytes.holds(at, 8);) {
-        const auto id = *bytes.slice(at, 4);
-        const std::uint64_t size = *bytes.u32(at + 4, kLittle);
+        const auto id = bytes.slice(at, 4).value_or(std::string_view());
+        const std::uint64_t size = bytes.u32(at + 4, kLittle).value_or(0);
         const std::uint64_t data = at + 8;
         const std::uint64_t end = std::min(data + size, bytes.size());
         if (id == "fmt " && size >= 16 && bytes.holds(data, 16)) read_format(bytes, data, result, facts);

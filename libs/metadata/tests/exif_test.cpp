@@ -141,11 +141,11 @@ std::string segment(unsigned char marker, const std::string& body) {
 TEST(Exif, SegmentSearch) {
     const std::string tiff = camera_exif(true);
     const std::string app1 = segment(0xE1, "Exif\0\0"s + tiff);
-    EXPECT_EQ(find_exif_segment("\xff\xd8"s + segment(0xE0, "JFIF\0") + app1), tiff);
+    EXPECT_EQ(find_exif_segment("\xff\xd8"s + segment(0xE0, "JFIF\0"s) + app1), tiff);
     // An XMP APP1 first, then the EXIF one.
-    EXPECT_EQ(find_exif_segment("\xff\xd8"s + segment(0xE1, "http://ns.adobe.com/xap/1.0/\0") + app1), tiff);
+    EXPECT_EQ(find_exif_segment("\xff\xd8"s + segment(0xE1, "http://ns.adobe.com/xap/1.0/\0"s) + app1), tiff);
     // After the start of scan, after the end of the image, or after a stray byte: nothing.
-    EXPECT_FALSE(find_exif_segment("\xff\xd8"s + segment(0xDA, "\0\0") + app1));
+    EXPECT_FALSE(find_exif_segment("\xff\xd8"s + segment(0xDA, "\0\0"s) + app1));
     EXPECT_FALSE(find_exif_segment("\xff\xd8\xff\xd9"s + app1));
     EXPECT_FALSE(find_exif_segment("\xff\xd8\x00"s + app1));
     // A segment that claims more than the data gives what there is.

@@ -19,6 +19,7 @@ namespace {
 
 std::vector<std::string> labels(const ExtractedMetadata& m) {
     std::vector<std::string> out;
+    out.reserve(m.details.size());
     for (const auto& d : m.details) out.push_back(d.label);
     return out;
 }

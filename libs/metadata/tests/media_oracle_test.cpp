@@ -86,7 +86,7 @@ TEST_F(OracleTest, MediaAgreesWithFfprobe) {
 
         const auto ours = extract_file_metadata(*host_metadata_files(), path(c.name));
         ASSERT_TRUE(ours.duration_ms) << c.name;
-        EXPECT_LE(distance(*ours.duration_ms, expected_ms), c.tolerance_ms) << c.name;
+        EXPECT_LE(distance(ours.duration_ms.value_or(0), expected_ms), c.tolerance_ms) << c.name;
         EXPECT_EQ(first["codec_name"], c.ffprobe_codec) << c.name;
         EXPECT_EQ(ours.codec, c.codec) << c.name;
         if (c.video) {
@@ -117,11 +117,11 @@ std::string pdfinfo_value(const std::string& report, const std::string& key) {
 TEST_F(OracleTest, PdfAgreesWithPdfinfo) {
     const auto pdfinfo = installed_program("pdfinfo");
     if (pdfinfo.empty()) GTEST_SKIP() << "pdfinfo is not installed";
+    const std::string info = R"(<< /Title (Annual \(final\) report) /Author <FEFF004A006F> /Subject (caf\351) )"
+                             R"(/Producer (\376\377\000T\000e\000s\000t) /Creator (Maker) >>)";
     const auto pdf = pdf_file({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
-                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
-                               R"(<< /Title (Annual \(final\) report) /Author <FEFF004A006F> /Subject (caf\351) )"
-                               R"(/Producer (\376\377\000T\000e\000s\000t) /Creator (Maker) >>)"},
+                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>", info},
                               "/Root 1 0 R /Info 5 0 R");
     std::ofstream(path("a.pdf"), std::ios::binary) << pdf;
     const auto report = run_oracle({pdfinfo, "-enc", "UTF-8", path("a.pdf")});

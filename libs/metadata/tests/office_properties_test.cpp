@@ -129,7 +129,7 @@ TEST(OfficeReader, EntriesAreReadToTheirBoundOnly) {
     const auto claiming = zip_file({{"xl/workbook.xml", sheets, true, 0xfffffffe}});
     const auto counted = extract("claim.xlsx", claiming).sheet_count;
     ASSERT_TRUE(counted);
-    EXPECT_EQ(*counted, kZipEntryReadBytes / 10 + 1);
+    EXPECT_EQ(counted.value_or(0), kZipEntryReadBytes / 10 + 1);
 
     // An entry whose data does not match its checksum is damaged: missing.
     auto damaged = zip_file({{"docProps/core.xml", "<dc:title>T</dc:title>", false}});

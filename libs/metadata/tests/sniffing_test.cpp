@@ -87,8 +87,8 @@ TEST(Sniffing, EveryExtensionRowAndNothingElse) {
     for (const auto& c : kExtensionRows) {
         const auto type = mime_and_kind_for_extension(c.extension);
         ASSERT_TRUE(type) << c.extension;
-        EXPECT_EQ(type->mime, c.mime) << c.extension;
-        EXPECT_EQ(type->kind_label, c.kind) << c.extension;
+        EXPECT_EQ(type.value_or(FileType{}).mime, c.mime) << c.extension;
+        EXPECT_EQ(type.value_or(FileType{}).kind_label, c.kind) << c.extension;
     }
     for (std::string_view other : {"", "JPG", "3gp", "heic", "docm", "jpe"})
         EXPECT_FALSE(mime_and_kind_for_extension(other)) << other;
@@ -166,7 +166,7 @@ TEST(Sniffing, RulesInOrderWithTheirLengths) {
             continue;
         }
         ASSERT_TRUE(sniffed) << c.head;
-        EXPECT_EQ(*sniffed, (SniffedType{*c.mime, c.kind, c.canonical})) << c.head;
+        EXPECT_EQ(sniffed.value_or(SniffedType{}), (SniffedType{*c.mime, c.kind, c.canonical})) << c.head;
     }
 }
 
@@ -191,7 +191,8 @@ TEST(Sniffing, IsoMediaBrandsByExtension) {
             continue;
         }
         ASSERT_TRUE(sniffed) << c.extension.value_or("-");
-        EXPECT_EQ(*sniffed, (SniffedType{*c.mime, c.kind, c.canonical})) << c.extension.value_or("-");
+        EXPECT_EQ(sniffed.value_or(SniffedType{}), (SniffedType{*c.mime, c.kind, c.canonical}))
+            << c.extension.value_or("-");
     }
 }
 

@@ -12,8 +12,10 @@ MetadataByPath extract_metadata_for_paths(ContentStore& store, const metadata::M
     auto records = get_cached_metadata_of(store, files, taken, force_refresh);
     MetadataByPath answer;
     // A repeated path text keeps its later record.
-    for (std::size_t i = 0; i < taken.size(); ++i)
-        if (records[i]) answer.insert_or_assign(taken[i], std::move(*records[i]));
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        auto& record = records[i];
+        if (record) answer.insert_or_assign(taken[i], std::move(*record));
+    }
     return answer;
 }
 

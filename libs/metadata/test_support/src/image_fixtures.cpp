@@ -26,19 +26,20 @@ TiffEntry TiffBuilder::ascii(std::uint16_t tag, const std::string& text) const {
     return {tag, 2, static_cast<std::uint32_t>(text.size()), text};
 }
 
-TiffEntry TiffBuilder::shorts(std::uint16_t tag, std::vector<std::uint16_t> values) const {
+TiffEntry TiffBuilder::shorts(std::uint16_t tag, const std::vector<std::uint16_t>& values) const {
     std::string bytes;
     for (auto v : values) bytes += u16(v);
     return {tag, 3, static_cast<std::uint32_t>(values.size()), bytes};
 }
 
-TiffEntry TiffBuilder::longs(std::uint16_t tag, std::vector<std::uint32_t> values) const {
+TiffEntry TiffBuilder::longs(std::uint16_t tag, const std::vector<std::uint32_t>& values) const {
     std::string bytes;
     for (auto v : values) bytes += u32(v);
     return {tag, 4, static_cast<std::uint32_t>(values.size()), bytes};
 }
 
-TiffEntry TiffBuilder::rationals(std::uint16_t tag, std::vector<std::pair<std::uint32_t, std::uint32_t>> values) const {
+TiffEntry TiffBuilder::rationals(std::uint16_t tag,
+                                 const std::vector<std::pair<std::uint32_t, std::uint32_t>>& values) const {
     std::string bytes;
     for (auto [n, d] : values) bytes += u32(n) + u32(d);
     return {tag, 5, static_cast<std::uint32_t>(values.size()), bytes};
@@ -113,7 +114,7 @@ std::string jpeg_file(std::uint32_t width, std::uint32_t height, const std::stri
         jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.data()),
                           static_cast<unsigned>(app1.size()));
     }
-    std::vector<unsigned char> row(width * 3, 128);
+    std::vector<unsigned char> row(std::size_t{width} * 3, 128);
     while (info.next_scanline < info.image_height) {
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);

@@ -171,9 +171,16 @@ std::string zip_file(const std::vector<ZipEntryFixture>& entries) {
                                    le32(static_cast<std::uint32_t>(data.size())) + le32(size) +
                                    le16(static_cast<std::uint16_t>(entry.name.size())) + le16(0);
         const auto offset = static_cast<std::uint32_t>(out.size());
-        out += "PK\x03\x04" + common + entry.name + data;
-        directory += "PK\x01\x02" + le16(20) + common + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) +
-                     entry.name;
+        out += "PK\x03\x04";
+        out += common;
+        out += entry.name;
+        out += data;
+        directory += "PK\x01\x02";
+        directory += le16(20);
+        directory += common;
+        directory += std::string(10, '\0');  // comment length, disk, attributes
+        directory += le32(offset);
+        directory += entry.name;
     }
     const auto directory_offset = static_cast<std::uint32_t>(out.size());
     out += directory;

@@ -28,9 +28,9 @@ public:
     std::string u16(std::uint16_t v) const;
     std::string u32(std::uint32_t v) const;
     TiffEntry ascii(std::uint16_t tag, const std::string& text) const;
-    TiffEntry shorts(std::uint16_t tag, std::vector<std::uint16_t> values) const;
-    TiffEntry longs(std::uint16_t tag, std::vector<std::uint32_t> values) const;
-    TiffEntry rationals(std::uint16_t tag, std::vector<std::pair<std::uint32_t, std::uint32_t>> values) const;
+    TiffEntry shorts(std::uint16_t tag, const std::vector<std::uint16_t>& values) const;
+    TiffEntry longs(std::uint16_t tag, const std::vector<std::uint32_t>& values) const;
+    TiffEntry rationals(std::uint16_t tag, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& values) const;
 
     // Directory `index`; pointer entries are written as LONG offsets of other directories with
     // pointer_to(), filled in by build().
