@@ -4,6 +4,7 @@
 #include "browsing/browsing_command_rows.hpp"
 #include "content/content_command_rows.hpp"
 #include "diagnostics/diagnostics_command_rows.hpp"
+#include "file_info/file_info_subsystem.hpp"
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
@@ -16,8 +17,9 @@ namespace tervane::desktop {
 std::span<const Subsystem> installed_subsystems() {
     // A new subsystem is one line here; everything else it adds lives in its own folder.
     static const Subsystem subsystems[] = {
-        kWindowsSubsystem, kSettingsSubsystem,         kBrowsingSubsystem,    kContentSubsystem, kOperationsSubsystem,
-        kTrashSubsystem,   kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem,
+        kWindowsSubsystem,    kSettingsSubsystem, kBrowsingSubsystem,         kContentSubsystem,
+        kOperationsSubsystem, kTrashSubsystem,    kShellIntegrationSubsystem, kDiagnosticsSubsystem,
+        kNetworkSubsystem,    kArchiveSubsystem,  kFileInfoSubsystem,
     };
     return subsystems;
 }

@@ -3,6 +3,7 @@
 
 export const COMMAND_NAMES = [
   "acknowledge_operation_recovery",
+  "apply_desktop_ini_icon",
   "archive_parent_location",
   "calculate_folder_sizes",
   "cancel_operation",
@@ -62,6 +63,7 @@ export const COMMAND_NAMES = [
   "prune_view_memory",
   "record_recent",
   "redo_operation",
+  "remove_desktop_ini_icon",
   "remove_operation",
   "remove_recent",
   "remove_view_memory",
@@ -91,6 +93,7 @@ export const COMMAND_NAMES = [
   "take_cli_request",
   "undo_operation",
   "undo_tag_change",
+  "update_file_attributes",
   "update_link_target",
   "update_settings",
   "update_tag",
