@@ -27,6 +27,10 @@ public:
     std::optional<std::uint64_t> file_size_of(const std::string& path) const override {
         return metadata::host_metadata_files()->file_size_of(path);
     }
+    core::Result<core::UniqueFd> open_file(const std::string& path) const override {
+        ++opens;
+        return metadata::host_metadata_files()->open_file(path);
+    }
     mutable int opens = 0;
 };
 
@@ -162,10 +166,9 @@ TEST_F(MetadataCacheTest, ExtractMetadataAnswersOneMemberPerFilePath) {
     std::vector<std::string> paths{path("x.txt"), path("dir"), path("x.txt"), path("nothing.png")};
     const auto answer = extract_metadata_for_paths(*store_, files_, paths, false);
     EXPECT_EQ(answer.size(), 2u);
-    EXPECT_EQ(answer[path("x.txt")]["encoding"], "UTF-8");
-    EXPECT_EQ(answer[path("nothing.png")], core::json::parse(R"({"mime":"image/png","kindLabel":"PNG Image",)"
-                                                             R"("details":[{"label":"Kind","value":"PNG Image"}]})")
-                                               .value());
+    EXPECT_EQ(answer.at(path("x.txt")).encoding, "UTF-8");
+    EXPECT_EQ(core::json::to_compact(answer.at(path("nothing.png"))),
+              R"({"mime":"image/png","kindLabel":"PNG Image","details":[{"label":"Kind","value":"PNG Image"}]})");
     std::vector<std::string> many;
     many.reserve(1001);
     for (int i = 0; i < 1001; ++i) many.push_back(path("m" + std::to_string(i) + ".txt"));

@@ -9,6 +9,16 @@
 
 namespace tervane::metadata {
 
+__extension__ using Unsigned128 = unsigned __int128;
+
+// a × b / c without overflow; none when c is 0 or the quotient does not fit in 64 bits.
+inline std::optional<std::uint64_t> multiply_divide(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    if (c == 0) return std::nullopt;
+    const Unsigned128 quotient = Unsigned128{a} * b / c;
+    if (quotient > UINT64_MAX) return std::nullopt;
+    return static_cast<std::uint64_t>(quotient);
+}
+
 class ByteView {
 public:
     explicit ByteView(std::string_view bytes) : bytes_(bytes) {}
@@ -35,6 +45,12 @@ public:
     }
     std::optional<std::uint32_t> u32(std::uint64_t offset, bool little_endian) const {
         return static_cast<std::optional<std::uint32_t>>(unsigned_at(offset, 4, little_endian));
+    }
+    std::optional<std::uint32_t> u24(std::uint64_t offset, bool little_endian) const {
+        return static_cast<std::optional<std::uint32_t>>(unsigned_at(offset, 3, little_endian));
+    }
+    std::optional<std::uint64_t> u64(std::uint64_t offset, bool little_endian) const {
+        return unsigned_at(offset, 8, little_endian);
     }
 
 private:

@@ -54,7 +54,7 @@ IfdValue decode_value(const ByteView& data, std::uint16_t type, std::uint32_t co
                       std::uint64_t length, bool le) {
     IfdValue value;
     if (type == kTypeAscii) {
-        value.text = decode_ascii(data.slice(at, length).value_or(""));
+        value.text = decode_ascii(data.slice(at, length).value_or(std::string_view()));
     } else if (type == kTypeShort || type == kTypeLong) {
         value.numbers.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i)
@@ -144,7 +144,7 @@ ExtractedMetadata read_exif_metadata(std::string_view tiff) {
     const ByteView data(tiff);
     if (data.size() < 8 || tiff[0] != tiff[1] || (tiff[0] != 'I' && tiff[0] != 'M')) return result;
     const bool le = tiff[0] == 'I';
-    if (data.u16(2, le) != 42) return result;
+    if (data.u16(2, le).value_or(0) != 42) return result;
 
     // Sub-directories are followed from IFD0 only, one level deep: no chain of offsets can loop.
     const IfdEntries ifd0 = parse_tiff_ifd(tiff, data.u32(4, le).value_or(0), le);

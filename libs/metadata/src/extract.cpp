@@ -2,10 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "byte_view.hpp"
+#include "tervane/metadata/audio_tags.hpp"
 #include "tervane/metadata/exif.hpp"
 #include "tervane/metadata/image_size.hpp"
+#include "tervane/metadata/mp4_metadata.hpp"
+#include "tervane/metadata/office_properties.hpp"
+#include "tervane/metadata/pdf_metadata.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
 #include "tervane/metadata/sniffing.hpp"
 #include "tervane/metadata/svg_size.hpp"
@@ -42,13 +48,79 @@ ExtractedMetadata read_image(const MetadataFiles& files, const std::string& path
     return result;
 }
 
-// Readers of audio, video, PDF and office files come with their formats; until then those types
-// carry only what the extension and the content said.
+ExtractedMetadata read_flac(const MetadataFiles& files, const std::string& path) {
+    ExtractedMetadata result = read_flac_metadata(bytes_or_empty(files, path, kAudioReadBytes));
+    const auto size = files.file_size_of(path);
+    if (result.duration_ms && *result.duration_ms != 0 && size) {
+        const auto kbps = multiply_divide(*size, 8, *result.duration_ms);
+        if (kbps && *kbps <= UINT32_MAX) result.bitrate_kbps = static_cast<std::uint32_t>(*kbps);
+    }
+    return result;
+}
+
+ExtractedMetadata read_mp3(const MetadataFiles& files, const std::string& path) {
+    const std::string bytes = bytes_or_empty(files, path, kAudioReadBytes);
+    const auto size = files.file_size_of(path);
+    ExtractedMetadata result = read_mp3_metadata(bytes, size.value_or(bytes.size()));
+    // Only when the buffer is the whole file does its end hold the ID3v1 block.
+    if (!result.title && !result.artist && size && *size <= kAudioReadBytes) apply_id3v1_tag(bytes, result);
+    return result;
+}
+
+ExtractedMetadata read_audio(const MetadataFiles& files, const std::string& path, std::string_view mime,
+                             std::string_view head) {
+    if (mime == "audio/wav" || head.starts_with("RIFF"))
+        return read_wav_metadata(bytes_or_empty(files, path, kAudioReadBytes));
+    if (head.starts_with("fLaC") || mime == "audio/flac") return read_flac(files, path);
+    if (mime == "audio/mp4") {
+        ExtractedMetadata result = read_mp4_metadata(bytes_or_empty(files, path, kAudioReadBytes));
+        result.kind_label = "M4A Audio";
+        return result;
+    }
+    if (mime == "audio/mpeg" || head.starts_with("ID3") || (head.size() >= 2 && head.front() == '\xFF'))
+        return read_mp3(files, path);
+    return {};
+}
+
+bool is_iso_media(std::string_view mime, std::string_view head) {
+    if (mime == "video/quicktime" || mime == "video/mp4") return true;
+    return head.size() >= 12 && head.substr(4, 4) == "ftyp";
+}
+
+bool is_office_package(std::string_view mime) {
+    static constexpr std::string_view kTypes[] = {
+        "application/zip",
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+        "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+        "application/vnd.oasis.opendocument.text",
+        "application/vnd.oasis.opendocument.spreadsheet",
+        "application/vnd.oasis.opendocument.presentation",
+    };
+    return std::find(std::begin(kTypes), std::end(kTypes), mime) != std::end(kTypes);
+}
+
+ExtractedMetadata read_office(const MetadataFiles& files, const std::string& path,
+                              const std::optional<std::string>& extension) {
+    auto file = files.open_file(path);
+    if (!file) return {};
+    const auto package = ZipPackage::open(std::move(*file));
+    if (!package) return {};
+    return read_office_properties(*package, extension);
+}
+
 ExtractedMetadata read_by_type(const MetadataFiles& files, const std::string& path, std::string_view mime,
-                               std::string_view head) {
+                               std::string_view head, const std::optional<std::string>& extension) {
     ExtractedMetadata result;
     if (mime == "image/svg+xml") return read_svg_size(head);
     if (mime.starts_with("image/")) return read_image(files, path, mime);
+    if (mime.starts_with("audio/")) return read_audio(files, path, mime, head);
+    if (mime.starts_with("video/")) {
+        if (is_iso_media(mime, head)) return read_mp4_metadata(bytes_or_empty(files, path, kVideoReadBytes));
+        return result;
+    }
+    if (mime == "application/pdf") return read_pdf_metadata(bytes_or_empty(files, path, kPdfReadBytes));
+    if (is_office_package(mime)) return read_office(files, path, extension);
     if (mime.starts_with("text/"))
         result.encoding = std::string(detect_text_encoding(bytes_or_empty(files, path, kTextEncodingBytes)));
     return result;
@@ -131,7 +203,7 @@ ExtractedMetadata extract_file_metadata(const MetadataFiles& files, const std::s
     }
     if (const auto sniffed = sniff_content_type(*head, extension)) apply_sniffed(out, *sniffed, extension);
 
-    if (out.mime) merge_reader_result(out, read_by_type(files, path, *out.mime, *head));
+    if (out.mime) merge_reader_result(out, read_by_type(files, path, *out.mime, *head, extension));
 
     for (const auto& detail : general_details())
         if (auto text = detail.text(out))

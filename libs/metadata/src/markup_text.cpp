@@ -1,117 +1,153 @@
 #include "tervane/metadata/markup_text.hpp"
 
-#include <charconv>
-#include <cstdint>
 #include <optional>
 
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::metadata {
+
 namespace {
 
-constexpr std::string_view kCommentOpen = "<!--";
-constexpr std::string_view kCommentClose = "-->";
-constexpr std::string_view kCdataOpen = "<![CDATA[";
-constexpr std::string_view kCdataClose = "]]>";
-// An entity's ";" lies at most this many bytes after its "&".
-constexpr std::size_t kMaxEntityReach = 8;
+// At most this many characters between "&" and ";".
+constexpr std::size_t kEntityNameMaxChars = 9;
 
-struct Entity {
-    std::string_view name;
-    std::string_view text;
-};
-constexpr Entity kNamedEntities[] = {
-    {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"#39", "'"}, {"nbsp", " "},
-};
+bool is_dropped_control(char32_t c) { return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f); }
 
-bool is_scalar_value(std::uint32_t value) { return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
+std::optional<std::uint32_t> digit_value(char c, unsigned base) {
+    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
+    if (base == 16 && c >= 'a' && c <= 'f') return static_cast<std::uint32_t>(c - 'a' + 10);
+    if (base == 16 && c >= 'A' && c <= 'F') return static_cast<std::uint32_t>(c - 'A' + 10);
+    return std::nullopt;
+}
 
-// "#" and decimal digits (an optional "+" first): the character it names.
-std::optional<char32_t> decimal_reference(std::string_view name) {
+// "#65", "#x41", "#X41", each with an optional "+" before the digits; only a Unicode scalar value.
+std::optional<char32_t> numeric_reference(std::string_view name) {
     if (!name.starts_with('#')) return std::nullopt;
-    std::string_view digits = name.substr(1);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
+    name.remove_prefix(1);
+    unsigned base = 10;
+    if (name.starts_with('x') || name.starts_with('X')) {
+        base = 16;
+        name.remove_prefix(1);
+    }
+    if (name.starts_with('+')) name.remove_prefix(1);
+    if (name.empty()) return std::nullopt;
     std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || !is_scalar_value(value)) return std::nullopt;
+    for (const char c : name) {
+        const auto digit = digit_value(c, base);
+        if (!digit) return std::nullopt;
+        value = value * base + *digit;
+        if (value > 0x10ffff) return std::nullopt;
+    }
+    if (value >= 0xd800 && value <= 0xdfff) return std::nullopt;
     return static_cast<char32_t>(value);
 }
 
-// The entity starting at `at` (an "&"): its text and the bytes it spans, or nothing.
-std::optional<std::pair<std::string, std::size_t>> entity_at(std::string_view text, std::size_t at) {
-    const std::size_t semicolon = text.find(';', at + 1);
-    if (semicolon == std::string_view::npos || semicolon - at > kMaxEntityReach) return std::nullopt;
-    const std::string_view name = text.substr(at + 1, semicolon - at - 1);
-    for (const auto& entity : kNamedEntities)
-        if (entity.name == name) return std::pair{std::string(entity.text), semicolon - at + 1};
-    if (const auto code_point = decimal_reference(name)) {
-        std::string out;
-        core::append_utf8(out, *code_point);
-        return std::pair{std::move(out), semicolon - at + 1};
+std::optional<char32_t> entity_value(std::string_view name) {
+    if (name == "lt") return U'<';
+    if (name == "gt") return U'>';
+    if (name == "amp") return U'&';
+    if (name == "quot") return U'"';
+    if (name == "apos") return U'\'';
+    return numeric_reference(name);
+}
+
+// The entity that starts at the "&" at `at`: its character and the offset after its ";".
+struct DecodedEntity {
+    char32_t value;
+    std::size_t end;
+};
+
+std::optional<DecodedEntity> entity_at(std::string_view text, std::size_t at) {
+    std::size_t i = at + 1;
+    for (std::size_t chars = 0; chars <= kEntityNameMaxChars && i < text.size(); ++chars) {
+        if (text[i] == ';') {
+            const auto value = entity_value(text.substr(at + 1, i - at - 1));
+            if (!value) return std::nullopt;
+            return DecodedEntity{*value, i + 1};
+        }
+        i += core::decode_code_point(text, i).length;
     }
     return std::nullopt;
 }
 
-// Runs of White_Space become one blank; the ends go.
+std::string strip_markup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() / 2);
+    bool in_tag = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::string_view rest = text.substr(i);
+        if (!in_tag && rest.starts_with("<!--")) {
+            const auto end = text.find("-->", i + 4);
+            if (end == std::string_view::npos) break;
+            i = end + 3;
+            continue;
+        }
+        if (!in_tag && rest.starts_with("<![CDATA[")) {
+            const auto end = text.find("]]>", i + 9);
+            if (end == std::string_view::npos) break;
+            out.append(text.substr(i + 9, end - i - 9));
+            i = end + 3;
+            continue;
+        }
+        const char c = text[i];
+        if (c == '>' && in_tag) {
+            out.push_back(' ');
+            in_tag = false;
+            ++i;
+            continue;
+        }
+        if (c == '<' && i + 1 < text.size() && (text[i + 1] == '!' || text[i + 1] == '?')) {
+            const auto end = text.find('>', i + 2);
+            if (end == std::string_view::npos) break;
+            i = end + 1;
+            continue;
+        }
+        if (c == '<') {
+            out.push_back(' ');
+            in_tag = true;
+            ++i;
+            continue;
+        }
+        const auto point = core::decode_code_point(text, i);
+        if (in_tag) {
+            i += point.length;
+            continue;
+        }
+        if (c == '&') {
+            if (const auto entity = entity_at(text, i)) {
+                core::append_utf8(out, entity->value);
+                i = entity->end;
+                continue;
+            }
+        }
+        const bool kept_control = c == '\t' || c == '\n' || c == '\r';
+        if (kept_control || !is_dropped_control(point.value)) core::append_utf8(out, point.value);
+        i += point.length;
+    }
+    return out;
+}
+
 std::string collapse_white_space(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    bool pending_blank = false;
-    for (std::size_t index = 0; index < text.size();) {
-        const auto c = core::decode_code_point(text, index);
-        if (c.valid && core::is_unicode_white_space(c.value)) {
-            pending_blank = !out.empty();
+    bool pending_space = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto point = core::decode_code_point(text, i);
+        if (core::is_unicode_white_space(point.value)) {
+            pending_space = true;
         } else {
-            if (pending_blank) out.push_back(' ');
-            pending_blank = false;
-            out.append(text.substr(index, c.length));
+            if (pending_space && !out.empty()) out.push_back(' ');
+            pending_space = false;
+            out.append(text.substr(i, point.length));
         }
-        index += c.length;
+        i += point.length;
     }
     return out;
 }
 
 }  // namespace
 
-std::string markup_to_text(std::string_view markup) {
-    std::string out;
-    out.reserve(markup.size());
-    std::size_t index = 0;
-    while (index < markup.size()) {
-        const std::string_view rest = markup.substr(index);
-        if (rest.starts_with(kCommentOpen)) {
-            const std::size_t close = markup.find(kCommentClose, index + kCommentOpen.size());
-            if (close == std::string_view::npos) break;  // an open comment hides the rest
-            out.push_back(' ');
-            index = close + kCommentClose.size();
-        } else if (rest.starts_with(kCdataOpen)) {
-            const std::size_t start = index + kCdataOpen.size();
-            const std::size_t close = markup.find(kCdataClose, start);
-            const std::size_t end = close == std::string_view::npos ? markup.size() : close;
-            out.push_back(' ');
-            out.append(markup.substr(start, end - start));
-            out.push_back(' ');
-            index = close == std::string_view::npos ? markup.size() : close + kCdataClose.size();
-        } else if (rest.front() == '<') {
-            const std::size_t close = markup.find('>', index + 1);
-            out.push_back(' ');
-            if (close == std::string_view::npos) break;  // an unclosed tag runs to the end
-            index = close + 1;
-        } else if (rest.front() == '&') {
-            if (auto entity = entity_at(markup, index)) {
-                out += entity->first;
-                index += entity->second;
-            } else {
-                out.push_back('&');
-                ++index;
-            }
-        } else {
-            out.push_back(rest.front());
-            ++index;
-        }
-    }
-    return collapse_white_space(out);
-}
+std::string markup_to_text(std::string_view markup) { return collapse_white_space(strip_markup(markup)); }
 
 }  // namespace tervane::metadata

@@ -19,7 +19,7 @@ constexpr std::size_t kReadChunkBytes = 64 * 1024;
 class HostMetadataFiles final : public MetadataFiles {
 public:
     core::Result<std::string> read_file_head(const std::string& path, std::size_t limit) const override {
-        TRY(auto fd, core::open_regular_file(path, O_RDONLY));
+        TRY(auto fd, open_file(path));
         // Grown as bytes arrive: a small file never costs the whole limit.
         std::string bytes;
         char chunk[kReadChunkBytes];
@@ -31,6 +31,10 @@ public:
             bytes.append(chunk, static_cast<std::size_t>(got));
         }
         return bytes;
+    }
+
+    core::Result<core::UniqueFd> open_file(const std::string& path) const override {
+        return core::open_regular_file(path, O_RDONLY);
     }
 
     std::optional<std::uint64_t> file_size_of(const std::string& path) const override {

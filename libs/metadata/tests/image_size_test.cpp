@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tervane/core/process_runner.hpp"
 #include "tervane/metadata/extract.hpp"
 #include "tervane/metadata/testing/image_fixtures.hpp"
+#include "tervane/metadata/testing/oracle_programs.hpp"
 
 using namespace tervane::metadata;
 using namespace tervane::metadata::testing;
@@ -59,16 +59,8 @@ TEST(ImageSize, FormatFromContentThenFromTheType) {
     EXPECT_EQ(read_raster_size("x", "image/png"), ExtractedMetadata{});
 }
 
-std::string find_exiftool() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
-        const auto path = std::filesystem::path(dir) / "exiftool";
-        if (std::filesystem::exists(path)) return path.string();
-    }
-    return {};
-}
-
 TEST(ImageSize, AgreesWithExiftool) {
-    const auto exiftool = find_exiftool();
+    const auto exiftool = installed_program("exiftool");
     if (exiftool.empty()) GTEST_SKIP() << "exiftool is not installed";
     const auto dir = std::filesystem::temp_directory_path() / ("tervane-exiftool-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -80,13 +72,7 @@ TEST(ImageSize, AgreesWithExiftool) {
         std::ofstream((dir / c.name).string(), std::ios::binary) << c.bytes;
         argv.push_back((dir / c.name).string());
     }
-    tervane::core::ProcessSpec spec;
-    spec.arguments = argv;
-    spec.environment = {"PATH=/usr/bin:/bin"};
-    const auto run = tervane::core::run_process(spec);
-    ASSERT_TRUE(run) << run.error().message;
-    ASSERT_TRUE(run->succeeded()) << run->standard_error;
-    const auto report = nlohmann::json::parse(run->standard_output);
+    const auto report = nlohmann::json::parse(run_oracle(argv));
     ASSERT_EQ(report.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& row = report[i];

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/metadata/audio_tags.hpp"
 #include "tervane/metadata/exif.hpp"
 #include "tervane/metadata/extract.hpp"
 #include "tervane/metadata/image_size.hpp"
+#include "tervane/metadata/markup_text.hpp"
+#include "tervane/metadata/mp4_metadata.hpp"
+#include "tervane/metadata/office_properties.hpp"
+#include "tervane/metadata/pdf_metadata.hpp"
 #include "tervane/metadata/sniffing.hpp"
 #include "tervane/metadata/svg_size.hpp"
 #include "tervane/metadata/testing/image_fixtures.hpp"
+#include "tervane/metadata/testing/media_fixtures.hpp"
 
 using namespace tervane::metadata;
 using namespace tervane::metadata::testing;
@@ -33,6 +39,22 @@ std::vector<Seed> seeds() {
         {"a.webp", webp_file(6, 2)},
         {"a.svg", R"(<?xml version="1.0"?><!-- c --><svg width="10px" height="20%"><path/></svg>)"},
         {"a.txt", "plain text\n"},
+        {"a.wav", wav_file({wav_format(1, 2, 8000, 32000),
+                            riff_chunk("LIST", "INFO" + riff_chunk("INAM", "Name") + riff_chunk("IART", "Who")),
+                            riff_chunk("data", std::string(64, '\0'))})},
+        {"a.flac", flac_file(44100, 2, 16, 4410, {"TITLE=T", "ARTIST=A"})},
+        {"a.mp3", id3v2_tag(3, id3_frame(3, "TIT2", "\x01\xFF\xFET\0i\0"s) + id3_frame(3, "TALB", "\0Al"s)) +
+                      mp3_frame_128k() + id3v1_block("t", "a", "b")},
+        {"b.mp3", id3v2_tag(2, id3_frame(2, "TT2", "\0Old"s)) + mp3_frame_128k()},
+        {"a.mp4", ftyp("isom") + box("moov", mvhd_v1(600, 36000) + track("avc1", 640u << 16, 480u << 16) +
+                                                 box("udta", box("meta", std::string(4, '\0') + mvhd_v0(1, 2))))},
+        {"a.pdf", pdf_file({"<< /Type /Pages /Count 2 >>", "<< /Type /Page >>",
+                            R"(<< /Title (a \(b\) \351) /Author <FEFF004A> /Producer (\376\377\000P) >>)"},
+                           "/Info 3 0 R")},
+        {"a.docx", zip_file({{"[Content_Types].xml", "wordprocessingml.document.main"},
+                             {"docProps/core.xml", "<dc:title>T&amp;</dc:title><dc:creator>C</dc:creator>"},
+                             {"docProps/app.xml", "<Pages>3</Pages>", false}})},
+        {"a.xml", "<a>x<!-- c --><![CDATA[<y>]]>&#x41;&amp;</a>"},
     };
 }
 
@@ -50,6 +72,14 @@ void read_everything(const std::string& name, const std::string& bytes) {
     (void)image_dimensions(bytes, "");
     (void)read_exif_metadata(bytes);
     if (const auto segment = find_exif_segment(bytes)) (void)read_exif_metadata(*segment);
+    (void)read_wav_metadata(bytes);
+    (void)read_flac_metadata(bytes);
+    auto mp3 = read_mp3_metadata(bytes, bytes.size());
+    apply_id3v1_tag(bytes, mp3);
+    (void)read_mp4_metadata(bytes);
+    (void)read_pdf_metadata(bytes);
+    (void)markup_to_text(bytes);
+    if (const auto package = ZipPackage::open_bytes(bytes)) (void)read_office_properties(*package, "docx");
 }
 
 std::vector<std::string> mutations(const std::string& bytes) {

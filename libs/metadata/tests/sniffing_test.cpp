@@ -165,7 +165,8 @@ TEST(Sniffing, RulesInOrderWithTheirLengths) {
             EXPECT_FALSE(sniffed) << c.head;
             continue;
         }
-        EXPECT_EQ(sniffed, (std::optional<SniffedType>{{*c.mime, c.kind, c.canonical}})) << c.head;
+        ASSERT_TRUE(sniffed) << c.head;
+        EXPECT_EQ(sniffed.value_or(SniffedType{}), (SniffedType{*c.mime, c.kind, c.canonical})) << c.head;
     }
 }
 
@@ -189,7 +190,9 @@ TEST(Sniffing, IsoMediaBrandsByExtension) {
             EXPECT_FALSE(sniffed) << c.extension.value_or("-");
             continue;
         }
-        EXPECT_EQ(sniffed, (std::optional<SniffedType>{{*c.mime, c.kind, c.canonical}})) << c.extension.value_or("-");
+        ASSERT_TRUE(sniffed) << c.extension.value_or("-");
+        EXPECT_EQ(sniffed.value_or(SniffedType{}), (SniffedType{*c.mime, c.kind, c.canonical}))
+            << c.extension.value_or("-");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "browsing/browsing_command_rows.hpp"
 #include "content/content_command_rows.hpp"
 #include "diagnostics/diagnostics_command_rows.hpp"
+#include "file_info/file_info_subsystem.hpp"
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
@@ -20,7 +21,7 @@ std::span<const Subsystem> installed_subsystems() {
     static const Subsystem subsystems[] = {
         kWindowsSubsystem, kSettingsSubsystem, kBrowsingSubsystem, kContentSubsystem, kOperationsSubsystem,
         kTrashSubsystem, kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem,
-        kPowerSubsystem, kSearchSubsystem,
+        kPowerSubsystem, kSearchSubsystem, kFileInfoSubsystem,
     };
     return subsystems;
 }

@@ -21,11 +21,13 @@ struct StoredRow {
     std::string json;
 };
 
-// The rows of the paths under one lock and one prepared statement; the JSON is read after the
+// The rows of the paths under one lock, one prepared statement and one read transaction (a
+// statement on its own takes and drops the file locks at every step); the JSON is read after the
 // lock is released. A failure is a missing row.
 std::vector<std::optional<StoredRow>> stored_rows(ContentStore& store, std::span<const std::string> paths) {
     std::vector<std::optional<StoredRow>> rows(paths.size());
     auto lock = store.lock();
+    const auto transaction = core::sqlite::Transaction::begin(lock.db(), core::sqlite::TransactionMode::deferred);
     auto statement = lock->prepare("SELECT modified_ms, size, metadata_json FROM metadata_cache WHERE path_key = ?1");
     if (!statement) return rows;
     for (std::size_t i = 0; i < paths.size(); ++i) {

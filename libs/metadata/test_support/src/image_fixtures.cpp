@@ -2,6 +2,8 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <webp/encode.h>
 #include <cstdio>
 
@@ -193,6 +195,16 @@ core::Result<std::string> MemoryFiles::read_file_head(const std::string& path, s
     const auto found = files.find(path);
     if (found == files.end()) return core::unexpected(core::new_tervane_error(core::ErrorCode::NotFound, "missing"));
     return found->second.substr(0, limit);
+}
+
+core::Result<core::UniqueFd> MemoryFiles::open_file(const std::string& path) const {
+    ++reads;
+    const auto found = files.find(path);
+    if (found == files.end()) return core::unexpected(core::new_tervane_error(core::ErrorCode::NotFound, "missing"));
+    core::UniqueFd fd(::memfd_create("tervane-memory-file", MFD_CLOEXEC));
+    if (!fd.valid() || !core::write_all(fd.get(), found->second) || ::lseek(fd.get(), 0, SEEK_SET) != 0)
+        return core::unexpected(core::new_tervane_error(core::ErrorCode::Internal, "memory file"));
+    return fd;
 }
 
 std::optional<std::uint64_t> MemoryFiles::file_size_of(const std::string& path) const {

@@ -55,6 +55,13 @@ std::string serialize_extracted_metadata(const ExtractedMetadata& metadata);
 // anything but white space after the object is an error.
 core::json::ReadResult<ExtractedMetadata> deserialize_extracted_metadata(std::string_view text);
 
+// The quick reader that deserialize_extracted_metadata tries first: only the exact shape the
+// writer gives (an object of known members, strings, unsigned integers, details as {label, value}
+// objects). The metadata cache reads a record per hit, and the document tree of the general
+// reader costs several times the parse. Anything else it declines (none) and the general reader
+// decides, so it never accepts what that reader refuses nor reads a value differently.
+std::optional<ExtractedMetadata> read_stored_metadata(std::string_view text);
+
 }  // namespace tervane::metadata
 
 namespace tervane::core::json {

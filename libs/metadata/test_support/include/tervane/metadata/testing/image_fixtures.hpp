@@ -62,6 +62,8 @@ public:
 
     core::Result<std::string> read_file_head(const std::string& path, std::size_t limit) const override;
     std::optional<std::uint64_t> file_size_of(const std::string& path) const override;
+    // The bytes in an anonymous memory file.
+    core::Result<core::UniqueFd> open_file(const std::string& path) const override;
 };
 
 }  // namespace tervane::metadata::testing

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the markup reader that turns document XML and HTML into text.
+// Markup to text over any bytes, valid UTF-8 or not.
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -1,0 +1,13 @@
+// FLAC metadata blocks and Vorbis comments.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tervane/metadata/audio_tags.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    (void)tervane::metadata::read_flac_metadata(bytes);
+    return 0;
+}
