@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gio_launch.hpp"
+#include "tervane/platform/drive_rules.hpp"
 
 namespace tervane::platform {
 namespace {
@@ -45,6 +46,8 @@ core::TervaneError network_error(const GError& error, std::string_view location)
         case G_IO_ERROR_TIMED_OUT:
         case G_IO_ERROR_CANCELLED:  // the probe's time limit
             return located(ErrorCode::NetworkUnavailable, kUnreachable, location, error.message);
+        case G_IO_ERROR_BUSY:
+            return located(ErrorCode::FileInUse, kDriveInUse, location, error.message);
         case G_IO_ERROR_NOT_FOUND: return located(ErrorCode::NotFound, kShareNotFound, location, error.message);
         case G_IO_ERROR_NOT_SUPPORTED:
             return located(ErrorCode::ProviderUnsupported, kUnsupported, location, error.message);
@@ -135,7 +138,31 @@ bool mount_volume(GFile* file, Probe& probe, ErrorPtr& error) {
     return mounted;
 }
 
+bool unmount(GMount* mount, Probe& probe, ErrorPtr& error) {
+    Answer answer;
+    g_mount_unmount_with_operation(mount, G_MOUNT_UNMOUNT_NONE, nullptr, probe.cancellable(), keep_answer, &answer);
+    probe.run(answer.done);
+    GError* raw = nullptr;
+    const bool unmounted = g_mount_unmount_with_operation_finish(mount, answer.result, &raw);
+    error.reset(raw);
+    return unmounted;
+}
+
 }  // namespace
+
+core::Result<void> gvfs_unmount_folder(const std::string& folder, std::string_view location,
+                                       std::chrono::milliseconds limit) {
+    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+    Probe probe(limit);
+    GError* raw = nullptr;
+    GObjectPtr<GMount> mount(g_file_find_enclosing_mount(file.get(), probe.cancellable(), &raw));
+    ErrorPtr error(raw);
+    if (!mount)
+        return core::fail(error ? network_error(*error, location)
+                                : located(core::ErrorCode::Internal, kFailed, location, "no mount holds the folder"));
+    if (!unmount(mount.get(), probe, error)) return core::fail(network_error(*error, location));
+    return {};
+}
 
 core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
                                             std::chrono::milliseconds limit) {

@@ -14,6 +14,7 @@
 #include "tervane/core/environment.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/platform/drive_records.hpp"
 
 namespace tervane::platform {
 class PlatformBridge;
@@ -27,7 +28,7 @@ struct BrowserBootstrap {
     std::string platform;
     std::string home;  // empty without a home folder
     std::vector<core::StandardLocation> standard_locations;
-    std::vector<core::json::Value> roots;  // the platform's drive list, as it gives it
+    std::vector<platform::BootstrapRoot> roots;  // the platform's drive roots, as it gives them
     std::vector<FavoriteItem> favorites;
     std::vector<RecentItem> recents;  // `exists` set
     std::optional<WindowSession> session;

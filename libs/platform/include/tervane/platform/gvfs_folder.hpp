@@ -21,4 +21,9 @@ inline constexpr auto kNetworkProbeLimit = std::chrono::seconds(30);
 core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
                                             std::chrono::milliseconds limit = kNetworkProbeLimit);
 
+// Unmounts the GVfs mount that holds `folder` (a folder of GVfs's FUSE bridge) as the desktop
+// does, never forced: a mount still in use answers FILE_IN_USE. Errors name `location`.
+core::Result<void> gvfs_unmount_folder(const std::string& folder, std::string_view location,
+                                       std::chrono::milliseconds limit = kNetworkProbeLimit);
+
 }  // namespace tervane::platform
