@@ -4,6 +4,7 @@
 #include "browsing/browsing_command_rows.hpp"
 #include "content/content_command_rows.hpp"
 #include "diagnostics/diagnostics_command_rows.hpp"
+#include "drives/drives_subsystem.hpp"
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
@@ -17,7 +18,7 @@ std::span<const Subsystem> installed_subsystems() {
     // A new subsystem is one line here; everything else it adds lives in its own folder.
     static const Subsystem subsystems[] = {
         kWindowsSubsystem, kSettingsSubsystem,         kBrowsingSubsystem,    kContentSubsystem, kOperationsSubsystem,
-        kTrashSubsystem,   kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem,
+        kTrashSubsystem,   kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem, kDrivesSubsystem,
     };
     return subsystems;
 }

@@ -16,18 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHomeReference = "$HOME";
 
-std::optional<fs::path> templates_folder(const core::Environment& environment) {
-    const auto home = environment.get("HOME");
-    if (!home || home->empty()) return std::nullopt;
-    const auto config_dir = core::xdg_base_directory(core::XdgBaseDirectory::config, environment);
-    if (!config_dir) return std::nullopt;
-    std::ifstream in(*config_dir / "user-dirs.dirs");
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return user_dir_from_config(text.str(), "TEMPLATES", *home);
-}
-
 std::string without_trailing_slash(const fs::path& path) {
     std::string text = path.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
@@ -58,9 +46,21 @@ std::optional<fs::path> user_dir_from_config(std::string_view text, std::string_
     return found;
 }
 
+std::optional<fs::path> xdg_user_dir(const core::Environment& environment, std::string_view key) {
+    const auto home = environment.get("HOME");
+    if (!home || home->empty()) return std::nullopt;
+    const auto config_dir = core::xdg_base_directory(core::XdgBaseDirectory::config, environment);
+    if (!config_dir) return std::nullopt;
+    std::ifstream in(*config_dir / "user-dirs.dirs");
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return user_dir_from_config(text.str(), key, *home);
+}
+
 std::vector<NewItemTemplate> list_new_templates(const core::Environment& environment) {
     std::vector<NewItemTemplate> out;
-    const auto folder = templates_folder(environment);
+    const auto folder = xdg_user_dir(environment, "TEMPLATES");
     if (!folder) return out;
     std::vector<fs::path> files;
     std::error_code failed;

@@ -29,6 +29,10 @@ struct NewItemTemplate {
 std::optional<std::filesystem::path> user_dir_from_config(std::string_view text, std::string_view key,
                                                           const std::filesystem::path& home);
 
+// The folder the user's user-dirs.dirs (in the config home) gives the key; none without a home
+// folder, the file or the key.
+std::optional<std::filesystem::path> xdg_user_dir(const core::Environment& environment, std::string_view key);
+
 // The folder's regular files (links followed), sorted by path as bytes, without hidden files,
 // "Thumbs.db" and "desktop.ini" (any case). Never fails: what cannot be read is left out.
 std::vector<NewItemTemplate> list_new_templates(const core::Environment& environment);
