@@ -97,11 +97,12 @@ const UdisksBlock* block_of(const std::optional<UdisksObjects>& udisks, const co
 }
 
 // A whole file system of a device, the root, or a network share; never a pseudo file system
-// (proc, tmpfs, cgroup, …) or a bind of one folder of a file system listed already.
+// (proc, tmpfs, cgroup, …), a bind of one folder of a file system listed already, or a
+// package's squashfs image (snaps, AppImages), which udisks2 hides too.
 bool lists_mount(const core::MountTableEntry& mount) {
     if (mount.mount_point == "/") return true;
     if (is_network_type(mount.fs_type)) return true;
-    return mount.source.starts_with("/dev/") && mount.root == "/";
+    return mount.source.starts_with("/dev/") && mount.root == "/" && mount.fs_type != "squashfs";
 }
 
 ListedDrive mounted_record(const core::MountTableEntry& mount, const std::optional<UdisksObjects>& udisks,
