@@ -12,12 +12,12 @@
 #include <chrono>
 #include <thread>
 
+#include "tervane/core/mount_table.hpp"
 #include "tervane/core/regular_file.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/platform/drive_rules.hpp"
 #include "tervane/platform/gvfs_folder.hpp"
 #include "tervane/platform/linux_platform.hpp"
-#include "tervane/core/mount_table.hpp"
 #include "udisks_service.hpp"
 
 namespace tervane::platform {
@@ -55,7 +55,7 @@ core::TervaneError located(ErrorCode code, std::string_view message, std::string
 }
 
 std::optional<VolumeSpace> statvfs_space(const std::string& mount_point) {
-    struct statvfs info {};
+    struct statvfs info{};
     if (::statvfs(mount_point.c_str(), &info) != 0) return std::nullopt;
     return VolumeSpace{static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize,
                        static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize};
@@ -120,8 +120,12 @@ core::Result<void> udisks_step(const std::string& object, const char* interface,
 // opens, or the drive is powered off when it has no tray.
 core::Result<void> eject_udisks_drive(const UdisksObjects& objects, const std::string& drive_object,
                                       std::string_view location) {
-    for (const std::string& block : mounted_filesystems_of(objects, drive_object))
-        if (auto done = udisks_step(block, kUdisksFilesystem, "Unmount", kEjectFailed, location); !done) return done;
+    for (const std::string& path : mounted_filesystems_of(objects, drive_object)) {
+        // A busy file system is named where it is mounted.
+        const UdisksBlock* block = objects.block_at(path);
+        const std::string_view at = block ? std::string_view(block->mount_points.front()) : location;
+        if (auto done = udisks_step(path, kUdisksFilesystem, "Unmount", kEjectFailed, at); !done) return done;
+    }
     for (const UdisksDrive& drive : objects.drives) {
         if (drive.object_path != drive_object) continue;
         if (drive.ejectable) return udisks_step(drive_object, kUdisksDrive, "Eject", kEjectFailed, location);
@@ -190,8 +194,8 @@ core::Result<void> mount_loop(const std::string& loop, std::string_view image) {
             bool mounted = true;
             for (const UdisksBlock* block : targets) {
                 if (!block->mount_points.empty()) continue;
-                const BusReply reply = call_udisks(block->object_path.c_str(), kUdisksFilesystem, "Mount",
-                                                   no_options(), G_VARIANT_TYPE("(s)"));
+                const BusReply reply = call_udisks(block->object_path.c_str(), kUdisksFilesystem, "Mount", no_options(),
+                                                   G_VARIANT_TYPE("(s)"));
                 if (!reply.value) {
                     failure = reply.error_text;
                     mounted = false;
@@ -245,7 +249,8 @@ core::Result<void> LinuxPlatform::unmount_drive(std::string_view drive_id) {
     return act_on_drive(drive_id, "be unmounted", [](const UdisksObjects&, const ListedDrive& drive) {
         // Only the file system: the stick stays listed and can be mounted again.
         if (drive.info.mount_state == "unmounted") return core::Result<void>();
-        return udisks_step(drive.block_object, kUdisksFilesystem, "Unmount", kUnmountFailed, drive_location(drive.info));
+        return udisks_step(drive.block_object, kUdisksFilesystem, "Unmount", kUnmountFailed,
+                           drive_location(drive.info));
     });
 }
 
@@ -258,9 +263,8 @@ core::Result<void> LinuxPlatform::eject_drive(std::string_view drive_id) {
 std::vector<MountInfo> LinuxPlatform::list_mounts() {
     const std::optional<UdisksObjects> objects = read_udisks_objects(kUdisksListLimitMs);
     if (!objects) return {};
-    return list_mount_records(*objects, [](const std::string& mount_point, const std::string&) {
-        return statvfs_space(mount_point);
-    });
+    return list_mount_records(
+        *objects, [](const std::string& mount_point, const std::string&) { return statvfs_space(mount_point); });
 }
 
 core::Result<MountInfo> LinuxPlatform::mount_volume(std::string_view id) {
@@ -269,8 +273,8 @@ core::Result<MountInfo> LinuxPlatform::mount_volume(std::string_view id) {
     const UdisksBlock* block = block_of_device(*objects, id);
     if (!block) return core::fail(located(ErrorCode::NotFound, kVolumeNotFound, id));
     if (block->mount_points.empty()) {
-        const BusReply reply =
-            call_udisks(block->object_path.c_str(), kUdisksFilesystem, "Mount", no_options(), G_VARIANT_TYPE("(s)"));
+        const BusReply reply = call_udisks(block->object_path.c_str(), kUdisksFilesystem, "Mount", no_options(),
+                                           G_VARIANT_TYPE("(s)"));
         if (!reply.value) return core::fail(udisks_action_error(reply.error_name, reply.error_text, kMountFailed, id));
     }
     for (MountInfo& info : list_mounts())
@@ -298,7 +302,7 @@ core::Result<void> LinuxPlatform::eject_volume(std::string_view id) {
 
 core::Result<void> LinuxPlatform::mount_disk_image(const Path& image) {
     const std::string path = image.string();
-    struct stat info {};
+    struct stat info{};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return core::fail(located(ErrorCode::NotFound, kImageMissing, path));
     const std::optional<std::string> extension = image_extension(image);
