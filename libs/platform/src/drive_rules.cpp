@@ -314,7 +314,8 @@ std::string format_byte_size(std::uint64_t bytes) {
         value /= 1024.0;
         ++unit;
     }
-    return value >= 100.0 ? fmt::format("{:.0f} {}", value, kUnits[unit]) : fmt::format("{:.1f} {}", value, kUnits[unit]);
+    return value >= 100.0 ? fmt::format("{:.0f} {}", value, kUnits[unit])
+                          : fmt::format("{:.1f} {}", value, kUnits[unit]);
 }
 
 core::TervaneError udisks_action_error(std::string_view error_name, std::string_view error_text,

@@ -46,8 +46,7 @@ core::TervaneError network_error(const GError& error, std::string_view location)
         case G_IO_ERROR_TIMED_OUT:
         case G_IO_ERROR_CANCELLED:  // the probe's time limit
             return located(ErrorCode::NetworkUnavailable, kUnreachable, location, error.message);
-        case G_IO_ERROR_BUSY:
-            return located(ErrorCode::FileInUse, kDriveInUse, location, error.message);
+        case G_IO_ERROR_BUSY: return located(ErrorCode::FileInUse, kDriveInUse, location, error.message);
         case G_IO_ERROR_NOT_FOUND: return located(ErrorCode::NotFound, kShareNotFound, location, error.message);
         case G_IO_ERROR_NOT_SUPPORTED:
             return located(ErrorCode::ProviderUnsupported, kUnsupported, location, error.message);

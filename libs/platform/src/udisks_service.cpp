@@ -146,10 +146,9 @@ UdisksObjects decode_udisks_objects(GVariant* managed) {
 }
 
 std::optional<UdisksObjects> read_udisks_objects(int timeout_ms) {
-    const BusReply reply =
-        call_system_bus_with_fds({kUdisksService, kManagerPath, "org.freedesktop.DBus.ObjectManager",
-                                  "GetManagedObjects", timeout_ms},
-                                 nullptr, nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"));
+    const BusReply reply = call_system_bus_with_fds(
+        {kUdisksService, kManagerPath, "org.freedesktop.DBus.ObjectManager", "GetManagedObjects", timeout_ms}, nullptr,
+        nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"));
     if (!reply.value) return std::nullopt;
     return decode_udisks_objects(reply.value.get());
 }

@@ -35,7 +35,6 @@ bool udisks_service_present(int timeout_ms);
 
 // One method of one object; `arguments` is sunk.
 BusReply call_udisks(const char* object_path, const char* interface, const char* method, GVariant* arguments,
-                     const GVariantType* reply_type, GUnixFDList* fds = nullptr,
-                     int timeout_ms = kUdisksActionLimitMs);
+                     const GVariantType* reply_type, GUnixFDList* fds = nullptr, int timeout_ms = kUdisksActionLimitMs);
 
 }  // namespace tervane::platform

@@ -101,7 +101,9 @@ DriveInfo record(std::string id, std::string name, std::string kind) {
 }
 
 TEST(DriveRules, RecordsJoinTheMountTableWithTheServicesObjects) {
-    const DriveSources sources{core::parse_mount_table(kMountInfo), scripted_objects(), {"/run/user/1000/gvfs/smb-share:server=nas,share=music"}};
+    const DriveSources sources{core::parse_mount_table(kMountInfo),
+                               scripted_objects(),
+                               {"/run/user/1000/gvfs/smb-share:server=nas,share=music"}};
     const auto listed = list_drive_records(sources, scripted_space);
 
     DriveInfo root = record("/", "Local Disk", "fixed");
@@ -231,8 +233,14 @@ TEST(DriveRules, ByteSizes) {
         std::string_view text;
     };
     const Case cases[] = {
-        {0, "0 B"},           {512, "512 B"},       {1023, "1023 B"},         {1024, "1.0 KB"},
-        {100ull << 20, "100 MB"}, {13207024435ull, "12.3 GB"}, {500ull << 30, "500 GB"}, {2048ull << 40, "2048 TB"},
+        {0, "0 B"},
+        {512, "512 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {100ull << 20, "100 MB"},
+        {13207024435ull, "12.3 GB"},
+        {500ull << 30, "500 GB"},
+        {2048ull << 40, "2048 TB"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_byte_size(c.bytes), c.text) << c.bytes;
 }

@@ -17,8 +17,9 @@ namespace tervane::desktop {
 std::span<const Subsystem> installed_subsystems() {
     // A new subsystem is one line here; everything else it adds lives in its own folder.
     static const Subsystem subsystems[] = {
-        kWindowsSubsystem, kSettingsSubsystem,         kBrowsingSubsystem,    kContentSubsystem, kOperationsSubsystem,
-        kTrashSubsystem,   kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem, kDrivesSubsystem,
+        kWindowsSubsystem,    kSettingsSubsystem, kBrowsingSubsystem,         kContentSubsystem,
+        kOperationsSubsystem, kTrashSubsystem,    kShellIntegrationSubsystem, kDiagnosticsSubsystem,
+        kNetworkSubsystem,    kArchiveSubsystem,  kDrivesSubsystem,
     };
     return subsystems;
 }

@@ -23,8 +23,8 @@ struct UserDirKey {
     std::string_view key;
 };
 constexpr UserDirKey kUserDirKeys[] = {
-    {"desktop"sv, "DESKTOP"sv}, {"documents"sv, "DOCUMENTS"sv}, {"downloads"sv, "DOWNLOAD"sv},
-    {"pictures"sv, "PICTURES"sv}, {"music"sv, "MUSIC"sv},       {"videos"sv, "VIDEOS"sv},
+    {"desktop"sv, "DESKTOP"sv},   {"documents"sv, "DOCUMENTS"sv}, {"downloads"sv, "DOWNLOAD"sv},
+    {"pictures"sv, "PICTURES"sv}, {"music"sv, "MUSIC"sv},         {"videos"sv, "VIDEOS"sv},
 };
 
 bool is_hidden(const platform::CloudRoot& root) { return root.value("hidden", false); }

@@ -13,7 +13,7 @@ inline constexpr const char* kMountTableFile = "/proc/self/mountinfo";
 struct MountTableEntry {
     unsigned major = 0;
     unsigned minor = 0;
-    std::string root;  // the folder of the file system mounted here ("/" for the whole of it)
+    std::string root;         // the folder of the file system mounted here ("/" for the whole of it)
     std::string mount_point;  // unescaped
     std::string fs_type;
     std::string source;

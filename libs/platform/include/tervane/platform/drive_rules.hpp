@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tervane/core/error.hpp"
-#include "tervane/platform/drive_records.hpp"
 #include "tervane/core/mount_table.hpp"
+#include "tervane/platform/drive_records.hpp"
 
 namespace tervane::platform {
 
