@@ -142,10 +142,9 @@ core::Result<void> BarePlatform::disconnect_network(std::string_view) { return u
 
 std::vector<CloudRoot> BarePlatform::get_cloud_roots() { return {}; }
 
-CloudFileStatus BarePlatform::get_cloud_file_status(const std::vector<CloudRoot>&, const Path& path) {
-    CloudFileStatus out;
-    out.path = path.string();
-    return out;
+// No placeholder state in the file system: the containing root alone.
+CloudFileStatus BarePlatform::get_cloud_file_status(const std::vector<CloudRoot>& roots, const Path& path) {
+    return cloud_file_state(roots, path.string(), 0);
 }
 
 core::Result<void> BarePlatform::open_system_file_manager(const std::optional<Path>&) {

@@ -1,5 +1,7 @@
 #include "tervane/platform/gvfs_folder.hpp"
 
+#include <dirent.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +20,7 @@ constexpr std::string_view kShareNotFound = "The network share could not be foun
 constexpr std::string_view kNotAFolder = "The network location is not a folder.";
 constexpr std::string_view kUnsupported = "Network locations are not supported on this platform.";
 constexpr std::string_view kFailed = "The network operation failed.";
+constexpr std::string_view kGvfsFuseType = "fuse.gvfsd-fuse";
 constexpr std::string_view kNoLocalPath = "GVfs gives this location no local path (its FUSE bridge is not running).";
 
 struct ErrorFree {
@@ -148,6 +151,22 @@ bool unmount(GMount* mount, Probe& probe, ErrorPtr& error) {
 }
 
 }  // namespace
+
+std::vector<std::string> gvfs_fuse_folders(const std::vector<core::MountTableEntry>& mounts) {
+    std::vector<std::string> out;
+    for (const core::MountTableEntry& mount : mounts) {
+        if (mount.fs_type != kGvfsFuseType) continue;
+        DIR* dir = ::opendir(mount.mount_point.c_str());
+        if (!dir) continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            out.push_back(mount.mount_point + "/" + std::string(name));
+        }
+        ::closedir(dir);
+    }
+    return out;
+}
 
 core::Result<void> gvfs_unmount_folder(const std::string& folder, std::string_view location,
                                        std::chrono::milliseconds limit) {

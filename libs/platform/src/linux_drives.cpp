@@ -3,7 +3,6 @@
 // GVfs mounts. Without the service the list comes from the mount table alone and nothing is
 // mounted, unmounted or ejected.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -41,7 +40,6 @@ constexpr std::string_view kImageRefused =
     "The disc image could not be mounted. The image may be corrupt, in use or unsupported.";
 constexpr std::string_view kNoImageSupport = "Mounting disc images is not supported on this platform.";
 constexpr std::string_view kNoFilesystemInImage = "the image holds no file system that can be mounted";
-constexpr std::string_view kGvfsFuseType = "fuse.gvfsd-fuse";
 constexpr const char* kUdisksManager = "/org/freedesktop/UDisks2/Manager";
 
 // A window's first data waits at most this long for the service.
@@ -61,23 +59,6 @@ std::optional<VolumeSpace> statvfs_space(const std::string& mount_point) {
                        static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize};
 }
 
-// The folders of GVfs's FUSE bridge: one per mount.
-std::vector<std::string> gvfs_folders(const std::vector<core::MountTableEntry>& mounts) {
-    std::vector<std::string> out;
-    for (const core::MountTableEntry& mount : mounts) {
-        if (mount.fs_type != kGvfsFuseType) continue;
-        DIR* dir = ::opendir(mount.mount_point.c_str());
-        if (!dir) continue;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            out.push_back(mount.mount_point + "/" + std::string(name));
-        }
-        ::closedir(dir);
-    }
-    return out;
-}
-
 struct DriveScan {
     std::optional<UdisksObjects> udisks;
     std::vector<ListedDrive> drives;
@@ -89,7 +70,7 @@ DriveScan scan_drives(int udisks_limit_ms, bool network_space) {
     DriveSources sources;
     sources.mounts = core::read_mount_table();
     sources.udisks = read_udisks_objects(udisks_limit_ms);
-    sources.gvfs_mounts = gvfs_folders(sources.mounts);
+    sources.gvfs_mounts = gvfs_fuse_folders(sources.mounts);
     const SpaceProbe space = [network_space](const std::string& mount_point, const std::string& kind) {
         if (!network_space && kind == "network") return std::optional<VolumeSpace>();
         return statvfs_space(mount_point);

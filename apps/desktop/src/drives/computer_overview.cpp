@@ -27,8 +27,6 @@ constexpr UserDirKey kUserDirKeys[] = {
     {"pictures"sv, "PICTURES"sv}, {"music"sv, "MUSIC"sv},         {"videos"sv, "VIDEOS"sv},
 };
 
-bool is_hidden(const platform::CloudRoot& root) { return root.value("hidden", false); }
-
 }  // namespace
 
 std::vector<core::StandardLocation> overview_folders(const core::Environment& environment) {
@@ -48,7 +46,7 @@ ComputerOverview build_computer_overview(platform::PlatformBridge& platform, con
     out.folders = overview_folders(environment);
     out.drives = platform.list_drives();
     for (const platform::CloudRoot& root : cloud_roots)
-        if (!is_hidden(root)) out.cloud_roots.push_back(root);
+        if (!root.hidden) out.cloud_roots.push_back(root);
     out.portable_devices.note = std::string(kPortableNote);
     out.portable_devices.fallback_label = std::string(kPortableFallback);
     return out;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "network/cloud_preferences.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
@@ -34,9 +35,11 @@ CommandTask<core::Result<platform::DriveInfo>> get_drive_info(CommandContext& co
 
 CommandTask<core::Result<ComputerOverview>> get_computer_overview(CommandContext& context,
                                                                   platform::PlatformBridge& platform,
-                                                                  const core::Environment& environment) {
-    co_return co_await context.blocking("Computer overview",
-                                        [&] { return build_computer_overview(platform, environment, {}); });
+                                                                  const core::Environment& environment,
+                                                                  const NetworkCloudStore& cloud) {
+    co_return co_await context.blocking("Computer overview", [&] {
+        return build_computer_overview(platform, environment, current_cloud_roots(cloud, platform));
+    });
 }
 
 CommandTask<core::Result<std::vector<platform::MountInfo>>> list_mounts(CommandContext& context,

@@ -8,6 +8,7 @@
 #include "dispatch/command_context.hpp"
 #include "dispatch/command_task.hpp"
 #include "drives/computer_overview.hpp"
+#include "network/network_cloud_store.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/platform/platform_bridge.hpp"
@@ -21,7 +22,8 @@ CommandTask<core::Result<platform::DriveInfo>> get_drive_info(CommandContext& co
                                                               platform::PlatformBridge& platform, std::string id);
 CommandTask<core::Result<ComputerOverview>> get_computer_overview(CommandContext& context,
                                                                   platform::PlatformBridge& platform,
-                                                                  const core::Environment& environment);
+                                                                  const core::Environment& environment,
+                                                                  const NetworkCloudStore& cloud);
 
 CommandTask<core::Result<std::vector<platform::MountInfo>>> list_mounts(CommandContext& context,
                                                                         platform::PlatformBridge& platform);

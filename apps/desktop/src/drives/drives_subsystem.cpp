@@ -2,6 +2,7 @@
 
 #include "dispatch/command_adapter.hpp"
 #include "drives/drive_commands.hpp"
+#include "network/network_injected.hpp"
 
 namespace tervane::desktop {
 namespace {

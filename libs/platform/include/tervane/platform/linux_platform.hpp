@@ -83,6 +83,9 @@ public:
     // An ISO, IMG or VHD file attached read-only as a loop device from a descriptor of the file,
     // then mounted.
     core::Result<void> mount_disk_image(const Path& image) override;
+    // The sync clients' folders from the environment, their files under $HOME and the config
+    // home, and rclone's and GVfs's mounts. Never fails; reads no network.
+    std::vector<CloudRoot> get_cloud_roots() override;
 
 private:
     std::shared_ptr<ExternalOpener> opener_;

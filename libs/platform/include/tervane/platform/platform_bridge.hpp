@@ -14,6 +14,7 @@
 
 #include "tervane/core/error.hpp"
 #include "tervane/platform/capabilities.hpp"
+#include "tervane/platform/cloud_roots.hpp"
 #include "tervane/platform/platform_records.hpp"
 #include "tervane/platform/system_appearance.hpp"
 

@@ -107,7 +107,6 @@ using DriveToolResult = core::json::Value;
 using NetworkResource = core::json::Value;
 using NetworkConnectRequest = core::json::Value;
 using NetworkConnection = core::json::Value;
-using CloudRoot = core::json::Value;
 
 }  // namespace tervane::platform
 

@@ -3,6 +3,7 @@
 
 export const COMMAND_NAMES = [
   "acknowledge_operation_recovery",
+  "add_custom_cloud_root",
   "archive_parent_location",
   "calculate_folder_sizes",
   "cancel_operation",
@@ -23,6 +24,9 @@ export const COMMAND_NAMES = [
   "get_app_info",
   "get_browser_bootstrap",
   "get_clipboard_files",
+  "get_cloud_actions",
+  "get_cloud_file_status",
+  "get_cloud_roots",
   "get_computer_overview",
   "get_drive_info",
   "get_favorites",
@@ -35,6 +39,7 @@ export const COMMAND_NAMES = [
   "get_tags_for_paths",
   "get_view_memory",
   "get_volume_key",
+  "hide_cloud_root",
   "import_settings",
   "import_tags",
   "list_archive_directory",
@@ -71,6 +76,7 @@ export const COMMAND_NAMES = [
   "prune_view_memory",
   "record_recent",
   "redo_operation",
+  "remove_custom_cloud_root",
   "remove_operation",
   "remove_recent",
   "remove_view_memory",
