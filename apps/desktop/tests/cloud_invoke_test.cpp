@@ -79,8 +79,11 @@ TEST_F(CloudInvoke, RootCommandsChangeThePreferencesAndTheFile) {
         {"remove_custom_cloud_root", {{"id", ""}}, "INVALID_INPUT", "A cloud root id is required.", {}},
         {"add_custom_cloud_root", {{"path", " "}}, "INVALID_INPUT", "Enter the path of an existing sync folder.", {}},
         {"add_custom_cloud_root", {{"path", file}}, "NOT_A_DIRECTORY", "The cloud folder path is not a folder.", file},
-        {"add_custom_cloud_root", {{"path", (root() / "gone").string()}}, "NOT_FOUND",
-         "The item or folder could not be found.", (root() / "gone").string()},
+        {"add_custom_cloud_root",
+         {{"path", (root() / "gone").string()}},
+         "NOT_FOUND",
+         "The item or folder could not be found.",
+         (root() / "gone").string()},
     };
     for (const Refusal& r : refusals) {
         const json::Value got = call(tool, r.command, r.args);
@@ -88,7 +91,7 @@ TEST_F(CloudInvoke, RootCommandsChangeThePreferencesAndTheFile) {
         EXPECT_EQ(got["reject"]["code"], r.code) << r.command;
         EXPECT_EQ(got["reject"]["message"], r.message) << r.command;
         EXPECT_EQ(got["reject"].contains("location") ? std::optional(got["reject"]["location"].get<std::string>())
-                                                      : std::nullopt,
+                                                     : std::nullopt,
                   r.location)
             << r.command;
     }
@@ -138,22 +141,24 @@ TEST_F(CloudInvoke, StatusesAndActionsFollowTheRoots) {
     const json::Value states = call(tool, "get_cloud_file_status", {{"paths", paths}})["resolve"];
     EXPECT_EQ(states.size(), 3998u) << "a blank, a repeat and one past the cap are not answered";
     EXPECT_FALSE(states.contains(root().string() + "/past-the-cap"));
-    EXPECT_EQ(states[inside], json::parse(R"({"path":")" + inside + R"(","cloud":true,"provider":"dropbox","rootId":")" +
-                                          dropbox_id() +
-                                          R"(","onlineOnly":false,"alwaysKeep":false,"availability":"available",)"
-                                          R"("attributes":[],"label":"Available on this device",)"
-                                          R"("detail":"Synced with Dropbox."})")
-                                  .value());
+    EXPECT_EQ(states[inside],
+              json::parse(R"({"path":")" + inside + R"(","cloud":true,"provider":"dropbox","rootId":")" + dropbox_id() +
+                          R"(","onlineOnly":false,"alwaysKeep":false,"availability":"available",)"
+                          R"("attributes":[],"label":"Available on this device",)"
+                          R"("detail":"Synced with Dropbox."})")
+                  .value());
     EXPECT_EQ(states[outside]["cloud"], false);
     EXPECT_FALSE(states[outside].contains("label"));
 
     const json::Value actions = call(tool, "get_cloud_actions", {{"paths", {outside, inside}}})["resolve"];
-    EXPECT_EQ(actions, json::parse(R"([{"id":"open-folder","label":"Open provider folder","kind":"open-folder",)"
-                                   R"("target":")" + (home() / "Dropbox").string() +
-                                   R"(","detail":"Open the local Dropbox sync folder."},)"
-                                   R"({"id":"open-web","label":"Open web","kind":"open-web",)"
-                                   R"("target":"https://www.dropbox.com/home","detail":"Open Dropbox in your browser."}])")
-                           .value());
+    EXPECT_EQ(actions,
+              json::parse(R"([{"id":"open-folder","label":"Open provider folder","kind":"open-folder",)"
+                          R"("target":")" +
+                          (home() / "Dropbox").string() +
+                          R"(","detail":"Open the local Dropbox sync folder."},)"
+                          R"({"id":"open-web","label":"Open web","kind":"open-web",)"
+                          R"("target":"https://www.dropbox.com/home","detail":"Open Dropbox in your browser."}])")
+                  .value());
     EXPECT_EQ(call(tool, "get_cloud_actions", {{"paths", {outside}}})["resolve"], json::Value::array());
 }
 

@@ -170,8 +170,8 @@ std::vector<CloudRoot> detect_windows_cloud_roots(const CloudDetectionSources& s
     for (const auto& base : {local, roaming})
         if (base)
             for (const ClientConfig& config : kClientConfigs)
-                detection.client_config(config, *base + "\\" + std::string(config.folder) + "\\" +
-                                                    std::string(config.file));
+                detection.client_config(config,
+                                        *base + "\\" + std::string(config.folder) + "\\" + std::string(config.file));
     if (auto value = detection.variable("GOOGLE_DRIVE_PATH")) detection.add("google-drive", *value, "env");
     return detection.finish();
 }

@@ -78,13 +78,28 @@ std::string contained_text(std::string_view pattern, std::string_view label) {
 // A verb's label as the provider verbs are matched: ASCII lower case.
 bool names_cloud_action(const ShellVerb& verb) {
     constexpr std::array kLabels = {
-        "always keep on this device"sv, "free up space"sv, "keep on this device"sv, "keep on device"sv,
-        "available offline"sv, "make available offline"sv, "copy link"sv, "share"sv, "version history"sv,
-        "open online"sv, "view online"sv, "sync"sv, "onedrive"sv, "icloud"sv, "dropbox"sv, "google drive"sv,
-        "nextcloud"sv, "owncloud"sv, "restore previous versions"sv,
+        "always keep on this device"sv,
+        "free up space"sv,
+        "keep on this device"sv,
+        "keep on device"sv,
+        "available offline"sv,
+        "make available offline"sv,
+        "copy link"sv,
+        "share"sv,
+        "version history"sv,
+        "open online"sv,
+        "view online"sv,
+        "sync"sv,
+        "onedrive"sv,
+        "icloud"sv,
+        "dropbox"sv,
+        "google drive"sv,
+        "nextcloud"sv,
+        "owncloud"sv,
+        "restore previous versions"sv,
     };
-    constexpr std::array kCanonical = {"keepondevice"sv, "freeupspace"sv, "alwayskeep"sv, "sharelink"sv,
-                                       "copylink"sv, "versionhistory"sv, "openonline"sv};
+    constexpr std::array kCanonical = {"keepondevice"sv, "freeupspace"sv,    "alwayskeep"sv, "sharelink"sv,
+                                       "copylink"sv,     "versionhistory"sv, "openonline"sv};
     const std::string label = core::ascii_lower(verb.value("label", std::string()));
     if (std::ranges::any_of(kLabels, [&](std::string_view word) { return label.find(word) != std::string::npos; }))
         return true;
@@ -131,8 +146,8 @@ std::vector<CloudRoot> finalize_cloud_roots(std::vector<CloudRoot> roots, const 
     for (CloudRoot& root : roots) {
         std::string key = core::path_compare_key(root.path, paths.dialect);
         if (key.empty()) continue;
-        std::optional<FolderIdentity> identity =
-            root.exists && paths.probe ? paths.probe(root.path) : std::optional<FolderIdentity>();
+        std::optional<FolderIdentity> identity = root.exists && paths.probe ? paths.probe(root.path)
+                                                                            : std::optional<FolderIdentity>();
         const auto twin = std::ranges::find_if(kept, [&](const Kept& earlier) {
             return earlier.key == key || (identity && earlier.identity && *identity == *earlier.identity);
         });
@@ -147,7 +162,8 @@ std::vector<CloudRoot> finalize_cloud_roots(std::vector<CloudRoot> roots, const 
         if (k.root.exists && k.root.source != "custom") found.insert({k.root.provider, k.root.kind});
     std::vector<CloudRoot> out;
     for (Kept& k : kept) {
-        const bool stale = k.root.source != "custom" && !k.root.exists && found.contains({k.root.provider, k.root.kind});
+        const bool stale = k.root.source != "custom" && !k.root.exists &&
+                           found.contains({k.root.provider, k.root.kind});
         if (!stale) out.push_back(std::move(k.root));
     }
     return out;
@@ -214,8 +230,8 @@ CloudFileStatus cloud_file_state(const std::vector<CloudRoot>& roots, std::strin
         if ((attributes & bit) != 0) out.attributes.emplace_back(name);
     const bool pinned = (attributes & kAttributePinned) != 0;
     out.always_keep = pinned;
-    out.online_only =
-        !pinned && (attributes & (kAttributeOffline | kAttributeRecallOnOpen | kAttributeRecallOnDataAccess)) != 0;
+    out.online_only = !pinned &&
+                      (attributes & (kAttributeOffline | kAttributeRecallOnOpen | kAttributeRecallOnDataAccess)) != 0;
     out.cloud = !out.attributes.empty() || root != nullptr;
     if (root) {
         out.provider = root->provider;
@@ -266,8 +282,8 @@ void collect_cloud_actions(const std::vector<ShellVerb>& verbs, std::vector<Clou
     }
 }
 
-std::vector<CloudAction> fallback_cloud_actions(const std::vector<CloudRoot>& roots,
-                                                std::span<const std::string> paths, core::PathDialect dialect) {
+std::vector<CloudAction> fallback_cloud_actions(const std::vector<CloudRoot>& roots, std::span<const std::string> paths,
+                                                core::PathDialect dialect) {
     std::vector<CloudAction> out;
     for (const std::string& path : paths) {
         const CloudRoot* root = find_cloud_root_for_path(roots, path, dialect);

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kMaxClientFileBytes = 1 << 20;
 
 std::optional<FolderIdentity> folder_identity(const std::string& path) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
     return FolderIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }

@@ -53,7 +53,7 @@ protected:
     std::vector<CloudRoot> detect(const std::vector<core::MountTableEntry>& mounts = {},
                                   const std::vector<std::string>& gvfs = {}) {
         CloudDetectionSources sources{env_, read_file, CloudPaths{host_folder_probe(), core::PathDialect::posix},
-                                      {}, mounts, gvfs};
+                                      {},   mounts,    gvfs};
         return detect_linux_cloud_roots(sources);
     }
     test_support::TempDir dir_;
@@ -66,23 +66,29 @@ TEST_F(LinuxDetection, SourcesComeInTheirOrder) {
     fs::create_directories(home() / "Work Box");
     fs::create_directories(dir_ / "gdrive");
     fs::create_directories(dir_ / "od");
-    write(home() / ".dropbox" / "info.json",
-          R"({"personal":{"path":"  )" + (home() / "Dropbox").string() +
-              R"(  "},"business":{"path":")" + (home() / "Work Box").string() +
-              R"("},"Team":{"path":"   "},"other":{"path":"/x"}})");
+    write(home() / ".dropbox" / "info.json", R"({"personal":{"path":"  )" + (home() / "Dropbox").string() +
+                                                 R"(  "},"business":{"path":")" + (home() / "Work Box").string() +
+                                                 R"("},"Team":{"path":"   "},"other":{"path":"/x"}})");
     write(config() / "Nextcloud" / "nextcloud.cfg",
           "[Accounts]\n0\\Folders\\1\\localFolder=/nowhere\n"
-          "0\\localFolder=\"" + (home() / "Nextcloud").string() + "\"\n"
-          "  1\\localFolder=" + (dir_ / "nc2").string() + "\n"
-          "1\\localFolder=" + (dir_ / "nc2").string() + "\n");
+          "0\\localFolder=\"" +
+              (home() / "Nextcloud").string() +
+              "\"\n"
+              "  1\\localFolder=" +
+              (dir_ / "nc2").string() +
+              "\n"
+              "1\\localFolder=" +
+              (dir_ / "nc2").string() + "\n");
     write(config() / "rclone" / "rclone.conf",
           "[gdrive]\ntype = drive\nscope = drive\n\n[od]\n type=onedrive\n[s3]\ntype = s3\n");
     env_.set("OneDriveCommercial", (dir_ / "missing-business").string());
     env_.set("GOOGLE_DRIVE_PATH", (dir_ / "gdrive").string());
-    const auto mounts = core::parse_mount_table(
-        "50 22 0:60 / " + (dir_ / "gdrive").string() + " rw - fuse.rclone gdrive: rw\n"
-        "51 22 0:61 / " + (dir_ / "od").string() + " rw - fuse.rclone od:Documents rw\n"
-        "52 22 0:62 / /mnt/s3 rw - fuse.rclone s3:bucket rw\n");
+    const auto mounts = core::parse_mount_table("50 22 0:60 / " + (dir_ / "gdrive").string() +
+                                                " rw - fuse.rclone gdrive: rw\n"
+                                                "51 22 0:61 / " +
+                                                (dir_ / "od").string() +
+                                                " rw - fuse.rclone od:Documents rw\n"
+                                                "52 22 0:62 / /mnt/s3 rw - fuse.rclone s3:bucket rw\n");
     const fs::path gvfs = dir_ / "gvfs" / "google-drive:host=gmail.com,user=ann";
     fs::create_directories(gvfs);
     const auto roots = detect(mounts, {gvfs.string(), (dir_ / "gvfs" / "smb-share:server=nas,share=docs").string()});
@@ -123,8 +129,8 @@ TEST_F(LinuxDetection, TwoPathsOfOneFolderAreOneRoot) {
 }
 
 TEST(WindowsDetection, EnvironmentRegistryKnownFoldersAndFiles) {
-    const std::set<std::string> folders = {R"(C:\Users\Ann\OneDrive)", R"(C:\Users\Ann\iCloudDrive)",
-                                           R"(D:\Biz)", R"(C:\Users\Ann\Google Drive)"};
+    const std::set<std::string> folders = {R"(C:\Users\Ann\OneDrive)", R"(C:\Users\Ann\iCloudDrive)", R"(D:\Biz)",
+                                           R"(C:\Users\Ann\Google Drive)"};
     const std::map<std::string, std::string> files = {
         {R"(C:\Users\Ann\AppData\Local\Dropbox\info.json)", R"({"business":{"path":"E:\\Work"}})"},
         {R"(C:\Users\Ann\AppData\Roaming\ownCloud\owncloud.cfg)", "0\\localFolder=F:\\Own\n"},
@@ -204,7 +210,8 @@ TEST(CloudRoots, MergeAddsCustomRootsOnceAndMarksHiddenOnes) {
 }
 
 TEST(CloudRoots, ItemStatesByRootAndAttributes) {
-    std::vector<CloudRoot> roots = {root_at("onedrive", "/c/OneDrive", false), root_at("dropbox", "/c/OneDrive/Deep", true)};
+    std::vector<CloudRoot> roots = {root_at("onedrive", "/c/OneDrive", false),
+                                    root_at("dropbox", "/c/OneDrive/Deep", true)};
     roots[0].label = "OneDrive";
     roots[0].id = "onedrive:1";
     roots[1].label = "Dropbox";
@@ -218,14 +225,37 @@ TEST(CloudRoots, ItemStatesByRootAndAttributes) {
     };
     const Case cases[] = {
         {"/elsewhere/a", 0, false, "available", std::nullopt, std::nullopt, std::nullopt, {}},
-        {"/elsewhere/a", kAttributeUnpinned, true, "available", "Available on this device", std::nullopt,
-         std::nullopt, {"unpinned"}},
-        {"/c/OneDrive/a.txt", 0, true, "available", "Available on this device", "Synced with OneDrive.",
-         "onedrive", {}},
-        {"/c/OneDrive/Deep/b", kAttributePinned | kAttributeOffline, true, "always-available", "Always available",
-         "Kept on this device by Dropbox.", "dropbox", {"pinned", "offline"}},
-        {"/c/OneDrive/c", kAttributeRecallOnDataAccess, true, "online-only", "Online only",
-         "Stored online by OneDrive. Opening the file downloads it to this device.", "onedrive",
+        {"/elsewhere/a",
+         kAttributeUnpinned,
+         true,
+         "available",
+         "Available on this device",
+         std::nullopt,
+         std::nullopt,
+         {"unpinned"}},
+        {"/c/OneDrive/a.txt",
+         0,
+         true,
+         "available",
+         "Available on this device",
+         "Synced with OneDrive.",
+         "onedrive",
+         {}},
+        {"/c/OneDrive/Deep/b",
+         kAttributePinned | kAttributeOffline,
+         true,
+         "always-available",
+         "Always available",
+         "Kept on this device by Dropbox.",
+         "dropbox",
+         {"pinned", "offline"}},
+        {"/c/OneDrive/c",
+         kAttributeRecallOnDataAccess,
+         true,
+         "online-only",
+         "Online only",
+         "Stored online by OneDrive. Opening the file downloads it to this device.",
+         "onedrive",
          {"recall-on-data-access"}},
         {"/c/onedrive/a", 0, false, "available", std::nullopt, std::nullopt, std::nullopt, {}},
     };
@@ -251,7 +281,8 @@ TEST(CloudRoots, ActionsFromProviderVerbsElseTheRootsFallbacks) {
         {"id":5,"label":"Dropbox","isSeparator":false,"isSubmenu":true,"disabled":false,"children":[]},
         {"id":6,"label":"Free up space","isSeparator":false,"isSubmenu":false,"children":[],"disabled":true},
         {"id":7,"label":"x","isSeparator":false,"isSubmenu":false,"children":[],"disabled":false,"canonical":"CopyLink"}
-    ])").value();
+    ])")
+                           .value();
     std::vector<CloudAction> actions;
     std::set<std::uint32_t> taken;
     collect_cloud_actions(verbs.get<std::vector<ShellVerb>>(), actions, taken);

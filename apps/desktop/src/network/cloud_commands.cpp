@@ -35,8 +35,8 @@ core::Result<std::string> existing_folder(const std::string& typed, const core::
     const auto status = std::filesystem::status(*parsed, failed);
     if (failed) return core::fail(core::error_from_errno(failed.value(), *parsed));
     if (!std::filesystem::is_directory(status))
-        return core::fail(core::with_location(core::new_tervane_error(core::ErrorCode::NotADirectory, kNotAFolder),
-                                              *parsed));
+        return core::fail(
+            core::with_location(core::new_tervane_error(core::ErrorCode::NotADirectory, kNotAFolder), *parsed));
     return parsed;
 }
 
@@ -48,8 +48,7 @@ CommandTask<core::Result<CloudRoots>> get_cloud_roots(CommandContext& context, N
 }
 
 CommandTask<core::Result<CloudRoots>> hide_cloud_root(CommandContext& context, NetworkCloudStore& store,
-                                                      platform::PlatformBridge& platform, std::string id,
-                                                      bool hidden) {
+                                                      platform::PlatformBridge& platform, std::string id, bool hidden) {
     const std::string trimmed(core::trim_blanks(id));
     if (trimmed.empty()) co_return invalid(kIdRequired);
     co_return co_await context.blocking("Cloud root preference", [&] {

@@ -26,8 +26,7 @@ using CloudRoots = std::vector<platform::CloudRoot>;
 CommandTask<core::Result<CloudRoots>> get_cloud_roots(CommandContext& context, NetworkCloudStore& store,
                                                       platform::PlatformBridge& platform);
 CommandTask<core::Result<CloudRoots>> hide_cloud_root(CommandContext& context, NetworkCloudStore& store,
-                                                      platform::PlatformBridge& platform, std::string id,
-                                                      bool hidden);
+                                                      platform::PlatformBridge& platform, std::string id, bool hidden);
 CommandTask<core::Result<CloudRoots>> add_custom_cloud_root(CommandContext& context, NetworkCloudStore& store,
                                                             platform::PlatformBridge& platform,
                                                             const core::Environment& environment, std::string path,

@@ -36,8 +36,7 @@ core::Result<CloudPreferences> change_cloud_preferences(NetworkCloudStore& store
     next = normalized_cloud_preferences(std::move(next));
     std::error_code failed;
     std::filesystem::create_directories(store.cloud_path.parent_path(), failed);
-    if (failed)
-        return core::fail(core::error_from_errno(failed.value(), store.cloud_path.parent_path().string()));
+    if (failed) return core::fail(core::error_from_errno(failed.value(), store.cloud_path.parent_path().string()));
     if (auto written = core::write_file_atomically(store.cloud_path, cloud_preferences_text(next)); !written)
         return core::fail(written.error());
     store.cloud.replace(next);

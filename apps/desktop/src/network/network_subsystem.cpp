@@ -6,6 +6,7 @@
 #include "network/cloud_commands.hpp"
 #include "network/network_cloud_store.hpp"
 #include "network/network_injected.hpp"
+#include "network/saved_servers.hpp"
 #include "settings/settings_injected.hpp"
 
 namespace tervane::desktop {
@@ -25,6 +26,10 @@ std::span<const CommandEntry> network_command_rows() {
         {"get_cloud_file_status", CommandKind::async, adapt(get_cloud_file_status, "paths"), nullptr,
          "Cloud file status"},
         {"get_cloud_actions", CommandKind::async, adapt(get_cloud_actions, "paths"), nullptr, "Cloud actions"},
+        // Servers the user connected to
+        {"get_recent_servers", CommandKind::async, adapt(get_recent_servers)},
+        {"remove_recent_server", CommandKind::async, adapt(remove_recent_server, "uri")},
+        {"clear_recent_servers", CommandKind::async, adapt(clear_recent_servers)},
     };
     return rows;
 }

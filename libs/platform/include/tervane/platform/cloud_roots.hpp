@@ -112,8 +112,7 @@ void collect_cloud_actions(const std::vector<ShellVerb>& verbs, std::vector<Clou
                            std::set<std::uint32_t>& taken);
 
 // For the first path inside a root: open its folder, and its web page when it has one.
-std::vector<CloudAction> fallback_cloud_actions(const std::vector<CloudRoot>& roots,
-                                                std::span<const std::string> paths,
+std::vector<CloudAction> fallback_cloud_actions(const std::vector<CloudRoot>& roots, std::span<const std::string> paths,
                                                 core::PathDialect dialect = core::kHostPathDialect);
 
 }  // namespace tervane::platform
@@ -125,10 +124,17 @@ struct Fields<platform::CloudRoot> {
     using T = platform::CloudRoot;
     static constexpr std::string_view name = "CloudRoot";
     static constexpr auto list = std::tuple{
-        field("id", &T::id),         field("provider", &T::provider), field("label", &T::label),
-        field("path", &T::path),     field("kind", &T::kind),         field("icon", &T::icon),
-        field("exists", &T::exists), field("hidden", &T::hidden),     field("webUrl", &T::web_url, omit_empty),
-        field("detail", &T::detail, omit_empty), field("source", &T::source),
+        field("id", &T::id),
+        field("provider", &T::provider),
+        field("label", &T::label),
+        field("path", &T::path),
+        field("kind", &T::kind),
+        field("icon", &T::icon),
+        field("exists", &T::exists),
+        field("hidden", &T::hidden),
+        field("webUrl", &T::web_url, omit_empty),
+        field("detail", &T::detail, omit_empty),
+        field("source", &T::source),
     };
 };
 
