@@ -24,10 +24,11 @@ using testing::RunningInvoke;
 class SavedServersInvoke : public testing::StoreTest {
 protected:
     SavedServersInvoke() {
-        testing::write_file(network_file(),
-                            R"({"servers":[{"uri":"\\\\nas\\media","label":"\\\\nas\\media","lastUsedMs":3},)"
-                            R"({"uri":"smb://a","label":"a","lastUsedMs":2},{"uri":"smb://b","label":"b","lastUsedMs":1},)"
-                            R"({"uri":"smb://c","label":"c","lastUsedMs":0}],"other":1})");
+        testing::write_file(
+            network_file(),
+            R"({"servers":[{"uri":"\\\\nas\\media","label":"\\\\nas\\media","lastUsedMs":3},)"
+            R"({"uri":"smb://a","label":"a","lastUsedMs":2},{"uri":"smb://b","label":"b","lastUsedMs":1},)"
+            R"({"uri":"smb://c","label":"c","lastUsedMs":0}],"other":1})");
     }
     std::filesystem::path network_file() const { return root() / "config" / "network.json"; }
     void send(RunningInvoke& tool, const std::string& command, const json::Value& args) {

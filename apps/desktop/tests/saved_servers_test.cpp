@@ -15,11 +15,8 @@ TEST(SavedServers, Labels) {
         std::string_view uri, label;
     };
     const Case cases[] = {
-        {R"(\\nas\media)", R"(\\nas\media)"},
-        {"smb://user@host/share/", "host/share"},
-        {"smb://user@", "smb://user@"},
-        {"  sftp://box//  ", "box"},
-        {"dav://a@b@host/x", "host/x"},
+        {R"(\\nas\media)", R"(\\nas\media)"}, {"smb://user@host/share/", "host/share"}, {"smb://user@", "smb://user@"},
+        {"  sftp://box//  ", "box"},          {"dav://a@b@host/x", "host/x"},
     };
     for (const Case& c : cases) EXPECT_EQ(server_label(c.uri), c.label) << c.uri;
     EXPECT_EQ(without_user("smb://ann@nas/docs/@x"), "smb://nas/docs/@x");
@@ -42,8 +39,8 @@ TEST_F(SavedServersStore, RecordingKeepsOneEntryPerAddressNewestFirst) {
     ASSERT_TRUE(record_recent_server(store_, clock_, R"(\\NAS\Media)"));
     ASSERT_TRUE(record_recent_server(store_, clock_, "smb://ann@host/share"));
     ASSERT_TRUE(record_recent_server(store_, clock_, R"( \\nas\media )"));
-    EXPECT_EQ(store_.servers.snapshot().servers,
-              (std::vector<RecentServer>{{R"(\\nas\media)", R"(\\nas\media)", 1002}, {"smb://host/share", "host/share", 1001}}));
+    EXPECT_EQ(store_.servers.snapshot().servers, (std::vector<RecentServer>{{R"(\\nas\media)", R"(\\nas\media)", 1002},
+                                                                            {"smb://host/share", "host/share", 1001}}));
     EXPECT_EQ(testing::read_file(root() / "config" / "network.json"),
               "{\n  \"servers\": [\n    {\n      \"uri\": \"\\\\\\\\nas\\\\media\",\n      \"label\": "
               "\"\\\\\\\\nas\\\\media\",\n      \"lastUsedMs\": 1002\n    },\n    {\n      \"uri\": "

@@ -167,11 +167,12 @@ std::vector<CloudRoot> detect_windows_cloud_roots(const CloudDetectionSources& s
         for (const auto& base : {local, roaming})
             if (base) detection.dropbox_file(*base + "\\Dropbox\\info.json");
     }
-    for (const auto& base : {local, roaming})
-        if (base)
-            for (const ClientConfig& config : kClientConfigs)
-                detection.client_config(config,
-                                        *base + "\\" + std::string(config.folder) + "\\" + std::string(config.file));
+    for (const std::optional<std::string>& base : {local, roaming}) {
+        if (!base) continue;
+        for (const ClientConfig& config : kClientConfigs)
+            detection.client_config(config,
+                                    *base + "\\" + std::string(config.folder) + "\\" + std::string(config.file));
+    }
     if (auto value = detection.variable("GOOGLE_DRIVE_PATH")) detection.add("google-drive", *value, "env");
     return detection.finish();
 }

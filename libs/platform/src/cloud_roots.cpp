@@ -269,15 +269,15 @@ void collect_cloud_actions(const std::vector<ShellVerb>& verbs, std::vector<Clou
         if (!names_cloud_action(verb)) continue;
         taken.insert(command);
         const auto canonical = verb.find("canonical");
+        std::optional<std::string> detail;
+        if (canonical != verb.end() && canonical->is_string()) detail = canonical->get<std::string>();
         actions.push_back(CloudAction{
             .id = "shell:" + std::to_string(command),
             .label = verb.value("label", std::string()),
             .kind = "shell",
             .command_id = command,
             .target = std::nullopt,
-            .detail = canonical != verb.end() && canonical->is_string()
-                          ? std::optional<std::string>(canonical->get<std::string>())
-                          : std::nullopt,
+            .detail = std::move(detail),
         });
     }
 }

@@ -110,7 +110,7 @@ ListedDrive mounted_record(const core::MountTableEntry& mount, const std::option
     ListedDrive out;
     DriveInfo& info = out.info;
     const UdisksBlock* block = block_of(udisks, mount);
-    const UdisksDrive* drive = block ? udisks->drive_of(*block) : nullptr;
+    const UdisksDrive* drive = block && udisks ? udisks->drive_of(*block) : nullptr;
     info.id = info.mount_point = info.mount_label = mount.mount_point;
     info.fs_type = mount.fs_type;
     info.kind = is_network_type(mount.fs_type) ? "network" : drive_kind(drive);

@@ -21,8 +21,8 @@ std::optional<FolderIdentity> folder_identity(const std::string& path) {
 
 std::optional<std::string> read_small_file(const std::string& path) {
     auto text = core::read_regular_file_within(path, kMaxClientFileBytes);
-    if (!text || !*text) return std::nullopt;
-    return std::move(**text);
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ std::span<const CommandEntry> network_command_rows() {
          "Cloud file status"},
         {"get_cloud_actions", CommandKind::async, adapt(get_cloud_actions, "paths"), nullptr, "Cloud actions"},
         // Servers the user connected to
-        {"get_recent_servers", CommandKind::async, adapt(get_recent_servers)},
-        {"remove_recent_server", CommandKind::async, adapt(remove_recent_server, "uri")},
-        {"clear_recent_servers", CommandKind::async, adapt(clear_recent_servers)},
+        {"get_recent_servers", CommandKind::blocking, adapt(get_recent_servers)},
+        {"remove_recent_server", CommandKind::blocking, adapt(remove_recent_server, "uri")},
+        {"clear_recent_servers", CommandKind::blocking, adapt(clear_recent_servers)},
     };
     return rows;
 }

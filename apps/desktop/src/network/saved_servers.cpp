@@ -25,8 +25,7 @@ core::Result<SavedServers> change_saved_servers(NetworkCloudStore& store,
     store.servers.replace(next);
     std::error_code failed;
     std::filesystem::create_directories(store.network_path.parent_path(), failed);
-    if (failed)
-        return core::fail(core::error_from_errno(failed.value(), store.network_path.parent_path().string()));
+    if (failed) return core::fail(core::error_from_errno(failed.value(), store.network_path.parent_path().string()));
     if (auto written = core::write_file_atomically(store.network_path, core::json::to_pretty(next)); !written)
         return core::fail(written.error());
     return next;
@@ -51,7 +50,8 @@ std::string without_user(std::string_view uri) {
     if (scheme == std::string_view::npos) return std::string(uri);
     const std::size_t host = scheme + kSchemeMark.size();
     const std::size_t end = uri.find('/', host);
-    const std::string_view authority = uri.substr(host, end == std::string_view::npos ? std::string_view::npos : end - host);
+    const std::string_view authority = uri.substr(host,
+                                                  end == std::string_view::npos ? std::string_view::npos : end - host);
     const std::size_t at = authority.rfind('@');
     if (at == std::string_view::npos) return std::string(uri);
     return std::string(uri.substr(0, host)) + std::string(uri.substr(host + at + 1));
@@ -71,28 +71,23 @@ core::Result<void> record_recent_server(NetworkCloudStore& store, const core::Cl
     return {};
 }
 
-CommandTask<core::Result<std::vector<RecentServer>>> get_recent_servers(const NetworkCloudStore& store) {
-    co_return store.servers.snapshot().servers;
+std::vector<RecentServer> get_recent_servers(const NetworkCloudStore& store) {
+    return store.servers.snapshot().servers;
 }
 
-CommandTask<core::Result<std::vector<RecentServer>>> remove_recent_server(CommandContext& context,
-                                                                          NetworkCloudStore& store, std::string uri) {
-    co_return co_await context.blocking("Recent servers", [&]() -> core::Result<std::vector<RecentServer>> {
-        auto saved = change_saved_servers(store, [&](SavedServers& list) {
-            std::erase_if(list.servers,
-                          [&](const RecentServer& server) { return core::equals_ascii_ignore_case(server.uri, uri); });
-        });
-        if (!saved) return core::fail(saved.error());
-        return std::move(saved->servers);
+core::Result<std::vector<RecentServer>> remove_recent_server(NetworkCloudStore& store, const std::string& uri) {
+    auto saved = change_saved_servers(store, [&](SavedServers& list) {
+        std::erase_if(list.servers,
+                      [&](const RecentServer& server) { return core::equals_ascii_ignore_case(server.uri, uri); });
     });
+    if (!saved) return core::fail(saved.error());
+    return std::move(saved->servers);
 }
 
-CommandTask<core::Result<void>> clear_recent_servers(CommandContext& context, NetworkCloudStore& store) {
-    co_return co_await context.blocking("Recent servers", [&]() -> core::Result<void> {
-        auto saved = change_saved_servers(store, [](SavedServers& list) { list.servers.clear(); });
-        if (!saved) return core::fail(saved.error());
-        return {};
-    });
+core::Result<void> clear_recent_servers(NetworkCloudStore& store) {
+    auto saved = change_saved_servers(store, [](SavedServers& list) { list.servers.clear(); });
+    if (!saved) return core::fail(saved.error());
+    return {};
 }
 
 }  // namespace tervane::desktop

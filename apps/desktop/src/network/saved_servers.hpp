@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dispatch/command_context.hpp"
-#include "dispatch/command_task.hpp"
 #include "network/network_cloud_store.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
@@ -28,11 +26,9 @@ std::string without_user(std::string_view uri);
 // most 30) and saves the file.
 core::Result<void> record_recent_server(NetworkCloudStore& store, const core::Clock& clock, std::string_view uri);
 
-// Commands; the saves run on the blocking pool. A failed save is the answer; the list in memory
-// keeps the change.
-CommandTask<core::Result<std::vector<RecentServer>>> get_recent_servers(const NetworkCloudStore& store);
-CommandTask<core::Result<std::vector<RecentServer>>> remove_recent_server(CommandContext& context,
-                                                                          NetworkCloudStore& store, std::string uri);
-CommandTask<core::Result<void>> clear_recent_servers(CommandContext& context, NetworkCloudStore& store);
+// Commands. A failed save is the answer; the list in memory keeps the change.
+std::vector<RecentServer> get_recent_servers(const NetworkCloudStore& store);
+core::Result<std::vector<RecentServer>> remove_recent_server(NetworkCloudStore& store, const std::string& uri);
+core::Result<void> clear_recent_servers(NetworkCloudStore& store);
 
 }  // namespace tervane::desktop
