@@ -1,7 +1,5 @@
 #include "tervane/core/mount_table.hpp"
 
-#include <charconv>
-
 #include "tervane/core/atomic_file.hpp"
 
 namespace tervane::core {
@@ -53,13 +51,22 @@ bool has_option(std::string_view options, std::string_view wanted) {
     return false;
 }
 
+// Decimal digits only, at least one, within the range of unsigned.
+bool parse_unsigned(std::string_view text, unsigned& out) {
+    if (text.empty() || text.size() > 9) return false;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    out = value;
+    return true;
+}
+
 bool parse_device_number(std::string_view text, MountTableEntry& entry) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return false;
-    const char* end = text.data() + text.size();
-    const auto major = std::from_chars(text.data(), text.data() + colon, entry.major);
-    const auto minor = std::from_chars(text.data() + colon + 1, end, entry.minor);
-    return major.ec == std::errc() && major.ptr == text.data() + colon && minor.ec == std::errc() && minor.ptr == end;
+    return parse_unsigned(text.substr(0, colon), entry.major) && parse_unsigned(text.substr(colon + 1), entry.minor);
 }
 
 }  // namespace

@@ -152,8 +152,6 @@ std::map<std::string, std::string, std::less<>> rclone_remote_types(std::string_
 std::vector<CloudRoot> detect_windows_cloud_roots(const CloudDetectionSources& sources) {
     Detection detection(sources);
     const auto profile = detection.variable("USERPROFILE");
-    const auto local = detection.variable("LOCALAPPDATA");
-    const auto roaming = detection.variable("APPDATA");
     detection.onedrive_variables();
     std::size_t accounts = 0;
     for (const OneDriveAccount& account : sources.onedrive_accounts) {
@@ -162,17 +160,17 @@ std::vector<CloudRoot> detect_windows_cloud_roots(const CloudDetectionSources& s
         const bool business = core::ascii_lower(account.name).find("business") != std::string::npos;
         detection.add(business ? "onedrive-business" : "onedrive", *account.user_folder, "registry");
     }
+    // The local application data folder first, then the roaming one.
+    std::vector<std::string> app_data;
+    for (const std::string_view name : {"LOCALAPPDATA"sv, "APPDATA"sv})
+        if (auto folder = detection.variable(name)) app_data.push_back(std::move(*folder));
     if (profile) {
         detection.known_folders(*profile, '\\');
-        for (const auto& base : {local, roaming})
-            if (base) detection.dropbox_file(*base + "\\Dropbox\\info.json");
+        for (const std::string& base : app_data) detection.dropbox_file(base + "\\Dropbox\\info.json");
     }
-    for (const std::optional<std::string>& base : {local, roaming}) {
-        if (!base) continue;
+    for (const std::string& base : app_data)
         for (const ClientConfig& config : kClientConfigs)
-            detection.client_config(config,
-                                    *base + "\\" + std::string(config.folder) + "\\" + std::string(config.file));
-    }
+            detection.client_config(config, base + "\\" + std::string(config.folder) + "\\" + std::string(config.file));
     if (auto value = detection.variable("GOOGLE_DRIVE_PATH")) detection.add("google-drive", *value, "env");
     return detection.finish();
 }

@@ -291,7 +291,7 @@ std::vector<CloudAction> fallback_cloud_actions(const std::vector<CloudRoot>& ro
         out.push_back({"open-folder", "Open provider folder", "open-folder", std::nullopt, root->path,
                        contained_text("Open the local {} sync folder.", root->label)});
         if (root->web_url && !core::trim_blanks(*root->web_url).empty())
-            out.push_back({"open-web", "Open web", "open-web", std::nullopt, *root->web_url,
+            out.push_back({"open-web", "Open web", "open-web", std::nullopt, root->web_url,
                            contained_text("Open {} in your browser.", root->label)});
         break;
     }

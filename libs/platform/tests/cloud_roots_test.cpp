@@ -30,6 +30,7 @@ void write(const fs::path& file, std::string_view text) {
 
 std::vector<std::string> paths_of(const std::vector<CloudRoot>& roots) {
     std::vector<std::string> out;
+    out.reserve(roots.size());
     for (const CloudRoot& root : roots) out.push_back(root.provider + " " + root.path + " " + root.source);
     return out;
 }
@@ -287,6 +288,7 @@ TEST(CloudRoots, ActionsFromProviderVerbsElseTheRootsFallbacks) {
     std::set<std::uint32_t> taken;
     collect_cloud_actions(verbs.get<std::vector<ShellVerb>>(), actions, taken);
     std::vector<std::string> ids;
+    ids.reserve(actions.size());
     for (const CloudAction& action : actions) ids.push_back(action.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"shell:2", "shell:4", "shell:5", "shell:7"}));
     EXPECT_EQ(actions[0].detail, "alwayskeep");
