@@ -14,6 +14,7 @@
 #include "tervane/core/environment.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/standard_location_json.hpp"
 #include "tervane/platform/drive_records.hpp"
 
 namespace tervane::platform {
@@ -60,18 +61,6 @@ core::Result<void> open_item(platform::PlatformBridge& platform, BrowserDataStor
 }  // namespace tervane::desktop
 
 namespace tervane::core::json {
-
-template <>
-struct Fields<core::StandardLocation> {
-    using T = core::StandardLocation;
-    static constexpr std::string_view name = "StandardLocation";
-    static constexpr auto list = std::tuple{
-        field("id", &T::id, required),
-        field("label", &T::label, required),
-        field("path", &T::path, required),
-    };
-};
-extern template struct Codec<core::StandardLocation>;
 
 template <>
 struct Fields<desktop::BrowserBootstrap> {

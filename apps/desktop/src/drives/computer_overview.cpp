@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "browsing/browser_bootstrap.hpp"
-#include "shell_integration/new_item_templates.hpp"
 #include "tervane/core/json_record_codec.hpp"
+#include "tervane/core/standard_location_json.hpp"
+#include "tervane/core/xdg_user_dirs.hpp"
 #include "tervane/platform/platform_bridge.hpp"
 
 namespace tervane::desktop {
@@ -34,7 +34,8 @@ std::vector<core::StandardLocation> overview_folders(const core::Environment& en
     for (core::StandardLocation& folder : folders)
         for (const UserDirKey& entry : kUserDirKeys)
             if (folder.id == entry.id)
-                if (const auto configured = xdg_user_dir(environment, entry.key)) folder.path = configured->string();
+                if (const auto configured = core::xdg_user_dir(environment, entry.key))
+                    folder.path = configured->string();
     return folders;
 }
 
