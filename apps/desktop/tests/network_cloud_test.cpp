@@ -36,5 +36,28 @@ TEST_F(NetworkCloudTest, UnparsableFileGivesDefaultsAndWarns) {
     EXPECT_EQ(testing::field_value(warnings[0], "file"), (config / "cloud.json").string());
 }
 
+TEST_F(NetworkCloudTest, CloudFileLoadsStrictly) {
+    const auto config = root() / "config";
+    struct Case {
+        std::string_view text;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"{}", false},
+        {"[", true},
+        {R"({"hiddenIds":["a"],"hiddenIds":["b"]})", true},
+        {R"({"customRoots":[{"id":"x","path":"/x"}]})", true},  // a root without its label
+        {R"({"hiddenIds":["a"]} x)", true},
+    };
+    for (const Case& c : cases) {
+        testing::write_file(config / "cloud.json", c.text);
+        const std::size_t before = log_->warnings().size();
+        const auto store = load_network_cloud_store(config);
+        EXPECT_EQ(store.cloud.snapshot(), CloudPreferences{}) << c.text;
+        EXPECT_EQ(log_->warnings().size() - before, c.warns ? 1u : 0u) << c.text;
+        EXPECT_EQ(testing::read_file(config / "cloud.json"), c.text) << "left as it was";
+    }
+}
+
 }  // namespace
 }  // namespace tervane::desktop

@@ -172,7 +172,8 @@ TEST(NewItemTemplates, TheFolderComesFromTheUserDirsFile) {
         {"XDG_TEMPLATES_DIR=$HOME/Templates\n", std::nullopt},
         {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(user_dir_from_config(c.text, "TEMPLATES", "/home/me"), c.folder) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(core::user_dir_from_config(c.text, "TEMPLATES", "/home/me"), c.folder) << c.text;
 }
 
 TEST(NewItemTemplates, ListsTheRegularFilesOfTheFolderInByteOrder) {

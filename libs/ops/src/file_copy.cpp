@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "tervane/core/fnv_hash.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/ops/tree_ops.hpp"
 
@@ -15,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
 // A fresh part is readable by its owner alone until it carries the source's bits.
 constexpr mode_t kPartMode = 0600;
 
@@ -102,16 +101,13 @@ std::string hex(std::uint64_t value) { return fmt::format("0x{:x}", value); }
 core::Result<std::uint64_t> hash_open_file(FileSystem& file_system, int fd, const fs::path& path,
                                            const Checkpoint& checkpoint) {
     std::vector<char> block(kHashBlockBytes);
-    std::uint64_t hash = kFnvOffset;
+    std::uint64_t hash = core::kFnv1aOffset;
     for (;;) {
         TRY_VOID(checkpoint());
         auto got = file_system.read(fd, block, path);
         if (!got) return core::fail(std::move(got).error().error);
         if (*got == 0) return hash;
-        for (std::size_t i = 0; i < *got; ++i) {
-            hash ^= static_cast<unsigned char>(block[i]);
-            hash *= kFnvPrime;
-        }
+        hash = core::fnv1a_64(std::string_view(block.data(), *got), hash);
     }
 }
 

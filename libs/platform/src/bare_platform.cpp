@@ -44,7 +44,7 @@ core::Result<void> BarePlatform::open_with_chooser(const Path&) { return unsuppo
 
 core::Result<void> BarePlatform::open_with_program(const Path&, const Path&) { return unsupported(kNoOpenWith); }
 
-std::vector<DriveInfo> BarePlatform::bootstrap_drives() { return {}; }
+std::vector<BootstrapRoot> BarePlatform::bootstrap_drives() { return {}; }
 
 core::Result<std::vector<ShellVerb>> BarePlatform::list_context_menu(const Paths&, const std::optional<Path>&,
                                                                      WindowHandle) {
@@ -110,9 +110,7 @@ std::vector<DriveInfo> BarePlatform::list_drives() { return {}; }
 
 core::Result<DriveInfo> BarePlatform::get_drive_info(std::string_view) { return unsupported(kNoDrives); }
 
-core::TervaneError BarePlatform::mount_drive(std::string_view) {
-    return core::new_tervane_error(core::ErrorCode::ProviderUnsupported, kNoDrives);
-}
+core::Result<void> BarePlatform::mount_drive(std::string_view) { return unsupported(kNoDrives); }
 
 core::Result<void> BarePlatform::unmount_drive(std::string_view) { return unsupported(kNoDrives); }
 
@@ -126,7 +124,7 @@ core::Result<DriveToolResult> BarePlatform::run_drive_tool(std::string_view, std
     return unsupported(kNoDriveTools);
 }
 
-core::Result<DiskImageMount> BarePlatform::mount_disk_image(const Path&) { return unsupported(kNoDiskImages); }
+core::Result<void> BarePlatform::mount_disk_image(const Path&) { return unsupported(kNoDiskImages); }
 
 core::Result<std::vector<NetworkResource>> BarePlatform::discover_network(const std::optional<std::string>&) {
     return unsupported(kNoNetwork);
@@ -144,10 +142,9 @@ core::Result<void> BarePlatform::disconnect_network(std::string_view) { return u
 
 std::vector<CloudRoot> BarePlatform::get_cloud_roots() { return {}; }
 
-CloudFileStatus BarePlatform::get_cloud_file_status(const std::vector<CloudRoot>&, const Path& path) {
-    CloudFileStatus out;
-    out.path = path.string();
-    return out;
+// No placeholder state in the file system: the containing root alone.
+CloudFileStatus BarePlatform::get_cloud_file_status(const std::vector<CloudRoot>& roots, const Path& path) {
+    return cloud_file_state(roots, path.string(), 0);
 }
 
 core::Result<void> BarePlatform::open_system_file_manager(const std::optional<Path>&) {

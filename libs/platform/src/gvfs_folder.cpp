@@ -1,5 +1,7 @@
 #include "tervane/platform/gvfs_folder.hpp"
 
+#include <dirent.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -7,6 +9,7 @@
 #include <thread>
 
 #include "gio_launch.hpp"
+#include "tervane/platform/drive_rules.hpp"
 
 namespace tervane::platform {
 namespace {
@@ -17,6 +20,7 @@ constexpr std::string_view kShareNotFound = "The network share could not be foun
 constexpr std::string_view kNotAFolder = "The network location is not a folder.";
 constexpr std::string_view kUnsupported = "Network locations are not supported on this platform.";
 constexpr std::string_view kFailed = "The network operation failed.";
+constexpr std::string_view kGvfsFuseType = "fuse.gvfsd-fuse";
 constexpr std::string_view kNoLocalPath = "GVfs gives this location no local path (its FUSE bridge is not running).";
 
 struct ErrorFree {
@@ -45,6 +49,7 @@ core::TervaneError network_error(const GError& error, std::string_view location)
         case G_IO_ERROR_TIMED_OUT:
         case G_IO_ERROR_CANCELLED:  // the probe's time limit
             return located(ErrorCode::NetworkUnavailable, kUnreachable, location, error.message);
+        case G_IO_ERROR_BUSY: return located(ErrorCode::FileInUse, kDriveInUse, location, error.message);
         case G_IO_ERROR_NOT_FOUND: return located(ErrorCode::NotFound, kShareNotFound, location, error.message);
         case G_IO_ERROR_NOT_SUPPORTED:
             return located(ErrorCode::ProviderUnsupported, kUnsupported, location, error.message);
@@ -135,7 +140,47 @@ bool mount_volume(GFile* file, Probe& probe, ErrorPtr& error) {
     return mounted;
 }
 
+bool unmount(GMount* mount, Probe& probe, ErrorPtr& error) {
+    Answer answer;
+    g_mount_unmount_with_operation(mount, G_MOUNT_UNMOUNT_NONE, nullptr, probe.cancellable(), keep_answer, &answer);
+    probe.run(answer.done);
+    GError* raw = nullptr;
+    const bool unmounted = g_mount_unmount_with_operation_finish(mount, answer.result, &raw);
+    error.reset(raw);
+    return unmounted;
+}
+
 }  // namespace
+
+std::vector<std::string> gvfs_fuse_folders(const std::vector<core::MountTableEntry>& mounts) {
+    std::vector<std::string> out;
+    for (const core::MountTableEntry& mount : mounts) {
+        if (mount.fs_type != kGvfsFuseType) continue;
+        DIR* dir = ::opendir(mount.mount_point.c_str());
+        if (!dir) continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            out.push_back(mount.mount_point + "/" + std::string(name));
+        }
+        ::closedir(dir);
+    }
+    return out;
+}
+
+core::Result<void> gvfs_unmount_folder(const std::string& folder, std::string_view location,
+                                       std::chrono::milliseconds limit) {
+    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+    Probe probe(limit);
+    GError* raw = nullptr;
+    GObjectPtr<GMount> mount(g_file_find_enclosing_mount(file.get(), probe.cancellable(), &raw));
+    ErrorPtr error(raw);
+    if (!mount)
+        return core::fail(error ? network_error(*error, location)
+                                : located(core::ErrorCode::Internal, kFailed, location, "no mount holds the folder"));
+    if (!unmount(mount.get(), probe, error)) return core::fail(network_error(*error, location));
+    return {};
+}
 
 core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
                                             std::chrono::milliseconds limit) {

@@ -10,8 +10,6 @@ LinuxPlatform::LinuxPlatform(std::shared_ptr<ExternalOpener> opener, const core:
 
 std::string LinuxPlatform::platform_name() { return "linux"; }
 
-PlatformCapabilities LinuxPlatform::capabilities() { return linux_capabilities(); }
-
 core::Result<void> LinuxPlatform::open_item(const Path& path) { return opener_->open_with_default_app(path); }
 
 core::Result<void> LinuxPlatform::open_url(std::string_view url) { return opener_->open_url(url); }

@@ -4,9 +4,9 @@ namespace tervane::platform {
 
 // The answers of a platform without these features; none of them touches the system.
 
-std::vector<MountableVolume> PlatformBridge::list_mounts() { return {}; }
+std::vector<MountInfo> PlatformBridge::list_mounts() { return {}; }
 
-core::Result<MountableVolume> PlatformBridge::mount_volume(std::string_view) {
+core::Result<MountInfo> PlatformBridge::mount_volume(std::string_view) {
     return core::fail(core::mount_volume_unsupported_error());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One blocking method call on the session bus, with a time limit, for the desktop services.
+// One blocking method call on the session or the system bus, with a time limit, for the desktop
+// services.
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
@@ -26,6 +27,7 @@ struct BusCall {
 struct BusReply {
     VariantPtr value;        // set on success
     std::string error_name;  // the remote D-Bus error name, empty when the call did not reach a service
+    std::string error_text;  // the service's or GDBus's text of the failure
     bool reached() const { return value != nullptr || !error_name.empty(); }
 };
 
@@ -34,5 +36,8 @@ BusReply call_session_bus(const BusCall& call, GVariant* arguments, const GVaria
 // The same with file descriptors passed along (the list is not taken over).
 BusReply call_session_bus_with_fds(const BusCall& call, GVariant* arguments, GUnixFDList* fds,
                                    const GVariantType* reply_type);
+// The same on the system bus (as GLib finds it: DBUS_SYSTEM_BUS_ADDRESS, else the standard socket).
+BusReply call_system_bus_with_fds(const BusCall& call, GVariant* arguments, GUnixFDList* fds,
+                                  const GVariantType* reply_type);
 
 }  // namespace tervane::platform

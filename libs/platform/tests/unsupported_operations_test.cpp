@@ -73,20 +73,10 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Secret Service keyring is not supported on this platform."},
         {"secret_delete", [&] { return error_of(p.secret_delete("network:smb://nas")); },
          "Secret Service keyring is not supported on this platform."},
-        {"get_drive_info", [&] { return error_of(p.get_drive_info("sda1")); },
-         "Drive management is not supported on this platform."},
-        {"mount_drive", [&] { return std::optional(p.mount_drive("sda1")); },
-         "Drive management is not supported on this platform."},
-        {"unmount_drive", [&] { return error_of(p.unmount_drive("sda1")); },
-         "Drive management is not supported on this platform."},
-        {"eject_drive", [&] { return error_of(p.eject_drive("sda1")); },
-         "Drive management is not supported on this platform."},
         {"get_drive_tools", [&] { return error_of(p.get_drive_tools("sda1")); },
          "Drive tools are not supported on this platform."},
         {"run_drive_tool", [&] { return error_of(p.run_drive_tool("sda1", "check")); },
          "Drive tools are not supported on this platform."},
-        {"mount_disk_image", [&] { return error_of(p.mount_disk_image("/tmp/disc.iso")); },
-         "Mounting disc images is not supported on this platform."},
         {"discover_network", [&] { return error_of(p.discover_network(std::nullopt)); },
          "Network locations are not supported on this platform."},
         {"connect_network", [&] { return error_of(p.connect_network(core::json::Value::object())); },
@@ -107,7 +97,6 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     const WindowHandle some{this};
     EXPECT_EQ(platform.platform_name(), "linux");
     EXPECT_TRUE(platform.icon_overlays(item).empty());
-    EXPECT_TRUE(platform.bootstrap_drives().empty());
     EXPECT_TRUE(platform.list_mounts().empty());
     EXPECT_TRUE(platform.context_menu_handlers({item}, std::nullopt).empty());
     EXPECT_FALSE(platform.set_taskbar_overlay(some, "error"));
@@ -115,7 +104,6 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_EQ(platform.get_wsl_path("Ubuntu"), std::nullopt);
     EXPECT_EQ(platform.resolve_wsl_path(R"(\\wsl$\Ubuntu\home)"), std::nullopt);
     EXPECT_TRUE(platform.list_recent_documents().empty());
-    EXPECT_TRUE(platform.list_drives().empty());
     EXPECT_TRUE(platform.get_cloud_roots().empty());
     const auto secret = platform.secret_lookup("network:smb://nas");
     ASSERT_TRUE(secret);

@@ -85,6 +85,5 @@ core::Result<void> open_item(platform::PlatformBridge& platform, BrowserDataStor
 
 // The codecs of the records declared in browser_bootstrap.hpp, compiled here once.
 namespace tervane::core::json {
-template struct Codec<core::StandardLocation>;
 template struct Codec<desktop::BrowserBootstrap>;
 }  // namespace tervane::core::json

@@ -14,6 +14,8 @@
 #include "tervane/core/environment.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/standard_location_json.hpp"
+#include "tervane/platform/drive_records.hpp"
 
 namespace tervane::platform {
 class PlatformBridge;
@@ -27,7 +29,7 @@ struct BrowserBootstrap {
     std::string platform;
     std::string home;  // empty without a home folder
     std::vector<core::StandardLocation> standard_locations;
-    std::vector<core::json::Value> roots;  // the platform's drive list, as it gives it
+    std::vector<platform::BootstrapRoot> roots;  // the platform's drive roots, as it gives them
     std::vector<FavoriteItem> favorites;
     std::vector<RecentItem> recents;  // `exists` set
     std::optional<WindowSession> session;
@@ -59,18 +61,6 @@ core::Result<void> open_item(platform::PlatformBridge& platform, BrowserDataStor
 }  // namespace tervane::desktop
 
 namespace tervane::core::json {
-
-template <>
-struct Fields<core::StandardLocation> {
-    using T = core::StandardLocation;
-    static constexpr std::string_view name = "StandardLocation";
-    static constexpr auto list = std::tuple{
-        field("id", &T::id, required),
-        field("label", &T::label, required),
-        field("path", &T::path, required),
-    };
-};
-extern template struct Codec<core::StandardLocation>;
 
 template <>
 struct Fields<desktop::BrowserBootstrap> {

@@ -4,6 +4,7 @@
 #include "browsing/browsing_command_rows.hpp"
 #include "content/content_command_rows.hpp"
 #include "diagnostics/diagnostics_command_rows.hpp"
+#include "drives/drives_subsystem.hpp"
 #include "file_info/file_info_subsystem.hpp"
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
@@ -18,11 +19,24 @@ namespace tervane::desktop {
 
 std::span<const Subsystem> installed_subsystems() {
     // A new subsystem is one line here; everything else it adds lives in its own folder.
+    // clang-format off
     static const Subsystem subsystems[] = {
-        kWindowsSubsystem, kSettingsSubsystem, kBrowsingSubsystem, kContentSubsystem, kOperationsSubsystem,
-        kTrashSubsystem, kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem,
-        kPowerSubsystem, kSearchSubsystem, kFileInfoSubsystem,
+        kWindowsSubsystem,
+        kSettingsSubsystem,
+        kBrowsingSubsystem,
+        kContentSubsystem,
+        kOperationsSubsystem,
+        kTrashSubsystem,
+        kShellIntegrationSubsystem,
+        kDiagnosticsSubsystem,
+        kNetworkSubsystem,
+        kArchiveSubsystem,
+        kPowerSubsystem,
+        kSearchSubsystem,
+        kFileInfoSubsystem,
+        kDrivesSubsystem,
     };
+    // clang-format on
     return subsystems;
 }
 

@@ -6,6 +6,5 @@
 namespace tervane::core::json {
 template struct Codec<desktop::RecentServer>;
 template struct Codec<desktop::SavedServers>;
-template struct Codec<desktop::CustomCloudRoot>;
 template struct Codec<desktop::CloudPreferences>;
 }  // namespace tervane::core::json

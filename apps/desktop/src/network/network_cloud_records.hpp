@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tervane/core/json_codec.hpp"
+#include "tervane/platform/cloud_roots.hpp"
 
 namespace tervane::desktop {
 
@@ -23,14 +24,7 @@ struct SavedServers {
     bool operator==(const SavedServers&) const = default;
 };
 
-// A sync folder the user added by hand.
-struct CustomCloudRoot {
-    std::string id;
-    std::string label;
-    std::string path;
-
-    bool operator==(const CustomCloudRoot&) const = default;
-};
+using platform::CustomCloudRoot;
 
 struct CloudPreferences {
     std::vector<std::string> hidden_ids;  // ids of cloud roots the user hid
@@ -61,18 +55,6 @@ struct Fields<desktop::SavedServers> {
     static constexpr auto list = std::tuple{field("servers", &desktop::SavedServers::servers)};
 };
 extern template struct Codec<desktop::SavedServers>;
-
-template <>
-struct Fields<desktop::CustomCloudRoot> {
-    using T = desktop::CustomCloudRoot;
-    static constexpr std::string_view name = "CustomCloudRoot";
-    static constexpr auto list = std::tuple{
-        field("id", &T::id, required),
-        field("label", &T::label, required),
-        field("path", &T::path, required),
-    };
-};
-extern template struct Codec<desktop::CustomCloudRoot>;
 
 template <>
 struct Fields<desktop::CloudPreferences> {

@@ -9,10 +9,15 @@ namespace fs = std::filesystem;
 
 constexpr DataFileWarning kCorrupt{kNetworkCloudTarget, kNetworkCloudCorrupt};
 
+// A key given twice makes the file corrupt.
 template <class T>
 T load_or_default(const fs::path& file) {
     return read_data_file_or_default<T>(
-        file, [](std::string_view text) { return core::json::read_text<T>(text); }, kCorrupt);
+        file,
+        [](std::string_view text) {
+            return core::json::read_text<T>(text, core::json::ParseOptions{.refuse_duplicate_keys = true});
+        },
+        kCorrupt);
 }
 
 }  // namespace

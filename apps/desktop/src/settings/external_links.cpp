@@ -14,11 +14,13 @@ namespace {
 constexpr std::string_view kHttpsScheme = "https://";
 constexpr std::string_view kHttpsPort = "443";
 
-// The code host of the repository and the public sites the interface links to. No product site,
-// maker page or contact address is published, so none is listed.
-constexpr std::array<std::string_view, 9> kExternalLinkHosts = {
-    "github.com",          "www.github.com", "7-zip.org",      "www.7-zip.org",         "libreoffice.org",
-    "www.libreoffice.org", "ffmpeg.org",     "www.ffmpeg.org", "code.visualstudio.com",
+// The code host of the repository, the public sites the interface links to, and the web pages of
+// the cloud providers whose roots offer "Open web". No product site, maker page or contact
+// address is published, so none is listed.
+constexpr std::array<std::string_view, 13> kExternalLinkHosts = {
+    "github.com",          "www.github.com", "7-zip.org",        "www.7-zip.org",         "libreoffice.org",
+    "www.libreoffice.org", "ffmpeg.org",     "www.ffmpeg.org",   "code.visualstudio.com", "onedrive.live.com",
+    "www.dropbox.com",     "www.icloud.com", "drive.google.com",
 };
 
 core::Unexpected<core::TervaneError> refuse(std::string_view message) {

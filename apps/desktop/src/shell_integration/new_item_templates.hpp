@@ -9,6 +9,7 @@
 
 #include "tervane/core/environment.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/core/xdg_user_dirs.hpp"
 
 namespace tervane::desktop {
 
@@ -22,12 +23,6 @@ struct NewItemTemplate {
 
     bool operator==(const NewItemTemplate&) const = default;
 };
-
-// The folder a user-dirs.dirs text gives the key (as "TEMPLATES"): "$HOME/..." or an absolute
-// path in double quotes. None when the key is missing or names the home folder itself, which
-// is what the desktop writes when the user has no such folder.
-std::optional<std::filesystem::path> user_dir_from_config(std::string_view text, std::string_view key,
-                                                          const std::filesystem::path& home);
 
 // The folder's regular files (links followed), sorted by path as bytes, without hidden files,
 // "Thumbs.db" and "desktop.ini" (any case). Never fails: what cannot be read is left out.

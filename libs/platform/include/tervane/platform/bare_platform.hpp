@@ -16,7 +16,7 @@ public:
     core::Result<void> open_with_app(const Path& path, std::string_view app_id) override;
     core::Result<void> open_with_chooser(const Path& path) override;
     core::Result<void> open_with_program(const Path& program, const Path& file) override;
-    std::vector<DriveInfo> bootstrap_drives() override;
+    std::vector<BootstrapRoot> bootstrap_drives() override;
     core::Result<std::vector<ShellVerb>> list_context_menu(const Paths& paths, const std::optional<Path>& background,
                                                            WindowHandle owner) override;
     core::Result<void> invoke_context_menu(const Paths& paths, const std::optional<Path>& background,
@@ -45,12 +45,12 @@ public:
                                                                     const Path& config_dir) override;
     std::vector<DriveInfo> list_drives() override;
     core::Result<DriveInfo> get_drive_info(std::string_view drive_id) override;
-    core::TervaneError mount_drive(std::string_view drive_id) override;
+    core::Result<void> mount_drive(std::string_view drive_id) override;
     core::Result<void> unmount_drive(std::string_view drive_id) override;
     core::Result<void> eject_drive(std::string_view drive_id) override;
     core::Result<std::vector<DriveTool>> get_drive_tools(std::string_view drive_id) override;
     core::Result<DriveToolResult> run_drive_tool(std::string_view drive_id, std::string_view tool_id) override;
-    core::Result<DiskImageMount> mount_disk_image(const Path& image) override;
+    core::Result<void> mount_disk_image(const Path& image) override;
     core::Result<std::vector<NetworkResource>> discover_network(const std::optional<std::string>& server) override;
     core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) override;
     core::Result<NetworkConnection> connect_network(const NetworkConnectRequest& request) override;

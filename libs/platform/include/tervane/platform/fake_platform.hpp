@@ -43,6 +43,8 @@ public:
     std::vector<std::pair<Path, Path>> program_launches;        // program, file
     std::vector<std::pair<Path, std::optional<std::string>>> terminal_requests;
     std::vector<std::optional<Path>> file_manager_requests;
+    // What list_drives answers.
+    std::vector<DriveInfo> scripted_drives;
 
     std::string platform_name() override { return scripted_capabilities.platform; }
     PlatformCapabilities capabilities() override { return scripted_capabilities; }
@@ -61,6 +63,7 @@ public:
     core::Result<TerminalLaunch> open_in_terminal(const Path& path,
                                                   const std::optional<std::string>& terminal_id) override;
     core::Result<void> open_system_file_manager(const std::optional<Path>& path) override;
+    std::vector<DriveInfo> list_drives() override { return scripted_drives; }
 
 private:
     core::Result<void> scripted_launch();

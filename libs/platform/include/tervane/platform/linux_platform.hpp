@@ -62,6 +62,31 @@ public:
     // it is not yet, answered as its local FUSE folder. Blocks for at most the probe limit.
     core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) override;
 
+    // Drives: the mount table with statvfs, joined with udisks2's objects when the service
+    // runs (at most 250 ms for a window's first data), and GVfs's mounts. The actions go
+    // through udisks2 (GVfs mounts through GIO), each bus call with its time limit.
+    std::vector<BootstrapRoot> bootstrap_drives() override;
+    std::vector<DriveInfo> list_drives() override;
+    core::Result<DriveInfo> get_drive_info(std::string_view drive_id) override;
+    // An unmounted file system of a removable drive, through udisks2.
+    core::Result<void> mount_drive(std::string_view drive_id) override;
+    // The file system only; the drive stays listed and can be mounted again.
+    core::Result<void> unmount_drive(std::string_view drive_id) override;
+    // Every mounted file system of the drive, then the medium (eject, else power off).
+    core::Result<void> eject_drive(std::string_view drive_id) override;
+    // The file systems of removable and optical drives, by block device; without udisks2 the
+    // answers of a platform without mounts.
+    std::vector<MountInfo> list_mounts() override;
+    core::Result<MountInfo> mount_volume(std::string_view id) override;
+    core::Result<void> unmount_volume(std::string_view id) override;
+    core::Result<void> eject_volume(std::string_view id) override;
+    // An ISO, IMG or VHD file attached read-only as a loop device from a descriptor of the file,
+    // then mounted.
+    core::Result<void> mount_disk_image(const Path& image) override;
+    // The sync clients' folders from the environment, their files under $HOME and the config
+    // home, and rclone's and GVfs's mounts. Never fails; reads no network.
+    std::vector<CloudRoot> get_cloud_roots() override;
+
 private:
     std::shared_ptr<ExternalOpener> opener_;
     std::shared_ptr<ProgramLauncher> launcher_;

@@ -14,6 +14,7 @@
 
 #include "tervane/core/error.hpp"
 #include "tervane/platform/capabilities.hpp"
+#include "tervane/platform/cloud_roots.hpp"
 #include "tervane/platform/platform_records.hpp"
 #include "tervane/platform/system_appearance.hpp"
 
@@ -37,9 +38,9 @@ public:
     virtual core::Result<void> open_with_app(const Path& path, std::string_view app_id) = 0;
     virtual core::Result<void> open_with_chooser(const Path& path) = 0;
     virtual core::Result<void> open_with_program(const Path& program, const Path& file) = 0;
-    virtual std::vector<DriveInfo> bootstrap_drives() = 0;
-    virtual std::vector<MountableVolume> list_mounts();
-    virtual core::Result<MountableVolume> mount_volume(std::string_view id);
+    virtual std::vector<BootstrapRoot> bootstrap_drives() = 0;
+    virtual std::vector<MountInfo> list_mounts();
+    virtual core::Result<MountInfo> mount_volume(std::string_view id);
     virtual core::Result<void> unmount_volume(std::string_view id);
     virtual core::Result<void> eject_volume(std::string_view id);
     virtual core::Result<std::vector<ShellVerb>> list_context_menu(const Paths& paths,
@@ -89,13 +90,12 @@ public:
     virtual core::Result<void> open_system_uri(std::string_view uri);
     virtual std::vector<DriveInfo> list_drives() = 0;
     virtual core::Result<DriveInfo> get_drive_info(std::string_view drive_id) = 0;
-    // Only ever an error: no platform mounts a drive from here.
-    virtual core::TervaneError mount_drive(std::string_view drive_id) = 0;
+    virtual core::Result<void> mount_drive(std::string_view drive_id) = 0;
     virtual core::Result<void> unmount_drive(std::string_view drive_id) = 0;
     virtual core::Result<void> eject_drive(std::string_view drive_id) = 0;
     virtual core::Result<std::vector<DriveTool>> get_drive_tools(std::string_view drive_id) = 0;
     virtual core::Result<DriveToolResult> run_drive_tool(std::string_view drive_id, std::string_view tool_id) = 0;
-    virtual core::Result<DiskImageMount> mount_disk_image(const Path& image) = 0;
+    virtual core::Result<void> mount_disk_image(const Path& image) = 0;
     virtual core::Result<std::vector<NetworkResource>> discover_network(const std::optional<std::string>& server) = 0;
     virtual core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) = 0;
     virtual core::Result<NetworkConnection> connect_network(const NetworkConnectRequest& request) = 0;

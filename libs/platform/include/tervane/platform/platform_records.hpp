@@ -11,6 +11,7 @@
 
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/platform/drive_records.hpp"
 #include "tervane/platform/launch_records.hpp"
 
 namespace tervane::platform {
@@ -97,19 +98,15 @@ struct ResolvedNetworkFolder {
 
 // Carried as their JSON records (see the top of this file).
 using IconOverlay = core::json::Value;
-using MountableVolume = core::json::Value;
 using ShellVerb = core::json::Value;
 using ShareResult = core::json::Value;
 using WslDistro = core::json::Value;
 using WslPathInfo = core::json::Value;
-using DriveInfo = core::json::Value;
 using DriveTool = core::json::Value;
 using DriveToolResult = core::json::Value;
-using DiskImageMount = core::json::Value;
 using NetworkResource = core::json::Value;
 using NetworkConnectRequest = core::json::Value;
 using NetworkConnection = core::json::Value;
-using CloudRoot = core::json::Value;
 
 }  // namespace tervane::platform
 

@@ -1,0 +1,33 @@
+#include "drives/drives_subsystem.hpp"
+
+#include "dispatch/command_adapter.hpp"
+#include "drives/drive_commands.hpp"
+#include "network/network_injected.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+std::span<const CommandEntry> drives_command_rows() {
+    static const CommandEntry rows[] = {
+        {"list_drives", CommandKind::async, adapt(list_drives)},
+        {"get_drive_info", CommandKind::async, adapt(get_drive_info, "id"), nullptr, "Drive info"},
+        {"get_computer_overview", CommandKind::async, adapt(get_computer_overview), nullptr, "Computer overview"},
+        // Volumes by block device
+        {"list_mounts", CommandKind::async, adapt(list_mounts)},
+        {"mount_volume", CommandKind::async, adapt(mount_volume, "id")},
+        {"unmount_volume", CommandKind::async, adapt(unmount_volume, "id")},
+        {"eject_volume", CommandKind::async, adapt(eject_volume, "id")},
+        // Drive actions and disc images
+        {"eject_drive", CommandKind::async, adapt(eject_drive, "id"), nullptr, "Eject"},
+        {"unmount_drive", CommandKind::async, adapt(unmount_drive, "id"), nullptr, "Unmount"},
+        {"mount_drive", CommandKind::async, adapt(mount_drive, "id"), nullptr, "Mount"},
+        {"mount_disk_image", CommandKind::async, adapt(mount_disk_image, "path"), nullptr, "Mount image"},
+    };
+    return rows;
+}
+
+}  // namespace
+
+const Subsystem kDrivesSubsystem{"drives", drives_command_rows, nullptr};
+
+}  // namespace tervane::desktop
