@@ -9,6 +9,7 @@
 #include "tervane/core/environment.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/standard_location_json.hpp"
 #include "tervane/platform/cloud_roots.hpp"
 #include "tervane/platform/platform_records.hpp"
 

@@ -4,17 +4,14 @@
 // table replaces its entry here.
 
 import type { CommandArguments as TableArguments, CommandResults as TableResults } from "./generated/commands";
-import type { DiagnosticsExport, PowerUndoEntry, WslStatus } from "./types";
+import type { DiagnosticsExport, WslStatus } from "./types";
 
 interface LaterCommands {
-  add_index_location: { args: { path: string }; result: unknown };
   export_diagnostics_command: { args: Record<string, never>; result: DiagnosticsExport };
   get_tags: { args: Record<string, never>; result: unknown };
   get_wsl_distros: { args: Record<string, never>; result: WslStatus };
-  list_power_undo: { args: Record<string, never>; result: PowerUndoEntry[] };
   open_shortcut_location: { args: { path: string }; result: null };
   search: { args: Record<string, unknown>; result: unknown };
-  undo_power_action: { args: { id: string }; result: { message: string } };
 }
 
 type LaterName = Exclude<keyof LaterCommands, keyof TableArguments>;
@@ -25,14 +22,11 @@ export type CommandName = keyof CommandArguments;
 
 /** The later commands' names, for the API object; those the table has are dropped there. */
 export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = [
-  "add_index_location",
   "export_diagnostics_command",
   "get_tags",
   "get_wsl_distros",
-  "list_power_undo",
   "open_shortcut_location",
   "search",
-  "undo_power_action",
 ];
 
 /** The arguments parameter of a call: optional when every key is. */

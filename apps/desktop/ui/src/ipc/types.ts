@@ -50,8 +50,3 @@ export interface BootstrapDrive {
   totalBytes?: number;
 }
 
-/** One power-tool change that can still be undone, named by its message. */
-export interface PowerUndoEntry {
-  id: string;
-  message: string;
-}

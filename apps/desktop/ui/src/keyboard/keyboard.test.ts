@@ -286,8 +286,8 @@ function undoSources(patch: Partial<UndoSources> = {}): UndoSources & { log: str
 
 describe("the undo chain", () => {
   const powerEntries = async () => [
-    { id: "p2", message: "Renamed 3 files" },
-    { id: "p1", message: "Older" },
+    { id: "p2", label: "Renamed 3 files" },
+    { id: "p1", label: "Older" },
   ];
 
   it.each<[string, Partial<UndoSources>, string[]]>([

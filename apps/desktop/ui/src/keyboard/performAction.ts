@@ -73,7 +73,7 @@ function undoSources(tabId: string): UndoSources {
     quickActionUndoable: () => ready("undoQuickAction"),
     undoQuickAction: run("undoQuickAction"),
     listPowerUndo: () => api.list_power_undo(),
-    undoPowerAction: (id) => api.undo_power_action({ id }),
+    undoPowerAction: (id) => api.undo_power_action({ undoId: id }),
     confirmPowerUndo: (message) =>
       new Promise<boolean>((resolve) => {
         const notices = useNotificationStore.getState();

@@ -1,9 +1,12 @@
 // Ctrl+Z: the first undo that applies, from the most specific history to the broadest. The
 // power tools' undo comes last and may be days old, so it is only run after the user agreed,
-// with the action named by its message.
+// with the action named by its label.
 
 import { normalizeError } from "../ipc/errors";
-import type { PowerUndoEntry } from "../ipc/types";
+import type { UndoRecord } from "../ipc/generated/records";
+
+/** What the chain reads of a stored power-tool undo record. */
+type PowerUndoEntry = Pick<UndoRecord, "id" | "label">;
 
 export interface UndoSources {
   /** The active tab shows a tag and the tag store has a change to undo. */
@@ -41,7 +44,7 @@ export async function runUndoChain(sources: UndoSources): Promise<void> {
     newest = undefined;
   }
   if (newest) {
-    if (!(await sources.confirmPowerUndo(newest.message))) return;
+    if (!(await sources.confirmPowerUndo(newest.label))) return;
     try {
       const answer = await sources.undoPowerAction(newest.id);
       sources.success(answer.message);

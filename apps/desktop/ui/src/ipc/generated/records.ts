@@ -71,20 +71,88 @@ export interface ArchiveParent {
   select?: string;
 }
 
+export interface BatchRenameItem {
+  path: string;
+  oldName: string;
+  newName: string;
+  targetPath: string;
+  status: string;
+  error?: string;
+}
+
+export interface BatchRenameOptions {
+  template: string;
+  find: string;
+  replace: string;
+  useRegex: boolean;
+  caseSensitive: boolean;
+  includeExtension: boolean;
+  caseMode: string;
+  startNumber: number;
+  step: number;
+}
+
+export interface BatchRenamePlan {
+  items: BatchRenameItem[];
+  renamable: number;
+  conflicts: number;
+  errors: number;
+  unchanged: number;
+}
+
+export interface BatchRenameRequest {
+  paths: string[];
+  options: BatchRenameOptions;
+}
+
+export interface BatchRenameResult {
+  renamed: number;
+  skipped: number;
+  undoId: string | null;
+}
+
 export interface BookmarkDefinition {
   id: string;
   name: string;
   location: LocationRef;
 }
 
+export interface BootstrapRoot {
+  path: string;
+  label: string;
+  kind: string;
+  detail?: string;
+  freeBytes?: number;
+  totalBytes?: number;
+}
+
 export interface BrowserBootstrap {
   platform: string;
   home: string;
   standardLocations: StandardLocation[];
-  roots: unknown[];
+  roots: BootstrapRoot[];
   favorites: FavoriteItem[];
   recents: RecentItem[];
   session: WindowSession | null;
+}
+
+export interface ChecksumEntry {
+  path: string;
+  name: string;
+  size: number;
+  kind: string;
+  crc32: string;
+  sha256: string;
+  error?: string;
+}
+
+export interface ChecksumVerification {
+  path: string;
+  expected: string;
+  algorithm: string;
+  actual: string;
+  matches: boolean;
+  size: number;
 }
 
 export interface ChildFolder {
@@ -96,6 +164,51 @@ export interface ClipboardPayload {
   paths: string[];
   cut: boolean;
   internal?: string;
+}
+
+export interface CloudAction {
+  id: string;
+  label: string;
+  kind: string;
+  commandId?: number;
+  target?: string;
+  detail?: string;
+}
+
+export interface CloudFileStatus {
+  path: string;
+  cloud: boolean;
+  provider?: string;
+  rootId?: string;
+  onlineOnly: boolean;
+  alwaysKeep: boolean;
+  availability: string;
+  attributes: string[];
+  label?: string;
+  detail?: string;
+}
+
+export interface CloudRoot {
+  id: string;
+  provider: string;
+  label: string;
+  path: string;
+  kind: string;
+  icon: string;
+  exists: boolean;
+  hidden: boolean;
+  webUrl?: string;
+  detail?: string;
+  source: string;
+}
+
+export interface ComputerOverview {
+  title: string;
+  platform: string;
+  folders: StandardLocation[];
+  drives: DriveInfo[];
+  cloudRoots: CloudRoot[];
+  portableDevices: PortableDevicesBlock;
 }
 
 export interface ConflictInfo {
@@ -177,6 +290,93 @@ export interface DirectoryStreamSummary {
   firstBatchMs: number | null;
 }
 
+export interface DiskUsageNode {
+  name: string;
+  path: string;
+  kind: string;
+  size: number;
+  fileCount: number;
+  folderCount: number;
+  truncated: boolean;
+  children: DiskUsageNode[];
+}
+
+export interface DiskUsageReport {
+  root: DiskUsageNode;
+  totalSize: number;
+  totalFiles: number;
+  totalFolders: number;
+  symlinksSkipped: number;
+  hardlinksDeduped: number;
+  truncated: boolean;
+  warnings: string[];
+}
+
+export interface DiskUsageRequest {
+  root: string;
+  maxEntries: number;
+  maxDepth: number;
+  includeHidden: boolean;
+}
+
+export interface DriveInfo {
+  id: string;
+  label: string;
+  name: string;
+  mountPoint: string;
+  mountLabel: string;
+  fsType: string;
+  kind: string;
+  mediaType: string;
+  device: string;
+  totalBytes?: number;
+  freeBytes?: number;
+  readOnly: boolean;
+  removable: boolean;
+  optical: boolean;
+  network: boolean;
+  ejectable: boolean;
+  canUnmount: boolean;
+  canMount: boolean;
+  mountState: string;
+  source: string;
+  detail?: string;
+}
+
+export interface DuplicateFile {
+  path: string;
+  name: string;
+  modifiedMs: number;
+  isSymlink: boolean;
+  hardlinkGroup?: string;
+}
+
+export interface DuplicateGroup {
+  size: number;
+  sha256: string;
+  files: DuplicateFile[];
+  reclaimableBytes: number;
+}
+
+export interface DuplicateReport {
+  groups: DuplicateGroup[];
+  scannedFiles: number;
+  hashedFiles: number;
+  scannedBytes: number;
+  reclaimableBytes: number;
+  symlinksSkipped: number;
+  truncated: boolean;
+  warnings: string[];
+}
+
+export interface DuplicateRequest {
+  roots: string[];
+  minSize: number;
+  includeHidden: boolean;
+  maxFiles: number;
+  maxDepth: number;
+}
+
 export interface EditorInfo {
   id: string;
   name: string;
@@ -205,6 +405,31 @@ export interface ErrorResolution {
   action: "retry" | "skip" | "skipAll" | "cancel" | "retryElevated";
 }
 
+export interface ExtractedMetadata {
+  mime?: string;
+  kindLabel?: string;
+  dimensions?: string;
+  durationMs?: number;
+  title?: string;
+  author?: string;
+  artist?: string;
+  album?: string;
+  width?: number;
+  height?: number;
+  bitrateKbps?: number;
+  sampleRateHz?: number;
+  pageCount?: number;
+  sheetCount?: number;
+  slideCount?: number;
+  codec?: string;
+  encoding?: string;
+  dateTaken?: string;
+  camera?: string;
+  orientation?: number;
+  gps?: string;
+  details?: MetadataField[];
+}
+
 export interface ExtrasSettings {
   iconTheme: string;
   keybindings: KeybindingOverride[];
@@ -218,6 +443,61 @@ export interface FavoriteItem {
   path: string;
   name: string;
   kind: string;
+}
+
+export interface FileAttributes {
+  readOnly: boolean;
+  hidden: boolean;
+  system: boolean;
+  archive: boolean;
+  executable: boolean;
+  mode: number | null;
+  owner: string | null;
+  group: string | null;
+}
+
+export interface FileAttributesPatch {
+  readOnly: boolean | null;
+  hidden: boolean | null;
+  executable: boolean | null;
+  mode: number | null;
+  system: boolean | null;
+  archive: boolean | null;
+}
+
+export interface FolderCompareEntry {
+  relativePath: string;
+  kind: string;
+  state: string;
+  leftSize: number | null;
+  rightSize: number | null;
+  leftModifiedMs: number | null;
+  rightModifiedMs: number | null;
+  leftHash: string | null;
+  rightHash: string | null;
+  suggestedAction: string;
+  detail?: string;
+}
+
+export interface FolderCompareReport {
+  left: string;
+  right: string;
+  entries: FolderCompareEntry[];
+  same: number;
+  leftOnly: number;
+  rightOnly: number;
+  different: number;
+  typeMismatch: number;
+  truncated: boolean;
+  warnings: string[];
+}
+
+export interface FolderCompareRequest {
+  left: string;
+  right: string;
+  compareContent: boolean;
+  includeHidden: boolean;
+  maxEntries: number;
 }
 
 export interface FolderCustomization {
@@ -275,6 +555,41 @@ export interface HistoryEntrySummary {
   destinationName?: string;
 }
 
+export interface IndexLocation {
+  path: string;
+  label: string;
+  enabled: boolean;
+  status: string;
+  fileCount: number;
+  lastIndexedMs: number | null;
+  lastError: string | null;
+  exists: boolean;
+}
+
+export interface IndexProgress {
+  location: string;
+  phase: string;
+  scanned: number;
+  indexed: number;
+  currentPath: string;
+  done: boolean;
+}
+
+export interface IndexStatus {
+  dbBytes: number;
+  schemaVersion: number;
+  fileCount: number;
+  contentCount: number;
+  folderCount: number;
+  locations: IndexLocation[];
+  paused: boolean;
+  indexing: boolean;
+  lastIndexedMs: number | null;
+  corruptionRecovered: boolean;
+  ftsAvailable: boolean;
+  progress: IndexProgress | null;
+}
+
 export interface IntegrationSettings {
   shellVerbsEnabled: boolean;
   defaultFileManager: boolean;
@@ -303,6 +618,22 @@ export interface JobItem {
   bytesTotal: number;
   bytesDone: number;
   error?: JobErrorRecord;
+}
+
+export interface JoinFilesRequest {
+  parts: string[];
+  outputPath: string;
+  overwrite: boolean;
+  expectedSha256: string | null;
+  deleteParts: boolean;
+}
+
+export interface JoinFilesResult {
+  path: string;
+  size: number;
+  sha256: string;
+  partsJoined: number;
+  undoId: string | null;
 }
 
 export interface KeybindingOverride {
@@ -340,6 +671,43 @@ export interface LocationRef {
   provider: "local" | "network" | "trash" | "search" | "smart-folder" | "archive" | "shell" | "wsl" | "gallery" | "home" | "recents" | "computer";
   path: string;
   display: string;
+}
+
+export interface ManifestEntryCheck {
+  path: string;
+  expected: string;
+  algorithm: string;
+  actual: string;
+  matches: boolean;
+  error?: string;
+}
+
+export interface ManifestVerification {
+  manifestPath: string;
+  directory: string;
+  entries: ManifestEntryCheck[];
+  matched: number;
+  failed: number;
+  missing: number;
+}
+
+export interface MetadataField {
+  label: string;
+  value: string;
+}
+
+export interface MountInfo {
+  id: string;
+  label: string;
+  mountPoint: string;
+  device: string;
+  fsType: string;
+  totalBytes?: number;
+  freeBytes?: number;
+  removable: boolean;
+  optical: boolean;
+  transport: string;
+  source: string;
 }
 
 export interface NearbyTransferSettings {
@@ -467,6 +835,27 @@ export interface PlatformCapabilities {
   supportsPortableDevices: boolean;
 }
 
+export interface PortableDeviceItem {
+  id: string;
+  name: string;
+  kind: string;
+  detail?: string;
+}
+
+export interface PortableDevicesBlock {
+  deferred: boolean;
+  note: string;
+  fallbackLabel: string;
+  items: PortableDeviceItem[];
+}
+
+export interface PowerUndoResult {
+  id: string;
+  kind: string;
+  restored: number;
+  message: string;
+}
+
 export interface PreviewSettings {
   quickLookEnabled: boolean;
   slideshowIntervalMs: number;
@@ -485,8 +874,72 @@ export interface RecentItem {
   exists?: boolean;
 }
 
+export interface RecentServer {
+  uri: string;
+  label: string;
+  lastUsedMs: number;
+}
+
 export interface RecentsSettings {
   trackRecentFiles: boolean;
+}
+
+export interface RenamePair {
+  from: string;
+  to: string;
+}
+
+export interface ScopeRoot {
+  path: string;
+  recursive: boolean;
+}
+
+export interface SearchItem {
+  path: string;
+  name: string;
+  kind: string;
+  size: number;
+  modifiedMs: number | null;
+  createdMs: number | null;
+  extension: string;
+  kindLabel: string | null;
+  mime: string | null;
+  tags: string[];
+  comment: string;
+  folder: string;
+  snippet: string | null;
+  hidden: boolean;
+  system: boolean;
+  contentIndexed: boolean;
+  indexed: boolean;
+  takenMs: number | null;
+}
+
+export interface SearchRequest {
+  requestId: string;
+  query: string;
+  scopeRoots: ScopeRoot[];
+  allIndexed: boolean;
+  matchMode: string | null;
+  includeHidden: boolean | null;
+  includeSystem: boolean | null;
+  sortKey: string | null;
+  sortDir: string | null;
+  expandSubfolders: boolean | null;
+  limit: number | null;
+  offset: number | null;
+}
+
+export interface SearchResponse {
+  items: SearchItem[];
+  total: number;
+  scanned: number;
+  tookMs: number;
+  source: string;
+  cancelled: boolean;
+  truncated: boolean;
+  highlightTerms: string[];
+  warnings: string[];
 }
 
 export interface SearchSettings {
@@ -497,6 +950,18 @@ export interface SearchSettings {
   keepRecentSearches: boolean;
   indexLocationsEnabled: boolean;
   batteryAware: boolean;
+}
+
+export interface SecureDeleteFailure {
+  path: string;
+  error: string;
+}
+
+export interface SecureDeleteResult {
+  deleted: string[];
+  bytesOverwritten: number;
+  failures: SecureDeleteFailure[];
+  disclaimer: string;
 }
 
 export interface SetTagsResult {
@@ -568,6 +1033,27 @@ export interface SidebarSettings {
   showStatusBar: boolean;
   showTabBar: boolean;
   sectionOrder: string[];
+}
+
+export interface SplitFilePart {
+  index: number;
+  path: string;
+  size: number;
+}
+
+export interface SplitFileRequest {
+  path: string;
+  chunkSize: number;
+  outputDir: string;
+  overwrite: boolean;
+}
+
+export interface SplitFileResult {
+  originalPath: string;
+  parts: SplitFilePart[];
+  totalSize: number;
+  sha256: string;
+  undoId: string | null;
 }
 
 export interface SplitSession {
@@ -657,6 +1143,18 @@ export interface TrashItem {
   deletedMs: number;
   size: number;
   error?: string;
+}
+
+export interface UndoRecord {
+  id: string;
+  kind: string;
+  label: string;
+  createdMs: number;
+  target: string | null;
+  backup: string | null;
+  renames: RenamePair[];
+  paths: string[];
+  backups: RenamePair[];
 }
 
 export interface UpdateSettings {
