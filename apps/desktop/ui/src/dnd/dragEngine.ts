@@ -8,6 +8,7 @@ import type { PointerEvent as ReactPointerEvent } from "react";
 import { isInsideShell } from "../bridge/host";
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { ListingEntry } from "../model/entry";
@@ -331,7 +332,7 @@ async function dragOut(current: Drag): Promise<void> {
     dragOutRunning = false;
   }
   if (answer === "move") {
-    const title = translate("browser.drop.movedOut", { count: paths.length });
+    const title = translateCount("browser.drop.movedOut", paths.length);
     useNotificationStore.getState().push({ title, tone: "success", durationMs: 3200, force: true });
     announce(title);
     const store = browser();
@@ -340,7 +341,7 @@ async function dragOut(current: Drag): Promise<void> {
       if (paths.some((path) => pathsEqual(parentPath(path, store.platform), tab.location.path, store.platform))) void store.refresh(tab.id);
     }
   } else if (answer === "copy") {
-    announce(translate("browser.drop.draggedOut", { count: paths.length }));
+    announce(translateCount("browser.drop.draggedOut", paths.length));
   }
 }
 

@@ -4,6 +4,7 @@
 
 import { create } from "zustand";
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { LocationRef } from "../ipc/generated/records";
@@ -459,7 +460,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       else return;
       await navigator.clipboard?.writeText(text).catch(() => undefined);
       const count = Math.max(1, chosen.length);
-      notice(count > 1 ? translate("browser.copiedPaths", { count }) : translate("browser.copiedPath"), 2500, "success");
+      notice(count > 1 ? translateCount("browser.copiedPaths", count) : translate("browser.copiedPath"), 2500, "success");
     },
 
     toggleFavorite: async (item) => {
