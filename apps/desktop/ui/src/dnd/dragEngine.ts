@@ -12,7 +12,7 @@ import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { ListingEntry } from "../model/entry";
-import { localLocation, type Location } from "../model/locations";
+import { localLocation, showsDiskFiles, type Location } from "../model/locations";
 import { parentPath, pathsEqual } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
@@ -39,7 +39,6 @@ const LONG_PRESS_MS = 550;
 const SCROLL_EDGE_PX = 36;
 const SCROLL_STEP_PX = 18;
 const MENU_WIDTH_PX = 236;
-const DRAG_TAB_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery"]);
 const NOT_A_DRAG_START = "input,button,select,textarea,[contenteditable='true'],[role='checkbox']";
 
 type ItemMenuOpener = (tabId: string, entry: ListingEntry, x: number, y: number) => void;
@@ -534,7 +533,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
   if (event.button !== 0 && event.button !== 2) return;
   if ((event.target as HTMLElement).closest(NOT_A_DRAG_START)) return;
   const tab = browser().tab(tabId);
-  if (!tab || !DRAG_TAB_PROVIDERS.has(tab.location.provider) || drag) return;
+  if (!tab || !showsDiskFiles(tab.location.provider) || drag) return;
   listenOnce();
   dropPress();
   const pending: Press = {
