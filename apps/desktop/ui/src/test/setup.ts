@@ -1,10 +1,16 @@
 import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
 import { MockHost } from "../bridge/mockHost";
+import { resetCommandProbes } from "../chrome/commandProbe";
 import { resetReportMemory } from "../ipc/reporting";
+import { notices } from "../services/notices";
+import { resetSettingsRequests } from "../stores/settingsStore";
 
 afterEach(() => {
   cleanup();
   MockHost.uninstall();
   resetReportMemory();
+  resetCommandProbes();
+  resetSettingsRequests();
+  notices.getState().clear();
 });
