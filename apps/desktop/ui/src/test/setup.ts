@@ -3,7 +3,10 @@ import { afterEach } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { resetCommandProbes } from "../chrome/commandProbe";
 import { resetReportMemory } from "../ipc/reporting";
+import { resetFolderSizes } from "../services/folderSizes";
 import { notices } from "../services/notices";
+import { resetScrollMemory } from "../services/scrollMemory";
+import { discardViewMemorySaves } from "../services/viewMemory";
 import { resetSettingsRequests } from "../stores/settingsStore";
 
 afterEach(() => {
@@ -13,4 +16,7 @@ afterEach(() => {
   resetCommandProbes();
   resetSettingsRequests();
   notices.getState().clear();
+  discardViewMemorySaves();
+  resetScrollMemory();
+  resetFolderSizes();
 });
