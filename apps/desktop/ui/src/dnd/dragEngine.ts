@@ -480,6 +480,13 @@ function onPointerCancel(event: PointerEvent): void {
   if (drag && drag.pointerId === event.pointerId) finish(drag);
 }
 
+/** For tests: ends a press or a drag left open without dropping, so no listener or timer reaches the next case. */
+export function resetDragSession(): void {
+  dropPress();
+  if (drag) finish(drag);
+  suppressContextMenu = false;
+}
+
 function onContextMenu(event: MouseEvent): void {
   if (suppressContextMenu || (press && press.button === 2) || drag || useDragStore.getState().menu) {
     suppressContextMenu = false;

@@ -9,7 +9,10 @@ import { resetScrollMemory } from "../services/scrollMemory";
 import { discardViewMemorySaves } from "../services/viewMemory";
 import { resetSettingsRequests } from "../stores/settingsStore";
 
-afterEach(() => {
+afterEach(async () => {
+  // Loaded late, so that a case's own mock of the announcer it imports still holds.
+  const { resetDragSession } = await import("../dnd/dragEngine");
+  resetDragSession();
   cleanup();
   MockHost.uninstall();
   resetReportMemory();
