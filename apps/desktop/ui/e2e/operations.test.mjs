@@ -68,7 +68,7 @@ describe("operations from a folder view", () => {
             await popover.getByRole("button", { name: "Open Job Center" }).click();
             const center = page.getByRole("dialog", { name: "Job Center" });
             const row = center.locator("[data-job-status]");
-            const trashed = row.filter({ hasText: /^Move 1 item\(s\) to Trash/ });
+            const trashed = row.filter({ hasText: /^Move 1 item to Trash/ });
             await trashed.waitFor();
             assert.equal(await trashed.getAttribute("data-job-status"), "completed");
             assert.match(await trashed.innerText(), /1 \/ 1 item/);
@@ -81,7 +81,7 @@ describe("operations from a folder view", () => {
               await center.getByRole("button", { name: "Undo: Move 1 item to Trash" }).click();
               await waitFor(() => exists(join(home.work, "draft.txt")), "the undo to bring the file back");
               await row
-                .filter({ hasText: /^Undo · Move 1 item\(s\) to Trash/ })
+                .filter({ hasText: /^Undo · Move 1 item to Trash/ })
                 .filter({ hasText: "Completed" })
                 .waitFor();
             }
