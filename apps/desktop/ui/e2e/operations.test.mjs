@@ -71,7 +71,7 @@ describe("operations from a folder view", () => {
             const trashed = row.filter({ hasText: /^Move 1 item to Trash/ });
             await trashed.waitFor();
             assert.equal(await trashed.getAttribute("data-job-status"), "completed");
-            assert.match(await trashed.innerText(), /1 \/ 1 item/);
+            assert.match(await trashed.innerText(), /1 \/ 1 item(?!s)/);
             if (historyKnown) await center.getByRole("button", { name: "Undo: Move 1 item to Trash" }).waitFor();
             await settled(page);
             await page.screenshot({ path: await screenshotPath(`job-center-${scheme}.png`) });

@@ -760,7 +760,7 @@ export const en = {
       emptyTitle: "No operations yet",
       emptyDescription: "Copies, moves, deletions and restores appear here with progress and controls.",
       progressLabel: "Operation progress",
-      itemsSummary: "{done} / {total} items",
+      itemsSummary: { one: "{done} / {count} item", other: "{done} / {count} items" },
       speed: "{speed}/s",
       eta: "ETA {time}",
       errorCount: { one: "{count} error", other: "{count} errors" },

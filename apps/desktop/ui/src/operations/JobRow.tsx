@@ -14,7 +14,7 @@ import { JobHeadline, JobStatusIcon } from "./JobVisuals";
 const SHOWN_ERRORS = 30;
 
 function jobFacts(job: OperationJob): string[] {
-  const facts = [translate("operations.jobCenter.itemsSummary", { done: formatNumber(handledItems(job)), total: formatNumber(job.totalItems) })];
+  const facts = [translateCount("operations.jobCenter.itemsSummary", job.totalItems, { done: formatNumber(handledItems(job)) })];
   if (job.bytesTotal > 0) facts.push(`${formatBytes(job.bytesDone)} / ${formatBytes(job.bytesTotal)}`);
   const active = isActive(job.status);
   if (active && job.bytesPerSec > 0) facts.push(translate("operations.jobCenter.speed", { speed: formatBytes(job.bytesPerSec) }));
