@@ -50,6 +50,7 @@ const settings = () => useSettingsStore.getState().settings;
 const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => notices.getState().push({ title, tone, durationMs });
 const errorNotice = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
+// The listing sources of the window's tabs, keyed by tab ids that never repeat; each leaves when its listing ends.
 const entrySources = new Map<string, EntrySource>();
 
 function sameLocation(a: Location, b: Location, platform: string): boolean {
