@@ -42,7 +42,7 @@ describe("operations from a folder view", () => {
               .click();
             await page.keyboard.press("Delete");
             const question = page.getByRole("dialog", { name: "Move to Trash?" });
-            assert.equal(await question.getByTestId("trash-confirm").innerText(), "1 item(s) will be moved to Trash.");
+            assert.equal(await question.getByTestId("trash-confirm").innerText(), "1 item will be moved to Trash.");
             assert.ok(await exists(join(home.work, "draft.txt")), "nothing moves before the answer");
             await question.getByRole("button", { name: "Move to Trash" }).click();
 
@@ -57,7 +57,7 @@ describe("operations from a folder view", () => {
             await button.filter({ hasText: "Jobs (1)" }).waitFor();
             await button.click();
             const popover = page.getByTestId("job-popover");
-            await popover.getByText("Move 1 item(s) to Trash").waitFor();
+            await popover.getByText("Move 1 item to Trash").waitFor();
             assert.match(await popover.innerText(), /Completed/);
             await settled(page);
             await page.screenshot({ path: await screenshotPath(`job-popover-${scheme}.png`) });
@@ -68,20 +68,20 @@ describe("operations from a folder view", () => {
             await popover.getByRole("button", { name: "Open Job Center" }).click();
             const center = page.getByRole("dialog", { name: "Job Center" });
             const row = center.locator("[data-job-status]");
-            const trashed = row.filter({ hasText: /^Move 1 item\(s\) to Trash/ });
+            const trashed = row.filter({ hasText: /^Move 1 item to Trash/ });
             await trashed.waitFor();
             assert.equal(await trashed.getAttribute("data-job-status"), "completed");
-            assert.match(await trashed.innerText(), /1 \/ 1 items/);
-            if (historyKnown) await center.getByRole("button", { name: "Undo: Move 1 item(s) to Trash" }).waitFor();
+            assert.match(await trashed.innerText(), /1 \/ 1 item(?!s)/);
+            if (historyKnown) await center.getByRole("button", { name: "Undo: Move 1 item to Trash" }).waitFor();
             await settled(page);
             await page.screenshot({ path: await screenshotPath(`job-center-${scheme}.png`) });
 
             if (historyKnown) {
               // Undo brings the file back out of the Trash as a job of its own.
-              await center.getByRole("button", { name: "Undo: Move 1 item(s) to Trash" }).click();
+              await center.getByRole("button", { name: "Undo: Move 1 item to Trash" }).click();
               await waitFor(() => exists(join(home.work, "draft.txt")), "the undo to bring the file back");
               await row
-                .filter({ hasText: /^Undo · Move 1 item\(s\) to Trash/ })
+                .filter({ hasText: /^Undo · Move 1 item to Trash/ })
                 .filter({ hasText: "Completed" })
                 .waitFor();
             }

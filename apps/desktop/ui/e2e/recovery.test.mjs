@@ -51,7 +51,7 @@ describe("the recovery notice", () => {
       await page.goto(second.pageUrl);
       const notice = page.getByRole("dialog", { name: "Unfinished operations found" });
       await notice.waitFor();
-      assert.match(await notice.innerText(), /Restore 1 item\(s\)\s*Incomplete/);
+      assert.match(await notice.innerText(), /Restore 1 item\s*Incomplete/);
       await page.waitForTimeout(300);
       await page.screenshot({ path: await screenshotPath("recovery-notice.png") });
       assert.equal(await notice.getByRole("button", { name: "Close dialog" }).count(), 0);

@@ -304,7 +304,7 @@ describe("dragging items", () => {
           await eventually(async () => (await chipText(page)) === "Move to Trash", "the Trash as target");
           await release(page);
           const question = page.getByRole("dialog", { name: "Move to Trash?" });
-          await question.getByText("1 item(s) will be moved to Trash.").waitFor();
+          await question.getByText("1 item will be moved to Trash.").waitFor();
           assert.ok(await exists(join(root, "old.log")));
           await question.getByRole("button", { name: "Move to Trash" }).click();
           await eventually(() => exists(join(data, "Trash", "files", "old.log")), "the item in the Trash");

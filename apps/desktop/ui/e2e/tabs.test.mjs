@@ -149,7 +149,7 @@ describe("workspaces", () => {
       const saved = page.waitForResponse(answerOf("update_settings"));
       await settings.getByRole("button", { name: "Save current tabs" }).click();
       await saved;
-      await settings.getByText("2 tab(s)").waitFor();
+      await settings.getByText("2 tabs").waitFor();
       await page.keyboard.press("Escape");
 
       await page.getByRole("button", { name: "Close tab Home" }).click();

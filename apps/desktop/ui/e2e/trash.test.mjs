@@ -127,7 +127,7 @@ describe("the Trash tab", () => {
             await row(page, "delta.txt").click();
             await page.getByRole("button", { name: "Delete Immediately" }).click();
             const question = page.getByRole("dialog", { name: "Delete permanently?" });
-            assert.equal(await question.getByTestId("trash-action-confirm").innerText(), "Permanently delete 1 item(s) from Trash? This cannot be undone.");
+            assert.equal(await question.getByTestId("trash-action-confirm").innerText(), "Permanently delete 1 item from Trash? This cannot be undone.");
             await question.getByRole("button", { name: "Delete Immediately" }).click();
             await waitFor(async () => !(await exists(join(files, "delta.txt"))), "delta.txt to be deleted");
             await waitRows(page, 3);
@@ -135,7 +135,7 @@ describe("the Trash tab", () => {
             // Empty Trash asks first and leaves nothing.
             await page.getByRole("button", { name: "Empty Trash" }).click();
             const emptying = page.getByRole("dialog", { name: "Empty Trash?" });
-            assert.equal(await emptying.getByTestId("trash-action-confirm").innerText(), "Permanently delete all 3 item(s) in Trash? This cannot be undone.");
+            assert.equal(await emptying.getByTestId("trash-action-confirm").innerText(), "Permanently delete all 3 items in Trash? This cannot be undone.");
             await emptying.getByRole("button", { name: "Empty Trash" }).click();
             await page.getByText("Trash is empty").waitFor();
             assert.deepEqual(await readdir(files), []);

@@ -57,6 +57,7 @@ export function isInsideShell(): boolean {
 
 type Callback = (payload: unknown) => void;
 
+// The page receiver of the window's one host bridge; the ids only have to be unique within it.
 const callbacks = new Map<number, Callback>();
 let nextCallbackId = 1;
 

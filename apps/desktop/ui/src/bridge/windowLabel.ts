@@ -3,6 +3,7 @@
 import { currentHost } from "./host";
 
 const MAIN_WINDOW_LABEL = "main";
+// The page lives in one window for its whole life, so its label is read once.
 let label: string | undefined;
 
 export function readWindowLabel(): string {

@@ -330,7 +330,7 @@ describe("status summary", () => {
     { title: "items only", input: {}, text: "10 items" },
     { title: "two files selected", input: { selection: ["/d/a", "/d/b"] }, text: "10 items · 2 selected (3 kB)" },
     { title: "a folder without a size adds nothing", input: { selection: ["/d/dir", "/d/a"] }, text: "10 items · 2 selected (1 kB)" },
-    { title: "selection of empty files shows no size", input: { visible: [file("z")], selection: ["/d/z", "/d/gone"] }, text: "1 items · 1 selected" },
+    { title: "selection of empty files shows no size", input: { visible: [file("z")], selection: ["/d/z", "/d/gone"] }, text: "1 item · 1 selected" },
     { title: "one folder of unknown size", input: { selection: ["/d/dir"] }, text: "10 items", unknown: "/d/dir" },
     { title: "one folder of known size", input: { selection: ["/d/dir"], folderSizes: { "/d/dir": 2048 } }, text: "10 items · 2 kB" },
     { title: "home", input: { provider: "home", visible: [] }, text: "Home" },

@@ -3,7 +3,7 @@
 
 import type { ListingEntry } from "../model/entry";
 import type { Provider } from "../model/locations";
-import { formatBytes, formatNumber } from "../i18n/format";
+import { formatBytes, formatNumber, translateCount } from "../i18n/format";
 import { translate } from "../i18n/translate";
 
 const SEPARATOR = " · ";
@@ -34,7 +34,7 @@ function entrySize(entry: ListingEntry, folderSizes: Readonly<Record<string, num
 }
 
 function countedSummary(input: SummaryInput): Summary {
-  const items = translate("browser.status.items", { count: formatNumber(input.visible.length) });
+  const items = translateCount("browser.status.items", input.visible.length);
   const chosen = new Set(input.selection);
   const selected = input.visible.filter((entry) => chosen.has(entry.id));
   if (!selected.length) return { text: items };
@@ -62,9 +62,9 @@ export function statusSummary(input: SummaryInput): Summary {
         text: translate("computer.statusSummary", { drives: formatNumber(input.driveCount), cloud: formatNumber(input.cloudCount) }),
       };
     case "network":
-      return { text: translate("network.statusSummary", { count: formatNumber(input.networkCount) }) };
+      return { text: translateCount("network.statusSummary", input.networkCount) };
     case "trash": {
-      const items = translate("trash.statusSummary", { count: formatNumber(input.visible.length) });
+      const items = translateCount("trash.statusSummary", input.visible.length);
       const selected = input.selection.length ? `${SEPARATOR}${translate("browser.status.selected", { count: formatNumber(input.selection.length) })}` : "";
       return { text: `${items}${selected}` };
     }

@@ -5,6 +5,7 @@
 import { create } from "zustand";
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { ClipboardPayload } from "../ipc/transferTypes";
@@ -87,7 +88,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
         JSON.stringify(internal),
         null,
       );
-      announce(translate("clipboard.copied", { count: entries.length }));
+      announce(translateCount("clipboard.copied", entries.length));
       return;
     }
     const local = entries.filter((entry) => entry.location.provider === "local");
@@ -101,7 +102,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       notices.getState().pushError(normalizeError(error), translate("clipboard.updateFailed"));
       return;
     }
-    announce(translate(mode === "cut" ? "clipboard.cut" : "clipboard.copied", { count: paths.length }));
+    announce(translateCount(mode === "cut" ? "clipboard.cut" : "clipboard.copied", paths.length));
   };
 
   return {
@@ -158,7 +159,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     copyNames: async (entries) => {
       if (!entries.length) return;
       await navigator.clipboard?.writeText(entries.map((entry) => entry.name).join("\n")).catch(() => undefined);
-      const title = entries.length === 1 ? translate("clipboard.copiedName") : translate("clipboard.copiedNames", { count: entries.length });
+      const title = entries.length === 1 ? translate("clipboard.copiedName") : translateCount("clipboard.copiedNames", entries.length);
       notices.getState().push({ title, tone: "success", durationMs: 2500, force: true });
       announce(title);
     },

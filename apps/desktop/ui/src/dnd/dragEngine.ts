@@ -8,10 +8,11 @@ import type { PointerEvent as ReactPointerEvent } from "react";
 import { isInsideShell } from "../bridge/host";
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { ListingEntry } from "../model/entry";
-import { localLocation, type Location } from "../model/locations";
+import { localLocation, showsDiskFiles, type Location } from "../model/locations";
 import { parentPath, pathsEqual } from "../model/paths";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
@@ -38,7 +39,6 @@ const LONG_PRESS_MS = 550;
 const SCROLL_EDGE_PX = 36;
 const SCROLL_STEP_PX = 18;
 const MENU_WIDTH_PX = 236;
-const DRAG_TAB_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery"]);
 const NOT_A_DRAG_START = "input,button,select,textarea,[contenteditable='true'],[role='checkbox']";
 
 type ItemMenuOpener = (tabId: string, entry: ListingEntry, x: number, y: number) => void;
@@ -331,7 +331,7 @@ async function dragOut(current: Drag): Promise<void> {
     dragOutRunning = false;
   }
   if (answer === "move") {
-    const title = translate("browser.drop.movedOut", { count: paths.length });
+    const title = translateCount("browser.drop.movedOut", paths.length);
     useNotificationStore.getState().push({ title, tone: "success", durationMs: 3200, force: true });
     announce(title);
     const store = browser();
@@ -340,7 +340,7 @@ async function dragOut(current: Drag): Promise<void> {
       if (paths.some((path) => pathsEqual(parentPath(path, store.platform), tab.location.path, store.platform))) void store.refresh(tab.id);
     }
   } else if (answer === "copy") {
-    announce(translate("browser.drop.draggedOut", { count: paths.length }));
+    announce(translateCount("browser.drop.draggedOut", paths.length));
   }
 }
 
@@ -480,6 +480,13 @@ function onPointerCancel(event: PointerEvent): void {
   if (drag && drag.pointerId === event.pointerId) finish(drag);
 }
 
+/** For tests: ends a press or a drag left open without dropping, so no listener or timer reaches the next case. */
+export function resetDragSession(): void {
+  dropPress();
+  if (drag) finish(drag);
+  suppressContextMenu = false;
+}
+
 function onContextMenu(event: MouseEvent): void {
   if (suppressContextMenu || (press && press.button === 2) || drag || useDragStore.getState().menu) {
     suppressContextMenu = false;
@@ -533,7 +540,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
   if (event.button !== 0 && event.button !== 2) return;
   if ((event.target as HTMLElement).closest(NOT_A_DRAG_START)) return;
   const tab = browser().tab(tabId);
-  if (!tab || !DRAG_TAB_PROVIDERS.has(tab.location.provider) || drag) return;
+  if (!tab || !showsDiskFiles(tab.location.provider) || drag) return;
   listenOnce();
   dropPress();
   const pending: Press = {

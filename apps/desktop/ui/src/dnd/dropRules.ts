@@ -2,6 +2,7 @@
 // takes it, and which targets open when hovered.
 
 import { isWindowsPlatform, parentPath, pathsEqual } from "../model/paths";
+import { showsDiskFiles } from "../model/locations";
 
 export type DropEffect = "copy" | "move" | "link" | "none";
 
@@ -28,7 +29,6 @@ export interface Modifiers {
 const FOLDER_LIKE: ReadonlySet<DropKind> = new Set(["folder", "current", "pane", "sidebar-folder", "breadcrumb", "pathbar", "column"]);
 const SPRING_KINDS: ReadonlySet<DropKind> = new Set(["folder", "sidebar-folder", "breadcrumb", "pathbar", "column"]);
 const SOURCE_COUNTS_LOCAL: ReadonlySet<DropKind> = new Set(["tab", "favorites", "tag", "trash", "smart-folder"]);
-const LOCAL_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery", "archive"]);
 const CHECKED_KINDS = new Set(["folder", "file", "symlink"]);
 
 const isFolderLike = (kind: DropKind) => FOLDER_LIKE.has(kind);
@@ -64,7 +64,7 @@ export function isSameOrInside(path: string, folder: string, platform: string): 
  */
 export function dropRefusal(items: readonly DraggedItem[], sourceProvider: string, target: DropTarget, platform: string): string | null {
   if (!items.length) return "browser.drop.noSources";
-  const provider = SOURCE_COUNTS_LOCAL.has(target.kind) || LOCAL_PROVIDERS.has(sourceProvider) ? "local" : sourceProvider;
+  const provider = SOURCE_COUNTS_LOCAL.has(target.kind) || showsDiskFiles(sourceProvider) || sourceProvider === "archive" ? "local" : sourceProvider;
   if (provider !== "local") return "browser.reason.readOnlyProvider";
   switch (target.kind) {
     case "smart-folder":

@@ -3,6 +3,7 @@
 
 import { announce } from "../feedback/Announcer";
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import { localLocation } from "../model/locations";
@@ -40,7 +41,7 @@ async function createLinks(paths: string[], directory: string): Promise<void> {
   }
   const store = useBrowserStore.getState();
   for (const tab of store.tabs) if (tab.location.provider === "local") void store.refresh(tab.id);
-  announce(paths.length === 1 ? translate("browser.drop.shortcutCreated") : translate("browser.drop.shortcutsCreated", { count: paths.length }));
+  announce(paths.length === 1 ? translate("browser.drop.shortcutCreated") : translateCount("browser.drop.shortcutsCreated", paths.length));
 }
 
 async function pinFolders(items: readonly DraggedItem[]): Promise<void> {

@@ -3,6 +3,7 @@
 
 import { api } from "../ipc/api";
 
+// Memoisation of a fact of the disk that does not change while the window is open.
 const known = new Map<string, string>();
 
 export async function volumeKey(path: string): Promise<string> {

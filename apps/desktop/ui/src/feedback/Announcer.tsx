@@ -7,6 +7,7 @@ export type Politeness = "polite" | "assertive";
 type Announce = (text: string, politeness?: Politeness) => void;
 
 const AnnouncerContext = createContext<Announce>(() => undefined);
+// The one live region the mounted provider owns; it clears this when it unmounts.
 let mountedAnnounce: Announce | undefined;
 
 /** Forwards to the mounted announcer; does nothing before one is mounted. */

@@ -1,6 +1,6 @@
 // Numbers, byte sizes, dates and relative times as every view shows them.
 
-import { currentLocale } from "./translate";
+import { countedKey, currentLocale, translate } from "./translate";
 
 const NO_VALUE = "—";
 const BYTE_UNITS = ["kilobyte", "megabyte", "gigabyte", "terabyte"] as const;
@@ -26,6 +26,11 @@ export function formatNumber(value: number, locale: string = currentLocale): str
 function fractionDigits(value: number): number {
   if (value >= 100) return 0;
   return value >= 10 ? 1 : 2;
+}
+
+/** A message about `count` things, in the form the count takes, with `{count}` as the formatted number. */
+export function translateCount(key: string, count: number, values: Record<string, unknown> = {}): string {
+  return translate(countedKey(key, count), { ...values, count: formatNumber(count) });
 }
 
 export function formatBytes(bytes: number, locale: string = currentLocale): string {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatBytes, formatNumber, formatRelativeTime } from "./format";
+import { formatBytes, formatNumber, formatRelativeTime, translateCount } from "./format";
 import { translate } from "./translate";
 
 describe("message lookup", () => {
@@ -23,6 +23,26 @@ describe("message lookup", () => {
   it("fills only own properties of the values", () => {
     const inherited = Object.create({ region: "inherited" }) as Record<string, unknown>;
     expect(translate("status.focusRegion", inherited)).toBe("Focus: {region}");
+  });
+});
+
+describe("counted messages", () => {
+  it.each([
+    ["browser.status.items", 0, {}, "0 items"],
+    ["browser.status.items", 1, {}, "1 item"],
+    ["browser.status.items", 2, {}, "2 items"],
+    ["browser.status.items", 1234, {}, "1,234 items"],
+    ["trash.statusSummary", 1, {}, "1 item in Trash"],
+    ["browser.loadedCount", 1, { name: "Docs" }, "Docs — 1 item"],
+    ["operations.jobTitle.deleteFromTrash", 1, {}, "Delete 1 Trash item permanently"],
+    ["operations.recovery.summary", 1, {}, "1 unfinished operation was found."],
+    ["operations.recovery.summary", 3, {}, "3 unfinished operations were found."],
+    // A message without forms is used as it is, for every count.
+    ["operations.jobTitle.emptyTrash", 5, {}, "Empty Trash"],
+    ["browser.status.selected", 1, {}, "1 selected"],
+    ["no.such.key", 1, {}, "no.such.key"],
+  ])("%s for %d with %j gives %j", (key, count, values, text) => {
+    expect(translateCount(key, count, values)).toBe(text);
   });
 });
 

@@ -33,6 +33,15 @@ function lookup(table: MessageTree | undefined, key: string): string | undefined
   return typeof node === "string" ? node : undefined;
 }
 
+// The locale is fixed for the process, so one rule set serves every count.
+const pluralRules = new Intl.PluralRules(currentLocale);
+
+/** The key of the form a count takes: `key.one`, `key.other`…, or the key itself when it has no forms. */
+export function countedKey(key: string, count: number): string {
+  const forms = [`${key}.${pluralRules.select(count)}`, `${key}.other`];
+  return forms.find((form) => lookup(tables[currentLocale], form) ?? lookup(tables[FALLBACK_LOCALE], form)) ?? key;
+}
+
 export function translate(key: string, values?: Record<string, unknown>): string {
   const text = lookup(tables[currentLocale], key) ?? lookup(tables[FALLBACK_LOCALE], key) ?? key;
   if (!values) return text;

@@ -16,6 +16,7 @@ interface EventMessage<T> {
 const nothingToRelease: Unlisten = () => undefined;
 
 /** Events whose listen has failed: each is logged the first time only, not at every subscription. */
+// Process-wide on purpose: it only quiets repeated log lines.
 const failedListens = new Set<string>();
 
 export async function listenEvent<T>(event: string, handler: (payload: T) => void, targetLabel?: string): Promise<Unlisten> {

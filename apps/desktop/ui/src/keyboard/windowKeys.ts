@@ -9,6 +9,7 @@ import type { KeyboardAction } from "../settings/keybindings";
 import { comboMatches, overrideFor, resolveAction } from "./resolveAction";
 import { physicalDigit, physicalLetter, isPeriod, type KeyPress } from "./keyPress";
 import type { KeyboardPreset } from "./presetAction";
+import { showsDiskFiles } from "../model/locations";
 
 export type KeyStage = "before-target" | "after-target";
 
@@ -89,7 +90,6 @@ const WINDOWS_VIEW_DIGITS: Record<number, [ViewMode, IconSize?]> = {
 const MAC_VIEW_DIGITS: Record<number, ViewMode> = { 1: "icons", 2: "details", 3: "columns", 4: "gallery" };
 const ZOOM_KEYS: Record<string, ZoomDirection> = { "=": "in", "+": "in", "-": "out", "0": "reset" };
 const ZOOMING_VIEWS = new Set<ViewMode>(["icons", "tiles", "gallery"]);
-const DELETING_PROVIDERS = new Set(["local", "search", "smart-folder", "gallery"]);
 const SELECTION_ACTIONS = new Set<KeyboardAction>(["copy", "cut"]);
 
 /** Ctrl without Alt and Meta, the steps' plain Ctrl. */
@@ -161,7 +161,7 @@ function runResolved(event: KeyPress, state: KeyState, tab: BrowserTab, fx: KeyE
     case "delete":
     case "permanentDelete":
       // A tag view's items are files too: they may go to the Trash, but are not deleted for good from there.
-      if (!selected || !(DELETING_PROVIDERS.has(tab.location.provider) || (action === "delete" && tab.location.provider === "tag"))) return false;
+      if (!selected || !(showsDiskFiles(tab.location.provider) || (action === "delete" && tab.location.provider === "tag"))) return false;
       break;
     case "up":
       if (tab.location.provider !== "local") return false;

@@ -23,6 +23,7 @@ const COPIED_NOTICE_MS = 2500;
 // The item drag engine takes the right button, so the menu of an item opens when that button
 // comes up (or after a long press): the engine names the item and the point, and the menu of
 // that item's tab opens there as for the system's own context-menu event.
+// Each mounted area enters itself and leaves on unmount, so nothing outlives its view.
 const menuAreas = new Map<string, HTMLElement>();
 
 function openMenuAt(tabId: string, entryId: string, x: number, y: number): void {

@@ -2,6 +2,7 @@
 // visible, and the reason shown on a disabled entry.
 
 import type { BrowserTab } from "../model/tab";
+import { showsDiskFiles } from "../model/locations";
 
 export interface AvailabilityContext {
   hasSelection: boolean;
@@ -33,13 +34,12 @@ interface Availability {
 const READ_ONLY_REASON = "browser.reason.readOnlyProvider";
 const QUICK_LOOK_OFF_REASON = "preview.quickLook.disabledReason";
 
-const LISTING = new Set(["local", "search", "smart-folder", "gallery"]);
 const NO_INFO = new Set(["trash", "home", "recents"]);
 const WHILE_RENAMING = new Set(["goBack", "goForward", "goUp", "refresh", "editPath"]);
 
 /** Whether an item's own read-only flag or its place makes a context read-only. */
 export function isReadOnlyContext(provider: string, itemReadOnly: boolean): boolean {
-  return itemReadOnly || !LISTING.has(provider);
+  return itemReadOnly || !showsDiskFiles(provider);
 }
 
 /** What the command bar knows besides the tab: the clipboard, a rename, Quick Look, the undo history. */
@@ -79,7 +79,7 @@ const onlyWhen = (visible: boolean, enabled: boolean): Availability => (visible 
 export function availability(action: string, context: AvailabilityContext): Availability {
   const { provider, selectionCount: count, hasSelection, readOnly } = context;
   if (context.inRename && !WHILE_RENAMING.has(action)) return shown(false);
-  const listing = LISTING.has(provider);
+  const listing = showsDiskFiles(provider);
   const writableFolder = provider === "local" && !readOnly;
   const writableListing = listing && !readOnly;
   const localWithPath = provider === "local" && context.locationPath !== "";

@@ -8,6 +8,7 @@ import type { ActionId } from "../actions/registry";
 import { defaultCombo, NO_COMBO, type KeyboardAction } from "../settings/keybindings";
 import { availability, type AvailabilityContext } from "./availability";
 import { FOLDER_PATH_FORMATS, formatPaths, type PathDialect, type PathFormat } from "./pathFormats";
+import { showsDiskFiles } from "../model/locations";
 
 export type MenuEntry =
   | { type: "item"; id: string; label: string; shortcut?: string; enabled: boolean; reason?: string; danger?: boolean; run: () => void }
@@ -56,7 +57,6 @@ export interface MenuFacts {
   run: MenuRunner;
 }
 
-const LISTING = new Set(["local", "search", "smart-folder", "gallery"]);
 const FOUND_ELSEWHERE = new Set(["search", "smart-folder", "gallery"]);
 const LINK_EXTENSIONS = /\.(lnk|desktop|url)$/i;
 const ITEM_PATH_FORMATS: (PathFormat | null)[] = ["absolute", "relative", "parent", null, "quoted", "unix", "quotedUnix", "fileUrl", null, "markdown"];
@@ -165,7 +165,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
   const { ruled, registered, plain } = entryMaker(facts);
   const { clicked, targets, run, context } = facts;
   if (!clicked) return backgroundMenu(facts);
-  const listing = LISTING.has(context.provider);
+  const listing = showsDiskFiles(context.provider);
   const folder = clicked.kind === "folder";
   const paths = targets.map((target) => target.id);
   const pasteInto = folder ? clicked.id : facts.folder;

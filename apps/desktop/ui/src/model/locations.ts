@@ -18,6 +18,10 @@ export const localLocation = (path: string): Location => ({ provider: "local", p
 const LISTING_PROVIDERS = new Set<Provider>(["local", "trash", "tag", "search", "smart-folder", "gallery", "archive"]);
 export const isListingProvider = (provider: Provider): boolean => LISTING_PROVIDERS.has(provider);
 
+// Places whose items are the disk's own files, so they can be changed, dragged and deleted where they lie.
+const FILE_PROVIDERS: ReadonlySet<string> = new Set<Provider>(["local", "search", "smart-folder", "gallery"]);
+export const showsDiskFiles = (provider: string): boolean => FILE_PROVIDERS.has(provider);
+
 const REMOTE_URI = /^(smb|sftp|dav|davs):\/\//i;
 
 function searchQuery(path: string): string {

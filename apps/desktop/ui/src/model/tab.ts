@@ -65,6 +65,7 @@ export const EMPTY_LISTING: ListingState = {
   collapsedGroups: [],
 };
 
+// Window-wide on purpose: tab ids key scroll and view memory, so they never repeat, even across tests.
 let tabCounter = 0;
 
 function newTabId(nowMs: number = Date.now()): string {

@@ -2,7 +2,7 @@
 // errors, the item list on demand and the controls.
 
 import { useState } from "react";
-import { formatBytes, formatDateTime, formatNumber } from "../i18n/format";
+import { formatBytes, formatDateTime, formatNumber, translateCount } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { OperationJob } from "../ipc/generated/records";
 import { Button } from "../ui/Button";
@@ -14,7 +14,7 @@ import { JobHeadline, JobStatusIcon } from "./JobVisuals";
 const SHOWN_ERRORS = 30;
 
 function jobFacts(job: OperationJob): string[] {
-  const facts = [translate("operations.jobCenter.itemsSummary", { done: formatNumber(handledItems(job)), total: formatNumber(job.totalItems) })];
+  const facts = [translateCount("operations.jobCenter.itemsSummary", job.totalItems, { done: formatNumber(handledItems(job)) })];
   if (job.bytesTotal > 0) facts.push(`${formatBytes(job.bytesDone)} / ${formatBytes(job.bytesTotal)}`);
   const active = isActive(job.status);
   if (active && job.bytesPerSec > 0) facts.push(translate("operations.jobCenter.speed", { speed: formatBytes(job.bytesPerSec) }));
@@ -48,7 +48,7 @@ export function JobRow({ job }: { job: OperationJob }) {
         ))}
         {errors.length > 0 && (
           <div className="text-sm text-danger">
-            <div>{translate("operations.jobCenter.errorCount", { count: formatNumber(errors.length) })}</div>
+            <div>{translateCount("operations.jobCenter.errorCount", errors.length)}</div>
             {expanded && (
               <ul className="selectable mt-0.5 flex flex-col gap-0.5 break-all">
                 {errors.slice(0, SHOWN_ERRORS).map((error, index) => (

@@ -1,7 +1,7 @@
 // The status bar's job button and its popover with the five most relevant jobs.
 
 import { useEffect, useRef } from "react";
-import { formatNumber } from "../i18n/format";
+import { formatNumber, translateCount } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { OperationJob } from "../ipc/generated/records";
 import { Button } from "../ui/Button";
@@ -17,7 +17,7 @@ const POPOVER_JOBS = 5;
 function jobButtonText(jobs: readonly OperationJob[]): string {
   const active = jobs.filter((job) => isActive(job.status));
   if (!active.length) return translate("operations.jobsIdle", { count: formatNumber(jobs.length) });
-  const text = translate("operations.jobsActive", { count: formatNumber(active.length) });
+  const text = translateCount("operations.jobsActive", active.length);
   return active.length === 1 ? `${text} · ${progressPercent(active[0])}%` : text;
 }
 

@@ -1,6 +1,6 @@
 // Shows, over everything, the one question that is due now (see currentPrompt).
 
-import { formatNumber } from "../i18n/format";
+import { translateCount } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { ConflictPrompt } from "./ConflictPrompt";
@@ -31,7 +31,7 @@ export function PromptHost() {
       return (
         <ConfirmDialog
           title={translate("operations.permanentDelete.title")}
-          body={translate("operations.permanentDelete.body", { count: formatNumber(prompt.sources.length) })}
+          body={translateCount("operations.permanentDelete.body", prompt.sources.length)}
           confirmLabel={translate("operations.permanentDelete.confirm")}
           onConfirm={() => void store.confirmPermanentDelete()}
           onCancel={store.closePermanentDelete}
@@ -52,7 +52,7 @@ export function PromptHost() {
       return (
         <ConfirmDialog
           title={translate("browser.trash.confirmTitle")}
-          body={translate("browser.trash.confirmBody", { count: formatNumber(prompt.sources.length) })}
+          body={translateCount("browser.trash.confirmBody", prompt.sources.length)}
           cancelLabel={translate("browser.trash.cancel")}
           confirmLabel={translate("browser.trash.confirm")}
           onConfirm={() => void store.confirmMoveToTrash()}

@@ -1,6 +1,6 @@
 // The notice about operations the last run did not finish, until the user acknowledges it.
 
-import { formatNumber } from "../i18n/format";
+import { translateCount } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { OperationRecovery } from "../ipc/generated/records";
 import { Button } from "../ui/Button";
@@ -11,7 +11,7 @@ import { RECOVERY_LISTED_JOBS } from "./promptOrder";
 
 export function RecoveryNotice({ recovery }: { recovery: OperationRecovery }) {
   const store = useOperationsStore.getState();
-  const message = recovery.message || translate("operations.recovery.summary", { count: formatNumber(recovery.incompleteJobs.length) });
+  const message = recovery.message || translateCount("operations.recovery.summary", recovery.incompleteJobs.length);
   return (
     <Dialog
       open
@@ -40,7 +40,7 @@ export function RecoveryNotice({ recovery }: { recovery: OperationRecovery }) {
           ))}
         </ul>
         {recovery.cleanedTempFiles.length > 0 && (
-          <p className="text-secondary">{translate("operations.recovery.cleaned", { count: formatNumber(recovery.cleanedTempFiles.length) })}</p>
+          <p className="text-secondary">{translateCount("operations.recovery.cleaned", recovery.cleanedTempFiles.length)}</p>
         )}
       </div>
     </Dialog>

@@ -53,11 +53,11 @@ describe("progress and remaining time", () => {
 
 describe("titles and prefixes", () => {
   it.each<[Partial<OperationJob>, string]>([
-    [{ kind: "copy", sources: ["/a", "/b"] }, "Copy 2 item(s)"],
-    [{ kind: "trash", sources: [], totalItems: 3 }, "Move 3 item(s) to Trash"],
-    [{ kind: "restore", sources: [], totalItems: 0 }, "Restore 1 item(s)"],
+    [{ kind: "copy", sources: ["/a", "/b"] }, "Copy 2 items"],
+    [{ kind: "trash", sources: [], totalItems: 3 }, "Move 3 items to Trash"],
+    [{ kind: "restore", sources: [], totalItems: 0 }, "Restore 1 item"],
     [{ kind: "emptyTrash", sources: [], totalItems: 12 }, "Empty Trash"],
-    [{ kind: "deleteFromTrash", sources: ["/t/x"] }, "Delete 1 Trash item(s) permanently"],
+    [{ kind: "deleteFromTrash", sources: ["/t/x"] }, "Delete 1 Trash item permanently"],
   ])("%j is titled %s", (fields, title) => {
     expect(jobTitle(job(fields))).toBe(title);
   });
@@ -71,18 +71,18 @@ describe("titles and prefixes", () => {
   });
 
   it("titles a history entry by its item count, at least one", () => {
-    expect(historyTitle({ kind: "move", itemCount: 4 })).toBe("Move 4 item(s)");
-    expect(historyTitle({ kind: "trash", itemCount: 0 })).toBe("Move 1 item(s) to Trash");
+    expect(historyTitle({ kind: "move", itemCount: 4 })).toBe("Move 4 items");
+    expect(historyTitle({ kind: "trash", itemCount: 0 })).toBe("Move 1 item to Trash");
   });
 });
 
 describe("the announcement of a finished job", () => {
   it.each<[Partial<OperationJob>, string | null]>([
-    [{ status: "completed" }, "Copy 1 item(s). Destination: /b"],
-    [{ status: "completed", kind: "trash", destination: undefined, sources: ["/a", "/c"] }, "Move 2 item(s) to Trash. Moved 2 item(s) to Trash."],
-    [{ status: "cancelled", origin: "undo" }, "Undo · Copy 1 item(s) cancelled"],
-    [{ status: "failed" }, "Copy 1 item(s) failed"],
-    [{ status: "completedWithErrors", origin: "redo" }, "Redo · Copy 1 item(s) finished with errors"],
+    [{ status: "completed" }, "Copy 1 item. Destination: /b"],
+    [{ status: "completed", kind: "trash", destination: undefined, sources: ["/a", "/c"] }, "Move 2 items to Trash. Moved 2 items to Trash."],
+    [{ status: "cancelled", origin: "undo" }, "Undo · Copy 1 item cancelled"],
+    [{ status: "failed" }, "Copy 1 item failed"],
+    [{ status: "completedWithErrors", origin: "redo" }, "Redo · Copy 1 item finished with errors"],
     [{ status: "running" }, null],
   ])("%j: %s", (fields, text) => {
     expect(finishedAnnouncement(job(fields))).toBe(text);

@@ -2,6 +2,7 @@
 // or out-of-order updates, progress, remaining time, titles and the text of a finished job.
 
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import type { HistoryEntrySummary, OperationJob } from "../ipc/generated/records";
 import type { JobStatus } from "../ipc/types";
 
@@ -56,7 +57,7 @@ export function remainingTimeText(etaMs: number): string {
 }
 
 function titleOf(kind: OperationJob["kind"], count: number): string {
-  return translate(`operations.jobTitle.${kind}`, { count: Math.max(1, count) });
+  return translateCount(`operations.jobTitle.${kind}`, Math.max(1, count));
 }
 
 function jobCount(job: OperationJob): number {
@@ -93,7 +94,7 @@ export function finishedAnnouncement(job: OperationJob): string | null {
     case "completed": {
       const result = job.destination
         ? translate("operations.completedTo", { destination: job.destination })
-        : translate(`operations.completedDescription.${job.kind}`, { count: jobCount(job) });
+        : translateCount(`operations.completedDescription.${job.kind}`, jobCount(job));
       return `${action}. ${result}`;
     }
     default:

@@ -72,7 +72,7 @@ describe("the store", () => {
     await act(() => ops().cancelJobNow("job-1"));
     act(() => host.emit("operation-updated", job({ kind: "trash", status: "running", bytesDone: 9 })));
     await flush();
-    expect(announcements).toEqual(["Move 1 item(s) to Trash cancelled"]);
+    expect(announcements).toEqual(["Move 1 item to Trash cancelled"]);
     expect(host.callsOf("list_trash")).toHaveLength(1);
     // One refresh for the new job, one for its end.
     expect(host.callsOf("get_operation_history").length - historyLoads).toBe(2);
@@ -231,8 +231,8 @@ describe("the prompts", () => {
     await flush();
     const notice = screen.getByTestId("recovery-notice");
     expect(within(notice).getAllByText("Incomplete")).toHaveLength(8);
-    expect(within(notice).getByText("11 unfinished operation(s) were found.")).toBeTruthy();
-    expect(within(notice).getByText("2 temporary partial file(s) were cleaned up.")).toBeTruthy();
+    expect(within(notice).getByText("11 unfinished operations were found.")).toBeTruthy();
+    expect(within(notice).getByText("2 temporary partial files were cleaned up.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Got it" }));
     await flush();
     expect(host.callsOf("acknowledge_operation_recovery")).toHaveLength(1);
@@ -250,7 +250,7 @@ describe("the Job Center", () => {
       jobs: [job({ status: "completed", finishedAt: 2000, totalItems: 1, completedItems: 1 }), job({ id: "job-2", status: "failed", createdAt: 2000 })],
     });
     renderInPage(<JobCenterDialog />);
-    expect(screen.getByRole("button", { name: "Undo: Move 2 item(s)" })).toHaveProperty("disabled", false);
+    expect(screen.getByRole("button", { name: "Undo: Move 2 items" })).toHaveProperty("disabled", false);
     expect(screen.getByRole("button", { name: "Redo" })).toHaveProperty("disabled", true);
     expect(screen.getByText("No nearby transfers yet.")).toBeTruthy();
     const rows = screen.getAllByRole("listitem").filter((row) => row.dataset.jobId);

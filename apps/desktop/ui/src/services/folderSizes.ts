@@ -11,6 +11,11 @@ export const FOLDER_SIZE_BATCH = 200;
 /** Folders being measured for any tab of the window. */
 const inFlight = new Set<string>();
 
+/** For tests: forgets measurements whose answer never came, so the next case may measure the same folders. */
+export function resetFolderSizes(): void {
+  inFlight.clear();
+}
+
 export function folderSizeCandidates(
   entries: readonly ListingEntry[],
   known: Record<string, number>,

@@ -45,54 +45,55 @@ export interface NotificationState {
   clear: () => void;
 }
 
-let counter = 0;
-const timers = new Map<string, ReturnType<typeof setTimeout>>();
-
-function stopTimer(id: string): void {
-  const timer = timers.get(id);
-  if (timer !== undefined) clearTimeout(timer);
-  timers.delete(id);
-}
-
-export const notices = createStore<NotificationState>((set, get) => ({
-  notifications: [],
-  push: (request) => {
-    counter += 1;
-    const id = `toast-${counter}`;
-    const tone = request.tone ?? "info";
-    if (tone !== "danger" && !request.force) return id;
-    const notification: Notification = {
-      id,
-      title: request.title,
-      description: request.description,
-      detail: request.detail,
-      tone,
-      durationMs: request.durationMs ?? NOTIFICATION_DURATION_MS,
-      actions: request.actions,
-    };
-    set((state) => ({ notifications: [...state.notifications.slice(-(MAX_NOTIFICATIONS - 1)), notification] }));
-    if (notification.durationMs > 0) {
-      timers.set(
+// The ids and the dismissal timers belong to the store, so that clearing it stops every timer.
+export const notices = createStore<NotificationState>((set, get) => {
+  let counter = 0;
+  const timers = new Map<string, ReturnType<typeof setTimeout>>();
+  const stopTimer = (id: string): void => {
+    const timer = timers.get(id);
+    if (timer !== undefined) clearTimeout(timer);
+    timers.delete(id);
+  };
+  return {
+    notifications: [],
+    push: (request) => {
+      counter += 1;
+      const id = `toast-${counter}`;
+      const tone = request.tone ?? "info";
+      if (tone !== "danger" && !request.force) return id;
+      const notification: Notification = {
         id,
-        setTimeout(() => get().dismiss(id), notification.durationMs),
-      );
-    }
-    return id;
-  },
-  pushError: (error, title) =>
-    get().push({
-      title: title ?? translate("toasts.errorTitle"),
-      description: `${error.message} (${error.code})`,
-      detail: error.detail,
-      tone: "danger",
-      durationMs: NOTIFICATION_DURATION_MS,
-    }),
-  dismiss: (id) => {
-    stopTimer(id);
-    set((state) => ({ notifications: state.notifications.filter((n) => n.id !== id) }));
-  },
-  clear: () => {
-    for (const id of [...timers.keys()]) stopTimer(id);
-    set({ notifications: [] });
-  },
-}));
+        title: request.title,
+        description: request.description,
+        detail: request.detail,
+        tone,
+        durationMs: request.durationMs ?? NOTIFICATION_DURATION_MS,
+        actions: request.actions,
+      };
+      set((state) => ({ notifications: [...state.notifications.slice(-(MAX_NOTIFICATIONS - 1)), notification] }));
+      if (notification.durationMs > 0) {
+        timers.set(
+          id,
+          setTimeout(() => get().dismiss(id), notification.durationMs),
+        );
+      }
+      return id;
+    },
+    pushError: (error, title) =>
+      get().push({
+        title: title ?? translate("toasts.errorTitle"),
+        description: `${error.message} (${error.code})`,
+        detail: error.detail,
+        tone: "danger",
+        durationMs: NOTIFICATION_DURATION_MS,
+      }),
+    dismiss: (id) => {
+      stopTimer(id);
+      set((state) => ({ notifications: state.notifications.filter((n) => n.id !== id) }));
+    },
+    clear: () => {
+      for (const id of [...timers.keys()]) stopTimer(id);
+      set({ notifications: [] });
+    },
+  };
+});

@@ -20,6 +20,11 @@ export function recalledScroll(key: string): ScrollSpot | undefined {
   return spots.get(key);
 }
 
+/** For tests: forgets every position, as a new window would. */
+export function resetScrollMemory(): void {
+  spots.clear();
+}
+
 /** Forgets the positions of a closed tab. */
 export function forgetTabScroll(tabId: string): void {
   for (const key of spots.keys()) if (key.startsWith(`${tabId}\n`)) spots.delete(key);

@@ -18,6 +18,12 @@ export function scheduleViewMemorySave(tabId: string, path: string, prefs: ViewP
   pending.set(key, { timer: setTimeout(write, VIEW_MEMORY_DEBOUNCE_MS), write });
 }
 
+/** For tests: drops the saves still waiting, so that none reaches the next case's back end. */
+export function discardViewMemorySaves(): void {
+  for (const { timer } of pending.values()) clearTimeout(timer);
+  pending.clear();
+}
+
 /** Writes every save still waiting, now: the window is about to hand its state on. */
 export function flushViewMemorySaves(): void {
   for (const { timer, write } of [...pending.values()]) {

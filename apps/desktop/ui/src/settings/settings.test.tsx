@@ -403,7 +403,7 @@ describe("the Extras page", () => {
     });
     expect(saved.id).toMatch(/^ws-\d+$/);
     expect(name.value).toBe("");
-    expect(within(dialog).getByText("2 tab(s)")).toBeTruthy();
+    expect(within(dialog).getByText("2 tabs")).toBeTruthy();
 
     fireEvent.click(within(dialog).getAllByRole("button", { name: "Remove" })[0]);
     await settled();

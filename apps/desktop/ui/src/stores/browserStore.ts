@@ -4,6 +4,7 @@
 
 import { create } from "zustand";
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { LocationRef } from "../ipc/generated/records";
@@ -49,6 +50,7 @@ const settings = () => useSettingsStore.getState().settings;
 const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => notices.getState().push({ title, tone, durationMs });
 const errorNotice = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
+// The listing sources of the window's tabs, keyed by tab ids that never repeat; each leaves when its listing ends.
 const entrySources = new Map<string, EntrySource>();
 
 function sameLocation(a: Location, b: Location, platform: string): boolean {
@@ -459,7 +461,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       else return;
       await navigator.clipboard?.writeText(text).catch(() => undefined);
       const count = Math.max(1, chosen.length);
-      notice(count > 1 ? translate("browser.copiedPaths", { count }) : translate("browser.copiedPath"), 2500, "success");
+      notice(count > 1 ? translateCount("browser.copiedPaths", count) : translate("browser.copiedPath"), 2500, "success");
     },
 
     toggleFavorite: async (item) => {

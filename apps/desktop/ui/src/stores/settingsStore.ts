@@ -42,23 +42,35 @@ interface PendingRequest {
 
 // Requests that answer with a settings record, by ticket (tickets grow with every request), and
 // the answer of the highest ticket answered so far: what the back end holds.
-const pending = new Map<number, PendingRequest>();
-let latestTicket = 0;
-let confirmed: { ticket: number; settings: Settings } | null = null;
+// One ledger per window, as the store is; tests start each case from an empty one.
+const requests = {
+  pending: new Map<number, PendingRequest>(),
+  latestTicket: 0,
+  confirmed: null as { ticket: number; settings: Settings } | null,
+};
+
+/** For tests: forgets the requests and the last answer, as a new window would. */
+export function resetSettingsRequests(): void {
+  requests.pending.clear();
+  requests.latestTicket = 0;
+  requests.confirmed = null;
+}
 
 function send(request: PendingRequest): number {
-  latestTicket += 1;
-  pending.set(latestTicket, request);
-  return latestTicket;
+  requests.latestTicket += 1;
+  requests.pending.set(requests.latestTicket, request);
+  return requests.latestTicket;
 }
 
 function settle(ticket: number, answer: Settings | null): void {
-  pending.delete(ticket);
-  if (answer && (!confirmed || ticket > confirmed.ticket)) confirmed = { ticket, settings: answer };
+  requests.pending.delete(ticket);
+  const { confirmed } = requests;
+  if (answer && (!confirmed || ticket > confirmed.ticket)) requests.confirmed = { ticket, settings: answer };
 }
 
 /** The newest unanswered update that is newer than the last answer, else the last answer. */
 function shownRecord(fallback: Settings | null): Settings | null {
+  const { pending, confirmed } = requests;
   let newest = confirmed?.ticket ?? 0;
   let shows: Settings | null = null;
   for (const [ticket, request] of pending) {
@@ -73,7 +85,7 @@ function shownRecord(fallback: Settings | null): Settings | null {
 function shownState(fallback: Settings | null): { settings: Settings | null; saving: boolean } {
   const settings = shownRecord(fallback);
   if (settings) applySettingsAppearance(settings);
-  return { settings, saving: [...pending.values()].some((request) => request.write) };
+  return { settings, saving: [...requests.pending.values()].some((request) => request.write) };
 }
 
 function notifyError(error: unknown, title?: string): void {

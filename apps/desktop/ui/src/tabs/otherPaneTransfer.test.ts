@@ -101,9 +101,9 @@ describe("copying and moving to the other pane", () => {
       false,
       { selection: ["/a/one.txt", "/a/gone.txt", "/a/two.txt"] },
       ["/a/one.txt", "/a/two.txt"],
-      "Copied 2 item(s) to the other pane.",
+      "Copied 2 items to the other pane.",
     ],
-    ["moves the active item when nothing is selected", true, { selection: [], activeId: "/a/two.txt" }, ["/a/two.txt"], "Moved 1 item(s) to the other pane."],
+    ["moves the active item when nothing is selected", true, { selection: [], activeId: "/a/two.txt" }, ["/a/two.txt"], "Moved 1 item to the other pane."],
   ])("%s into the other pane's folder", async (_case, move, layout, sources, notice) => {
     const tabId = windowWith(layout);
     expect(await transferToOtherPane(tabId, move)).toBe(true);

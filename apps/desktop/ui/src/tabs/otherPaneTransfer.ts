@@ -3,6 +3,7 @@
 // It spans the browser and operations stores, so it lives beside the split view's commands.
 
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { pathsEqual } from "../model/paths";
 import type { BrowserTab } from "../model/tab";
 import { paneActiveTab } from "../model/tabLayout";
@@ -48,6 +49,6 @@ export async function transferToOtherPane(tabId: string, move: boolean): Promise
   });
   if (!job) return false;
   const done = move ? "phase14.panes.movedToOtherPane" : "phase14.panes.copiedToOtherPane";
-  useNotificationStore.getState().push({ title: translate(done, { count: sources.length }), tone: "success", durationMs: STARTED_NOTICE_MS });
+  useNotificationStore.getState().push({ title: translateCount(done, sources.length), tone: "success", durationMs: STARTED_NOTICE_MS });
   return true;
 }

@@ -7,6 +7,7 @@ type EffectiveTheme = "light" | "dark";
 
 const ACCENT_COLOR = /^#[0-9a-fA-F]{6}$/;
 
+// A fact of the desktop, the same for every store that applies the appearance.
 let systemAccent: string | undefined;
 
 /** Remembers the system accent for the accent setting "os"; only "#rrggbb" counts. */

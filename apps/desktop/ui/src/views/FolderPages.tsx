@@ -2,6 +2,7 @@
 
 import { useEffect, useState } from "react";
 import { translate } from "../i18n/translate";
+import { translateCount } from "../i18n/format";
 import { useSettingsStore } from "../stores/settingsStore";
 import { Button } from "../ui/Button";
 import { EmptyState, Skeleton } from "../ui/Feedback";
@@ -42,7 +43,7 @@ export function EmptyFolderPage({ hiddenCount }: { hiddenCount: number }) {
         <EmptyState
           icon="eyeOff"
           title={translate("browser.emptyPage.onlyHiddenTitle")}
-          description={translate("browser.emptyPage.onlyHiddenHint", { count: hiddenCount })}
+          description={translateCount("browser.emptyPage.onlyHiddenHint", hiddenCount)}
           action={<Button onClick={() => void mutate((draft) => void (draft.views.showHidden = true))}>{translate("browser.emptyPage.showHidden")}</Button>}
         />
       </div>

@@ -5,7 +5,7 @@
 import { useEffect, useRef, useState } from "react";
 import { windowLabel } from "../bridge/windowLabel";
 import { announce } from "../feedback/Announcer";
-import { formatNumber } from "../i18n/format";
+import { formatNumber, translateCount } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { setWatchedPaths } from "../ipc/watchedPaths";
 import { subscribeEvent } from "../ipc/events";
@@ -51,7 +51,7 @@ function useAnnouncements(): void {
             const count = tab.entries.filter((entry) =>
               isEntryVisible(entry, views?.showHidden ?? false, views?.showProtectedOsFiles ?? false, state.platform),
             ).length;
-            announce(translate("browser.loadedCount", { name: tab.title, count: formatNumber(count) }));
+            announce(translateCount("browser.loadedCount", count, { name: tab.title }));
           }
         }
         previous.current = { tabId: tab.id, count: tab.selection.length, loading: tab.loading };

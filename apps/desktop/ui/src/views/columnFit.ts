@@ -7,6 +7,7 @@ const CELL_FONT_PX = 12;
 const HEADER_FONT_PX = 11;
 const NAME_EXTRA = 34;
 
+// Pure memoisation: one measuring canvas serves the whole page.
 let context: CanvasRenderingContext2D | null | undefined;
 
 function textWidth(text: string, fontPx: number): number {

@@ -16,7 +16,7 @@ export const linksMessages = {
     creating: "Creating…",
     targetRequired: "Choose a target file, folder, or URL.",
     created: "Shortcut created",
-    createdCount: "{count} shortcuts created",
+    createdCount: { one: "{count} shortcut created", other: "{count} shortcuts created" },
     failed: "Could not create the shortcut",
     brokenTitle: "Shortcut target missing",
     brokenBody: 'The target for "{name}" no longer exists{detail}.',

@@ -3,6 +3,7 @@
 
 import { announce } from "../../feedback/Announcer";
 import { translate } from "../../i18n/translate";
+import { translateCount } from "../../i18n/format";
 import { pathsEqual } from "../../model/paths";
 import { useBrowserStore } from "../../stores/browserStore";
 
@@ -54,7 +55,7 @@ export function selectNewPaths(tabId: string, paths: readonly string[]): void {
 }
 
 export function announceCreated(count: number): void {
-  announce(count > 1 ? translate("links.createdCount", { count }) : translate("links.created"));
+  announce(count > 1 ? translateCount("links.createdCount", count) : translate("links.created"));
 }
 
 /** The given tab, else the first local tab, else the active one. */

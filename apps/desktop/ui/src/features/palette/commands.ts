@@ -5,6 +5,7 @@
 import type { Location } from "../../model/locations";
 import { localLocation } from "../../model/locations";
 import { translate } from "../../i18n/translate";
+import { translateCount } from "../../i18n/format";
 import type { BookmarkDefinition, WorkspaceDefinition } from "../../ipc/generated/records";
 import type { RecentItem } from "../../ipc/types";
 import type { ActionId } from "../../actions/registry";
@@ -181,7 +182,7 @@ export function buildCommands(context: PaletteContext): PaletteCommand[] {
       commands.push({
         id: `workspace:${workspace.id}`,
         title: workspace.name,
-        subtitle: translate("phase14.workspaces.tabCount", { count: workspace.tabs.length }),
+        subtitle: translateCount("phase14.workspaces.tabCount", workspace.tabs.length),
         category: category("workspaces"),
         keywords: ["workspace", "tab group"],
         run: () => context.run.registered("openWorkspace", workspace.id),

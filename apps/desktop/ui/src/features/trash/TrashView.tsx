@@ -3,7 +3,7 @@
 
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
-import { formatBytes, formatDateTime, formatNumber } from "../../i18n/format";
+import { formatBytes, formatDateTime, formatNumber, translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { detailsRowHeight } from "../../model/geometry";
 import type { MoveDirection } from "../../model/selection";
@@ -238,8 +238,8 @@ export function TrashView({ tab }: { tab: BrowserTab }) {
           title={translate(confirmation.kind === "delete" ? "trash.deleteConfirmTitle" : "trash.emptyConfirmTitle")}
           body={
             confirmation.kind === "delete"
-              ? translate("trash.deleteConfirmBody", { count: formatNumber(confirmation.ids.length) })
-              : translate("trash.emptyConfirmBody", { count: formatNumber(confirmation.count) })
+              ? translateCount("trash.deleteConfirmBody", confirmation.ids.length)
+              : translateCount("trash.emptyConfirmBody", confirmation.count)
           }
           confirmLabel={translate(confirmation.kind === "delete" ? "trash.deleteImmediately" : "trash.empty")}
           onConfirm={() => {

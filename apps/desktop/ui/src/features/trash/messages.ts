@@ -22,8 +22,14 @@ export const trashMessages = {
     unknownLocation: "Unknown location",
     selectedCount: "{count} selected",
     deleteConfirmTitle: "Delete permanently?",
-    deleteConfirmBody: "Permanently delete {count} item(s) from Trash? This cannot be undone.",
+    deleteConfirmBody: {
+      one: "Permanently delete {count} item from Trash? This cannot be undone.",
+      other: "Permanently delete {count} items from Trash? This cannot be undone.",
+    },
     emptyConfirmTitle: "Empty Trash?",
-    emptyConfirmBody: "Permanently delete all {count} item(s) in Trash? This cannot be undone.",
+    emptyConfirmBody: {
+      one: "Permanently delete all {count} item in Trash? This cannot be undone.",
+      other: "Permanently delete all {count} items in Trash? This cannot be undone.",
+    },
   },
 };

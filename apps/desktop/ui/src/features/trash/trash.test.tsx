@@ -150,7 +150,7 @@ describe("the Trash view", () => {
     fireEvent.click(screen.getByRole("button", { name: "Empty Trash" }));
     if (confirm) {
       expect(host.callsOf("start_operation")).toHaveLength(0);
-      expect(screen.getByTestId("trash-action-confirm").textContent).toBe("Permanently delete all 2 item(s) in Trash? This cannot be undone.");
+      expect(screen.getByTestId("trash-action-confirm").textContent).toBe("Permanently delete all 2 items in Trash? This cannot be undone.");
       fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Empty Trash" }));
     }
     await flush();
@@ -175,7 +175,7 @@ describe("the Trash view", () => {
     const menu = screen.getByRole("menu");
     expect(menu.textContent).toMatch(/^c/);
     fireEvent.click(within(menu).getByRole("menuitem", { name: "Delete Immediately" }));
-    expect(screen.getByTestId("trash-action-confirm").textContent).toBe("Permanently delete 1 item(s) from Trash? This cannot be undone.");
+    expect(screen.getByTestId("trash-action-confirm").textContent).toBe("Permanently delete 1 item from Trash? This cannot be undone.");
     expect(host.callsOf("start_operation")).toHaveLength(0);
   });
 

@@ -5,6 +5,7 @@ import { announce } from "../../feedback/Announcer";
 import { presetPatch } from "../../model/viewPresets";
 import { removeBookmark } from "../../session/bookmarks";
 import { translate } from "../../i18n/translate";
+import { translateCount } from "../../i18n/format";
 import type { ViewPreset } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -58,7 +59,7 @@ function Workspaces() {
     <SettingGroup title={translate("phase14.workspaces.heading")}>
       {extras.workspaces.length === 0 && <Empty text={translate("phase14.workspaces.empty")} />}
       {extras.workspaces.map((workspace) => (
-        <ListRow key={workspace.id} title={workspace.name} detail={translate("phase14.workspaces.tabCount", { count: workspace.tabs.length })}>
+        <ListRow key={workspace.id} title={workspace.name} detail={translateCount("phase14.workspaces.tabCount", workspace.tabs.length)}>
           <Button size="sm" onClick={() => useBrowserStore.getState().openWorkspace(workspace)}>
             {translate("common.open")}
           </Button>
