@@ -304,7 +304,11 @@ TEST_F(ArchiveIndexTest, GzNamesAndSizes) {
 }
 
 TEST_F(ArchiveIndexTest, FormatsWithoutAReader) {
-    const auto rar = index("a.rar", "Rar!\x1A\x07", ArchiveFormat::rar);
+    // RAR is read by 7-Zip only: with none to be found it asks for one.
+    write("a.rar", "Rar!\x1A\x07");
+    core::MapEnvironment no_7zip;
+    no_7zip.set("PATH", "/nonexistent");
+    const auto rar = build_archive_index(dir_ / "a.rar", ArchiveFormat::rar, std::nullopt, kMaxArchiveEntries, no_7zip);
     ASSERT_FALSE(rar);
     EXPECT_EQ(rar.error().detail, std::optional<std::string>("install-7zip"));
     const auto missing = build_archive_index(dir_ / "gone.zip", ArchiveFormat::zip, std::nullopt, kMaxArchiveEntries);
