@@ -23,9 +23,11 @@ core::Expected<void, core::IoError> FdSink::write_all(std::string_view bytes) {
 
 core::Result<std::uint64_t> copy_with_progress(ByteSource& source, ByteSink& sink, const ExtractProgress& progress,
                                                const ExtractCheck& check) {
+    // No check is a check that never fails.
+    const auto checked = [&check]() -> core::Result<void> { return check ? check() : core::Result<void>{}; };
     std::vector<char> buffer(kCopyChunkSize);
     std::uint64_t total = 0;
-    TRY_VOID(check());
+    TRY_VOID(checked());
     while (true) {
         TRY(const std::size_t got, source.read(buffer.data(), buffer.size()));
         if (got == 0) {
@@ -35,7 +37,7 @@ core::Result<std::uint64_t> copy_with_progress(ByteSource& source, ByteSink& sin
         if (auto written = sink.write_all(std::string_view(buffer.data(), got)); !written)
             return core::fail(core::error_from_io(written.error()));
         if (progress) progress(got);
-        TRY_VOID(check());
+        TRY_VOID(checked());
         total = got > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
                                                                         : total + got;
     }

@@ -539,6 +539,21 @@ public:
             if (decoder->filters_.size() >= LZMA_FILTERS_MAX)
                 return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "too many filters"});
             TRY(auto filter, lzma_filter_of(*coder));
+            if (filter.id == LZMA_FILTER_LZMA1) {
+                // 7z's LZMA streams end at their coder's size, not at a marker: without that size
+                // the decoder (and a BCJ filter after it) would hold back the last bytes.
+                std::uint64_t first_out = 0;
+                for (const Coder* c = folder.coders.data(); c != coder; ++c) first_out += c->out_streams;
+                if (first_out >= folder.unpack_sizes.size()) {
+                    free(filter.options);
+                    return core::unexpected(damaged("missing unpack size"));
+                }
+                auto* options = static_cast<lzma_options_lzma*>(filter.options);
+                filter.id = LZMA_FILTER_LZMA1EXT;
+                options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+                options->ext_size_low = static_cast<std::uint32_t>(folder.unpack_sizes[first_out]);
+                options->ext_size_high = static_cast<std::uint32_t>(folder.unpack_sizes[first_out] >> 32);
+            }
             decoder->filters_.push_back(filter);
         }
         if (!decoder->filters_.empty()) {

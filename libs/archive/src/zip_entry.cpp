@@ -11,6 +11,7 @@
 #include "tervane/archive/entry_text.hpp"
 #include "tervane/archive/zip_directory.hpp"
 #include "tervane/core/regular_file.hpp"
+#include "winzip_aes_entry.hpp"
 
 namespace tervane::archive {
 namespace {
@@ -82,6 +83,18 @@ core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const A
     const auto position = locate(archive.get(), row.path);
     if (!position) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
     if (row.encrypted && !password) return core::fail(password_required_error(row.path));
+    if (row.encrypted) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), *position, 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+            (stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
+             stat.encryption_method == ZIP_EM_AES_256)) {
+            WinZipAesEntry entry;
+            entry.packed_size = stat.comp_size;
+            if (stat.valid & ZIP_STAT_CRC) entry.crc = stat.crc;
+            return extract_winzip_aes_entry(index, row, entry, *password, request);
+        }
+    }
     std::unique_ptr<zip_file_t, FileCloser> file(
         row.encrypted ? zip_fopen_index_encrypted(archive.get(), *position, 0, password->c_str())
                       : zip_fopen_index(archive.get(), *position, 0));

@@ -37,6 +37,8 @@ struct ArchiveIndexEntry {
     std::string kind;
     std::optional<std::string> link_target;
     std::optional<std::uint32_t> mode;
+    // ZIP: where the entry's local header starts, for the readers libzip cannot serve.
+    std::optional<std::uint64_t> local_header_offset;
     std::uint64_t size = 0;
     bool is_dir = false;
     bool is_symlink = false;
@@ -54,6 +56,7 @@ struct RawArchiveEntry {
     std::optional<std::int64_t> modified_ms;
     std::optional<std::string> link_target;
     std::optional<std::uint32_t> mode;
+    std::optional<std::uint64_t> local_header_offset;
     std::uint64_t size = 0;
     bool is_dir = false;
     bool is_symlink = false;

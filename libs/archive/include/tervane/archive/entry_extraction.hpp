@@ -74,10 +74,10 @@ core::TervaneError wrong_password_error();
 
 struct ExtractRequest {
     std::string_view entry_path;  // any form normalized_inner_path accepts
-    std::optional<std::string> password;
+    std::optional<std::string> password{};
     ByteSink& sink;
-    ExtractProgress progress;
-    ExtractCheck check;
+    ExtractProgress progress{};
+    ExtractCheck check{};
     // Where 7-Zip is looked for (RAR).
     const core::Environment& environment = core::process_environment();
 };
