@@ -240,12 +240,13 @@ std::vector<std::string> seven_zip_extract_arguments(const std::string& archive,
 }
 
 core::Result<IndexRows> index_rar_archive(const fs::path& path, const std::optional<std::string>& password,
-                                          std::size_t entry_limit, const core::Environment& environment) {
+                                          std::size_t entry_limit, const core::Environment& environment,
+                                          std::chrono::milliseconds time_limit) {
     const auto program = find_7zip(environment);
     if (!program) return core::fail(install_7zip_error());
     auto spec = spec_for(*program, seven_zip_listing_arguments(path.string(), password.has_value()), password,
                          environment);
-    spec.time_limit = kSevenZipListingTimeLimit;
+    spec.time_limit = time_limit;
     spec.output_limit = kSevenZipListingOutputLimit;
     auto outcome = core::run_process(spec);
     if (!outcome) return core::fail(core::with_location(std::move(outcome).error(), program->native()));

@@ -42,7 +42,8 @@ std::vector<std::string> seven_zip_extract_arguments(const std::string& archive,
                                                      bool password_given);
 
 core::Result<IndexRows> index_rar_archive(const std::filesystem::path& path, const std::optional<std::string>& password,
-                                          std::size_t entry_limit, const core::Environment& environment);
+                                          std::size_t entry_limit, const core::Environment& environment,
+                                          std::chrono::milliseconds time_limit = kSevenZipListingTimeLimit);
 
 // The password is the effective one (none when empty); the request gives sink, progress and check.
 core::Result<std::uint64_t> extract_rar_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
