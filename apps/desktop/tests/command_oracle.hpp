@@ -284,6 +284,7 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"open_system_file_manager", "System file manager"},
     {"extract_metadata", "Metadata extraction"},
     {"list_archive_directory", "Archive listing"},
+    {"open_archive_entry", "Archive extraction"},
     {"get_cloud_actions", "Cloud actions"},
     {"get_cloud_file_status", "Cloud file status"},
     {"add_custom_cloud_root", "Cloud folder"},

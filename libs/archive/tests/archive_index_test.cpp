@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "gzip_fixture.hpp"
-#include "tar_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/entry_text.hpp"
+#include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 #include "tervane/testing/zip_fixture.hpp"
 
@@ -11,10 +11,10 @@ namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::build_tar;
 using test_support::build_zip;
+using test_support::TarFixtureEntry;
 using test_support::ZipFixtureEntry;
-using testing::build_tar;
-using testing::TarFixtureEntry;
 
 constexpr std::uint64_t kMiB = 1ULL << 20;
 constexpr std::uint64_t kGiB = 1ULL << 30;
@@ -271,7 +271,7 @@ TEST_F(ArchiveIndexTest, TarTimesPastWhatMillisecondsHoldAreNoTime) {
     tar.replace(148, 8, "        ");
     unsigned sum = 0;
     for (std::size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(tar[i]);
-    tar.replace(148, 8, testing::tar_octal(sum, 7) + ' ');
+    tar.replace(148, 8, test_support::tar_octal(sum, 7) + ' ');
     const auto built = index("far.tar", tar, ArchiveFormat::tar);
     ASSERT_TRUE(built) << built.error().message;
     ASSERT_EQ(built->rows.size(), 1u);

@@ -6,18 +6,18 @@
 
 #include "gzip_fixture.hpp"
 #include "seven_zip_fixture.hpp"
-#include "tar_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/entry_extraction.hpp"
+#include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::build_tar;
+using test_support::build_tar;
+using test_support::TarFixtureEntry;
 using testing::gzip_bytes;
-using testing::TarFixtureEntry;
 
 constexpr std::size_t kEntrySize = 300 * 1024;
 

@@ -10,19 +10,19 @@
 
 #include "gzip_fixture.hpp"
 #include "seven_zip_fixture.hpp"
-#include "tar_fixture.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/archive_service.hpp"
 #include "tervane/archive/entry_files.hpp"
+#include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::build_tar;
+using test_support::build_tar;
+using test_support::TarFixtureEntry;
 using testing::gzip_bytes;
-using testing::TarFixtureEntry;
 
 // `size` zero bytes gzip-compressed at the best level, streamed so the test holds no big buffer;
 // the trailer's ISIZE then replaced by `forged_isize`.

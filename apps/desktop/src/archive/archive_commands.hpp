@@ -1,6 +1,7 @@
 #pragma once
 // The commands that browse archives like folders: one folder's listing as directory entries,
-// and the parent of a location inside an archive (the target of "up").
+// the parent of a location inside an archive (the target of "up"), one entry extracted to this
+// run's session folder and opened with its default application, and where that folder is.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "tervane/archive/archive_service.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/location.hpp"
+#include "tervane/platform/external_opener.hpp"
 
 namespace tervane::desktop {
 
@@ -41,6 +43,12 @@ CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext&
 std::optional<ArchiveParent> archive_parent_location(const core::LocationRef& location);
 std::optional<ArchiveParent> archive_parent_location_command(CommandContext& context,
                                                              const core::LocationRef& location);
+// The opened file's path. `archive_path` is an archive location text, `entry` a path inside its
+// innermost archive.
+CommandTask<core::Result<std::string>> open_archive_entry(CommandContext& context, archive::ArchiveService& service,
+                                                          platform::ExternalOpener& opener, std::string archive_path,
+                                                          std::string entry, std::optional<std::string> password);
+std::string archive_temp_root(CommandContext& context, archive::ArchiveService& service);
 
 }  // namespace tervane::desktop
 

@@ -4,6 +4,7 @@
 export const COMMAND_NAMES = [
   "acknowledge_operation_recovery",
   "archive_parent_location",
+  "archive_temp_root",
   "calculate_folder_sizes",
   "cancel_operation",
   "cancel_stream",
@@ -47,6 +48,7 @@ export const COMMAND_NAMES = [
   "local_parent_location",
   "log_frontend_error",
   "merge_all_windows",
+  "open_archive_entry",
   "open_external_url",
   "open_in_editor",
   "open_in_terminal",
