@@ -169,5 +169,30 @@ TEST_F(ArchiveInvoke, OpensAnEntryFromTheSessionFolder) {
     }
 }
 
+TEST_F(ArchiveInvoke, ScansWhatACompressWouldStore) {
+    std::string deep = "tree";
+    for (int i = 0; i < 65; ++i) deep += "/d";
+    test_support::write_file(root() / deep / "below.txt", "not counted");
+    test_support::write_file(root() / "tree/a.txt", "12345");
+    test_support::write_file(root() / "only-thumbs/Thumbs.db", "x");
+    fs::create_directories(root() / "empty");
+    fs::create_symlink(root() / "tree", root() / "lone-link");
+    RunningInvoke tool(root());
+    ASSERT_TRUE(tool.started());
+    const auto scan = [&](std::vector<std::string> paths) {
+        tool.send(json::to_compact(json::Value{{"command", "scan_compress_paths"}, {"args", {{"paths", paths}}}}));
+        const auto answer = tool.line_where(is_answer);
+        return answer.value_or("");
+    };
+    // 65 folders down to depth 64; the file at depth 66 is below the limit.
+    EXPECT_EQ(scan({(root() / "tree").string()}), R"({"resolve":{"files":1,"folders":65,"bytes":5}})");
+    EXPECT_EQ(scan({(root() / "lone-link").string()}), R"({"resolve":{"files":0,"folders":0,"bytes":0}})");
+    for (const auto* folder : {"empty", "only-thumbs"})
+        EXPECT_EQ(json::parse(scan({(root() / folder).string()})).value()["reject"]["message"],
+                  "Folders without files cannot be compressed; select at least one file.")
+            << folder;
+    EXPECT_EQ(json::parse(scan({})).value()["reject"]["message"], "Select at least one file or folder to compress.");
+}
+
 }  // namespace
 }  // namespace tervane::desktop

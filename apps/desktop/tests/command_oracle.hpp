@@ -285,6 +285,7 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"extract_metadata", "Metadata extraction"},
     {"list_archive_directory", "Archive listing"},
     {"open_archive_entry", "Archive extraction"},
+    {"scan_compress_paths", "Compress scan"},
     {"get_cloud_actions", "Cloud actions"},
     {"get_cloud_file_status", "Cloud file status"},
     {"add_custom_cloud_root", "Cloud folder"},

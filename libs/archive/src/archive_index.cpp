@@ -36,7 +36,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-core::TervaneError unsafe(std::string message, std::string_view detail) {
+core::TervaneError unsafe(const std::string& message, std::string_view detail) {
     auto error = core::new_tervane_error(core::ErrorCode::ArchiveUnsafe, message);
     error.detail = std::string(detail);
     return error;

@@ -171,7 +171,7 @@ core::Result<fs::path> open_entry_as_file(ArchiveService& service, const Archive
     if (::mkdir(folder.c_str(), kEntryFolderMode) != 0 && errno != EEXIST)
         return core::fail(core::error_from_errno(errno, folder.native()));
     const std::string name = entry_file_name(*row);
-    const fs::path target = folder / name;
+    fs::path target = folder / name;
     const auto claim = service.claim_target(target);
     if (exists_unfollowed(target)) return target;
     TRY_VOID(extract_through_part(index, entry, effective, folder / ("." + name + ".part"), target, kEntryFileMode));

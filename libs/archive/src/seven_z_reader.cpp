@@ -880,11 +880,10 @@ SevenZResult<std::unique_ptr<SevenZEntryReader>> SevenZEntryReader::open(
     auto state = std::make_unique<State>();
     state->file = *found;
     state->archive = std::move(parsed);
-    if (state->file.folder) {
-        if (*state->file.folder >= state->archive.streams.folders.size())
+    if (const auto folder = state->file.folder) {
+        if (*folder >= state->archive.streams.folders.size())
             return core::unexpected(damaged("file outside its folders"));
-        TRY(state->decoder,
-            FolderDecoder::open(*state->archive.file, state->archive.streams, *state->file.folder, password));
+        TRY(state->decoder, FolderDecoder::open(*state->archive.file, state->archive.streams, *folder, password));
         state->to_skip = state->file.folder_offset;
         state->left = state->file.size;
     }

@@ -160,7 +160,7 @@ std::optional<fs::path> find_7zip(const core::Environment& environment) {
         const std::string_view folder = rest.substr(0, colon);
         if (!folder.empty())
             for (const auto name : kProgramNames)
-                if (const fs::path candidate = fs::path(std::string(folder)) / name; is_executable_file(candidate))
+                if (fs::path candidate = fs::path(std::string(folder)) / name; is_executable_file(candidate))
                     return candidate;
         if (colon == std::string_view::npos) break;
         rest.remove_prefix(colon + 1);
@@ -293,7 +293,7 @@ core::Result<std::uint64_t> extract_rar_entry(const ArchiveIndex& index, const A
         return copied;
     }
     const auto outcome = running->wait();
-    if (output.stopped()) return core::fail(*output.stopped());
+    if (const auto& stopped = output.stopped()) return core::fail(*stopped);
     if (!outcome.succeeded()) {
         const std::string text = lowered_text(outcome.standard_error);
         if (text.find("wrong password") != std::string::npos || text.find("encrypted") != std::string::npos)

@@ -219,7 +219,7 @@ ZipResult<void> read_zip_entries(int fd, const ZipEnd& end,
 }
 
 core::TervaneError map_zip_error(const ZipError& error, const std::filesystem::path& archive_path) {
-    const std::string location = archive_path.native();
+    const std::string& location = archive_path.native();
     switch (error.kind) {
         case ZipError::Kind::io: return core::error_from_io(error.io, location);
         case ZipError::Kind::unsupported:

@@ -13,6 +13,7 @@ std::span<const CommandEntry> archive_command_rows() {
         {"open_archive_entry", CommandKind::async, adapt(open_archive_entry, "archivePath", "entry", "password"),
          nullptr, "Archive extraction"},
         {"archive_temp_root", CommandKind::blocking, adapt(archive_temp_root)},
+        {"scan_compress_paths", CommandKind::async, adapt(scan_compress_paths, "paths"), nullptr, "Compress scan"},
     };
     return rows;
 }

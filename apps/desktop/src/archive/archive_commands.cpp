@@ -113,9 +113,17 @@ std::string archive_temp_root(CommandContext&, archive::ArchiveService& service)
     return service.temp_root().native();
 }
 
+CommandTask<core::Result<archive::CompressScan>> scan_compress_paths(CommandContext& context,
+                                                                     std::vector<std::string> paths) {
+    co_return co_await context.blocking("Compress scan", [&paths] {
+        return archive::summarize_compress_selection(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
+    });
+}
+
 }  // namespace tervane::desktop
 
 namespace tervane::core::json {
 template struct Codec<desktop::ArchiveListing>;
 template struct Codec<desktop::ArchiveParent>;
+template struct Codec<archive::CompressScan>;
 }  // namespace tervane::core::json

@@ -12,6 +12,7 @@
 #include "dispatch/command_context.hpp"
 #include "dispatch/command_task.hpp"
 #include "tervane/archive/archive_service.hpp"
+#include "tervane/archive/compress_selection.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/location.hpp"
 #include "tervane/platform/external_opener.hpp"
@@ -49,6 +50,9 @@ CommandTask<core::Result<std::string>> open_archive_entry(CommandContext& contex
                                                           platform::ExternalOpener& opener, std::string archive_path,
                                                           std::string entry, std::optional<std::string> password);
 std::string archive_temp_root(CommandContext& context, archive::ArchiveService& service);
+// What compressing the paths would store: files, folders and bytes.
+CommandTask<core::Result<archive::CompressScan>> scan_compress_paths(CommandContext& context,
+                                                                     std::vector<std::string> paths);
 
 }  // namespace tervane::desktop
 
@@ -82,5 +86,17 @@ struct Fields<desktop::ArchiveParent> {
     };
 };
 extern template struct Codec<desktop::ArchiveParent>;
+
+template <>
+struct Fields<archive::CompressScan> {
+    using T = archive::CompressScan;
+    static constexpr std::string_view name = "CompressScan";
+    static constexpr auto list = std::tuple{
+        field("files", &T::files),
+        field("folders", &T::folders),
+        field("bytes", &T::bytes),
+    };
+};
+extern template struct Codec<archive::CompressScan>;
 
 }  // namespace tervane::core::json

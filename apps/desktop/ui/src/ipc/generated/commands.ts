@@ -80,6 +80,7 @@ export const COMMAND_NAMES = [
   "run_trash_auto_purge",
   "save_view_memory",
   "save_window_session",
+  "scan_compress_paths",
   "send_operation_notification",
   "set_clipboard_files",
   "set_comments",
