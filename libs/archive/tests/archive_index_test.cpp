@@ -39,6 +39,7 @@ protected:
 
 std::vector<std::string> paths(const ArchiveIndex& index) {
     std::vector<std::string> out;
+    out.reserve(index.rows.size());
     for (const auto& row : index.rows) out.push_back(row.path);
     return out;
 }
@@ -53,6 +54,7 @@ TEST_F(ArchiveIndexTest, ZipUnsafePathsAreNormalizedWithCappedWarnings) {
                   "Unsafe archive path normalized to stay inside the destination: ../../evil.txt -> evil.txt"});
 
     std::vector<ZipFixtureEntry> many;
+    many.reserve(40);
     for (int i = 0; i < 40; ++i) many.push_back({.name = "../" + std::to_string(i) + ".txt"});
     auto capped = zip(many);
     EXPECT_EQ(capped.rows.size(), 40u);
@@ -77,6 +79,7 @@ TEST_F(ArchiveIndexTest, ZipEmptyNamesDuplicatesAndKinds) {
                                                       "app.desktop", "README", "docs"}));
     EXPECT_EQ(index.path_to_row.at("docs/a.txt"), 0u);
     std::vector<std::string> kinds;
+    kinds.reserve(index.rows.size());
     for (const auto& row : index.rows) kinds.push_back(row.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"File", "File", "TAR.GZ archive", "Shortcut", "Internet Shortcut",
                                                "Link", "File", "Folder"}));

@@ -73,7 +73,8 @@ protected:
         test_support::write_file(dir_ / name, build_zip(entries));
         return (dir_ / name).native();
     }
-    core::Result<OpenedArchive> open(const std::string& path, std::optional<std::string> password = std::nullopt) {
+    core::Result<OpenedArchive> open(const std::string& path,
+                                     const std::optional<std::string>& password = std::nullopt) {
         return open_archive_index(*service_, ArchiveLocation{{path}, ""}, password);
     }
 
@@ -172,6 +173,7 @@ ArchiveIndexEntry row(std::string path, std::uint64_t size = 0, bool dir = false
 
 std::vector<std::string> names(const std::vector<ArchiveIndexEntry>& rows) {
     std::vector<std::string> out;
+    out.reserve(rows.size());
     for (const auto& r : rows) out.push_back(r.name + (r.is_dir ? "/" : ""));
     return out;
 }

@@ -54,7 +54,7 @@ protected:
     }
 
     core::Result<ArchiveIndex> index(const fs::path& archive, ArchiveFormat format,
-                                     std::optional<std::string> password = std::nullopt) {
+                                     const std::optional<std::string>& password = std::nullopt) {
         return build_archive_index(archive, format, password, kMaxArchiveEntries);
     }
     fs::path write(std::string_view name, const std::string& bytes) {

@@ -146,6 +146,7 @@ TEST_F(EntryFiles, TwoOpensAtOnceWriteOneFile) {
     const std::string data(3 << 20, 'q');
     const auto archive = write("big.tar", build_tar({{.name = "big.bin", .data = data}}));
     std::vector<std::thread> threads;
+    threads.reserve(4);
     std::vector<core::Result<fs::path>> results(4, core::fail(core::ErrorCode::Internal, "not run"));
     for (std::size_t i = 0; i < results.size(); ++i)
         threads.emplace_back(

@@ -42,10 +42,10 @@ std::vector<ListedFile> listed_by_7zz(const fs::path& archive, const fs::path& f
         if (key == "Size") files.back().size = std::stoull(value);
         if (key == "Attributes") files.back().folder = value.starts_with("D");
         if (key == "Modified" && value.size() >= 19)
-            files.back().modified_s = *civil_to_unix_ms(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)),
-                                                        std::stoi(value.substr(8, 2)), std::stoi(value.substr(11, 2)),
-                                                        std::stoi(value.substr(14, 2)),
-                                                        std::stoi(value.substr(17, 2))) /
+            files.back().modified_s = civil_to_unix_ms(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)),
+                                                       std::stoi(value.substr(8, 2)), std::stoi(value.substr(11, 2)),
+                                                       std::stoi(value.substr(14, 2)), std::stoi(value.substr(17, 2)))
+                                          .value_or(0) /
                                       1000;
     }
     return files;
@@ -61,11 +61,12 @@ protected:
         test_support::write_file(dir_ / "src" / "empty", "");
         fs::create_directories(dir_ / "src" / "empty-folder");
     }
-    fs::path make(const std::string& name, std::vector<std::string> switches) {
+    fs::path make(const std::string& name, const std::vector<std::string>& switches) {
         EXPECT_TRUE(testing::seven_zip_add(dir_ / name, dir_ / "src", switches, {"."})) << name;
         return dir_ / name;
     }
-    core::Result<ArchiveIndex> index(const fs::path& archive, std::optional<std::string> password = std::nullopt) {
+    core::Result<ArchiveIndex> index(const fs::path& archive,
+                                     const std::optional<std::string>& password = std::nullopt) {
         return build_archive_index(archive, ArchiveFormat::seven_z, password, kMaxArchiveEntries);
     }
 
@@ -94,7 +95,7 @@ TEST_F(SevenZIndex, RowsEqualTheListingOf7Zip) {
             EXPECT_EQ(row.size, expected[i].size) << name << " " << row.path;
             EXPECT_EQ(row.is_dir, expected[i].folder) << name << " " << row.path;
             ASSERT_TRUE(row.modified_ms) << name << " " << row.path;
-            EXPECT_EQ(*row.modified_ms / 1000, expected[i].modified_s) << name << " " << row.path;
+            EXPECT_EQ(row.modified_ms.value_or(0) / 1000, expected[i].modified_s) << name << " " << row.path;
             EXPECT_EQ(row.mode, std::optional<std::uint32_t>(0644)) << name << " " << row.path;
             EXPECT_TRUE(row.packed_size);
         }

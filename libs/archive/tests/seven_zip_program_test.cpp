@@ -289,7 +289,7 @@ TEST_F(SevenZipProgram, TheParserReadsTheRealListingOfA7z) {
         EXPECT_EQ(row.is_dir, same->is_dir) << row.path;
         // 7-Zip prints whole seconds (and a fraction the parser drops).
         ASSERT_TRUE(row.modified_ms && same->modified_ms) << row.path;
-        EXPECT_EQ(*row.modified_ms / 1000, *same->modified_ms / 1000) << row.path;
+        EXPECT_EQ(row.modified_ms.value_or(0) / 1000, same->modified_ms.value_or(-1) / 1000) << row.path;
     }
 }
 
