@@ -128,8 +128,8 @@ public:
         out_.items.push_back(std::move(item));
         const std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
         if (!dir) return core::fail(core::error_from_errno(errno, path.string()));
-        for (const auto& child : sorted_children(dir.get()))
-            TRY_VOID(walk(path / child, entry_name + "/" + child, depth + 1));
+        const std::string prefix = entry_name + "/";
+        for (const auto& child : sorted_children(dir.get())) TRY_VOID(walk(path / child, prefix + child, depth + 1));
         return {};
     }
 

@@ -23,6 +23,7 @@ protected:
     }
     static std::vector<std::string> names(const CompressSelection& selection) {
         std::vector<std::string> out;
+        out.reserve(selection.items.size());
         for (const auto& item : selection.items) out.push_back(item.entry_name);
         return out;
     }
