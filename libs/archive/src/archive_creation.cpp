@@ -18,7 +18,7 @@ core::Result<void> write_archive(const std::vector<CompressItem>& items, const s
     switch (options.format) {
         case CompressFormat::tar: return write_tar_archive(items, destination, false, options.level, job);
         case CompressFormat::tar_gz: return write_tar_archive(items, destination, true, options.level, job);
-        case CompressFormat::zip:
+        case CompressFormat::zip: return write_zip_archive(items, destination, options, job);
         case CompressFormat::seven_z: break;
     }
     return core::fail(core::ErrorCode::ProviderUnsupported, "This archive format cannot be written yet.");

@@ -7,7 +7,9 @@
 #include "seven_zip_fixture.hpp"
 #include "tervane/archive/archive_creation.hpp"
 #include "tervane/archive/archive_index.hpp"
+#include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/entry_extraction.hpp"
+#include "tervane/archive/zip_time.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::archive {
@@ -118,6 +120,103 @@ TEST_F(ArchiveCreation, TarRefusesWhatItCannotStoreTruly) {
     ASSERT_FALSE(long_link);
     EXPECT_EQ(long_link.error().location, std::optional<std::string>(target));
     EXPECT_FALSE(fs::exists(dir_ / "l.tar"));
+}
+
+std::string slt_of(const fs::path& archive, const fs::path& folder, std::string_view password) {
+    const auto listed = testing::seven_zip({"l", "-slt", "-p" + std::string(password), archive.string()}, folder);
+    return listed && listed->succeeded() ? listed->standard_output : std::string();
+}
+
+TEST_F(ArchiveCreation, ZipAtEveryLevelWithAndWithoutAPassword) {
+    const bool seven_zip = testing::seven_zip_installed(dir_.path());
+    for (const std::optional<std::string>& password :
+         {std::optional<std::string>(), std::optional<std::string>("pw")}) {
+        for (const auto level :
+             {CompressionLevel::store, CompressionLevel::fast, CompressionLevel::normal, CompressionLevel::maximum}) {
+            const fs::path archive = dir_ / ("out-" + std::to_string(static_cast<int>(level)) +
+                                             (password ? "-pw" : "") + ".zip");
+            auto summary = create_archive(selection(), archive,
+                                          {.password = password, .format = CompressFormat::zip, .level = level}, {});
+            ASSERT_TRUE(summary) << summary.error().message << " " << summary.error().detail.value_or("");
+            if (seven_zip) {
+                const auto tested = testing::seven_zip({"t", "-p" + password.value_or("x"), archive.string()},
+                                                       dir_.path());
+                EXPECT_TRUE(tested && tested->succeeded()) << archive << (tested ? tested->standard_output : "");
+                const std::string slt = slt_of(archive, dir_.path(), password.value_or("x"));
+                // Folders are never encrypted; files are with a password.
+                const auto block = [&](std::string_view path) {
+                    const auto at = slt.find("Path = " + std::string(path) + "\n");
+                    return at == std::string::npos ? std::string() : slt.substr(at, slt.find("\n\n", at) - at);
+                };
+                EXPECT_NE(block("folder/empty-folder").find("Encrypted = -"), std::string::npos) << slt;
+                EXPECT_NE(block("folder/big.bin").find(password ? "Encrypted = +" : "Encrypted = -"), std::string::npos)
+                    << slt;
+            }
+            const auto listed = bsdtar_list(archive);
+            ASSERT_TRUE(listed && listed->succeeded()) << archive;
+            EXPECT_NE(listed->standard_output.find("folder/empty-folder/\n"), std::string::npos);
+            auto index = build_archive_index(archive, ArchiveFormat::zip, std::nullopt, kMaxArchiveEntries);
+            ASSERT_TRUE(index) << archive;
+            const std::pair<std::string, std::string> expected[] = {{"folder/big.bin", big_},
+                                                                    {"folder/one.bin", "1"},
+                                                                    {"folder/empty.txt", ""},
+                                                                    {"folder/link", "one.bin"}};
+            for (const auto& [path, data] : expected) {
+                BoundedWriter sink(8 << 20);
+                const auto copied = extract_archive_entry(*index,
+                                                          {.entry_path = path, .password = password, .sink = sink});
+                ASSERT_TRUE(copied) << archive << " " << path << ": " << copied.error().message;
+                EXPECT_TRUE(sink.bytes() == data) << archive << " " << path;
+            }
+            const auto* link = find_archive_entry(*index, "folder/link");
+            ASSERT_NE(link, nullptr);
+            EXPECT_TRUE(link->is_symlink);
+        }
+    }
+}
+
+TEST(ZipTimes, UtcCalendarFieldsClampedToTheDosYears) {
+    // 2024-03-05 06:07:09 UTC: seconds in two-second steps, whatever the local zone.
+    const auto when = unix_ms_to_dos_datetime(1'709'618'829'500);
+    EXPECT_EQ(when.date, (2024 - 1980) << 9 | 3 << 5 | 5);
+    EXPECT_EQ(when.time, 6 << 11 | 7 << 5 | 4);
+    // 1975-06-15 gives 1980 with the same month and day; 2150-01-02 gives 2107.
+    EXPECT_EQ(unix_ms_to_dos_datetime(172'022'400'000).date, 0 << 9 | 6 << 5 | 15);
+    EXPECT_EQ(unix_ms_to_dos_datetime(5'680'368'000'000).date, (2107 - 1980) << 9 | 1 << 5 | 2);
+    EXPECT_EQ(unix_ms_to_dos_datetime(std::nullopt), (DosDateTime{0x21, 0}));
+    EXPECT_EQ(unix_ms_to_filetime(0), 116'444'736'000'000'000ULL);
+    EXPECT_EQ(unix_ms_to_filetime(1'001), 116'444'736'010'010'000ULL);
+    EXPECT_EQ(unix_ms_to_filetime(-1), std::nullopt);
+}
+
+TEST_F(ArchiveCreation, ZipTimesDoNotFollowTheLocalZone) {
+    const fs::path file = dir_ / "timed.txt";
+    test_support::write_file(file, "t");
+    fs::last_write_time(file, std::filesystem::file_time_type::clock::now());
+    std::vector<std::optional<std::int64_t>> read_back;
+    for (const auto* zone : {"UTC", "America/New_York"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        const fs::path archive = dir_ / (std::string("tz-") + (zone[0] == 'U' ? "utc" : "ny") + ".zip");
+        ASSERT_TRUE(create_archive({file}, archive, {.format = CompressFormat::zip}, {}));
+        auto index = build_archive_index(archive, ArchiveFormat::zip, std::nullopt, kMaxArchiveEntries);
+        ASSERT_TRUE(index);
+        read_back.push_back(index->rows.at(0).modified_ms);
+    }
+    ::unsetenv("TZ");
+    ::tzset();
+    EXPECT_EQ(read_back[0], read_back[1]);
+}
+
+TEST_F(ArchiveCreation, AZipEntryOf4GiBOrMoreIsRefusedBeforeAnythingIsWritten) {
+    const fs::path sparse = dir_ / "sparse.bin";
+    test_support::write_file(sparse, "");
+    fs::resize_file(sparse, 5'000'000'000ULL);
+    const fs::path archive = dir_ / "too-big.zip";
+    const auto refused = create_archive({sparse}, archive, {.format = CompressFormat::zip}, {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().location, std::optional<std::string>(archive.string()));
+    EXPECT_FALSE(fs::exists(archive));
 }
 
 }  // namespace
