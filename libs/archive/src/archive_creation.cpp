@@ -19,9 +19,9 @@ core::Result<void> write_archive(const std::vector<CompressItem>& items, const s
         case CompressFormat::tar: return write_tar_archive(items, destination, false, options.level, job);
         case CompressFormat::tar_gz: return write_tar_archive(items, destination, true, options.level, job);
         case CompressFormat::zip: return write_zip_archive(items, destination, options, job);
-        case CompressFormat::seven_z: break;
+        case CompressFormat::seven_z: return write_seven_z_archive(items, destination, options, job);
     }
-    return core::fail(core::ErrorCode::ProviderUnsupported, "This archive format cannot be written yet.");
+    return core::fail(core::ErrorCode::Internal, "Unknown archive format.");
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ core::Result<std::size_t> read_chunk(int fd, char* into, std::size_t size, const
 core::Result<void> write_zip_archive(const std::vector<CompressItem>& items, const std::filesystem::path& destination,
                                      const CompressOptions& options, const CompressJob& job);
 
+core::Result<void> write_seven_z_archive(const std::vector<CompressItem>& items,
+                                         const std::filesystem::path& destination, const CompressOptions& options,
+                                         const CompressJob& job);
+
 // A cancel that a writer wrapped in its own text is still a cancel; anything else is the I/O
 // error located at `path`.
 core::TervaneError map_archive_write_error(const core::IoError& error, std::string_view path);

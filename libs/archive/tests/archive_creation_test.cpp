@@ -175,6 +175,72 @@ TEST_F(ArchiveCreation, ZipAtEveryLevelWithAndWithoutAPassword) {
     }
 }
 
+TEST_F(ArchiveCreation, SevenZAtEveryLevelWithAndWithoutAPassword) {
+    if (!testing::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
+    const std::pair<CompressionLevel, std::string_view> levels[] = {{CompressionLevel::store, "Copy"},
+                                                                    {CompressionLevel::fast, "LZMA2:20"},
+                                                                    {CompressionLevel::normal, "LZMA2:23"},
+                                                                    {CompressionLevel::maximum, "LZMA2:26"}};
+    for (const std::optional<std::string>& password :
+         {std::optional<std::string>(), std::optional<std::string>("pw")}) {
+        for (const auto& [level, method] : levels) {
+            const fs::path archive = dir_ / ("out-" + std::to_string(static_cast<int>(level)) +
+                                             (password ? "-pw" : "") + ".7z");
+            auto summary = create_archive(
+                selection(), archive, {.password = password, .format = CompressFormat::seven_z, .level = level}, {});
+            ASSERT_TRUE(summary) << summary.error().message << " " << summary.error().detail.value_or("");
+            const auto tested = testing::seven_zip({"t", "-p" + password.value_or("x"), archive.string()}, dir_.path());
+            EXPECT_TRUE(tested && tested->succeeded()) << archive << (tested ? tested->standard_output : "");
+            const std::string slt = slt_of(archive, dir_.path(), password.value_or("x"));
+            // One block per file with data: big, one, the long name and the link.
+            for (int block = 0; block < 4; ++block)
+                EXPECT_NE(slt.find("Block = " + std::to_string(block) + "\n"), std::string::npos) << slt;
+            EXPECT_EQ(slt.find("Block = 4\n"), std::string::npos) << slt;
+            EXPECT_NE(slt.find("Method = " + std::string(method) + (password ? " 7zAES" : "")), std::string::npos)
+                << method << "\n"
+                << slt;
+            if (password) {
+                // Names cannot even be listed without the password.
+                const auto blind = testing::seven_zip({"l", "-p-", archive.string()}, dir_.path());
+                ASSERT_TRUE(blind);
+                EXPECT_FALSE(blind->succeeded());
+                EXPECT_EQ(blind->standard_output.find("big.bin"), std::string::npos);
+            } else {
+                const auto listed = bsdtar_list(archive);
+                ASSERT_TRUE(listed && listed->succeeded()) << archive;
+                EXPECT_NE(listed->standard_output.find("folder/big.bin"), std::string::npos);
+            }
+            auto index = build_archive_index(archive, ArchiveFormat::seven_z, password, kMaxArchiveEntries);
+            ASSERT_TRUE(index) << archive << ": " << index.error().message;
+            const std::pair<std::string, std::string> expected[] = {{"folder/big.bin", big_},
+                                                                    {"folder/one.bin", "1"},
+                                                                    {"folder/empty.txt", ""},
+                                                                    {"folder/link", "one.bin"}};
+            for (const auto& [path, data] : expected) {
+                BoundedWriter sink(8 << 20);
+                const auto copied = extract_archive_entry(*index,
+                                                          {.entry_path = path, .password = password, .sink = sink});
+                ASSERT_TRUE(copied) << archive << " " << path << ": " << copied.error().message;
+                EXPECT_TRUE(sink.bytes() == data) << archive << " " << path;
+            }
+            EXPECT_TRUE(find_archive_entry(*index, "folder/empty-folder")->is_dir);
+        }
+    }
+}
+
+TEST_F(ArchiveCreation, EqualFilesInEncrypted7zFoldersShowNoEqualBlocks) {
+    test_support::write_file(dir_ / "twins" / "a.bin", std::string(64 * 1024, 'z'));
+    test_support::write_file(dir_ / "twins" / "b.bin", std::string(64 * 1024, 'z'));
+    const fs::path archive = dir_ / "twins.7z";
+    ASSERT_TRUE(create_archive({dir_ / "twins"}, archive,
+                               {.password = "pw", .format = CompressFormat::seven_z, .level = CompressionLevel::store},
+                               {}));
+    // Stored, so each folder's packed data is the encrypted file: the same IV would repeat it.
+    const std::string bytes = test_support::read_file(archive);
+    const std::string first = bytes.substr(32, 64);
+    EXPECT_EQ(bytes.find(first, 33), std::string::npos);
+}
+
 TEST(ZipTimes, UtcCalendarFieldsClampedToTheDosYears) {
     // 2024-03-05 06:07:09 UTC: seconds in two-second steps, whatever the local zone.
     const auto when = unix_ms_to_dos_datetime(1'709'618'829'500);
