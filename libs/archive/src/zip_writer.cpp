@@ -263,7 +263,7 @@ core::Result<void> write_zip_archive(const std::vector<CompressItem>& items, con
         return core::fail(map_zip_write_error(zip_get_error(archive.get()), destination));
     }
     // zip_close freed the archive.
-    (void)archive.release();
+    [[maybe_unused]] zip_t* closed = archive.release();
     if (!fd.close()) return core::fail(map_archive_write_error(core::io_error_from_errno(errno), destination.string()));
     return {};
 }

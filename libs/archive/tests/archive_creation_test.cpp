@@ -261,7 +261,7 @@ TEST_F(ArchiveCreation, ZipTimesDoNotFollowTheLocalZone) {
     fs::last_write_time(file, std::filesystem::file_time_type::clock::now());
     std::vector<std::optional<std::int64_t>> read_back;
     for (const auto* zone : {"UTC", "America/New_York"}) {
-        ::setenv("TZ", zone, 1);
+        ::setenv("TZ", zone, 1);  // NOLINT(concurrency-mt-unsafe): the zone is what this one-thread test varies
         ::tzset();
         const fs::path archive = dir_ / (std::string("tz-") + (zone[0] == 'U' ? "utc" : "ny") + ".zip");
         ASSERT_TRUE(create_archive({file}, archive, {.format = CompressFormat::zip}, {}));
@@ -269,7 +269,7 @@ TEST_F(ArchiveCreation, ZipTimesDoNotFollowTheLocalZone) {
         ASSERT_TRUE(index);
         read_back.push_back(index->rows.at(0).modified_ms);
     }
-    ::unsetenv("TZ");
+    ::unsetenv("TZ");  // NOLINT(concurrency-mt-unsafe): as above
     ::tzset();
     EXPECT_EQ(read_back[0], read_back[1]);
 }
