@@ -83,18 +83,28 @@ core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const A
     const auto position = locate(archive.get(), row.path);
     if (!position) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
     if (row.encrypted && !password) return core::fail(password_required_error(row.path));
-    if (row.encrypted) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), *position, 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-            (stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
-             stat.encryption_method == ZIP_EM_AES_256)) {
-            WinZipAesEntry entry;
-            entry.packed_size = stat.comp_size;
-            if (stat.valid & ZIP_STAT_CRC) entry.crc = stat.crc;
-            return extract_winzip_aes_entry(index, row, entry, *password, request);
-        }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), *position, 0, &stat) != 0)
+        return core::fail(damaged(archive_path, zip_error_strerror(zip_get_error(archive.get()))));
+    const bool aes = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+                     (stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
+                      stat.encryption_method == ZIP_EM_AES_256);
+    if (row.encrypted && aes) {
+        WinZipAesEntry entry;
+        entry.packed_size = stat.comp_size;
+        if (stat.valid & ZIP_STAT_CRC) entry.crc = stat.crc;
+        return extract_winzip_aes_entry(index, row, entry, *password, request);
     }
+    // Methods libzip cannot read are refused here: its own refusal leaks what it set up first.
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
+        !zip_encryption_method_supported(stat.encryption_method, 0))
+        return core::fail(map_zip_error(
+            {ZipError::Kind::unsupported, "encryption method " + std::to_string(stat.encryption_method), {}},
+            archive_path));
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+        return core::fail(map_zip_error(
+            {ZipError::Kind::unsupported, "compression method " + std::to_string(stat.comp_method), {}}, archive_path));
     std::unique_ptr<zip_file_t, FileCloser> file(
         row.encrypted ? zip_fopen_index_encrypted(archive.get(), *position, 0, password->c_str())
                       : zip_fopen_index(archive.get(), *position, 0));
