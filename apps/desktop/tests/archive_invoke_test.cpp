@@ -12,6 +12,7 @@
 #include "tervane/archive/archive_location.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_writer.hpp"
+#include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/zip_fixture.hpp"
 
 namespace tervane::desktop {
@@ -127,6 +128,70 @@ TEST_F(ArchiveInvoke, ParentLocations) {
     const json::Value local = call(tool, "archive_parent_location",
                                    json::Value{{"location", location("local", "/srv", "srv")}});
     EXPECT_EQ(json::to_compact(local["resolve"]), "null");
+}
+
+TEST_F(ArchiveInvoke, OpensAnEntryFromTheSessionFolder) {
+    const fs::path zip = root() / "pack.zip";
+    test_support::write_file(zip, test_support::build_zip({{.name = "docs/", .external_attributes = 040755u << 16},
+                                                           {.name = "Link.LNK", .data = "x"}}));
+    const fs::path tar = root() / "notes.tar";
+    test_support::write_file(tar, test_support::build_tar({{.name = "notes.txt", .data = "hello"}}));
+
+    // No desktop application is known here, so the opener refuses once the file is made.
+    RunningInvoke tool(root(), {"XDG_DATA_DIRS=" + (root() / "none").string(),
+                                "XDG_DATA_HOME=" + (root() / "data").string(), "HOME=" + root().string()});
+    ASSERT_TRUE(tool.started());
+    const json::Value temp_root = call(tool, "archive_temp_root", json::Value::object());
+    EXPECT_EQ(call(tool, "archive_temp_root", json::Value::object())["resolve"], temp_root["resolve"]);
+    const std::string session = temp_root["resolve"].get<std::string>();
+    EXPECT_TRUE(session.find("/archive-temp/session-") != std::string::npos) << session;
+
+    const json::Value opened = call(tool, "open_archive_entry",
+                                    json::Value{{"archivePath", tar.native() + "\x1F"}, {"entry", "notes.txt"}});
+    ASSERT_TRUE(opened.contains("reject")) << json::to_compact(opened);
+    const std::string file = opened["reject"]["location"].get<std::string>();
+    ASSERT_TRUE(file.starts_with(session + "/entry-")) << json::to_compact(opened);
+    EXPECT_EQ(test_support::read_file(file), "hello");
+
+    struct Case {
+        std::string archive_path, entry, message;
+    };
+    const Case cases[] = {
+        {zip.native() + "\x1F", "/", "No archive entry was selected."},
+        {zip.native() + "\x1F", "Link.LNK", "Shortcuts inside archives must be extracted before they can be opened."},
+        {zip.native() + "\x1F", "docs", "Folders inside archives cannot be opened directly."},
+        {zip.native(), "docs", "The archive location is missing its inner path separator."},
+    };
+    for (const auto& c : cases) {
+        const json::Value refused = call(tool, "open_archive_entry",
+                                         json::Value{{"archivePath", c.archive_path}, {"entry", c.entry}});
+        EXPECT_EQ(refused["reject"]["message"], c.message) << json::to_compact(refused);
+    }
+}
+
+TEST_F(ArchiveInvoke, ScansWhatACompressWouldStore) {
+    std::string deep = "tree";
+    for (int i = 0; i < 65; ++i) deep += "/d";
+    test_support::write_file(root() / deep / "below.txt", "not counted");
+    test_support::write_file(root() / "tree/a.txt", "12345");
+    test_support::write_file(root() / "only-thumbs/Thumbs.db", "x");
+    fs::create_directories(root() / "empty");
+    fs::create_symlink(root() / "tree", root() / "lone-link");
+    RunningInvoke tool(root());
+    ASSERT_TRUE(tool.started());
+    const auto scan = [&](std::vector<std::string> paths) {
+        tool.send(json::to_compact(json::Value{{"command", "scan_compress_paths"}, {"args", {{"paths", paths}}}}));
+        const auto answer = tool.line_where(is_answer);
+        return answer.value_or("");
+    };
+    // 65 folders down to depth 64; the file at depth 66 is below the limit.
+    EXPECT_EQ(scan({(root() / "tree").string()}), R"({"resolve":{"files":1,"folders":65,"bytes":5}})");
+    EXPECT_EQ(scan({(root() / "lone-link").string()}), R"({"resolve":{"files":0,"folders":0,"bytes":0}})");
+    for (const auto* folder : {"empty", "only-thumbs"})
+        EXPECT_EQ(json::parse(scan({(root() / folder).string()})).value()["reject"]["message"],
+                  "Folders without files cannot be compressed; select at least one file.")
+            << folder;
+    EXPECT_EQ(json::parse(scan({})).value()["reject"]["message"], "Select at least one file or folder to compress.");
 }
 
 }  // namespace

@@ -290,6 +290,8 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"find_duplicates", "Duplicate search"},
     {"compare_folders", "Folder compare"},
     {"scan_disk_usage", "Disk usage scan"},
+    {"open_archive_entry", "Archive extraction"},
+    {"scan_compress_paths", "Compress scan"},
     {"get_cloud_actions", "Cloud actions"},
     {"get_cloud_file_status", "Cloud file status"},
     {"add_custom_cloud_root", "Cloud folder"},

@@ -14,16 +14,17 @@ namespace {
 struct FormatText {
     std::string_view name;
     std::string_view label;
+    std::string_view extension;
 };
 
 constexpr std::array<FormatText, 7> kFormatTexts = {{
-    {"zip", "ZIP archive"},
-    {"7z", "7z archive"},
-    {"tar", "TAR archive"},
-    {"tar.gz", "TAR.GZ archive"},
-    {"gz", "GZip archive"},
-    {"rar", "RAR archive"},
-    {"unknown", "Archive"},
+    {"zip", "ZIP archive", ".zip"},
+    {"7z", "7z archive", ".7z"},
+    {"tar", "TAR archive", ".tar"},
+    {"tar.gz", "TAR.GZ archive", ".tar.gz"},
+    {"gz", "GZip archive", ".gz"},
+    {"rar", "RAR archive", ".rar"},
+    {"unknown", "Archive", ""},
 }};
 
 struct Suffix {
@@ -63,6 +64,10 @@ std::string_view archive_format_name(ArchiveFormat format) {
 
 std::string_view archive_format_label(ArchiveFormat format) {
     return kFormatTexts[static_cast<std::size_t>(format)].label;
+}
+
+std::string_view archive_format_extension(ArchiveFormat format) {
+    return kFormatTexts[static_cast<std::size_t>(format)].extension;
 }
 
 ArchiveFormat archive_format_by_name(std::string_view name) {

@@ -4,6 +4,7 @@
 
 #include "format_readers.hpp"
 #include "tervane/archive/archive_location.hpp"
+#include "tervane/archive/seven_zip_program.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::archive {
@@ -42,14 +43,15 @@ core::TervaneError unsafe(const std::string& message, std::string_view detail) {
 }
 
 core::Result<IndexRows> read_rows(const std::filesystem::path& path, ArchiveFormat format,
-                                  const std::optional<std::string>& password, std::size_t entry_limit) {
+                                  const std::optional<std::string>& password, std::size_t entry_limit,
+                                  const core::Environment& environment) {
     switch (format) {
         case ArchiveFormat::zip: return index_zip_archive(path, entry_limit);
         case ArchiveFormat::tar: return index_tar_archive(path, false, entry_limit);
         case ArchiveFormat::tar_gz: return index_tar_archive(path, true, entry_limit);
         case ArchiveFormat::gz: return index_gz_file(path);
         case ArchiveFormat::seven_z: return index_seven_z_archive(path, password, entry_limit);
-        case ArchiveFormat::rar:
+        case ArchiveFormat::rar: return index_rar_archive(path, password, entry_limit, environment);
         case ArchiveFormat::unknown: break;
     }
     return core::fail(core::with_location(unsupported_format_error(format), path.native()));
@@ -82,6 +84,7 @@ void push_index_entry(IndexRows& out, RawArchiveEntry raw) {
     row.modified_ms = raw.modified_ms;
     row.link_target = std::move(raw.link_target);
     row.mode = raw.mode;
+    row.local_header_offset = raw.local_header_offset;
     row.size = raw.size;
     row.is_dir = raw.is_dir;
     row.is_symlink = raw.is_symlink;
@@ -115,9 +118,10 @@ core::Result<void> check_index_limits(const std::vector<ArchiveIndexEntry>& rows
 }
 
 core::Result<ArchiveIndex> build_archive_index(const std::filesystem::path& archive_path, ArchiveFormat format,
-                                               const std::optional<std::string>& password, std::size_t entry_limit) {
+                                               const std::optional<std::string>& password, std::size_t entry_limit,
+                                               const core::Environment& environment) {
     const auto given = password && !password->empty() ? password : std::nullopt;
-    TRY(auto collected, read_rows(archive_path, format, given, entry_limit));
+    TRY(auto collected, read_rows(archive_path, format, given, entry_limit, environment));
     ArchiveIndex index;
     index.archive_path = archive_path;
     index.format = format;

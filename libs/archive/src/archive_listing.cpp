@@ -102,8 +102,12 @@ std::vector<ArchiveIndexEntry> list_archive_folder(const std::vector<ArchiveInde
     for (const auto& row : listed) keys.push_back(core::to_lower_full(row.name));
     std::vector<std::size_t> order(listed.size());
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(
-        order, [&](std::size_t a, std::size_t b) { return ordered_before(listed[a], keys[a], listed[b], keys[b]); });
+    // Equal rows keep their index order (a stable sort, without the buffer stable_sort asks for).
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+        if (ordered_before(listed[a], keys[a], listed[b], keys[b])) return true;
+        if (ordered_before(listed[b], keys[b], listed[a], keys[a])) return false;
+        return a < b;
+    });
     std::vector<ArchiveIndexEntry> sorted;
     sorted.reserve(listed.size());
     for (const std::size_t at : order) sorted.push_back(std::move(listed[at]));

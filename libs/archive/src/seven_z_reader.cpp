@@ -121,7 +121,22 @@ struct StreamsInfo {
     std::vector<std::uint64_t> pack_sizes;
     std::vector<Folder> folders;
     std::vector<std::uint64_t> substream_sizes;
+    std::vector<std::optional<std::uint32_t>> substream_crcs;  // beside substream_sizes
 };
+
+// Each stream's digest: a lone stream takes its folder's, the others come from the list in order.
+void assign_stream_crcs(StreamsInfo& info, const std::vector<std::optional<std::uint32_t>>& listed) {
+    info.substream_crcs.clear();
+    std::size_t next = 0;
+    for (const auto& folder : info.folders) {
+        if (folder.unpack_streams == 1 && folder.crc) {
+            info.substream_crcs.push_back(folder.crc);
+            continue;
+        }
+        for (std::uint64_t i = 0; i < folder.unpack_streams; ++i)
+            info.substream_crcs.push_back(next < listed.size() ? listed[next++] : std::nullopt);
+    }
+}
 
 // Reads the numbers and bytes of a header; every read is checked against its end.
 class HeaderReader {
@@ -350,19 +365,20 @@ SevenZResult<StreamsInfo> read_streams_info(HeaderReader& in) {
         if (sizes) {
             TRY(property, in.byte());
         }
-        // Stream digests are only needed when data is extracted; skipped by their layout.
+        std::vector<std::optional<std::uint32_t>> listed;
         while (property != kEnd) {
             if (property != kCrc) return core::unexpected(damaged("bad substreams info"));
             std::uint64_t unknown = 0;
             for (const auto& folder : info.folders)
                 unknown += (folder.unpack_streams == 1 && folder.crc) ? 0 : folder.unpack_streams;
-            TRY(auto ignored, read_digests(in, unknown));
-            (void)ignored;
+            TRY(listed, read_digests(in, unknown));
             TRY(property, in.byte());
         }
+        assign_stream_crcs(info, listed);
         TRY(property, in.byte());
     } else {
         for (const auto& folder : info.folders) info.substream_sizes.push_back(folder.unpack_size());
+        assign_stream_crcs(info, {});
     }
     if (property != kEnd) return core::unexpected(damaged("bad streams info end"));
     return info;
@@ -427,23 +443,6 @@ SevenZResult<std::string> aes_key(std::string_view properties, const std::string
     return key;
 }
 
-SevenZResult<std::string> aes_decrypt(std::string data, const Coder& coder,
-                                      const std::optional<std::string>& password) {
-    if (!password) return core::unexpected(SevenZError{SevenZError::Kind::password_required, {}});
-    std::string iv;
-    TRY(auto key, aes_key(coder.properties, *password, iv));
-    if (data.size() % 16 != 0) return core::unexpected(damaged("encrypted data is not whole blocks"));
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                       reinterpret_cast<const unsigned char*>(iv.data()));
-    EVP_CIPHER_CTX_set_padding(cipher.get(), 0);
-    std::string out(data.size(), '\0');
-    int written = 0;
-    EVP_DecryptUpdate(cipher.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                      reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    return out;
-}
-
 SevenZResult<lzma_filter> lzma_filter_of(const Coder& coder) {
     lzma_filter filter{LZMA_VLI_UNKNOWN, nullptr};
     if (coder.id == kLzmaId)
@@ -464,23 +463,11 @@ SevenZResult<lzma_filter> lzma_filter_of(const Coder& coder) {
     return filter;
 }
 
-// Decodes one folder whose coders form a single chain (every header 7-Zip writes does).
-SevenZResult<std::string> decode_folder(const File& file, const StreamsInfo& info, std::size_t folder_index,
-                                        const std::optional<std::string>& password) {
-    const Folder& folder = info.folders[folder_index];
+// The coders from a folder's output back to its packed stream; only single chains (every
+// header 7-Zip writes, and every folder of the common methods).
+SevenZResult<std::vector<const Coder*>> coder_chain(const Folder& folder) {
     if (folder.packed_streams.size() != 1)
-        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "multi-stream headers"});
-    std::uint64_t offset = kSignatureHeaderSize + info.pack_position;
-    std::size_t pack_index = 0;
-    for (std::size_t i = 0; i < folder_index; ++i) pack_index += info.folders[i].packed_streams.size();
-    if (pack_index >= info.pack_sizes.size()) return core::unexpected(damaged("missing pack size"));
-    for (std::size_t i = 0; i < pack_index; ++i) offset += info.pack_sizes[i];
-    const std::uint64_t packed_size = info.pack_sizes[pack_index];
-    if (packed_size > kMaxHeaderSize || folder.unpack_size() > kMaxHeaderSize)
-        return core::unexpected(SevenZError{SevenZError::Kind::limit, "header too large"});
-    TRY(std::string data, file.read(offset, packed_size));
-
-    // Coders from the folder's output back to the packed stream.
+        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "multi-stream folders"});
     std::vector<const Coder*> chain;
     std::uint64_t out = folder.main_out().value_or(0);
     while (chain.size() <= folder.coders.size()) {
@@ -491,66 +478,188 @@ SevenZResult<std::string> decode_folder(const File& file, const StreamsInfo& inf
             first_in += folder.coders[c].in_streams;
         }
         if (c == folder.coders.size() || folder.coders[c].in_streams != 1 || folder.coders[c].out_streams != 1)
-            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "complex coders in headers"});
+            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "complex coders"});
         chain.push_back(&folder.coders[c]);
         const auto bound = std::ranges::find(folder.bind_pairs, first_in,
                                              &std::pair<std::uint64_t, std::uint64_t>::first);
-        if (bound == folder.bind_pairs.end()) break;
+        if (bound == folder.bind_pairs.end()) return chain;
         out = bound->second;
     }
-    bool decrypted = false;
-    if (chain.back()->id == kAesId) {
-        TRY(data, aes_decrypt(std::move(data), *chain.back(), password));
-        chain.pop_back();
-        decrypted = true;
+    return core::unexpected(damaged("coder chain loops"));
+}
+
+// Packed bytes are read from the file in pieces of this size.
+constexpr std::size_t kPackedReadSize = 64 * 1024;
+
+// A folder's output decoded as it is read: packed bytes from the file, AES when the chain starts
+// with it, then liblzma's raw chain (nothing for COPY). Never more than the folder's unpack size.
+class FolderDecoder {
+public:
+    FolderDecoder(const FolderDecoder&) = delete;
+    FolderDecoder& operator=(const FolderDecoder&) = delete;
+    ~FolderDecoder() {
+        if (lzma_) lzma_end(&stream_);
+        for (auto& f : filters_) free(f.options);
     }
-    std::vector<lzma_filter> filters;
-    for (const Coder* coder : chain) {
-        if (coder->id == kCopyId) continue;
-        if (coder->id == kAesId)
-            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "nested encryption"});
-        TRY(auto filter, lzma_filter_of(*coder));
-        filters.push_back(filter);
+
+    static SevenZResult<std::unique_ptr<FolderDecoder>> open(const File& file, const StreamsInfo& info,
+                                                             std::size_t folder_index,
+                                                             const std::optional<std::string>& password) {
+        const Folder& folder = info.folders[folder_index];
+        TRY(auto chain, coder_chain(folder));
+        std::size_t pack_index = 0;
+        for (std::size_t i = 0; i < folder_index; ++i) pack_index += info.folders[i].packed_streams.size();
+        if (pack_index >= info.pack_sizes.size()) return core::unexpected(damaged("missing pack size"));
+        std::uint64_t offset = kSignatureHeaderSize + info.pack_position;
+        for (std::size_t i = 0; i < pack_index; ++i) {
+            if (info.pack_sizes[i] > file.size()) return core::unexpected(damaged("data lies outside the file"));
+            offset += info.pack_sizes[i];
+        }
+        const std::uint64_t packed = info.pack_sizes[pack_index];
+        if (offset > file.size() || packed > file.size() - offset)
+            return core::unexpected(damaged("data lies outside the file"));
+        std::unique_ptr<FolderDecoder> decoder(new FolderDecoder(file, offset, packed, folder.unpack_size()));
+        if (chain.back()->id == kAesId) {
+            if (!password) return core::unexpected(SevenZError{SevenZError::Kind::password_required, {}});
+            if (packed % 16 != 0) return core::unexpected(damaged("encrypted data is not whole blocks"));
+            std::string iv;
+            TRY(auto key, aes_key(chain.back()->properties, *password, iv));
+            decoder->cipher_.reset(EVP_CIPHER_CTX_new());
+            if (!decoder->cipher_ || EVP_DecryptInit_ex(decoder->cipher_.get(), EVP_aes_256_cbc(), nullptr,
+                                                        reinterpret_cast<const unsigned char*>(key.data()),
+                                                        reinterpret_cast<const unsigned char*>(iv.data())) != 1)
+                return core::unexpected(damaged("AES could not be set up"));
+            EVP_CIPHER_CTX_set_padding(decoder->cipher_.get(), 0);
+            chain.pop_back();
+        }
+        for (const Coder* coder : chain) {
+            if (coder->id == kCopyId) continue;
+            if (coder->id == kAesId)
+                return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "nested encryption"});
+            if (decoder->filters_.size() >= LZMA_FILTERS_MAX)
+                return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "too many filters"});
+            TRY(auto filter, lzma_filter_of(*coder));
+            if (filter.id == LZMA_FILTER_LZMA1) {
+                // 7z's LZMA streams end at their coder's size, not at a marker: without that size
+                // the decoder (and a BCJ filter after it) would hold back the last bytes.
+                std::uint64_t first_out = 0;
+                for (const Coder* c = folder.coders.data(); c != coder; ++c) first_out += c->out_streams;
+                if (first_out >= folder.unpack_sizes.size()) {
+                    free(filter.options);
+                    return core::unexpected(damaged("missing unpack size"));
+                }
+                auto* options = static_cast<lzma_options_lzma*>(filter.options);
+                filter.id = LZMA_FILTER_LZMA1EXT;
+                options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+                options->ext_size_low = static_cast<std::uint32_t>(folder.unpack_sizes[first_out]);
+                options->ext_size_high = static_cast<std::uint32_t>(folder.unpack_sizes[first_out] >> 32);
+            }
+            decoder->filters_.push_back(filter);
+        }
+        if (!decoder->filters_.empty()) {
+            std::vector<lzma_filter> terminated = decoder->filters_;
+            terminated.push_back({LZMA_VLI_UNKNOWN, nullptr});
+            if (lzma_raw_decoder_memusage(terminated.data()) > kDecoderMemoryLimit)
+                return core::unexpected(SevenZError{SevenZError::Kind::limit, "decoder memory"});
+            if (lzma_raw_decoder(&decoder->stream_, terminated.data()) != LZMA_OK)
+                return core::unexpected(damaged("bad coder chain"));
+            decoder->lzma_ = true;
+        }
+        return decoder;
     }
-    const auto free_options = [&] {
-        for (auto& f : filters) free(f.options);
-    };
-    const std::size_t expected = static_cast<std::size_t>(folder.unpack_size());
-    std::string output;
-    if (filters.empty()) {
-        output = data.substr(0, std::min(expected, data.size()));
-    } else {
-        if (filters.size() > LZMA_FILTERS_MAX) {
-            free_options();
-            return core::unexpected(SevenZError{SevenZError::Kind::unsupported_feature, "too many filters"});
+
+    // 0 once the folder's whole output has been given.
+    SevenZResult<std::size_t> read(char* into, std::size_t size) {
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(size, out_left_));
+        if (size == 0) return std::size_t{0};
+        std::size_t produced = 0;
+        if (!lzma_) {
+            TRY(const bool more, fill());
+            if (!more) return core::unexpected(failure("data is truncated"));
+            produced = std::min(size, plain_.size() - plain_at_);
+            std::memcpy(into, plain_.data() + plain_at_, produced);
+            plain_at_ += produced;
+        } else {
+            stream_.next_out = reinterpret_cast<std::uint8_t*>(into);
+            stream_.avail_out = size;
+            while (stream_.avail_out == size) {
+                if (stream_.avail_in == 0) {
+                    TRY(const bool more, fill());
+                    input_done_ = !more;
+                    stream_.next_in = reinterpret_cast<const std::uint8_t*>(plain_.data() + plain_at_);
+                    stream_.avail_in = plain_.size() - plain_at_;
+                    plain_at_ = plain_.size();
+                }
+                const lzma_ret status = lzma_code(&stream_, input_done_ ? LZMA_FINISH : LZMA_RUN);
+                if (status == LZMA_STREAM_END) break;
+                if (status != LZMA_OK) return core::unexpected(failure("data did not decode"));
+            }
+            produced = size - stream_.avail_out;
+            if (produced == 0) return core::unexpected(failure("data is truncated"));
         }
-        filters.push_back({LZMA_VLI_UNKNOWN, nullptr});
-        if (lzma_raw_decoder_memusage(filters.data()) > kDecoderMemoryLimit) {
-            free_options();
-            return core::unexpected(damaged("memory limit"));
-        }
-        lzma_stream stream = LZMA_STREAM_INIT;
-        if (lzma_raw_decoder(&stream, filters.data()) != LZMA_OK) {
-            free_options();
-            return core::unexpected(damaged("bad coder chain"));
-        }
-        output.assign(expected, '\0');
-        stream.next_in = reinterpret_cast<const std::uint8_t*>(data.data());
-        stream.avail_in = data.size();
-        stream.next_out = reinterpret_cast<std::uint8_t*>(output.data());
-        stream.avail_out = output.size();
-        lzma_ret status = LZMA_OK;
-        while (status == LZMA_OK && stream.avail_out > 0) status = lzma_code(&stream, LZMA_FINISH);
-        const std::size_t produced = output.size() - stream.avail_out;
-        lzma_end(&stream);
-        free_options();
-        if ((status != LZMA_OK && status != LZMA_STREAM_END) || produced != expected) {
-            if (decrypted)
-                return core::unexpected(SevenZError{SevenZError::Kind::bad_password, "header did not decode"});
-            return core::unexpected(damaged("header did not decode"));
-        }
+        out_left_ -= produced;
+        return produced;
     }
-    if (output.size() != expected) return core::unexpected(damaged("header is short"));
+
+private:
+    FolderDecoder(const File& file, std::uint64_t offset, std::uint64_t packed, std::uint64_t unpacked)
+        : file_(file), packed_at_(offset), packed_left_(packed), out_left_(unpacked) {}
+
+    // Decrypted data that does not decode is the mark of a wrong password.
+    SevenZError failure(std::string text) const {
+        if (cipher_) return {SevenZError::Kind::bad_password, std::move(text)};
+        return damaged(std::move(text));
+    }
+
+    // Makes plain bytes available; false when the packed stream is used up.
+    SevenZResult<bool> fill() {
+        if (plain_at_ < plain_.size()) return true;
+        if (packed_left_ == 0) return false;
+        const std::uint64_t piece = std::min<std::uint64_t>(packed_left_, kPackedReadSize);
+        TRY(std::string packed, file_.read(packed_at_, piece));
+        packed_at_ += piece;
+        packed_left_ -= piece;
+        plain_at_ = 0;
+        if (!cipher_) {
+            plain_ = std::move(packed);
+            return true;
+        }
+        plain_.resize(packed.size() + 16);
+        int written = 0;
+        if (EVP_DecryptUpdate(cipher_.get(), reinterpret_cast<unsigned char*>(plain_.data()), &written,
+                              reinterpret_cast<const unsigned char*>(packed.data()),
+                              static_cast<int>(packed.size())) != 1)
+            return core::unexpected(damaged("AES failed"));
+        plain_.resize(static_cast<std::size_t>(written));
+        return true;
+    }
+
+    const File& file_;
+    std::uint64_t packed_at_;
+    std::uint64_t packed_left_;
+    std::uint64_t out_left_;
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher_{nullptr, EVP_CIPHER_CTX_free};
+    std::vector<lzma_filter> filters_;
+    lzma_stream stream_ = LZMA_STREAM_INIT;
+    bool lzma_ = false;
+    bool input_done_ = false;
+    std::string plain_;
+    std::size_t plain_at_ = 0;
+};
+
+// Decodes a folder holding a header, whole.
+SevenZResult<std::string> decode_folder(const File& file, const StreamsInfo& info, std::size_t folder_index,
+                                        const std::optional<std::string>& password) {
+    const Folder& folder = info.folders[folder_index];
+    if (folder.unpack_size() > kMaxHeaderSize)
+        return core::unexpected(SevenZError{SevenZError::Kind::limit, "header too large"});
+    TRY(auto decoder, FolderDecoder::open(file, info, folder_index, password));
+    std::string output(static_cast<std::size_t>(folder.unpack_size()), '\0');
+    std::size_t filled = 0;
+    while (filled < output.size()) {
+        TRY(const std::size_t got, decoder->read(output.data() + filled, output.size() - filled));
+        filled += got;
+    }
     if (folder.crc && lzma_crc32(reinterpret_cast<const std::uint8_t*>(output.data()), output.size(), 0) != *folder.crc)
         return core::unexpected(SevenZError{SevenZError::Kind::checksum, "header CRC mismatch"});
     return output;
@@ -623,6 +732,7 @@ SevenZResult<std::vector<SevenZFile>> read_files(HeaderReader& in, const Streams
     std::size_t stream_index = 0;
     std::size_t folder_index = 0;
     std::uint64_t in_folder = 0;
+    std::uint64_t folder_offset = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         SevenZFile& file = files[i];
         if (empty_stream[i]) {
@@ -639,7 +749,12 @@ SevenZResult<std::vector<SevenZFile>> read_files(HeaderReader& in, const Streams
         if (folder_index >= streams.folders.size() || stream_index >= streams.substream_sizes.size())
             return core::unexpected(damaged("more files than streams"));
         const Folder& folder = streams.folders[folder_index];
+        if (in_folder == 0) folder_offset = 0;
+        file.folder = folder_index;
+        file.folder_offset = folder_offset;
+        if (stream_index < streams.substream_crcs.size()) file.crc = streams.substream_crcs[stream_index];
         file.size = streams.substream_sizes[stream_index++];
+        folder_offset += file.size;
         file.encrypted = folder.encrypted();
         if (in_folder == 0) {
             std::size_t pack_index = 0;
@@ -652,8 +767,7 @@ SevenZResult<std::vector<SevenZFile>> read_files(HeaderReader& in, const Streams
     return files;
 }
 
-SevenZResult<std::vector<SevenZFile>> read_header(HeaderReader& in, std::size_t limit) {
-    StreamsInfo streams;
+SevenZResult<std::vector<SevenZFile>> read_header(HeaderReader& in, StreamsInfo& streams, std::size_t limit) {
     TRY(std::uint8_t property, in.byte());
     if (property == kArchiveProperties) {
         while (true) {
@@ -682,11 +796,14 @@ SevenZResult<std::vector<SevenZFile>> read_header(HeaderReader& in, std::size_t 
     return std::vector<SevenZFile>{};
 }
 
-}  // namespace
+struct ParsedArchive {
+    std::unique_ptr<File> file;
+    StreamsInfo streams;
+    std::vector<SevenZFile> files;
+};
 
-SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesystem::path& path,
-                                                             const std::optional<std::string>& password,
-                                                             std::size_t entry_limit) {
+SevenZResult<ParsedArchive> parse_archive(const std::filesystem::path& path, const std::optional<std::string>& password,
+                                          std::size_t entry_limit) {
     auto fd = core::open_regular_file(path, O_RDONLY);
     if (!fd) {
         if (fd.error().code == core::ErrorCode::NotFound)
@@ -695,7 +812,9 @@ SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesyst
     }
     struct stat info{};
     if (::fstat(fd->get(), &info) != 0) return core::unexpected(damaged("I/O error"));
-    const File file(std::move(fd).value(), static_cast<std::uint64_t>(info.st_size));
+    ParsedArchive parsed;
+    parsed.file = std::make_unique<File>(std::move(fd).value(), static_cast<std::uint64_t>(info.st_size));
+    const File& file = *parsed.file;
     if (file.size() < kSignatureHeaderSize) return core::unexpected(damaged("not a 7z archive"));
     TRY(std::string start, file.read(0, kSignatureHeaderSize));
     if (!std::string_view(start).starts_with(kSignature)) return core::unexpected(damaged("bad signature"));
@@ -707,7 +826,7 @@ SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesyst
     TRY(std::uint64_t next_offset, start_reader.u64());
     TRY(std::uint64_t next_size, start_reader.u64());
     TRY(std::uint32_t next_crc, start_reader.u32());
-    if (next_size == 0) return std::vector<SevenZFile>{};
+    if (next_size == 0) return parsed;
     if (next_size > kMaxHeaderSize) return core::unexpected(SevenZError{SevenZError::Kind::limit, "header too large"});
     if (next_offset > file.size()) return core::unexpected(damaged("header lies outside the file"));
     TRY(std::string header, file.read(kSignatureHeaderSize + next_offset, next_size));
@@ -717,13 +836,79 @@ SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesyst
     for (int depth = 0; depth < 4; ++depth) {
         HeaderReader in(header);
         TRY(std::uint8_t property, in.byte());
-        if (property == kHeader) return read_header(in, entry_limit);
+        if (property == kHeader) {
+            TRY(parsed.files, read_header(in, parsed.streams, entry_limit));
+            return parsed;
+        }
         if (property != kEncodedHeader) return core::unexpected(damaged("bad header"));
         TRY(auto streams, read_streams_info(in));
         if (streams.folders.empty()) return core::unexpected(damaged("encoded header has no folder"));
         TRY(header, decode_folder(file, streams, 0, password));
     }
     return core::unexpected(damaged("headers nested too deeply"));
+}
+
+}  // namespace
+
+SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesystem::path& path,
+                                                             const std::optional<std::string>& password,
+                                                             std::size_t entry_limit) {
+    TRY(auto parsed, parse_archive(path, password, entry_limit));
+    return std::move(parsed.files);
+}
+
+struct SevenZEntryReader::State {
+    ParsedArchive archive;
+    SevenZFile file;
+    std::unique_ptr<FolderDecoder> decoder;
+    std::uint64_t to_skip = 0;
+    std::uint64_t left = 0;
+    std::uint32_t crc = 0;
+};
+
+SevenZEntryReader::SevenZEntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SevenZEntryReader::~SevenZEntryReader() = default;
+
+const SevenZFile& SevenZEntryReader::file() const { return state_->file; }
+
+SevenZResult<std::unique_ptr<SevenZEntryReader>> SevenZEntryReader::open(
+    const std::filesystem::path& path, const std::optional<std::string>& password, std::size_t entry_limit,
+    const std::function<bool(const SevenZFile&)>& match) {
+    TRY(auto parsed, parse_archive(path, password, entry_limit));
+    const auto found = std::ranges::find_if(parsed.files, match);
+    if (found == parsed.files.end()) return std::unique_ptr<SevenZEntryReader>{};
+    auto state = std::make_unique<State>();
+    state->file = *found;
+    state->archive = std::move(parsed);
+    if (const auto folder = state->file.folder) {
+        if (*folder >= state->archive.streams.folders.size())
+            return core::unexpected(damaged("file outside its folders"));
+        TRY(state->decoder, FolderDecoder::open(*state->archive.file, state->archive.streams, *folder, password));
+        state->to_skip = state->file.folder_offset;
+        state->left = state->file.size;
+    }
+    return std::unique_ptr<SevenZEntryReader>(new SevenZEntryReader(std::move(state)));
+}
+
+SevenZResult<std::size_t> SevenZEntryReader::read(char* into, std::size_t size) {
+    State& s = *state_;
+    // A solid folder holds the files before this one first: they are decoded and dropped.
+    while (s.to_skip > 0) {
+        TRY(const std::size_t got,
+            s.decoder->read(into, static_cast<std::size_t>(std::min<std::uint64_t>(size, s.to_skip))));
+        if (got == 0) return core::unexpected(damaged("data is truncated"));
+        s.to_skip -= got;
+    }
+    if (s.left == 0) {
+        if (s.decoder && s.file.crc && s.crc != *s.file.crc)
+            return core::unexpected(SevenZError{SevenZError::Kind::checksum, "CRC mismatch"});
+        return std::size_t{0};
+    }
+    TRY(const std::size_t got, s.decoder->read(into, static_cast<std::size_t>(std::min<std::uint64_t>(size, s.left))));
+    if (got == 0) return core::unexpected(damaged("data is truncated"));
+    s.crc = lzma_crc32(reinterpret_cast<const std::uint8_t*>(into), got, s.crc);
+    s.left -= got;
+    return got;
 }
 
 core::TervaneError map_7z_error(const SevenZError& error, const std::filesystem::path& archive_path,

@@ -1,5 +1,7 @@
 #include "tervane/archive/siphash.hpp"
 
+#include <fmt/format.h>
+
 #include <bit>
 
 namespace tervane::archive {
@@ -54,5 +56,16 @@ std::uint64_t siphash13(std::string_view bytes) {
     for (int i = 0; i < 3; ++i) state.round();
     return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
+
+void feed_text(std::string& fed, std::string_view text) {
+    fed += text;
+    fed += '\xFF';
+}
+
+void feed_u64(std::string& fed, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) fed += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string hash_hex(std::uint64_t hash) { return fmt::format("{:016x}", hash); }
 
 }  // namespace tervane::archive

@@ -32,7 +32,7 @@ std::optional<std::uint32_t> unix_mode(const ZipCentralEntry& entry) {
 std::optional<std::int64_t> dos_time_ms(std::uint16_t date, std::uint16_t time) {
     if (date == 0 && time == 0) return std::nullopt;
     return civil_to_unix_ms((date >> 9) + 1980, (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63,
-                            2 * std::int64_t{time & 31});
+                            static_cast<std::int64_t>(time & 31) * 2);
 }
 
 RawArchiveEntry raw_entry(ZipCentralEntry entry) {
@@ -45,6 +45,7 @@ RawArchiveEntry raw_entry(ZipCentralEntry entry) {
     raw.packed_size = entry.packed_size;
     raw.modified_ms = dos_time_ms(entry.dos_date, entry.dos_time);
     raw.encrypted = entry.encrypted();
+    raw.local_header_offset = entry.local_offset;
     return raw;
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gzip_fixture.hpp"
-#include "tar_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
+#include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 #include "tervane/testing/zip_fixture.hpp"
 
@@ -19,6 +19,7 @@ struct Fixture {
 
 std::vector<Fixture> fixtures() {
     using namespace testing;
+    using test_support::build_tar;
     using test_support::build_zip;
     const std::string zip = build_zip({{.name = "docs/", .external_attributes = 040755u << 16},
                                        {.name = "docs/a.txt", .data = "hello"},

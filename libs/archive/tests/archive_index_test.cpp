@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "gzip_fixture.hpp"
-#include "tar_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/entry_text.hpp"
+#include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 #include "tervane/testing/zip_fixture.hpp"
 
@@ -11,10 +11,10 @@ namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::build_tar;
 using test_support::build_zip;
+using test_support::TarFixtureEntry;
 using test_support::ZipFixtureEntry;
-using testing::build_tar;
-using testing::TarFixtureEntry;
 
 constexpr std::uint64_t kMiB = 1ULL << 20;
 constexpr std::uint64_t kGiB = 1ULL << 30;
@@ -274,7 +274,7 @@ TEST_F(ArchiveIndexTest, TarTimesPastWhatMillisecondsHoldAreNoTime) {
     tar.replace(148, 8, "        ");
     unsigned sum = 0;
     for (std::size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(tar[i]);
-    tar.replace(148, 8, testing::tar_octal(sum, 7) + ' ');
+    tar.replace(148, 8, test_support::tar_octal(sum, 7) + ' ');
     const auto built = index("far.tar", tar, ArchiveFormat::tar);
     ASSERT_TRUE(built) << built.error().message;
     ASSERT_EQ(built->rows.size(), 1u);
@@ -307,7 +307,11 @@ TEST_F(ArchiveIndexTest, GzNamesAndSizes) {
 }
 
 TEST_F(ArchiveIndexTest, FormatsWithoutAReader) {
-    const auto rar = index("a.rar", "Rar!\x1A\x07", ArchiveFormat::rar);
+    // RAR is read by 7-Zip only: with none to be found it asks for one.
+    write("a.rar", "Rar!\x1A\x07");
+    core::MapEnvironment no_7zip;
+    no_7zip.set("PATH", "/nonexistent");
+    const auto rar = build_archive_index(dir_ / "a.rar", ArchiveFormat::rar, std::nullopt, kMaxArchiveEntries, no_7zip);
     ASSERT_FALSE(rar);
     EXPECT_EQ(rar.error().detail, std::optional<std::string>("install-7zip"));
     const auto missing = build_archive_index(dir_ / "gone.zip", ArchiveFormat::zip, std::nullopt, kMaxArchiveEntries);

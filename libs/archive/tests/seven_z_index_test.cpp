@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "seven_zip_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/entry_text.hpp"
 #include "tervane/core/process_runner.hpp"
@@ -13,6 +14,7 @@ namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::seven_zip;
 
 struct ListedFile {
     std::string path;
@@ -20,15 +22,6 @@ struct ListedFile {
     bool folder = false;
     std::int64_t modified_s = 0;
 };
-
-core::Result<core::ProcessOutcome> seven_zip(std::vector<std::string> args, const fs::path& folder) {
-    args.insert(args.begin(), "7zz");
-    core::ProcessSpec spec;
-    spec.arguments = std::move(args);
-    spec.environment = {"PATH=/usr/bin:/bin", "TZ=UTC"};
-    spec.working_directory = folder;
-    return core::run_process(spec);
-}
 
 // The file blocks of `7zz l -slt` (with the fixtures' password), after its "----------" line.
 std::vector<ListedFile> listed_by_7zz(const fs::path& archive, const fs::path& folder) {
@@ -61,21 +54,15 @@ std::vector<ListedFile> listed_by_7zz(const fs::path& archive, const fs::path& f
 class SevenZIndex : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto probe = seven_zip({"i"}, dir_.path());
-        if (!probe || !probe->succeeded()) GTEST_SKIP() << "7zz is not installed";
+        if (!testing::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
         test_support::write_file(dir_ / "src" / "a.txt", "hello");
         test_support::write_file(dir_ / "src" / "docs" / "report.txt", std::string(5000, 'r'));
         test_support::write_file(dir_ / "src" / "tool.exe", std::string(3000, '\x90'));
         test_support::write_file(dir_ / "src" / "empty", "");
         fs::create_directories(dir_ / "src" / "empty-folder");
     }
-    fs::path make(const std::string& name, std::vector<std::string> switches) {
-        std::vector<std::string> args = {"a", "-bso0", "-bsp0"};
-        args.insert(args.end(), switches.begin(), switches.end());
-        args.push_back((dir_ / name).native());
-        args.emplace_back(".");
-        const auto made = seven_zip(args, dir_ / "src");
-        EXPECT_TRUE(made && made->succeeded()) << name;
+    fs::path make(const std::string& name, const std::vector<std::string>& switches) {
+        EXPECT_TRUE(testing::seven_zip_add(dir_ / name, dir_ / "src", switches, {"."})) << name;
         return dir_ / name;
     }
     core::Result<ArchiveIndex> index(const fs::path& archive,

@@ -87,6 +87,29 @@ Result<UniqueFd> anonymous_file() {
     return fd;
 }
 
+// The child's standard input: a pipe already holding every byte and closed at its writing end,
+// so the child reads them and then the end, and the parent never blocks on a child not reading.
+Result<UniqueFd> input_pipe(std::string_view bytes) {
+    if (bytes.size() > kMaxStandardInput) return fail(ErrorCode::InvalidInput, "The program's input is too large.");
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) return fail(error_from_errno(errno));
+    UniqueFd reading(ends[0]);
+    UniqueFd writing(ends[1]);
+    if (!write_all(writing.get(), bytes)) return fail(error_from_errno(errno));
+    return reading;
+}
+
+struct OutputPipe {
+    UniqueFd reading;
+    UniqueFd writing;
+};
+
+Result<OutputPipe> output_pipe() {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) return fail(error_from_errno(errno));
+    return OutputPipe{UniqueFd(ends[0]), UniqueFd(ends[1])};
+}
+
 std::string read_start(int fd, std::size_t limit) {
     std::string text(limit, '\0');
     std::size_t got = 0;
@@ -123,13 +146,16 @@ struct Started {
 // The child's state, set by posix_spawn between its fork and its exec: every signal's default
 // handling (an ignored SIGPIPE or SIGCHLD would survive exec), an empty mask (the caller's
 // thread may block signals), its own group or session, no descriptor but the three streams.
-Result<Started> spawn(const ProcessSpec& spec, Streams streams, int output, int error) {
+Result<Started> spawn(const ProcessSpec& spec, Streams streams, int input, int output, int error) {
     if (spec.arguments.empty()) return fail(ErrorCode::InvalidInput, "No program to start.");
     const auto program = find_program(spec.arguments.front(), spec.environment);
     if (!program) return fail(error_from_errno(ENOENT, spec.arguments.front()));
 
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(setup.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(setup.actions(), input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(setup.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (streams == Streams::captured) {
         posix_spawn_file_actions_adddup2(setup.actions(), output, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(setup.actions(), error, STDERR_FILENO);
@@ -195,10 +221,22 @@ std::vector<std::string> whole_process_environment() {
 }
 
 Result<RunningProcess> RunningProcess::start(const ProcessSpec& spec) {
-    TRY(auto output, anonymous_file());
+    UniqueFd input;
+    if (spec.standard_input) {
+        TRY(input, input_pipe(*spec.standard_input));
+    }
+    // A streamed output's writing end goes to the child only: this copy closes with the call, so
+    // the reader meets the end once the child's group is gone.
+    OutputPipe output;
+    if (spec.stream_output) {
+        TRY(output, output_pipe());
+    } else {
+        TRY(output.reading, anonymous_file());
+    }
     TRY(auto error, anonymous_file());
-    TRY(auto started, spawn(spec, Streams::captured, output.get(), error.get()));
-    return RunningProcess(started.pid, std::move(started.pidfd), std::move(output), std::move(error), spec);
+    const int child_output = spec.stream_output ? output.writing.get() : output.reading.get();
+    TRY(auto started, spawn(spec, Streams::captured, input.get(), child_output, error.get()));
+    return RunningProcess(started.pid, std::move(started.pidfd), std::move(output.reading), std::move(error), spec);
 }
 
 RunningProcess::RunningProcess(pid_t pid, UniqueFd pidfd, UniqueFd output, UniqueFd error, const ProcessSpec& spec)
@@ -207,6 +245,7 @@ RunningProcess::RunningProcess(pid_t pid, UniqueFd pidfd, UniqueFd output, Uniqu
       output_(std::move(output)),
       error_(std::move(error)),
       output_limit_(spec.output_limit),
+      output_streamed_(spec.stream_output),
       deadline_(spec.time_limit == kNoTimeLimit ? Clock::time_point::max() : Clock::now() + spec.time_limit) {}
 
 RunningProcess::RunningProcess(RunningProcess&& other) noexcept
@@ -215,6 +254,7 @@ RunningProcess::RunningProcess(RunningProcess&& other) noexcept
       output_(std::move(other.output_)),
       error_(std::move(other.error_)),
       output_limit_(other.output_limit_),
+      output_streamed_(other.output_streamed_),
       deadline_(other.deadline_),
       outcome_(std::move(other.outcome_)) {}
 
@@ -243,7 +283,7 @@ ProcessOutcome RunningProcess::finish(ProcessEnd end) {
             outcome.signal = WTERMSIG(status);
         }
     }
-    outcome.standard_output = read_start(output_.get(), output_limit_);
+    if (!output_streamed_) outcome.standard_output = read_start(output_.get(), output_limit_);
     outcome.standard_error = read_start(error_.get(), output_limit_);
     outcome_ = outcome;
     return outcome;
@@ -255,7 +295,7 @@ std::optional<ProcessOutcome> RunningProcess::finish_if_due(bool cancel) {
     const bool gone = !pidfd_.valid() || (::poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN) != 0);
     if (gone) return finish(ProcessEnd::exited);
     if (cancel) return finish(ProcessEnd::cancelled);
-    if (file_size(output_.get()) > output_limit_ || file_size(error_.get()) > output_limit_)
+    if ((!output_streamed_ && file_size(output_.get()) > output_limit_) || file_size(error_.get()) > output_limit_)
         return finish(ProcessEnd::output_limit);
     if (Clock::now() >= deadline_) return finish(ProcessEnd::timed_out);
     return std::nullopt;
@@ -273,13 +313,32 @@ ProcessOutcome RunningProcess::wait(const CancelRequested& cancel_requested) {
     }
 }
 
+Result<std::size_t> RunningProcess::read_output(char* into, std::size_t size, const CancelRequested& cancel_requested) {
+    if (!output_streamed_) return fail(ErrorCode::Internal, "The program's output is not streamed.");
+    for (;;) {
+        pollfd watch{output_.get(), POLLIN, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(kProcessCheckInterval.count()));
+        if (ready < 0 && errno != EINTR) return fail(error_from_errno(errno));
+        if (ready > 0) {
+            const ssize_t got = ::read(output_.get(), into, size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return fail(error_from_errno(errno));
+            return static_cast<std::size_t>(got);
+        }
+        // Idle: an ended group whose pipe is still held (by a child that left the group) has
+        // nothing more to say; a live one meets its time limit or the cancel here.
+        if (outcome_) return 0;
+        finish_if_due(cancel_requested && cancel_requested());
+    }
+}
+
 Result<ProcessOutcome> run_process(const ProcessSpec& spec, const CancelRequested& cancel_requested) {
     TRY(auto running, RunningProcess::start(spec));
     return running.wait(cancel_requested);
 }
 
 Result<pid_t> start_detached(const ProcessSpec& spec) {
-    TRY(auto started, spawn(spec, Streams::discarded, -1, -1));
+    TRY(auto started, spawn(spec, Streams::discarded, -1, -1, -1));
     reap_when_ended(started.pid, std::move(started.pidfd));
     return started.pid;
 }

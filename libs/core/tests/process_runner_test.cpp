@@ -233,6 +233,72 @@ TEST_F(ProcessRunner, OutputPastItsLimitStopsTheProgram) {
     EXPECT_EQ(whole->standard_output.size(), exact.output_limit);
 }
 
+// Drains a streamed output whole, as a caller copying an extracted file does.
+std::string drain(RunningProcess& running, const CancelRequested& cancel = {}) {
+    std::string all;
+    char chunk[4096];
+    while (true) {
+        auto got = running.read_output(chunk, sizeof chunk, cancel);
+        if (!got || *got == 0) return all;
+        all.append(chunk, *got);
+    }
+}
+
+TEST_F(ProcessRunner, StandardInputComesFromTheGivenBytesThenEnds) {
+    auto fed = spec(program("reads", "cat; echo done >&2"));
+    fed.standard_input = std::string("secret\nsecond line");
+    auto outcome = run_process(fed);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->standard_output, "secret\nsecond line");
+    EXPECT_EQ(outcome->standard_error, "done\n");
+
+    // Without bytes the child reads the end at once: nothing can wait on a prompt.
+    auto outcome_empty = run_process(spec(program("reads-nothing", "cat; echo ended")));
+    ASSERT_TRUE(outcome_empty);
+    EXPECT_EQ(outcome_empty->standard_output, "ended\n");
+
+    auto too_much = spec(program("unused", "exit 0"));
+    too_much.standard_input = std::string(kMaxStandardInput + 1, 'x');
+    EXPECT_EQ(run_process(too_much).error().code, ErrorCode::InvalidInput);
+}
+
+TEST_F(ProcessRunner, StreamedOutputPassesItsBoundAndEndsWithTheChild) {
+    // Four times the captured bound: a streamed output is not held back.
+    auto large = spec(program("large", "head -c 262144 /dev/zero; echo tail >&2; exit 2"));
+    large.stream_output = true;
+    large.output_limit = 64 * 1024;
+    auto running = RunningProcess::start(large);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(drain(*running).size(), 262144u);
+    const auto outcome = running->wait();
+    EXPECT_EQ(outcome.end, ProcessEnd::exited);
+    EXPECT_EQ(outcome.exit_code, 2);
+    EXPECT_EQ(outcome.standard_error, "tail\n");
+    EXPECT_TRUE(outcome.standard_output.empty());
+}
+
+TEST_F(ProcessRunner, StreamedOutputOfAStuckChildEndsAtTheLimitOrTheCancel) {
+    auto stuck = spec(program("stuck-stream", "printf start; sleep 60 & echo $! > \"$1\"; sleep 60"),
+                      {(dir_ / "helper.pid").string()});
+    stuck.stream_output = true;
+    stuck.time_limit = 300ms;
+    auto running = RunningProcess::start(stuck);
+    ASSERT_TRUE(running);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(drain(*running), "start");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    EXPECT_EQ(running->wait().end, ProcessEnd::timed_out);
+    const pid_t helper = std::stoi(read_file(dir_ / "helper.pid"));
+    EXPECT_TRUE(becomes_true([&] { return process_has_ended(helper); }));
+
+    auto cancelled = spec(program("stuck-cancel", "sleep 60"));
+    cancelled.stream_output = true;
+    auto second = RunningProcess::start(cancelled);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(drain(*second, [] { return true; }), "");
+    EXPECT_EQ(second->wait().end, ProcessEnd::cancelled);
+}
+
 TEST_F(ProcessRunner, WatchedChildIsPolledAndKilledWhenLetGo) {
     auto running = RunningProcess::start(spec(program("slow", "sleep 60")));
     ASSERT_TRUE(running);

@@ -10,6 +10,10 @@ std::span<const CommandEntry> archive_command_rows() {
         {"list_archive_directory", CommandKind::async, adapt(list_archive_directory, "location", "password"), nullptr,
          "Archive listing"},
         {"archive_parent_location", CommandKind::sync, adapt(archive_parent_location_command, "location")},
+        {"open_archive_entry", CommandKind::async, adapt(open_archive_entry, "archivePath", "entry", "password"),
+         nullptr, "Archive extraction"},
+        {"archive_temp_root", CommandKind::blocking, adapt(archive_temp_root)},
+        {"scan_compress_paths", CommandKind::async, adapt(scan_compress_paths, "paths"), nullptr, "Compress scan"},
     };
     return rows;
 }

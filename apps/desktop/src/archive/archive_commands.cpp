@@ -4,8 +4,11 @@
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/archive_location.hpp"
 #include "tervane/archive/archive_service.hpp"
+#include "tervane/archive/entry_files.hpp"
+#include "tervane/archive/seven_zip_program.hpp"
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -28,9 +31,21 @@ core::Result<ArchiveListing> list_archive_folder_entries(archive::ArchiveService
     listing.encrypted = index.has_encrypted_entries || index.encrypted_headers;
     listing.encrypted_headers = index.encrypted_headers;
     listing.warnings = index.warnings;
-    // RAR is listed through 7-Zip only; until that adapter is built no RAR index exists.
-    listing.rar_adapter = false;
+    listing.rar_adapter = index.format == archive::ArchiveFormat::rar && archive::find_7zip(service.environment());
     return listing;
+}
+
+// Shortcuts point at paths of the machine that made the archive: they are extracted first.
+constexpr std::string_view kShortcutEndings[] = {".desktop", ".lnk", ".url"};
+
+core::Result<void> check_openable_entry(const std::string& entry) {
+    if (entry.empty()) return core::fail(core::ErrorCode::InvalidInput, "No archive entry was selected.");
+    const std::string lowered = core::ascii_lower(entry);
+    for (const auto ending : kShortcutEndings)
+        if (lowered.ends_with(ending))
+            return core::fail(core::ErrorCode::InvalidInput,
+                              "Shortcuts inside archives must be extracted before they can be opened.");
+    return {};
 }
 
 // The folder part of a path inside an archive: before its last "/", normalised.
@@ -79,9 +94,36 @@ std::optional<ArchiveParent> archive_parent_location_command(CommandContext&, co
     return archive_parent_location(location);
 }
 
+CommandTask<core::Result<std::string>> open_archive_entry(CommandContext& context, archive::ArchiveService& service,
+                                                          platform::ExternalOpener& opener, std::string archive_path,
+                                                          std::string entry, std::optional<std::string> password) {
+    auto location = archive::parse_archive_location(archive_path);
+    if (!location) co_return core::fail(std::move(location).error());
+    const std::string path = archive::normalized_inner_path(entry);
+    if (auto openable = check_openable_entry(path); !openable) co_return core::fail(std::move(openable).error());
+    co_return co_await context.blocking(
+        "Archive extraction", [&service, &opener, &location, &path, &password]() -> core::Result<std::string> {
+            TRY(auto file, archive::open_entry_as_file(service, *location, path, password));
+            TRY_VOID(opener.open_with_default_app(file));
+            return file.native();
+        });
+}
+
+std::string archive_temp_root(CommandContext&, archive::ArchiveService& service) {
+    return service.temp_root().native();
+}
+
+CommandTask<core::Result<archive::CompressScan>> scan_compress_paths(CommandContext& context,
+                                                                     std::vector<std::string> paths) {
+    co_return co_await context.blocking("Compress scan", [&paths] {
+        return archive::summarize_compress_selection(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
+    });
+}
+
 }  // namespace tervane::desktop
 
 namespace tervane::core::json {
 template struct Codec<desktop::ArchiveListing>;
 template struct Codec<desktop::ArchiveParent>;
+template struct Codec<archive::CompressScan>;
 }  // namespace tervane::core::json

@@ -1,6 +1,7 @@
 #pragma once
 // The commands that browse archives like folders: one folder's listing as directory entries,
-// and the parent of a location inside an archive (the target of "up").
+// the parent of a location inside an archive (the target of "up"), one entry extracted to this
+// run's session folder and opened with its default application, and where that folder is.
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +12,10 @@
 #include "dispatch/command_context.hpp"
 #include "dispatch/command_task.hpp"
 #include "tervane/archive/archive_service.hpp"
+#include "tervane/archive/compress_selection.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/location.hpp"
+#include "tervane/platform/external_opener.hpp"
 
 namespace tervane::desktop {
 
@@ -41,6 +44,15 @@ CommandTask<core::Result<ArchiveListing>> list_archive_directory(CommandContext&
 std::optional<ArchiveParent> archive_parent_location(const core::LocationRef& location);
 std::optional<ArchiveParent> archive_parent_location_command(CommandContext& context,
                                                              const core::LocationRef& location);
+// The opened file's path. `archive_path` is an archive location text, `entry` a path inside its
+// innermost archive.
+CommandTask<core::Result<std::string>> open_archive_entry(CommandContext& context, archive::ArchiveService& service,
+                                                          platform::ExternalOpener& opener, std::string archive_path,
+                                                          std::string entry, std::optional<std::string> password);
+std::string archive_temp_root(CommandContext& context, archive::ArchiveService& service);
+// What compressing the paths would store: files, folders and bytes.
+CommandTask<core::Result<archive::CompressScan>> scan_compress_paths(CommandContext& context,
+                                                                     std::vector<std::string> paths);
 
 }  // namespace tervane::desktop
 
@@ -74,5 +86,17 @@ struct Fields<desktop::ArchiveParent> {
     };
 };
 extern template struct Codec<desktop::ArchiveParent>;
+
+template <>
+struct Fields<archive::CompressScan> {
+    using T = archive::CompressScan;
+    static constexpr std::string_view name = "CompressScan";
+    static constexpr auto list = std::tuple{
+        field("files", &T::files),
+        field("folders", &T::folders),
+        field("bytes", &T::bytes),
+    };
+};
+extern template struct Codec<archive::CompressScan>;
 
 }  // namespace tervane::core::json

@@ -89,7 +89,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     archive::clean_archive_temp(dirs.cache, clock);
     const std::int64_t pid = options.process_id != 0 ? options.process_id : static_cast<std::int64_t>(::getpid());
     state->archive = archive::new_archive_service(
-        archive::archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()));
+        archive::archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()), environment);
 
     install(InstallStage::operations);
     install(InstallStage::last);

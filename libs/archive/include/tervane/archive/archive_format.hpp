@@ -17,6 +17,8 @@ std::string_view archive_format_name(ArchiveFormat format);
 // "ZIP archive", …, "RAR archive"; "Archive" for unknown.
 std::string_view archive_format_label(ArchiveFormat format);
 
+// ".zip", ".7z", ".tar", ".tar.gz", ".gz", ".rar"; empty for unknown.
+std::string_view archive_format_extension(ArchiveFormat format);
 // The text ends with .zip, .7z, .tar, .tar.gz, .tgz, .gz or .rar, in any ASCII case.
 bool has_archive_extension(std::string_view text);
 // The format a file name's ending names; unknown when it names none.

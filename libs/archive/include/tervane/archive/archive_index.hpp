@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tervane/archive/archive_format.hpp"
+#include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
 
 namespace tervane::archive {
@@ -36,6 +37,8 @@ struct ArchiveIndexEntry {
     std::string kind;
     std::optional<std::string> link_target;
     std::optional<std::uint32_t> mode;
+    // ZIP: where the entry's local header starts, for the readers libzip cannot serve.
+    std::optional<std::uint64_t> local_header_offset;
     std::uint64_t size = 0;
     bool is_dir = false;
     bool is_symlink = false;
@@ -53,6 +56,7 @@ struct RawArchiveEntry {
     std::optional<std::int64_t> modified_ms;
     std::optional<std::string> link_target;
     std::optional<std::uint32_t> mode;
+    std::optional<std::uint64_t> local_header_offset;
     std::uint64_t size = 0;
     bool is_dir = false;
     bool is_symlink = false;
@@ -82,9 +86,11 @@ struct IndexRows {
 // Appends at most one row and one warning; counts the entry's size and encryption.
 void push_index_entry(IndexRows& out, RawArchiveEntry raw);
 
-// Never called with unknown. An empty password counts as none.
+// Never called with unknown. An empty password counts as none. RAR is listed by the 7-Zip that
+// the environment names.
 core::Result<ArchiveIndex> build_archive_index(const std::filesystem::path& archive_path, ArchiveFormat format,
-                                               const std::optional<std::string>& password, std::size_t entry_limit);
+                                               const std::optional<std::string>& password, std::size_t entry_limit,
+                                               const core::Environment& environment = core::process_environment());
 
 core::Result<void> check_index_limits(const std::vector<ArchiveIndexEntry>& rows);
 

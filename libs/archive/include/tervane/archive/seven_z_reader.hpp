@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,10 @@ struct SevenZFile {
     bool is_dir = false;
     bool is_anti = false;
     bool encrypted = false;
+    // Where its data lies: the folder and the offset in that folder's output (none: no data).
+    std::optional<std::size_t> folder;
+    std::uint64_t folder_offset = 0;
+    std::optional<std::uint32_t> crc;
 };
 
 template <class T>
@@ -49,6 +55,28 @@ using SevenZResult = core::Expected<T, SevenZError>;
 SevenZResult<std::vector<SevenZFile>> read_seven_z_directory(const std::filesystem::path& path,
                                                              const std::optional<std::string>& password,
                                                              std::size_t entry_limit);
+
+// One file's data, decoded as it is read and checked against its CRC at its end.
+class SevenZEntryReader {
+public:
+    // The first file `match` accepts, in archive order; null when none does.
+    static SevenZResult<std::unique_ptr<SevenZEntryReader>> open(const std::filesystem::path& path,
+                                                                 const std::optional<std::string>& password,
+                                                                 std::size_t entry_limit,
+                                                                 const std::function<bool(const SevenZFile&)>& match);
+    SevenZEntryReader(const SevenZEntryReader&) = delete;
+    SevenZEntryReader& operator=(const SevenZEntryReader&) = delete;
+    ~SevenZEntryReader();
+
+    const SevenZFile& file() const;
+    // 0 at the file's end.
+    SevenZResult<std::size_t> read(char* into, std::size_t size);
+
+private:
+    struct State;
+    explicit SevenZEntryReader(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
 
 core::TervaneError map_7z_error(const SevenZError& error, const std::filesystem::path& archive_path,
                                 bool password_given);

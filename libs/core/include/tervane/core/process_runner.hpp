@@ -42,7 +42,16 @@ struct ProcessSpec {
     std::optional<std::filesystem::path> working_directory;
     std::chrono::milliseconds time_limit = kDefaultTimeLimit;  // not for start_detached
     std::size_t output_limit = kDefaultOutputLimit;            // per stream
+    // Bytes the child reads on its standard input, which then ends (a secret never goes on the
+    // command line); at most kMaxStandardInput. None: /dev/null.
+    std::optional<std::string> standard_input;
+    // Standard output through a pipe that the caller drains with read_output, for output too
+    // large to keep (an extracted file); standard error stays a bounded file.
+    bool stream_output = false;
 };
+
+// Standard input is written whole before the child starts, so it must fit a pipe's buffer.
+inline constexpr std::size_t kMaxStandardInput = 64u << 10;
 
 // The named variables that are set in the environment, ready for ProcessSpec::environment.
 std::vector<std::string> chosen_environment(const Environment& environment,
@@ -89,6 +98,10 @@ public:
     std::optional<ProcessOutcome> ended();
     // Blocks the calling thread until the outcome.
     ProcessOutcome wait(const CancelRequested& cancel_requested = {});
+    // With stream_output: the next bytes of standard output, 0 at its end. Waits in checks of
+    // kProcessCheckInterval; a time limit or a cancel ends the group, and the output then ends
+    // early (wait() tells why).
+    Result<std::size_t> read_output(char* into, std::size_t size, const CancelRequested& cancel_requested = {});
 
 private:
     RunningProcess(pid_t pid, UniqueFd pidfd, UniqueFd output, UniqueFd error, const ProcessSpec& spec);
@@ -100,6 +113,7 @@ private:
     UniqueFd output_;
     UniqueFd error_;
     std::size_t output_limit_ = kDefaultOutputLimit;
+    bool output_streamed_ = false;
     std::chrono::steady_clock::time_point deadline_;
     std::optional<ProcessOutcome> outcome_;
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tervane::archive::testing {
+namespace tervane::test_support {
 
 struct TarFixtureEntry {
     std::string name{};
@@ -57,4 +57,4 @@ inline std::string build_tar(const std::vector<TarFixtureEntry>& entries,
     return out;
 }
 
-}  // namespace tervane::archive::testing
+}  // namespace tervane::test_support

@@ -1,0 +1,90 @@
+#pragma once
+// One entry of an archive turned into bytes: every format streamed through one copy loop in
+// 128 KiB chunks into any sink, with the caller's progress and its pause/cancel check. The count
+// of real output is held to the entry's row, so a size the archive understates never lets more
+// bytes out than its index promised.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tervane/archive/archive_index.hpp"
+#include "tervane/core/environment.hpp"
+#include "tervane/core/error.hpp"
+#include "tervane/core/expected.hpp"
+#include "tervane/core/io_error.hpp"
+
+namespace tervane::archive {
+
+inline constexpr std::size_t kCopyChunkSize = 128 * 1024;
+
+// Where extracted bytes go. Each call either takes everything or fails.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual core::Expected<void, core::IoError> write_all(std::string_view bytes) = 0;
+    virtual core::Expected<void, core::IoError> flush() = 0;
+};
+
+// Where they come from: 0 bytes is the end. Errors are already mapped for the user.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual core::Result<std::size_t> read(char* into, std::size_t size) = 0;
+};
+
+// The byte count of each chunk just written, not a running total.
+using ExtractProgress = std::function<void(std::uint64_t)>;
+// Nothing to go on; an error ends the extraction unchanged (it may also hold a paused job).
+using ExtractCheck = std::function<core::Result<void>()>;
+
+// An in-memory sink that takes a write only whole, and refuses one that would pass its limit.
+class BoundedWriter final : public ByteSink {
+public:
+    explicit BoundedWriter(std::uint64_t limit) : limit_(limit) {}
+    core::Expected<void, core::IoError> write_all(std::string_view bytes) override;
+    core::Expected<void, core::IoError> flush() override { return {}; }
+    const std::string& bytes() const { return buffer_; }
+
+private:
+    std::uint64_t limit_;
+    std::string buffer_;
+};
+
+// A sink over an open file descriptor it does not own.
+class FdSink final : public ByteSink {
+public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    core::Expected<void, core::IoError> write_all(std::string_view bytes) override;
+    core::Expected<void, core::IoError> flush() override { return {}; }
+
+private:
+    int fd_;
+};
+
+core::Result<std::uint64_t> copy_with_progress(ByteSource& source, ByteSink& sink, const ExtractProgress& progress,
+                                               const ExtractCheck& check);
+
+// ARCHIVE_ENCRYPTED "'<entry>' is encrypted. Enter a password to continue." (password-required).
+core::TervaneError password_required_error(std::string_view entry_path);
+// ARCHIVE_ENCRYPTED "The archive password is incorrect." (wrong-password).
+core::TervaneError wrong_password_error();
+
+struct ExtractRequest {
+    std::string_view entry_path;  // any form normalized_inner_path accepts
+    std::optional<std::string> password{};
+    ByteSink& sink;
+    ExtractProgress progress{};
+    ExtractCheck check{};
+    // Where 7-Zip is looked for (RAR).
+    const core::Environment& environment = core::process_environment();
+};
+
+// The bytes written (0 for a folder, which writes nothing and calls nothing). Never more than the
+// entry's row declares: more is ARCHIVE_CORRUPT (for GZ, whose size is only modulo 2^32, the
+// index's size and ratio limits hold the real count instead).
+core::Result<std::uint64_t> extract_archive_entry(const ArchiveIndex& index, const ExtractRequest& request);
+
+}  // namespace tervane::archive
