@@ -202,6 +202,12 @@ export interface CloudRoot {
   source: string;
 }
 
+export interface CompressScan {
+  files: number;
+  folders: number;
+  bytes: number;
+}
+
 export interface ComputerOverview {
   title: string;
   platform: string;
