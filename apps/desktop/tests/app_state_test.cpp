@@ -125,13 +125,20 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
 
     // The installed subsystems' stores open at their stages among the start's own steps.
     const std::vector<std::pair<std::string, std::size_t>> expected = {
-        {"settings", 0},          {"nearby listener state", 0},
-        {"nearby device id", 0},  {"nearby service", 1},
-        {"browsing", 1},          {"content", 2},
-        {"search", 3},            {"caches", 4},
-        {"archive service", 5},   {"operations", 6},
-        {"windows", 7},           {"shell integration", 7},
-        {"network and cloud", 7}, {"power tools", 7},
+        {"settings", 0},
+        {"nearby listener state", 0},
+        {"nearby device id", 0},
+        {"nearby service", 1},
+        {"browsing", 1},
+        {"content", 2},
+        {"search", 3},
+        {"caches", 4},
+        {"archive service", 5},
+        {"operations", 6},
+        {"windows", 7},
+        {"shell integration", 7},
+        {"network and cloud", 7},
+        {"power tools", 7},
         {"empty members", 7},
     };
     EXPECT_EQ(seen, expected);

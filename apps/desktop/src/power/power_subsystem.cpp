@@ -33,8 +33,9 @@ std::span<const CommandEntry> power_command_rows() {
 }
 
 void install_power(Installation& installation) {
-    auto tools = std::make_shared<PowerTools>(
-        PowerTools{installation.services.shared<ops::FileSystem>(), installation.dirs.cache / power::kUndoFolderName, installation.clock});
+    auto tools = std::make_shared<PowerTools>(PowerTools{installation.services.shared<ops::FileSystem>(),
+                                                         installation.dirs.cache / power::kUndoFolderName,
+                                                         installation.clock});
     const auto recovery = power::recover_pending_batches(tools->undo_store());
     if (recovery.journals > 0)
         core::log_warn("power", "repaired unfinished batch renames",

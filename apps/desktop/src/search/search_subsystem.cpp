@@ -39,7 +39,8 @@ void install_search(Installation& installation) {
     if (!index) core::panic(index.error().message);
     auto running = std::make_shared<RunningSearches>();
     auto service = std::make_shared<SearchService>(installation.dirs, *index, installation.settings,
-                                                   installation.services.shared<ContentStore>(), installation.clock, running);
+                                                   installation.services.shared<ContentStore>(), installation.clock,
+                                                   running);
     log_index_open_outcome(**index);
     if (installation.settings) {
         const Settings settings = installation.settings->snapshot();
