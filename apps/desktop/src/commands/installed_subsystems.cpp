@@ -7,6 +7,7 @@
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
+#include "preview/preview_subsystem.hpp"
 #include "settings/settings_command_rows.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
 #include "windows/window_command_rows.hpp"
@@ -16,8 +17,9 @@ namespace tervane::desktop {
 std::span<const Subsystem> installed_subsystems() {
     // A new subsystem is one line here; everything else it adds lives in its own folder.
     static const Subsystem subsystems[] = {
-        kWindowsSubsystem, kSettingsSubsystem,         kBrowsingSubsystem,    kContentSubsystem, kOperationsSubsystem,
-        kTrashSubsystem,   kShellIntegrationSubsystem, kDiagnosticsSubsystem, kNetworkSubsystem, kArchiveSubsystem,
+        kWindowsSubsystem,    kSettingsSubsystem, kBrowsingSubsystem,         kContentSubsystem,
+        kOperationsSubsystem, kTrashSubsystem,    kShellIntegrationSubsystem, kDiagnosticsSubsystem,
+        kNetworkSubsystem,    kArchiveSubsystem,  kPreviewSubsystem,
     };
     return subsystems;
 }

@@ -127,7 +127,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->search->applied_settings().replace(search_settings_snapshot(snapshot));
 
     step(AppStateStep::caches);
-    auto caches = create_caches(dirs.cache);
+    auto caches = create_caches(dirs.cache, core::xdg_base_directory(core::XdgBaseDirectory::cache, environment));
     state->icon_cache = std::move(caches.icons);
     state->thumbnail_cache = std::move(caches.thumbnails);
     state->preview_cache = std::move(caches.previews);

@@ -91,7 +91,7 @@ struct AppState {
     core::Guarded<std::optional<OperationRecovery>> operation_recovery;
     std::shared_ptr<ContentStore> content;
     std::shared_ptr<PendingUpdateSlot> pending_update;
-    std::shared_ptr<PreviewCache> preview_cache;
+    std::shared_ptr<preview::PreviewCache> preview_cache;
     std::shared_ptr<SearchService> search;
     std::shared_ptr<ShellMenuCache> shell_menu_cache;
     // What the installed subsystems built (commands/installed_subsystems.cpp).
