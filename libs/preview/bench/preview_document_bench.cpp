@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,7 @@ constexpr int kRounds = 7;
 
 bool run_tool(std::vector<std::string> args, const fs::path& output) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -80,7 +82,7 @@ PreviewDocument image_document() {
 }  // namespace
 }  // namespace tervane::preview
 
-int main() {
+int main() try {
     using namespace tervane::preview;
     const tervane::test_support::TempDir dir;
     const fs::path file = dir.path() / "document.json";
@@ -105,4 +107,7 @@ int main() {
     std::printf("python3 -m json.tool --compact on the same file: %.1f ms\n", python);
     if (python > 0) std::printf("ratio: %.2fx (target 0.5x)\n", ours / python);
     return equal && ours > 0 ? 0 : 1;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
 }

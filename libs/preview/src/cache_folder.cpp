@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "tervane/preview/preview_cache.hpp"
@@ -64,10 +65,15 @@ void evict_cache_folder(const fs::path& folder, std::uint64_t limit, const Remov
     std::uint64_t total = 0;
     for (const auto& file : files) total = saturating_add(total, file.size);
     if (total <= limit) return;
-    std::ranges::stable_sort(files, {}, &CacheFile::modified_ns);
-    for (const auto& file : files) {
+    // Equal times keep their enumeration order.
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+        return std::tie(files[a].modified_ns, a) < std::tie(files[b].modified_ns, b);
+    });
+    for (const std::size_t index : order) {
         if (total <= limit) break;
-        if (remove(file.path)) total -= std::min(total, file.size);
+        if (remove(files[index].path)) total -= std::min(total, files[index].size);
     }
 }
 

@@ -64,7 +64,7 @@ TEST_F(Cache, MemoryEvictsLeastRecentlyUsedFirst) {
     cache_.insert_memory("C", doc("/c"), third);
     const auto b = cache_.memory_lookup("B");
     ASSERT_TRUE(b);
-    EXPECT_TRUE(b->cache_hit);
+    EXPECT_TRUE(b.value().cache_hit);
     // Room for D takes A first, then C; B was read last and stays.
     cache_.insert_memory("D", doc("/d"), third + 10);
     const auto figures = cache_.memory_figures();
@@ -95,7 +95,7 @@ TEST_F(Cache, DiskHitTouchesAndPromotes) {
     ::utimensat(AT_FDCWD, file.c_str(), old, 0);
     const auto hit = cache_.disk_lookup("k1");
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(hit->cache_hit);
+    EXPECT_TRUE(hit.value().cache_hit);
     struct stat info{};
     ::stat(file.c_str(), &info);
     EXPECT_GT(info.st_mtim.tv_sec, 1000);
@@ -118,6 +118,7 @@ TEST_F(Cache, ConcurrentStoresOfOneKeyStayWhole) {
     const std::string a = serialize_preview_document(doc("/" + std::string(200000, 'a')));
     const std::string b = serialize_preview_document(doc("/" + std::string(200000, 'b')));
     std::vector<std::thread> writers;
+    writers.reserve(8);
     for (int i = 0; i < 8; ++i)
         writers.emplace_back([&, i] {
             for (int round = 0; round < 10; ++round) cache_.store_on_disk("same", i % 2 ? a : b, 0);
@@ -198,7 +199,7 @@ TEST_F(Request, CancelledAndFailedBuildsAreNeverCached) {
     };
     const auto during = run(file.string());
     EXPECT_EQ(during->status, PreviewStatus::unsupported);  // only `ready` turns into cancelled
-    sources_.handlers["text"] = [&](HandlerCall call) {
+    sources_.handlers["text"] = [&](const HandlerCall& call) {
         cancelled_ = true;
         return call.base;
     };

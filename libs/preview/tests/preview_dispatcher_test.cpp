@@ -130,7 +130,7 @@ TEST_F(Dispatcher, FilesByKind) {
     touch(root() / "NOTES.MD", "# x");
     const auto markdown = build(root() / "NOTES.MD");
     EXPECT_EQ(markdown.kind, "markdown");
-    EXPECT_EQ(std::get<TextContent>(*markdown.content).language, "markdown");
+    EXPECT_EQ(std::get<TextContent>(markdown.content.value()).language, "markdown");
     cancelled_ = true;
     const auto cancelled = build(root() / "NOTES.MD");
     EXPECT_EQ(cancelled.status, PreviewStatus::cancelled);
@@ -144,7 +144,7 @@ TEST_F(Dispatcher, Folders) {
     const auto empty = build(root() / "empty");
     EXPECT_EQ(empty.kind, "folder");
     EXPECT_EQ(empty.mime, "inode/directory");
-    EXPECT_EQ(std::get<FolderContent>(*empty.content), (FolderContent{0, 0, 0, {}}));
+    EXPECT_EQ(std::get<FolderContent>(empty.content.value()), (FolderContent{0, 0, 0, {}}));
     EXPECT_EQ(empty.metadata.kind_label, "File folder");
     EXPECT_EQ(empty.metadata.details, (std::vector<metadata::MetadataField>{{"Kind", "File folder"}, {"Items", "0"}}));
 
@@ -154,7 +154,7 @@ TEST_F(Dispatcher, Folders) {
     for (int i = 0; i < 10; ++i) touch(some / ("f" + std::to_string(i) + (i % 2 ? ".png" : ".txt")));
     fs::create_directory_symlink(some / "sub", some / "link");
     const auto listed = build(some);
-    const auto& content = std::get<FolderContent>(*listed.content);
+    const auto& content = std::get<FolderContent>(listed.content.value());
     EXPECT_EQ(content.item_count, 12u);
     EXPECT_EQ(content.folder_count, 1u);
     EXPECT_EQ(content.file_count, 11u);
@@ -177,7 +177,8 @@ TEST_F(Dispatcher, CountsStopAtOneHundredThousand) {
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
-    const auto& content = std::get<FolderContent>(*build(many).content);
+    const PreviewDocument counted = build(many);
+    const auto& content = std::get<FolderContent>(counted.content.value());
     EXPECT_EQ(content.item_count, 100000u);
     EXPECT_EQ(content.file_count, 100000u);
 }

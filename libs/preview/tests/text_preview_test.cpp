@@ -76,24 +76,24 @@ TEST(TextDecoding, LineCounts) {
 TEST_F(TextPreview, PlainText) {
     const auto empty = preview_text_file(write("empty.txt", ""), base("empty.txt"), "text", 2097152);
     ASSERT_TRUE(empty.content);
-    EXPECT_EQ(std::get<TextContent>(*empty.content), (TextContent{"", "UTF-8", "plaintext", 1, 0}));
+    EXPECT_EQ(std::get<TextContent>(empty.content.value()), (TextContent{"", "UTF-8", "plaintext", 1, 0}));
     EXPECT_FALSE(empty.truncated);
 
     const std::string exact(1024, 'a');
     const auto at_limit = preview_text_file(write("a.rs", exact), base("a.rs"), "text", 1024);
     EXPECT_FALSE(at_limit.truncated);
-    EXPECT_EQ(std::get<TextContent>(*at_limit.content).language, "rust");
+    EXPECT_EQ(std::get<TextContent>(at_limit.content.value()).language, "rust");
     const auto over = preview_text_file(write("b.txt", exact + "b"), base("b.txt"), "text", 1024);
     EXPECT_TRUE(over.truncated);
     EXPECT_EQ(over.message, "Showing the first 1024 of 1025 bytes.");
-    EXPECT_EQ(std::get<TextContent>(*over.content).text, exact);
-    EXPECT_EQ(std::get<TextContent>(*over.content).total_bytes, 1025u);
+    EXPECT_EQ(std::get<TextContent>(over.content.value()).text, exact);
+    EXPECT_EQ(std::get<TextContent>(over.content.value()).total_bytes, 1025u);
     EXPECT_EQ(over.metadata.encoding, "UTF-8");
     // A limit below 1024 still reads 1024.
     EXPECT_FALSE(preview_text_file(write("c.txt", exact), base("c.txt"), "text", 10).truncated);
 
     const auto html = preview_text_file(write("x.html", "<p>"), base("x.html"), "html", 2097152);
-    EXPECT_EQ(std::get<TextContent>(*html.content).language, "html");
+    EXPECT_EQ(std::get<TextContent>(html.content.value()).language, "html");
 }
 
 TEST_F(TextPreview, OneFifthRule) {
@@ -109,7 +109,7 @@ TEST_F(TextPreview, OneFifthRule) {
     EXPECT_FALSE(refused.content);
     // Vertical tab and form feed pass the check but show as U+FFFD.
     const auto feeds = preview_text_file(write("f.txt", "\x0B\x0C\t"), base("f.txt"), "text", 2097152);
-    EXPECT_EQ(std::get<TextContent>(*feeds.content).text, "\uFFFD\uFFFD\t");
+    EXPECT_EQ(std::get<TextContent>(feeds.content.value()).text, "\uFFFD\uFFFD\t");
     // A UTF-16 hint skips the check.
     PreviewDocument hinted = base("u.txt");
     hinted.metadata.encoding = "UTF-16 LE";
@@ -172,13 +172,13 @@ TEST_F(TextPreview, JsonFiles) {
                                            base("deep.json"), 2097152);
     EXPECT_EQ(invalid.status, PreviewStatus::ready);
     EXPECT_EQ(invalid.message, "This file is not valid JSON; showing it as text.");
-    const auto& text = std::get<TextContent>(*invalid.content);
+    const auto& text = std::get<TextContent>(invalid.content.value());
     EXPECT_EQ(text.language, "json");
     EXPECT_EQ(text.total_bytes, 258u);
 
     const auto big = preview_json_file(write("big.json", "[" + std::string(3u << 20, ' ') + "]"), base("big.json"),
                                        2097152);
-    const auto& raw = std::get<StructuredContent>(*big.content);
+    const auto& raw = std::get<StructuredContent>(big.content.value());
     EXPECT_TRUE(raw.truncated);
     EXPECT_EQ(raw.text.size(), 2097152u);
     EXPECT_TRUE(big.truncated);

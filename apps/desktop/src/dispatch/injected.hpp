@@ -89,6 +89,8 @@ struct Injected<WindowRecord> {
     }
 
 // Declares a service that its subsystem's installer puts in the registry (dispatch/subsystem.hpp).
+// A type name cannot stand in parentheses, so the macro leaves it bare.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TERVANE_INSTALLED(T)                                                      \
     template <>                                                                   \
     struct Injected<T> {                                                          \
@@ -97,6 +99,7 @@ struct Injected<WindowRecord> {
             service_not_installed(#T);                                            \
         }                                                                         \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // A state built without an opener is a fault of its builder: it panics.
 TERVANE_INJECTED(platform::ExternalOpener, platform::ExternalOpener);
