@@ -184,8 +184,8 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
     EXPECT_EQ(state->journal->lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(), "0");
 
     for (const char* folder : {"previews", "rotate-undo"}) EXPECT_TRUE(fs::is_directory(dirs_.cache / folder));
-    EXPECT_EQ(state->icon_cache->capacity, 2048u);
-    EXPECT_EQ(state->thumbnail_cache->capacity, 512u);
+    EXPECT_EQ(state->icon_cache->memory.capacity(), 2048u);
+    EXPECT_EQ(state->thumbnail_cache->memory.capacity(), 512u);
     EXPECT_EQ(state->preview_cache->memory_figures().cap, 33'554'432u);
     EXPECT_FALSE(fs::exists(dirs_.cache / "thumbnails"));
     EXPECT_EQ(state->archive->temp_root(), session_folder());

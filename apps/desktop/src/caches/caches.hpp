@@ -3,16 +3,12 @@
 // cache is the preview library's own; the thumbnails' disk half is the desktop's shared cache.
 
 #include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "tervane/preview/data_url_cache.hpp"
 #include "tervane/preview/preview_cache.hpp"
 
 namespace tervane::desktop {
@@ -22,28 +18,14 @@ inline constexpr std::size_t kThumbnailCacheCapacity = 512;
 inline constexpr std::string_view kPreviewsFolder = "previews";
 inline constexpr std::string_view kRotateUndoFolder = "rotate-undo";
 
-// Entries kept in insertion order, so the oldest can go first.
-template <class Entry>
-struct InsertionOrderMap {
-    std::deque<std::string> order;
-    std::unordered_map<std::string, Entry> entries;
-};
-
-// Encoded image bytes of a cached icon or thumbnail.
-using CachedBytes = std::string;
-
 struct IconCache {
-    std::size_t capacity = kIconCacheCapacity;
-    std::mutex mutex;
-    InsertionOrderMap<CachedBytes> memory;
+    preview::DataUrlCache memory{kIconCacheCapacity};
 };
 
 struct ThumbnailCache {
     // $XDG_CACHE_HOME/thumbnails, shared with the desktop's other programs; empty when unknown.
     std::filesystem::path folder;
-    std::size_t capacity = kThumbnailCacheCapacity;
-    std::mutex mutex;
-    InsertionOrderMap<CachedBytes> memory;
+    preview::DataUrlCache memory{kThumbnailCacheCapacity};
 };
 
 struct Caches {

@@ -1,6 +1,7 @@
 #include "preview/preview_command_rows.hpp"
 
 #include "dispatch/command_adapter.hpp"
+#include "preview/native_icon_commands.hpp"
 #include "preview/preview_commands.hpp"
 #include "preview/preview_injected.hpp"
 #include "settings/settings_injected.hpp"
@@ -13,6 +14,7 @@ std::span<const CommandEntry> preview_command_rows() {
         {"cancel_preview", CommandKind::sync, adapt(cancel_preview, "requestId")},
         {"get_preview_cache_info", CommandKind::blocking, adapt(get_preview_cache_info)},
         {"clear_preview_cache", CommandKind::blocking, adapt(clear_preview_cache)},
+        {"get_native_icons", CommandKind::async, adapt(get_native_icons, "paths", "size")},
     };
     return rows;
 }

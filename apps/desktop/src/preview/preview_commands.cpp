@@ -1,7 +1,5 @@
 #include "preview/preview_commands.hpp"
 
-#include <mutex>
-
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
@@ -18,13 +16,6 @@ preview::PreviewRequest request_of(const Settings& settings, std::string path) {
     request.options.builtin_office_extraction = section.office_builtin_extraction;
     request.disk_limit_bytes = std::uint64_t{section.thumbnail_cache_limit_mb} * kMiB;
     return request;
-}
-
-template <class Cache>
-void clear_memory_of(Cache& cache) {
-    const std::lock_guard lock(cache.mutex);
-    cache.memory.order.clear();
-    cache.memory.entries.clear();
 }
 
 }  // namespace
@@ -63,8 +54,8 @@ CommandTask<core::Result<preview::PreviewCacheCleared>> clear_preview_cache(Comm
                                                                             IconCache& icons) {
     co_return co_await context.blocking("Preview cache", [&] {
         preview::PreviewCacheCleared cleared = preview::clear_preview_files(cache, sources.thumbnail_folders);
-        clear_memory_of(thumbnails);
-        clear_memory_of(icons);
+        thumbnails.memory.clear();
+        icons.memory.clear();
         return cleared;
     });
 }

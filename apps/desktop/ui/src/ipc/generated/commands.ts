@@ -24,6 +24,7 @@ export const COMMAND_NAMES = [
   "get_browser_bootstrap",
   "get_clipboard_files",
   "get_favorites",
+  "get_native_icons",
   "get_operation_history",
   "get_operation_recovery",
   "get_platform_capabilities",
