@@ -62,11 +62,8 @@ protected:
         return {"XDG_DATA_HOME=" + (root() / "data").string(), "XDG_CONFIG_HOME=" + (root() / "config").string(),
                 "GSETTINGS_BACKEND=keyfile", "DISPLAY="};
     }
-    json::Value call(RunningInvoke& tool, const std::string& command, const json::Value& args) {
-        tool.send(json::to_compact(json::Value{{"command", command}, {"args", args}}));
-        const auto answer = tool.line_where(is_answer);
-        EXPECT_TRUE(answer) << joined(tool.seen);
-        return answer ? json::parse(*answer).value() : json::Value();
+    static json::Value call(RunningInvoke& tool, const std::string& command, const json::Value& args) {
+        return testing::answered_call(tool, command, args);
     }
 };
 

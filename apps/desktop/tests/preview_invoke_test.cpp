@@ -36,11 +36,8 @@ using testing::RunningInvoke;
 
 class PreviewInvoke : public testing::StoreTest {
 protected:
-    json::Value call(RunningInvoke& tool, const std::string& command, const json::Value& args) {
-        tool.send(json::to_compact(json::Value{{"command", command}, {"args", args}}));
-        const auto answer = tool.line_where(is_answer);
-        EXPECT_TRUE(answer) << joined(tool.seen);
-        return answer ? json::parse(*answer).value() : json::Value();
+    static json::Value call(RunningInvoke& tool, const std::string& command, const json::Value& args) {
+        return testing::answered_call(tool, command, args);
     }
     json::Value preview(RunningInvoke& tool, const std::string& id, const std::string& path) {
         return call(tool, "get_preview", json::Value{{"requestId", id}, {"path", path}});

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tervane/preview/preview_document.hpp"
+#include "tervane/testing/bench_timing.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -27,7 +28,6 @@ namespace tervane::preview {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPayloadBytes = 24u << 20;
 constexpr int kRounds = 7;
@@ -49,16 +49,7 @@ bool run_tool(std::vector<std::string> args, const fs::path& output) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double median_ms(const std::function<bool()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = Clock::now();
-        if (!run()) return -1;
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::ranges::sort(times);
-    return times[times.size() / 2];
-}
+double median_ms(const std::function<bool()>& run) { return test_support::median_ms(kRounds, run); }
 
 PreviewDocument image_document() {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
