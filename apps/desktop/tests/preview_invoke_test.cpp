@@ -1,6 +1,6 @@
 // The preview commands as the page calls them: through tervane-invoke for validation, caching
 // across calls and restarts and the cache figures, and through the dispatcher for a cancel that
-// arrives while a (gated) document is being built.
+// arrives while a document is being built (its handlers held at a gate).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -121,8 +122,15 @@ protected:
         state_.preview_cache = std::make_shared<preview::PreviewCache>(root() / "cache" / "previews", root() / "undo");
         state_.thumbnail_cache = std::make_shared<ThumbnailCache>();
         state_.icon_cache = std::make_shared<IconCache>();
-        const core::MapEnvironment environment({{"TERVANE_TEST_PREVIEW_GATE", gate().string()}});
-        state_.services.add(std::make_shared<PreviewSourcesService>(preview_sources_service(environment)));
+        // Every handler waits until the gate file exists, so the cancel lands during the build.
+        auto service = std::make_shared<PreviewSourcesService>(preview_sources_service(core::MapEnvironment{}));
+        for (auto& [kind, handler] : service->sources.handlers)
+            handler = [gate = gate(), inner = handler](preview::HandlerCall call) {
+                for (int i = 0; i < 1000 && !fs::exists(gate); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return inner(std::move(call));
+            };
+        state_.services.add(std::move(service));
     }
     ~PreviewCancel() override { pools_.stop(std::chrono::seconds(10)); }
     fs::path gate() const { return root() / "gate"; }

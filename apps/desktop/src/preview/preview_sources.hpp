@@ -17,8 +17,7 @@ struct PreviewSourcesService {
     std::vector<std::filesystem::path> thumbnail_folders;
 };
 
-// TERVANE_TEST_PREVIEW_GATE names a file: while it does not exist, every handler waits (for the
-// tests that cancel a request while its document is being built).
+// The built-in handlers, and the thumbnail folders under the environment's XDG cache home.
 PreviewSourcesService preview_sources_service(const core::Environment& environment);
 
 }  // namespace tervane::desktop
