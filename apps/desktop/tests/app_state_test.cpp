@@ -111,7 +111,7 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
         {"view memory", dirs_.config / "view_memory.sqlite3"},
         {"content", dirs_.config / "content.db"},
         {"index", dirs_.data / "index.db"},
-        {"thumbnails", dirs_.cache / "thumbnails"},
+        {"previews", dirs_.cache / "previews"},
         {"session", session_folder()},
         {"journal", dirs_.config / "app.db"},
     };
@@ -202,11 +202,11 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
         services.get<OperationJournalDatabase>().lock()->query_text("SELECT COUNT(*) FROM operation_jobs").value(),
         "0");
 
-    for (const char* folder : {"thumbnails", "previews", "rotate-undo"})
-        EXPECT_TRUE(fs::is_directory(dirs_.cache / folder));
-    EXPECT_EQ(state->icon_cache->capacity, 2048u);
-    EXPECT_EQ(state->thumbnail_cache->capacity, 512u);
-    EXPECT_EQ(state->preview_cache->memory_cap_bytes, 33'554'432u);
+    for (const char* folder : {"previews", "rotate-undo"}) EXPECT_TRUE(fs::is_directory(dirs_.cache / folder));
+    EXPECT_EQ(state->icon_cache->memory.capacity(), 2048u);
+    EXPECT_EQ(state->thumbnail_cache->memory.capacity(), 512u);
+    EXPECT_EQ(state->preview_cache->memory_figures().cap, 33'554'432u);
+    EXPECT_FALSE(fs::exists(dirs_.cache / "thumbnails"));
     EXPECT_EQ(state->archive->temp_root(), session_folder());
     EXPECT_TRUE(fs::is_directory(session_folder()));
 

@@ -26,11 +26,8 @@ using testing::RunningInvoke;
 
 class ArchiveInvoke : public testing::StoreTest {
 protected:
-    json::Value call(RunningInvoke& tool, const std::string& command, const json::Value& args) {
-        tool.send(json::to_compact(json::Value{{"command", command}, {"args", args}}));
-        const auto answer = tool.line_where(is_answer);
-        EXPECT_TRUE(answer) << joined(tool.seen);
-        return answer ? json::parse(*answer).value() : json::Value();
+    static json::Value call(RunningInvoke& tool, const std::string& command, const json::Value& args) {
+        return testing::answered_call(tool, command, args);
     }
     static json::Value location(std::string_view provider, const std::string& path, const std::string& display) {
         return json::Value{{"provider", provider}, {"path", path}, {"display", display}};

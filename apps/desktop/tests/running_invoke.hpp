@@ -21,6 +21,7 @@
 
 #include "invoke_tool.hpp"
 #include "tervane/core/json.hpp"
+#include "tervane/core/json_codec.hpp"
 
 extern char** environ;
 
@@ -136,6 +137,14 @@ inline std::function<bool(const std::string&)> update_in(std::string_view status
 inline bool is_answer(const std::string& line) {
     const auto value = json::parse(line);
     return value && (value->contains("resolve") || value->contains("reject"));
+}
+
+// Sends one command and answers its answer line as JSON (null, beside a test failure, when none came).
+inline json::Value answered_call(RunningInvoke& tool, const std::string& command, const json::Value& args) {
+    tool.send(json::to_compact(json::Value{{"command", command}, {"args", args}}));
+    const auto answer = tool.line_where(is_answer);
+    EXPECT_TRUE(answer) << joined(tool.seen);
+    return answer ? json::parse(*answer).value() : json::Value();
 }
 
 // The payload exactly as printed: the text after the line's "payload" key.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tervane/archive/archive_index.hpp"
+#include "tervane/testing/bench_timing.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -25,7 +26,6 @@ namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kEntries = 100'000;
 constexpr std::size_t kFolders = 100;
@@ -51,16 +51,7 @@ bool run_tool(std::vector<std::string> args, const fs::path& folder) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double median_ms(const std::function<bool()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = Clock::now();
-        if (!run()) return -1;
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::ranges::sort(times);
-    return times[times.size() / 2];
-}
+double median_ms(const std::function<bool()>& run) { return test_support::median_ms(kRounds, run); }
 
 void report(const char* label, double ours, double seven_zip, double bsdtar) {
     const double faster = seven_zip < 0 ? bsdtar : bsdtar < 0 ? seven_zip : std::min(seven_zip, bsdtar);

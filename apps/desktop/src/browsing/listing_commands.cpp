@@ -32,22 +32,6 @@ private:
     Channel channel_;
 };
 
-// Keeps a request id registered for as long as the request runs.
-class Registration {
-public:
-    Registration(CancellationRegistry& registry, std::string id)
-        : registry_(registry), id_(std::move(id)), flag_(registry_.begin(id_)) {}
-    ~Registration() { registry_.finish(id_, flag_); }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-    const std::atomic<bool>& flag() const { return *flag_; }
-
-private:
-    CancellationRegistry& registry_;
-    std::string id_;
-    CancelFlag flag_;
-};
-
 }  // namespace
 
 CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandContext& context, ContentStore& content,
@@ -58,7 +42,7 @@ CommandTask<core::Result<DirectoryStreamSummary>> list_directory_stream(CommandC
     if (core::trim_blanks(request_id).empty())
         co_return core::fail(core::ErrorCode::InvalidInput, "requestId must not be empty.");
     if (core::trim_blanks(path).empty()) co_return core::fail(core::ErrorCode::InvalidInput, "The path is empty.");
-    const Registration registration(context.cancellations, request_id);
+    const CancelRegistration registration(context.cancellations, request_id);
     ChannelBatches sink(std::move(on_batch));
     StoreContentLookups lookups(content);
     const bool portable_sync = settings.snapshot().tags.portable_sync;
@@ -93,7 +77,7 @@ CommandTask<core::Result<FolderSizes>> calculate_folder_sizes(CommandContext& co
                                                               std::vector<std::string> paths) {
     if (core::trim_blanks(request_id).empty())
         co_return core::fail(core::ErrorCode::InvalidInput, "Request id is empty.");
-    const Registration registration(context.cancellations, request_id);
+    const CancelRegistration registration(context.cancellations, request_id);
     co_return co_await context.blocking(
         "Folder size", [&] { return measure_folder_sizes(host_folder_source(), paths, registration.flag()); });
 }

@@ -13,14 +13,14 @@ std::filesystem::path created_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-Caches create_caches(const std::filesystem::path& cache_dir) {
+Caches create_caches(const std::filesystem::path& cache_dir,
+                     const std::optional<std::filesystem::path>& xdg_cache_home) {
     Caches caches;
     caches.icons = std::make_shared<IconCache>();
     caches.thumbnails = std::make_shared<ThumbnailCache>();
-    caches.thumbnails->folder = created_folder(cache_dir / kThumbnailsFolder);
-    caches.previews = std::make_shared<PreviewCache>();
-    caches.previews->folder = created_folder(cache_dir / kPreviewsFolder);
-    caches.previews->rotate_undo_folder = created_folder(cache_dir / kRotateUndoFolder);
+    if (xdg_cache_home) caches.thumbnails->folder = *xdg_cache_home / "thumbnails";
+    caches.previews = std::make_shared<preview::PreviewCache>(created_folder(cache_dir / kPreviewsFolder),
+                                                              created_folder(cache_dir / kRotateUndoFolder));
     return caches;
 }
 

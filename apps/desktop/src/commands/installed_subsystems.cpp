@@ -10,6 +10,7 @@
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
 #include "power/power_subsystem.hpp"
+#include "preview/preview_subsystem.hpp"
 #include "search/search_subsystem.hpp"
 #include "settings/settings_command_rows.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
@@ -35,6 +36,7 @@ std::span<const Subsystem> installed_subsystems() {
         kSearchSubsystem,
         kFileInfoSubsystem,
         kDrivesSubsystem,
+        kPreviewSubsystem,
     };
     // clang-format on
     return subsystems;

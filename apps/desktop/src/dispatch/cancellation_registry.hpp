@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tervane::desktop {
 
@@ -28,6 +29,22 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<std::string, CancelFlag, std::less<>> flags_;
+};
+
+// Keeps a request id registered for as long as the request runs.
+class CancelRegistration {
+public:
+    CancelRegistration(CancellationRegistry& registry, std::string id)
+        : registry_(registry), id_(std::move(id)), flag_(registry_.begin(id_)) {}
+    ~CancelRegistration() { registry_.finish(id_, flag_); }
+    CancelRegistration(const CancelRegistration&) = delete;
+    CancelRegistration& operator=(const CancelRegistration&) = delete;
+    const std::atomic<bool>& flag() const { return *flag_; }
+
+private:
+    CancellationRegistry& registry_;
+    std::string id_;
+    CancelFlag flag_;
 };
 
 struct AppState;

@@ -80,7 +80,7 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     install(InstallStage::content);
 
     step("caches");
-    auto caches = create_caches(dirs.cache);
+    auto caches = create_caches(dirs.cache, core::xdg_base_directory(core::XdgBaseDirectory::cache, environment));
     state->icon_cache = std::move(caches.icons);
     state->thumbnail_cache = std::move(caches.thumbnails);
     state->preview_cache = std::move(caches.previews);

@@ -63,7 +63,7 @@ struct AppState {
     // What the installed subsystems built (commands/installed_subsystems.cpp).
     ServiceRegistry services;
     std::shared_ptr<PendingUpdateSlot> pending_update;
-    std::shared_ptr<PreviewCache> preview_cache;
+    std::shared_ptr<preview::PreviewCache> preview_cache;
     std::shared_ptr<archive::ArchiveService> archive;
     std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.

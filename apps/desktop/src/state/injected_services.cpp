@@ -3,6 +3,7 @@
 
 #include "bridge/bridge_injected.hpp"
 #include "dispatch/injected.hpp"
+#include "preview/preview_injected.hpp"
 #include "settings/settings_injected.hpp"
 #include "shell_integration/shell_integration_injected.hpp"
 #include "state/app_state.hpp"
@@ -62,6 +63,18 @@ Found<const core::Environment> Injected<core::Environment>::from(const Injection
 Found<archive::ArchiveService> Injected<archive::ArchiveService>::from(const InjectionSource& source,
                                                                        const CommandCall&) {
     return required(source.state.archive, "archive service");
+}
+
+Found<preview::PreviewCache> Injected<preview::PreviewCache>::from(const InjectionSource& source, const CommandCall&) {
+    return required(source.state.preview_cache, "preview cache");
+}
+
+Found<ThumbnailCache> Injected<ThumbnailCache>::from(const InjectionSource& source, const CommandCall&) {
+    return required(source.state.thumbnail_cache, "thumbnail cache");
+}
+
+Found<IconCache> Injected<IconCache>::from(const InjectionSource& source, const CommandCall&) {
+    return required(source.state.icon_cache, "icon cache");
 }
 
 Found<platform::ProgramLauncher> Injected<platform::ProgramLauncher>::from(const InjectionSource& source,

@@ -25,6 +25,9 @@ public:
 
     std::string platform_name() override;
     PlatformCapabilities capabilities() override;
+    // The item's GIO icon from GTK's icon theme (the desktop's, then hicolor) at the size clamped
+    // to 16..512; NOT_FOUND for a missing path. No display is needed.
+    core::Result<ShellIcon> extract_icon(const Path& path, std::uint32_t size) override;
     core::Result<void> open_item(const Path& path) override;
     core::Result<void> open_url(std::string_view url) override;
     // Blocks for at most the portal's time limit. Reads GTK's settings, so it runs on the GTK

@@ -1,0 +1,101 @@
+// The desktop's icon of an item: its GIO icon (from the content type) looked up in GTK's icon
+// theme at the asked size, the user's theme first and hicolor behind it. No display is needed.
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "tervane/platform/linux_platform.hpp"
+
+namespace tervane::platform {
+namespace {
+
+constexpr std::uint32_t kMinIcon = 16;
+constexpr std::uint32_t kMaxIcon = 512;
+constexpr std::string_view kNoIcon = "The desktop has no icon for this item.";
+
+template <class T>
+struct GObjectUnref {
+    void operator()(T* object) const {
+        if (object) g_object_unref(object);
+    }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
+
+// The user's icon theme as GNOME records it, read only when its schema is installed (asking for
+// a missing schema aborts).
+std::optional<std::string> desktop_icon_theme() {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source) return std::nullopt;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+    if (!schema) return std::nullopt;
+    const bool has_key = g_settings_schema_has_key(schema, "icon-theme");
+    g_settings_schema_unref(schema);
+    if (!has_key) return std::nullopt;
+    const GObjectPtr<GSettings> settings(g_settings_new("org.gnome.desktop.interface"));
+    gchar* name = g_settings_get_string(settings.get(), "icon-theme");
+    std::optional<std::string> theme;
+    if (name && *name) theme = name;
+    g_free(name);
+    return theme;
+}
+
+// One theme for the process, used by one thread at a time: GTK objects are not thread-safe.
+std::mutex& theme_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+GtkIconTheme* icon_theme() {
+    static GtkIconTheme* theme = [] {
+        GtkIconTheme* made = gtk_icon_theme_new();
+        if (const auto name = desktop_icon_theme()) gtk_icon_theme_set_custom_theme(made, name->c_str());
+        return made;
+    }();
+    return theme;
+}
+
+ShellIcon rgba_of(GdkPixbuf* pixbuf) {
+    const GObjectPtr<GdkPixbuf> with_alpha(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
+    ShellIcon icon;
+    icon.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(with_alpha.get()));
+    icon.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(with_alpha.get()));
+    icon.source = "shell-icon";
+    const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(with_alpha.get()));
+    const guint8* pixels = gdk_pixbuf_read_pixels(with_alpha.get());
+    const std::size_t row = std::size_t{icon.width} * 4;
+    icon.rgba.reserve(row * icon.height);
+    for (std::uint32_t y = 0; y < icon.height; ++y)
+        icon.rgba.insert(icon.rgba.end(), pixels + y * stride, pixels + y * stride + row);
+    return icon;
+}
+
+}  // namespace
+
+core::Result<ShellIcon> LinuxPlatform::extract_icon(const Path& path, std::uint32_t size) {
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0) {
+        core::TervaneError error = core::new_tervane_error(core::ErrorCode::NotFound, "The item could not be found.");
+        return core::unexpected(core::with_location(std::move(error), path.string()));
+    }
+    const int edge = static_cast<int>(std::clamp(size, kMinIcon, kMaxIcon));
+    const GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+    const GObjectPtr<GFileInfo> file_info(
+        g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    GIcon* gicon = file_info ? g_file_info_get_icon(file_info.get()) : nullptr;
+    if (!gicon) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
+    const std::lock_guard lock(theme_mutex());
+    GtkIconInfo* found = gtk_icon_theme_lookup_by_gicon(icon_theme(), gicon, edge, GTK_ICON_LOOKUP_FORCE_SIZE);
+    if (!found) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
+    const GObjectPtr<GtkIconInfo> icon_info(found);
+    const GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(icon_info.get(), nullptr));
+    if (!pixbuf) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
+    return rgba_of(pixbuf.get());
+}
+
+}  // namespace tervane::platform
