@@ -12,6 +12,7 @@
 
 #include "tervane/core/enum_table.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_shape.hpp"
 #include "tervane/metadata/extracted_metadata.hpp"
 
 namespace tervane::preview {
@@ -215,6 +216,13 @@ struct EnumNames<preview::PreviewStatus> {
 // The command answers with the very text the disk cache stores (serialize_preview_document).
 template <>
 std::string to_compact<preview::PreviewDocument>(const preview::PreviewDocument& document);
+
+// The content is written by the document's own writer, its form chosen by its `type` word; to the
+// page's types it is any value, read by that word.
+template <>
+struct Codec<preview::PreviewContent> {
+    static void describe(TypeVisitor& visitor) { visitor.any(); }
+};
 
 #define TERVANE_PREVIEW_FIELDS(T, ...)                        \
     template <>                                               \

@@ -862,6 +862,39 @@ export interface PowerUndoResult {
   message: string;
 }
 
+export interface PreviewCacheCleared {
+  removedBytes: number;
+  removedFiles: number;
+}
+
+export interface PreviewCacheInfo {
+  thumbnailBytes: number;
+  thumbnailFiles: number;
+  previewBytes: number;
+  previewEntries: number;
+  memoryEntries: number;
+  memoryBytes: number;
+  memoryCapBytes: number;
+  totalBytes: number;
+  limitBytes: number;
+}
+
+export interface PreviewDocument {
+  status: "ready" | "unsupported" | "tooLarge" | "corrupt" | "encrypted" | "notFound" | "cancelled" | "error";
+  kind: string;
+  path: string;
+  name: string;
+  mime?: string;
+  size?: number;
+  modifiedMs?: number;
+  metadata: ExtractedMetadata;
+  content?: unknown;
+  message?: string;
+  detail?: string;
+  truncated: boolean;
+  cacheHit: boolean;
+}
+
 export interface PreviewSettings {
   quickLookEnabled: boolean;
   slideshowIntervalMs: number;
