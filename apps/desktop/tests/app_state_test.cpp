@@ -139,6 +139,7 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
         {"shell integration", 7},
         {"network and cloud", 7},
         {"power tools", 7},
+        {"preview", 7},
         {"empty members", 7},
     };
     EXPECT_EQ(seen, expected);

@@ -31,6 +31,7 @@ constexpr std::size_t kFolders = 100;
 
 bool run_tool(std::vector<std::string> args, const fs::path& folder) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -108,8 +109,12 @@ int run(std::size_t mebibytes, std::size_t files) {
 }  // namespace
 }  // namespace tervane::archive
 
-int main(int argc, char** argv) {
+// A bad size argument or a failed file operation ends the run with its message.
+int main(int argc, char** argv) try {
     const std::size_t mebibytes = argc > 1 ? std::stoul(argv[1]) : 1024;
     const std::size_t files = argc > 2 ? std::stoul(argv[2]) : 10'000;
     return tervane::archive::run(mebibytes, files);
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
 }
