@@ -47,9 +47,12 @@ std::optional<zip_uint64_t> locate(zip_t* archive, std::string_view path) {
 
 class ZipEntrySource final : public ByteSource {
 public:
-    explicit ZipEntrySource(zip_file_t* file) : file_(file) {}
+    ZipEntrySource(zip_file_t* file, bool zip_crypto) : file_(file), zip_crypto_(zip_crypto) {}
     core::Result<std::size_t> read(char* into, std::size_t size) override {
         const zip_int64_t got = zip_fread(file_, into, size);
+        // ZipCrypto checks a password against one byte, so one wrong password in 256 gets past it;
+        // its data then fails to inflate or fails the CRC.
+        if (got < 0 && zip_crypto_) return core::fail(wrong_password_error());
         if (got < 0) {
             // A CRC or size mismatch, or damaged data: an invalid-data read failure.
             return core::fail(core::error_from_io(
@@ -60,6 +63,7 @@ public:
 
 private:
     zip_file_t* file_;
+    bool zip_crypto_;
 };
 
 }  // namespace
@@ -113,7 +117,7 @@ core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const A
         if (row.encrypted && zip_error_code_zip(error) == ZIP_ER_WRONGPASSWD) return core::fail(wrong_password_error());
         return core::fail(damaged(archive_path, zip_error_strerror(error)));
     }
-    ZipEntrySource source(file.get());
+    ZipEntrySource source(file.get(), row.encrypted);
     DeclaredSizeGuard guarded(source, row.size);
     return copy_with_progress(guarded, request.sink, request.progress, request.check);
 }

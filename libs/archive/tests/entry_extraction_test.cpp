@@ -233,6 +233,16 @@ TEST_F(EntryExtraction, ZipPasswordsAesAndZipCrypto) {
         ASSERT_FALSE(refused) << method;
         EXPECT_EQ(refused.error().message, "The archive password is incorrect.") << method;
         EXPECT_EQ(refused.error().detail, std::optional<std::string>("wrong-password")) << method;
+        // ZipCrypto's one-byte check lets about one wrong password in 256 through to the data: those
+        // are wrong passwords too, not damaged entries.
+        for (int attempt = 0; attempt < 1500 && method[5] == 'Z'; ++attempt) {
+            RecordingSink sink;
+            const auto guessed = extract_archive_entry(
+                *built, {.entry_path = "big.bin", .password = "guess" + std::to_string(attempt), .sink = sink});
+            ASSERT_FALSE(guessed) << attempt;
+            ASSERT_EQ(guessed.error().detail, std::optional<std::string>("wrong-password"))
+                << attempt << ": " << guessed.error().message;
+        }
         RecordingSink right;
         const auto copied = extract_archive_entry(*built,
                                                   {.entry_path = "big.bin", .password = "secret", .sink = right});
