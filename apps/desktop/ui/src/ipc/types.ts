@@ -49,4 +49,3 @@ export interface BootstrapDrive {
   freeBytes?: number;
   totalBytes?: number;
 }
-
