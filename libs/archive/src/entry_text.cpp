@@ -50,6 +50,10 @@ std::string decode_entry_name(std::string_view bytes) {
 std::optional<std::int64_t> civil_to_unix_ms(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
                                              std::int64_t minute, std::int64_t second) {
     if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    // Far past any real date, and before the arithmetic below could overflow: a listing may say anything.
+    constexpr std::int64_t kFieldLimit = 1'000'000;
+    for (const std::int64_t field : {year, hour, minute, second})
+        if (field < -kFieldLimit || field > kFieldLimit) return std::nullopt;
     // Days from 1970-01-01 in March-based years, counted in 400-year eras of 146097 days.
     const std::int64_t y = month <= 2 ? year - 1 : year;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;

@@ -354,6 +354,8 @@ TEST(EntryText, CivilTimesAndNames) {
     EXPECT_EQ(civil_to_unix_ms(2024, 13, 1, 0, 0, 0), std::nullopt);
     EXPECT_EQ(civil_to_unix_ms(2024, 1, 0, 0, 0, 0), std::nullopt);
     EXPECT_EQ(civil_to_unix_ms(2024, 1, 32, 0, 0, 0), std::nullopt);
+    // A year a listing made up, which would overflow the milliseconds.
+    EXPECT_EQ(civil_to_unix_ms(20'244'444'444'444, 2, 29, 10, 1, 0), std::nullopt);
     EXPECT_EQ(decode_entry_name("caf\xC3\xA9"), "caf\xC3\xA9");
     EXPECT_EQ(decode_entry_name("\xFF"), "\xC2\xA0");
     EXPECT_EQ(decode_entry_name(""), "");
