@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tervane/archive/archive_creation.hpp"
+#include "tervane/testing/reference_tool.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -29,23 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFolders = 100;
 
+// Runs a tool in `folder` with its output discarded; false when it could not run or failed.
 bool run_tool(std::vector<std::string> args, const fs::path& folder) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return test_support::run_reference_tool(std::move(args), {.folder = folder, .output = std::nullopt}) == 0;
 }
 
 template <class F>

@@ -20,6 +20,7 @@
 
 #include "tervane/preview/preview_document.hpp"
 #include "tervane/testing/bench_timing.hpp"
+#include "tervane/testing/reference_tool.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -32,21 +33,9 @@ namespace fs = std::filesystem;
 constexpr std::size_t kPayloadBytes = 24u << 20;
 constexpr int kRounds = 7;
 
+// Runs a tool with its output in `output`; false when it could not run or failed.
 bool run_tool(std::vector<std::string> args, const fs::path& output) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return test_support::run_reference_tool(std::move(args), {.folder = std::nullopt, .output = output}) == 0;
 }
 
 double median_ms(const std::function<bool()>& run) { return test_support::median_ms(kRounds, run); }

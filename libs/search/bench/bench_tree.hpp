@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane/testing/reference_tool.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -56,21 +57,8 @@ inline fs::path folder_of(const fs::path& tree, std::size_t folder) { return tre
 // Runs a program with its output discarded; false when it could not run or failed. plocate
 // answers 1 when nothing matched, so only a higher code, a signal or a missing program fails.
 inline bool run_tool(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+    const auto code = test_support::run_reference_tool(std::move(args));
+    return code && *code <= 1;
 }
 
 // The folder named first on the command line, else a temporary one that `temp` removes at the end.
