@@ -1,6 +1,5 @@
 #pragma once
-// The file-information subsystem: file attributes and the desktop.ini folder icon. Its handlers
-// take no services.
+// The file-information subsystem: Get Info, file attributes and the desktop.ini folder icon.
 
 #include "dispatch/subsystem.hpp"
 

@@ -73,5 +73,6 @@ TERVANE_INSTALLED_SOURCE(JobControl, JobControl)
 TERVANE_INSTALLED_SOURCE(OperationRecoverySlot, OperationRecoverySlot)
 TERVANE_INSTALLED_SOURCE(OperationJournalDatabase, OperationJournalDatabase)
 TERVANE_INSTALLED_SOURCE(ops::TrashContext, const ops::TrashContext)
+TERVANE_INSTALLED_SOURCE(ops::FileSystem, ops::FileSystem)
 
 }  // namespace tervane::desktop

@@ -33,6 +33,7 @@ import type {
   FavoriteItem,
   FileAttributes,
   FileAttributesPatch,
+  FileInfo,
   FolderCompareReport,
   FolderCompareRequest,
   FolderCustomization,
@@ -120,6 +121,7 @@ export const COMMAND_NAMES = [
   "get_computer_overview",
   "get_drive_info",
   "get_favorites",
+  "get_file_info",
   "get_index_status",
   "get_native_icons",
   "get_operation_history",
@@ -277,6 +279,7 @@ export interface CommandArguments {
   get_computer_overview: Record<string, never>;
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
+  get_file_info: { paths: string[] };
   get_index_status: Record<string, never>;
   get_native_icons: { paths: string[]; size: number };
   get_operation_history: Record<string, never>;
@@ -427,6 +430,7 @@ export interface CommandResults {
   get_computer_overview: ComputerOverview;
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
+  get_file_info: FileInfo[];
   get_index_status: IndexStatus;
   get_native_icons: Record<string, string>;
   get_operation_history: OperationHistory;

@@ -471,6 +471,36 @@ export interface FileAttributesPatch {
   archive: boolean | null;
 }
 
+export interface FileIdentity {
+  key: string;
+  volumeId: string;
+  fileId: string;
+}
+
+export interface FileInfo {
+  path: string;
+  name: string;
+  kind: string;
+  kindLabel: string;
+  mime?: string;
+  location: string;
+  size: number;
+  sizeOnDisk: number;
+  createdMs?: number;
+  modifiedMs?: number;
+  accessedMs?: number;
+  itemCount?: number;
+  attributes: FileAttributes;
+  identity: FileIdentity;
+  tags: TagEntry[];
+  comments?: string;
+  metadata?: ExtractedMetadata;
+  portableSyncEnabled: boolean;
+  portableMetadataPresent: boolean;
+  folderCustomization?: FolderCustomization;
+  link?: LinkInfo;
+}
+
 export interface FolderCompareEntry {
   relativePath: string;
   kind: string;
