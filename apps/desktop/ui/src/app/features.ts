@@ -2,13 +2,14 @@
 // one folder under features/ and one line here.
 
 import { registerFeature, type FeatureModule } from "../actions/features";
+import { getInfoFeature } from "../features/get-info";
 import { linksFeature } from "../features/links";
 import { paletteFeature } from "../features/palette";
 import { trashFeature } from "../features/trash";
 import { addMessages } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 
-const FEATURES: readonly FeatureModule[] = [paletteFeature, linksFeature, trashFeature];
+const FEATURES: readonly FeatureModule[] = [paletteFeature, linksFeature, trashFeature, getInfoFeature];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */
 export function installFeatures(features: readonly FeatureModule[] = FEATURES): () => void {

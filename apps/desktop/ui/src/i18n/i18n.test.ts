@@ -48,8 +48,9 @@ describe("counted messages", () => {
 
 describe("formatting", () => {
   it.each([
-    [0, "0 byte"],
-    [1023, "1,023 byte"],
+    [0, "0 bytes"],
+    [1, "1 byte"],
+    [1023, "1,023 bytes"],
     [1024, "1 kB"],
     [1536, "1.5 kB"],
     [10.25 * 1024, "10.3 kB"],

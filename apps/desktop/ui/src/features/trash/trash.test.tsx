@@ -127,7 +127,7 @@ describe("the Trash view", () => {
         .getAllByRole("row")
         .find((row) => row.textContent?.startsWith(name))!
         .querySelectorAll('[role="gridcell"]');
-    expect([...cells("$Rabc.txt")].map((cell) => cell.textContent)).toEqual(["$Rabc.txt", "Unknown location", "—", "0 byte", "File"]);
+    expect([...cells("$Rabc.txt")].map((cell) => cell.textContent)).toEqual(["$Rabc.txt", "Unknown location", "—", "0 bytes", "File"]);
     expect(cells("$Rabc.txt")[0].querySelector("[title]")?.getAttribute("title")).toBe("$Rabc.txt — Recycle Bin metadata is too short.");
     expect([...cells("report.pdf")].map((cell) => cell.textContent).slice(3)).toEqual(["2 kB", "Folder"]);
     expect(screen.getByTestId("trash-unreadable").textContent).toBe("1 unreadable");
