@@ -1,0 +1,118 @@
+// The image layer: fitting sizes, decoding only through the allowed loaders, refusing a pixel
+// bomb from its header, and drawing tiles.
+
+#include <zlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tervane/media/image_layer.hpp"
+#include "tervane/media/png_encode.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+namespace tervane::media {
+namespace {
+
+namespace fs = std::filesystem;
+
+RgbaImage solid(std::uint32_t width, std::uint32_t height, std::uint8_t red, std::uint8_t alpha = 255) {
+    RgbaImage image{{}, width, height};
+    for (std::uint32_t i = 0; i < width * height; ++i) image.pixels.insert(image.pixels.end(), {red, 0, 0, alpha});
+    return image;
+}
+
+std::string written(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+}
+
+void put_be32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+void put_chunk(std::string& out, std::string_view type, const std::string& data) {
+    put_be32(out, static_cast<std::uint32_t>(data.size()));
+    std::string typed(type);
+    typed += data;
+    out += typed;
+    put_be32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+}
+
+// A PNG of a few hundred bytes whose header declares 60000 × 60000 pixels.
+std::string pixel_bomb() {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    put_be32(header, 60000);
+    put_be32(header, 60000);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+    put_chunk(png, "IEND", "");
+    return png;
+}
+
+TEST(ImageLayer, FittedSizes) {
+    const struct {
+        std::uint32_t width, height, edge, fitted_width, fitted_height;
+    } cases[] = {
+        {1000, 10, 256, 256, 3}, {16, 16, 256, 256, 256},   {3000, 2000, 256, 256, 171},
+        {10, 1000, 32, 1, 32},   {300, 300, 128, 128, 128}, {1, 5000, 512, 1, 512},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitted_size(c.width, c.height, c.edge), std::pair(c.fitted_width, c.fitted_height))
+            << c.width << "x" << c.height << " in " << c.edge;
+}
+
+TEST(ImageLayer, DecodesAndFitsPngsEnlargingSmallOnes) {
+    test_support::TempDir dir{"tervane-image-layer"};
+    const auto small = written(dir.path() / "small [1].png", encode_rgba_png(solid(16, 16, 200)).value());
+    const auto wide = written(dir.path() / "wide.png", encode_rgba_png(solid(1000, 10, 9)).value());
+
+    const auto enlarged = decode_image_file(small, 256).value();
+    EXPECT_EQ(std::pair(enlarged.width, enlarged.height), std::pair(256u, 256u));
+    EXPECT_EQ(enlarged.pixels[0], 200);
+    EXPECT_EQ(enlarged.pixels[3], 255);
+    const auto narrow = decode_image_file(wide, 256).value();
+    EXPECT_EQ(std::pair(narrow.width, narrow.height), std::pair(256u, 3u));
+    const auto from_bytes = decode_image_bytes(encode_rgba_png(solid(16, 16, 1)).value(), 16).value();
+    EXPECT_EQ(from_bytes, solid(16, 16, 1)) << "an image of exactly the edge stays as it is";
+}
+
+TEST(ImageLayer, RefusesPixelBombsAndBlockedOrBrokenFormats) {
+    test_support::TempDir dir{"tervane-image-layer"};
+    const auto started = std::chrono::steady_clock::now();
+    const auto bomb = decode_image_file(written(dir.path() / "bomb.png", pixel_bomb()), 256);
+    ASSERT_FALSE(bomb);
+    EXPECT_EQ(bomb.error().code, core::ErrorCode::InvalidInput);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_FALSE(decode_image_bytes(pixel_bomb(), 256));
+
+    // A portable pixmap is a format libvips reads, but not one of the allowed loaders.
+    const std::string ppm = "P6\n2 2\n255\n" + std::string(12, '\x7f');
+    EXPECT_FALSE(decode_image_file(written(dir.path() / "a.ppm", ppm), 32));
+    EXPECT_FALSE(decode_image_file(written(dir.path() / "cut.png", pixel_bomb().substr(0, 20)), 32));
+    EXPECT_FALSE(decode_image_file((dir.path() / "missing.png").string(), 32));
+}
+
+TEST(ImageLayer, ResizesExactlyAndBlendsSourceOver) {
+    const auto resized = resize_exact(solid(4, 2, 100), 8, 8).value();
+    EXPECT_EQ(std::pair(resized.width, resized.height), std::pair(8u, 8u));
+    EXPECT_EQ(resized.pixels[0], 100);
+
+    RgbaImage canvas = solid(4, 4, 0, 0);
+    blend_over(canvas, solid(2, 2, 255), 2, 2);
+    blend_over(canvas, solid(3, 3, 10, 0), 0, 0);  // fully transparent: nothing changes
+    EXPECT_EQ(canvas.pixels[0 * 4 + 3], 0);
+    const std::size_t bottom_right = (3 * 4 + 3) * 4;
+    EXPECT_EQ(canvas.pixels[bottom_right], 255);
+    EXPECT_EQ(canvas.pixels[bottom_right + 3], 255);
+    blend_over(canvas, solid(8, 8, 50), 3, 3);  // cut at the canvas' edge
+    EXPECT_EQ(canvas.pixels[bottom_right], 50);
+}
+
+}  // namespace
+}  // namespace tervane::media
