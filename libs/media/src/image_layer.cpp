@@ -119,6 +119,7 @@ core::Result<RgbaImage> to_memory(const Image& rgba) {
 core::Result<RgbaImage> fitted(Image loaded, std::uint32_t original_width, std::uint32_t original_height,
                                std::uint32_t edge) {
     TRY(auto rgba, as_rgba(std::move(loaded)));
+    if (edge == 0) return to_memory(rgba);
     if (original_width == edge && original_height == edge && std::uint32_t(vips_image_get_width(rgba.get())) == edge)
         return to_memory(rgba);
     const auto [width, height] = fitted_size(original_width, original_height, edge);
@@ -159,7 +160,7 @@ core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t
     const char* loader = vips_foreign_find_load_source(source.get());
     const auto [wanted_width, wanted_height] = fitted_size(width, height, edge);
     const int shrink = jpeg_shrink(width, height, wanted_width, wanted_height);
-    if (loader && std::strncmp(loader, "VipsForeignLoadJpeg", 19) == 0 && shrink > 1) {
+    if (edge != 0 && loader && std::strncmp(loader, "VipsForeignLoadJpeg", 19) == 0 && shrink > 1) {
         Ref<VipsSource> again(vips_source_new_from_file(path.c_str()));
         Image shrunk(again ? vips_image_new_from_source(again.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "shrink",
                                                         shrink, nullptr)

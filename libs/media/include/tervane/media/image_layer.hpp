@@ -20,8 +20,8 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 120'000'000;
 std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t edge);
 
 // The image of the file (or of the bytes) fitted into edge × edge with a triangle filter (an
-// image of exactly edge × edge is kept as it is; a smaller one is enlarged). JPEG files are
-// shrunk while they load. INVALID_INPUT when no allowed loader reads it or it is too large.
+// image of exactly edge × edge is kept as it is; a smaller one is enlarged; edge 0 keeps every
+// image's own size). JPEG files are shrunk while they load. INVALID_INPUT when no allowed loader reads it or it is too large.
 core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge);
 core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge);
 
