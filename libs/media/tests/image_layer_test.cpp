@@ -1,8 +1,6 @@
 // The image layer: fitting sizes, decoding only through the allowed loaders, refusing a pixel
 // bomb from its header, and drawing tiles.
 
-#include <zlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include "tervane/media/image_layer.hpp"
 #include "tervane/media/png_encode.hpp"
+#include "tervane/testing/png_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::media {
@@ -28,31 +27,6 @@ RgbaImage solid(std::uint32_t width, std::uint32_t height, std::uint8_t red, std
 std::string written(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
-}
-
-void put_be32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
-void put_chunk(std::string& out, std::string_view type, const std::string& data) {
-    put_be32(out, static_cast<std::uint32_t>(data.size()));
-    std::string typed(type);
-    typed += data;
-    out += typed;
-    put_be32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
-}
-
-// A PNG of a few hundred bytes whose header declares 60000 × 60000 pixels.
-std::string pixel_bomb() {
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    put_be32(header, 60000);
-    put_be32(header, 60000);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    put_chunk(png, "IHDR", header);
-    put_chunk(png, "IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
-    put_chunk(png, "IEND", "");
-    return png;
 }
 
 TEST(ImageLayer, FittedSizes) {
@@ -85,16 +59,16 @@ TEST(ImageLayer, DecodesAndFitsPngsEnlargingSmallOnes) {
 TEST(ImageLayer, RefusesPixelBombsAndBlockedOrBrokenFormats) {
     test_support::TempDir dir{"tervane-image-layer"};
     const auto started = std::chrono::steady_clock::now();
-    const auto bomb = decode_image_file(written(dir.path() / "bomb.png", pixel_bomb()), 256);
+    const auto bomb = decode_image_file(written(dir.path() / "bomb.png", test_support::pixel_bomb_png()), 256);
     ASSERT_FALSE(bomb);
     EXPECT_EQ(bomb.error().code, core::ErrorCode::InvalidInput);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-    EXPECT_FALSE(decode_image_bytes(pixel_bomb(), 256));
+    EXPECT_FALSE(decode_image_bytes(test_support::pixel_bomb_png(), 256));
 
     // A portable pixmap is a format libvips reads, but not one of the allowed loaders.
     const std::string ppm = "P6\n2 2\n255\n" + std::string(12, '\x7f');
     EXPECT_FALSE(decode_image_file(written(dir.path() / "a.ppm", ppm), 32));
-    EXPECT_FALSE(decode_image_file(written(dir.path() / "cut.png", pixel_bomb().substr(0, 20)), 32));
+    EXPECT_FALSE(decode_image_file(written(dir.path() / "cut.png", test_support::pixel_bomb_png().substr(0, 20)), 32));
     EXPECT_FALSE(decode_image_file((dir.path() / "missing.png").string(), 32));
 }
 

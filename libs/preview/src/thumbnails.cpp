@@ -69,27 +69,35 @@ std::optional<media::RgbaImage> cover_art(const std::string& path, std::uint32_t
     return std::move(*image);
 }
 
+// A built picture, and whether it is a mere icon of the file's type (never written to the
+// shared cache, where other programs would take it for the file's thumbnail).
+struct Built {
+    media::RgbaImage image;
+    bool icon = false;
+};
+
 class Builder {
 public:
     explicit Builder(const ThumbnailSources& sources) : sources_(sources) {}
 
     // A file's picture at edge × edge or smaller (the desktop's may be larger).
-    std::optional<media::RgbaImage> file_image(const std::string& path, std::uint32_t edge) const {
+    std::optional<Built> file_image(const std::string& path, std::uint32_t edge) const {
         const std::string extension = lower_extension(path);
         if (extension == "mp3" || extension == "flac")
-            if (auto art = cover_art(path, edge)) return art;
+            if (auto art = cover_art(path, edge)) return Built{std::move(*art), false};
         const bool image_file = is_thumbnail_image_path(path);
         auto shell = sources_.shell_thumbnail(path, edge);
         if (shell) {
-            if (contains_icon(shell->source) && image_file)
-                if (auto decoded = media::decode_image_file(path, edge)) return std::move(*decoded);
-            return std::move(shell->image);
+            const bool icon = contains_icon(shell->source);
+            if (icon && image_file)
+                if (auto decoded = media::decode_image_file(path, edge)) return Built{std::move(*decoded), false};
+            return Built{std::move(shell->image), icon};
         }
         if (!image_file) return std::nullopt;
-        if (auto decoded = media::decode_image_file(path, edge)) return std::move(*decoded);
+        if (auto decoded = media::decode_image_file(path, edge)) return Built{std::move(*decoded), false};
         auto icon = sources_.shell_icon(path, edge);
         if (!icon) return std::nullopt;
-        return std::move(*icon);
+        return Built{std::move(*icon), true};
     }
 
     std::optional<media::RgbaImage> folder_image(const std::string& path, std::uint32_t edge) const {
@@ -122,9 +130,9 @@ private:
         media::RgbaImage canvas{std::vector<std::uint8_t>(std::size_t{edge} * edge * 4, 0), edge, edge};
         bool drawn = false;
         for (std::size_t i = 0; i < images.size(); ++i) {
-            auto image = file_image(images[i], cell);
-            if (!image || !media::is_complete_image(*image)) continue;
-            auto tile = media::resize_exact(*image, cell, cell);
+            auto built = file_image(images[i], cell);
+            if (!built || !media::is_complete_image(built->image)) continue;
+            auto tile = media::resize_exact(built->image, cell, cell);
             if (!tile) continue;
             media::blend_over(canvas, *tile, i % 2 == 1 ? cell : 0, cell * static_cast<std::uint32_t>(i / 2));
             drawn = true;
@@ -207,15 +215,15 @@ std::map<std::string, std::string> build_thumbnails(DataUrlCache& memory, const 
             if (facts->folder) {
                 image = builder.folder_image(request.path, size);
             } else if (auto built = builder.file_image(request.path, shared ? bucket.edge : size)) {
-                if (shared) write_shared(store, subject, bucket, *built, limit_bytes);
-                image = fitted_to(std::move(*built), size);
+                if (shared && !built->icon) write_shared(store, subject, bucket, built->image, limit_bytes);
+                image = fitted_to(std::move(built->image), size);
             }
         }
         if (!image) continue;
         auto url = encode_png_data_url(*image);
         if (!url) continue;
-        memory.put(key, *url);
-        answers[request.request_id] = std::move(*url);
+        answers[request.request_id] = *url;
+        memory.put(key, std::move(url));
     }
     return answers;
 }

@@ -15,6 +15,7 @@
 #include "tervane/media/png_encode.hpp"
 #include "tervane/preview/native_icons.hpp"
 #include "tervane/preview/thumbnails.hpp"
+#include "tervane/testing/data_url.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::preview {
@@ -33,16 +34,9 @@ std::string read_file(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The data URL's image, decoded (its base64 read back by coreutils' base64).
+// The data URL's image at its own size.
 media::RgbaImage url_image(const std::string& url) {
-    const std::string prefix = "data:image/png;base64,";
-    EXPECT_TRUE(url.starts_with(prefix));
-    core::ProcessSpec spec;
-    spec.arguments = {"/usr/bin/base64", "-d"};
-    spec.standard_input = url.substr(prefix.size());
-    auto decoded = core::run_process(spec);
-    if (!decoded) return {};
-    return media::decode_image_bytes(decoded->standard_output, 0).value_or(media::RgbaImage{});
+    return media::decode_image_bytes(test_support::png_of_data_url(url), 0).value_or(media::RgbaImage{});
 }
 
 class ThumbnailsTest : public ::testing::Test {

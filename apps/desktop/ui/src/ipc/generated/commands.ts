@@ -75,6 +75,7 @@ import type {
   TaggedItem,
   TerminalInfo,
   TerminalLaunch,
+  ThumbnailRequest,
   TrashItem,
   UndoRecord,
   WindowSession,
@@ -134,6 +135,7 @@ export const COMMAND_NAMES = [
   "get_settings",
   "get_system_appearance",
   "get_tags_for_paths",
+  "get_thumbnails",
   "get_view_memory",
   "get_volume_key",
   "hide_cloud_root",
@@ -292,6 +294,7 @@ export interface CommandArguments {
   get_settings: Record<string, never>;
   get_system_appearance: Record<string, never>;
   get_tags_for_paths: { paths: string[] };
+  get_thumbnails: { requests: ThumbnailRequest[] };
   get_view_memory: { provider: string; path: string };
   get_volume_key: { path: string };
   hide_cloud_root: { id: string; hidden: boolean };
@@ -443,6 +446,7 @@ export interface CommandResults {
   get_settings: Settings;
   get_system_appearance: SystemAppearance;
   get_tags_for_paths: Record<string, TagEntry[]>;
+  get_thumbnails: Record<string, string>;
   get_view_memory: unknown | null;
   get_volume_key: string;
   hide_cloud_root: CloudRoot[];

@@ -1204,6 +1204,12 @@ export interface TerminalLaunch {
   arguments: string[];
 }
 
+export interface ThumbnailRequest {
+  requestId: string;
+  path: string;
+  size: number;
+}
+
 export interface TrashItem {
   id: string;
   name: string;
