@@ -2,9 +2,12 @@
 
 #include <vips/vips.h>
 
+#include "bmp_decode.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace tervane::media {
@@ -63,7 +66,8 @@ core::Unexpected<core::TervaneError> vips_failure(std::string_view message) {
 core::Result<void> check_pixels(const VipsImage* image) {
     const std::uint64_t pixels = std::uint64_t(vips_image_get_width(image)) *
                                  std::uint64_t(vips_image_get_height(image));
-    if (pixels == 0 || pixels > kMaxDecodedPixels) return core::fail(ErrorCode::InvalidInput, "The image is too large.");
+    if (pixels == 0 || pixels > kMaxDecodedPixels)
+        return core::fail(ErrorCode::InvalidInput, "The image is too large.");
     return {};
 }
 
@@ -136,6 +140,26 @@ int jpeg_shrink(std::uint32_t width, std::uint32_t height, std::uint32_t wanted_
     return shrink;
 }
 
+// A whole small-enough file: a BMP holds at most four bytes a pixel and its headers.
+std::optional<std::string> bmp_file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[2] = {};
+    if (!file.read(head, 2) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+    file.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(file.tellg());
+    if (size > kMaxDecodedPixels * 4 + 4096) return std::nullopt;
+    std::string bytes(size, '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+    return bytes;
+}
+
+core::Result<RgbaImage> fit_rgba(RgbaImage image, std::uint32_t edge) {
+    if (edge == 0 || (image.width == edge && image.height == edge)) return image;
+    const auto [width, height] = fitted_size(image.width, image.height, edge);
+    return resize_exact(image, width, height);
+}
+
 }  // namespace
 
 std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t edge) {
@@ -148,6 +172,10 @@ std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::ui
 }
 
 core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge) {
+    if (auto bmp = bmp_file_bytes(path)) {
+        TRY(auto image, decode_bmp(*bmp));
+        return fit_rgba(std::move(image), edge);
+    }
     start_vips();
     // A source, not a file name: libvips would read "[...]" in a name as load options.
     Ref<VipsSource> source(vips_source_new_from_file(path.c_str()));
@@ -172,6 +200,10 @@ core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t
 }
 
 core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge) {
+    if (is_bmp(bytes)) {
+        TRY(auto image, decode_bmp(bytes));
+        return fit_rgba(std::move(image), edge);
+    }
     start_vips();
     Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
     if (!image) return vips_failure("The image cannot be decoded.");

@@ -72,6 +72,35 @@ TEST(ImageLayer, RefusesPixelBombsAndBlockedOrBrokenFormats) {
     EXPECT_FALSE(decode_image_file((dir.path() / "missing.png").string(), 32));
 }
 
+// A 2 × 2 24-bit BMP, rows bottom-up, each padded to four bytes.
+std::string bmp(std::int32_t width, std::int32_t height, std::string_view pixels) {
+    const auto le32 = [](std::uint32_t value) {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+        return out;
+    };
+    const std::string info = le32(40) + le32(static_cast<std::uint32_t>(width)) +
+                             le32(static_cast<std::uint32_t>(height)) + std::string("\x01\x00\x18\x00", 4) + le32(0) +
+                             le32(static_cast<std::uint32_t>(pixels.size())) + le32(2835) + le32(2835) + le32(0) +
+                             le32(0);
+    return "BM" + le32(static_cast<std::uint32_t>(14 + info.size() + pixels.size())) + le32(0) + le32(54) + info +
+           std::string(pixels);
+}
+
+TEST(ImageLayer, BmpThroughItsOwnLoaderWithTheSizeChecked) {
+    // Blue, green / red, white from the bottom row up, each row padded to eight bytes.
+    const std::string pixels = std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8) +
+                               std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
+    const auto image = decode_image_bytes(bmp(2, 2, pixels), 0).value();
+    EXPECT_EQ(std::pair(image.width, image.height), std::pair(2u, 2u));
+    EXPECT_EQ(std::string(image.pixels.begin(), image.pixels.begin() + 4), std::string("\xff\x00\x00\xff", 4))
+        << "the top row's first pixel is red";
+    EXPECT_EQ(decode_image_bytes(bmp(2, 2, pixels), 64).value().width, 64u);
+    const auto bomb = decode_image_bytes(bmp(60000, -60000, pixels), 64);
+    ASSERT_FALSE(bomb);
+    EXPECT_EQ(bomb.error().message, "The image is too large.");
+}
+
 TEST(ImageLayer, ResizesExactlyAndBlendsSourceOver) {
     const auto resized = resize_exact(solid(4, 2, 100), 8, 8).value();
     EXPECT_EQ(std::pair(resized.width, resized.height), std::pair(8u, 8u));

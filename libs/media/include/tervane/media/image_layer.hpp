@@ -1,7 +1,7 @@
 #pragma once
 // Decoding and resizing images through libvips: only the JPEG, PNG, WebP, TIFF, GIF and HEIF
-// loaders are allowed, and an image declaring more pixels than kMaxDecodedPixels is refused from
-// its header, before any pixel is decoded.
+// loaders are allowed (BMP goes to GdkPixbuf's BMP loader alone), and an image declaring more pixels than
+// kMaxDecodedPixels is refused from its header, before any pixel is decoded.
 
 #include <cstdint>
 #include <string>
@@ -21,7 +21,8 @@ std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::ui
 
 // The image of the file (or of the bytes) fitted into edge × edge with a triangle filter (an
 // image of exactly edge × edge is kept as it is; a smaller one is enlarged; edge 0 keeps every
-// image's own size). JPEG files are shrunk while they load. INVALID_INPUT when no allowed loader reads it or it is too large.
+// image's own size). JPEG files are shrunk while they load. INVALID_INPUT when no allowed loader reads it or it is too
+// large.
 core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge);
 core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge);
 
