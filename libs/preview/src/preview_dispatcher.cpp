@@ -13,6 +13,7 @@
 #include "tervane/metadata/extract.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
 #include "tervane/preview/preview_kind.hpp"
+#include "tervane/preview/svg_preview.hpp"
 #include "tervane/preview/text_preview.hpp"
 
 namespace tervane::preview {
@@ -112,6 +113,7 @@ PreviewSources builtin_preview_sources() {
     sources.handlers.emplace("json", [](HandlerCall call) {
         return preview_json_file(call.path, std::move(call.base), call.options.text_read_limit);
     });
+    sources.handlers.emplace("svg", [](HandlerCall call) { return preview_svg_file(call.path, std::move(call.base)); });
     sources.handlers.emplace("xml", [](HandlerCall call) {
         return preview_xml_file(call.path, std::move(call.base), call.options.text_read_limit);
     });
