@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tervane/media/image_layer.hpp"
-
 namespace tervane::media {
 namespace {
 
@@ -22,12 +20,18 @@ core::Unexpected<core::TervaneError> refused() {
 
 }  // namespace
 
-core::Result<RgbaImage> decode_bmp(std::string_view bytes) {
+core::Result<ImageHeader> bmp_header(std::string_view bytes) {
     if (!is_bmp(bytes)) return refused();
     // BITMAPINFOHEADER: width at 18, height at 22 (negative for top-down rows).
     const std::int64_t width = little_endian_32(bytes, 18);
     const std::int64_t height = std::llabs(little_endian_32(bytes, 22));
-    if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > kMaxDecodedPixels)
+    if (width <= 0 || height <= 0 || width > UINT32_MAX || height > UINT32_MAX) return refused();
+    return ImageHeader{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+}
+
+core::Result<RgbaImage> decode_bmp(std::string_view bytes) {
+    TRY(auto header, bmp_header(bytes));
+    if (std::uint64_t{header.width} * header.height > kMaxDecodedPixels)
         return core::fail(core::ErrorCode::InvalidInput, "The image is too large.");
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("bmp", nullptr);
     if (!loader) return refused();

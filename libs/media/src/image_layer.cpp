@@ -180,7 +180,8 @@ core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t
     // A source, not a file name: libvips would read "[...]" in a name as load options.
     Ref<VipsSource> source(vips_source_new_from_file(path.c_str()));
     if (!source) return vips_failure("The image cannot be opened.");
-    Image header(vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    Image header(vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                            VIPS_FAIL_ON_TRUNCATED, nullptr));
     if (!header) return vips_failure("The image cannot be decoded.");
     TRY_VOID(check_pixels(header.get()));
     const auto width = static_cast<std::uint32_t>(vips_image_get_width(header.get()));
@@ -190,8 +191,8 @@ core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t
     const int shrink = jpeg_shrink(width, height, wanted_width, wanted_height);
     if (edge != 0 && loader && std::strncmp(loader, "VipsForeignLoadJpeg", 19) == 0 && shrink > 1) {
         Ref<VipsSource> again(vips_source_new_from_file(path.c_str()));
-        Image shrunk(again ? vips_image_new_from_source(again.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "shrink",
-                                                        shrink, nullptr)
+        Image shrunk(again ? vips_image_new_from_source(again.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                        VIPS_FAIL_ON_TRUNCATED, "shrink", shrink, nullptr)
                            : nullptr);
         if (!shrunk) return vips_failure("The image cannot be decoded.");
         return fitted(std::move(shrunk), width, height, edge);
@@ -205,12 +206,23 @@ core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t
         return fit_rgba(std::move(image), edge);
     }
     start_vips();
-    Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                           VIPS_FAIL_ON_TRUNCATED, nullptr));
     if (!image) return vips_failure("The image cannot be decoded.");
     TRY_VOID(check_pixels(image.get()));
     const auto width = static_cast<std::uint32_t>(vips_image_get_width(image.get()));
     const auto height = static_cast<std::uint32_t>(vips_image_get_height(image.get()));
     return fitted(std::move(image), width, height, edge);
+}
+
+core::Result<ImageHeader> probe_image_bytes(std::string_view bytes) {
+    if (is_bmp(bytes)) return bmp_header(bytes);
+    start_vips();
+    Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                           VIPS_FAIL_ON_TRUNCATED, nullptr));
+    if (!image) return vips_failure("The image's header cannot be read.");
+    return ImageHeader{static_cast<std::uint32_t>(vips_image_get_width(image.get())),
+                       static_cast<std::uint32_t>(vips_image_get_height(image.get()))};
 }
 
 core::Result<RgbaImage> resize_exact(const RgbaImage& image, std::uint32_t width, std::uint32_t height) {

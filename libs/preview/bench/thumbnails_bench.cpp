@@ -58,6 +58,7 @@ double seconds_over_batches(std::size_t batches, unsigned threads, F&& work) {
     std::atomic<std::size_t> next{0};
     const auto started = Clock::now();
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back([&] {
             for (std::size_t batch; (batch = next++) < batches;) work(batch);
@@ -66,9 +67,7 @@ double seconds_over_batches(std::size_t batches, unsigned threads, F&& work) {
     return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultCount;
     test_support::TempDir dir{"tervane-thumbnails-bench"};
     const auto photos = make_photos(dir.path(), count);
@@ -107,4 +106,15 @@ int main(int argc, char** argv) {
         "(target at most %.1f)\n",
         count, std::size_t{threads}, ours, made.load(), reference, ratio, kTargetRatio);
     return made == count && ratio <= kTargetRatio ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

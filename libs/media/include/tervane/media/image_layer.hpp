@@ -26,6 +26,14 @@ std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::ui
 core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge);
 core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge);
 
+struct ImageHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+// The size an allowed loader reads from the bytes' header; no pixel is decoded. INVALID_INPUT
+// when no allowed loader takes them.
+core::Result<ImageHeader> probe_image_bytes(std::string_view bytes);
+
 // The image resampled to exactly width × height (the aspect ratio not kept), triangle filter.
 core::Result<RgbaImage> resize_exact(const RgbaImage& image, std::uint32_t width, std::uint32_t height);
 
