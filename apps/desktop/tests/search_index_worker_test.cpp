@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "content/metadata_cache.hpp"
+#include "recording_event_sink.hpp"
 #include "search/index_commands.hpp"
 #include "search/index_worker.hpp"
 #include "settings/settings_store.hpp"
@@ -21,31 +21,6 @@ namespace tervane::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingSink final : public EventSink {
-public:
-    void emit(Event event) override {
-        std::function<void(const Event&)> hook;
-        {
-            std::lock_guard lock(mutex_);
-            events_.push_back(event);
-            hook = on_event;
-        }
-        if (hook) hook(event);
-    }
-    std::vector<Event> named(std::string_view name) {
-        std::lock_guard lock(mutex_);
-        std::vector<Event> out;
-        for (const auto& e : events_)
-            if (e.name == name) out.push_back(e);
-        return out;
-    }
-    std::function<void(const Event&)> on_event;
-
-private:
-    std::mutex mutex_;
-    std::vector<Event> events_;
-};
 
 class IndexWorkerTest : public testing::StoreTest {
 protected:
@@ -96,7 +71,7 @@ protected:
     std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(1'700'000'000'000);
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<SearchService> service_;
-    RecordingSink sink_;
+    testing::RecordingSink sink_;
 };
 
 TEST(IndexJobs, WaitingJobsMergeByPathKey) {

@@ -10,6 +10,8 @@
 
 #include "dispatch/thread_spawner.hpp"
 #include "search/index_file_details.hpp"
+#include "search/index_settings.hpp"
+#include "search/index_watcher.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
@@ -230,10 +232,14 @@ IndexStatus build_index_status(SearchService& service) {
 
 void start_search_service(SearchService& service, EventSink& events) {
     service.attach_events(&events);
+    apply_search_settings(service);
     const Settings settings = service.settings() ? service.settings()->snapshot() : default_settings();
     // Without any location the first job would scan nothing and only announce an empty reindex.
-    if (settings.search.index_locations_enabled && !search::list_location_paths(*service.index()).empty())
+    if (settings.search.index_locations_enabled && !search::list_location_paths(*service.index()).empty()) {
+        start_index_watcher(service);
         queue_index_job(service, IndexJob{});
+    }
+    start_index_reconcile(service);
 }
 
 void publish_index_progress(SearchService& service, const IndexProgress& progress) {
