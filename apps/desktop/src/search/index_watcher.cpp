@@ -13,15 +13,10 @@
 #include "tervane/search/changed_path.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
+#include "tervane/search/index_query.hpp"
 
 namespace tervane::desktop {
 namespace {
-
-bool key_within(std::string_view key, std::string_view folder_key) {
-    if (key == folder_key) return true;
-    if (folder_key.ends_with('/')) return key.starts_with(folder_key);
-    return key.size() > folder_key.size() && key.starts_with(folder_key) && key[folder_key.size()] == '/';
-}
 
 // The paths applied, each key once, in the order they were applied.
 class ChangedList {
@@ -51,7 +46,7 @@ struct BatchContext {
 
 const search::IndexLocation* location_of(const BatchContext& batch, const std::string& key) {
     for (const auto& location : batch.locations)
-        if (location.enabled && location.exists && key_within(key, search::index_path_key(location.path)))
+        if (location.enabled && location.exists && search::key_within(key, search::index_path_key(location.path)))
             return &location;
     return nullptr;
 }
@@ -76,7 +71,7 @@ void apply_path(SearchService& service, const BatchContext& batch, const std::st
     const auto* location = location_of(batch, key);
     if (location == nullptr) return;
     for (const auto& skip : batch.skip_keys)
-        if (key_within(key, skip)) return;
+        if (search::key_within(key, skip)) return;
     if (kept_out(path, *location, batch.settings)) return;
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0) {
