@@ -187,11 +187,16 @@ TEST_F(IndexWatcherTest, RemovingAFolderSparesASiblingWhoseNameDiffersAtAWildcar
                                                        "myxdata", "myxdata/b.txt"}));
     EXPECT_EQ(changed_paths(), std::vector<std::vector<std::string>>{{(docs / "my_data").string()}});
 
+    // A link is never followed, even to the root of the file system.
+    fs::create_directory_symlink("/", docs / "to-root");
+    apply_index_changes(*service_, {(docs / "to-root").string()});
+    EXPECT_EQ(indexed(docs).size(), 6u);
+
     // Outside every location, or inside the program's own folders: nothing, and no event.
     location("app");
     fs::create_directories(dirs_.data);
     apply_index_changes(*service_, {(root() / "elsewhere.txt").string(), (dirs_.data / "index.db-wal").string()});
-    EXPECT_EQ(changed_paths().size(), 1u);
+    EXPECT_EQ(changed_paths().size(), 2u);
 }
 
 TEST_F(IndexWatcherTest, LostEventsAndABusyWorkerGiveOneFullJobAndNoWrites) {

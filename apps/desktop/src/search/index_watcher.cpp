@@ -65,7 +65,30 @@ bool kept_out(const std::string& path, const search::IndexLocation& location, co
     return false;
 }
 
-void apply_path(SearchService& service, const BatchContext& batch, const std::string& path, ChangedList& changed) {
+// Files of one batch are written in chunks the size of the scan's batches: one commit per file
+// rewrites the same pages of the table, its indexes and the full-text table every time.
+class FileWrites {
+public:
+    FileWrites(SearchService& service, ChangedList& changed) : service_(service), changed_(changed) {}
+    void add(search::IndexFileRecord record) {
+        records_.push_back(std::move(record));
+        if (records_.size() >= kIndexBatchSize) flush();
+    }
+    void flush() {
+        if (records_.empty()) return;
+        if (search::write_index_batch(*service_.index(), records_, service_.clock()))
+            for (const auto& record : records_) changed_.add(record.path);
+        records_.clear();
+    }
+
+private:
+    SearchService& service_;
+    ChangedList& changed_;
+    std::vector<search::IndexFileRecord> records_;
+};
+
+void apply_path(SearchService& service, const BatchContext& batch, const std::string& path, ChangedList& changed,
+                FileWrites& files) {
     auto& index = *service.index();
     const std::string key = search::index_path_key(path);
     const auto* location = location_of(batch, key);
@@ -73,13 +96,17 @@ void apply_path(SearchService& service, const BatchContext& batch, const std::st
     for (const auto& skip : batch.skip_keys)
         if (search::key_within(key, skip)) return;
     if (kept_out(path, *location, batch.settings)) return;
+    // A link gets no row, as in the full scan, and is never followed: one to "/" inside a location
+    // would have the whole file system rescanned under its name.
     struct stat info{};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) {
+        files.flush();
         changed.add(path);
         (void)search::remove_index_rows_under(index, key);
         return;
     }
     if (S_ISDIR(info.st_mode)) {
+        files.flush();
         auto options = build_scan_options(service, path, location->path, batch.settings);
         auto hooks = batch.hooks;
         hooks.report_progress = [](const search::RootScanProgress&) {};
@@ -91,8 +118,7 @@ void apply_path(SearchService& service, const BatchContext& batch, const std::st
     if (details.hidden) return;
     auto record = search::changed_file_record(path, search::index_path_key(location->path), std::move(details),
                                               batch.hooks, batch.settings.search.content_indexing);
-    if (!record) return;
-    if (search::write_index_batch(index, {std::move(*record)}, service.clock())) changed.add(path);
+    if (record) files.add(std::move(*record));
 }
 
 }  // namespace
@@ -105,7 +131,9 @@ void apply_index_changes(SearchService& service, const std::set<std::string>& pa
         batch.skip_keys.push_back(search::index_path_key(folder));
     set_file_hooks(batch.hooks, service.content(), service.clock());
     ChangedList changed;
-    for (const auto& path : paths) apply_path(service, batch, path, changed);
+    FileWrites files(service, changed);
+    for (const auto& path : paths) apply_path(service, batch, path, changed, files);
+    files.flush();
     if (changed.empty()) return;
     core::json::Value extra = core::json::Value::object();
     extra["paths"] = changed.to_json();
