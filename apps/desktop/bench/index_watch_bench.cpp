@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +75,7 @@ double inotifywait_setup_ms(const fs::path& root) {
     posix_spawn_file_actions_addclose(&actions, err[0]);
     std::vector<std::string> args = {"inotifywait", "-r", "-m", root.string()};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     const auto start = Clock::now();
@@ -102,7 +105,8 @@ double inotifywait_setup_ms(const fs::path& root) {
 std::int64_t file_rows(search::IndexStore& index) {
     auto locked = index.lock();
     auto count = locked->query_text("SELECT COUNT(*) FROM files WHERE kind != 'folder'");
-    return count && *count ? std::stoll(**count) : -1;
+    const std::optional<std::string> text = count ? *count : std::nullopt;
+    return std::stoll(text.value_or("-1"));
 }
 
 int run(std::size_t folders, std::size_t files) {
@@ -153,7 +157,12 @@ int run(std::size_t folders, std::size_t files) {
 }  // namespace tervane::desktop
 
 int main(int argc, char** argv) {
-    const std::size_t folders = argc > 1 ? std::stoul(argv[1]) : 100'000;
-    const std::size_t files = argc > 2 ? std::stoul(argv[2]) : 100'000;
-    return tervane::desktop::run(folders, files);
+    try {
+        const std::size_t folders = argc > 1 ? std::stoul(argv[1]) : 100'000;
+        const std::size_t files = argc > 2 ? std::stoul(argv[2]) : 100'000;
+        return tervane::desktop::run(folders, files);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "index watch benchmark: %s\n", error.what());
+        return 1;
+    }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,31 @@ TEST_F(IndexWatcherTest, LostEventsAndABusyWorkerGiveOneFullJobAndNoWrites) {
     for (int i = 0; i < 300 && updated_of_kind("reindex") < 2; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(updated_of_kind("reindex"), 2u);
     EXPECT_TRUE(changed_paths().empty());
+}
+
+TEST_F(IndexWatcherTest, APolledTreeReportsWhatChangedInFoldersWhoseTimeMoved) {
+    const fs::path tree = root() / "remote";
+    fs::create_directories(tree / "sub");
+    testing::write_file(tree / "sub" / "old.txt", "x");
+    auto source = poll_trees({tree.string()}, 30ms);
+    const auto reported = [&] {
+        std::set<std::string> paths;
+        for (int i = 0; i < 20; ++i) {
+            auto message = source->next(20ms);
+            if (message.type == Received::Type::event)
+                paths.insert(message.event.paths.begin(), message.event.paths.end());
+        }
+        return paths;
+    };
+    EXPECT_TRUE(reported().empty());
+    testing::write_file(tree / "sub" / "new.txt", "n");
+    fs::create_directories(tree / "made" / "inner");
+    fs::remove(tree / "sub" / "old.txt");
+    EXPECT_EQ(reported(), (std::set<std::string>{(tree / "made").string(), (tree / "sub" / "new.txt").string(),
+                                                 (tree / "sub" / "old.txt").string()}));
+    // The folder taken in is polled from then on.
+    testing::write_file(tree / "made" / "inner" / "deep.txt", "d");
+    EXPECT_EQ(reported(), std::set<std::string>{(tree / "made" / "inner" / "deep.txt").string()});
 }
 
 TEST_F(IndexWatcherTest, NothingToWatchLeavesNoThread) {

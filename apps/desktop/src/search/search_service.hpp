@@ -164,7 +164,7 @@ private:
     std::condition_variable reconcile_wake_;
     bool closing_ = false;
     IndexIntervals intervals_;
-    TreeWatchStarter watch_trees_ = watch_trees_with_inotify;
+    TreeWatchStarter watch_trees_ = watch_trees_on_host;
     core::Guarded<std::unique_ptr<IndexWatcherHandle>> watcher_;
 };
 
