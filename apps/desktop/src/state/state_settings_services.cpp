@@ -1,5 +1,6 @@
 #include "state/state_settings_services.hpp"
 
+#include "search/index_settings.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
 #include "state/app_state.hpp"
 #include "tervane/ops/engine.hpp"
@@ -9,6 +10,10 @@ namespace tervane::desktop {
 void StateSettingsServices::set_copy_defaults(bool preserve_timestamps, bool verify_copy) {
     if (auto* engine = state_.services.find<ops::OperationEngine>())
         engine->set_copy_defaults(preserve_timestamps, verify_copy);
+}
+
+void StateSettingsServices::apply_search_settings() {
+    if (auto* search = state_.services.find<SearchService>()) desktop::apply_search_settings(*search);
 }
 
 void StateSettingsServices::clear_shell_menu_cache() {
