@@ -18,5 +18,8 @@ std::pair<std::string, std::string> split_name_extension(std::string_view name);
 // the process id, untested. Nothing is created: the caller creates the item and reports a
 // name taken in between.
 std::filesystem::path unique_child_path(const std::filesystem::path& folder, std::string_view name);
+// The same with the name's stem and extension split by the caller ("x.tar.gz" as "x" and ".tar.gz").
+std::filesystem::path unique_child_path(const std::filesystem::path& folder, std::string_view name,
+                                        const std::pair<std::string, std::string>& parts);
 
 }  // namespace tervane::core
