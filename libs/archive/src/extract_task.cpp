@@ -92,10 +92,11 @@ bool leaves_destination(const ops::FsError& failure) { return failure.number == 
 class Extraction {
 public:
     Extraction(ops::RunContext& context, const ArchiveExtraction& plan, const ArchiveIndex& index,
-               std::string archive_name, fs::path destination)
+               const core::Environment& environment, std::string archive_name, fs::path destination)
         : context_(context),
           plan_(plan),
           index_(index),
+          environment_(environment),
           archive_name_(std::move(archive_name)),
           destination_(std::move(destination)),
           file_system_(*context.control.file_system) {}
@@ -107,8 +108,10 @@ private:
     bool cancel_requested() const { return context_.control.flags->cancel.load(); }
     // None when the relative path would climb out of the destination.
     std::optional<Target> target_of(std::string_view relative) const;
-    ExtractCheck check() {
-        return [this] { return context_.port.checkpoint(); };
+    ExtractRequest request(const ArchiveIndexEntry& row, ByteSink& sink, ExtractProgress progress = {}) {
+        return ExtractRequest{
+            row.path,     plan_.password, sink, std::move(progress), [this] { return context_.port.checkpoint(); },
+            environment_, &cursor_};
     }
 
     // Each takes the target it finally wrote (a kept-both name).
@@ -129,6 +132,9 @@ private:
     ops::RunContext& context_;
     const ArchiveExtraction& plan_;
     const ArchiveIndex& index_;
+    const core::Environment& environment_;
+    // One open archive for all the entries of the run.
+    EntryCursor cursor_;
     std::string archive_name_;
     fs::path destination_;
     FileSystem& file_system_;
@@ -172,11 +178,9 @@ core::Result<std::string> Extraction::stream_to_part(const ArchiveIndexEntry& ro
     }
     const core::UniqueFd fd = std::move(created).value();
     FileSystemSink sink(file_system_, fd.get(), part_path);
-    auto streamed = extract_archive_entry(
-        index_,
-        ExtractRequest{row.path, plan_.password, sink,
-                       [this](std::uint64_t bytes) { context_.port.report_bytes(static_cast<std::int64_t>(bytes)); },
-                       check()});
+    auto streamed = extract_archive_entry(index_, request(row, sink, [this](std::uint64_t bytes) {
+                                              context_.port.report_bytes(static_cast<std::int64_t>(bytes));
+                                          }));
     if (!streamed) {
         drop_part(folder, part, target.full.parent_path());
         if (sink.error()) return core::fail(*sink.error());
@@ -286,7 +290,7 @@ core::Result<void> Extraction::link_entry(const ArchiveIndexEntry& row, const Ta
         text = *row.link_target;
     } else if (row.size <= kMaxLinkTextBytes) {
         BoundedWriter sink(kMaxLinkTextBytes);
-        auto read = extract_archive_entry(index_, ExtractRequest{row.path, plan_.password, sink, {}, check()});
+        auto read = extract_archive_entry(index_, request(row, sink));
         if (!read) {
             if (read.error().code == ErrorCode::Cancelled) return core::fail(std::move(read).error());
             ops::record_item_error(context_, ops::job_error_record(row.path, read.error(), target.full.string()));
@@ -464,7 +468,8 @@ core::Result<void> run_extraction(ops::RunContext& context, ArchiveService& serv
         context.created_paths.push_back(destination.string());
 
     const std::string prefix = location.inner_path.empty() ? std::string() : location.inner_path + "/";
-    Extraction extraction(context, plan, *opened.index, innermost_archive_name(location.chain), destination);
+    Extraction extraction(context, plan, *opened.index, service.environment(), innermost_archive_name(location.chain),
+                          destination);
     for (std::uint64_t number = 0; number < plan.entries.size(); ++number)
         TRY_VOID(extraction.entry(number, plan.entries[number], prefix));
     return {};
