@@ -136,6 +136,8 @@ describe("the item clipboard", () => {
     await clipboard().copy(tabId(), [row("docs/a.txt"), row("docs/sub")]);
     useBrowserStore.getState().patchTab(tabId(), { location: localLocation("/d") });
     await clipboard().paste(tabId());
-    expect(requests()).toEqual([{ kind: "extract", sources: [], archive: folder, entries: ["docs/a.txt", "docs/sub"], destination: "/d", preserveTimestamps: true }]);
+    expect(requests()).toEqual([
+      { kind: "extract", sources: [], archive: folder, entries: ["docs/a.txt", "docs/sub"], destination: "/d", preserveTimestamps: true },
+    ]);
   });
 });
