@@ -158,6 +158,7 @@ core::Result<ops::PlannedJob> Planning::extract(std::shared_ptr<ArchiveService> 
 }
 
 std::string Planning::base_name(const std::vector<std::string>& sources) {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
     if (!absent_or_empty(request_.name)) return std::string(core::trim_blanks(*request_.name));
     if (sources.size() != 1) return std::string(kDefaultArchiveName);
     const auto name = ops::final_name(sources.front());

@@ -34,7 +34,7 @@ fs::path free_archive_path(const fs::path& output) {
 // The part under the first free name; a name taken in between (EEXIST) moves on to the next.
 core::Result<fs::path> commit_archive(ops::FileSystem& file_system, const fs::path& part, const fs::path& output) {
     for (int attempt = 0;; ++attempt) {
-        const fs::path chosen = free_archive_path(output);
+        fs::path chosen = free_archive_path(output);
         auto renamed = ops::rename_without_replacing(file_system, part, chosen);
         if (renamed) return chosen;
         if (renamed.error().number != EEXIST || attempt + 1 == kCommitAttempts)

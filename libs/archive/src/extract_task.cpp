@@ -120,6 +120,9 @@ private:
     core::Result<bool> folder_children(const ArchiveIndexEntry& row, const Target& target);
     core::Result<EntryResult> file_entry(const ArchiveIndexEntry& row, Target& target, std::string_view unsafe);
     core::Result<void> link_entry(const ArchiveIndexEntry& row, const Target& target);
+    // A cancel ends the job; anything else is recorded against the item, which failed.
+    core::Result<EntryResult> entry_failed(const ArchiveIndexEntry& row, const Target& target,
+                                           core::TervaneError error);
     // The entry's bytes into a new part file in the folder; the part's name, or the failure.
     core::Result<std::string> stream_to_part(const ArchiveIndexEntry& row, int folder, const Target& target);
     // The part under the target's name; on a name taken meanwhile the conflict is asked again.
@@ -169,7 +172,7 @@ void Extraction::drop_part(int folder, const std::string& part, const fs::path& 
 
 core::Result<std::string> Extraction::stream_to_part(const ArchiveIndexEntry& row, int folder, const Target& target) {
     const fs::path part_path = ops::part_file_path(target.full, context_.job_id);
-    const std::string part = part_path.filename().string();
+    std::string part = part_path.filename().string();
     context_.port.add_temp_files({part_path.string()});
     auto created = file_system_.create_file_in(folder, part, kExtractedFileMode, part_path);
     if (!created) {
@@ -183,7 +186,7 @@ core::Result<std::string> Extraction::stream_to_part(const ArchiveIndexEntry& ro
                                           }));
     if (!streamed) {
         drop_part(folder, part, target.full.parent_path());
-        if (sink.error()) return core::fail(*sink.error());
+        if (const auto& failed = sink.error()) return core::fail(*failed);
         return core::fail(std::move(streamed).error());
     }
     // A time before 1970 leaves the time of extraction.
@@ -262,17 +265,20 @@ core::Result<EntryResult> Extraction::file_entry(const ArchiveIndexEntry& row, T
     }
     // The existing item stays untouched until the entry stands whole in its part file.
     auto part = stream_to_part(row, folder.get(), target);
-    core::Result<EntryResult> committed = part ? commit_part(row, folder.get(), *part, target, replace)
-                                               : core::fail(std::move(part).error());
-    if (part) {
-        if (committed && *committed == EntryResult::done)
-            context_.port.remove_temp_files({(parent / *part).string()});
-        else
-            drop_part(folder.get(), *part, target.full.parent_path());
-    }
+    if (!part) return entry_failed(row, target, std::move(part).error());
+    auto committed = commit_part(row, folder.get(), *part, target, replace);
+    if (committed && *committed == EntryResult::done)
+        context_.port.remove_temp_files({(parent / *part).string()});
+    else
+        drop_part(folder.get(), *part, target.full.parent_path());
     if (committed) return *committed;
-    if (committed.error().code == ErrorCode::Cancelled) return core::fail(std::move(committed).error());
-    ops::record_item_error(context_, ops::job_error_record(row.path, committed.error(), target.full.string()));
+    return entry_failed(row, target, std::move(committed).error());
+}
+
+core::Result<EntryResult> Extraction::entry_failed(const ArchiveIndexEntry& row, const Target& target,
+                                                   core::TervaneError error) {
+    if (error.code == ErrorCode::Cancelled) return core::fail(std::move(error));
+    ops::record_item_error(context_, ops::job_error_record(row.path, error, target.full.string()));
     return EntryResult::failed;
 }
 

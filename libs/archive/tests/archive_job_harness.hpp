@@ -55,7 +55,7 @@ private:
 class ArchiveJobs : public ::testing::Test {
 protected:
     // The engine on the Linux body, or with these faults in front of it.
-    void start(std::vector<ops::FaultRule> faults = {}) {
+    void start(const std::vector<ops::FaultRule>& faults = {}) {
         file_system_ = faults.empty() ? ops::linux_file_system()
                                       : std::make_shared<ops::FaultFileSystem>(ops::linux_file_system(), faults);
         auto archive_kinds = std::make_shared<ArchiveJobPlanner>(service_, file_system_);

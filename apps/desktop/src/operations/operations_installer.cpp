@@ -17,9 +17,9 @@ namespace tervane::desktop {
 namespace {
 
 std::shared_ptr<ops::OperationPlanner> planner_of(const OperationSeams& seams,
-                                                  std::shared_ptr<ops::FileSystem> file_system,
+                                                  const std::shared_ptr<ops::FileSystem>& file_system,
                                                   const ops::TrashContext& trash,
-                                                  std::shared_ptr<archive::ArchiveService> archive_service) {
+                                                  const std::shared_ptr<archive::ArchiveService>& archive_service) {
     if (seams.planner) return seams.planner;
     auto list_trash = [trash]() -> core::Result<std::vector<ops::TrashItem>> { return ops::list_recycle_bin(trash); };
     // The engine reads archives only through the application's one archive service.
