@@ -87,10 +87,12 @@ private:
 };
 
 // 7zz takes only the gzip layer off a TAR.GZ (it leaves the .tar), so it is timed on the ZIP alone.
-void report(const char* label, double ours, std::optional<double> seven_zip, double bsdtar) {
+void report(const char* label, double cold, double warm, std::optional<double> seven_zip, double bsdtar) {
     const double faster = seven_zip ? std::min(*seven_zip, bsdtar) : bsdtar;
-    std::printf("%-9s tervane %7.2f s   7zz x %7.2f s   bsdtar -xf %7.2f s   ratio to the faster %.2f\n", label, ours,
-                seven_zip.value_or(0), bsdtar, ours / faster);
+    std::printf(
+        "%-9s tervane cold %6.2f s, warm %6.2f s   7zz x %6.2f s   bsdtar -xf %6.2f s   "
+        "ratio to the faster: cold %.2f, warm %.2f\n",
+        label, cold, warm, seven_zip.value_or(0), bsdtar, cold / faster, warm / faster);
 }
 
 int run(std::size_t mebibytes, std::size_t files) {
@@ -112,21 +114,25 @@ int run(std::size_t mebibytes, std::size_t files) {
     fs::remove_all(tree);
 
     ExtractJobs jobs(dir / "session");
+    // One extracted tree on disk at a time.
     const auto fresh = [&](const char* name) {
+        for (const char* used : {"ours", "7zz", "bsdtar"}) fs::remove_all(dir / used);
         const fs::path out = dir / name;
-        fs::remove_all(out);
         fs::create_directories(out);
         return out;
     };
     for (const char* archive : {"a.zip", "a.tar.gz"}) {
         const fs::path path = dir / archive;
+        // Cold: planning reads the archive once for its index before the job reads it again.
+        // Warm: the index is the one the listing already built, as when entries were picked.
+        const double cold = seconds_of([&] { return jobs.extract(path, fresh("ours")); });
         const double ours = seconds_of([&] { return jobs.extract(path, fresh("ours")); });
         std::optional<double> seven_zip;
         if (path.extension() == ".zip")
             seven_zip = seconds_of(
                 [&] { return run_tool({"7zz", "x", "-y", "-o" + fresh("7zz").string(), path.string()}, dir.path()); });
         const double bsdtar = seconds_of([&] { return run_tool({"bsdtar", "-xf", path.string()}, fresh("bsdtar")); });
-        report(archive, ours, seven_zip, bsdtar);
+        report(archive, cold, ours, seven_zip, bsdtar);
     }
     return 0;
 }

@@ -131,6 +131,12 @@ private:
     core::Result<void> swap_into_place(int folder, const std::string& part, const Target& target);
     void drop_part(int folder, const std::string& part, const fs::path& parent);
     std::string free_name(int folder, const Target& target, bool is_folder) const;
+    // The folder at the relative path, made where missing and reached without following a link.
+    FsResult<int> folder_beneath(const fs::path& relative);
+    void forget_folder() {
+        open_relative_.reset();
+        open_folder_ = core::UniqueFd();
+    }
 
     ops::RunContext& context_;
     const ArchiveExtraction& plan_;
@@ -138,6 +144,10 @@ private:
     const core::Environment& environment_;
     // One open archive for all the entries of the run.
     EntryCursor cursor_;
+    // The folder last reached beneath the destination, reused while the entries go there; dropped
+    // whenever an item is set aside, which could move it.
+    std::optional<fs::path> open_relative_;
+    core::UniqueFd open_folder_;
     std::string archive_name_;
     fs::path destination_;
     FileSystem& file_system_;
@@ -156,6 +166,14 @@ std::optional<Target> Extraction::target_of(std::string_view relative) const {
     const fs::path full = destination_ / clean;
     if (!ops::key_path_within(ops::lexical_normalize(full.string()), destination_.string())) return std::nullopt;
     return Target{clean, full};
+}
+
+FsResult<int> Extraction::folder_beneath(const fs::path& relative) {
+    if (open_relative_ == relative) return open_folder_.get();
+    forget_folder();
+    TRY(open_folder_, file_system_.open_folder_beneath(destination_, relative, true));
+    open_relative_ = relative;
+    return open_folder_.get();
 }
 
 std::string Extraction::free_name(int folder, const Target& target, bool is_folder) const {
@@ -245,32 +263,32 @@ core::Result<EntryResult> Extraction::commit_part(const ArchiveIndexEntry& row, 
 core::Result<EntryResult> Extraction::file_entry(const ArchiveIndexEntry& row, Target& target,
                                                  std::string_view unsafe) {
     const fs::path parent = target.full.parent_path();
-    auto opened = file_system_.open_folder_beneath(destination_, target.relative.parent_path(), true);
+    auto opened = folder_beneath(target.relative.parent_path());
     if (!opened) {
         if (!leaves_destination(opened.error())) return mapped(std::move(opened).error(), parent);
         context_.warnings.push_back(warning(unsafe, row.path));
         return EntryResult::skipped;
     }
-    const core::UniqueFd folder = std::move(opened).value();
+    const int folder = *opened;
     bool replace = false;
-    if (file_system_.metadata_in(folder.get(), target.full.filename().string(), target.full)) {
+    if (file_system_.metadata_in(folder, target.full.filename().string(), target.full)) {
         TRY(const ops::ConflictAction action,
             ops::entry_conflict_prompt(context_, display(row), target.full, row.size, false, false));
         if (action == ops::ConflictAction::skip) return EntryResult::skipped;
         replace = action == ops::ConflictAction::replace;
         if (action == ops::ConflictAction::keep_both) {
-            target.full = parent / free_name(folder.get(), target, false);
+            target.full = parent / free_name(folder, target, false);
             target.relative = target.relative.parent_path() / target.full.filename();
         }
     }
     // The existing item stays untouched until the entry stands whole in its part file.
-    auto part = stream_to_part(row, folder.get(), target);
+    auto part = stream_to_part(row, folder, target);
     if (!part) return entry_failed(row, target, std::move(part).error());
-    auto committed = commit_part(row, folder.get(), *part, target, replace);
+    auto committed = commit_part(row, folder, *part, target, replace);
     if (committed && *committed == EntryResult::done)
         context_.port.remove_temp_files({(parent / *part).string()});
     else
-        drop_part(folder.get(), *part, target.full.parent_path());
+        drop_part(folder, *part, target.full.parent_path());
     if (committed) return *committed;
     return entry_failed(row, target, std::move(committed).error());
 }
@@ -399,6 +417,7 @@ core::Result<EntryResult> Extraction::folder_entry(const ArchiveIndexEntry& row,
     };
     bool had_error = false;
     if (replace) {
+        forget_folder();
         // The old item comes back when the folder cannot be extracted whole.
         TRY(had_error, ops::replace_through_backup(context_, target.full, extract_into));
     } else {
@@ -409,6 +428,7 @@ core::Result<EntryResult> Extraction::folder_entry(const ArchiveIndexEntry& row,
 
 core::Result<void> Extraction::entry(std::uint64_t number, const std::string& entry_path, std::string_view prefix) {
     ops::mark_item_active(context_, number);
+    forget_folder();
     if (cancel_requested()) return cancelled();
     const ArchiveIndexEntry* found = find_archive_entry(index_, entry_path);
     // A folder that exists only as the prefix of its rows has no row of its own.
