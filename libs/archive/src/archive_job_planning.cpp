@@ -231,13 +231,14 @@ std::string compress_output_name(std::string_view base_name, CompressFormat form
     return name + std::string(extension);
 }
 
-fs::path unique_archive_path(const fs::path& folder, std::string_view name) {
+fs::path unique_archive_path(const fs::path& folder, std::string_view name, const core::ChildTaken& also_taken) {
     const std::string lower = core::ascii_lower(name);
     if (lower.ends_with(kTarGz) && lower.size() > kTarGz.size())
         return core::unique_child_path(folder, name,
                                        {std::string(name.substr(0, name.size() - kTarGz.size())),
-                                        std::string(name.substr(name.size() - kTarGz.size()))});
-    return core::unique_child_path(folder, name);
+                                        std::string(name.substr(name.size() - kTarGz.size()))},
+                                       also_taken);
+    return core::unique_child_path(folder, name, core::split_name_extension(name), also_taken);
 }
 
 bool selection_needs_password(const std::vector<const ArchiveIndexEntry*>& kept, const ArchiveIndex& index) {

@@ -3,6 +3,7 @@
 // nothing that took the name meanwhile (a dangling link included) is ever replaced.
 
 #include <cerrno>
+#include <set>
 
 #include "tervane/archive/archive_creation.hpp"
 #include "tervane/archive/archive_jobs.hpp"
@@ -25,20 +26,24 @@ core::Unexpected<core::TervaneError> mapped(ops::FsError failure, const fs::path
     return core::fail(core::with_location(std::move(failure.error), path.string()));
 }
 
-fs::path free_archive_path(const fs::path& output) {
+fs::path free_archive_path(const fs::path& output, const core::ChildTaken& also_taken = {}) {
     const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
     const std::string name = output.has_filename() ? output.filename().string() : std::string(kDefaultArchiveFile);
-    return unique_archive_path(folder, name);
+    return unique_archive_path(folder, name, also_taken);
 }
 
-// The part under the first free name; a name taken in between (EEXIST) moves on to the next.
+// The part under the first free name. A name that refuses it (EEXIST: taken in between, or a
+// dangling link, which counts as free but is never replaced) is passed over for the next one.
 core::Result<fs::path> commit_archive(ops::FileSystem& file_system, const fs::path& part, const fs::path& output) {
+    std::set<fs::path> refused;
+    const auto was_refused = [&](const fs::path& candidate) { return refused.contains(candidate); };
     for (int attempt = 0;; ++attempt) {
-        fs::path chosen = free_archive_path(output);
+        fs::path chosen = free_archive_path(output, was_refused);
         auto renamed = ops::rename_without_replacing(file_system, part, chosen);
         if (renamed) return chosen;
         if (renamed.error().number != EEXIST || attempt + 1 == kCommitAttempts)
             return mapped(std::move(renamed).error(), chosen);
+        refused.insert(std::move(chosen));
     }
 }
 

@@ -301,6 +301,19 @@ TEST_F(ArchiveCompressRuns, ANameTakenDuringTheRunGetsTheNextFreeOne) {
     EXPECT_TRUE(journal_->parts().empty());
 }
 
+TEST_F(ArchiveCompressRuns, ADanglingLinkAtTheNameIsNeverReplaced) {
+    start();
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    // Free by the naming rule, so planning picks it; the commit refuses to replace it.
+    fs::create_symlink(dir_ / "nowhere", out / "Archive.zip");
+    const auto job = run(compress(sources(), out));
+    EXPECT_EQ(job.status, JobStatus::completed) << ops::serialize_operation_job(job);
+    EXPECT_EQ(job.destination, (out / "Archive (2).zip").string());
+    EXPECT_EQ(fs::read_symlink(out / "Archive.zip"), dir_ / "nowhere");
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+}
+
 TEST_F(ArchiveCompressRuns, ACancelledCompressLeavesNothingAndRecordsNoError) {
     start({on_parts(ops::FsOp::create, std::nullopt, std::chrono::milliseconds(300))});
     const fs::path out = dir_ / "out";

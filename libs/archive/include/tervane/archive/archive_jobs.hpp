@@ -15,6 +15,7 @@
 #include "tervane/archive/archive_service.hpp"
 #include "tervane/archive/compress_selection.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/core/file_names.hpp"
 #include "tervane/ops/engine_hooks.hpp"
 #include "tervane/ops/file_system.hpp"
 #include "tervane/ops/run_context.hpp"
@@ -53,8 +54,9 @@ struct ArchiveCreation {
 // The base name with the format's extension, replacing one archive ending it already has.
 std::string compress_output_name(std::string_view base_name, CompressFormat format);
 // The folder joined with the name when nothing is there (links followed), else "stem (n)ext",
-// where a ".tar.gz" stays whole.
-std::filesystem::path unique_archive_path(const std::filesystem::path& folder, std::string_view name);
+// where a ".tar.gz" stays whole; candidates are also passed over where `also_taken` says so.
+std::filesystem::path unique_archive_path(const std::filesystem::path& folder, std::string_view name,
+                                          const core::ChildTaken& also_taken = {});
 // A kept row is encrypted, or a kept folder holds an encrypted row.
 bool selection_needs_password(const std::vector<const ArchiveIndexEntry*>& kept, const ArchiveIndex& index);
 
