@@ -90,6 +90,8 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     const std::int64_t pid = options.process_id != 0 ? options.process_id : static_cast<std::int64_t>(::getpid());
     state->archive = archive::new_archive_service(
         archive::archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()), environment);
+    // The engine's planner and its archive jobs share it.
+    state->services.add(state->archive);
 
     install(InstallStage::operations);
     install(InstallStage::last);

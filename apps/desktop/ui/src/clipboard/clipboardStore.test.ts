@@ -122,4 +122,22 @@ describe("the item clipboard", () => {
     await clipboard().paste(tabId());
     expect(requests()).toEqual([{ kind: "extract", sources: [], archive: "/z.zip", entries: ["doc.txt"], destination: "/d", preserveTimestamps: true }]);
   });
+
+  it("sends each archive row's entry path, not the listed folder's location", async () => {
+    const folder = "/z.zip\u001fdocs";
+    const hex = (text: string) => Array.from(new TextEncoder().encode(text), (byte) => byte.toString(16).padStart(2, "0")).join("");
+    useBrowserStore.getState().patchTab(tabId(), { location: { provider: "archive", path: folder, display: "z.zip/docs" } });
+    // Every row of an archive listing carries the listed folder as its location.
+    const row = (inner: string) => ({
+      ...item(`/z.zip/${inner}`),
+      id: `archive-entry:${hex(folder)}|${hex(inner)}`,
+      location: { provider: "archive" as const, path: folder, display: "z.zip/docs" },
+    });
+    await clipboard().copy(tabId(), [row("docs/a.txt"), row("docs/sub")]);
+    useBrowserStore.getState().patchTab(tabId(), { location: localLocation("/d") });
+    await clipboard().paste(tabId());
+    expect(requests()).toEqual([
+      { kind: "extract", sources: [], archive: folder, entries: ["docs/a.txt", "docs/sub"], destination: "/d", preserveTimestamps: true },
+    ]);
+  });
 });

@@ -9,6 +9,7 @@ import { translateCount } from "../i18n/format";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { ClipboardPayload } from "../ipc/transferTypes";
+import { decodeArchiveEntryId } from "../model/archiveEntryId";
 import type { ListingEntry } from "../model/entry";
 import { useBrowserStore } from "../stores/browserStore";
 import { notices } from "../services/notices";
@@ -54,6 +55,11 @@ function archivePayload(internal: string | null): ArchivePayload | null {
   }
 }
 
+/** An archive row's entry path, the second half of its id; its location is the listed folder's. */
+function entryPath(entry: ListingEntry): string {
+  return decodeArchiveEntryId(entry.id)?.inner ?? entry.location.path;
+}
+
 /** The tab's selected entries in list order, else its active entry. */
 export function clipboardSelection(tabId: string): ListingEntry[] {
   const store = useBrowserStore.getState();
@@ -81,7 +87,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     const tab = useBrowserStore.getState().tab(tabId);
     if (!tab || !entries.length) return;
     if (tab.location.provider === "archive") {
-      const internal: ArchivePayload = { mode: "archive", archive: tab.location.path, entries: entries.map((entry) => entry.location.path) };
+      const internal: ArchivePayload = { mode: "archive", archive: tab.location.path, entries: entries.map(entryPath) };
       hold(
         "copy",
         entries.map((entry) => entry.id),
