@@ -8,7 +8,7 @@ import { SORT_KEYS } from "../model/sortEntries";
 import type { BrowserTab } from "../model/tab";
 import { GRID_SPACINGS, GROUP_KEYS, ICON_SIZES, LABEL_POSITIONS, TEXT_SIZES, VIEW_CAPABILITIES, VIEW_MODES, type ViewPrefs } from "../model/viewPrefs";
 import { presetPatch } from "../model/viewPresets";
-import { viewOptions } from "../settings/pages/options";
+import { viewOptions } from "../features/settings";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";

@@ -2,7 +2,7 @@
 // it, disabled with its reason as the tooltip, its shortcut from the preset.
 
 import { runAction, type ActionId } from "../../actions/registry";
-import { activeTarget } from "../../keyboard/targets";
+import { activeTarget } from "../../features/keyboard";
 import type { IconName } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
 import type { BarEntry } from "./barAvailability";

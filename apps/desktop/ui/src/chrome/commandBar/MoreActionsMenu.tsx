@@ -4,13 +4,13 @@
 import { useFeatureActions } from "../../actions/features";
 import { reportActionFailure } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
-import { OperationMenuItems } from "../../operations/OperationMenuItems";
+import { OperationMenuItems } from "../../features/operations";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
 import { ShortcutActionItems } from "../../features/links";
-import { SplitMenuItems, TabWindowItems } from "../../tabs/MoreActionsItems";
+import { SplitMenuItems, TabWindowItems } from "../../features/tabs";
 import { useActiveTab } from "../../views/navigation";
 import { barEntry, useBarFacts } from "./barAvailability";
 import { BarMenuItem } from "./BarMenuItem";

@@ -5,9 +5,9 @@
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { useActionRegistry, useFlag, type ActionId } from "../../actions/registry";
-import { availability, barContext, type AvailabilityContext } from "../../menus/availability";
-import { useOperationsStore } from "../../operations/operationsStore";
-import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../settings/keybindings";
+import { availability, barContext, type AvailabilityContext } from "../../features/menus";
+import { useOperationsStore } from "../../features/operations";
+import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../model/keybindings";
 import { useSettingsStore } from "../../stores/settingsStore";
 
 export interface BarEntry {

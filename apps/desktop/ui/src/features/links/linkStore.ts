@@ -3,7 +3,7 @@
 // new-shortcut dialog, and mending, removing or following a link that needs a question first.
 
 import { create } from "zustand";
-import { announce } from "../../feedback/Announcer";
+import { announce } from "../feedback";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";

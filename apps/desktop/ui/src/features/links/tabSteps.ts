@@ -1,7 +1,7 @@
 // The steps the link actions share once shortcuts exist: reloading the tabs that may show them,
 // waiting until a tab lists them, selecting them and saying how many were made.
 
-import { announce } from "../../feedback/Announcer";
+import { announce } from "../feedback";
 import { translate } from "../../i18n/translate";
 import { translateCount } from "../../i18n/format";
 import { pathsEqual } from "../../model/paths";

@@ -1,0 +1,172 @@
+// The window's clipboard of items: what was copied or cut, kept in step with the system
+// clipboard (which other programs read and write), and pasting as an operation. An archive's
+// entries stay in the page: the system clipboard only ever holds local paths.
+
+import { create } from "zustand";
+import { announce } from "../feedback";
+import { translate } from "../../i18n/translate";
+import { translateCount } from "../../i18n/format";
+import { api } from "../../ipc/api";
+import { normalizeError } from "../../ipc/errors";
+import type { ClipboardPayload } from "../../ipc/transferTypes";
+import type { ListingEntry } from "../../model/entry";
+import { useBrowserStore } from "../../stores/browserStore";
+import { notices } from "../../services/notices";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { startOperation } from "../operations";
+
+type ClipboardMode = "copy" | "cut" | null;
+
+interface ArchivePayload {
+  mode: "archive";
+  archive: string;
+  entries: string[];
+}
+
+interface ClipboardState {
+  mode: ClipboardMode;
+  paths: string[];
+  internal: string | null;
+  hasFiles: boolean;
+  lastSignature: string | null;
+  /** The paths drawn as cut: the clipboard's paths while it holds a cut, else none. */
+  cutSet: ReadonlySet<string>;
+
+  copy: (tabId: string, entries: ListingEntry[]) => Promise<void>;
+  cut: (tabId: string, entries: ListingEntry[]) => Promise<void>;
+  paste: (tabId: string, targetFolder?: string | null, move?: boolean) => Promise<void>;
+  refreshFromOs: (force?: boolean) => Promise<void>;
+  copyNames: (entries: ListingEntry[]) => Promise<void>;
+  clearCut: () => void;
+  clear: () => void;
+}
+
+const EMPTY_SET: ReadonlySet<string> = new Set();
+const signatureOf = (mode: "copy" | "cut", paths: string[]) => `${mode}:${paths.join("\n")}`;
+
+function archivePayload(internal: string | null): ArchivePayload | null {
+  if (!internal) return null;
+  try {
+    const parsed = JSON.parse(internal) as Partial<ArchivePayload>;
+    return parsed.mode === "archive" && typeof parsed.archive === "string" && Array.isArray(parsed.entries) ? (parsed as ArchivePayload) : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The tab's selected entries in list order, else its active entry. */
+export function clipboardSelection(tabId: string): ListingEntry[] {
+  const store = useBrowserStore.getState();
+  const tab = store.tab(tabId);
+  if (!tab) return [];
+  const visible = store.visibleEntries(tabId);
+  if (tab.selection.length) {
+    const chosen = new Set(tab.selection);
+    return visible.filter((entry) => chosen.has(entry.id));
+  }
+  const active = visible.find((entry) => entry.id === tab.activeId);
+  return active ? [active] : [];
+}
+
+const operationOptions = () => {
+  const operations = useSettingsStore.getState().settings?.operations;
+  return { preserveTimestamps: operations?.preserveTimestamps ?? true, verifyCopy: operations?.verifyCopy ?? false };
+};
+
+export const useClipboardStore = create<ClipboardState>((set, get) => {
+  const hold = (mode: ClipboardMode, paths: string[], internal: string | null, signature: string | null) =>
+    set({ mode, paths, internal, hasFiles: paths.length > 0, lastSignature: signature, cutSet: mode === "cut" ? new Set(paths) : EMPTY_SET });
+
+  const place = async (tabId: string, entries: ListingEntry[], mode: "copy" | "cut") => {
+    const tab = useBrowserStore.getState().tab(tabId);
+    if (!tab || !entries.length) return;
+    if (tab.location.provider === "archive") {
+      const internal: ArchivePayload = { mode: "archive", archive: tab.location.path, entries: entries.map((entry) => entry.location.path) };
+      hold(
+        "copy",
+        entries.map((entry) => entry.id),
+        JSON.stringify(internal),
+        null,
+      );
+      announce(translateCount("clipboard.copied", entries.length));
+      return;
+    }
+    const local = entries.filter((entry) => entry.location.provider === "local");
+    if (!local.length) return;
+    const paths = local.map((entry) => entry.id);
+    const internal = JSON.stringify({ mode, paths: local.map((entry) => ({ path: entry.id, kind: entry.kind })) });
+    hold(mode, paths, internal, signatureOf(mode, paths));
+    try {
+      await api.set_clipboard_files({ payload: { paths, cut: mode === "cut", internal } });
+    } catch (error) {
+      notices.getState().pushError(normalizeError(error), translate("clipboard.updateFailed"));
+      return;
+    }
+    announce(translateCount(mode === "cut" ? "clipboard.cut" : "clipboard.copied", paths.length));
+  };
+
+  return {
+    mode: null,
+    paths: [],
+    internal: null,
+    hasFiles: false,
+    lastSignature: null,
+    cutSet: EMPTY_SET,
+
+    copy: (tabId, entries) => place(tabId, entries, "copy"),
+    cut: (tabId, entries) => place(tabId, entries, "cut"),
+
+    refreshFromOs: async (force = false) => {
+      if (archivePayload(get().internal)) return;
+      let payload: ClipboardPayload;
+      try {
+        payload = await api.get_clipboard_files();
+      } catch {
+        return;
+      }
+      const mode = payload.cut ? "cut" : "copy";
+      if (!force && signatureOf(mode, payload.paths) === get().lastSignature) return;
+      const held = payload.paths.length > 0 || Boolean(payload.internal);
+      hold(held ? mode : null, payload.paths, payload.internal ?? null, held ? signatureOf(mode, payload.paths) : null);
+    },
+
+    paste: async (tabId, targetFolder = null, move = false) => {
+      const tab = useBrowserStore.getState().tab(tabId);
+      if (!tab || tab.location.provider !== "local") return;
+      const destination = targetFolder ?? tab.location.path;
+      const archive = archivePayload(get().internal);
+      if (archive) {
+        await startOperation({
+          kind: "extract",
+          sources: [],
+          archive: archive.archive,
+          entries: archive.entries,
+          destination,
+          preserveTimestamps: operationOptions().preserveTimestamps,
+        });
+        return;
+      }
+      await get().refreshFromOs();
+      const { paths, mode } = get();
+      if (!paths.length) return;
+      const moving = mode === "cut" || move;
+      const started = await startOperation({ kind: moving ? "move" : "copy", sources: [...paths], destination, ...operationOptions() });
+      if (!started.job || !moving) return;
+      get().clear();
+      api.set_clipboard_files({ payload: { paths: [], cut: false } }).catch(() => undefined);
+    },
+
+    copyNames: async (entries) => {
+      if (!entries.length) return;
+      await navigator.clipboard?.writeText(entries.map((entry) => entry.name).join("\n")).catch(() => undefined);
+      const title = entries.length === 1 ? translate("clipboard.copiedName") : translateCount("clipboard.copiedNames", entries.length);
+      notices.getState().push({ title, tone: "success", durationMs: 2500, force: true });
+      announce(title);
+    },
+
+    clearCut: () => {
+      if (get().mode === "cut") hold(null, [], null, null);
+    },
+    clear: () => hold(null, [], null, null),
+  };
+});

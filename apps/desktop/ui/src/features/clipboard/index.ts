@@ -1,0 +1,13 @@
+// The clipboard: copy, cut and paste of items, kept in step with the system clipboard.
+
+import type { FeatureModule } from "../../actions/features";
+import { clipboardMessages } from "./messages";
+
+export const clipboardFeature: FeatureModule = {
+  id: "clipboard",
+  messages: clipboardMessages,
+};
+
+export { copySelection, cutSelection } from "./clipboardActions";
+export { useClipboardStore } from "./clipboardStore";
+export { useClipboardSync } from "./useClipboardSync";

@@ -1,0 +1,15 @@
+// Renaming in place and making new items: the rename field, the New menu's items and their store.
+
+import type { FeatureModule } from "../../actions/features";
+import { renameMessages } from "./messages";
+
+export const renameFeature: FeatureModule = {
+  id: "rename",
+  messages: renameMessages,
+};
+
+export { NewItemMenuItems } from "./NewItemMenuItems";
+export { RenameField } from "./RenameField";
+export { renameActiveItem } from "./renameActions";
+export { useRenameStore } from "./renameStore";
+export { useItemNeighbours } from "./useItemNeighbours";

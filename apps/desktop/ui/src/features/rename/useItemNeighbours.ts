@@ -1,0 +1,20 @@
+// Connects the link actions to the item clipboard and inline rename, and the browser state to
+// the links' way of opening a link item.
+
+import { useEffect } from "react";
+import { useClipboardStore } from "../clipboard";
+import { connectLinkNeighbours, openLinkItem } from "../links";
+import { useBrowserStore } from "../../stores/browserStore";
+import { useRenameStore } from "./renameStore";
+
+export function useItemNeighbours(): void {
+  useEffect(
+    () =>
+      connectLinkNeighbours({
+        clipboardPaths: () => useClipboardStore.getState().paths,
+        startRename: (tabId, path) => void useRenameStore.getState().startRename(tabId, path),
+      }),
+    [],
+  );
+  useEffect(() => useBrowserStore.getState().registerLinkOpener(openLinkItem), []);
+}
