@@ -218,7 +218,7 @@ export const settingsMessages = {
       diagnosticsHeading: "Diagnostics",
       diagnosticsHint: "Writes a zip with logs, versions and settings (never file contents) to the app data folder.",
       exportDiagnostics: "Export diagnostics",
-      diagnosticsSummary: "{files} files · {bytes} bytes",
+      diagnosticsSummary: { one: "{count} file · {size}", other: "{count} files · {size}" },
     },
   },
   toolbar: {

@@ -2,6 +2,7 @@
 
 import { useState } from "react";
 import { announce } from "../../feedback";
+import { formatBytes, translateCount } from "../../../i18n/format";
 import { translate } from "../../../i18n/translate";
 import { api } from "../../../ipc/api";
 import { normalizeError } from "../../../ipc/errors";
@@ -70,7 +71,7 @@ function Diagnostics() {
       const result = await api.export_diagnostics_command();
       setPath(result.path);
       announce(
-        `${translate("toasts.diagnostics", { path: result.path })} ${translate("settings.advanced.diagnosticsSummary", { files: result.files, bytes: result.bytes })}`,
+        `${translate("toasts.diagnostics", { path: result.path })} ${translateCount("settings.advanced.diagnosticsSummary", result.files, { size: formatBytes(result.bytes) })}`,
       );
     } catch (error) {
       toastError(error);
