@@ -17,9 +17,6 @@ const LAYERS = [
   "^src/(app|chrome)/|^src/main\\.tsx$",
 ];
 
-// The store rules' known violations (the stores that still read the settings store or act on the
-// browser store) are listed in .dependency-cruiser-known-violations.json, which `npm run lint`
-// ignores; any other fails, and each one mended leaves the list (npx depcruise-baseline).
 // The stores (zustand slices) and the browser store's slice modules, which are one store with it.
 const STORE = "(^src/stores/(?!testFolders)[^/]+|Store|^src/stores/browser/[^/]+)\\.ts$";
 const BROWSER_STORE = "^src/stores/(browserStore|browser/[^/]+)\\.ts$";

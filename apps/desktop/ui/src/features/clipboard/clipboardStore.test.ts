@@ -5,7 +5,8 @@ import { localLocation } from "../../model/locations";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { clipboardSelection, useClipboardStore } from "./clipboardStore";
+import { clipboardSelection, copyEntries, cutEntries, pasteInto } from "./clipboardActions";
+import { useClipboardStore } from "./clipboardStore";
 
 const initialBrowser = useBrowserStore.getState();
 const initialClipboard = useClipboardStore.getState();
@@ -75,7 +76,7 @@ describe("the item clipboard", () => {
   });
 
   it("writes a cut with its own payload, marks the cut items, and a paste moves them and empties the clipboard", async () => {
-    await clipboard().cut(tabId(), [entries[2], entries[1]]);
+    await cutEntries(tabId(), [entries[2], entries[1]]);
     expect(system).toEqual({
       paths: ["/d/sub", "/d/a"],
       cut: true,
@@ -88,7 +89,7 @@ describe("the item clipboard", () => {
       }),
     });
     expect([...clipboard().cutSet]).toEqual(["/d/sub", "/d/a"]);
-    await clipboard().paste(tabId(), "/e");
+    await pasteInto(tabId(), "/e");
     expect(requests()).toEqual([{ kind: "move", sources: ["/d/sub", "/d/a"], destination: "/e", preserveTimestamps: true, verifyCopy: false, entries: [] }]);
     expect(system).toEqual({ paths: [], cut: false });
     expect(clipboard()).toMatchObject({ mode: null, paths: [] });
@@ -97,29 +98,29 @@ describe("the item clipboard", () => {
 
   it("pastes a file list another program put there as a copy into the tab's folder", async () => {
     system = { paths: ["/elsewhere/x.png"], cut: false };
-    await clipboard().paste(tabId());
+    await pasteInto(tabId());
     expect(requests()).toEqual([{ kind: "copy", sources: ["/elsewhere/x.png"], destination: "/d", preserveTimestamps: true, verifyCopy: false, entries: [] }]);
     expect(clipboard().mode).toBe("copy");
   });
 
   it("does nothing with an empty clipboard, and reports a refused write", async () => {
-    await clipboard().paste(tabId());
+    await pasteInto(tabId());
     expect(requests()).toEqual([]);
     host.fail("set_clipboard_files", { code: "INTERNAL", message: "The system clipboard is not available." });
-    await clipboard().copy(tabId(), [entries[0]]);
+    await copyEntries(tabId(), [entries[0]]);
     expect(errors).toEqual(["Could not update the clipboard"]);
   });
 
   it("keeps an archive's entries in the page and extracts them on paste", async () => {
     useBrowserStore.getState().patchTab(tabId(), { location: { provider: "archive", path: "/z.zip", display: "/z.zip" } });
     const inner = { ...item("/z.zip/doc.txt"), location: { provider: "archive" as const, path: "doc.txt", display: "doc.txt" } };
-    await clipboard().copy(tabId(), [inner]);
+    await copyEntries(tabId(), [inner]);
     expect(host.callsOf("set_clipboard_files")).toEqual([]);
     // Reading back leaves the archive payload alone.
     await clipboard().refreshFromOs(true);
     expect(host.callsOf("get_clipboard_files")).toEqual([]);
     useBrowserStore.getState().patchTab(tabId(), { location: localLocation("/d") });
-    await clipboard().paste(tabId());
+    await pasteInto(tabId());
     expect(requests()).toEqual([{ kind: "extract", sources: [], archive: "/z.zip", entries: ["doc.txt"], destination: "/d", preserveTimestamps: true }]);
   });
 });

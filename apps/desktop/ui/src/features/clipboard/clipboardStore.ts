@@ -10,9 +10,9 @@ import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
 import type { ClipboardPayload } from "../../ipc/transferTypes";
 import type { ListingEntry } from "../../model/entry";
-import { useBrowserStore } from "../../stores/browserStore";
+import type { Location } from "../../model/locations";
 import { notices } from "../../services/notices";
-import { useSettingsStore } from "../../stores/settingsStore";
+import { shownSettings } from "../../services/shownSettings";
 import { startOperation } from "../operations";
 
 type ClipboardMode = "copy" | "cut" | null;
@@ -32,9 +32,11 @@ interface ClipboardState {
   /** The paths drawn as cut: the clipboard's paths while it holds a cut, else none. */
   cutSet: ReadonlySet<string>;
 
-  copy: (tabId: string, entries: ListingEntry[]) => Promise<void>;
-  cut: (tabId: string, entries: ListingEntry[]) => Promise<void>;
-  paste: (tabId: string, targetFolder?: string | null, move?: boolean) => Promise<void>;
+  /** Holds the entries of a folder shown at `location`. */
+  copy: (location: Location, entries: ListingEntry[]) => Promise<void>;
+  cut: (location: Location, entries: ListingEntry[]) => Promise<void>;
+  /** Copies (moves, for a cut or when asked) what the clipboard holds into a local folder. */
+  paste: (destination: string, move?: boolean) => Promise<void>;
   refreshFromOs: (force?: boolean) => Promise<void>;
   copyNames: (entries: ListingEntry[]) => Promise<void>;
   clearCut: () => void;
@@ -54,22 +56,8 @@ function archivePayload(internal: string | null): ArchivePayload | null {
   }
 }
 
-/** The tab's selected entries in list order, else its active entry. */
-export function clipboardSelection(tabId: string): ListingEntry[] {
-  const store = useBrowserStore.getState();
-  const tab = store.tab(tabId);
-  if (!tab) return [];
-  const visible = store.visibleEntries(tabId);
-  if (tab.selection.length) {
-    const chosen = new Set(tab.selection);
-    return visible.filter((entry) => chosen.has(entry.id));
-  }
-  const active = visible.find((entry) => entry.id === tab.activeId);
-  return active ? [active] : [];
-}
-
 const operationOptions = () => {
-  const operations = useSettingsStore.getState().settings?.operations;
+  const operations = shownSettings()?.operations;
   return { preserveTimestamps: operations?.preserveTimestamps ?? true, verifyCopy: operations?.verifyCopy ?? false };
 };
 
@@ -77,11 +65,10 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
   const hold = (mode: ClipboardMode, paths: string[], internal: string | null, signature: string | null) =>
     set({ mode, paths, internal, hasFiles: paths.length > 0, lastSignature: signature, cutSet: mode === "cut" ? new Set(paths) : EMPTY_SET });
 
-  const place = async (tabId: string, entries: ListingEntry[], mode: "copy" | "cut") => {
-    const tab = useBrowserStore.getState().tab(tabId);
-    if (!tab || !entries.length) return;
-    if (tab.location.provider === "archive") {
-      const internal: ArchivePayload = { mode: "archive", archive: tab.location.path, entries: entries.map((entry) => entry.location.path) };
+  const place = async (location: Location, entries: ListingEntry[], mode: "copy" | "cut") => {
+    if (!entries.length) return;
+    if (location.provider === "archive") {
+      const internal: ArchivePayload = { mode: "archive", archive: location.path, entries: entries.map((entry) => entry.location.path) };
       hold(
         "copy",
         entries.map((entry) => entry.id),
@@ -113,8 +100,8 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
     lastSignature: null,
     cutSet: EMPTY_SET,
 
-    copy: (tabId, entries) => place(tabId, entries, "copy"),
-    cut: (tabId, entries) => place(tabId, entries, "cut"),
+    copy: (location, entries) => place(location, entries, "copy"),
+    cut: (location, entries) => place(location, entries, "cut"),
 
     refreshFromOs: async (force = false) => {
       if (archivePayload(get().internal)) return;
@@ -130,10 +117,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       hold(held ? mode : null, payload.paths, payload.internal ?? null, held ? signatureOf(mode, payload.paths) : null);
     },
 
-    paste: async (tabId, targetFolder = null, move = false) => {
-      const tab = useBrowserStore.getState().tab(tabId);
-      if (!tab || tab.location.provider !== "local") return;
-      const destination = targetFolder ?? tab.location.path;
+    paste: async (destination, move = false) => {
       const archive = archivePayload(get().internal);
       if (archive) {
         await startOperation({

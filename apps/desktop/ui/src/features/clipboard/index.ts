@@ -8,6 +8,6 @@ export const clipboardFeature: FeatureModule = {
   messages: clipboardMessages,
 };
 
-export { copySelection, cutSelection } from "./clipboardActions";
+export { copySelection, cutSelection, pasteInto } from "./clipboardActions";
 export { useClipboardStore } from "./clipboardStore";
 export { useClipboardSync } from "./useClipboardSync";

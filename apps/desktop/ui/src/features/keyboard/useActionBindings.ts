@@ -6,9 +6,9 @@
 
 import { useEffect } from "react";
 import { useLinkStore } from "../links";
-import { copySelection, cutSelection, useClipboardStore } from "../clipboard";
+import { copySelection, cutSelection, pasteInto, useClipboardStore } from "../clipboard";
 import { useOperationsStore } from "../operations";
-import { renameActiveItem, useRenameStore } from "../rename";
+import { createFolderWithSelection, createNewItem, duplicateSelection, renameActiveItem, useRenameStore } from "../rename";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { splitActions } from "../tabs";
@@ -37,14 +37,14 @@ export function useActionBindings(): void {
       registerFlag("clipboardHasFiles", () => clipboard().paths.length > 0, useClipboardStore.subscribe),
       registerFlag("inRename", () => renames().session !== null, useRenameStore.subscribe),
       registerAction("rename", { run: (target) => renameActiveItem(target.tabId) }),
-      registerAction("newFolder", { run: (target) => renames().createNewItem(target.tabId, "folder") }),
-      registerAction("newTextDocument", { run: (target) => renames().createNewItem(target.tabId, "textDocument") }),
-      registerAction("newFolderWithItems", { run: (target) => renames().createFolderWithSelection(target.tabId) }),
-      registerAction("duplicate", { run: (target) => renames().duplicateSelection(target.tabId) }),
+      registerAction("newFolder", { run: (target) => createNewItem(target.tabId, "folder") }),
+      registerAction("newTextDocument", { run: (target) => createNewItem(target.tabId, "textDocument") }),
+      registerAction("newFolderWithItems", { run: (target) => createFolderWithSelection(target.tabId) }),
+      registerAction("duplicate", { run: (target) => duplicateSelection(target.tabId) }),
       registerAction("copy", { run: (target) => copySelection(target.tabId) }),
       registerAction("cut", { run: (target) => cutSelection(target.tabId) }),
-      registerAction("paste", { run: (target) => clipboard().paste(target.tabId, target.folder ?? null, false) }),
-      registerAction("pasteMove", { run: (target) => clipboard().paste(target.tabId, target.folder ?? null, true) }),
+      registerAction("paste", { run: (target) => pasteInto(target.tabId, target.folder ?? null, false) }),
+      registerAction("pasteMove", { run: (target) => pasteInto(target.tabId, target.folder ?? null, true) }),
       registerAction("makeAlias", { run: (target) => links().makeAlias(target.tabId, target.paths) }),
       registerAction("pasteShortcut", { run: (target) => links().pasteShortcut(target.tabId, target.folder ?? null) }),
       registerAction("showOriginal", {

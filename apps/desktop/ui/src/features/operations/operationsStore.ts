@@ -10,7 +10,7 @@ import { IpcError, normalizeError, type ErrorRecord } from "../../ipc/errors";
 import type { ConflictResolution, ErrorResolution, OperationHistory, OperationJob, OperationRecovery, OperationRequest } from "../../ipc/generated/records";
 import { isMissingCommand } from "../../model/missingCommand";
 import { notices } from "../../services/notices";
-import { useSettingsStore } from "../../stores/settingsStore";
+import { shownSettings } from "../../services/shownSettings";
 import { byCreatedAt, finishedAnnouncement, isFinal, isStaleUpdate } from "./jobRules";
 import { api } from "../../ipc/api";
 import { refreshViewsAfter } from "./refreshViews";
@@ -70,7 +70,7 @@ const showError = (error: unknown, title?: string) => notices.getState().pushErr
 
 /** A confirmation switch of the settings; on while the settings are not loaded. */
 export function confirmationOn(key: "confirmTrash" | "confirmEmptyTrash" | "confirmPermanentDelete"): boolean {
-  return useSettingsStore.getState().settings?.general?.[key] ?? true;
+  return shownSettings()?.general?.[key] ?? true;
 }
 
 type RemovalKind = "delete" | "trash";

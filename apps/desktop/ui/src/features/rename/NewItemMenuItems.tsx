@@ -5,6 +5,7 @@ import { useEffect } from "react";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { DropdownMenu } from "../../ui/Menu";
+import { createFolderWithSelection, createNewItem } from "./renameFlow";
 import { useRenameStore } from "./renameStore";
 
 export function NewItemMenuItems({ tab }: { tab: BrowserTab | undefined }) {
@@ -14,7 +15,7 @@ export function NewItemMenuItems({ tab }: { tab: BrowserTab | undefined }) {
     void useRenameStore.getState().loadTemplates();
   }, []);
   const local = tab?.location.provider === "local";
-  const create = (kind: string) => tab && void useRenameStore.getState().createNewItem(tab.id, kind);
+  const create = (kind: string) => tab && void createNewItem(tab.id, kind);
   return (
     <>
       <DropdownMenu.Item icon="folderPlus" label={translate("newMenu.folder")} shortcut="Ctrl+Shift+N" disabled={!local} onSelect={() => create("folder")} />
@@ -33,7 +34,7 @@ export function NewItemMenuItems({ tab }: { tab: BrowserTab | undefined }) {
         icon="folderPlus"
         label={translate("newMenu.newFolderWithItems")}
         disabled={!local || !tab?.selection.length}
-        onSelect={() => tab && void useRenameStore.getState().createFolderWithSelection(tab.id)}
+        onSelect={() => tab && void createFolderWithSelection(tab.id)}
       />
     </>
   );

@@ -9,6 +9,7 @@ import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { FALLBACK_BOX, inputBox, type Box } from "./inputBox";
 import { stemLength } from "./names";
+import { cancelRename, commitRename, confirmExtensionChange } from "./renameFlow";
 import { useRenameStore, type RenameSession } from "./renameStore";
 
 const REMEASURE_MS = 250;
@@ -75,7 +76,7 @@ function RenameInput({ session }: { session: RenameSession }) {
     if (session.error && !confirm) inputRef.current?.focus({ preventScroll: true });
   }, [session.error, confirm]);
 
-  const commitTyped = useEffectEvent(() => void store().commitRename(value));
+  const commitTyped = useEffectEvent(() => void commitRename(value));
   // A press anywhere else commits, except while busy or asking.
   const armed = !session.busy && !confirm;
   useEffect(() => {
@@ -94,16 +95,16 @@ function RenameInput({ session }: { session: RenameSession }) {
       if (event.nativeEvent.isComposing) return;
       if (event.key === "Enter") {
         event.preventDefault();
-        void store().commitRename(value);
+        void commitRename(value);
       } else if (event.key === "Tab") {
         event.preventDefault();
-        void store().commitRename(value, event.shiftKey ? "prev" : "next");
+        void commitRename(value, event.shiftKey ? "prev" : "next");
       } else if (event.key === "Escape") {
         event.preventDefault();
-        void store().cancelRename();
+        void cancelRename();
       }
     },
-    [store, value],
+    [value],
   );
 
   return createPortal(
@@ -149,7 +150,7 @@ function ExtensionQuestion({ from, to }: { from: string; to: string | null }) {
       footer={
         <>
           <Button onClick={() => store().dismissExtensionConfirm()}>{translate("rename.extension.keep")}</Button>
-          <Button variant="primary" onClick={() => void store().confirmExtensionChange()}>
+          <Button variant="primary" onClick={() => void confirmExtensionChange()}>
             {translate("rename.extension.change")}
           </Button>
         </>

@@ -11,5 +11,6 @@ export const renameFeature: FeatureModule = {
 export { NewItemMenuItems } from "./NewItemMenuItems";
 export { RenameField } from "./RenameField";
 export { renameActiveItem } from "./renameActions";
+export { createFolderWithSelection, createNewItem, duplicateSelection } from "./renameFlow";
 export { useRenameStore } from "./renameStore";
 export { useItemNeighbours } from "./useItemNeighbours";

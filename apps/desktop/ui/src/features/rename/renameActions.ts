@@ -1,7 +1,7 @@
 // Renaming the item the keyboard map and the menus mean.
 
 import { useBrowserStore } from "../../stores/browserStore";
-import { useRenameStore } from "./renameStore";
+import { startRename } from "./renameFlow";
 
 /** Renames the active item, else the first selected one in list order. */
 export function renameActiveItem(tabId: string): boolean {
@@ -10,5 +10,5 @@ export function renameActiveItem(tabId: string): boolean {
   if (!tab) return false;
   const chosen = new Set(tab.selection);
   const target = tab.activeId ?? store.visibleEntries(tabId).find((entry) => chosen.has(entry.id))?.id;
-  return target ? useRenameStore.getState().startRename(tabId, target) : false;
+  return target ? startRename(tabId, target) : false;
 }

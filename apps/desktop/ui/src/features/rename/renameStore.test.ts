@@ -6,6 +6,7 @@ import { useOperationsStore } from "../operations/operationsStore";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { cancelRename, commitRename, confirmExtensionChange, createNewItem, startRename } from "./renameFlow";
 import { useRenameStore } from "./renameStore";
 
 const initialBrowser = useBrowserStore.getState();
@@ -74,37 +75,37 @@ afterEach(() => {
 
 describe("the rename session", () => {
   it("sends nothing for a refused name and keeps the session with its text", async () => {
-    expect(rename().startRename(tabId(), "/d/a.txt")).toBe(true);
-    await rename().commitRename(".secret");
+    expect(startRename(tabId(), "/d/a.txt")).toBe(true);
+    await commitRename(".secret");
     expect(rename().session?.error).toBe("An item with that name already exists here.");
-    await rename().commitRename("x/y");
+    await commitRename("x/y");
     expect(rename().session?.error).toBe("The name contains characters that are not allowed.");
     expect(starts()).toEqual([]);
   });
 
   it("asks before an extension change, and renames once confirmed", async () => {
     host.on("start_operation", () => job("completed", { createdPaths: ["/d/a.md"] }));
-    rename().startRename(tabId(), "/d/a.txt");
-    await rename().commitRename("a.md");
+    startRename(tabId(), "/d/a.txt");
+    await commitRename("a.md");
     expect(rename().confirm).toEqual({ name: "a.md", direction: null });
     expect(starts()).toEqual([]);
-    await rename().confirmExtensionChange();
+    await confirmExtensionChange();
     expect(starts()).toEqual([{ kind: "rename", sources: ["/d/a.txt"], name: "a.md", entries: [] }]);
     expect(rename().session).toBeNull();
   });
 
   it("shows a job's mapped error and keeps the session", async () => {
     host.on("start_operation", () => job("failed", { summary: { errors: [{ path: "/d/a.txt", code: "ALREADY_EXISTS", message: "exists" }] } }));
-    rename().startRename(tabId(), "/d/a.txt");
-    await rename().commitRename("c.txt");
+    startRename(tabId(), "/d/a.txt");
+    await commitRename("c.txt");
     expect(rename().session).toMatchObject({ busy: false, error: "An item with that name already exists here." });
   });
 
   it("after 15 s says the rename is still running and ends the session instead of calling it failed", async () => {
     vi.useFakeTimers();
     host.on("start_operation", () => job("running"));
-    rename().startRename(tabId(), "/d/a.txt");
-    const commit = rename().commitRename("c.txt");
+    startRename(tabId(), "/d/a.txt");
+    const commit = commitRename("c.txt");
     await vi.advanceTimersByTimeAsync(14_000);
     expect(rename().session).toMatchObject({ busy: true, error: null });
     await vi.advanceTimersByTimeAsync(1_500);
@@ -116,15 +117,15 @@ describe("the rename session", () => {
 
   it("goes on with the next visible item after Tab, and ends after the last", async () => {
     host.on("start_operation", () => job("completed"));
-    rename().startRename(tabId(), "/d/a.txt");
-    await rename().commitRename("a.txt", "next");
+    startRename(tabId(), "/d/a.txt");
+    await commitRename("a.txt", "next");
     expect(rename().session?.entryId).toBe("/d/b.txt");
-    await rename().commitRename("b.txt", "next");
+    await commitRename("b.txt", "next");
     expect(rename().session).toBeNull();
   });
 
   it("ends when its tab goes to another folder", async () => {
-    rename().startRename(tabId(), "/d/a.txt");
+    startRename(tabId(), "/d/a.txt");
     await browser().navigate(tabId(), localLocation("/e"));
     expect(rename().session).toBeNull();
   });
@@ -140,11 +141,11 @@ describe("new items", () => {
       listing = [...listing, item(request.name!, "folder")];
       return job("completed", { kind: "create", createdPaths: [`/d/${request.name}`] });
     });
-    await rename().createNewItem(tabId(), "folder");
+    await createNewItem(tabId(), "folder");
     expect(starts()[0]).toEqual({ kind: "create", sources: [], destination: "/d", name: "New folder (2)", template: "folder", entries: [] });
     expect(rename().session).toMatchObject({ entryId: "/d/New folder (2)", isNew: true, createdPath: "/d/New folder (2)" });
     expect(browser().tab(tabId())?.selection).toEqual(["/d/New folder (2)"]);
-    await rename().cancelRename();
+    await cancelRename();
     expect(starts()[1]).toEqual({ kind: "delete", sources: ["/d/New folder (2)"], entries: [] });
   });
 
@@ -153,15 +154,15 @@ describe("new items", () => {
       listing = [...listing, item("New Text Document.txt")];
       return job("completed", { kind: "create", createdPaths: [] });
     });
-    await rename().createNewItem(tabId(), "textDocument");
+    await createNewItem(tabId(), "textDocument");
     expect(rename().session?.entryId).toBe("/d/New Text Document.txt");
-    await rename().cancelRename();
+    await cancelRename();
     expect(starts().map((request) => request.kind)).toEqual(["create"]);
   });
 
   it("reports a failed create and opens no rename", async () => {
     host.on("start_operation", () => job("failed", { summary: { errors: [{ path: "/d", code: "ACCESS_DENIED", message: "Permission denied" }] } }));
-    await rename().createNewItem(tabId(), "folder");
+    await createNewItem(tabId(), "folder");
     expect(errors).toEqual(["Permission denied"]);
     expect(rename().session).toBeNull();
   });

@@ -5,14 +5,14 @@ import { useEffect } from "react";
 import { useClipboardStore } from "../clipboard";
 import { connectLinkNeighbours, openLinkItem } from "../links";
 import { useBrowserStore } from "../../stores/browserStore";
-import { useRenameStore } from "./renameStore";
+import { startRename } from "./renameFlow";
 
 export function useItemNeighbours(): void {
   useEffect(
     () =>
       connectLinkNeighbours({
         clipboardPaths: () => useClipboardStore.getState().paths,
-        startRename: (tabId, path) => void useRenameStore.getState().startRename(tabId, path),
+        startRename: (tabId, path) => void startRename(tabId, path),
       }),
     [],
   );
