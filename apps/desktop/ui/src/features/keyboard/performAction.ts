@@ -1,5 +1,6 @@
 // What each named keyboard action does in the active tab: the browser store's own operations,
-// the undo chain, and the handlers other parts of the window registered.
+// the undo chain, and the handlers other parts of the window registered (which keyboard action
+// runs which of those, the table of built-in actions says).
 
 import { api } from "../../ipc/api";
 import { translate } from "../../i18n/translate";
@@ -7,38 +8,14 @@ import type { KeyboardAction } from "../../model/keybindings";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useUiStore } from "../../stores/uiStore";
+import { actionOfKeys } from "../../actions/builtins";
 import { hasAction, registeredAction, reportActionFailure, runAction, type ActionId } from "../../actions/registry";
 import { activeTarget } from "./targets";
 import { toggleHiddenItems } from "./toggleHidden";
 import { runUndoChain, type UndoSources } from "./undoChain";
 
-/** Actions another part of the window carries out, by the registry id they run under. */
-const REGISTERED: Partial<Record<KeyboardAction, ActionId>> = {
-  splitPane: "splitPane",
-  toggleSplitOrientation: "toggleSplitOrientation",
-  toggleLinkedNavigation: "toggleLinkedNavigation",
-  batchRename: "batchRename",
-  powerTools: "powerTools",
-  copy: "copy",
-  cut: "cut",
-  paste: "paste",
-  pasteMove: "pasteMove",
-  pasteShortcut: "pasteShortcut",
-  makeAlias: "makeAlias",
-  showOriginal: "showOriginal",
-  duplicate: "duplicate",
-  rename: "rename",
-  properties: "properties",
-  redo: "redo",
-  quickLook: "quickLook",
-  delete: "moveToTrash",
-  permanentDelete: "permanentDelete",
-  copyToOtherPane: "copyToOtherPane",
-  moveToOtherPane: "moveToOtherPane",
-};
-
 export function canPerform(action: KeyboardAction): boolean {
-  const id = REGISTERED[action];
+  const id = actionOfKeys(action);
   if (id) return hasAction(id);
   if (action === "undo") return true;
   return action !== "open" && action !== "contextMenu";
@@ -114,7 +91,7 @@ export function performAction(action: KeyboardAction): void {
   }
   if (!target) return;
   const store = useBrowserStore.getState();
-  const registered = REGISTERED[action];
+  const registered = actionOfKeys(action);
   if (registered) {
     runAction(registered, ONE_ITEM.has(action) ? { ...target, paths: activeFirst(target.tabId) } : target);
     return;

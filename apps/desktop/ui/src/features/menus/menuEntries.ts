@@ -4,6 +4,7 @@
 
 import type { ListingEntry } from "../../model/entry";
 import { translate } from "../../i18n/translate";
+import { builtinAction } from "../../actions/builtins";
 import type { ActionId } from "../../actions/registry";
 import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../model/keybindings";
 import { availability, type AvailabilityContext } from "./availability";
@@ -109,28 +110,16 @@ function entryMaker(facts: MenuFacts) {
       },
     ];
   };
-  /** A ruled entry whose work is a registered action: left out while nothing is registered. */
-  const registered = (
-    registryId: ActionId,
-    rule: string,
-    key: string,
-    keyAction?: KeyboardAction,
-    options: { folder?: string; danger?: boolean; shortcut?: string } = {},
-  ) =>
-    facts.has(registryId)
-      ? ruled(
-          rule,
-          key,
-          () =>
-            facts.run.registered(
-              registryId,
-              facts.targets.map((target) => target.id),
-              options.folder,
-            ),
-          keyAction,
-          options,
-        )
-      : [];
+  /**
+   * A ruled entry whose work is a registered action, labelled and keyed by the table of built-in
+   * actions: left out while nothing is registered.
+   */
+  const registered = (id: ActionId, options: { folder?: string; danger?: boolean; shortcut?: string } = {}) => {
+    const { label, keys } = builtinAction(id);
+    if (!facts.has(id) || !label) return [];
+    const targets = facts.targets.map((target) => target.id);
+    return ruled(id, label, () => facts.run.registered(id, targets, options.folder), keys, options);
+  };
   const plain = (id: string, key: string, enabled: boolean, run: () => void): MenuEntry => ({ type: "item", id, label: translate(key), enabled, run });
   return { ruled, registered, plain };
 }
@@ -153,11 +142,11 @@ function pathFormatEntries(formats: readonly (PathFormat | null)[], targets: { p
 function newSubmenu(facts: MenuFacts): MenuEntry[] {
   const local = facts.context.provider === "local" && !facts.context.readOnly;
   const entries: MenuEntry[] = [];
-  const make = (id: ActionId, key: string) => {
-    if (facts.has(id)) entries.push({ type: "item", id, label: translate(key), enabled: local, run: () => facts.run.registered(id, [], facts.folder) });
-  };
-  make("newFolder", "newMenu.folder");
-  make("newTextDocument", "newMenu.textDocument");
+  for (const id of ["newFolder", "newTextDocument"] as const) {
+    const { label } = builtinAction(id);
+    if (facts.has(id) && label)
+      entries.push({ type: "item", id, label: translate(label), enabled: local, run: () => facts.run.registered(id, [], facts.folder) });
+  }
   return entries.length ? [{ type: "submenu", id: "new", label: translate("menuExtra.new"), enabled: local, entries }] : [];
 }
 
@@ -173,16 +162,16 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
   return tidy([
     { type: "heading", label: clicked.name },
     ...ruled("open", "browser.menu.open", () => run.open(clicked), "open"),
-    ...registered("quickLook", "quickLook", "menuExtra.quickLook", "quickLook"),
+    ...registered("quickLook"),
     ...(FOUND_ELSEWHERE.has(context.provider) ? [plain("showInFolder", "browser.menu.reveal", true, () => run.showInFolder(clicked))] : []),
-    ...(isLink(clicked) ? registered("showOriginal", "showOriginal", "browser.menu.showOriginal", "showOriginal") : []),
+    ...(isLink(clicked) ? registered("showOriginal") : []),
     ...(folder ? ruled("openInNewTab", "browser.menu.openInNewTab", () => run.openInNewTab(clicked)) : []),
     ...(folder ? ruled("openInNewWindow", "browser.menu.openInNewWindow", () => run.openInNewWindow(clicked)) : []),
     SEPARATOR,
-    ...(listing && withTargets ? registered("makeAlias", "makeAlias", "browser.menu.makeAlias", "makeAlias") : []),
-    ...registered("cut", "cut", "browser.menu.cut", "cut"),
-    ...registered("copy", "copy", "browser.menu.copy", "copy"),
-    ...registered("paste", "paste", "browser.menu.paste", "paste", { folder: pasteInto }),
+    ...(listing && withTargets ? registered("makeAlias") : []),
+    ...registered("cut"),
+    ...registered("copy"),
+    ...registered("paste", { folder: pasteInto }),
     ...ruled("copyName", "browser.menu.copyName", () => run.copyText(targets.map((target) => target.name).join("\n"))),
     ...ruled("copyPath", "browser.menu.copyPath", () => run.copyPaths(paths), "copyPath"),
     {
@@ -200,23 +189,17 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
       run.toggleFavorite(clicked),
     ),
     SEPARATOR,
-    ...registered("rename", "rename", "browser.menu.rename", "rename"),
-    ...registered("duplicate", "duplicate", "menuExtra.duplicate", "duplicate"),
+    ...registered("rename"),
+    ...registered("duplicate"),
     ...(withTargets
-      ? [
-          ...registered("batchRename", "batchRename", "phase14.batch.open", "batchRename"),
-          ...registered("folderAppearance", "folderAppearance", "phase14.appearance.title"),
-          ...registered("copyTo", "copyTo", "phase14.copyMove.copyTo"),
-          ...registered("moveTo", "moveTo", "phase14.copyMove.moveTo"),
-          ...registered("powerTools", "powerTools", "phase14.tools.open", "powerTools"),
-        ]
+      ? [...registered("batchRename"), ...registered("folderAppearance"), ...registered("copyTo"), ...registered("moveTo"), ...registered("powerTools")]
       : []),
-    ...registered("properties", "properties", "browser.menu.properties", "properties"),
-    ...registered("newFolderWithItems", "newFolderWithItems", "menuExtra.newFolderWithItems", undefined, { folder: facts.folder }),
+    ...registered("properties"),
+    ...registered("newFolderWithItems", { folder: facts.folder }),
     ...newSubmenu(facts),
     SEPARATOR,
-    ...registered("moveToTrash", "moveToTrash", "browser.menu.moveToTrash", "delete"),
-    ...registered("permanentDelete", "permanentDelete", "browser.menu.deletePermanently", "permanentDelete", { danger: true }),
+    ...registered("moveToTrash"),
+    ...registered("permanentDelete", { danger: true }),
     ...featureEntries(facts),
     ...(facts.shellVerbs ? [SEPARATOR, { type: "shellVerbs" } as MenuEntry] : []),
   ]);
@@ -232,10 +215,10 @@ export function backgroundMenu(facts: MenuFacts): MenuEntry[] {
     ...ruled("refresh", "browser.menu.refresh", run.refresh, undefined, { shortcut: "F5" }),
     SEPARATOR,
     ...newSubmenu(facts),
-    ...(local ? registered("newFolderWithItems", "newFolderWithItems", "menuExtra.newFolderWithItems", undefined, { folder: facts.folder }) : []),
+    ...(local ? registered("newFolderWithItems", { folder: facts.folder }) : []),
     SEPARATOR,
-    ...registered("paste", "paste", "browser.menu.paste", "paste", { folder: facts.folder }),
-    ...registered("pasteShortcut", "pasteShortcut", "browser.menu.pasteShortcut", undefined, { folder: facts.folder, shortcut: "Ctrl+Shift+V" }),
+    ...registered("paste", { folder: facts.folder }),
+    ...registered("pasteShortcut", { folder: facts.folder, shortcut: "Ctrl+Shift+V" }),
     ...ruled("copyFolderPath", "browser.menu.copyFolderPath", () => run.copyText(facts.folder)),
     {
       type: "submenu",
@@ -249,7 +232,7 @@ export function backgroundMenu(facts: MenuFacts): MenuEntry[] {
     ...ruled("invertSelection", "browser.menu.invertSelection", run.invertSelection, undefined, { shortcut: "Ctrl+Shift+I" }),
     ...ruled("selectNone", "browser.menu.selectNone", run.selectNone),
     SEPARATOR,
-    ...(local ? registered("properties", "properties", "browser.menu.properties", "properties", { folder: facts.folder }) : []),
+    ...(local ? registered("properties", { folder: facts.folder }) : []),
     ...featureEntries(facts),
     ...(facts.shellVerbs ? [SEPARATOR, { type: "shellVerbs" } as MenuEntry] : []),
   ]);
