@@ -17,20 +17,8 @@ import { parentPath, pathsEqual } from "../../model/paths";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { useDragStore } from "./dragStore";
-import {
-  dropEffect,
-  dropRefusal,
-  isSameOrInside,
-  sameVolume,
-  springDelay,
-  springQualifies,
-  type DraggedItem,
-  type DropEffect,
-  type DropKind,
-  type DropTarget,
-  type Modifiers,
-} from "./dropRules";
+import { useDragStore, type Drag, type Press } from "./dragStore";
+import { dropEffect, dropRefusal, isSameOrInside, sameVolume, springDelay, springQualifies, type DropKind, type DropTarget, type Modifiers } from "./dropRules";
 import { performDrop, warnRefusal } from "./performDrop";
 import { volumeKey } from "./volumeKeys";
 
@@ -49,54 +37,9 @@ export function setItemMenuOpener(opener: ItemMenuOpener | null): void {
   openItemMenu = opener;
 }
 
-interface Press {
-  pointerId: number;
-  button: number;
-  x: number;
-  y: number;
-  tabId: string;
-  entry: ListingEntry;
-  longPressTimer: ReturnType<typeof setTimeout> | null;
-  longPressed: boolean;
-  /** The drag this press started was cancelled: the rest of the press starts nothing and drops nothing. */
-  cancelled: boolean;
-}
-
-interface Spring {
-  tabId: string;
-  historyIndex: number;
-  stack: string[];
-}
-
-interface Drag {
-  generation: number;
-  external: boolean;
-  secondary: boolean;
-  pointerId: number | null;
-  x: number;
-  y: number;
-  modifiers: Modifiers;
-  tabId: string | null;
-  sourceProvider: string;
-  items: DraggedItem[];
-  target: DropTarget | null;
-  targetElement: HTMLElement | null;
-  refusal: string | null;
-  effect: DropEffect;
-  sameVolume: boolean;
-  springTimer: ReturnType<typeof setTimeout> | null;
-  spring: Spring | null;
-  preview: { name: string; isFolder: boolean };
-}
-
-// The pointer session: idle, pressed (a press on an item, not yet moved far), dragging (an
-// internal drag with its press, or an external one without), or a cancelled press waiting for
-// its release. Only `follow()` adds and removes the session's window listeners, from the phase.
-let press: Press | null = null;
-let drag: Drag | null = null;
-let generation = 0;
-let dragOutRunning = false;
-let suppressContextMenu = false;
+// The pointer session, which the drag store owns. Only `follow()` adds and removes the session's
+// window listeners, from the phase.
+const session = () => useDragStore.getState().session;
 
 const browser = () => useBrowserStore.getState();
 const settings = () => useSettingsStore.getState().settings;
@@ -160,7 +103,7 @@ function checkVolumes(current: Drag): void {
   if (!target?.path || !first || current.refusal) return;
   const targetPath = target.path;
   void Promise.all([volumeKey(first), volumeKey(targetPath)]).then(([a, b]) => {
-    if (drag !== current || current.generation !== generation || !sameTarget(current.target, target)) return;
+    if (session().drag !== current || current.generation !== session().generation || !sameTarget(current.target, target)) return;
     current.sameVolume = sameVolume(a, b);
     computeEffect(current);
     showChip(current);
@@ -197,7 +140,7 @@ function restartSpringTimer(current: Drag): void {
   const ownGeneration = current.generation;
   current.springTimer = setTimeout(() => {
     current.springTimer = null;
-    if (drag === current && ownGeneration === generation && sameTarget(current.target, target)) springOpen(current, target);
+    if (session().drag === current && ownGeneration === session().generation && sameTarget(current.target, target)) springOpen(current, target);
   }, springDelay(settings()?.general?.springLoadDelayMs));
 }
 
@@ -261,18 +204,18 @@ function finish(current: Drag): void {
   stopSpringTimer(current);
   springReturn(current);
   markTarget(current, null);
-  drag = null;
-  generation += 1;
+  session().drag = null;
+  session().generation += 1;
   document.body.removeAttribute("data-drag-active");
   useDragStore.setState({ chip: null });
   follow();
 }
 
 function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" | "y" | "modifiers" | "tabId" | "sourceProvider" | "items" | "preview">): Drag {
-  generation += 1;
+  session().generation += 1;
   const current: Drag = {
     ...partial,
-    generation,
+    generation: session().generation,
     target: null,
     targetElement: null,
     refusal: null,
@@ -281,7 +224,7 @@ function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" 
     springTimer: null,
     spring: null,
   };
-  drag = current;
+  session().drag = current;
   document.body.setAttribute("data-drag-active", "true");
   follow();
   evaluate(current);
@@ -289,12 +232,13 @@ function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" 
 }
 
 function onDragKey(event: KeyboardEvent): void {
-  const current = drag;
+  const current = session().drag;
   if (!current) return;
   current.modifiers = { ctrl: event.ctrlKey || event.metaKey, shift: event.shiftKey };
   if (event.type === "keydown" && event.key === "Escape") {
     event.preventDefault();
     event.stopPropagation();
+    const { press } = session();
     if (press && press.pointerId === current.pointerId) press.cancelled = true;
     finish(current);
     return;
@@ -319,8 +263,8 @@ async function dragOut(current: Drag): Promise<void> {
   const paths = current.items.map((item) => item.path);
   const allowMove = current.effect !== "copy";
   finish(current);
-  if (dragOutRunning) return;
-  dragOutRunning = true;
+  if (session().dragOutRunning) return;
+  session().dragOutRunning = true;
   let answer: string;
   try {
     answer = await api.start_drag_out({ paths, allowMove });
@@ -328,7 +272,7 @@ async function dragOut(current: Drag): Promise<void> {
     useNotificationStore.getState().pushError(normalizeError(error), translate("drop.dragOutFailed"));
     return;
   } finally {
-    dragOutRunning = false;
+    session().dragOutRunning = false;
   }
   if (answer === "move") {
     const title = translateCount("drop.movedOut", paths.length);
@@ -419,28 +363,28 @@ function startFromPress(current: Press, event: PointerEvent): void {
 }
 
 function dropPress(): void {
-  const current = press;
-  press = null;
+  const current = session().press;
+  session().press = null;
   if (current?.longPressTimer) clearTimeout(current.longPressTimer);
   follow();
 }
 
 function onPressKey(event: KeyboardEvent): void {
-  if (event.key === "Escape" && press && !drag) dropPress();
+  if (event.key === "Escape" && session().press && !session().drag) dropPress();
 }
 
 function onPointerMove(event: PointerEvent): void {
-  const current = drag;
+  const current = session().drag;
   if (current && current.pointerId === event.pointerId) {
     move(current, event.clientX, event.clientY, { ctrl: event.ctrlKey || event.metaKey, shift: event.shiftKey });
     return;
   }
-  const pending = press;
+  const pending = session().press;
   if (!pending || pending.pointerId !== event.pointerId || pending.cancelled) return;
   if (Math.hypot(event.clientX - pending.x, event.clientY - pending.y) <= START_DISTANCE_PX) return;
   if (pending.longPressTimer) clearTimeout(pending.longPressTimer);
   pending.longPressTimer = null;
-  if (!drag) startFromPress(pending, event);
+  if (!session().drag) startFromPress(pending, event);
 }
 
 /** The click that follows a drag's release is not a click on an item. */
@@ -454,49 +398,52 @@ function swallowNextClick(): void {
 }
 
 function onPointerUp(event: PointerEvent): void {
-  const pending = press;
+  const pending = session().press;
   if (!pending || pending.pointerId !== event.pointerId) return;
   dropPress();
   if (pending.cancelled) {
     swallowNextClick();
     return;
   }
-  const current = drag;
+  const current = session().drag;
   if (current && current.pointerId === event.pointerId) {
     swallowNextClick();
     drop(current, event.clientX, event.clientY);
     return;
   }
   if (pending.longPressed) {
-    suppressContextMenu = true;
+    session().suppressContextMenu = true;
     return;
   }
   if (pending.button === 2) openItemMenu?.(pending.tabId, pending.entry, event.clientX, event.clientY);
 }
 
 function onPointerCancel(event: PointerEvent): void {
-  if (press?.pointerId !== event.pointerId) return;
+  if (session().press?.pointerId !== event.pointerId) return;
   dropPress();
+  const { drag } = session();
   if (drag && drag.pointerId === event.pointerId) finish(drag);
 }
 
 /** For tests: ends a press or a drag left open without dropping, so no listener or timer reaches the next case. */
 export function resetDragSession(): void {
   dropPress();
+  const { drag } = session();
   if (drag) finish(drag);
-  suppressContextMenu = false;
+  session().suppressContextMenu = false;
 }
 
 function onContextMenu(event: MouseEvent): void {
+  const { suppressContextMenu, press, drag } = session();
   if (suppressContextMenu || (press && press.button === 2) || drag || useDragStore.getState().menu) {
-    suppressContextMenu = false;
+    session().suppressContextMenu = false;
     event.preventDefault();
     event.stopPropagation();
   }
 }
 
 function onNativeDragStart(event: DragEvent): void {
-  if (press || drag) event.preventDefault();
+  if (session().press || session().drag) event.preventDefault();
 }
 
 type Listener = [type: string, listener: (event: never) => void];
@@ -521,7 +468,7 @@ function toggle(listeners: Listener[], on: boolean): void {
 
 /** Brings the window listeners in line with the session's phase: a press listens to the pointer, a drag to its keys. */
 function follow(): void {
-  const want = { press: press !== null, drag: drag !== null };
+  const want = { press: session().press !== null, drag: session().drag !== null };
   if (want.press !== attached.press) toggle(PRESS_LISTENERS, want.press);
   if (want.drag !== attached.drag) toggle(DRAG_LISTENERS, want.drag);
   Object.assign(attached, want);
@@ -540,7 +487,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
   if (event.button !== 0 && event.button !== 2) return;
   if ((event.target as HTMLElement).closest(NOT_A_DRAG_START)) return;
   const tab = browser().tab(tabId);
-  if (!tab || !showsDiskFiles(tab.location.provider) || drag) return;
+  if (!tab || !showsDiskFiles(tab.location.provider) || session().drag) return;
   listenOnce();
   dropPress();
   const pending: Press = {
@@ -558,13 +505,13 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
     const element = event.currentTarget as HTMLElement;
     pending.longPressTimer = setTimeout(() => {
       pending.longPressTimer = null;
-      if (drag || press !== pending) return;
+      if (session().drag || session().press !== pending) return;
       pending.longPressed = true;
       const box = element.getBoundingClientRect();
       openItemMenu?.(tabId, entry, box.left + box.width / 2, box.top + box.height / 2);
     }, LONG_PRESS_MS);
   }
-  press = pending;
+  session().press = pending;
   follow();
 }
 
@@ -572,7 +519,7 @@ export function pressItem(event: ReactPointerEvent, tabId: string, entry: Listin
 
 /** Enter and over: start or update the drag of files from another program (positions in CSS px). */
 export function externalDragOver(paths: string[], x: number, y: number): void {
-  const current = drag;
+  const current = session().drag;
   if (current?.external) {
     current.items = paths.map((path) => ({ path, kind: "file" }));
     move(current, x, y, null);
@@ -596,10 +543,11 @@ export function externalDragOver(paths: string[], x: number, y: number): void {
 
 export function externalDrop(paths: string[], x: number, y: number): void {
   externalDragOver(paths, x, y);
-  const current = drag;
+  const current = session().drag;
   if (current?.external) drop(current, x, y);
 }
 
 export function externalDragLeave(): void {
+  const { drag } = session();
   if (drag?.external) finish(drag);
 }
