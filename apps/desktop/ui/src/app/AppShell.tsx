@@ -3,9 +3,6 @@
 
 import { lazy, Suspense } from "react";
 import { Notifications, LoadErrorScreen, LoadingScreen } from "../features/feedback";
-import { useClipboardSync } from "../features/clipboard";
-import { useFileDropFeed } from "../features/dnd";
-import { useItemNeighbours } from "../features/rename";
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { useFeatureOverlays } from "../actions/features";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -24,9 +21,6 @@ export function AppShell() {
   useWindowStart();
   useWindowKeys();
   useActionBindings();
-  useClipboardSync();
-  useFileDropFeed();
-  useItemNeighbours();
   const settings = useSettingsStore((state) => state.settings);
   const appInfo = useSettingsStore((state) => state.appInfo);
   const loadError = useSettingsStore((state) => state.loadError);

@@ -2,14 +2,14 @@
 
 import type { FeatureModule } from "../../actions/features";
 import { DragLayer } from "./DragLayer";
+import { FileDropFeed } from "./FileDropFeed";
 import { dndMessages } from "./messages";
 
 export const dndFeature: FeatureModule = {
   id: "dnd",
   messages: dndMessages,
-  overlays: [DragLayer],
+  overlays: [FileDropFeed, DragLayer],
 };
 
 export { pressItem, setItemMenuOpener } from "./dragEngine";
 export { TRASH_MARKS, currentFolderMarks, dropMarks, segmentMarks, sidebarFolderMarks } from "./dropMarks";
-export { useFileDropFeed } from "./useFileDropFeed";

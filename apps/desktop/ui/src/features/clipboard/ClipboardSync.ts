@@ -6,7 +6,8 @@ import { useClipboardStore } from "./clipboardStore";
 
 const CLIPBOARD_CHANGED_EVENT = "tervane-clipboard-changed";
 
-export function useClipboardSync(): void {
+/** Mounted with the shell among the features' overlays; it draws nothing. */
+export function ClipboardSync(): null {
   useEffect(() => {
     const refresh = () => void useClipboardStore.getState().refreshFromOs();
     window.addEventListener("focus", refresh);
@@ -16,4 +17,5 @@ export function useClipboardSync(): void {
       window.removeEventListener(CLIPBOARD_CHANGED_EVENT, refresh);
     };
   }, []);
+  return null;
 }

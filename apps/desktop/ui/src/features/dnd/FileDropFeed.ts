@@ -27,10 +27,12 @@ function feedFileDrop(feed: FileDropFeed): void {
   else externalDragOver(paths, x, y);
 }
 
-export function useFileDropFeed(): void {
+/** Mounted with the shell among the features' overlays; it draws nothing. */
+export function FileDropFeed(): null {
   useEffect(() => {
     const onFeed = (event: Event) => feedFileDrop((event as CustomEvent<FileDropFeed>).detail);
     window.addEventListener(FILE_DROP_EVENT, onFeed);
     return () => window.removeEventListener(FILE_DROP_EVENT, onFeed);
   }, []);
+  return null;
 }

@@ -7,7 +7,8 @@ import { connectLinkNeighbours, openLinkItem } from "../links";
 import { useBrowserStore } from "../../stores/browserStore";
 import { startRename } from "./renameFlow";
 
-export function useItemNeighbours(): void {
+/** Mounted with the shell among the features' overlays; it draws nothing. */
+export function ItemNeighbours(): null {
   useEffect(
     () =>
       connectLinkNeighbours({
@@ -17,4 +18,5 @@ export function useItemNeighbours(): void {
     [],
   );
   useEffect(() => useBrowserStore.getState().registerLinkOpener(openLinkItem), []);
+  return null;
 }
