@@ -2,17 +2,11 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { registeredAction } from "../../actions/registry";
 import { MockHost } from "../../bridge/mockHost";
-import { addMessages } from "../../i18n/translate";
 import type { FileInfo } from "../../ipc/generated/records";
 import { useUiStore } from "../../stores/uiStore";
 import { renderInPage } from "../../test/render";
-import { linksMessages } from "../links/messages";
 import { modeText, parseMode } from "./fileInfoRows";
 import { GetInfoDialog } from "./GetInfoDialog";
-import { getInfoMessages } from "./messages";
-
-addMessages(getInfoMessages);
-addMessages(linksMessages);
 
 const settled = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../../bridge/mockHost";
 import type { ListingEntry } from "../../model/entry";
 import { localLocation } from "../../model/locations";
-import { announce } from "../../feedback/Announcer";
+import { announce } from "../feedback/Announcer";
 import type { LinkInfo } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
@@ -17,13 +17,8 @@ import { openLinkItem } from "./linkEntries";
 import { useLinkStore } from "./linkStore";
 import { connectLinkNeighbours, linkNeighbours } from "./neighbours";
 import { ShortcutInfoSection } from "./ShortcutInfoSection";
-import { addMessages } from "../../i18n/translate";
-import { linksMessages } from "./messages";
 
-// The feature's messages come with its registration.
-addMessages(linksMessages);
-
-vi.mock(import("../../feedback/Announcer"), async (original) => ({ ...(await original()), announce: vi.fn() }));
+vi.mock(import("../feedback/Announcer"), async (original) => ({ ...(await original()), announce: vi.fn() }));
 
 const initialBrowser = useBrowserStore.getState();
 const initialLinks = useLinkStore.getState();
