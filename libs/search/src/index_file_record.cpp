@@ -17,13 +17,14 @@ constexpr std::string_view kUpdate =
     "UPDATE files SET location_key = ?1, identity_key = ?2, path = ?3, name = ?4, folder = ?5,\n"
     "    folder_key = ?6, kind = ?7, extension = ?8, size = ?9, created_ms = ?10, modified_ms = ?11,\n"
     "    metadata_json = ?12, tags_json = ?13, comment = ?14, hidden = ?15, system = ?16,\n"
-    "    indexed_at = ?17, content_indexed = ?18, content_truncated = ?19, content_text = ?20\n"
-    "WHERE id = ?21";
+    "    indexed_at = ?17, content_indexed = ?18, content_truncated = ?19, content_text = ?20,\n"
+    "    name_fold = ?21\n"
+    "WHERE id = ?22";
 constexpr std::string_view kInsert =
     "INSERT INTO files (location_key, identity_key, path, path_key, name, folder, folder_key, kind,\n"
     "    extension, size, created_ms, modified_ms, metadata_json, tags_json, comment, hidden, system,\n"
-    "    indexed_at, content_indexed, content_truncated, content_text)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)";
+    "    indexed_at, content_indexed, content_truncated, content_text, name_fold)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)";
 constexpr std::string_view kSelectFullTextSource =
     "SELECT name, folder, tags_json, comment, content_text FROM files WHERE id = ?1";
 constexpr std::string_view kDeleteFullText = "DELETE FROM files_fts WHERE rowid = ?1";
@@ -77,18 +78,20 @@ core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileR
     }
     const std::int64_t indexed_at = clock.now_epoch_ms();
     const bool content_indexed = r.content_text.has_value();
+    // Searches order by it through an index, so it is kept beside the name it folds.
+    const std::string name_fold = fold_text(r.name);
     std::int64_t row_id = 0;
     if (id) {
         TRY_VOID(checked(run_cached(db, kUpdate, r.location_key, r.identity_key, r.path, r.name, r.folder, folder_key,
                                     r.kind, r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json,
                                     tags_json, r.comment, r.hidden, r.system, indexed_at, content_indexed,
-                                    r.content_truncated, r.content_text, *id)));
+                                    r.content_truncated, r.content_text, name_fold, *id)));
         row_id = *id;
     } else {
         TRY_VOID(checked(run_cached(db, kInsert, r.location_key, r.identity_key, r.path, path_key, r.name, r.folder,
                                     folder_key, r.kind, r.extension, r.size, r.created_ms, r.modified_ms,
                                     r.metadata_json, tags_json, r.comment, r.hidden, r.system, indexed_at,
-                                    content_indexed, r.content_truncated, r.content_text)));
+                                    content_indexed, r.content_truncated, r.content_text, name_fold)));
         row_id = db.last_insert_rowid();
     }
     refresh_fts_row(db, row_id, fts_available);
