@@ -60,6 +60,21 @@ bool has_text_row(sql::Statement& statement) {
     return true;
 }
 
+// Replaces the full-text entry of a row with the folded texts of its columns; failures leave it
+// missing or stale until the next write.
+void write_fts_entry(sql::Database& db, std::int64_t id, bool replace, std::string_view name, std::string_view folder,
+                     std::string_view tags_json, std::string_view comment, const std::optional<std::string>& content) {
+    std::string tags;
+    if (tags_json != "[]")
+        for (const auto& tag : parse_tags_json(tags_json).value_or(std::vector<std::string>{})) {
+            if (!tags.empty()) tags.push_back(' ');
+            tags += fold_text(tag);
+        }
+    if (replace) (void)run_cached(db, kDeleteFullText, id);
+    (void)run_cached(db, kInsertFullText, id, fold_text(name), fold_text(folder), tags, fold_text(comment),
+                     content ? fold_text(*content) : std::string());
+}
+
 }  // namespace
 
 core::TervaneError index_db_error(const sql::Error& error) { return sql::internal_error(kOperationFailed, error); }
@@ -94,7 +109,10 @@ core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileR
                                     content_indexed, r.content_truncated, r.content_text, name_fold)));
         row_id = db.last_insert_rowid();
     }
-    refresh_fts_row(db, row_id, fts_available);
+    // The entry is made from the values just written, which reading the row back would give
+    // again; a new id has never had an entry (ids are not reused), so there is none to delete.
+    if (fts_available)
+        write_fts_entry(db, row_id, id.has_value(), r.name, r.folder, tags_json, r.comment, r.content_text);
     return row_id;
 }
 
@@ -118,16 +136,9 @@ void refresh_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
         delete_fts_row(db, id, true);
         return;
     }
-    std::string tags;
     auto& row = **source;
-    for (const auto& tag : parse_tags_json(row.column_text(2)).value_or(std::vector<std::string>{})) {
-        if (!tags.empty()) tags.push_back(' ');
-        tags += fold_text(tag);
-    }
-    const std::string name = fold_text(row.column_text(0)), folder = fold_text(row.column_text(1)),
-                      comment = fold_text(row.column_text(3)), content = fold_text(row.column_text(4));
-    (void)run_cached(db, kDeleteFullText, id);
-    (void)run_cached(db, kInsertFullText, id, name, folder, tags, comment, content);
+    write_fts_entry(db, id, true, row.column_text(0), row.column_text(1), row.column_text(2), row.column_text(3),
+                    row.column_optional_text(4));
 }
 
 void delete_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {

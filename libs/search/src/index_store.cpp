@@ -16,6 +16,10 @@ constexpr std::string_view kForeignKeys = "PRAGMA foreign_keys = ON;";
 // A scan writes into every part of a large index and a search reads across it: 64 MiB of pages
 // kept in memory instead of SQLite's 2 MiB spare most of the rereading.
 constexpr std::string_view kPageCache = "PRAGMA cache_size = -65536;";
+// A scan commits a batch every few milliseconds, and each commit rewrites the same index pages
+// into the log; copying the log into the file (with a flush to disk) after every 64 MiB of it
+// rather than every 4 MiB copies each such page once where it was copied many times.
+constexpr std::string_view kCheckpointInterval = "PRAGMA wal_autocheckpoint = 16384;";
 constexpr std::string_view kUnavailableMessage = "Search index database error.";
 constexpr std::string_view kNotSetAside = "the damaged index database could not be set aside";
 constexpr std::string_view kLogTarget = "tervane_search::index_store";
@@ -87,8 +91,10 @@ bool prepare_schema(Database& db, const fs::path& path) {
         auto probe = db.prepare(kFullTextProbe);
         fts_available = probe && probe->step();
     }
+    if (fts_available) log_if_failed(db.execute(kFullTextMerging), "full-text merging", path);
     log_if_failed(db.execute(kForeignKeys), "foreign keys", path);
     log_if_failed(db.execute(kPageCache), "page cache", path);
+    log_if_failed(db.execute(kCheckpointInterval), "checkpoint interval", path);
     // A files table the schema cannot take would fail the steps built on it for the same reason.
     if (log_if_failed(db.execute(kIndexSchema), "schema", path) &&
         log_if_failed(add_name_fold(db), "folded names", path))

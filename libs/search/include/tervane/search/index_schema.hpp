@@ -10,10 +10,18 @@ inline constexpr std::string_view kSchemaVersionKey = "schema_version";
 inline constexpr std::string_view kLocationsInitializedKey = "locations_initialized";
 
 // Created before the other tables; a trigram tokenizer lets any substring of three or more
-// characters match.
+// characters match. Nothing ranks the matches, so the sizes of the columns that ranking reads
+// are not kept (a write less per row).
 inline constexpr std::string_view kCreateFullTextTable =
     "CREATE VIRTUAL TABLE IF NOT EXISTS files_fts USING fts5("
-    "name, folder, tags, comment, content, tokenize='trigram')";
+    "name, folder, tags, comment, content, tokenize='trigram', columnsize=0)";
+
+// Every committed batch adds a small segment to the full-text index, and segments are merged as
+// they gather: merging sixteen at a time instead of four rewrites each entry about half as often
+// during a large scan, for a few more segments to look through per search.
+inline constexpr std::string_view kFullTextMerging =
+    "INSERT INTO files_fts(files_fts, rank) VALUES('automerge', 16);"
+    "INSERT INTO files_fts(files_fts, rank) VALUES('crisismerge', 64);";
 
 // Answers only when the full-text table really works, not merely exists.
 inline constexpr std::string_view kFullTextProbe = "SELECT COUNT(*) FROM files_fts WHERE files_fts MATCH '\"probe\"'";
