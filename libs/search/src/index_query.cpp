@@ -264,8 +264,9 @@ core::Result<IndexQueryResult> evaluate_rows(sql::Database& db, const IndexQuery
     return answer_page(matches, total, request);
 }
 
-// Walking the names in order costs about this many times less per row than reading a row.
-constexpr std::uint64_t kWalkAdvantage = 5;
+// Stepping over an entry of the name index costs about this many times less than reading and
+// answering a row (measured on an index of a million rows).
+constexpr std::uint64_t kWalkAdvantage = 30;
 
 template <class T>
 core::Result<T> checked(sql::Result<T> result) {
@@ -373,8 +374,13 @@ core::Result<std::vector<Match>> read_rows(sql::Database& db, const std::vector<
 
 // The database finds, counts and (by folded name) orders the matches; only the rows that can
 // reach the page are read.
-core::Result<IndexQueryResult> run_exact(sql::Database& db, const IndexQuery& request,
-                                         const detail::ExactCondition& exact) {
+core::Result<std::optional<IndexQueryResult>> run_exact(sql::Database& db, const IndexQuery& request,
+                                                        const detail::ExactCondition& exact) {
+    for (const auto& probe : exact.tag_probes) {
+        TRY(auto tagged,
+            checked(db.query_text("SELECT 1 FROM files_fts WHERE files_fts MATCH ?1 LIMIT 1", "{tags} : " + probe)));
+        if (tagged) return std::nullopt;
+    }
     TRY(auto ids, matching_ids(db, exact));
     const std::uint64_t total = ids.size();
     const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
@@ -396,8 +402,10 @@ core::Result<IndexQueryResult> run_exact(sql::Database& db, const IndexQuery& re
 
 core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQuery& request) {
     auto locked = store.lock();
-    if (auto exact = detail::exact_condition(request, store.fts_available()))
-        return run_exact(locked.db(), request, *exact);
+    if (auto exact = detail::exact_condition(request, store.fts_available())) {
+        TRY(auto answer, run_exact(locked.db(), request, *exact));
+        if (answer) return std::move(*answer);
+    }
     const auto match = request.query && store.fts_available() ? match_text(*request.query) : std::nullopt;
     return evaluate_rows(locked.db(), request, match);
 }

@@ -16,6 +16,16 @@ constexpr std::size_t kMinFullTextTerm = 3;
 constexpr std::string_view kHiddenRows = "SELECT id FROM files WHERE hidden <> 0";
 constexpr std::string_view kSystemRows = "SELECT id FROM files WHERE system <> 0";
 
+// The text as one quoted full-text phrase, its quotes doubled.
+std::string match_phrase(std::string_view folded) {
+    std::string out = "\"";
+    for (char c : folded) {
+        out.push_back(c);
+        if (c == '"') out.push_back('"');
+    }
+    return out + "\"";
+}
+
 // A term reached through AND nodes only narrows by full text, and its full-text hit is exactly
 // the evaluator's answer: the full-text row holds the folded name, folder, tags, comment and
 // content, and the term is folded the same way, so a hit in the name, comment, content or folder
@@ -26,12 +36,33 @@ std::optional<std::string> full_text_term(const QueryNode& node) {
     const std::string folded = fold_text(node.text);
     if (core::code_point_count(folded) < kMinFullTextTerm) return std::nullopt;
     if (core::trim_blanks(folded) != folded || folded.find(' ') != std::string::npos) return std::nullopt;
-    std::string quoted = "\"";
-    for (char c : folded) {
-        quoted.push_back(c);
-        if (c == '"') quoted.push_back('"');
-    }
-    return quoted + "\"";
+    return match_phrase(folded);
+}
+
+// A term under NOT, reached through AND nodes only, left out of the rows that the other terms
+// found by full text (so their entries exist): its full-text hit is also the evaluator's when
+// the term holds no separator, as a hit in the path then lies in the folder or the name.
+std::optional<std::string> full_text_absent_term(const QueryNode& node) {
+    auto quoted = full_text_term(node);
+    if (!quoted || quoted->find_first_of("/\\") != std::string::npos) return std::nullopt;
+    return quoted;
+}
+
+// A phrase is found in the name, comment, tags or content, never in the path, and content:
+// in the content alone; the full text says so with a column filter. Blank phrases are left to
+// the evaluator, as the full-text narrowing drops them.
+struct FullTextPhrase {
+    std::string match;
+    std::optional<std::string> tag_probe;
+};
+
+std::optional<FullTextPhrase> full_text_phrase(const QueryNode& node) {
+    const std::string folded = fold_text(node.text);
+    if (core::code_point_count(folded) < kMinFullTextTerm || core::trim_blanks(folded).empty()) return std::nullopt;
+    if (node.kind == QueryKind::content) return FullTextPhrase{"{content} : " + match_phrase(folded), std::nullopt};
+    if (folded.find(' ') == std::string::npos)
+        return FullTextPhrase{"{name tags comment content} : " + match_phrase(folded), std::nullopt};
+    return FullTextPhrase{"{name comment content} : " + match_phrase(folded), match_phrase(folded)};
 }
 
 // The exclusive upper bound of the keys that begin with `prefix`: its last byte raised by one
@@ -79,9 +110,13 @@ public:
         if (!request_.include_hidden) ids.push_back({fmt::format("f.rowid NOT IN ({})", kHiddenRows), {}});
         if (!request_.include_system) ids.push_back({fmt::format("f.rowid NOT IN ({})", kSystemRows), {}});
         ExactCondition exact;
-        if (!match_terms.empty()) exact.match = fmt::format("{}", fmt::join(match_terms, " AND "));
+        // A term left out is tested on the rows the other terms found, whose entries exist.
+        if (!absent_terms_.empty() && match_terms.empty()) return std::nullopt;
+        if (!match_terms.empty()) exact.match = fmt::format("({})", fmt::join(match_terms, " AND "));
+        for (const auto& absent : absent_terms_) *exact.match += " NOT " + absent;
         exact.row = all_of(std::move(rows));
         exact.id = all_of(std::move(ids));
+        exact.tag_probes = std::move(tag_probes_);
         return exact;
     }
 
@@ -98,6 +133,19 @@ private:
             auto quoted = fts_available_ ? full_text_term(node) : std::nullopt;
             if (!quoted) return false;
             terms.push_back(std::move(*quoted));
+            return true;
+        }
+        if (node.kind == QueryKind::negation && node.children.front().kind == QueryKind::term) {
+            auto quoted = fts_available_ ? full_text_absent_term(node.children.front()) : std::nullopt;
+            if (!quoted) return false;
+            absent_terms_.push_back(std::move(*quoted));
+            return true;
+        }
+        if (node.kind == QueryKind::phrase || node.kind == QueryKind::content) {
+            auto phrase = fts_available_ ? full_text_phrase(node) : std::nullopt;
+            if (!phrase) return false;
+            terms.push_back(std::move(phrase->match));
+            if (phrase->tag_probe) tag_probes_.push_back(std::move(*phrase->tag_probe));
             return true;
         }
         auto condition = translate(node);
@@ -240,6 +288,8 @@ private:
 
     const IndexQuery& request_;
     bool fts_available_;
+    std::vector<std::string> tag_probes_;
+    std::vector<std::string> absent_terms_;
 };
 
 }  // namespace

@@ -26,6 +26,9 @@ struct ExactCondition {
     std::optional<std::string> match;  // MATCH text over files_fts
     std::optional<SqlPart> row;        // over the columns of `files f`
     std::optional<SqlPart> id;         // over the row id alone, so it also serves files_fts
+    // Quoted phrases with blanks, matched above without the tags (whose joined text a phrase
+    // could span): the condition holds only while no row's tags hold one of them.
+    std::vector<std::string> tag_probes;
 };
 
 // Nothing when some part of the query needs the evaluator (a phrase, a short term, a name,

@@ -19,6 +19,9 @@ constexpr std::string_view kPageCache = "PRAGMA cache_size = -65536;";
 // A scan commits a batch every few milliseconds, and each commit rewrites the same index pages
 // into the log; copying the log into the file (with a flush to disk) after every 64 MiB of it
 // rather than every 4 MiB copies each such page once where it was copied many times.
+// A search reads rows and index pages all over a large file; mapping it saves a copy through a
+// system call for every page that is not in the page cache.
+constexpr std::string_view kMemoryMap = "PRAGMA mmap_size = 1073741824;";
 constexpr std::string_view kCheckpointInterval = "PRAGMA wal_autocheckpoint = 16384;";
 constexpr std::string_view kUnavailableMessage = "Search index database error.";
 constexpr std::string_view kNotSetAside = "the damaged index database could not be set aside";
@@ -95,6 +98,7 @@ bool prepare_schema(Database& db, const fs::path& path) {
     log_if_failed(db.execute(kForeignKeys), "foreign keys", path);
     log_if_failed(db.execute(kPageCache), "page cache", path);
     log_if_failed(db.execute(kCheckpointInterval), "checkpoint interval", path);
+    log_if_failed(db.execute(kMemoryMap), "memory map", path);
     // A files table the schema cannot take would fail the steps built on it for the same reason.
     if (log_if_failed(db.execute(kIndexSchema), "schema", path) &&
         log_if_failed(add_name_fold(db), "folded names", path))

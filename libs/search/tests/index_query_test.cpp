@@ -201,6 +201,8 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
         add(p);
     for (int i = 0; i < 30; ++i) add(fmt::format("/t/f/{:02}.txt", (i * 7) % 30));
     add("/t/b", true);
+    add("/t/tagged.txt", false, "an annual report");
+    records_.back().tags = {"Big", "cat"};
     for (std::size_t i = 0; i < records_.size(); ++i) records_[i].size = static_cast<std::int64_t>(i % 4);
     write();
     const auto answer = [&](std::string_view text, std::string_view key, std::string_view dir, std::uint64_t limit,
@@ -217,7 +219,9 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
         for (const auto& item : result.items) out += " " + item.path;
         return out;
     };
-    for (std::string_view query : {"", "kind:file", "txt", "report", "ext:txt NOT size:1"})
+    for (std::string_view query :
+         {"", "kind:file", "txt", "report", "ext:txt NOT size:1", "\"t/b\"", "\"big\"", "\"g c\"", "\"annual report\"",
+          "content:nnual", "txt -report", "txt -zeta -alpha", "-report"})
         for (std::string_view key : {"name", "Name", "size"})
             for (std::string_view dir : {"asc", "DESC"})
                 for (std::uint64_t offset : {0u, 1u, 3u, 40u, 60u})
@@ -228,7 +232,9 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
                     }
     // Equal folded names go by folded path, and rows equal in both keep the order they were written.
     EXPECT_EQ(answer("abc", "name", "desc", 5, 0), "2: /t/Ábc.txt /t/abc.txt");
-    EXPECT_EQ(answer("report", "name", "desc", 3, 0), "3: /t/b/Report.txt /t/a/report.txt /t/A/report.txt");
+    EXPECT_EQ(answer("\"t/b\"", "name", "asc", 5, 0), "0:") << "a phrase is not looked for in the path";
+    EXPECT_EQ(answer("\"g c\"", "name", "asc", 5, 0), "0:") << "nor across two tags";
+    EXPECT_EQ(answer("report.txt", "name", "desc", 3, 0), "3: /t/b/Report.txt /t/a/report.txt /t/A/report.txt");
 }
 
 // An index written before the folded names were kept gains them when it is opened.
