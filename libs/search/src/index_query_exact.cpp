@@ -112,8 +112,11 @@ public:
         ExactCondition exact;
         // A term left out is tested on the rows the other terms found, whose entries exist.
         if (!absent_terms_.empty() && match_terms.empty()) return std::nullopt;
-        if (!match_terms.empty()) exact.match = fmt::format("({})", fmt::join(match_terms, " AND "));
-        for (const auto& absent : absent_terms_) *exact.match += " NOT " + absent;
+        if (!match_terms.empty()) {
+            std::string match = fmt::format("({})", fmt::join(match_terms, " AND "));
+            for (const auto& absent : absent_terms_) match += " NOT " + absent;
+            exact.match = std::move(match);
+        }
         exact.row = all_of(std::move(rows));
         exact.id = all_of(std::move(ids));
         exact.tag_probes = std::move(tag_probes_);
