@@ -11,7 +11,7 @@
 
 #include "content/content_files.hpp"
 #include "content/content_store.hpp"
-#include "file_info/file_info.hpp"
+#include "content/get_info.hpp"
 #include "tervane/testing/reference_tool.hpp"
 #include "tervane/testing/temp_dir.hpp"
 

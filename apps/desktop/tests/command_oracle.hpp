@@ -283,6 +283,7 @@ inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_set
 inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] = {
     {"open_system_file_manager", "System file manager"},
     {"extract_metadata", "Metadata extraction"},
+    {"get_file_info", "Get Info"},
     {"list_archive_directory", "Archive listing"},
     {"secure_delete_paths", "Secure delete"},
     {"split_file", "Split file"},

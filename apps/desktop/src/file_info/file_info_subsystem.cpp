@@ -1,13 +1,9 @@
 #include "file_info/file_info_subsystem.hpp"
 
-#include "content/content_injected.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "dispatch/strand_key.hpp"
 #include "file_info/desktop_ini_icon.hpp"
 #include "file_info/file_attributes.hpp"
-#include "file_info/file_info.hpp"
-#include "operations/operations_injected.hpp"
-#include "settings/settings_injected.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -18,8 +14,6 @@ constexpr StrandKey kDesktopIniStrand{"desktop.ini files"};
 
 std::span<const CommandEntry> file_info_command_rows() {
     static const CommandEntry rows[] = {
-        // A failed task keeps the runtime's text as detail.
-        {"get_file_info", CommandKind::async, adapt(get_file_info, "paths"), nullptr, kGetInfoLabel},
         {"update_file_attributes", CommandKind::blocking, adapt(update_file_attributes, "path", "patch")},
         {"apply_desktop_ini_icon", CommandKind::blocking, adapt(apply_desktop_ini_icon, "folder", "iconPath"),
          &kDesktopIniStrand},

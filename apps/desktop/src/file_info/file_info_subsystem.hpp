@@ -1,5 +1,6 @@
 #pragma once
-// The file-information subsystem: Get Info, file attributes and the desktop.ini folder icon.
+// The file-information subsystem: file attributes and the desktop.ini folder icon. Its handlers
+// take no services.
 
 #include "dispatch/subsystem.hpp"
 

@@ -8,7 +8,6 @@
 #include "tervane/core/guarded.hpp"
 
 namespace tervane::ops {
-class FileSystem;
 class OperationEngine;
 struct TrashContext;
 }  // namespace tervane::ops
@@ -28,15 +27,11 @@ TERVANE_INJECTED(OperationRecoverySlot, OperationRecoverySlot);
 TERVANE_INJECTED(OperationJournalDatabase, OperationJournalDatabase);
 // The user's Trash as planning and the jobs read it.
 TERVANE_INJECTED(ops::TrashContext, const ops::TrashContext);
-// The engine's file system, for the other tools that read or change trees (a test's fault body
-// reaches them too).
-TERVANE_INJECTED(ops::FileSystem, ops::FileSystem);
 
 // Planning stats the sources and undo lists the Trash; job control touches neither.
 TERVANE_REACHES(ops::OperationEngine, Reach::disk);
 TERVANE_REACHES(OperationJournalDatabase, Reach::disk);
 TERVANE_REACHES(ops::TrashContext, Reach::disk);
-TERVANE_REACHES(ops::FileSystem, Reach::disk);
 // Jobs are queued, undone and removed in arrival order.
 inline constexpr StrandKey kOperationsStrand{"operations"};
 

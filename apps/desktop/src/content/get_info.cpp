@@ -1,4 +1,4 @@
-#include "file_info/file_info.hpp"
+#include "content/get_info.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include "content/content_lookups.hpp"
 #include "content/metadata_cache.hpp"
 #include "content/portable_streams.hpp"
-#include "file_info/folder_totals.hpp"
+#include "content/folder_totals.hpp"
 #include "settings/settings_store.hpp"
 #include "shell_integration/link_files.hpp"
 #include "tervane/core/io_error.hpp"

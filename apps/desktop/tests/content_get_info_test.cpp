@@ -6,8 +6,8 @@
 
 #include "content/portable_streams.hpp"
 #include "content_fixture.hpp"
-#include "file_info/file_info.hpp"
-#include "file_info/folder_totals.hpp"
+#include "content/get_info.hpp"
+#include "content/folder_totals.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 

@@ -1,4 +1,4 @@
-#include "file_info/folder_totals.hpp"
+#include "content/folder_totals.hpp"
 
 #include <limits>
 #include <vector>
