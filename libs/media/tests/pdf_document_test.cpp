@@ -86,7 +86,7 @@ TEST_F(PdfDocumentTest, ReadsTheStructuresOfRealFiles) {
     const std::string mentions = text_pdf(2, {"(/Encrypt)", "Page2"});
     // Page 2's content replaced and a fourth object added by an update.
     const std::string updated = incremental_update(
-        three, 8, {{6, stream_object("BT /F1 24 Tf 72 400 Td (Updated) Tj ET")}, {7, "<< /Producer (x) >>"}});
+        three, 11, {{7, stream_object("BT /F1 24 Tf 72 400 Td (Updated) Tj ET")}, {10, "<< /Producer (x) >>"}});
     struct Case {
         std::string name;
         std::string bytes;
