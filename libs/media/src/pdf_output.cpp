@@ -18,7 +18,8 @@ using core::ErrorCode;
 
 constexpr std::size_t kSinkChunk = 1 << 20;
 
-// Gathers libqpdf's many small writes into chunks for the sink; a sink failure stops the writer.
+// Gathers libqpdf's many small writes into chunks for the sink. libqpdf finishes pipelines in
+// destructors, where nothing may throw: a sink failure is kept, and what follows is dropped.
 class SinkPipeline final : public Pipeline {
 public:
     explicit SinkPipeline(const PdfSink& sink) : Pipeline("tervane-output", nullptr), sink_(sink) {
@@ -35,6 +36,7 @@ public:
     }
     void finish() override { flush(); }
     std::uint64_t written() const { return written_; }
+    const std::optional<core::TervaneError>& failure() const { return failure_; }
 
 private:
     void flush() {
@@ -43,11 +45,16 @@ private:
         buffer_.clear();
     }
     void pass(std::span<const char> bytes) {
-        if (auto done = sink_(bytes); !done) throw PdfStepFailure{std::move(done).error()};
+        if (failure_) return;
+        if (auto done = sink_(bytes); !done) {
+            failure_ = std::move(done).error();
+            return;
+        }
         written_ += bytes.size();
     }
 
     const PdfSink& sink_;
+    std::optional<core::TervaneError> failure_;
     std::vector<char> buffer_;
     std::uint64_t written_ = 0;
 };
@@ -89,6 +96,7 @@ core::Result<std::uint64_t> write_qpdf(QPDF& qpdf, const PdfSink& sink) {
         writer.setMinimumPDFVersion("1.4");
         writer.setDeterministicID(true);
         writer.write();
+        if (pipeline.failure()) return core::fail(*pipeline.failure());
         return pipeline.written();
     });
 }

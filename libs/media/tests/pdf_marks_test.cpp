@@ -4,12 +4,14 @@
 
 #include "tervane/media/pdf_marks.hpp"
 
+#include <cerrno>
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "pdf_fixtures.hpp"
 #include "tervane/core/clock.hpp"
+#include "tervane/ops/fault_file_system.hpp"
 #include "tervane/power/undo_actions.hpp"
 
 namespace tervane::media {
@@ -160,6 +162,16 @@ TEST_F(PdfMarksTest, OutputsAndTheirUndo) {
     ASSERT_EQ(replaced->undo_ids.size(), 1u);
     EXPECT_TRUE(power::undo_power_action(store(), replaced->undo_ids[0]));
     EXPECT_EQ(test_support::read_file(input), before);
+}
+
+TEST_F(PdfMarksTest, AFailedWriteLeavesNothing) {
+    const std::string input = put("a.pdf", text_pdf(2));
+    file_system = std::make_shared<ops::FaultFileSystem>(
+        file_system, std::vector{ops::FaultRule{ops::FsOp::data, "*/.tervane-a-marked.pdf-*", ENOSPC, {}, {}}});
+    auto marked = mark_pdf_document(store(), request(input, "x"));
+    ASSERT_FALSE(marked);
+    EXPECT_EQ(marked.error().code, ErrorCode::DiskFull);
+    for (const auto& entry : fs::directory_iterator(dir.path())) EXPECT_EQ(entry.path().filename(), "a.pdf");
 }
 
 TEST(PdfMarkText, EscapesAndEncodes) {
