@@ -46,7 +46,8 @@ TEST_F(PdfInvoke, CountMergeSplitAndMark) {
     EXPECT_EQ(call(tool, "pdf_page_count", {{"path", root().string()}})["reject"]["code"], "INVALID_INPUT");
 
     const json::Value merged = call(
-        tool, "merge_pdfs", {{"request", {{"inputPaths", {a, b}}, {"outputPath", (root() / "work" / "m.pdf").string()}}}});
+        tool, "merge_pdfs",
+        {{"request", {{"inputPaths", {a, b}}, {"outputPath", (root() / "work" / "m.pdf").string()}}}});
     ASSERT_TRUE(merged.contains("resolve")) << json::to_compact(merged);
     EXPECT_EQ(merged["resolve"]["pages"], 5);
     EXPECT_FALSE(merged["resolve"].contains("undoIds"));
@@ -55,14 +56,14 @@ TEST_F(PdfInvoke, CountMergeSplitAndMark) {
     // `replace` is required by split, optional for extract.
     EXPECT_EQ(call(tool, "split_pdf", {{"request", {{"inputPath", a}, {"outputDir", ""}}}})["reject"],
               "invalid args `request` for command `split_pdf`: missing field `replace`");
-    const json::Value split =
-        call(tool, "split_pdf", {{"request", {{"inputPath", a}, {"outputDir", ""}, {"replace", false}}}});
+    const json::Value split = call(tool, "split_pdf",
+                                   {{"request", {{"inputPath", a}, {"outputDir", ""}, {"replace", false}}}});
     ASSERT_TRUE(split.contains("resolve")) << json::to_compact(split);
     EXPECT_EQ(split["resolve"]["paths"].size(), 3u);
     EXPECT_EQ(split["resolve"]["undoIds"].size(), 1u);
 
-    const json::Value marked =
-        call(tool, "mark_pdf", {{"request", {{"inputPath", a}, {"text", "COPY"}, {"pageNumbers", true}}}});
+    const json::Value marked = call(tool, "mark_pdf",
+                                    {{"request", {{"inputPath", a}, {"text", "COPY"}, {"pageNumbers", true}}}});
     ASSERT_TRUE(marked.contains("resolve")) << json::to_compact(marked);
     EXPECT_EQ(marked["resolve"]["paths"][0], (root() / "work" / "a-marked.pdf").string());
     const json::Value listed = call(tool, "list_power_undo", json::Value::object());

@@ -45,8 +45,10 @@ int run(int argc, char** argv) {
     const auto folder = bench_work_folder(argc, argv, "tervane-pdf-merge-bench");
     if (!folder) return 1;
     std::vector<std::string> inputs;
+    inputs.reserve(kFiles);
     for (int f = 0; f < kFiles; ++f) {
         std::vector<std::string> labels;
+        labels.reserve(kPages);
         for (int p = 0; p < kPages; ++p) labels.push_back(page_label(f, p) + std::string(1500, 'x'));
         inputs.push_back((*folder / fmt::format("in-{:02}.pdf", f)).string());
         tervane::test_support::write_file(inputs.back(), tervane::test_support::text_pdf(kPages, labels));
@@ -62,10 +64,13 @@ int run(int argc, char** argv) {
 
     std::vector<double> ours_times;
     std::vector<double> qpdf_times;
+    ours_times.reserve(kRounds);
+    qpdf_times.reserve(kRounds);
     for (int round = 0; round < kRounds; ++round) {
         fs::remove(ours_out);
         bool merged = false;
-        ours_times.push_back(seconds_of([&] { merged = static_cast<bool>(media::merge_pdfs(store, {inputs, ours_out.string()})); }));
+        ours_times.push_back(
+            seconds_of([&] { merged = static_cast<bool>(media::merge_pdfs(store, {inputs, ours_out.string()})); }));
         std::optional<int> status;
         qpdf_times.push_back(seconds_of([&] { status = tervane::test_support::run_reference_tool(qpdf); }));
         if (!merged || status.value_or(2) == 2) {
@@ -76,9 +81,10 @@ int run(int argc, char** argv) {
     const double ours = median(ours_times);
     const double reference = median(qpdf_times);
     const double ratio = reference / ours;
-    std::printf("merge of %d files of %d pages: Tervane %.1f ms, qpdf %.1f ms (medians of %d); qpdf / Tervane %.2f "
-                "(needs at least %.1f)\n",
-                kFiles, kPages, ours * 1000, reference * 1000, kRounds, ratio, kMinRatio);
+    std::printf(
+        "merge of %d files of %d pages: Tervane %.1f ms, qpdf %.1f ms (medians of %d); qpdf / Tervane %.2f "
+        "(needs at least %.1f)\n",
+        kFiles, kPages, ours * 1000, reference * 1000, kRounds, ratio, kMinRatio);
     if (argc <= 1) fs::remove_all(*folder);
     return ratio >= kMinRatio ? 0 : 1;
 }

@@ -1,9 +1,6 @@
 #include "tervane/media/pdf_document.hpp"
 
-#include <qpdf/BufferInputSource.hh>
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFLogger.hh>
+#include "qpdf_headers.hpp"
 
 #include <algorithm>
 #include <new>

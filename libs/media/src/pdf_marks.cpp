@@ -1,6 +1,6 @@
 #include "tervane/media/pdf_marks.hpp"
 
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include "qpdf_headers.hpp"
 
 #include <algorithm>
 #include <array>
@@ -119,7 +119,7 @@ std::string mark_operators(const MarkText& marks, const std::string& font, const
 }
 
 // A dictionary the page may change alone: a shared (indirect) one is copied onto the page first.
-QPDFObjectHandle own_dictionary(QPDFObjectHandle holder, const std::string& key) {
+QPDFObjectHandle own_dictionary(QPDFObjectHandle& holder, const std::string& key) {
     QPDFObjectHandle value = holder.getKey(key);
     if (!value.isDictionary())
         value = QPDFObjectHandle::newDictionary();
@@ -130,7 +130,7 @@ QPDFObjectHandle own_dictionary(QPDFObjectHandle holder, const std::string& key)
 }
 
 // The font under a name the page's fonts do not use yet.
-std::string add_font(QPDFObjectHandle page, const QPDFObjectHandle& font) {
+std::string add_font(QPDFObjectHandle& page, const QPDFObjectHandle& font) {
     QPDFObjectHandle resources = own_dictionary(page, "/Resources");
     QPDFObjectHandle fonts = own_dictionary(resources, "/Font");
     std::string name(kFontName);

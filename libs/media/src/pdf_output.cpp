@@ -1,9 +1,10 @@
 #include "tervane/media/pdf_output.hpp"
 
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDFWriter.hh>
+#include "qpdf_headers.hpp"
 
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "pdf_qpdf.hpp"
 #include "tervane/core/file_names.hpp"
@@ -73,7 +74,7 @@ fs::path unique_output_path(ops::FileSystem& file_system, const fs::path& path) 
     if (extension.empty()) extension = ".pdf";
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     for (unsigned n = 2; n <= kLastOutputVariant; ++n) {
-        fs::path candidate = folder / (stem + " (" + std::to_string(n) + ")" + extension);
+        fs::path candidate = folder / fmt::format("{} ({}){}", stem, n, extension);
         if (!something_at(file_system, candidate)) return candidate;
     }
     return path;

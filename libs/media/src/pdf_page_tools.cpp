@@ -156,8 +156,8 @@ core::Result<PdfToolResult> split_pdf(const power::UndoStore& store, const Split
             return core::fail(std::move(written).error());
         }
         const std::string shown = core::utf8_lossy(path.native());
-        if (written->replaced_undo_id)
-            result.undo_ids.push_back(std::move(*written->replaced_undo_id));
+        if (auto& replaced = written->replaced_undo_id)
+            result.undo_ids.push_back(std::move(*replaced));
         else
             created.push_back(shown);
         result.paths.push_back(shown);

@@ -3,9 +3,7 @@
 // the one boundary where libqpdf's exceptions become error values, and the writer settings of
 // every file the engine writes.
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFLogger.hh>
-#include <qpdf/QPDFObjectHandle.hh>
+#include "qpdf_headers.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -55,6 +53,7 @@ core::Result<T> pdf_guarded(const std::function<core::Result<T>()>& work) {
         return {};
     });
     if (!ran) return core::fail(std::move(ran).error());
+    if (!answer) return core::fail(core::ErrorCode::Internal, "An unexpected error occurred.");
     return std::move(*answer);
 }
 

@@ -2,8 +2,7 @@
 // The forms libqpdf makes of the tests' PDF files (object and cross-reference streams,
 // encryption), and the oracles qpdf and pdftotext that check what the engine writes.
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
+#include "qpdf_headers.hpp"
 
 #include <cstdio>
 #include <filesystem>

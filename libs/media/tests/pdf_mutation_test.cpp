@@ -62,18 +62,20 @@ std::string variant(const std::string& seed, std::size_t n, std::mt19937& random
     std::string bytes = seed;
     switch (n % 4) {
         case 0:  // a few bits flipped
-            for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
-                bytes[random() % bytes.size()] ^= static_cast<char>(1u << (random() % 8));
+            for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips) {
+                char& byte = bytes[random() % bytes.size()];
+                byte = static_cast<char>(static_cast<unsigned char>(byte) ^ (1u << (random() % 8)));
+            }
             return bytes;
         case 1:  // cut short
             return bytes.substr(0, random() % bytes.size());
-        case 2:
-            return moved_offset(std::move(bytes), random);
+        case 2: return moved_offset(std::move(bytes), random);
         default:  // a run of bytes overwritten with others of the file
         {
             const std::size_t from = random() % bytes.size();
             const std::size_t to = random() % bytes.size();
-            const std::size_t length = std::min({std::size_t{1} + random() % 32, bytes.size() - from, bytes.size() - to});
+            const std::size_t length = std::min(
+                {std::size_t{1} + random() % 32, bytes.size() - from, bytes.size() - to});
             bytes.replace(to, length, seed.substr(from, length));
             return bytes;
         }
@@ -113,8 +115,8 @@ TEST(PdfMutation, DeepNestingEnds) {
     const std::size_t depth = 100'000;
     const std::string nested = std::string(depth, '[') + std::string(depth, ']');
     const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>";
-    const std::string in_catalog = classic_pdf({"<< /Type /Catalog /Pages 2 0 R /Deep " + nested + " >>",
-                                                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page});
+    const std::string in_catalog = classic_pdf(
+        {"<< /Type /Catalog /Pages 2 0 R /Deep " + nested + " >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page});
     const std::string in_page = classic_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
                                              "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page,
                                              "<< /Type /Page /Parent 2 0 R /Annots " + nested + " >>"});
