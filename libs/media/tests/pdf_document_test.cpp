@@ -125,6 +125,25 @@ TEST_F(PdfDocumentTest, LoopsEndInAnAnswer) {
     EXPECT_EQ(load("x.pdf", prev_loop)->page_count(), 2u);
 }
 
+TEST_F(PdfDocumentTest, AFileThatWarnsWithoutEndIsDamaged) {
+    // Each page without its /Type costs libqpdf one warning as it repairs the page tree.
+    const auto untyped = [](std::size_t count) {
+        std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+        std::string kids;
+        for (std::size_t i = 0; i < count; ++i) {
+            kids += std::to_string(objects.size() + 1) + " 0 R ";
+            objects.push_back("<< /Parent 2 0 R /MediaBox [0 0 10 10] >>");
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+        return classic_pdf(objects);
+    };
+    EXPECT_EQ(load("few.pdf", untyped(kMaxPdfWarnings))->page_count(), kMaxPdfWarnings);
+    auto many = load("many.pdf", untyped(kMaxPdfWarnings + 1));
+    ASSERT_FALSE(many);
+    EXPECT_EQ(many.error().message, kDamaged);
+    EXPECT_EQ(many.error().detail, "more than 1000 warnings");
+}
+
 TEST_F(PdfDocumentTest, FileErrorsAreTheSeams) {
     auto missing = load_pdf_document(*file_system, dir / "missing.pdf");
     EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
