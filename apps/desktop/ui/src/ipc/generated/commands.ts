@@ -29,6 +29,7 @@ import type {
   EditorInfo,
   EditorLaunch,
   ErrorResolution,
+  ExtractPdfPagesRequest,
   ExtractedMetadata,
   FavoriteItem,
   FileAttributes,
@@ -47,6 +48,8 @@ import type {
   LinkTargetEntry,
   LocationRef,
   ManifestVerification,
+  MarkPdfRequest,
+  MergePdfRequest,
   MountInfo,
   NewItemTemplate,
   OpenWithApp,
@@ -54,6 +57,7 @@ import type {
   OperationJob,
   OperationRecovery,
   OperationRequest,
+  PdfToolResult,
   PlatformCapabilities,
   PowerUndoResult,
   PreviewCacheCleared,
@@ -69,6 +73,7 @@ import type {
   SettingsExport,
   SplitFileRequest,
   SplitFileResult,
+  SplitPdfRequest,
   SystemAppearance,
   TagEntry,
   TagTransferSummary,
@@ -110,6 +115,7 @@ export const COMMAND_NAMES = [
   "export_settings",
   "export_tags",
   "extract_metadata",
+  "extract_pdf_pages",
   "find_duplicates",
   "flash_taskbar",
   "folder_structure",
@@ -158,7 +164,9 @@ export const COMMAND_NAMES = [
   "list_trash",
   "local_parent_location",
   "log_frontend_error",
+  "mark_pdf",
   "merge_all_windows",
+  "merge_pdfs",
   "mount_disk_image",
   "mount_drive",
   "mount_volume",
@@ -175,6 +183,7 @@ export const COMMAND_NAMES = [
   "open_with_chooser",
   "open_with_program",
   "pause_operation",
+  "pdf_page_count",
   "plan_batch_rename",
   "prune_view_memory",
   "rebuild_index",
@@ -214,6 +223,7 @@ export const COMMAND_NAMES = [
   "set_tags",
   "set_watched_paths",
   "split_file",
+  "split_pdf",
   "start_drag_out",
   "start_operation",
   "sync_window_theme",
@@ -269,6 +279,7 @@ export interface CommandArguments {
   export_settings: { path?: string | null };
   export_tags: { path?: string | null };
   extract_metadata: { paths: string[]; forceRefresh?: boolean | null };
+  extract_pdf_pages: { request: ExtractPdfPagesRequest };
   find_duplicates: { request: DuplicateRequest };
   flash_taskbar: Record<string, never>;
   folder_structure: { path: string };
@@ -317,7 +328,9 @@ export interface CommandArguments {
   list_trash: Record<string, never>;
   local_parent_location: { location: LocationRef };
   log_frontend_error: { report: FrontendErrorReport };
+  mark_pdf: { request: MarkPdfRequest };
   merge_all_windows: { keepLabel: string };
+  merge_pdfs: { request: MergePdfRequest };
   mount_disk_image: { path: string };
   mount_drive: { id: string };
   mount_volume: { id: string };
@@ -334,6 +347,7 @@ export interface CommandArguments {
   open_with_chooser: { path: string };
   open_with_program: { program: string; path: string };
   pause_operation: { jobId: string };
+  pdf_page_count: { path: string };
   plan_batch_rename: { request: BatchRenameRequest };
   prune_view_memory: Record<string, never>;
   rebuild_index: Record<string, never>;
@@ -373,6 +387,7 @@ export interface CommandArguments {
   set_tags: { paths: string[]; addTagIds: string[]; removeTagIds: string[] };
   set_watched_paths: { windowLabel: string; paths: string[] };
   split_file: { request: SplitFileRequest };
+  split_pdf: { request: SplitPdfRequest };
   start_drag_out: { paths: string[]; allowMove: boolean };
   start_operation: { request: OperationRequest };
   sync_window_theme: { dark: boolean; highContrast: boolean };
@@ -421,6 +436,7 @@ export interface CommandResults {
   export_settings: SettingsExport;
   export_tags: TagTransferSummary;
   extract_metadata: Record<string, ExtractedMetadata>;
+  extract_pdf_pages: PdfToolResult;
   find_duplicates: DuplicateReport;
   flash_taskbar: boolean;
   folder_structure: FolderStructure;
@@ -469,7 +485,9 @@ export interface CommandResults {
   list_trash: TrashItem[];
   local_parent_location: LocationRef | null;
   log_frontend_error: null;
+  mark_pdf: PdfToolResult;
   merge_all_windows: WindowSession;
+  merge_pdfs: PdfToolResult;
   mount_disk_image: null;
   mount_drive: null;
   mount_volume: null;
@@ -486,6 +504,7 @@ export interface CommandResults {
   open_with_chooser: null;
   open_with_program: null;
   pause_operation: OperationJob;
+  pdf_page_count: number;
   plan_batch_rename: BatchRenamePlan;
   prune_view_memory: number;
   rebuild_index: IndexStatus;
@@ -525,6 +544,7 @@ export interface CommandResults {
   set_tags: SetTagsResult;
   set_watched_paths: null;
   split_file: SplitFileResult;
+  split_pdf: PdfToolResult;
   start_drag_out: string;
   start_operation: OperationJob;
   sync_window_theme: null;

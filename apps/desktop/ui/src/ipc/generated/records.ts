@@ -411,6 +411,13 @@ export interface ErrorResolution {
   action: "retry" | "skip" | "skipAll" | "cancel" | "retryElevated";
 }
 
+export interface ExtractPdfPagesRequest {
+  inputPath: string;
+  outputPath: string;
+  pages: number[];
+  replace: boolean;
+}
+
 export interface ExtractedMetadata {
   mime?: string;
   kindLabel?: string;
@@ -727,6 +734,20 @@ export interface ManifestVerification {
   missing: number;
 }
 
+export interface MarkPdfRequest {
+  inputPath: string;
+  outputPath: string;
+  text: string;
+  pageNumbers: boolean;
+  mode: string;
+  diagonal: boolean;
+}
+
+export interface MergePdfRequest {
+  inputPaths: string[];
+  outputPath: string;
+}
+
 export interface MetadataField {
   label: string;
   value: string;
@@ -840,6 +861,18 @@ export interface OperationSummary {
   failed: number;
   cancelled: boolean;
   errors: JobErrorRecord[];
+}
+
+export interface PdfPageRange {
+  start: number;
+  end: number;
+}
+
+export interface PdfToolResult {
+  paths: string[];
+  pages: number;
+  bytesWritten: number;
+  undoIds?: string[];
 }
 
 export interface PlatformCapabilities {
@@ -1123,6 +1156,14 @@ export interface SplitFileResult {
   totalSize: number;
   sha256: string;
   undoId: string | null;
+}
+
+export interface SplitPdfRequest {
+  inputPath: string;
+  outputDir: string;
+  namePrefix: string | null;
+  ranges: PdfPageRange[];
+  replace: boolean;
 }
 
 export interface SplitSession {
