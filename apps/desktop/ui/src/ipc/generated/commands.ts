@@ -21,6 +21,7 @@ import type {
   ConflictResolution,
   CreateLinkRequest,
   DirectoryStreamSummary,
+  DiscoveredDevice,
   DiskUsageReport,
   DiskUsageRequest,
   DriveInfo,
@@ -47,6 +48,8 @@ import type {
   LocationRef,
   ManifestVerification,
   MountInfo,
+  NearbyStatus,
+  NearbyTransferJob,
   NewItemTemplate,
   OpenWithApp,
   OperationHistory,
@@ -87,6 +90,7 @@ export const COMMAND_NAMES = [
   "archive_parent_location",
   "archive_temp_root",
   "calculate_folder_sizes",
+  "cancel_nearby_transfer",
   "cancel_operation",
   "cancel_preview",
   "cancel_search",
@@ -98,10 +102,12 @@ export const COMMAND_NAMES = [
   "close_window_session",
   "compare_folders",
   "compute_checksums",
+  "confirm_nearby_pairing",
   "create_link",
   "create_tag",
   "create_tervane_window",
   "delete_tag",
+  "discover_nearby_devices",
   "eject_drive",
   "eject_volume",
   "execute_batch_rename",
@@ -122,6 +128,7 @@ export const COMMAND_NAMES = [
   "get_favorites",
   "get_index_status",
   "get_native_icons",
+  "get_nearby_status",
   "get_operation_history",
   "get_operation_recovery",
   "get_platform_capabilities",
@@ -145,6 +152,7 @@ export const COMMAND_NAMES = [
   "list_editors",
   "list_link_targets",
   "list_mounts",
+  "list_nearby_transfers",
   "list_new_templates",
   "list_operations",
   "list_power_undo",
@@ -170,6 +178,7 @@ export const COMMAND_NAMES = [
   "open_with_apps",
   "open_with_chooser",
   "open_with_program",
+  "pause_nearby_transfer",
   "pause_operation",
   "plan_batch_rename",
   "prune_view_memory",
@@ -190,6 +199,7 @@ export const COMMAND_NAMES = [
   "resolve_operation_conflict",
   "resolve_operation_error",
   "resolve_path_input",
+  "respond_nearby_offer",
   "resume_operation",
   "retry_failed_operation",
   "retry_operation_elevated",
@@ -244,6 +254,7 @@ export interface CommandArguments {
   archive_parent_location: { location: LocationRef };
   archive_temp_root: Record<string, never>;
   calculate_folder_sizes: { requestId: string; paths: string[] };
+  cancel_nearby_transfer: { jobId: string };
   cancel_operation: { jobId: string };
   cancel_preview: { requestId: string };
   cancel_search: { requestId: string };
@@ -255,10 +266,12 @@ export interface CommandArguments {
   close_window_session: Record<string, never>;
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
+  confirm_nearby_pairing: { sessionId: string; code: string };
   create_link: { request: CreateLinkRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
   delete_tag: { id: string };
+  discover_nearby_devices: { requestId?: string | null };
   eject_drive: { id: string };
   eject_volume: { id: string };
   execute_batch_rename: { plan: BatchRenamePlan };
@@ -279,6 +292,7 @@ export interface CommandArguments {
   get_favorites: Record<string, never>;
   get_index_status: Record<string, never>;
   get_native_icons: { paths: string[]; size: number };
+  get_nearby_status: Record<string, never>;
   get_operation_history: Record<string, never>;
   get_operation_recovery: Record<string, never>;
   get_platform_capabilities: Record<string, never>;
@@ -302,6 +316,7 @@ export interface CommandArguments {
   list_editors: Record<string, never>;
   list_link_targets: { directory: string };
   list_mounts: Record<string, never>;
+  list_nearby_transfers: Record<string, never>;
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
   list_power_undo: Record<string, never>;
@@ -327,6 +342,7 @@ export interface CommandArguments {
   open_with_apps: { path: string };
   open_with_chooser: { path: string };
   open_with_program: { program: string; path: string };
+  pause_nearby_transfer: { jobId: string; paused: boolean };
   pause_operation: { jobId: string };
   plan_batch_rename: { request: BatchRenameRequest };
   prune_view_memory: Record<string, never>;
@@ -347,6 +363,7 @@ export interface CommandArguments {
   resolve_operation_conflict: { jobId: string; resolution: ConflictResolution };
   resolve_operation_error: { jobId: string; resolution: ErrorResolution };
   resolve_path_input: { input: string };
+  respond_nearby_offer: { pairingId: string; accept: boolean; destination?: string | null; alwaysAllow?: boolean | null; senderDeviceId?: string | null };
   resume_operation: { jobId: string };
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
@@ -394,6 +411,7 @@ export interface CommandResults {
   archive_parent_location: ArchiveParent | null;
   archive_temp_root: string;
   calculate_folder_sizes: Record<string, number | null>;
+  cancel_nearby_transfer: null;
   cancel_operation: OperationJob;
   cancel_preview: boolean;
   cancel_search: boolean;
@@ -405,10 +423,12 @@ export interface CommandResults {
   close_window_session: null;
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
+  confirm_nearby_pairing: null;
   create_link: LinkInfo;
   create_tag: TagEntry;
   create_tervane_window: string;
   delete_tag: null;
+  discover_nearby_devices: DiscoveredDevice[];
   eject_drive: null;
   eject_volume: null;
   execute_batch_rename: BatchRenameResult;
@@ -429,6 +449,7 @@ export interface CommandResults {
   get_favorites: FavoriteItem[];
   get_index_status: IndexStatus;
   get_native_icons: Record<string, string>;
+  get_nearby_status: NearbyStatus;
   get_operation_history: OperationHistory;
   get_operation_recovery: OperationRecovery | null;
   get_platform_capabilities: PlatformCapabilities;
@@ -452,6 +473,7 @@ export interface CommandResults {
   list_editors: EditorInfo[];
   list_link_targets: LinkTargetEntry[];
   list_mounts: MountInfo[];
+  list_nearby_transfers: NearbyTransferJob[];
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
   list_power_undo: UndoRecord[];
@@ -477,6 +499,7 @@ export interface CommandResults {
   open_with_apps: OpenWithApp[];
   open_with_chooser: null;
   open_with_program: null;
+  pause_nearby_transfer: null;
   pause_operation: OperationJob;
   plan_batch_rename: BatchRenamePlan;
   prune_view_memory: number;
@@ -497,6 +520,7 @@ export interface CommandResults {
   resolve_operation_conflict: OperationJob;
   resolve_operation_error: OperationJob;
   resolve_path_input: LocationRef;
+  respond_nearby_offer: null;
   resume_operation: OperationJob;
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;
