@@ -82,12 +82,13 @@ private:
 
 class NearbyInvoke : public testing::StoreTest {
 protected:
-    void start() {
+    void start(int answer_wait_ms = 20000) {
         fs::create_directories(root() / "home");
         tool_ = std::make_unique<RunningInvoke>(
             root(), std::vector<std::string>{
                         R"(TERVANE_TEST_NEARBY={"host":"127.0.0.1","discoveryPort":0,"transferPort":0,)"
-                        R"("idleMs":1500,"proofWaitMs":1500,"answerWaitMs":20000})",
+                        R"("idleMs":1500,"proofWaitMs":1500,"answerWaitMs":)" +
+                            std::to_string(answer_wait_ms) + "}",
                         "HOME=" + (root() / "home").string(), "XDG_CONFIG_HOME=" + (root() / "xdg").string()});
         ASSERT_TRUE(tool_->started());
         auto settings = answered_call(*tool_, "get_settings", json::Value::object())["resolve"];
@@ -97,7 +98,7 @@ protected:
     }
     json::Value status() { return answered_call(*tool_, "get_nearby_status", json::Value::object())["resolve"]; }
 
-    json::Value spec(std::string mode, json::Value entries, json::Value files, std::string cert = "cert") {
+    json::Value spec(std::string mode, json::Value entries, json::Value files, const std::string& cert = "cert") {
         const auto now = status();
         return {{"port", now["transferPort"]}, {"code", now["pairingCode"]}, {"certDir", (root() / cert).string()},
                 {"deviceId", "peer-device"},   {"mode", std::move(mode)},    {"entries", std::move(entries)},
@@ -270,6 +271,31 @@ TEST_F(NearbyInvoke, AlwaysAllowPinsTheCertificateTheSenderShowed) {
     (void)run(spec("normal", {entry("three", 1)}, {file("three", "3")}, "other-cert"), true);
     ASSERT_TRUE(ended_job());
     EXPECT_TRUE(fs::exists(destination() / "three"));
+}
+
+TEST_F(NearbyInvoke, AnOfferNobodyAnswersIsCancelledAtItsDeadlineAndCancelClosesAWaitingOne) {
+    start(1500);
+    const auto out = run(spec("normal", {entry("late", 1)}, {file("late", "x")}), false);
+    EXPECT_EQ(out["seen"].size(), 1u) << "no offerDecision: " << out.dump();
+    ASSERT_TRUE(tool_->line_where(nearby_event("incomingResolved"))) << joined(tool_->seen);
+    auto job = ended_job();
+    ASSERT_TRUE(job);
+    EXPECT_EQ((*job)["status"], "cancelled");
+    EXPECT_EQ((*job)["error"], "The incoming request was cancelled.");
+
+    fs::create_directories(destination());
+    RunningPeer peer(root(), spec("normal", {entry("soon", 1)}, {file("soon", "x")}));
+    const auto offer = tool_->line_where(nearby_event("incomingOffer"));
+    ASSERT_TRUE(offer);
+    const auto id = json::parse(*offer).value()["payload"]["offer"]["pairingId"];
+    EXPECT_EQ(answered_call(*tool_, "cancel_nearby_transfer", {{"jobId", id}})["resolve"], nullptr);
+    job = ended_job();
+    ASSERT_TRUE(job);
+    EXPECT_EQ((*job)["status"], "cancelled");
+    EXPECT_EQ(peer.result()["seen"].size(), 1u);
+    EXPECT_EQ(answered_call(*tool_, "respond_nearby_offer", {{"pairingId", id}, {"accept", true}})["reject"]["message"],
+              "That incoming Nearby Transfer request is no longer waiting.");
+    EXPECT_TRUE(fs::is_empty(destination()));
 }
 
 }  // namespace

@@ -146,9 +146,14 @@ def main():
     with open(sys.argv[1]) as f:
         spec = json.load(f)
     try:
-        out = Peer(spec).run()
+        peer = Peer(spec)
     except (OSError, ssl.SSLError) as error:
-        out = {"seen": [], "closed": True, "error": str(error)}
+        print(json.dumps({"seen": [], "closed": True, "error": str(error)}))
+        return
+    try:
+        out = peer.run()
+    except (EOFError, OSError, ssl.SSLError, ValueError):
+        out = peer.result(True)
     print(json.dumps(out))
 
 

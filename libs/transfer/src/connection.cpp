@@ -85,7 +85,7 @@ void watch(const std::shared_ptr<Watchdog::State>& state);
 void interrupt(Watchdog::State& state, Watchdog::Reason reason) {
     state.reason = reason;
     std::error_code ignored;
-    state.socket->cancel(ignored);
+    std::ignore = state.socket->cancel(ignored);
 }
 
 void watch(const std::shared_ptr<Watchdog::State>& state) {
@@ -113,7 +113,8 @@ Watchdog::Watchdog(const Strand& strand, asio::ip::tcp::socket& socket, std::chr
 
 Watchdog::~Watchdog() {
     state_->stopped = true;
-    state_->timer.cancel();
+    std::error_code ignored;
+    std::ignore = state_->timer.cancel(ignored);
 }
 
 Watchdog::Reason Watchdog::reason() const { return state_->reason; }

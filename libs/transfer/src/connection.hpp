@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "tervane/core/error.hpp"
@@ -83,6 +84,7 @@ asio::awaitable<std::invoke_result_t<Work&>> run_blocking(asio::thread_pool& poo
     };
     auto result = co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::optional<R>)>(
         std::move(initiation), asio::use_awaitable);
+    if (!result) co_return core::fail(core::ErrorCode::Internal, "An unexpected error occurred.");
     co_return std::move(*result);
 }
 

@@ -62,10 +62,10 @@ asio::awaitable<core::Result<std::vector<DiscoveredDevice>>> search(std::shared_
     const std::string_view host = core::trim_blanks(config.bind_host);
     const auto address = asio::ip::make_address(host.empty() ? "0.0.0.0" : std::string(host), error);
     udp::socket socket(executor);
-    if (!error) socket.open(address.is_v6() ? udp::v6() : udp::v4(), error);
-    if (!error) socket.bind({address, 0}, error);
+    if (!error) std::ignore = socket.open(address.is_v6() ? udp::v6() : udp::v4(), error);
+    if (!error) std::ignore = socket.bind({address, 0}, error);
     if (error) co_return network_failure("Could not start nearby device discovery.", error);
-    socket.set_option(asio::socket_base::broadcast(true), error);
+    std::ignore = socket.set_option(asio::socket_base::broadcast(true), error);
     if (error) co_return network_failure("Could not enable LAN discovery.", error);
     const std::string nonce = new_session_nonce();
     const std::string request = encode_discovery(
@@ -78,7 +78,7 @@ asio::awaitable<core::Result<std::vector<DiscoveredDevice>>> search(std::shared_
     asio::steady_timer deadline(executor, window);
     deadline.async_wait([&socket](const std::error_code& waited) {
         std::error_code ignored;
-        if (!waited) socket.cancel(ignored);
+        if (!waited) std::ignore = socket.cancel(ignored);
     });
     std::vector<DiscoveredDevice> found;
     std::unordered_set<std::string> seen;
@@ -115,6 +115,7 @@ std::string encode_discovery(const DiscoveryRequest& request) { return core::jso
 std::string encode_discovery(const DiscoveryResponse& response) { return core::json::to_compact(response); }
 
 core::Result<std::vector<DiscoveredDevice>> NearbyNode::discover(int window_ms) {
+    TRY_VOID(runtime_->ensure_started());
     auto strand = asio::make_strand(runtime_->io);
     auto done = asio::co_spawn(strand, search(shared_from_this(), window_ms), asio::use_future);
     return done.get();

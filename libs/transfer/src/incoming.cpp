@@ -89,7 +89,7 @@ struct Connection {
             co_await stream.async_shutdown(asio::redirect_error(asio::use_awaitable, ignored));
         }
         std::error_code ignored;
-        socket().shutdown(tcp::socket::shutdown_send, ignored);
+        std::ignore = socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
 };
 
@@ -261,12 +261,12 @@ asio::awaitable<void> handle_incoming_connection(std::shared_ptr<NearbyNode> nod
                                                  std::shared_ptr<asio::ssl::context> tls, tcp::socket socket,
                                                  Strand strand) {
     std::error_code ignored;
-    socket.set_option(asio::socket_base::keep_alive(true), ignored);
+    std::ignore = socket.set_option(asio::socket_base::keep_alive(true), ignored);
     Unanswered unanswered(node->runtime().unanswered);
     Connection connection{node, strand, TlsStream(std::move(socket), *tls)};
     co_await run_connection(connection, unanswered);
     // Dropped without a TLS close message.
-    connection.socket().close(ignored);
+    std::ignore = connection.socket().close(ignored);
 }
 
 }  // namespace tervane::transfer

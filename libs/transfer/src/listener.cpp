@@ -21,7 +21,7 @@ constexpr int kListenBacklog = 128;
 constexpr std::chrono::milliseconds kAcceptPause{120};
 
 // A task that throws is logged, not let out of the runtime's thread.
-void log_task_failure(std::exception_ptr failure) {
+void log_task_failure(const std::exception_ptr& failure) {
     if (!failure) return;
     try {
         std::rethrow_exception(failure);
@@ -32,7 +32,7 @@ void log_task_failure(std::exception_ptr failure) {
     }
 }
 
-core::Unexpected<core::TervaneError> network_failure(std::string_view message, std::string detail) {
+core::Unexpected<core::TervaneError> network_failure(std::string_view message, const std::string& detail) {
     return core::fail(core::network_error_with_detail(message, detail));
 }
 
@@ -51,7 +51,7 @@ asio::awaitable<void> accept_transfer_connections(std::shared_ptr<NearbyNode> no
         }
         // Beyond the bound, a connection that has not reached its offer is closed at once.
         if (runtime.unanswered.load() >= kMaxUnansweredConnections) {
-            socket.close(error);
+            std::ignore = socket.close(error);
             continue;
         }
         auto strand = asio::make_strand(runtime.io);
@@ -61,15 +61,26 @@ asio::awaitable<void> accept_transfer_connections(std::shared_ptr<NearbyNode> no
 
 }  // namespace
 
-NearbyNode::Runtime::Runtime() : work(asio::make_work_guard(io)) {
-    for (std::size_t i = 0; i < kNetworkThreads; ++i)
-        threads.emplace_back([this] {
-            try {
-                io.run();
-            } catch (const std::exception& error) {
-                core::panic(std::string("Nearby Transfer runtime: ") + error.what());
-            }
-        });
+NearbyNode::Runtime::Runtime() : work(asio::make_work_guard(io)) {}
+
+core::Result<void> NearbyNode::Runtime::ensure_started() {
+    std::scoped_lock lock(start_mutex);
+    try {
+        if (!file_pool) file_pool = std::make_unique<asio::thread_pool>(kFileThreads);
+        while (threads.size() < kNetworkThreads)
+            threads.emplace_back([this] {
+                try {
+                    io.run();
+                } catch (const std::exception& error) {
+                    core::panic(std::string("Nearby Transfer runtime: ") + error.what());
+                }
+            });
+    } catch (const std::system_error& error) {
+        return core::fail(core::with_code(
+            core::new_tervane_error(core::ErrorCode::Internal, "Nearby Transfer could not start its threads."),
+            error.what()));
+    }
+    return {};
 }
 
 NearbyNode::Runtime::~Runtime() { stop(); }
@@ -83,8 +94,10 @@ void NearbyNode::Runtime::stop() {
         work.reset();
         io.stop();
         for (auto& thread : threads) thread.join();
-        files.stop();
-        files.join();
+        if (file_pool) {
+            file_pool->stop();
+            file_pool->join();
+        }
     });
 }
 
@@ -98,8 +111,8 @@ void NearbyNode::Runtime::abort(std::optional<RunningListener> running) {
     if (!running) return;
     asio::post(*running->strand, [udp = running->udp, tcp = running->tcp] {
         std::error_code ignored;
-        udp->close(ignored);
-        tcp->close(ignored);
+        std::ignore = udp->close(ignored);
+        std::ignore = tcp->close(ignored);
     });
 }
 
@@ -122,6 +135,7 @@ core::Result<void> NearbyNode::start_listener(NearbyNodeConfig next) {
         old = std::exchange(rt.listener, std::nullopt);
     }
     Runtime::abort(std::move(old));
+    TRY_VOID(rt.ensure_started());
     const std::string host_text(core::trim_blanks(next.bind_host).empty() ? std::string_view("0.0.0.0")
                                                                           : core::trim_blanks(next.bind_host));
     const std::uint16_t discovery_port = next.discovery_port;
@@ -136,16 +150,16 @@ core::Result<void> NearbyNode::start_listener(NearbyNodeConfig next) {
                                "UDP " + host_text + ": " + error.message());
     running.strand = std::make_shared<Strand>(asio::make_strand(rt.io));
     running.udp = std::make_shared<udp::socket>(*running.strand);
-    running.udp->open(address.is_v6() ? udp::v6() : udp::v4(), error);
-    if (!error) running.udp->bind({address, discovery_port}, error);
+    std::ignore = running.udp->open(address.is_v6() ? udp::v6() : udp::v4(), error);
+    if (!error) std::ignore = running.udp->bind({address, discovery_port}, error);
     if (error)
         return network_failure("Nearby Transfer could not listen for nearby devices.",
                                "UDP " + host_text + ": " + error.message());
     running.tcp = std::make_shared<tcp::acceptor>(*running.strand);
-    running.tcp->open(address.is_v6() ? tcp::v6() : tcp::v4(), error);
-    if (!error) running.tcp->set_option(tcp::acceptor::reuse_address(true), error);
-    if (!error) running.tcp->bind({address, transfer_port}, error);
-    if (!error) running.tcp->listen(kListenBacklog, error);
+    std::ignore = running.tcp->open(address.is_v6() ? tcp::v6() : tcp::v4(), error);
+    if (!error) std::ignore = running.tcp->set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) std::ignore = running.tcp->bind({address, transfer_port}, error);
+    if (!error) std::ignore = running.tcp->listen(kListenBacklog, error);
     if (error)
         return network_failure("Nearby Transfer could not start the encrypted transfer listener.",
                                "TCP " + host_text + ": " + error.message());

@@ -46,7 +46,7 @@ public:
 private:
     template <class Work>
     auto on_files(Work work) {
-        return run_blocking(node_->runtime().files, std::move(work));
+        return run_blocking(node_->runtime().files(), std::move(work));
     }
     void report(bool now) {
         const auto at = std::chrono::steady_clock::now();
@@ -137,7 +137,7 @@ asio::awaitable<std::optional<core::TervaneError>> Run::handle(NearbyFrame frame
             const WireMessage ack{TransferCompleteAck{}};
             (void)co_await write_message(stream_, ack);
         }
-        tree_->keep();
+        if (tree_) tree_->keep();
         complete = true;
         co_return std::nullopt;
     }
@@ -203,12 +203,12 @@ asio::awaitable<void> receive_transfer(std::shared_ptr<NearbyNode> node, TlsStre
     Run run(node, stream, strand, job_id, std::move(control));
     const auto failed = co_await run.run(destination, offer);
     std::error_code ignored;
-    stream.next_layer().close(ignored);
+    std::ignore = stream.next_layer().close(ignored);
     auto clean_up = [&run]() -> core::Result<void> {
         run.clean_up();
         return {};
     };
-    (void)co_await run_blocking(node->runtime().files, std::move(clean_up));
+    (void)co_await run_blocking(node->runtime().files(), std::move(clean_up));
     if (failed)
         node->fail_job(job_id, *failed);
     else if (run.sender_error)

@@ -101,6 +101,7 @@ core::Result<void> ReceiveTree::start_file(const Components& file) {
 }
 
 core::Result<void> ReceiveTree::append(std::span<const std::uint8_t> bytes) {
+    if (!open_) return core::fail(core::ErrorCode::Internal, "No incoming file is open.");
     if (!write_all_bytes(open_->file.get(), bytes)) {
         Components at = open_->folder;
         at.push_back(open_->part_name);
@@ -112,6 +113,7 @@ core::Result<void> ReceiveTree::append(std::span<const std::uint8_t> bytes) {
 
 core::Result<bool> ReceiveTree::finish_file(const std::optional<std::string>& sha256,
                                             std::optional<std::int64_t> modified_ms) {
+    if (!open_) return core::fail(core::ErrorCode::Internal, "No incoming file is open.");
     Open file = std::move(*open_);
     open_.reset();
     Components part_at = file.folder;

@@ -37,6 +37,9 @@ struct RunningListener {
 struct NearbyNode::Runtime {
     Runtime();
     ~Runtime();
+    // Starts the threads on first use, so that a node that never listens or searches costs none,
+    // and a process that may not start more threads fails here with an error instead of a throw.
+    core::Result<void> ensure_started();
     void stop();
     std::optional<std::pair<std::uint16_t, std::uint16_t>> bound_ports() const;
     // Closes the listener's sockets on their strand: its tasks accept and answer nothing more.
@@ -44,8 +47,10 @@ struct NearbyNode::Runtime {
 
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;
-    asio::thread_pool files{kFileThreads};
+    std::mutex start_mutex;
+    std::unique_ptr<asio::thread_pool> file_pool;
     std::vector<std::thread> threads;
+    asio::thread_pool& files() { return *file_pool; }
     mutable std::mutex listener_mutex;
     std::optional<RunningListener> listener;
     // Connections that have not yet reached an offer.

@@ -9,9 +9,8 @@ namespace {
 core::Result<std::shared_ptr<asio::ssl::context>> build(const NearbyTlsIdentity& identity,
                                                         asio::ssl::context::method method, std::string_view failure,
                                                         bool require_peer) {
-    const auto failed = [&](std::string detail) {
-        return core::fail(
-            core::with_code(core::new_tervane_error(core::ErrorCode::Internal, failure), std::move(detail)));
+    const auto failed = [&](const std::string& detail) {
+        return core::fail(core::with_code(core::new_tervane_error(core::ErrorCode::Internal, failure), detail));
     };
     try {
         auto context = std::make_shared<asio::ssl::context>(method);

@@ -46,15 +46,14 @@ TEST_F(NodeTest, PairingTakesTheDigitsOnceAndTellsTheWaitingTask) {
         auto slot = std::make_shared<OneShot<PairingReply>>();
         node_->add_pending_pairing("s", slot);
         const auto confirmed = node_->confirm_pairing("s", c.typed);
-        const auto reply = slot->take();
-        ASSERT_TRUE(reply);
+        const PairingReply reply = slot->take().value_or(PairingReply(std::string("none")));
         if (c.digits) {
             EXPECT_TRUE(confirmed);
-            EXPECT_EQ(std::get<std::string>(*reply), *c.digits);
+            EXPECT_EQ(std::get<std::string>(reply), c.digits.value_or(""));
         } else {
             EXPECT_EQ(confirmed.error().message, "Enter the 6-digit code displayed on the receiving device.");
             EXPECT_EQ(confirmed.error().code, core::ErrorCode::PairingFailed);
-            EXPECT_EQ(std::get<core::TervaneError>(*reply).message, confirmed.error().message);
+            EXPECT_EQ(std::get<core::TervaneError>(reply).message, confirmed.error().message);
         }
         EXPECT_EQ(node_->confirm_pairing("s", "123456").error().message,
                   "That Nearby Transfer pairing session is no longer active.");
@@ -86,7 +85,8 @@ TEST_F(NodeTest, CancelPauseAndFinishFollowTheJobsStatus) {
     EXPECT_EQ(node_->list()[0].status, status::transferring);
 
     node_->report_progress("run", 3, 1, "a");
-    const auto done = node_->finish_job("run", status::completed, phase::done, std::nullopt, std::nullopt).value();
+    const auto done = node_->finish_job("run", status::completed, phase::done, std::nullopt, std::nullopt)
+                          .value_or(NearbyTransferJob{});
     EXPECT_EQ(done.transferred_bytes, 10u);
     EXPECT_EQ(done.completed_items, 2u);
     EXPECT_FALSE(done.current_item);
@@ -113,7 +113,7 @@ TEST_F(NodeTest, OfferAnswersReachTheWaitingConnectionOnce) {
     ASSERT_TRUE(node_->add_pending_offer("p", {"dev", "Dev", "fp"}, slot));
     EXPECT_EQ(node_->pending_offer_peer("p").value().fingerprint, "fp");
     EXPECT_TRUE(node_->answer_offer("p", {true, "/x"}));
-    EXPECT_EQ(slot->take().value().destination, "/x");
+    EXPECT_EQ(slot->take().value_or(OfferAnswer{}).destination, "/x");
     EXPECT_EQ(node_->answer_offer("p", {true, {}}).error().message,
               "That incoming Nearby Transfer request is no longer waiting.");
 

@@ -24,6 +24,7 @@ core::Result<std::map<std::string, std::string>> NearbyPins::pin(const std::stri
     auto next = pins_;
     next[device_id] = fingerprint;
     std::vector<NearbyPin> records;
+    records.reserve(next.size());
     for (const auto& [id, print] : next) records.push_back({id, print});
     TRY_VOID(core::write_file_atomically(file_, core::json::to_pretty(records) + "\n"));
     pins_ = std::move(next);
