@@ -42,7 +42,9 @@ asio::awaitable<void> accept_transfer_connections(std::shared_ptr<NearbyNode> no
     auto& runtime = node->runtime();
     while (acceptor->is_open()) {
         std::error_code error;
-        tcp::socket socket(runtime.io);
+        // The connection's socket lives on its own strand, like every wait of its task.
+        auto strand = asio::make_strand(runtime.io);
+        tcp::socket socket(strand);
         co_await acceptor->async_accept(socket, asio::redirect_error(asio::use_awaitable, error));
         if (!acceptor->is_open()) break;
         if (error) {
@@ -54,7 +56,6 @@ asio::awaitable<void> accept_transfer_connections(std::shared_ptr<NearbyNode> no
             std::ignore = socket.close(error);
             continue;
         }
-        auto strand = asio::make_strand(runtime.io);
         asio::co_spawn(strand, handle_incoming_connection(node, tls, std::move(socket), strand), log_task_failure);
     }
 }
