@@ -231,6 +231,11 @@ TEST_F(NearbyInvoke, FaultsMidTransferFailTheJobAndLeaveNothingBehind) {
         {"early-complete", {file("Photos/a.txt", "aaa")}, "The incoming transfer ended before every file arrived."},
         {"drop", {file("Photos/a.txt", "aaa"), file("Photos/b.txt", "bbbb")}, "The connection was interrupted."},
         {"cut-header", {file("Photos/a.txt", "aaa"), file("Photos/b.txt", "bbbb")}, "The connection was interrupted."},
+        {"data-first", {}, "The incoming transfer sent an unexpected data frame."},
+        {"extra-byte", {file("Photos/a.txt", "aaa")}, "The incoming file exceeded its declared size."},
+        {"early-end", {file("Photos/a.txt", "aaa")}, "The incoming transfer sent an unexpected frame."},
+        {"normal", {file("Photos/zzz.txt", "aaa")}, "The incoming transfer referenced an unknown file."},
+        {"normal", {file("Photos", "")}, "The incoming file did not match the manifest."},
     };
     // A link planted where the top-level folder would go is never followed: the folder gets a
     // free name, and what the link points at stays as it was.

@@ -6,7 +6,8 @@ Usage: nearby_peer.py SPEC.json, where SPEC holds:
   port, code      the receiver's transfer port and the pairing code it shows
   certDir         a folder for this peer's key and certificate (made once, kept for pins)
   deviceId        this peer's device id
-  mode            normal | raw | legacy-proof | idle | hello-only | drop | early-complete | cut-header
+  mode            normal | raw | legacy-proof | idle | hello-only | drop | early-complete | cut-header |
+                  data-first | extra-byte | early-end
   raw             (mode raw) hex bytes sent in place of clientHello
   entries         the offer's entries [{relativePath, isDir, size}]
   files           [{relativePath, content, digest: right|wrong|none}] in sending order
@@ -107,6 +108,9 @@ class Peer:
             return self.read_rest()
         self.reveal_ok = sha256_hex("|".join(["tervane-commit-1", decision["reveal"], spec["code"], self.fp_client,
                                               self.fp_server, hello["nonce"]]).encode()) == commitment
+        if spec["mode"] == "data-first":
+            self.frame(2, b"x")
+            return self.read_rest()
         for index, file in enumerate(spec["files"]):
             content = file["content"].encode()
             self.message({"type": "fileStart", "relativePath": file["relativePath"], "size": len(content),
@@ -116,6 +120,10 @@ class Peer:
                 time.sleep(0.3)
                 self.tls.close()
                 return self.result(False)
+            if spec["mode"] == "extra-byte":
+                content += b"!"
+            if spec["mode"] == "early-end":
+                content = content[:-1]
             if content:
                 self.frame(2, content)
             digest = {"right": sha256_hex(content), "wrong": "0" * 64}.get(file.get("digest", "right"))
