@@ -1,5 +1,6 @@
 #include "state/state_settings_services.hpp"
 
+#include "nearby/nearby_service.hpp"
 #include "search/index_settings.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
 #include "state/app_state.hpp"
@@ -18,6 +19,12 @@ void StateSettingsServices::apply_search_settings() {
 
 void StateSettingsServices::clear_shell_menu_cache() {
     if (auto* cache = state_.services.find<ShellMenuCache>()) cache->replace({});
+}
+
+core::Result<void> StateSettingsServices::start_nearby_listener(const Settings& settings) {
+    auto* nearby = state_.services.find<NearbyService>();
+    if (nearby == nullptr) return {};
+    return nearby->start_listener(settings);
 }
 
 }  // namespace tervane::desktop

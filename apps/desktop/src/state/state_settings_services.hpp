@@ -1,6 +1,6 @@
 #pragma once
 // What follows a settings change in the running program, reached through the application state's
-// members. The nearby listener acts on settings once its subsystem runs it.
+// members and the installed services.
 
 #include "settings/settings_services.hpp"
 
@@ -15,7 +15,7 @@ public:
     void set_copy_defaults(bool preserve_timestamps, bool verify_copy) override;
     void apply_search_settings() override;
     void clear_shell_menu_cache() override;
-    core::Result<void> start_nearby_listener(const Settings&) override { return {}; }
+    core::Result<void> start_nearby_listener(const Settings& settings) override;
 
 private:
     AppState& state_;

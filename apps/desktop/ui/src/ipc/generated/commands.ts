@@ -21,6 +21,7 @@ import type {
   ConflictResolution,
   CreateLinkRequest,
   DirectoryStreamSummary,
+  DiscoveredDevice,
   DiskUsageReport,
   DiskUsageRequest,
   DriveInfo,
@@ -51,6 +52,8 @@ import type {
   MarkPdfRequest,
   MergePdfRequest,
   MountInfo,
+  NearbyStatus,
+  NearbyTransferJob,
   NewItemTemplate,
   OpenWithApp,
   OperationHistory,
@@ -94,6 +97,7 @@ export const COMMAND_NAMES = [
   "archive_parent_location",
   "archive_temp_root",
   "calculate_folder_sizes",
+  "cancel_nearby_transfer",
   "cancel_operation",
   "cancel_preview",
   "cancel_search",
@@ -105,10 +109,12 @@ export const COMMAND_NAMES = [
   "close_window_session",
   "compare_folders",
   "compute_checksums",
+  "confirm_nearby_pairing",
   "create_link",
   "create_tag",
   "create_tervane_window",
   "delete_tag",
+  "discover_nearby_devices",
   "eject_drive",
   "eject_volume",
   "execute_batch_rename",
@@ -131,6 +137,7 @@ export const COMMAND_NAMES = [
   "get_file_info",
   "get_index_status",
   "get_native_icons",
+  "get_nearby_status",
   "get_operation_history",
   "get_operation_recovery",
   "get_platform_capabilities",
@@ -155,6 +162,7 @@ export const COMMAND_NAMES = [
   "list_editors",
   "list_link_targets",
   "list_mounts",
+  "list_nearby_transfers",
   "list_new_templates",
   "list_operations",
   "list_power_undo",
@@ -182,6 +190,7 @@ export const COMMAND_NAMES = [
   "open_with_apps",
   "open_with_chooser",
   "open_with_program",
+  "pause_nearby_transfer",
   "pause_operation",
   "pdf_page_count",
   "plan_batch_rename",
@@ -203,6 +212,7 @@ export const COMMAND_NAMES = [
   "resolve_operation_conflict",
   "resolve_operation_error",
   "resolve_path_input",
+  "respond_nearby_offer",
   "resume_operation",
   "retry_failed_operation",
   "retry_operation_elevated",
@@ -258,6 +268,7 @@ export interface CommandArguments {
   archive_parent_location: { location: LocationRef };
   archive_temp_root: Record<string, never>;
   calculate_folder_sizes: { requestId: string; paths: string[] };
+  cancel_nearby_transfer: { jobId: string };
   cancel_operation: { jobId: string };
   cancel_preview: { requestId: string };
   cancel_search: { requestId: string };
@@ -269,10 +280,12 @@ export interface CommandArguments {
   close_window_session: Record<string, never>;
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
+  confirm_nearby_pairing: { sessionId: string; code: string };
   create_link: { request: CreateLinkRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
   delete_tag: { id: string };
+  discover_nearby_devices: { requestId?: string | null };
   eject_drive: { id: string };
   eject_volume: { id: string };
   execute_batch_rename: { plan: BatchRenamePlan };
@@ -295,6 +308,7 @@ export interface CommandArguments {
   get_file_info: { paths: string[] };
   get_index_status: Record<string, never>;
   get_native_icons: { paths: string[]; size: number };
+  get_nearby_status: Record<string, never>;
   get_operation_history: Record<string, never>;
   get_operation_recovery: Record<string, never>;
   get_platform_capabilities: Record<string, never>;
@@ -319,6 +333,7 @@ export interface CommandArguments {
   list_editors: Record<string, never>;
   list_link_targets: { directory: string };
   list_mounts: Record<string, never>;
+  list_nearby_transfers: Record<string, never>;
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
   list_power_undo: Record<string, never>;
@@ -346,6 +361,7 @@ export interface CommandArguments {
   open_with_apps: { path: string };
   open_with_chooser: { path: string };
   open_with_program: { program: string; path: string };
+  pause_nearby_transfer: { jobId: string; paused: boolean };
   pause_operation: { jobId: string };
   pdf_page_count: { path: string };
   plan_batch_rename: { request: BatchRenameRequest };
@@ -367,6 +383,7 @@ export interface CommandArguments {
   resolve_operation_conflict: { jobId: string; resolution: ConflictResolution };
   resolve_operation_error: { jobId: string; resolution: ErrorResolution };
   resolve_path_input: { input: string };
+  respond_nearby_offer: { pairingId: string; accept: boolean; destination?: string | null; alwaysAllow?: boolean | null; senderDeviceId?: string | null };
   resume_operation: { jobId: string };
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
@@ -415,6 +432,7 @@ export interface CommandResults {
   archive_parent_location: ArchiveParent | null;
   archive_temp_root: string;
   calculate_folder_sizes: Record<string, number | null>;
+  cancel_nearby_transfer: null;
   cancel_operation: OperationJob;
   cancel_preview: boolean;
   cancel_search: boolean;
@@ -426,10 +444,12 @@ export interface CommandResults {
   close_window_session: null;
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
+  confirm_nearby_pairing: null;
   create_link: LinkInfo;
   create_tag: TagEntry;
   create_tervane_window: string;
   delete_tag: null;
+  discover_nearby_devices: DiscoveredDevice[];
   eject_drive: null;
   eject_volume: null;
   execute_batch_rename: BatchRenameResult;
@@ -452,6 +472,7 @@ export interface CommandResults {
   get_file_info: FileInfo[];
   get_index_status: IndexStatus;
   get_native_icons: Record<string, string>;
+  get_nearby_status: NearbyStatus;
   get_operation_history: OperationHistory;
   get_operation_recovery: OperationRecovery | null;
   get_platform_capabilities: PlatformCapabilities;
@@ -476,6 +497,7 @@ export interface CommandResults {
   list_editors: EditorInfo[];
   list_link_targets: LinkTargetEntry[];
   list_mounts: MountInfo[];
+  list_nearby_transfers: NearbyTransferJob[];
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
   list_power_undo: UndoRecord[];
@@ -503,6 +525,7 @@ export interface CommandResults {
   open_with_apps: OpenWithApp[];
   open_with_chooser: null;
   open_with_program: null;
+  pause_nearby_transfer: null;
   pause_operation: OperationJob;
   pdf_page_count: number;
   plan_batch_rename: BatchRenamePlan;
@@ -524,6 +547,7 @@ export interface CommandResults {
   resolve_operation_conflict: OperationJob;
   resolve_operation_error: OperationJob;
   resolve_path_input: LocationRef;
+  respond_nearby_offer: null;
   resume_operation: OperationJob;
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;

@@ -296,6 +296,15 @@ export interface DirectoryStreamSummary {
   firstBatchMs: number | null;
 }
 
+export interface DiscoveredDevice {
+  deviceId: string;
+  name: string;
+  platform: string;
+  address: string;
+  port: number;
+  protocolVersion: number;
+}
+
 export interface DiskUsageNode {
   name: string;
   path: string;
@@ -765,6 +774,37 @@ export interface MountInfo {
   optical: boolean;
   transport: string;
   source: string;
+}
+
+export interface NearbyStatus {
+  deviceId: string;
+  deviceName: string;
+  discoverable: boolean;
+  pairingCode: string;
+  discoveryPort: number;
+  transferPort: number;
+  defaultDestination: string;
+  allowedDeviceIds: string[];
+}
+
+export interface NearbyTransferJob {
+  id: string;
+  direction: string;
+  peerDeviceId: string;
+  peerName: string;
+  status: string;
+  phase: string;
+  totalBytes: number;
+  transferredBytes: number;
+  totalItems: number;
+  completedItems: number;
+  currentItem: string | null;
+  destination: string | null;
+  error: string | null;
+  errorCode: string | null;
+  paused: boolean;
+  createdMs: number;
+  updatedMs: number;
 }
 
 export interface NearbyTransferSettings {

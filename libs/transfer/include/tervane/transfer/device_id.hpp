@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tervane::desktop {
+namespace tervane::transfer {
 
 inline constexpr std::string_view kDeviceIdFileName = "nearby-device-id";
 inline constexpr std::size_t kMaxDeviceIdBytes = 100;
@@ -19,4 +19,4 @@ bool is_usable_device_id(std::string_view id);
 // only means a new id again at the next start.
 std::string load_nearby_device_id(std::string_view setting_device_id, const std::filesystem::path& config_dir);
 
-}  // namespace tervane::desktop
+}  // namespace tervane::transfer

@@ -2,24 +2,30 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include <gtest/gtest.h>
 
-#include "nearby/device_id.hpp"
-#include "nearby/nearby_service.hpp"
-#include "stores_fixture.hpp"
+#include "tervane/testing/temp_dir.hpp"
+#include "tervane/transfer/device_id.hpp"
+#include "tervane/transfer/device_name.hpp"
+#include "tervane/transfer/identity.hpp"
 
-namespace tervane::desktop {
+namespace tervane::transfer {
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::regex kUuidForm("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
 
-class NearbyDeviceId : public testing::StoreTest {
+namespace testing = test_support;
+
+class NearbyDeviceId : public ::testing::Test {
 protected:
-    fs::path config() const { return root() / "config"; }
+    testing::TempDir dir_{"tervane-transfer"};
+    fs::path config() const { return dir_.path() / "config"; }
     fs::path id_file() const { return config() / "nearby-device-id"; }
 };
 
@@ -119,39 +125,41 @@ TEST(NearbyTlsIdentity, SelfSignedP384CertificateForTheKeyItHolds) {
     EXPECT_NE(create_nearby_tls_identity().value().fingerprint, identity.fingerprint);  // new at every start
 }
 
-class NearbyServiceStart : public testing::StoreTest {};
+TEST(NearbyIdentityFile, KeptOwnerOnlyAcrossStartsAndSetAsideWhenUnreadable) {
+    testing::TempDir dir("tervane-identity");
+    const auto file = dir.path() / "data" / "nearby-identity.pem";
+    const auto first = load_or_create_identity(dir.path() / "data").value();
+    struct stat info{};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string text = testing::read_file(file);
+    EXPECT_TRUE(text.starts_with("-----BEGIN PRIVATE KEY-----")) << "PKCS#8 first";
+    EXPECT_NE(text.find("-----BEGIN CERTIFICATE-----"), std::string::npos);
+    EXPECT_EQ(load_or_create_identity(dir.path() / "data").value().fingerprint, first.fingerprint);
 
-TEST_F(NearbyServiceStart, IdentityFailureDisablesTransferWithAWarning) {
-    const auto failing = []() -> core::Result<NearbyTlsIdentity> {
-        auto error = core::new_tervane_error(core::ErrorCode::Internal, kCertificateFailure);
-        error.detail = "no entropy";
-        return core::unexpected(std::move(error));
-    };
-    const DeviceIdentity device{"id-1", "box", "linux"};
-    auto listener = std::make_shared<NearbyListenerState>();
-    const auto service = start_nearby_service({}, "id-1", device, listener, failing);
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(load_or_create_identity(dir.path() / "data").value().fingerprint, first.fingerprint);
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "narrowed again";
 
-    EXPECT_FALSE(service->enabled());
-    EXPECT_EQ(service->device_id(), "id-1");
-    EXPECT_EQ(service->listener_state(), listener);
-    auto node = service->node();
-    ASSERT_FALSE(node);
-    EXPECT_EQ(node.error().message,
-              "Nearby Transfer is unavailable because its security certificate could not be created.");
-    EXPECT_EQ(node.error().detail, "no entropy");
+    testing::write_file(file, "not a key");
+    const auto renewed = load_or_create_identity(dir.path() / "data").value();
+    EXPECT_NE(renewed.fingerprint, first.fingerprint);
+    std::size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "data"))
+        if (entry.path().filename().string().starts_with("nearby-identity.pem.unreadable-")) {
+            ++aside;
+            EXPECT_EQ(testing::read_file(entry.path()), "not a key");
+        }
+    EXPECT_EQ(aside, 1u);
 
-    const auto warnings = log_->warnings();
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].message,
-              "Nearby Transfer TLS identity could not be created; nearby transfer is disabled for this run");
-    EXPECT_EQ(warnings[0].target, "tervane_desktop_lib::nearby_service");
-    EXPECT_NE(testing::field_value(warnings[0], "error").find("no entropy"), std::string::npos);
-
-    const auto working = start_nearby_service({}, "id-1", device, listener, create_nearby_tls_identity);
-    ASSERT_TRUE(working->enabled());
-    EXPECT_EQ(working->node().value()->device, device);
-    EXPECT_EQ(working->node().value()->transfer_port, 47824);
+    // A link in its place is not followed: it is set aside like any unreadable file.
+    fs::remove(file);
+    testing::write_file(dir.path() / "elsewhere.pem", text);
+    fs::create_symlink(dir.path() / "elsewhere.pem", file);
+    EXPECT_NE(load_or_create_identity(dir.path() / "data").value().fingerprint, first.fingerprint);
+    EXPECT_FALSE(fs::is_symlink(file));
 }
 
 }  // namespace
-}  // namespace tervane::desktop
+}  // namespace tervane::transfer

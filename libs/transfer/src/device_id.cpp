@@ -1,4 +1,4 @@
-#include "nearby/device_id.hpp"
+#include "tervane/transfer/device_id.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/core/uuid.hpp"
 
-namespace tervane::desktop {
+namespace tervane::transfer {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string load_nearby_device_id(std::string_view setting_device_id, const std:
     return id;
 }
 
-}  // namespace tervane::desktop
+}  // namespace tervane::transfer

@@ -1,4 +1,4 @@
-#include "nearby/tls_identity.hpp"
+#include "tervane/transfer/identity.hpp"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -11,7 +11,10 @@
 #include <array>
 #include <memory>
 
-namespace tervane::desktop {
+#include "openssl_handles.hpp"
+#include "tervane/transfer/digest.hpp"
+
+namespace tervane::transfer {
 namespace {
 
 constexpr const char* kCurve = "P-384";
@@ -22,17 +25,9 @@ constexpr const char* kNotAfter = "40960101000000Z";
 constexpr std::size_t kSerialBytes = 20;
 constexpr std::size_t kMaxPublicPoint = 133;  // uncompressed P-521, the largest curve point
 constexpr long kVersion3 = 2;
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 template <auto Free>
-struct Deleter {
-    template <class T>
-    void operator()(T* pointer) const {
-        Free(pointer);
-    }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
-using CertPtr = std::unique_ptr<X509, Deleter<X509_free>>;
+using Deleter = OpensslDeleter<Free>;
 using NamePtr = std::unique_ptr<X509_NAME, Deleter<X509_NAME_free>>;
 using ExtensionPtr = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION_free>>;
 using TimePtr = std::unique_ptr<ASN1_TIME, Deleter<ASN1_TIME_free>>;
@@ -42,21 +37,8 @@ using Pkcs8Ptr = std::unique_ptr<PKCS8_PRIV_KEY_INFO, Deleter<PKCS8_PRIV_KEY_INF
 
 core::Unexpected<core::TervaneError> generator_failure(std::string_view step) {
     auto error = core::new_tervane_error(core::ErrorCode::Internal, kCertificateFailure);
-    std::array<char, 256> text{};
-    ERR_error_string_n(ERR_get_error(), text.data(), text.size());
-    ERR_clear_error();
-    error.detail = std::string(step) + ": " + text.data();
+    error.detail = std::string(step) + ": " + openssl_error_text();
     return core::unexpected(std::move(error));
-}
-
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    std::string out;
-    out.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        out += kHexDigits[bytes[i] >> 4];
-        out += kHexDigits[bytes[i] & 0x0f];
-    }
-    return out;
 }
 
 template <class T, class Encode>
@@ -152,10 +134,8 @@ core::Result<NearbyTlsIdentity> create_nearby_tls_identity() {
     TRY(auto key_der, der_of(pkcs8.get(), i2d_PKCS8_PRIV_KEY_INFO, "private key encoding"));
     identity.private_key_der = SecretBytes(std::move(key_der));
 
-    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    SHA256(identity.certificate_der.data(), identity.certificate_der.size(), digest.data());
-    identity.fingerprint = hex(digest.data(), digest.size());
+    identity.fingerprint = sha256_hex(identity.certificate_der);
     return identity;
 }
 
-}  // namespace tervane::desktop
+}  // namespace tervane::transfer

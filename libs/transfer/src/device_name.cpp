@@ -1,5 +1,4 @@
-#include "nearby/device_identity.hpp"
-#include "tervane/core/json_record_codec.hpp"
+#include "tervane/transfer/device_name.hpp"
 
 #include <unistd.h>
 
@@ -7,7 +6,7 @@
 
 #include "tervane/core/unicode_text.hpp"
 
-namespace tervane::desktop {
+namespace tervane::transfer {
 namespace {
 
 constexpr std::size_t kHostNameBuffer = 256;
@@ -47,9 +46,4 @@ std::optional<std::string> system_host_name() {
     return std::string(buffer.data());
 }
 
-}  // namespace tervane::desktop
-
-// The codecs of the records declared in device_identity.hpp, compiled here once.
-namespace tervane::core::json {
-template struct Codec<desktop::DeviceIdentity>;
-}  // namespace tervane::core::json
+}  // namespace tervane::transfer
