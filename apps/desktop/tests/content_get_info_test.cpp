@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "content/folder_totals.hpp"
+#include "content/get_info.hpp"
 #include "content/portable_streams.hpp"
 #include "content_fixture.hpp"
-#include "content/get_info.hpp"
-#include "content/folder_totals.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 

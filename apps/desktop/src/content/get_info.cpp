@@ -7,9 +7,9 @@
 
 #include "content/content_keys.hpp"
 #include "content/content_lookups.hpp"
+#include "content/folder_totals.hpp"
 #include "content/metadata_cache.hpp"
 #include "content/portable_streams.hpp"
-#include "content/folder_totals.hpp"
 #include "settings/settings_store.hpp"
 #include "shell_integration/link_files.hpp"
 #include "tervane/core/io_error.hpp"
