@@ -83,7 +83,7 @@ protected:
         environment_.set("HOME", (root() / "home").string());
         options_.clock = clock_;
         options_.environment = &environment_;
-        options_.host_name = [] { return std::optional<std::string>("test-box"); };
+        options_.nearby.host_name = [] { return std::optional<std::string>("test-box"); };
         options_.process_id = kPid;
         options_.busy_timeout = std::chrono::milliseconds(20);
     }
@@ -126,9 +126,7 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
     // The installed subsystems' stores open at their stages among the start's own steps.
     const std::vector<std::pair<std::string, std::size_t>> expected = {
         {"settings", 0},
-        {"nearby listener state", 0},
-        {"nearby device id", 0},
-        {"nearby service", 1},
+        {"nearby service", 0},
         {"browsing", 1},
         {"content", 2},
         {"search", 3},
@@ -176,9 +174,10 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
     auto state = build(settings);
 
     const auto device_id = testing::read_file(dirs_.config / "nearby-device-id");
-    EXPECT_EQ(device_id, state->nearby->device_id() + "\n");
-    EXPECT_TRUE(state->nearby->enabled());
-    EXPECT_EQ(state->nearby->node().value()->device.name, "test-box");
+    const auto& nearby = state->services.get<NearbyService>();
+    EXPECT_EQ(device_id, nearby.device_id() + "\n");
+    EXPECT_TRUE(nearby.enabled());
+    EXPECT_EQ(nearby.node().value()->config().identity.name, "test-box");
 
     const auto& services = state->services;
     EXPECT_TRUE(services.get<BrowserDataStore>().favorites.snapshot().empty());
@@ -233,8 +232,8 @@ TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {
     testing::write_file(dirs_.config / "app.db", std::string(4096, 'J'));
     testing::write_file(dirs_.config / "favorites.json", "{");
     testing::write_file(dirs_.config / "cloud.json", "[1]");
-    options_.make_tls = []() -> core::Result<NearbyTlsIdentity> {
-        return core::fail(core::ErrorCode::Internal, kCertificateFailure);
+    options_.nearby.make_tls = []() -> core::Result<transfer::NearbyTlsIdentity> {
+        return core::fail(core::ErrorCode::Internal, transfer::kCertificateFailure);
     };
 
     auto state = build();
@@ -251,7 +250,7 @@ TEST_F(AppStateTest, EveryFallbackLogsItsWarningAndTheProgramStillStarts) {
                                             "operation journal database unavailable; using in-memory fallback",
                                             "phase 10 data file corrupt; using defaults",
                                         }));
-    EXPECT_FALSE(state->nearby->enabled());
+    EXPECT_FALSE(state->services.get<NearbyService>().enabled());
     EXPECT_TRUE(state->services.get<ViewMemoryStore>().lock()->is_memory());
     EXPECT_TRUE(state->services.get<ContentStore>().lock()->is_memory());
     EXPECT_TRUE(state->services.get<OperationJournalDatabase>().lock()->is_memory());

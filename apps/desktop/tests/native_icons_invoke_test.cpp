@@ -15,6 +15,7 @@
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/media/png_encode.hpp"
+#include "tervane/testing/data_url.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -24,22 +25,6 @@ namespace json = core::json;
 using testing::is_answer;
 using testing::joined;
 using testing::RunningInvoke;
-
-std::string base64_decode(std::string_view text) {
-    std::string out;
-    int value = 0, bits = -8;
-    for (const char c : text) {
-        const auto at = std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
-        if (at == std::string_view::npos) break;
-        value = (value << 6) + static_cast<int>(at);
-        bits += 6;
-        if (bits >= 0) {
-            out += static_cast<char>((value >> bits) & 0xFF);
-            bits -= 8;
-        }
-    }
-    return out;
-}
 
 class NativeIconsInvoke : public testing::StoreTest {
 protected:
@@ -79,9 +64,8 @@ TEST_F(NativeIconsInvoke, ThemeIconsAndRememberedMisses) {
     const json::Value& found = icons["resolve"];
     EXPECT_EQ(found.size(), 1u) << json::to_compact(found);
     const std::string url = found.value(text.string(), "");
-    const std::string prefix = "data:image/png;base64,";
-    ASSERT_TRUE(url.starts_with(prefix)) << url.substr(0, 60);
-    const std::string png = base64_decode(url.substr(prefix.size()));
+    const std::string png = test_support::png_of_data_url(url);
+    ASSERT_FALSE(png.empty()) << url.substr(0, 60);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

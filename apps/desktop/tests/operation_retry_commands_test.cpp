@@ -66,7 +66,8 @@ protected:
         seams.file_system = faults;
         seams.undo_trash = ops::undo_trash_in(trash);
         auto engine = std::make_shared<ops::OperationEngine>(
-            std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{faults, {}, {}}), nullptr, std::move(runner), seams);
+            std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{faults, {}, {}, {}}), nullptr, std::move(runner),
+            seams);
         testing::install_engine(state_, engine);
         install_operation_observer(*engine, ObserverOutlets{&events_, nullptr, nullptr, nullptr, {}});
         events_.subscribe([this](const Event& event) {

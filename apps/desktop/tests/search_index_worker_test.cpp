@@ -4,11 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "content/metadata_cache.hpp"
+#include "recording_event_sink.hpp"
 #include "search/index_commands.hpp"
 #include "search/index_worker.hpp"
 #include "settings/settings_store.hpp"
@@ -20,31 +21,6 @@ namespace tervane::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingSink final : public EventSink {
-public:
-    void emit(Event event) override {
-        std::function<void(const Event&)> hook;
-        {
-            std::lock_guard lock(mutex_);
-            events_.push_back(event);
-            hook = on_event;
-        }
-        if (hook) hook(event);
-    }
-    std::vector<Event> named(std::string_view name) {
-        std::lock_guard lock(mutex_);
-        std::vector<Event> out;
-        for (const auto& e : events_)
-            if (e.name == name) out.push_back(e);
-        return out;
-    }
-    std::function<void(const Event&)> on_event;
-
-private:
-    std::mutex mutex_;
-    std::vector<Event> events_;
-};
 
 class IndexWorkerTest : public testing::StoreTest {
 protected:
@@ -95,7 +71,7 @@ protected:
     std::shared_ptr<core::ManualClock> clock_ = std::make_shared<core::ManualClock>(1'700'000'000'000);
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<SearchService> service_;
-    RecordingSink sink_;
+    testing::RecordingSink sink_;
 };
 
 TEST(IndexJobs, WaitingJobsMergeByPathKey) {
@@ -145,6 +121,55 @@ TEST_F(IndexWorkerTest, AJobScansIndexesStampsAndReports) {
     EXPECT_EQ(indexed_names(), std::vector<std::string>{"b.md"});
     auto locked = service_->index()->lock();
     EXPECT_EQ(locked->query_text("SELECT COUNT(*) FROM files_fts").value(), "1");
+}
+
+TEST_F(IndexWorkerTest, FilesCarryTheirMetadataAndWithContentIndexingTheirText) {
+    auto content = open_content_store(dirs_.config, {.clock = clock_}).value();
+    service_ = std::make_shared<SearchService>(dirs_, service_->index(), settings_, content, clock_);
+    const fs::path docs = folder("docs", {"sub/x.bin"});
+    testing::write_file(docs / "notes.txt", "alpha words");
+    testing::write_file(docs / "page.html", "<p>Bold &amp; plain</p><script>hidden()</script>");
+    add_location(docs);
+    struct Row {
+        std::string name, kind, metadata_json;
+        std::optional<std::string> content;
+        std::string content_indexed;
+        bool operator==(const Row&) const = default;
+    };
+    const auto rows = [&] {
+        auto locked = service_->index()->lock();
+        auto select = locked
+                          ->prepare(
+                              "SELECT name, kind, metadata_json, content_text, content_indexed FROM files "
+                              "ORDER BY name")
+                          .value();
+        std::vector<Row> out;
+        while (select.step().value())
+            out.push_back({select.column_text(0), select.column_text(1), select.column_text(2),
+                           select.column_is_null(3) ? std::nullopt : std::optional(select.column_text(3)),
+                           select.column_text(4)});
+        return out;
+    };
+    run_index_job(*service_, IndexJob{});
+    const auto text_json = metadata::serialize_extracted_metadata(
+        get_cached_metadata(*content, *metadata::host_metadata_files(), (docs / "notes.txt").string(), false).value());
+    ASSERT_NE(text_json, "{}");
+    const auto without = rows();
+    ASSERT_EQ(without.size(), 4u);
+    EXPECT_EQ(without[0], (Row{"notes.txt", "text", text_json, std::nullopt, "0"}));
+    EXPECT_EQ(without[2].metadata_json, "{}");  // the folder
+
+    Settings on = settings_->snapshot();
+    on.search.content_indexing = true;
+    ASSERT_TRUE(apply_settings_update(*settings_, on));
+    run_index_job(*service_, IndexJob{});
+    const auto with = rows();
+    ASSERT_EQ(with.size(), 4u);
+    EXPECT_EQ(with[0].content, "alpha words");
+    EXPECT_EQ(with[0].content_indexed, "1");
+    EXPECT_EQ(with[1].content, "Bold & plain");
+    EXPECT_EQ(with[2].content, std::nullopt);  // a folder never has text
+    EXPECT_EQ(with[3].content, std::nullopt);  // no extractor for .bin
 }
 
 TEST_F(IndexWorkerTest, AMissingFolderKeepsItsRowsAndReadsOffline) {

@@ -5,7 +5,7 @@
 //   2 services/                               back-end workflows; no React, no stores
 //   3 stores/                                 store slices
 //   4 actions/                                the action registry
-//   5 features/ and the folders not yet moved into it
+//   5 features/, views/ (the folder views), dev/ (the development harness)
 //   6 app/ chrome/
 const LAYERS = [
   "^src/(ipc|bridge|i18n|theme|ui|styles)/",
@@ -13,13 +13,10 @@ const LAYERS = [
   "^src/services/",
   "^src/stores/",
   "^src/actions/",
-  "^src/(features|browser|clipboard|dnd|feedback|keyboard|menus|operations|rename|session|settings|tabs|trash|views|dev|test)/",
+  "^src/(features|views|dev|test)/",
   "^src/(app|chrome)/|^src/main\\.tsx$",
 ];
 
-// The store rules' known violations (the stores that still read the settings store or act on the
-// browser store) are listed in .dependency-cruiser-known-violations.json, which `npm run lint`
-// ignores; any other fails, and each one mended leaves the list (npx depcruise-baseline).
 // The stores (zustand slices) and the browser store's slice modules, which are one store with it.
 const STORE = "(^src/stores/(?!testFolders)[^/]+|Store|^src/stores/browser/[^/]+)\\.ts$";
 const BROWSER_STORE = "^src/stores/(browserStore|browser/[^/]+)\\.ts$";

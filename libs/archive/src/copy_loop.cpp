@@ -25,7 +25,8 @@ core::Result<std::uint64_t> copy_with_progress(ByteSource& source, ByteSink& sin
                                                const ExtractCheck& check) {
     // No check is a check that never fails.
     const auto checked = [&check]() -> core::Result<void> { return check ? check() : core::Result<void>{}; };
-    std::vector<char> buffer(kCopyChunkSize);
+    // One buffer per thread: an extract job streams thousands of small entries in turn.
+    thread_local std::vector<char> buffer(kCopyChunkSize);
     std::uint64_t total = 0;
     TRY_VOID(checked());
     while (true) {

@@ -1,10 +1,14 @@
 // extract_archive_entry: the row looked up, folders answered at once, each format to its reader.
+#include "entry_cursor.hpp"
 #include "format_extractors.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/archive_location.hpp"
 #include "tervane/archive/seven_zip_program.hpp"
 
 namespace tervane::archive {
+
+EntryCursor::EntryCursor() : state_(std::make_unique<State>()) {}
+EntryCursor::~EntryCursor() = default;
 
 core::Result<std::uint64_t> extract_archive_entry(const ArchiveIndex& index, const ExtractRequest& request) {
     const std::string path = normalized_inner_path(request.entry_path);

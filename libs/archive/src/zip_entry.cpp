@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "entry_cursor.hpp"
 #include "extraction_guards.hpp"
 #include "format_extractors.hpp"
 #include "tervane/archive/archive_location.hpp"
@@ -16,9 +17,6 @@
 namespace tervane::archive {
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
 struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
@@ -72,25 +70,31 @@ core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const A
                                               const std::optional<std::string>& password,
                                               const ExtractRequest& request) {
     const auto& archive_path = index.archive_path;
-    TRY(auto fd, core::open_regular_file(archive_path, O_RDONLY));
-    int opened = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_fdopen(fd.get(), ZIP_RDONLY, &opened));
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, opened);
-        auto mapped = damaged(archive_path, zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return core::fail(std::move(mapped));
+    EntryCursor::State* cursor = EntryCursor::State::of(request, archive_path);
+    ZipHandle own;
+    if (!cursor || !cursor->zip) {
+        TRY(auto fd, core::open_regular_file(archive_path, O_RDONLY));
+        int opened = 0;
+        own.reset(zip_fdopen(fd.get(), ZIP_RDONLY, &opened));
+        if (!own) {
+            zip_error_t error;
+            zip_error_init_with_code(&error, opened);
+            auto mapped = damaged(archive_path, zip_error_strerror(&error));
+            zip_error_fini(&error);
+            return core::fail(std::move(mapped));
+        }
+        // libzip owns the descriptor from here.
+        fd.release();
+        if (cursor) cursor->zip = std::move(own);
     }
-    // libzip owns the descriptor from here.
-    fd.release();
-    const auto position = locate(archive.get(), row.path);
+    zip_t* const archive = cursor ? cursor->zip.get() : own.get();
+    const auto position = locate(archive, row.path);
     if (!position) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
     if (row.encrypted && !password) return core::fail(password_required_error(row.path));
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive.get(), *position, 0, &stat) != 0)
-        return core::fail(damaged(archive_path, zip_error_strerror(zip_get_error(archive.get()))));
+    if (zip_stat_index(archive, *position, 0, &stat) != 0)
+        return core::fail(damaged(archive_path, zip_error_strerror(zip_get_error(archive))));
     const bool aes = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
                      (stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
                       stat.encryption_method == ZIP_EM_AES_256);
@@ -110,10 +114,10 @@ core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const A
         return core::fail(map_zip_error(
             {ZipError::Kind::unsupported, "compression method " + std::to_string(stat.comp_method), {}}, archive_path));
     std::unique_ptr<zip_file_t, FileCloser> file(
-        row.encrypted ? zip_fopen_index_encrypted(archive.get(), *position, 0, password->c_str())
-                      : zip_fopen_index(archive.get(), *position, 0));
+        row.encrypted ? zip_fopen_index_encrypted(archive, *position, 0, password->c_str())
+                      : zip_fopen_index(archive, *position, 0));
     if (!file) {
-        zip_error_t* error = zip_get_error(archive.get());
+        zip_error_t* error = zip_get_error(archive);
         if (row.encrypted && zip_error_code_zip(error) == ZIP_ER_WRONGPASSWD) return core::fail(wrong_password_error());
         return core::fail(damaged(archive_path, zip_error_strerror(error)));
     }

@@ -191,6 +191,41 @@ TEST_F(EntryExtraction, TarLinksGiveTheirTargets) {
     EXPECT_EQ(hard.data, "the target's data");
 }
 
+TEST_F(EntryExtraction, OneCursorServesEntriesInAnyOrder) {
+    // A repeated path gives its first member's data, whether the cursor stands before or after it.
+    const std::string tar = build_tar({{.name = "a", .data = "first a"},
+                                       {.name = "b", .data = "bee"},
+                                       {.name = "hard", .type = '1', .link = "a"},
+                                       {.name = "a", .data = "second a"},
+                                       {.name = "c", .data = "sea"}});
+    std::vector<std::pair<fs::path, ArchiveFormat>> archives = {
+        {write("c.tar", tar), ArchiveFormat::tar}, {write("c.tar.gz", gzip_bytes(tar)), ArchiveFormat::tar_gz}};
+    if (seven_zip_) archives.emplace_back(made_by_7zip("c.zip", {"-tzip"}), ArchiveFormat::zip);
+    for (const auto& [archive, format] : archives) {
+        auto built = index(archive, format);
+        ASSERT_TRUE(built) << archive;
+        EntryCursor cursor;
+        const auto read = [&](std::string_view path) {
+            RecordingSink sink;
+            const auto got = extract_archive_entry(*built, {.entry_path = path, .sink = sink, .cursor = &cursor});
+            return got ? sink.data : got.error().message;
+        };
+        if (format == ArchiveFormat::zip) {
+            EXPECT_EQ(read("docs/a.txt"), "alpha");
+            EXPECT_EQ(read("big.bin"), content_);
+            EXPECT_EQ(read("docs/a.txt"), "alpha");
+            continue;
+        }
+        EXPECT_EQ(read("b"), "bee") << archive;
+        EXPECT_EQ(read("c"), "sea");
+        EXPECT_EQ(read("a"), "first a");
+        EXPECT_EQ(read("hard"), "first a");
+        EXPECT_EQ(read("b"), "bee");
+        EXPECT_EQ(read("missing"), "The archive entry could not be found.");
+        EXPECT_EQ(read("c"), "sea");
+    }
+}
+
 TEST_F(EntryExtraction, DamagedGzipIsCorrupt) {
     std::string gz = gzip_bytes(std::string(100000, 'z') + patterned(5000));
     for (std::size_t i = 20; i < 60; ++i) gz[i] = static_cast<char>(gz[i] ^ 0x5A);

@@ -27,12 +27,20 @@ std::pair<std::string, std::string> split_name_extension(std::string_view name) 
 }
 
 std::filesystem::path unique_child_path(const std::filesystem::path& folder, std::string_view name) {
+    return unique_child_path(folder, name, split_name_extension(name));
+}
+
+std::filesystem::path unique_child_path(const std::filesystem::path& folder, std::string_view name,
+                                        const std::pair<std::string, std::string>& parts,
+                                        const ChildTaken& also_taken) {
+    const auto taken = [&](const std::filesystem::path& path) {
+        return something_is_there(path) || (also_taken && also_taken(path));
+    };
     std::filesystem::path candidate = folder / std::string(name);
-    if (!something_is_there(candidate)) return candidate;
-    const auto parts = split_name_extension(name);
+    if (!taken(candidate)) return candidate;
     for (unsigned n = kFirstSuffix; n <= kLastSuffix; ++n) {
         std::filesystem::path numbered = folder / numbered_name(parts, n);
-        if (!something_is_there(numbered)) return numbered;
+        if (!taken(numbered)) return numbered;
     }
     return folder / numbered_name(parts, static_cast<std::uint64_t>(::getpid()));
 }

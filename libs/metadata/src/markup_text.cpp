@@ -128,6 +128,8 @@ std::string strip_markup(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
 std::string collapse_white_space(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -145,8 +147,6 @@ std::string collapse_white_space(std::string_view text) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string markup_to_text(std::string_view markup) { return collapse_white_space(strip_markup(markup)); }
 

@@ -269,4 +269,33 @@ FsResult<std::uint64_t> FaultFileSystem::free_space(const fs::path& path) {
     return inner_->free_space(path);
 }
 
+FsResult<core::UniqueFd> FaultFileSystem::open_folder_beneath(const fs::path& root, const fs::path& relative,
+                                                              bool create) {
+    if (create) FAULT_NAMING(FsOp::mkdir, root / relative);
+    return inner_->open_folder_beneath(root, relative, create);
+}
+
+FsResult<ItemInfo> FaultFileSystem::metadata_in(int folder, const std::string& name, const fs::path& shown) {
+    FAULT(FsOp::metadata, shown);
+    return inner_->metadata_in(folder, name, shown);
+}
+
+FsResult<core::UniqueFd> FaultFileSystem::create_file_in(int folder, const std::string& name, mode_t mode,
+                                                         const fs::path& shown) {
+    FAULT_NAMING(FsOp::create, shown);
+    return inner_->create_file_in(folder, name, mode, shown);
+}
+
+FsResult<void> FaultFileSystem::rename_in(int folder, const std::string& from, const std::string& to, RenameMode mode,
+                                          const fs::path& shown) {
+    const fs::path other = shown.parent_path() / to;
+    FAULT_NAMING(FsOp::rename, shown, &other);
+    return inner_->rename_in(folder, from, to, mode, shown);
+}
+
+FsResult<void> FaultFileSystem::remove_file_in(int folder, const std::string& name, const fs::path& shown) {
+    FAULT(FsOp::remove, shown);
+    return inner_->remove_file_in(folder, name, shown);
+}
+
 }  // namespace tervane::ops

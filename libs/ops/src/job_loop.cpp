@@ -91,7 +91,11 @@ void OperationEngine::finalise_job(const std::string& job_id, RunResult result) 
         job->eta_ms = 0;
         if (result.fatal_error) {
             OperationSummary summary{completed, skipped, failed + 1, false, result.errors};
-            summary.errors.push_back(job_error_record("", *result.fatal_error));
+            // A body that recorded the error that ends it against its item shows it once.
+            JobErrorRecord fatal = job_error_record("", *result.fatal_error);
+            const auto& last = summary.errors;
+            if (last.empty() || last.back().code != fatal.code || last.back().message != fatal.message)
+                summary.errors.push_back(std::move(fatal));
             job->summary = std::move(summary);
             job->status = JobStatus::failed;
             job->can_retry_failed = failed > 0 && retryable;

@@ -99,6 +99,22 @@ void OperationEngine::JobRun::set_current_path(const std::string& path) {
     engine_.publish_job_update(compose(*snapshot));
 }
 
+void OperationEngine::JobRun::all_items_written(const std::string& path) {
+    engine_.change_job(job_id_, Announce::state_change, [&](JobEntry& entry) {
+        for (std::size_t i = 0; i < entry.items.size(); ++i) {
+            ItemState& item = entry.items.edit(i);
+            item.status = JobItemStatus::done;
+            item.bytes_done = item.bytes_total;
+            if (path != planned_->items[i].destination) item.written = path;
+        }
+        OperationJob& job = entry.record;
+        job.destination = path;
+        job.current_path.reset();
+        job.completed_items = job.total_items;
+        job.bytes_done = job.bytes_total;
+    });
+}
+
 std::optional<ConflictResolution> OperationEngine::JobRun::ask_conflict(const ConflictInfo& question) {
     engine_.change_job(job_id_, Announce::state_change, [&](JobEntry& entry) {
         entry.record.status = JobStatus::waiting_conflict;

@@ -59,6 +59,7 @@ public:
     void report_bytes(std::int64_t delta) override { engine_.report_bytes(job_id_, delta); }
     void raise_bytes_done(std::uint64_t bytes_done) override;
     void set_current_path(const std::string& path) override;
+    void all_items_written(const std::string& path) override;
     std::optional<ConflictResolution> ask_conflict(const ConflictInfo& question) override;
     std::optional<ErrorResolution> ask_error(const ErrorPrompt& question) override;
     void add_temp_files(const std::vector<std::string>& paths) override;

@@ -68,6 +68,20 @@ FsResult<fs::path> system_path(const fs::path& path) {
 
 #define TRY_PATH(var, text) TRY(const fs::path var, system_path(text))
 
+// One name inside a folder: a "/" or NUL would reach another item than the one named.
+FsResult<void> single_name(const std::string& name, const fs::path& shown) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+        return fs_fail(EINVAL, shown);
+    return {};
+}
+
+#define TRY_NAME(name, shown) TRY_VOID(single_name(name, shown))
+
+unsigned rename_flags(RenameMode mode) {
+    return mode == RenameMode::exchange ? RENAME_EXCHANGE : mode == RenameMode::no_replace ? RENAME_NOREPLACE : 0u;
+}
+
 // The failure of a call that names an item.
 core::Unexpected<FsError> name_fail(int number, const fs::path& path) {
     return core::unexpected(name_refusal(FsError{number, core::error_from_errno(number, path.string())}));
@@ -315,10 +329,8 @@ public:
     FsResult<void> rename(const fs::path& from, const fs::path& to, RenameMode mode) override {
         TRY_PATH(sys_from, from);
         TRY_PATH(sys_to, to);
-        const unsigned flags = mode == RenameMode::exchange     ? RENAME_EXCHANGE
-                               : mode == RenameMode::no_replace ? RENAME_NOREPLACE
-                                                                : 0u;
-        if (::renameat2(AT_FDCWD, sys_from.c_str(), AT_FDCWD, sys_to.c_str(), flags) != 0) return name_fail(errno, to);
+        if (::renameat2(AT_FDCWD, sys_from.c_str(), AT_FDCWD, sys_to.c_str(), rename_flags(mode)) != 0)
+            return name_fail(errno, to);
         return {};
     }
 
@@ -392,6 +404,61 @@ public:
         struct statvfs info{};
         if (::statvfs(sys.c_str(), &info) != 0) return fs_fail(errno, path);
         return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+    }
+
+    FsResult<core::UniqueFd> open_folder_beneath(const fs::path& root, const fs::path& relative, bool create) override {
+        TRY(core::UniqueFd folder, open_folder(root));
+        fs::path reached = root;
+        for (const auto& part : relative) {
+            const std::string name = part.string();
+            if (name.empty() || name == ".") continue;
+            reached /= part;
+            if (name == ".." || part.has_root_path()) return fs_fail(EXDEV, reached);
+            TRY_NAME(name, reached);
+            if (create && ::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+                return name_fail(errno, reached);
+            core::UniqueFd next(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.valid()) {
+                // O_DIRECTORY may answer ENOTDIR for a link: a link on the way is always ELOOP.
+                const int number = errno;
+                struct stat st{};
+                const bool link = ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                  S_ISLNK(st.st_mode);
+                return fs_fail(link ? ELOOP : number, reached);
+            }
+            folder = std::move(next);
+        }
+        return folder;
+    }
+
+    FsResult<ItemInfo> metadata_in(int folder, const std::string& name, const fs::path& shown) override {
+        TRY_NAME(name, shown);
+        struct stat st{};
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fs_fail(errno, shown);
+        return item_info(st);
+    }
+
+    FsResult<core::UniqueFd> create_file_in(int folder, const std::string& name, mode_t mode,
+                                            const fs::path& shown) override {
+        TRY_NAME(name, shown);
+        core::UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd.valid()) return name_fail(errno, shown);
+        return fd;
+    }
+
+    FsResult<void> rename_in(int folder, const std::string& from, const std::string& to, RenameMode mode,
+                             const fs::path& shown) override {
+        TRY_NAME(from, shown);
+        TRY_NAME(to, shown);
+        if (::renameat2(folder, from.c_str(), folder, to.c_str(), rename_flags(mode)) != 0)
+            return name_fail(errno, shown.parent_path() / to);
+        return {};
+    }
+
+    FsResult<void> remove_file_in(int folder, const std::string& name, const fs::path& shown) override {
+        TRY_NAME(name, shown);
+        if (::unlinkat(folder, name.c_str(), 0) != 0) return fs_fail(errno, shown);
+        return {};
     }
 
 private:

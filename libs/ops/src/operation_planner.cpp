@@ -313,9 +313,11 @@ core::Result<PlannedJob> Planning::plan() {
         case OperationKind::new_folder_with_items: return new_folder_with_items();
         case OperationKind::extract:
         case OperationKind::compress:
+            if (seams_.archive_kinds) return seams_.archive_kinds->plan(request_, job_id_);
+            break;
         case OperationKind::count: break;
     }
-    return core::fail(ErrorCode::ProviderUnsupported, "Archive operations are not available.");
+    return core::fail(ErrorCode::Internal, kNoRunner);
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ public:
             (fd, a, m, p))
     FORWARD(FsResult<void>, set_mode, (int fd, mode_t m, const path& p), (fd, m, p))
     FORWARD(FsResult<std::uint64_t>, free_space, (const path& p), (p))
+    FORWARD(FsResult<core::UniqueFd>, open_folder_beneath, (const path& r, const path& p, bool c), (r, p, c))
+    FORWARD(FsResult<ItemInfo>, metadata_in, (int fd, const std::string& n, const path& p), (fd, n, p))
+    FORWARD(FsResult<core::UniqueFd>, create_file_in, (int fd, const std::string& n, mode_t m, const path& p),
+            (fd, n, m, p))
+    FORWARD(FsResult<void>, rename_in,
+            (int fd, const std::string& a, const std::string& b, RenameMode m, const path& p), (fd, a, b, m, p))
+    FORWARD(FsResult<void>, remove_file_in, (int fd, const std::string& n, const path& p), (fd, n, p))
 #undef FORWARD
 
 protected:

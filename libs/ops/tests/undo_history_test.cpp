@@ -40,7 +40,7 @@ protected:
         const TrashContext trash = trash_;
         PlanningSeams planning{nullptr,
                                [trash]() -> core::Result<std::vector<TrashItem>> { return list_recycle_bin(trash); },
-                               trash_removal_runners(trash_)};
+                               trash_removal_runners(trash_), nullptr};
         engine_ = std::make_shared<OperationEngine>(std::make_shared<TaskPlanner>(planning), nullptr, nullptr, seams);
         waiter_ = std::make_unique<testing::JobWaiter>(*engine_);
         service_ = start_operation_service(engine_).value();

@@ -32,8 +32,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
     };
     auto& p = platform;
     const Case cases[] = {
-        {"shell_thumbnail", [&] { return error_of(p.shell_thumbnail(item, 256)); },
-         "Shell thumbnails are not supported on this platform."},
         {"mount_volume", [&] { return error_of(p.mount_volume("sdb1")); },
          "Mounting volumes is not supported on this platform."},
         {"unmount_volume", [&] { return error_of(p.unmount_volume("")); },

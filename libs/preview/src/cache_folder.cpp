@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -61,7 +62,12 @@ FolderFigures clear_cache_folder(const fs::path& folder, const RemoveFile& remov
 }
 
 void evict_cache_folder(const fs::path& folder, std::uint64_t limit, const RemoveFile& remove) {
-    std::vector<CacheFile> files = cache_files(folder);
+    evict_cache_folders({folder}, limit, remove);
+}
+
+void evict_cache_folders(const std::vector<fs::path>& folders, std::uint64_t limit, const RemoveFile& remove) {
+    std::vector<CacheFile> files;
+    for (const auto& folder : folders) std::ranges::move(cache_files(folder), std::back_inserter(files));
     std::uint64_t total = 0;
     for (const auto& file : files) total = saturating_add(total, file.size);
     if (total <= limit) return;

@@ -6,6 +6,7 @@
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/preview/thumbnail_store.hpp"
 
 namespace tervane::core::json {
 template struct Codec<preview::PreviewCacheInfo>;
@@ -77,8 +78,7 @@ core::Result<PreviewDocument> run_preview_request(const PreviewEngine& engine, c
 }
 
 std::vector<std::filesystem::path> shared_thumbnail_folders(const std::filesystem::path& xdg_cache_home) {
-    const std::filesystem::path root = xdg_cache_home / "thumbnails";
-    return {root / "normal", root / "large", root / "x-large", root / "xx-large"};
+    return ThumbnailStore(xdg_cache_home / "thumbnails").folders();
 }
 
 PreviewCacheInfo preview_cache_info(const PreviewCache& cache, const std::vector<std::filesystem::path>& thumbnails,

@@ -17,13 +17,14 @@ constexpr std::string_view kUpdate =
     "UPDATE files SET location_key = ?1, identity_key = ?2, path = ?3, name = ?4, folder = ?5,\n"
     "    folder_key = ?6, kind = ?7, extension = ?8, size = ?9, created_ms = ?10, modified_ms = ?11,\n"
     "    metadata_json = ?12, tags_json = ?13, comment = ?14, hidden = ?15, system = ?16,\n"
-    "    indexed_at = ?17, content_indexed = ?18, content_truncated = ?19, content_text = ?20\n"
-    "WHERE id = ?21";
+    "    indexed_at = ?17, content_indexed = ?18, content_truncated = ?19, content_text = ?20,\n"
+    "    name_fold = ?21\n"
+    "WHERE id = ?22";
 constexpr std::string_view kInsert =
     "INSERT INTO files (location_key, identity_key, path, path_key, name, folder, folder_key, kind,\n"
     "    extension, size, created_ms, modified_ms, metadata_json, tags_json, comment, hidden, system,\n"
-    "    indexed_at, content_indexed, content_truncated, content_text)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)";
+    "    indexed_at, content_indexed, content_truncated, content_text, name_fold)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)";
 constexpr std::string_view kSelectFullTextSource =
     "SELECT name, folder, tags_json, comment, content_text FROM files WHERE id = ?1";
 constexpr std::string_view kDeleteFullText = "DELETE FROM files_fts WHERE rowid = ?1";
@@ -59,6 +60,21 @@ bool has_text_row(sql::Statement& statement) {
     return true;
 }
 
+// Replaces the full-text entry of a row with the folded texts of its columns; failures leave it
+// missing or stale until the next write.
+void write_fts_entry(sql::Database& db, std::int64_t id, bool replace, std::string_view name, std::string_view folder,
+                     std::string_view tags_json, std::string_view comment, const std::optional<std::string>& content) {
+    std::string tags;
+    if (tags_json != "[]")
+        for (const auto& tag : parse_tags_json(tags_json).value_or(std::vector<std::string>{})) {
+            if (!tags.empty()) tags.push_back(' ');
+            tags += fold_text(tag);
+        }
+    if (replace) (void)run_cached(db, kDeleteFullText, id);
+    (void)run_cached(db, kInsertFullText, id, fold_text(name), fold_text(folder), tags, fold_text(comment),
+                     content ? fold_text(*content) : std::string());
+}
+
 }  // namespace
 
 core::TervaneError index_db_error(const sql::Error& error) { return sql::internal_error(kOperationFailed, error); }
@@ -77,21 +93,26 @@ core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileR
     }
     const std::int64_t indexed_at = clock.now_epoch_ms();
     const bool content_indexed = r.content_text.has_value();
+    // Searches order by it through an index, so it is kept beside the name it folds.
+    const std::string name_fold = fold_text(r.name);
     std::int64_t row_id = 0;
     if (id) {
         TRY_VOID(checked(run_cached(db, kUpdate, r.location_key, r.identity_key, r.path, r.name, r.folder, folder_key,
                                     r.kind, r.extension, r.size, r.created_ms, r.modified_ms, r.metadata_json,
                                     tags_json, r.comment, r.hidden, r.system, indexed_at, content_indexed,
-                                    r.content_truncated, r.content_text, *id)));
+                                    r.content_truncated, r.content_text, name_fold, *id)));
         row_id = *id;
     } else {
         TRY_VOID(checked(run_cached(db, kInsert, r.location_key, r.identity_key, r.path, path_key, r.name, r.folder,
                                     folder_key, r.kind, r.extension, r.size, r.created_ms, r.modified_ms,
                                     r.metadata_json, tags_json, r.comment, r.hidden, r.system, indexed_at,
-                                    content_indexed, r.content_truncated, r.content_text)));
+                                    content_indexed, r.content_truncated, r.content_text, name_fold)));
         row_id = db.last_insert_rowid();
     }
-    refresh_fts_row(db, row_id, fts_available);
+    // The entry is made from the values just written, which reading the row back would give
+    // again; a new id has never had an entry (ids are not reused), so there is none to delete.
+    if (fts_available)
+        write_fts_entry(db, row_id, id.has_value(), r.name, r.folder, tags_json, r.comment, r.content_text);
     return row_id;
 }
 
@@ -115,16 +136,9 @@ void refresh_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
         delete_fts_row(db, id, true);
         return;
     }
-    std::string tags;
     auto& row = **source;
-    for (const auto& tag : parse_tags_json(row.column_text(2)).value_or(std::vector<std::string>{})) {
-        if (!tags.empty()) tags.push_back(' ');
-        tags += fold_text(tag);
-    }
-    const std::string name = fold_text(row.column_text(0)), folder = fold_text(row.column_text(1)),
-                      comment = fold_text(row.column_text(3)), content = fold_text(row.column_text(4));
-    (void)run_cached(db, kDeleteFullText, id);
-    (void)run_cached(db, kInsertFullText, id, name, folder, tags, comment, content);
+    write_fts_entry(db, id, true, row.column_text(0), row.column_text(1), row.column_text(2), row.column_text(3),
+                    row.column_optional_text(4));
 }
 
 void delete_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {

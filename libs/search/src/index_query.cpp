@@ -1,6 +1,10 @@
 #include "tervane/search/index_query.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <variant>
+
+#include "index_query_exact.hpp"
 
 #include <fmt/format.h>
 
@@ -155,77 +159,72 @@ std::optional<std::string> string_member(const core::json::Value& metadata, std:
     return member->get<std::string>();
 }
 
-}  // namespace
+// One matching row as it is answered, with what only the page's rows need beside it.
+struct Match {
+    SearchItem item;
+    std::optional<std::string> content;
+    std::string metadata;
+};
 
-core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQuery& request) {
-    auto locked = store.lock();
-    const auto match = request.query && store.fts_available() ? match_text(*request.query) : std::nullopt;
-    const Statement statement = build_statement(request, match);
-    auto prepared = locked.db().prepare(statement.text);
-    if (!prepared) return core::unexpected(index_db_error(prepared.error()));
-    auto& rows = *prepared;
-    for (std::size_t i = 0; i < statement.parameters.size(); ++i)
-        if (auto bound = rows.bind(static_cast<int>(i + 1), statement.parameters[i]); !bound)
-            return core::unexpected(index_db_error(bound.error()));
+// Reads the row the statement stands on (columns as in kSelectRows) as a candidate, and
+// answers it when it matches (always when `query` is null).
+std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, const IndexQuery& request) {
+    SearchCandidate candidate;
+    candidate.path = rows.column_text(1);
+    candidate.name = rows.column_text(2);
+    candidate.folder = rows.column_text(3);
+    candidate.kind = rows.column_text(4);
+    candidate.extension = rows.column_text(5);
+    candidate.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, rows.column_int64(6)));
+    if (!rows.column_is_null(7)) candidate.created_ms = rows.column_int64(7);
+    if (!rows.column_is_null(8)) candidate.modified_ms = rows.column_int64(8);
+    if (const std::string tags = rows.column_text(10); tags != "[]")
+        candidate.tags = parse_tags_json(tags).value_or(std::vector<std::string>{});
+    candidate.comment = rows.column_text(11);
+    candidate.hidden = rows.column_int64(12) != 0;
+    candidate.system = rows.column_int64(13) != 0;
+    candidate.content = rows.column_optional_text(15);
+    if (query && !evaluate_query(candidate, *query, request.now, request.utc_offset)) return std::nullopt;
 
-    std::vector<SearchItem> matches;
-    // The content and metadata text of each match, beside it: only the page's rows need them.
-    std::vector<std::optional<std::string>> contents;
-    std::vector<std::string> metadata;
-    while (matches.size() < kMaxIndexMatches) {
-        auto step = rows.step();
-        if (!step) return core::unexpected(index_db_error(step.error()));
-        if (!*step) break;
-        const std::string path_key = rows.column_text(16);
-        if (!in_scope(request, path_key, rows.column_text(17)) || !in_answered_location(request, path_key)) continue;
-        SearchCandidate candidate;
-        candidate.path = rows.column_text(1);
-        candidate.name = rows.column_text(2);
-        candidate.folder = rows.column_text(3);
-        candidate.kind = rows.column_text(4);
-        candidate.extension = rows.column_text(5);
-        candidate.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, rows.column_int64(6)));
-        if (!rows.column_is_null(7)) candidate.created_ms = rows.column_int64(7);
-        if (!rows.column_is_null(8)) candidate.modified_ms = rows.column_int64(8);
-        if (const std::string tags = rows.column_text(10); tags != "[]")
-            candidate.tags = parse_tags_json(tags).value_or(std::vector<std::string>{});
-        candidate.comment = rows.column_text(11);
-        candidate.hidden = rows.column_int64(12) != 0;
-        candidate.system = rows.column_int64(13) != 0;
-        candidate.content = rows.column_optional_text(15);
-        if (request.query && !evaluate_query(candidate, *request.query, request.now, request.utc_offset)) continue;
+    Match match;
+    SearchItem& item = match.item;
+    item.path = std::move(candidate.path);
+    item.name = std::move(candidate.name);
+    item.folder = std::move(candidate.folder);
+    item.kind = std::move(candidate.kind);
+    item.extension = std::move(candidate.extension);
+    item.comment = std::move(candidate.comment);
+    item.size = candidate.size;
+    item.modified_ms = candidate.modified_ms;
+    item.created_ms = candidate.created_ms;
+    item.tags = std::move(candidate.tags);
+    item.hidden = candidate.hidden;
+    item.system = candidate.system;
+    item.content_indexed = rows.column_int64(14) != 0;
+    item.indexed = true;
+    match.content = std::move(candidate.content);
+    match.metadata = rows.column_text(9);
+    return match;
+}
 
-        SearchItem item;
-        item.path = std::move(candidate.path);
-        item.name = std::move(candidate.name);
-        item.folder = std::move(candidate.folder);
-        item.kind = std::move(candidate.kind);
-        item.extension = std::move(candidate.extension);
-        item.comment = std::move(candidate.comment);
-        item.size = candidate.size;
-        item.modified_ms = candidate.modified_ms;
-        item.created_ms = candidate.created_ms;
-        item.tags = std::move(candidate.tags);
-        item.hidden = candidate.hidden;
-        item.system = candidate.system;
-        item.content_indexed = rows.column_int64(14) != 0;
-        item.indexed = true;
-        matches.push_back(std::move(item));
-        contents.push_back(std::move(candidate.content));
-        metadata.push_back(rows.column_text(9));
-    }
-
+// Orders the matches and answers the page of them. `total` counts every match, of which
+// `matches` holds at least all that can come first (in the order they were read).
+IndexQueryResult answer_page(std::vector<Match>& matches, std::uint64_t total, const IndexQuery& request) {
     IndexQueryResult result;
-    result.total = matches.size();
+    result.total = total;
     const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
     const std::uint64_t begin = std::min<std::uint64_t>(request.offset, matches.size());
     const std::uint64_t end = begin + std::min<std::uint64_t>(limit, matches.size() - begin);
-    const auto order = search_item_order(matches, request.sort_key, request.sort_dir, static_cast<std::size_t>(end));
+    std::vector<SearchItem> items;
+    items.reserve(matches.size());
+    for (auto& match : matches) items.push_back(std::move(match.item));
+    const auto order = search_item_order(items, request.sort_key, request.sort_dir, static_cast<std::size_t>(end));
     const auto terms = request.query ? collect_highlight_terms(*request.query) : std::vector<std::string>{};
     for (std::uint64_t i = begin; i < end; ++i) {
-        SearchItem& item = matches[order[i]];
-        if (const auto& content = contents[order[i]]) item.snippet = build_snippet(*content, terms);
-        const auto parsed = core::json::parse(metadata[order[i]]).value_or(core::json::Value());
+        SearchItem& item = items[order[i]];
+        const Match& match = matches[order[i]];
+        if (match.content) item.snippet = build_snippet(*match.content, terms);
+        const auto parsed = core::json::parse(match.metadata).value_or(core::json::Value());
         item.kind_label = string_member(parsed, "kindLabel");
         item.mime = string_member(parsed, "mime");
         const auto taken = string_member(parsed, "dateTaken");
@@ -234,6 +233,181 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
         result.items.push_back(std::move(item));
     }
     return result;
+}
+
+core::Result<void> bind_text(sql::Statement& statement, const std::vector<std::string>& parameters) {
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (auto bound = statement.bind(static_cast<int>(i + 1), parameters[i]); !bound)
+            return core::unexpected(index_db_error(bound.error()));
+    return {};
+}
+
+// Reads every row in scope that the statement's narrowing lets through and has the evaluator
+// decide each.
+core::Result<IndexQueryResult> evaluate_rows(sql::Database& db, const IndexQuery& request,
+                                             const std::optional<std::string>& match) {
+    const Statement statement = build_statement(request, match);
+    auto prepared = db.prepare(statement.text);
+    if (!prepared) return core::unexpected(index_db_error(prepared.error()));
+    auto& rows = *prepared;
+    TRY_VOID(bind_text(rows, statement.parameters));
+    std::vector<Match> matches;
+    while (matches.size() < kMaxIndexMatches) {
+        auto step = rows.step();
+        if (!step) return core::unexpected(index_db_error(step.error()));
+        if (!*step) break;
+        const std::string path_key = rows.column_text(16);
+        if (!in_scope(request, path_key, rows.column_text(17)) || !in_answered_location(request, path_key)) continue;
+        if (auto found = read_match(rows, request.query, request)) matches.push_back(std::move(*found));
+    }
+    const std::uint64_t total = matches.size();
+    return answer_page(matches, total, request);
+}
+
+// Stepping over an entry of the name index costs about this many times less than reading and
+// answering a row (measured on an index of a million rows).
+constexpr std::uint64_t kWalkAdvantage = 30;
+
+template <class T>
+core::Result<T> checked(sql::Result<T> result) {
+    if (!result) return core::unexpected(index_db_error(result.error()));
+    return std::move(result).value();
+}
+
+core::Result<void> bind_values(sql::Statement& statement, const std::vector<detail::SqlValue>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        auto bound = std::visit([&](const auto& value) { return statement.bind(index, value); }, values[i]);
+        if (!bound) return core::unexpected(index_db_error(bound.error()));
+    }
+    return {};
+}
+
+core::Result<std::vector<std::int64_t>> select_ids(sql::Database& db, std::string_view text,
+                                                   const std::vector<detail::SqlValue>& parameters) {
+    TRY(auto select, checked(db.prepare(text)));
+    TRY_VOID(bind_values(select, parameters));
+    std::vector<std::int64_t> ids;
+    while (true) {
+        TRY(bool row, checked(select.step()));
+        if (!row) break;
+        ids.push_back(select.column_int64(0));
+    }
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The ids of every match in id order, cut at the cap as a reading in id order would be. The
+// full text alone answers its terms; other row conditions are met by the files rows, and a
+// match is in both.
+core::Result<std::vector<std::int64_t>> matching_ids(sql::Database& db, const detail::ExactCondition& exact) {
+    const auto where = [&](std::vector<std::string> conditions) {
+        if (exact.id) conditions.push_back(exact.id->text);
+        return conditions.empty() ? std::string("1") : fmt::format("{}", fmt::join(conditions, " AND "));
+    };
+    const auto values = [&](std::vector<detail::SqlValue> first) {
+        if (exact.id) first.insert(first.end(), exact.id->parameters.begin(), exact.id->parameters.end());
+        return first;
+    };
+    std::vector<std::int64_t> ids;
+    if (exact.match) {
+        TRY(ids, select_ids(db, fmt::format("SELECT f.rowid FROM files_fts f WHERE {}", where({"f.files_fts MATCH ?"})),
+                            values({*exact.match})));
+    }
+    if (exact.row || !exact.match) {
+        std::vector<std::string> conditions;
+        if (exact.row) conditions.push_back(exact.row->text);
+        TRY(auto rows, select_ids(db, fmt::format("SELECT f.rowid FROM files f WHERE {}", where(std::move(conditions))),
+                                  values(exact.row ? exact.row->parameters : std::vector<detail::SqlValue>{})));
+        if (exact.match) {
+            std::vector<std::int64_t> both;
+            std::set_intersection(ids.begin(), ids.end(), rows.begin(), rows.end(), std::back_inserter(both));
+            rows = std::move(both);
+        }
+        ids = std::move(rows);
+    }
+    if (ids.size() > kMaxIndexMatches) ids.resize(kMaxIndexMatches);
+    return ids;
+}
+
+// The matches that can take the first `need` places by folded name: walks the name index in
+// order until `need` matches are found and the name changes, so every match left out sorts
+// after them. Answers their ids in id order.
+core::Result<std::vector<std::int64_t>> first_by_name(sql::Database& db, const std::vector<std::int64_t>& ids,
+                                                      std::size_t need, bool descending) {
+    TRY(auto walk, checked(db.prepare(fmt::format("SELECT id, name_fold FROM files INDEXED BY idx_files_name_fold "
+                                                  "ORDER BY name_fold {}",
+                                                  descending ? "DESC" : "ASC"))));
+    std::vector<std::int64_t> found;
+    std::optional<std::string> last_name;
+    while (true) {
+        TRY(bool row, checked(walk.step()));
+        if (!row) break;
+        const std::int64_t id = walk.column_int64(0);
+        // Most rows walked are no match: their names are read only past the page.
+        const bool match = std::binary_search(ids.begin(), ids.end(), id);
+        if (!match && found.size() < need) continue;
+        std::string name = walk.column_text(1);
+        if (found.size() >= need && name != last_name) break;
+        if (!match) continue;
+        found.push_back(id);
+        last_name = std::move(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+core::Result<std::vector<Match>> read_rows(sql::Database& db, const std::vector<std::int64_t>& ids,
+                                           const IndexQuery& request) {
+    TRY(auto select, checked(db.prepare(fmt::format("{} WHERE f.id = ?1", kSelectRows))));
+    std::vector<Match> matches;
+    matches.reserve(ids.size());
+    for (const std::int64_t id : ids) {
+        select.reset();
+        if (auto bound = select.bind(1, id); !bound) return core::unexpected(index_db_error(bound.error()));
+        TRY(bool row, checked(select.step()));
+        if (row)
+            if (auto found = read_match(select, nullptr, request)) matches.push_back(std::move(*found));
+    }
+    return matches;
+}
+
+// The database finds, counts and (by folded name) orders the matches; only the rows that can
+// reach the page are read.
+core::Result<std::optional<IndexQueryResult>> run_exact(sql::Database& db, const IndexQuery& request,
+                                                        const detail::ExactCondition& exact) {
+    for (const auto& probe : exact.tag_probes) {
+        TRY(auto tagged,
+            checked(db.query_text("SELECT 1 FROM files_fts WHERE files_fts MATCH ?1 LIMIT 1", "{tags} : " + probe)));
+        if (tagged) return std::nullopt;
+    }
+    TRY(auto ids, matching_ids(db, exact));
+    const std::uint64_t total = ids.size();
+    const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
+    if (request.offset >= total) return IndexQueryResult{{}, total};
+    const std::uint64_t need = request.offset + std::min(limit, total - request.offset);
+    if (orders_by_folded_name(request.sort_key)) {
+        TRY(auto top, checked(db.query_text("SELECT max(id) FROM files")));
+        const std::uint64_t rows = top ? std::strtoull(top->c_str(), nullptr, 10) : 0;
+        // Reading every match costs `total` rows; the walk about need * rows / total entries.
+        if (total * total * kWalkAdvantage > need * rows) {
+            TRY(ids, first_by_name(db, ids, static_cast<std::size_t>(need), is_descending_sort(request.sort_dir)));
+        }
+    }
+    TRY(auto matches, read_rows(db, ids, request));
+    return answer_page(matches, total, request);
+}
+
+}  // namespace
+
+core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQuery& request) {
+    auto locked = store.lock();
+    if (auto exact = detail::exact_condition(request, store.fts_available())) {
+        TRY(auto answer, run_exact(locked.db(), request, *exact));
+        if (answer) return std::move(*answer);
+    }
+    const auto match = request.query && store.fts_available() ? match_text(*request.query) : std::nullopt;
+    return evaluate_rows(locked.db(), request, match);
 }
 
 }  // namespace tervane::search

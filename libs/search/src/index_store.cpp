@@ -1,6 +1,7 @@
 #include "tervane/search/index_store.hpp"
 
 #include "tervane/core/log.hpp"
+#include "tervane/search/fold_text.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_schema.hpp"
 
@@ -15,6 +16,13 @@ constexpr std::string_view kForeignKeys = "PRAGMA foreign_keys = ON;";
 // A scan writes into every part of a large index and a search reads across it: 64 MiB of pages
 // kept in memory instead of SQLite's 2 MiB spare most of the rereading.
 constexpr std::string_view kPageCache = "PRAGMA cache_size = -65536;";
+// A scan commits a batch every few milliseconds, and each commit rewrites the same index pages
+// into the log; copying the log into the file (with a flush to disk) after every 64 MiB of it
+// rather than every 4 MiB copies each such page once where it was copied many times.
+// A search reads rows and index pages all over a large file; mapping it saves a copy through a
+// system call for every page that is not in the page cache.
+constexpr std::string_view kMemoryMap = "PRAGMA mmap_size = 1073741824;";
+constexpr std::string_view kCheckpointInterval = "PRAGMA wal_autocheckpoint = 16384;";
 constexpr std::string_view kUnavailableMessage = "Search index database error.";
 constexpr std::string_view kNotSetAside = "the damaged index database could not be set aside";
 constexpr std::string_view kLogTarget = "tervane_search::index_store";
@@ -51,12 +59,31 @@ core::Result<Database> open_memory() {
 }
 
 // A statement whose failure does not stop the store: the failure is logged and the store is
-// used in whatever state the statement left it.
-void log_if_failed(const core::sqlite::Result<void>& result, std::string_view step, const fs::path& path) {
-    if (result) return;
+// used in whatever state the statement left it. Answers whether it succeeded.
+bool log_if_failed(const core::sqlite::Result<void>& result, std::string_view step, const fs::path& path) {
+    if (result) return true;
     core::log_warn(kLogTarget, "index database statement failed; continuing without it",
                    {core::log_field("step", std::string(step)), core::log_display("error", result.error().text),
                     core::log_path("path", path.string())});
+    return false;
+}
+
+// Gives a files table from before name_fold the column, filled from every row's name.
+core::sqlite::Result<void> add_name_fold(Database& db) {
+    if (db.prepare(kProbeNameFold)) return {};
+    auto tx = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
+    if (!tx) return core::unexpected(tx.error());
+    TRY_VOID(db.execute(kAddNameFold));
+    TRY(auto rows, db.prepare("SELECT id, name FROM files"));
+    TRY(auto update, db.prepare("UPDATE files SET name_fold = ?1 WHERE id = ?2"));
+    while (true) {
+        TRY(bool row, rows.step());
+        if (!row) break;
+        TRY_VOID(update.bind_all(fold_text(rows.column_text(1)), rows.column_int64(0)));
+        TRY_VOID(update.run());
+        update.reset();
+    }
+    return tx->commit();
 }
 
 // Runs the schema on a connection. Without a working full-text table the fallback table
@@ -67,9 +94,15 @@ bool prepare_schema(Database& db, const fs::path& path) {
         auto probe = db.prepare(kFullTextProbe);
         fts_available = probe && probe->step();
     }
+    if (fts_available) log_if_failed(db.execute(kFullTextMerging), "full-text merging", path);
     log_if_failed(db.execute(kForeignKeys), "foreign keys", path);
     log_if_failed(db.execute(kPageCache), "page cache", path);
-    log_if_failed(db.execute(kIndexSchema), "schema", path);
+    log_if_failed(db.execute(kCheckpointInterval), "checkpoint interval", path);
+    log_if_failed(db.execute(kMemoryMap), "memory map", path);
+    // A files table the schema cannot take would fail the steps built on it for the same reason.
+    if (log_if_failed(db.execute(kIndexSchema), "schema", path) &&
+        log_if_failed(add_name_fold(db), "folded names", path))
+        log_if_failed(db.execute(kSearchIndexes), "search indexes", path);
     if (!fts_available) log_if_failed(db.execute(kCreateFullTextFallback), "full-text fallback", path);
     log_if_failed(
         db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)", kSchemaVersionKey, kIndexSchemaVersion),

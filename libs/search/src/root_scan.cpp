@@ -18,6 +18,7 @@
 #include "entry_info.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/search/changed_path.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
 #include "tervane/search/index_query.hpp"
@@ -63,14 +64,6 @@ struct DirCloser {
 
 std::string child_path(const std::string& folder, std::string_view name) {
     return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
-}
-
-std::optional<std::string> mime_of(std::string_view metadata_json) {
-    const auto parsed = core::json::parse(metadata_json);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    const auto mime = parsed->find("mime");
-    if (mime == parsed->end() || !mime->is_string()) return std::nullopt;
-    return mime->get<std::string>();
 }
 
 class Scan {
@@ -182,7 +175,7 @@ private:
         record.folder = path_parent_folder(path);
         record.extension = is_folder ? std::string() : lower_extension(name);
         record.metadata_json = details.metadata_json.empty() ? "{}" : std::move(details.metadata_json);
-        record.kind = kind_for_extension(name, mime_of(record.metadata_json), is_folder);
+        record.kind = kind_for_extension(name, metadata_mime(record.metadata_json), is_folder);
         record.size = is_folder ? 0 : static_cast<std::int64_t>(info->file.size);
         record.created_ms = info->file.created_ms;
         record.modified_ms = info->file.modified_ms;

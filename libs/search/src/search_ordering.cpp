@@ -50,16 +50,16 @@ struct FoldedKeys {
     std::string path;  // the folded path, for the tie-break
 };
 
-bool compares_folded_name(std::string_view key) {
+}  // namespace
+
+bool orders_by_folded_name(std::string_view key) {
     return key != "size" && key != "kind" && key != "path" && key != "tags" && key != "created" && key != "modified";
 }
-
-}  // namespace
 
 std::vector<std::size_t> search_item_order(std::span<const SearchItem> rows, std::string_view sort_key,
                                            std::string_view sort_dir, std::size_t first) {
     const bool descending = is_descending_sort(sort_dir);
-    const bool by_name = compares_folded_name(sort_key);
+    const bool by_name = orders_by_folded_name(sort_key);
     std::vector<FoldedKeys> keys;
     keys.reserve(rows.size());
     for (const auto& row : rows)

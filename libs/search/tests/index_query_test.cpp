@@ -191,6 +191,70 @@ TEST_F(IndexQueryTest, RowsBecomeItemsWithSnippetsOnTheReturnedPage) {
     EXPECT_EQ(run("budget OR c", {}, 1, 2).items.at(0).snippet, std::nullopt) << "no content";
 }
 
+// Queries the database can decide whole are counted and ordered there (by walking the folded
+// names for a page of a large answer); adding `path:/`, which every row passes but only the
+// evaluator can decide, gives the same answer the slow way.
+TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
+    open();
+    for (auto p : {"/t/b/Report.txt", "/t/a/report.txt", "/t/A/report.txt", "/t/Ábc.txt", "/t/abc.txt", "/t/zeta.pdf",
+                   "/t/alpha.txt", "/t/Zeta.txt", "/t/b/.dot.txt", "/t/é.txt", "/t/e.txt"})
+        add(p);
+    for (int i = 0; i < 30; ++i) add(fmt::format("/t/f/{:02}.txt", (i * 7) % 30));
+    add("/t/b", true);
+    add("/t/tagged.txt", false, "an annual report");
+    records_.back().tags = {"Big", "cat"};
+    for (std::size_t i = 0; i < records_.size(); ++i) records_[i].size = static_cast<std::int64_t>(i % 4);
+    write();
+    const auto answer = [&](std::string_view text, std::string_view key, std::string_view dir, std::uint64_t limit,
+                            std::uint64_t offset) {
+        auto parsed = parse_search_query(text, false).value();
+        IndexQuery request;
+        request.query = parsed ? &*parsed : nullptr;
+        request.sort_key = key;
+        request.sort_dir = dir;
+        request.limit = limit;
+        request.offset = offset;
+        auto result = run_index_query(*store_, request).value();
+        std::string out = fmt::format("{}:", result.total);
+        for (const auto& item : result.items) out += " " + item.path;
+        return out;
+    };
+    for (std::string_view query :
+         {"", "kind:file", "txt", "report", "ext:txt NOT size:1", "\"t/b\"", "\"big\"", "\"g c\"", "\"annual report\"",
+          "content:nnual", "txt -report", "txt -zeta -alpha", "-report"})
+        for (std::string_view key : {"name", "Name", "size"})
+            for (std::string_view dir : {"asc", "DESC"})
+                for (std::uint64_t offset : {0u, 1u, 3u, 40u, 60u})
+                    for (std::uint64_t limit : {1u, 2u, 5u, 100u}) {
+                        const std::string slow = fmt::format("{} path:/", query);
+                        EXPECT_EQ(answer(query, key, dir, limit, offset), answer(slow, key, dir, limit, offset))
+                            << query << " by " << key << " " << dir << " " << limit << "@" << offset;
+                    }
+    // Equal folded names go by folded path, and rows equal in both keep the order they were written.
+    EXPECT_EQ(answer("abc", "name", "desc", 5, 0), "2: /t/Ábc.txt /t/abc.txt");
+    EXPECT_EQ(answer("\"t/b\"", "name", "asc", 5, 0), "0:") << "a phrase is not looked for in the path";
+    EXPECT_EQ(answer("\"g c\"", "name", "asc", 5, 0), "0:") << "nor across two tags";
+    EXPECT_EQ(answer("report.txt", "name", "desc", 3, 0), "3: /t/b/Report.txt /t/a/report.txt /t/A/report.txt");
+}
+
+// An index written before the folded names were kept gains them when it is opened.
+TEST_F(IndexQueryTest, AnOlderIndexIsOrderedByNameAfterOpening) {
+    open();
+    add("/o/b.txt");
+    add("/o/A.txt");
+    write();
+    {
+        auto locked = store_->lock();
+        ASSERT_TRUE(locked->execute("DROP INDEX idx_files_name_fold; ALTER TABLE files DROP COLUMN name_fold"));
+    }
+    store_.reset();
+    open();
+    auto locked = store_->lock();
+    EXPECT_EQ(locked->query_text("SELECT group_concat(name_fold, ' ') FROM (SELECT name_fold FROM files ORDER BY id)")
+                  .value(),
+              "b.txt a.txt");
+}
+
 TEST(BuildSnippet, WindowsAroundTheFirstHitInCharacters) {
     const auto text = [](std::size_t before, std::size_t after) {
         std::string t;

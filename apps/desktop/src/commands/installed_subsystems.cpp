@@ -6,6 +6,8 @@
 #include "diagnostics/diagnostics_command_rows.hpp"
 #include "drives/drives_subsystem.hpp"
 #include "file_info/file_info_subsystem.hpp"
+#include "media/media_subsystem.hpp"
+#include "nearby/nearby_subsystem.hpp"
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
@@ -24,6 +26,7 @@ std::span<const Subsystem> installed_subsystems() {
     static const Subsystem subsystems[] = {
         kWindowsSubsystem,
         kSettingsSubsystem,
+        kNearbySubsystem,
         kBrowsingSubsystem,
         kContentSubsystem,
         kOperationsSubsystem,
@@ -33,6 +36,7 @@ std::span<const Subsystem> installed_subsystems() {
         kNetworkSubsystem,
         kArchiveSubsystem,
         kPowerSubsystem,
+        kMediaSubsystem,
         kSearchSubsystem,
         kFileInfoSubsystem,
         kDrivesSubsystem,

@@ -4,6 +4,7 @@
 #include "content/content_commands.hpp"
 #include "content/content_injected.hpp"
 #include "content/folder_customization_command.hpp"
+#include "content/get_info.hpp"
 #include "content/metadata_command.hpp"
 #include "content/tag_assignment.hpp"
 #include "content/tag_definitions.hpp"
@@ -33,6 +34,7 @@ std::span<const CommandEntry> content_command_rows() {
         // Metadata; a failed task keeps the runtime's text as detail.
         {"extract_metadata", CommandKind::async, adapt(extract_metadata, "paths", "forceRefresh"), nullptr,
          kExtractMetadataLabel},
+        {"get_file_info", CommandKind::async, adapt(get_file_info, "paths"), nullptr, kGetInfoLabel},
     };
     return rows;
 }

@@ -12,6 +12,7 @@
 #include "content/content_index_sync.hpp"
 #include "tervane/core/clock.hpp"
 #include "tervane/core/error.hpp"
+#include "tervane/core/guarded.hpp"
 #include "tervane/core/sqlite.hpp"
 
 namespace tervane::desktop {
@@ -55,17 +56,23 @@ class ContentStore {
 public:
     explicit ContentStore(core::sqlite::Database db, ContentSeams seams = {},
                           std::optional<std::filesystem::path> set_aside_as = std::nullopt)
-        : connection_(std::move(db)), seams_(std::move(seams)), set_aside_as_(std::move(set_aside_as)) {}
+        : connection_(std::move(db)),
+          index_sync_(seams.index_sync),
+          seams_(std::move(seams)),
+          set_aside_as_(std::move(set_aside_as)) {}
     core::sqlite::GuardedDatabase::Lock lock() { return connection_.lock(); }
     const core::Clock& clock() const { return *seams_.clock; }
     const ContentFiles& files() const { return *seams_.files; }
-    // Called only with the lock released.
-    ContentIndexSync& index_sync() const { return *seams_.index_sync; }
+    // Called only with the lock released. The reference lasts for the full expression it is used in.
+    ContentIndexSync& index_sync() const { return *index_sync_.snapshot(); }
+    // The search index attaches its mirror once it is built, after the store.
+    void attach_index_sync(std::shared_ptr<ContentIndexSync> sync) { index_sync_.replace(std::move(sync)); }
     // Where this start put a damaged content.db before it began a new one.
     const std::optional<std::filesystem::path>& set_aside_as() const { return set_aside_as_; }
 
 private:
     core::sqlite::GuardedDatabase connection_;
+    core::Guarded<std::shared_ptr<ContentIndexSync>> index_sync_;
     ContentSeams seams_;
     std::optional<std::filesystem::path> set_aside_as_;
 };

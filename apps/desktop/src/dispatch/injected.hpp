@@ -19,6 +19,10 @@ class Clock;
 class Environment;
 }  // namespace tervane::core
 
+namespace tervane::ops {
+class FileSystem;
+}  // namespace tervane::ops
+
 namespace tervane::archive {
 class ArchiveService;
 }
@@ -110,12 +114,16 @@ TERVANE_INJECTED(core::AppDirectories, const core::AppDirectories);
 TERVANE_INJECTED(core::Clock, const core::Clock);
 TERVANE_INJECTED(core::Environment, const core::Environment);
 TERVANE_INJECTED(archive::ArchiveService, archive::ArchiveService);
+// The engine's file system, for the other tools that read or change trees (a test's fault body
+// reaches them too); the operations subsystem installs it.
+TERVANE_INJECTED(ops::FileSystem, ops::FileSystem);
 
 // Handlers take the platform and the opener to reach the desktop and the network, and the
 // folders to read and write files under them.
 TERVANE_REACHES(platform::ExternalOpener, Reach::platform);
 TERVANE_REACHES(platform::PlatformBridge, Reach::platform | Reach::network | Reach::disk);
 TERVANE_REACHES(core::AppDirectories, Reach::disk);
-TERVANE_REACHES(archive::ArchiveService, Reach::disk);  // archive files and the session folder
+TERVANE_REACHES(archive::ArchiveService, Reach::disk);
+TERVANE_REACHES(ops::FileSystem, Reach::disk);  // archive files and the session folder
 
 }  // namespace tervane::desktop

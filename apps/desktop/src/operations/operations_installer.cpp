@@ -8,6 +8,7 @@
 #include "operations/operations_injected.hpp"
 #include "operations/user_trash.hpp"
 #include "settings/settings_store.hpp"
+#include "tervane/archive/archive_jobs.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/ops/trash_listing.hpp"
 #include "tervane/ops/trash_tasks.hpp"
@@ -16,12 +17,16 @@ namespace tervane::desktop {
 namespace {
 
 std::shared_ptr<ops::OperationPlanner> planner_of(const OperationSeams& seams,
-                                                  std::shared_ptr<ops::FileSystem> file_system,
-                                                  const ops::TrashContext& trash) {
+                                                  const std::shared_ptr<ops::FileSystem>& file_system,
+                                                  const ops::TrashContext& trash,
+                                                  const std::shared_ptr<archive::ArchiveService>& archive_service) {
     if (seams.planner) return seams.planner;
     auto list_trash = [trash]() -> core::Result<std::vector<ops::TrashItem>> { return ops::list_recycle_bin(trash); };
-    return std::make_shared<ops::TaskPlanner>(
-        ops::PlanningSeams{std::move(file_system), std::move(list_trash), ops::trash_removal_runners(trash)});
+    // The engine reads archives only through the application's one archive service.
+    std::shared_ptr<ops::OperationPlanner> archive_kinds;
+    if (archive_service) archive_kinds = std::make_shared<archive::ArchiveJobPlanner>(archive_service, file_system);
+    return std::make_shared<ops::TaskPlanner>(ops::PlanningSeams{
+        file_system, std::move(list_trash), ops::trash_removal_runners(trash), std::move(archive_kinds)});
 }
 
 }  // namespace
@@ -49,8 +54,9 @@ void install_operations(Installation& installation) {
     engine_seams.clock = installation.clock;
     engine_seams.file_system = file_system;
     engine_seams.undo_trash = ops::undo_trash_in(*trash);
-    auto engine = std::make_shared<ops::OperationEngine>(planner_of(seams, file_system, *trash), writer,
-                                                         desktop_elevation_runner(installation.environment),
+    auto archive_service = services.shared<archive::ArchiveService>();
+    auto engine = std::make_shared<ops::OperationEngine>(planner_of(seams, file_system, *trash, archive_service),
+                                                         writer, desktop_elevation_runner(installation.environment),
                                                          std::move(engine_seams));
     std::shared_ptr<ops::OperationService> service = or_panic(ops::start_operation_service(engine, seams.spawn_worker));
     if (installation.settings) {
@@ -73,5 +79,6 @@ TERVANE_INSTALLED_SOURCE(JobControl, JobControl)
 TERVANE_INSTALLED_SOURCE(OperationRecoverySlot, OperationRecoverySlot)
 TERVANE_INSTALLED_SOURCE(OperationJournalDatabase, OperationJournalDatabase)
 TERVANE_INSTALLED_SOURCE(ops::TrashContext, const ops::TrashContext)
+TERVANE_INSTALLED_SOURCE(ops::FileSystem, ops::FileSystem)
 
 }  // namespace tervane::desktop

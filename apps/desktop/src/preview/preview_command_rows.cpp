@@ -4,6 +4,7 @@
 #include "preview/native_icon_commands.hpp"
 #include "preview/preview_commands.hpp"
 #include "preview/preview_injected.hpp"
+#include "preview/thumbnail_commands.hpp"
 #include "settings/settings_injected.hpp"
 
 namespace tervane::desktop {
@@ -15,6 +16,7 @@ std::span<const CommandEntry> preview_command_rows() {
         {"get_preview_cache_info", CommandKind::blocking, adapt(get_preview_cache_info)},
         {"clear_preview_cache", CommandKind::blocking, adapt(clear_preview_cache)},
         {"get_native_icons", CommandKind::async, adapt(get_native_icons, "paths", "size")},
+        {"get_thumbnails", CommandKind::async, adapt(get_thumbnails, "requests")},
     };
     return rows;
 }

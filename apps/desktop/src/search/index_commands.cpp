@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "search/index_watcher.hpp"
 #include "search/index_worker.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -41,6 +42,7 @@ core::Result<IndexStatus> add_index_location(SearchService& service, const std::
             return core::fail(core::ErrorCode::InvalidInput, kFolderAlreadyIndexed);
     TRY_VOID(search::insert_index_location(*service.index(), trimmed, service.clock()));
     mirror_locations_to_settings(service);
+    start_index_watcher(service);
     if (location_indexing_on(service) && !service.paused().load())
         queue_index_job(service, IndexJob{std::vector<std::string>{trimmed}, false});
     return build_index_status(service);
@@ -49,6 +51,7 @@ core::Result<IndexStatus> add_index_location(SearchService& service, const std::
 core::Result<IndexStatus> remove_index_location(SearchService& service, const std::string& path) {
     TRY_VOID(search::delete_index_location(*service.index(), path));
     mirror_locations_to_settings(service);
+    start_index_watcher(service);
     emit_index_updated(service, "removed");
     return build_index_status(service);
 }

@@ -8,9 +8,10 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "content/content_index_data.hpp"
-#include "content/content_keys.hpp"
 #include "dispatch/thread_spawner.hpp"
+#include "search/index_file_details.hpp"
+#include "search/index_settings.hpp"
+#include "search/index_watcher.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
@@ -65,23 +66,10 @@ void remove_stale_rows(search::IndexStore& index, const std::string& location_ke
     (void)tx->commit();
 }
 
-// Tags and comments from the content store, read once for the root; identity from the file
-// itself; hidden from the dot rule (this host has no hidden attribute) and never system.
+// Tags and comments from the content store, read once for the root.
 search::RootScanHooks scan_hooks(SearchService& service, const std::string& location_path, const CancelFlag& cancel) {
-    auto content = std::make_shared<const ContentIndexMap>(
-        service.content() ? load_content_index_data(*service.content()) : ContentIndexMap{});
     search::RootScanHooks hooks;
-    hooks.details = [content, store = service.content()](const std::string& path, const search::LiveFileInfo&, bool) {
-        search::IndexFileDetails details;
-        details.identity_key = file_identity_key(store ? store->files() : *host_content_files(), path).key;
-        auto fields = content_fields_for_path(*content, fs::path(path));
-        details.tags = std::move(fields.tags);
-        details.comment = std::move(fields.comment);
-        const std::string name = search::path_file_name(path);
-        details.hidden = !name.empty() && name.front() == '.';
-        details.flags_known = true;
-        return details;
-    };
+    set_file_hooks(hooks, service.content(), service.clock());
     hooks.report_progress = [&service, location_path](const search::RootScanProgress& report) {
         const bool done = report.phase == search::kScanDone || report.phase == search::kScanCancelled;
         publish_index_progress(service, {location_path, std::string(report.phase), report.scanned, report.indexed,
@@ -244,10 +232,14 @@ IndexStatus build_index_status(SearchService& service) {
 
 void start_search_service(SearchService& service, EventSink& events) {
     service.attach_events(&events);
+    apply_search_settings(service);
     const Settings settings = service.settings() ? service.settings()->snapshot() : default_settings();
     // Without any location the first job would scan nothing and only announce an empty reindex.
-    if (settings.search.index_locations_enabled && !search::list_location_paths(*service.index()).empty())
+    if (settings.search.index_locations_enabled && !search::list_location_paths(*service.index()).empty()) {
+        start_index_watcher(service);
         queue_index_job(service, IndexJob{});
+    }
+    start_index_reconcile(service);
 }
 
 void publish_index_progress(SearchService& service, const IndexProgress& progress) {

@@ -28,8 +28,9 @@ search::RootScanOptions build_scan_options(const SearchService& service, const s
 
 IndexStatus build_index_status(SearchService& service);
 
-// The setup step's start: index events go to `events`, and with location indexing on and any
-// location stored the first full job is queued.
+// The setup step's start: index events go to `events`, the settings are applied, with location
+// indexing on and any location stored the watcher starts and the first full job is queued, and
+// the reconcile thread starts.
 void start_search_service(SearchService& service, EventSink& events);
 
 // Keeps a copy as the last progress, then tells every window.

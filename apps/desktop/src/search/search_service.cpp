@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "search/index_watcher.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/search/index_locations.hpp"
@@ -34,9 +35,21 @@ std::optional<std::string> pictures_folder(const core::Environment& environment)
 }  // namespace
 
 SearchService::~SearchService() {
+    stop_index_watcher(*this);
+    {
+        std::lock_guard lock(reconcile_mutex_);
+        closing_ = true;
+    }
+    reconcile_wake_.notify_all();
+    if (reconcile_.joinable()) reconcile_.join();
     jobs_.close();
     if (const auto cancel = job_cancel_.snapshot()) cancel->store(true);
     if (worker_.joinable()) worker_.join();
+}
+
+bool SearchService::reconcile_wait(std::chrono::milliseconds interval) {
+    std::unique_lock lock(reconcile_mutex_);
+    return !reconcile_wake_.wait_for(lock, interval, [&] { return closing_; });
 }
 
 SearchSettingsSnapshot search_settings_snapshot(const Settings& settings) {
@@ -66,8 +79,11 @@ void sync_index_locations(SearchService& service, const std::vector<std::string>
                           const core::Environment& environment, const core::Clock& clock) {
     auto& index = *service.index();
     const auto folders = resolve_indexed_folders(entries, environment);
+    // An entry whose folder is missing keeps its location: it reads offline and keeps its rows.
     std::set<std::string> wanted;
-    for (const auto& folder : folders) wanted.insert(search::index_path_key(folder));
+    for (const auto& entry : entries)
+        if (auto path = core::resolve_home_alias(entry, environment); !path.empty())
+            wanted.insert(search::index_path_key(path));
     for (const auto& path : search::list_location_paths(index))
         if (!wanted.contains(search::index_path_key(path))) (void)search::delete_index_location(index, path);
     for (const auto& folder : folders) (void)search::insert_index_location(index, folder, clock);

@@ -4,8 +4,10 @@
 // applied. Its index worker, watcher and reconcile thread start later, from the setup step.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "browsing/tree_watch.hpp"
 #include "content/content_store.hpp"
 #include "dispatch/cancellation_registry.hpp"
 #include "dispatch/event_hub.hpp"
@@ -63,6 +66,22 @@ private:
     bool closed_ = false;
 };
 
+// The intervals of the background threads; tests shorten them.
+struct IndexIntervals {
+    std::chrono::milliseconds change_window{350};  // a batch of changes gathers this long
+    std::chrono::milliseconds reconcile{900'000};  // between the periodic full jobs
+};
+
+// How the watcher asks for tree watches: the host's inotify, or a scripted source in tests.
+using TreeWatchStarter = std::function<core::Result<TreeWatch>(const std::vector<std::string>& roots)>;
+
+// The running change watcher: dropping the source ends the watches.
+struct IndexWatcherHandle {
+    std::unique_ptr<ChangeSource> source;
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::thread thread;
+};
+
 // The flags of the searches in flight, by request id. The search service keeps its own, so a
 // search and a listing stream that happen to share an id never cancel each other.
 class RunningSearches : public CancellationRegistry {};
@@ -89,7 +108,8 @@ public:
     // Indexing paused by the user.
     std::atomic<bool>& paused() { return paused_; }
 
-    // Stops the worker: a running scan ends at its next check, the thread is joined.
+    // Stops the watcher and the reconcile thread, then the worker: a running scan ends at its next
+    // check, the threads are joined.
     ~SearchService();
     SearchService(const SearchService&) = delete;
     SearchService& operator=(const SearchService&) = delete;
@@ -112,6 +132,15 @@ public:
     core::SharedGuarded<std::optional<SearchSettingsSnapshot>>& applied_settings() { return applied_; }
     // Set once, by whoever starts the reconcile thread first.
     std::atomic<bool>& reconcile_started() { return reconcile_started_; }
+    std::thread& reconcile_thread() { return reconcile_; }
+    // Sleeps up to `interval`; false once the service is going away.
+    bool reconcile_wait(std::chrono::milliseconds interval);
+
+    // Set by tests before anything starts.
+    IndexIntervals& intervals() { return intervals_; }
+    TreeWatchStarter& watch_trees() { return watch_trees_; }
+    // The running change watcher; none while nothing is watched.
+    core::Guarded<std::unique_ptr<IndexWatcherHandle>>& watcher() { return watcher_; }
 
 private:
     core::AppDirectories dirs_;
@@ -130,6 +159,13 @@ private:
     std::thread worker_;
     core::SharedGuarded<std::optional<SearchSettingsSnapshot>> applied_;
     std::atomic<bool> reconcile_started_{false};
+    std::thread reconcile_;
+    std::mutex reconcile_mutex_;
+    std::condition_variable reconcile_wake_;
+    bool closing_ = false;
+    IndexIntervals intervals_;
+    TreeWatchStarter watch_trees_ = watch_trees_on_host;
+    core::Guarded<std::unique_ptr<IndexWatcherHandle>> watcher_;
 };
 
 // Logs what opening the index had to do: the rebuild of a damaged file, or the in-memory index of

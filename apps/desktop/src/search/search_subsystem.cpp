@@ -8,6 +8,7 @@
 #include "search/search_command.hpp"
 #include "search/search_injected.hpp"
 #include "search/search_service.hpp"
+#include "search/tag_mirror.hpp"
 #include "settings/settings_injected.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/search/index_store.hpp"
@@ -47,6 +48,8 @@ void install_search(Installation& installation) {
         init_index_locations(*service, settings, installation.environment, *installation.clock);
         service->applied_settings().replace(search_settings_snapshot(settings));
     }
+    if (auto content = installation.services.shared<ContentStore>())
+        content->attach_index_sync(std::make_shared<SearchIndexMirror>(service));
     installation.services.add(std::move(service));
     installation.services.add(std::move(running));
 }

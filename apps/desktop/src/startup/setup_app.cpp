@@ -4,6 +4,7 @@
 
 #include "browsing/browser_data.hpp"
 #include "hotkey/autostart_entry.hpp"
+#include "nearby/nearby_service.hpp"
 #include "operations/operation_observer.hpp"
 #include "search/index_worker.hpp"
 #include "startup/start_up.hpp"
@@ -56,11 +57,22 @@ void start_global_shortcut_helper(const AppState& state) {
     register_autostart_unless_refused(*executable, *state.environment);
 }
 
-// The services of these steps are not built yet; each call becomes the service's own start when
-// it lands, in its place in the order.
 // The custom destination list is a Windows shell feature; Linux desktops have no equivalent.
 void rebuild_jump_list() {}
-void start_nearby_listener() {}
+
+// Its events reach the windows from here on; a listener that cannot start leaves the program
+// running without one until a later settings change starts it.
+void start_nearby_listener(AppState& state, EventSink& events, TaskPools& pools) {
+    auto* nearby = state.services.find<NearbyService>();
+    if (nearby == nullptr || !nearby->enabled()) return;
+    nearby->attach_events(events);
+    if (!state.settings) return;
+    (void)pools.post_blocking([nearby, settings = state.settings->snapshot()] {
+        if (auto started = nearby->start_listener(settings); !started)
+            core::log_warn(kNearbyTarget, kListenerNotStarted,
+                           {core::log_display("error", core::error_debug_text(started.error()))});
+    });
+}
 
 }  // namespace
 
@@ -74,7 +86,7 @@ void setup_app(AppState& state, EventSink& events, TaskPools& pools, Application
     if (windows != nullptr && state.launcher) start_global_shortcut_helper(state);
     rebuild_jump_list();
     if (auto* search = state.services.find<SearchService>()) start_search_service(*search, events);
-    start_nearby_listener();
+    start_nearby_listener(state, events, pools);
 }
 
 }  // namespace tervane::desktop

@@ -16,6 +16,7 @@
 #include "dispatch/thread_spawner.hpp"
 #include "entry/launch_request.hpp"
 #include "logging/init_logging.hpp"
+#include "nearby/nearby_overrides.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
 #include "tervane/core/app_directories.hpp"
@@ -45,6 +46,8 @@ struct StartupInputs {
     ThreadSpawner spawn_thread;
     // How file operations reach files; empty: the Linux body. Only the test tools put in theirs.
     std::shared_ptr<ops::FileSystem> operation_file_system;
+    // The tools' TERVANE_TEST_NEARBY; the product never sets it.
+    std::optional<NearbyOverrides> nearby_overrides;
 };
 
 // The inputs of this process: its environment, executable folder, clock and standard error.

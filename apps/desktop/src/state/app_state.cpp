@@ -4,7 +4,6 @@
 
 #include "commands/installed_subsystems.hpp"
 #include "content/content_store.hpp"
-#include "nearby/device_id.hpp"
 #include "shell_integration/clipboard_slot.hpp"
 #include "tervane/core/log.hpp"
 
@@ -18,7 +17,6 @@ AppState::~AppState() {
     pending_update.reset();
     preview_cache.reset();
     archive.reset();
-    nearby.reset();
 }
 
 void attach_clipboard(AppState& state, platform::SystemClipboard* clipboard) {
@@ -50,10 +48,10 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     state->clock = options.clock;
     state->environment = options.environment;
     state->settings_report.replace(std::move(settings_report));
-    Settings snapshot = state->settings->snapshot();
 
     ServiceRegistry seams;
     seams.add(std::make_shared<OperationSeams>(options.operations));
+    seams.add(std::make_shared<NearbySeams>(options.nearby));
     Installation installation{dirs, state->services, options.clock, environment, state->settings, options.busy_timeout,
                               seams};
     // The installers of one stage, in the list's order.
@@ -64,17 +62,6 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
                 subsystem.install(installation);
             }
     };
-
-    step("nearby listener state");
-    auto listener = std::make_shared<NearbyListenerState>();
-
-    step("nearby device id");
-    std::string device_id = load_nearby_device_id(snapshot.nearby_transfer.device_id, dirs.config);
-
-    step("nearby service");
-    const auto host_name = options.host_name ? options.host_name() : std::nullopt;
-    const auto device = local_device_name(snapshot.nearby_transfer.device_name, device_id, environment, host_name);
-    state->nearby = start_nearby_service(dirs, std::move(device_id), device, std::move(listener), options.make_tls);
 
     install(InstallStage::browser_data);
     install(InstallStage::content);
@@ -90,6 +77,8 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     const std::int64_t pid = options.process_id != 0 ? options.process_id : static_cast<std::int64_t>(::getpid());
     state->archive = archive::new_archive_service(
         archive::archive_session_folder(dirs.cache, pid, clock.now_epoch_ms()), environment);
+    // The engine's planner and its archive jobs share it.
+    state->services.add(state->archive);
 
     install(InstallStage::operations);
     install(InstallStage::last);

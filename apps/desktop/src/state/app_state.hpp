@@ -65,7 +65,6 @@ struct AppState {
     std::shared_ptr<PendingUpdateSlot> pending_update;
     std::shared_ptr<preview::PreviewCache> preview_cache;
     std::shared_ptr<archive::ArchiveService> archive;
-    std::shared_ptr<NearbyService> nearby;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.
     std::shared_ptr<platform::ExternalOpener> opener = std::make_shared<platform::GioExternalOpener>();
     // Starts other programs with their argument vectors, unless a test puts in its own.
@@ -81,8 +80,9 @@ struct AppState {
 struct AppStateOptions {
     std::shared_ptr<const core::Clock> clock = core::system_clock();
     const core::Environment* environment = &core::process_environment();
-    std::function<std::optional<std::string>()> host_name = system_host_name;
-    TlsIdentityFactory make_tls = create_nearby_tls_identity;
+    // This device's host name, its TLS identity (empty: the one kept in the data folder) and the
+    // tools' test overrides.
+    NearbySeams nearby;
     // The engine's worker, planner and file system (empty: its own).
     OperationSeams operations;
     std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;

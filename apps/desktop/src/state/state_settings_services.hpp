@@ -1,7 +1,6 @@
 #pragma once
 // What follows a settings change in the running program, reached through the application state's
-// members. The search service and the nearby listener act on settings once their subsystems run
-// them.
+// members and the installed services.
 
 #include "settings/settings_services.hpp"
 
@@ -14,9 +13,9 @@ public:
     explicit StateSettingsServices(AppState& state) : state_(state) {}
 
     void set_copy_defaults(bool preserve_timestamps, bool verify_copy) override;
-    void apply_search_settings() override {}
+    void apply_search_settings() override;
     void clear_shell_menu_cache() override;
-    core::Result<void> start_nearby_listener(const Settings&) override { return {}; }
+    core::Result<void> start_nearby_listener(const Settings& settings) override;
 
 private:
     AppState& state_;

@@ -100,6 +100,13 @@ int run(int argc, char** argv) {
         return kUsageExitCode;
     }
     inputs.operation_file_system = std::move(faults).value();
+    auto nearby = nearby_overrides_from(*inputs.environment);
+    if (!nearby) {
+        std::fprintf(stderr, "tervane-invoke: %s: %s\n", std::string(kNearbyOverridesVariable).c_str(),
+                     nearby.error().detail.value_or(nearby.error().message).c_str());
+        return kUsageExitCode;
+    }
+    inputs.nearby_overrides = std::move(nearby).value();
     auto started = HeadlessApp::start(inputs, main_loop);
     if (!started) return kPanicExitCode;
     HeadlessApp& app = **started;

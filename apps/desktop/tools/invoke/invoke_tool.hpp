@@ -1,6 +1,7 @@
 #pragma once
 // The body of tervane-invoke. When TERVANE_TEST_FS_FAULTS names a file of fault rules, file
-// operations run through the fault body with those rules; the product never reads it.
+// operations run through the fault body with those rules; TERVANE_TEST_NEARBY (JSON) sets the
+// nearby node's address, ports and waits. The product reads neither.
 
 namespace tervane::desktop::invoke {
 

@@ -7,8 +7,8 @@
 // line {"pageUrl": …, "commandOrigin": …} and serves until its standard input closes or it is
 // sent SIGTERM, SIGINT or SIGHUP. With DISPLAY set it serves that display's clipboard.
 // TERVANE_TEST_HOST_FAIL_GET_SETTINGS=N fails the first N
-// get_settings calls. Started with --elevated-helper SPEC it serves the administrator helper role
-// instead, as the program does.
+// get_settings calls; TERVANE_TEST_NEARBY sets the nearby node's address, ports and waits. Started with
+// --elevated-helper SPEC it serves the administrator helper role instead, as the program does.
 
 #include <unistd.h>
 #include <csignal>
@@ -83,8 +83,14 @@ int run(int argc, char** argv) {
     // back end has stopped them.
     SocketPages pages(thread_loop_context());
     LoopPoster main_loop(thread_loop_context());
-    auto app = invoke::HeadlessApp::start(process_startup_inputs(std::vector<std::string>(argv + 1, argv + argc)),
-                                          main_loop);
+    StartupInputs inputs = process_startup_inputs(std::vector<std::string>(argv + 1, argv + argc));
+    auto nearby = nearby_overrides_from(*inputs.environment);
+    if (!nearby) {
+        std::fprintf(stderr, "tervane-test-host: %s\n", nearby.error().detail.value_or(nearby.error().message).c_str());
+        return kUsageExitCode;
+    }
+    inputs.nearby_overrides = std::move(nearby).value();
+    auto app = invoke::HeadlessApp::start(inputs, main_loop);
     if (!app) return kPanicExitCode;
     auto server = TestHostServer::start((*app)->dispatcher(), (*app)->events(), pages, *failure);
     if (!server) {

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { screenshotPath, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 800 };
 
@@ -166,16 +166,20 @@ describe("the window's bars", () => {
         await panes.waitFor({ state: "detached" });
         assert.equal(await page.getByRole("button", { name: "Toggle Preview pane (Alt+P)" }).getAttribute("aria-pressed"), "false");
 
+        // Each key is pressed once the focus it starts from is in place: the address box takes focus
+        // after it renders.
         const region = () => page.evaluate(() => document.activeElement?.closest("[data-region]")?.getAttribute("data-region"));
+        const focusIn = (name) => waitFor(async () => (await region()) === name, `the focus in the ${name} region`);
         await page.keyboard.press("Control+l");
-        await page.getByRole("textbox", { name: "Address path" }).waitFor();
+        await page.waitForFunction(() => document.activeElement?.getAttribute("aria-label") === "Address path");
         await page.keyboard.press("F6");
-        assert.equal(await region(), "content");
+        await focusIn("content");
         await page.keyboard.press("F6");
-        assert.equal(await region(), "status");
+        await focusIn("status");
         await page.getByTestId("sidebar").getByRole("button", { name: "Home" }).focus();
+        await focusIn("sidebar");
         await page.keyboard.press("Shift+F6");
-        assert.equal(await region(), "status");
+        await focusIn("status");
       },
       { viewport: { width: 1000, height: 800 } },
     );

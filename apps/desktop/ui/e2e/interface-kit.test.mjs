@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { answerOf, pageAddress, screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { answerOf, pageAddress, screenshotPath, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
 // Enough presses to go round the whole kit more than once.
@@ -64,8 +64,7 @@ describe("the interface kit", () => {
         await page.keyboard.press("Enter");
         const first = page.getByRole("dialog", { name: "Interface kit" });
         await first.waitFor();
-        await focusInside(page, "Interface kit");
-        assert.equal(await focused(page), "input:", "opening focuses the dialog's first field");
+        await waitFor(async () => (await focused(page)) === "input:", "opening to focus the dialog's first field");
 
         await tabTo(page, "button:Open another dialog");
         await page.keyboard.press("Enter");
@@ -74,6 +73,7 @@ describe("the interface kit", () => {
         await page.keyboard.press("Escape");
         await page.getByRole("dialog", { name: "Feedback" }).waitFor({ state: "detached" });
         await page.waitForFunction(() => document.activeElement?.textContent === "Open another dialog");
+        await focusInside(page, "Interface kit");
 
         await page.keyboard.press("Escape");
         await first.waitFor({ state: "detached" });

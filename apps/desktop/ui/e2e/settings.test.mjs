@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { answerOf, screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
+import { answerOf, screenshotPath, settled, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
 const FRESH = { freshConfig: true };
@@ -100,7 +100,8 @@ describe("the Settings dialog", () => {
       await withPage(
         async (page, host) => {
           await openShell(page, host);
-          assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), colorScheme);
+          // The system's theme comes from the back end after the shell first draws.
+          await page.waitForFunction((scheme) => document.documentElement.dataset.theme === scheme, colorScheme);
           for (const [label, name] of [
             ["Appearance", "appearance"],
             ["General", "general"],
@@ -114,8 +115,10 @@ describe("the Settings dialog", () => {
           ]) {
             const dialog = page.getByRole("dialog", { name: "Settings" });
             if (!(await dialog.count())) await openSettings(page);
-            await dialog.getByRole("navigation", { name: "Settings sections" }).getByRole("button", { name: label }).click();
-            await page.waitForTimeout(300);
+            const section = dialog.getByRole("navigation", { name: "Settings sections" }).getByRole("button", { name: label });
+            await section.click();
+            await waitFor(async () => (await section.getAttribute("aria-current")) === "page", `the ${label} page`);
+            await settled(page);
             await page.screenshot({ path: await screenshotPath(`settings-${name}-${colorScheme}.png`) });
           }
         },

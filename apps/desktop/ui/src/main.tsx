@@ -6,8 +6,7 @@ import { AppShell } from "./app/AppShell";
 import { installFeatures } from "./app/features";
 import { installGlobalErrorHandlers } from "./app/globalErrorHandlers";
 import { installPageReceiver } from "./bridge/host";
-import { AnnouncerProvider } from "./feedback/Announcer";
-import { ErrorBoundary } from "./feedback/ErrorBoundary";
+import { AnnouncerProvider, ErrorBoundary } from "./features/feedback";
 import "./styles/index.css";
 import { TooltipProvider } from "./ui/Tooltip";
 

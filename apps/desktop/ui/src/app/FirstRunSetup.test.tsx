@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Settings } from "../ipc/generated/records";
-import { defaultSettings, lastUpdate, settingsHost } from "../settings/testSettings";
+import { defaultSettings, lastUpdate, settingsHost } from "../features/settings/testSettings";
 import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { useSettingsStore } from "../stores/settingsStore";

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FeatureModule } from "../actions/features";
 import { MoreActionsMenu } from "../chrome/commandBar/MoreActionsMenu";
-import { useWindowKeys } from "../keyboard/useWindowKeys";
+import { useWindowKeys } from "../features/keyboard/useWindowKeys";
 import type { ListingEntry } from "../model/entry";
 import { localLocation } from "../model/locations";
 import type { BrowserTab } from "../model/tab";

@@ -1,14 +1,40 @@
 // The module list: every feature of the window, installed once at start-up. A new feature is
-// one folder under features/ and one line here.
+// one folder under features/ and one line here. Overlays draw in this order.
 
 import { registerFeature, type FeatureModule } from "../actions/features";
+import { clipboardFeature } from "../features/clipboard";
+import { dndFeature } from "../features/dnd";
+import { feedbackFeature } from "../features/feedback";
+import { getInfoFeature } from "../features/get-info";
+import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
+import { menusFeature } from "../features/menus";
+import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
+import { renameFeature } from "../features/rename";
+import { sessionFeature } from "../features/session";
+import { settingsFeature } from "../features/settings";
+import { tabsFeature } from "../features/tabs";
 import { trashFeature } from "../features/trash";
 import { addMessages } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 
-const FEATURES: readonly FeatureModule[] = [paletteFeature, linksFeature, trashFeature];
+const FEATURES: readonly FeatureModule[] = [
+  feedbackFeature,
+  sessionFeature,
+  tabsFeature,
+  menusFeature,
+  renameFeature,
+  clipboardFeature,
+  operationsFeature,
+  settingsFeature,
+  keyboardFeature,
+  paletteFeature,
+  linksFeature,
+  trashFeature,
+  getInfoFeature,
+  dndFeature,
+];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */
 export function installFeatures(features: readonly FeatureModule[] = FEATURES): () => void {

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { translate } from "../i18n/translate";
 import type { Settings } from "../ipc/types";
-import { applyAppearance, setSystemAccent } from "../theme/appearance";
+import { applyAppearance, setSystemAppearance } from "../theme/appearance";
 import { installGlobalErrorHandlers } from "./globalErrorHandlers";
 
 describe("translate", () => {
@@ -27,12 +27,12 @@ describe("applyAppearance", () => {
   const root = document.documentElement;
 
   it("follows the system theme and takes only a #rrggbb system accent", () => {
-    setSystemAccent("#12ab34");
+    setSystemAppearance({ accentColor: "#12ab34" });
     expect(applyAppearance(settings("os"), true, false)).toBe("dark");
     expect(root.dataset).toMatchObject({ theme: "dark", highContrast: "false", reducedMotion: "allow" });
     expect(root.style.getPropertyValue("--accent-user")).toBe("#12ab34");
     expect(root.style.getPropertyValue("--font-scale")).toBe("1.5");
-    setSystemAccent("rgb(1,2,3)");
+    setSystemAppearance({ accentColor: "rgb(1,2,3)" });
     expect(applyAppearance(settings("os"), false)).toBe("light");
     expect(root.style.getPropertyValue("--accent-user")).toBe("");
     applyAppearance(settings("#ff0000"), false);

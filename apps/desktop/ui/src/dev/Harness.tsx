@@ -2,7 +2,7 @@
 // theme, wired to the real stores, so that looks and keyboard behaviour can be checked in one place.
 
 import { useState, type ReactNode } from "react";
-import { announce } from "../feedback/Announcer";
+import { announce } from "../features/feedback";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { useNotificationStore } from "../stores/notificationStore";

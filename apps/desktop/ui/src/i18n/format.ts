@@ -36,7 +36,7 @@ export function translateCount(key: string, count: number, values: Record<string
 export function formatBytes(bytes: number, locale: string = currentLocale): string {
   if (!Number.isFinite(bytes) || bytes < 0) return NO_VALUE;
   if (bytes < BYTES_PER_UNIT) {
-    return numberFormat(locale, { style: "unit", unit: "byte", unitDisplay: "short", maximumFractionDigits: 0 }).format(bytes);
+    return numberFormat(locale, { style: "unit", unit: "byte", unitDisplay: "long", maximumFractionDigits: 0 }).format(bytes);
   }
   let value = bytes / BYTES_PER_UNIT;
   let unit = 0;

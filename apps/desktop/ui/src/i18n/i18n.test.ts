@@ -40,6 +40,8 @@ describe("counted messages", () => {
     // A message without forms is used as it is, for every count.
     ["operations.jobTitle.emptyTrash", 5, {}, "Empty Trash"],
     ["browser.status.selected", 1, {}, "1 selected"],
+    ["settings.advanced.diagnosticsSummary", 1, { size: "2 kB" }, "1 file · 2 kB"],
+    ["settings.advanced.diagnosticsSummary", 12, { size: "2 kB" }, "12 files · 2 kB"],
     ["no.such.key", 1, {}, "no.such.key"],
   ])("%s for %d with %j gives %j", (key, count, values, text) => {
     expect(translateCount(key, count, values)).toBe(text);
@@ -48,8 +50,9 @@ describe("counted messages", () => {
 
 describe("formatting", () => {
   it.each([
-    [0, "0 byte"],
-    [1023, "1,023 byte"],
+    [0, "0 bytes"],
+    [1, "1 byte"],
+    [1023, "1,023 bytes"],
     [1024, "1 kB"],
     [1536, "1.5 kB"],
     [10.25 * 1024, "10.3 kB"],

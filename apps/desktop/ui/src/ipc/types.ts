@@ -38,6 +38,9 @@ export interface DirectoryBatch {
 
 export interface DiagnosticsExport {
   path: string;
+  /** How many files the archive holds, and its size. */
+  files: number;
+  bytes: number;
   [key: string]: unknown;
 }
 

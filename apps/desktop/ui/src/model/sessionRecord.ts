@@ -2,8 +2,7 @@
 // turned back into tabs and a split layout on a restore. A restore never drops a saved tab:
 // indexes and the ratio are clamped instead.
 
-import type { LocationRef } from "../ipc/generated/records";
-import type { HistoryEntrySession as StoredHistoryEntry, WindowSession as StoredSession } from "../ipc/generated/records";
+import type { LocationRef, HistoryEntrySession as StoredHistoryEntry, WindowSession as StoredSession } from "../ipc/generated/records";
 import type { HistoryEntrySession, TabSession, WindowSession } from "../ipc/sessionTypes";
 import type { Location } from "./locations";
 import { makeTab, refreshedHistory, type BrowserTab, type HistoryEntry, type PaneId, type TabSeed } from "./tab";

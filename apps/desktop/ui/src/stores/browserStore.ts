@@ -36,7 +36,7 @@ import type { ListingPort } from "../services/listingPort";
 import { isLinkEntry } from "../model/linkKinds";
 import { forgetTabScroll } from "../services/scrollMemory";
 import { notices } from "../services/notices";
-import { useSettingsStore } from "./settingsStore";
+import { shownOs, shownSettings } from "../services/shownSettings";
 import { sessionOperations } from "./browser/sessionOperations";
 import type { WindowSession } from "../ipc/sessionTypes";
 import { restoreSession, SPLIT_RATIO_DEFAULT } from "../model/sessionRecord";
@@ -46,7 +46,7 @@ import type { BrowserState, EntrySource } from "./browser/browserState";
 
 export type { BrowserState } from "./browser/browserState";
 
-const settings = () => useSettingsStore.getState().settings;
+const settings = shownSettings;
 const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => notices.getState().push({ title, tone, durationMs });
 const errorNotice = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
@@ -175,7 +175,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
           return;
         }
         // A back end without browser data: the window starts with nothing remembered.
-        const os = useSettingsStore.getState().appInfo?.os;
+        const os = shownOs();
         bootstrap = {
           platform: os === "windows" ? "windows" : (os ?? "linux"),
           home: "",
@@ -578,34 +578,6 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     setStacks: (tabId, stacks) => get().updateViewPrefs(tabId, { stacks }),
     calculateFolderSizes: (tabId, ids) => calculateFolderSizes(listing, tabId, ids),
 
-    applyViewDefaults: async (tabId) => {
-      const current = tab(tabId);
-      if (!current) return false;
-      const saved = await useSettingsStore.getState().mutate((draft) => {
-        Object.assign(draft.views, {
-          defaultView: current.viewMode,
-          defaultIconSize: current.iconSize,
-          defaultTextSize: current.textSize,
-          defaultGridSpacing: current.gridSpacing,
-          showItemInfo: current.showItemInfo,
-          showIconPreviews: current.showIconPreview,
-          relativeDates: current.relativeDates,
-          calculateFolderSizes: current.calculateAllSizes,
-        });
-      });
-      if (saved) notice(translate("browser.viewOptions.savedDefaults"), 2500, "success");
-      return saved;
-    },
-    applyViewToAllFolders: async (tabId) => {
-      await get().applyViewDefaults(tabId);
-      try {
-        await api.reset_all_view_memory();
-      } catch (error) {
-        errorNotice(error);
-        return;
-      }
-      notice(translate("browser.viewOptions.appliedAll"), 2500, "success");
-    },
     resetFolderView: (tabId) => {
       const current = tab(tabId);
       if (!current) return;

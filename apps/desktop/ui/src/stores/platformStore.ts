@@ -5,7 +5,7 @@ import { create } from "zustand";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { EditorInfo, PlatformCapabilities, SystemAppearance, TerminalInfo, WslStatus } from "../ipc/types";
-import { setSystemAccent } from "../theme/appearance";
+import { setSystemAppearance } from "../theme/appearance";
 
 interface PlatformState {
   capabilities: PlatformCapabilities | null;
@@ -45,7 +45,7 @@ export const usePlatformStore = create<PlatformState>((set, get) => ({
   refreshAppearance: async () => {
     try {
       const appearance = await api.get_system_appearance();
-      setSystemAccent(appearance.accentColor);
+      setSystemAppearance(appearance);
       set({ appearance });
     } catch (error) {
       console.warn("Could not read system appearance", normalizeError(error).message);

@@ -8,9 +8,9 @@ import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { AppInfo, Settings } from "../ipc/types";
-import { applyAppearance } from "../theme/appearance";
 import { notices } from "../services/notices";
-import { usePlatformStore } from "./platformStore";
+import { publishSettings } from "../services/shownSettings";
+import { applyAppearance } from "../theme/appearance";
 
 type SettingsStatus = "idle" | "loading" | "ready" | "error";
 
@@ -26,12 +26,8 @@ interface SettingsState {
   mutate: (change: (draft: Settings) => void) => Promise<boolean>;
   resetSection: (section?: string | null) => Promise<boolean>;
   setAppInfo: (appInfo: AppInfo) => void;
-}
-
-/** Applies the appearance with the system flags that the platform store knows. */
-function applySettingsAppearance(settings: Settings): void {
-  const system = usePlatformStore.getState().appearance;
-  applyAppearance(settings, system?.dark, system?.highContrast);
+  /** The requests in flight and the last answer; the store's own bookkeeping. */
+  requests: RequestLedger;
 }
 
 interface PendingRequest {
@@ -40,37 +36,32 @@ interface PendingRequest {
   shows: Settings | null;
 }
 
-// Requests that answer with a settings record, by ticket (tickets grow with every request), and
-// the answer of the highest ticket answered so far: what the back end holds.
-// One ledger per window, as the store is; tests start each case from an empty one.
-const requests = {
-  pending: new Map<number, PendingRequest>(),
-  latestTicket: 0,
-  confirmed: null as { ticket: number; settings: Settings } | null,
-};
-
-/** For tests: forgets the requests and the last answer, as a new window would. */
-export function resetSettingsRequests(): void {
-  requests.pending.clear();
-  requests.latestTicket = 0;
-  requests.confirmed = null;
+/**
+ * Requests that answer with a settings record, by ticket (tickets grow with every request), and
+ * the answer of the highest ticket answered so far: what the back end holds.
+ */
+interface RequestLedger {
+  pending: ReadonlyMap<number, PendingRequest>;
+  latestTicket: number;
+  confirmed: { ticket: number; settings: Settings } | null;
 }
 
-function send(request: PendingRequest): number {
-  requests.latestTicket += 1;
-  requests.pending.set(requests.latestTicket, request);
-  return requests.latestTicket;
+const EMPTY_LEDGER: RequestLedger = { pending: new Map(), latestTicket: 0, confirmed: null };
+
+function sent(ledger: RequestLedger, request: PendingRequest): RequestLedger {
+  const ticket = ledger.latestTicket + 1;
+  return { ...ledger, latestTicket: ticket, pending: new Map(ledger.pending).set(ticket, request) };
 }
 
-function settle(ticket: number, answer: Settings | null): void {
-  requests.pending.delete(ticket);
-  const { confirmed } = requests;
-  if (answer && (!confirmed || ticket > confirmed.ticket)) requests.confirmed = { ticket, settings: answer };
+function settled(ledger: RequestLedger, ticket: number, answer: Settings | null): RequestLedger {
+  const pending = new Map(ledger.pending);
+  pending.delete(ticket);
+  const { confirmed } = ledger;
+  return { ...ledger, pending, confirmed: answer && (!confirmed || ticket > confirmed.ticket) ? { ticket, settings: answer } : confirmed };
 }
 
 /** The newest unanswered update that is newer than the last answer, else the last answer. */
-function shownRecord(fallback: Settings | null): Settings | null {
-  const { pending, confirmed } = requests;
+function shownRecord({ pending, confirmed }: RequestLedger, fallback: Settings | null): Settings | null {
   let newest = confirmed?.ticket ?? 0;
   let shows: Settings | null = null;
   for (const [ticket, request] of pending) {
@@ -82,88 +73,105 @@ function shownRecord(fallback: Settings | null): Settings | null {
   return shows ?? confirmed?.settings ?? fallback;
 }
 
-function shownState(fallback: Settings | null): { settings: Settings | null; saving: boolean } {
-  const settings = shownRecord(fallback);
-  if (settings) applySettingsAppearance(settings);
-  return { settings, saving: [...requests.pending.values()].some((request) => request.write) };
-}
-
 function notifyError(error: unknown, title?: string): void {
   notices.getState().pushError(normalizeError(error), title);
 }
 
-export const useSettingsStore = create<SettingsState>((set, get) => ({
-  settings: null,
-  appInfo: null,
-  status: "idle",
-  saving: false,
-  loadError: null,
-  load: async () => {
-    const ticket = send({ write: false, shows: null });
-    set({ status: "loading", loadError: null });
-    try {
-      const [appInfo, settings] = await Promise.all([api.get_app_info(), api.get_settings()]);
-      settle(ticket, settings);
-      set({ appInfo, ...shownState(get().settings), status: "ready" });
-    } catch (error) {
-      settle(ticket, null);
-      const record = normalizeError(error);
-      set({ status: "error", loadError: record });
-      notifyError(record, translate("toasts.errorTitle"));
-    }
-  },
-  refresh: async () => {
-    const ticket = send({ write: false, shows: null });
-    let settings: Settings | null = null;
-    try {
-      settings = await api.get_settings();
-    } catch {
-      // A failed refresh keeps what is shown.
-    }
-    settle(ticket, settings);
-    set(shownState(get().settings));
-  },
-  update: async (next) => {
-    const previous = get().settings;
-    const ticket = send({ write: true, shows: next });
-    set(shownState(previous));
-    try {
-      const stored = await api.update_settings({ settings: next });
-      settle(ticket, stored);
-      set(shownState(previous));
-      return true;
-    } catch (error) {
-      settle(ticket, null);
-      set(shownState(previous));
-      notifyError(error);
-      return false;
-    }
-  },
-  mutate: async (change) => {
-    const current = get().settings;
-    if (!current) return false;
-    const draft = structuredClone(current);
-    change(draft);
-    return get().update(draft);
-  },
-  resetSection: async (section) => {
-    const ticket = send({ write: true, shows: null });
-    set({ saving: true });
-    try {
-      const settings = await api.reset_settings({ section: section ?? null });
+export const useSettingsStore = create<SettingsState>((set, get) => {
+  const send = (request: PendingRequest): number => {
+    const requests = sent(get().requests, request);
+    set({ requests });
+    return requests.latestTicket;
+  };
+  const settle = (ticket: number, answer: Settings | null) => set({ requests: settled(get().requests, ticket, answer) });
+  const shownState = (fallback: Settings | null): { settings: Settings | null; saving: boolean } => {
+    const { requests } = get();
+    const settings = shownRecord(requests, fallback);
+    if (settings) applyAppearance(settings);
+    return { settings, saving: [...requests.pending.values()].some((request) => request.write) };
+  };
+
+  return {
+    requests: EMPTY_LEDGER,
+    settings: null,
+    appInfo: null,
+    status: "idle",
+    saving: false,
+    loadError: null,
+    load: async () => {
+      const ticket = send({ write: false, shows: null });
+      set({ status: "loading", loadError: null });
+      try {
+        const [appInfo, settings] = await Promise.all([api.get_app_info(), api.get_settings()]);
+        settle(ticket, settings);
+        set({ appInfo, ...shownState(get().settings), status: "ready" });
+      } catch (error) {
+        settle(ticket, null);
+        const record = normalizeError(error);
+        set({ status: "error", loadError: record });
+        notifyError(record, translate("toasts.errorTitle"));
+      }
+    },
+    refresh: async () => {
+      const ticket = send({ write: false, shows: null });
+      let settings: Settings | null = null;
+      try {
+        settings = await api.get_settings();
+      } catch {
+        // A failed refresh keeps what is shown.
+      }
       settle(ticket, settings);
       set(shownState(get().settings));
-      notices.getState().push({
-        title: translate(section ? "toasts.resetSection" : "toasts.resetAll"),
-        tone: "success",
-      });
-      return true;
-    } catch (error) {
-      settle(ticket, null);
-      set(shownState(get().settings));
-      notifyError(error);
-      return false;
-    }
-  },
-  setAppInfo: (appInfo) => set({ appInfo }),
-}));
+    },
+    update: async (next) => {
+      const previous = get().settings;
+      const ticket = send({ write: true, shows: next });
+      set(shownState(previous));
+      try {
+        const stored = await api.update_settings({ settings: next });
+        settle(ticket, stored);
+        set(shownState(previous));
+        return true;
+      } catch (error) {
+        settle(ticket, null);
+        set(shownState(previous));
+        notifyError(error);
+        return false;
+      }
+    },
+    mutate: async (change) => {
+      const current = get().settings;
+      if (!current) return false;
+      const draft = structuredClone(current);
+      change(draft);
+      return get().update(draft);
+    },
+    resetSection: async (section) => {
+      const ticket = send({ write: true, shows: null });
+      set({ saving: true });
+      try {
+        const settings = await api.reset_settings({ section: section ?? null });
+        settle(ticket, settings);
+        set(shownState(get().settings));
+        notices.getState().push({
+          title: translate(section ? "toasts.resetSection" : "toasts.resetAll"),
+          tone: "success",
+        });
+        return true;
+      } catch (error) {
+        settle(ticket, null);
+        set(shownState(get().settings));
+        notifyError(error);
+        return false;
+      }
+    },
+    setAppInfo: (appInfo) => set({ appInfo }),
+  };
+});
+
+/** For tests: forgets the requests and the last answer, as a new window would. */
+export function resetSettingsRequests(): void {
+  useSettingsStore.setState({ requests: EMPTY_LEDGER });
+}
+
+useSettingsStore.subscribe((state) => publishSettings(state.settings, state.appInfo?.os));

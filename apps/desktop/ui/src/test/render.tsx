@@ -2,7 +2,7 @@
 
 import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { AnnouncerProvider } from "../feedback/Announcer";
+import { AnnouncerProvider } from "../features/feedback/Announcer";
 import { TooltipProvider } from "../ui/Tooltip";
 
 export function renderInPage(node: ReactNode) {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Settings } from "../ipc/types";
-import { applyAppearance, setSystemAccent } from "./appearance";
+import { applyAppearance, setSystemAppearance } from "./appearance";
 
 type Appearance = Settings["appearance"];
 
@@ -20,7 +20,7 @@ function mediaPreferences(dark: boolean, reduced: boolean): void {
 
 afterEach(() => {
   vi.unstubAllGlobals();
-  setSystemAccent(undefined);
+  setSystemAppearance({});
   document.documentElement.removeAttribute("style");
   delete document.documentElement.dataset.highContrast;
 });
@@ -101,11 +101,19 @@ describe("appearance", () => {
 
   it.each(cases)("$name", ({ appearance, system, attributes, style }) => {
     mediaPreferences(system.mediaDark ?? false, system.mediaReduced ?? false);
-    setSystemAccent(system.accent);
+    setSystemAppearance({ accentColor: system.accent });
     applyAppearance(settings(appearance), system.dark, system.highContrast);
     const root = document.documentElement;
     for (const [name, value] of Object.entries(attributes)) expect(root.dataset[name], name).toBe(value);
     for (const [name, value] of Object.entries(style)) expect(root.style.getPropertyValue(name), name).toBe(value);
+  });
+
+  it("takes the system flags last remembered when none are given", () => {
+    mediaPreferences(false, false);
+    setSystemAppearance({ dark: true, highContrast: true });
+    expect(applyAppearance(settings({ theme: "system" }))).toBe("dark");
+    expect(document.documentElement.dataset.highContrast).toBe("true");
+    expect(applyAppearance(settings({ theme: "system" }), false)).toBe("light");
   });
 
   it("sets the icon theme, defaulting to system", () => {

@@ -7,12 +7,18 @@ type EffectiveTheme = "light" | "dark";
 
 const ACCENT_COLOR = /^#[0-9a-fA-F]{6}$/;
 
-// A fact of the desktop, the same for every store that applies the appearance.
+// Facts of the desktop, the same for every store that applies the appearance.
 let systemAccent: string | undefined;
+let systemFlags: { dark?: boolean; highContrast?: boolean } = {};
 
-/** Remembers the system accent for the accent setting "os"; only "#rrggbb" counts. */
-export function setSystemAccent(color: string | null | undefined): void {
+/**
+ * Remembers the system appearance: its dark and high-contrast flags for every later
+ * application, and its accent for the accent setting "os" (only "#rrggbb" counts).
+ */
+export function setSystemAppearance(appearance: { accentColor?: string | null; dark?: boolean; highContrast?: boolean }): void {
+  const color = appearance.accentColor;
   systemAccent = typeof color === "string" && ACCENT_COLOR.test(color) ? color : undefined;
+  systemFlags = { dark: appearance.dark, highContrast: appearance.highContrast };
 }
 
 function mediaMatches(query: string): boolean {
@@ -29,7 +35,8 @@ function effectiveTheme(settings: Settings, systemDark: boolean): EffectiveTheme
   return theme === "dark" ? "dark" : "light";
 }
 
-export function applyAppearance(settings: Settings, systemDark?: boolean, systemHighContrast?: boolean): EffectiveTheme {
+/** Applies the settings' appearance; the system flags not given are the ones last remembered. */
+export function applyAppearance(settings: Settings, systemDark = systemFlags.dark, systemHighContrast = systemFlags.highContrast): EffectiveTheme {
   const root = document.documentElement;
   const appearance = settings.appearance;
   const theme = effectiveTheme(settings, systemDark ?? systemPrefersDark());

@@ -3,7 +3,7 @@
 
 import type { ReactNode, RefObject } from "react";
 import type { BrowserTab } from "../model/tab";
-import { currentFolderMarks } from "../dnd/dropMarks";
+import { currentFolderMarks } from "../features/dnd";
 import type { FolderView } from "./useFolderView";
 import { MarqueeBox, TypeAheadBox } from "./ViewOverlays";
 

@@ -4,7 +4,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { windowLabel } from "../bridge/windowLabel";
-import { announce } from "../feedback/Announcer";
+import { announce, LoadErrorScreen } from "../features/feedback";
 import { formatNumber, translateCount } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { setWatchedPaths } from "../ipc/watchedPaths";
@@ -12,10 +12,9 @@ import { subscribeEvent } from "../ipc/events";
 import type { LaunchRequest } from "../ipc/types";
 import { isEntryVisible } from "../model/sortEntries";
 import { paneShownTab } from "../model/tabLayout";
-import { handleLaunchRequest, takeLaunchRequest } from "../session/launchRequests";
+import { handleLaunchRequest, takeLaunchRequest } from "../features/session";
 import { useBrowserStore, type BrowserState } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
-import { LoadErrorScreen } from "../feedback/StartScreens";
 import { cn } from "../ui/cn";
 import { SpinnerRing } from "../ui/Feedback";
 import { errorPageTitle } from "./FolderErrorPage";

@@ -6,7 +6,7 @@ import { translate } from "../i18n/translate";
 import type { SplitOrientation } from "../model/sessionRecord";
 import { useBrowserStore } from "../stores/browserStore";
 import { cn } from "../ui/cn";
-import { keyStepRatio, pointerRatio } from "../tabs/divider";
+import { keyStepRatio, pointerRatio } from "../features/tabs";
 
 interface SplitDividerProps {
   container: RefObject<HTMLDivElement | null>;

@@ -2,7 +2,7 @@
 // entries; opening a stack shows its entries alone under a bar that leads back.
 
 import { useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
-import { announce } from "../feedback/Announcer";
+import { announce } from "../features/feedback";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { ListingEntry } from "../model/entry";

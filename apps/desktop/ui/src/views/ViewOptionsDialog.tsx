@@ -2,13 +2,14 @@
 // visibility switches, view presets and the resets. Every control applies at once.
 
 import type { ReactNode } from "react";
+import { applyViewDefaults, applyViewToAllFolders } from "../actions/viewDefaults";
 import { formatNumber } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { SORT_KEYS } from "../model/sortEntries";
 import type { BrowserTab } from "../model/tab";
 import { GRID_SPACINGS, GROUP_KEYS, ICON_SIZES, LABEL_POSITIONS, TEXT_SIZES, VIEW_CAPABILITIES, VIEW_MODES, type ViewPrefs } from "../model/viewPrefs";
 import { presetPatch } from "../model/viewPresets";
-import { viewOptions } from "../settings/pages/options";
+import { viewOptions } from "../features/settings";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useUiStore } from "../stores/uiStore";
@@ -211,10 +212,10 @@ function ViewOptionsFooter({ tab, close }: { tab: BrowserTab; close: () => void 
         </Tooltip>
       ))}
       <span className="flex-1" />
-      <Button size="sm" onClick={() => void store.applyViewDefaults(tab.id)}>
+      <Button size="sm" onClick={() => void applyViewDefaults(tab.id)}>
         {translate("browser.viewOptions.useAsDefaults")}
       </Button>
-      <Button size="sm" onClick={() => void store.applyViewToAllFolders(tab.id)}>
+      <Button size="sm" onClick={() => void applyViewToAllFolders(tab.id)}>
         {translate("browser.viewOptions.applyToAll")}
       </Button>
       <Button size="sm" onClick={() => store.resetFolderView(tab.id)}>

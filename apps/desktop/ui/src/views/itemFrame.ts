@@ -3,8 +3,8 @@
 
 import type { MouseEvent, PointerEvent } from "react";
 import type { ListingEntry } from "../model/entry";
-import { useClipboardStore } from "../clipboard/clipboardStore";
-import { dropMarks } from "../dnd/dropMarks";
+import { useClipboardStore } from "../features/clipboard";
+import { dropMarks } from "../features/dnd";
 import { cn } from "../ui/cn";
 
 /** What an item element does with the mouse; the view wires it to the selection and the drag. */

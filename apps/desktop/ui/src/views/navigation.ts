@@ -1,8 +1,7 @@
 // Opening a place from the window's bars: the active tab goes there, or a new tab is made when
 // the window has none.
 
-import type { Location } from "../model/locations";
-import { localLocation } from "../model/locations";
+import { localLocation, type Location } from "../model/locations";
 import { useBrowserStore } from "../stores/browserStore";
 
 export function openPlace(location: Location, recordRecent: boolean): void {

@@ -5,9 +5,8 @@
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { EMPTY_TYPE_AHEAD, TYPE_AHEAD_RESET_MS, typeAhead } from "../model/typeAhead";
 import { runAction, type ActionId } from "../actions/registry";
-import { chosenIds } from "../keyboard/targets";
-import { viewPresetAction } from "../keyboard/useWindowKeys";
-import { openMenuFromKeyboard } from "../menus/keyboardMenu";
+import { chosenIds, viewPresetAction } from "../features/keyboard";
+import { openMenuFromKeyboard } from "../features/menus";
 import { useBrowserStore } from "../stores/browserStore";
 
 interface FolderKeyOptions {

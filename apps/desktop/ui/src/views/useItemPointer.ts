@@ -5,7 +5,7 @@
 import { useCallback, type MouseEvent, type PointerEvent } from "react";
 import type { ListingEntry } from "../model/entry";
 import { localLocation } from "../model/locations";
-import { pressItem } from "../dnd/dragEngine";
+import { pressItem } from "../features/dnd";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,22 @@ core::TervaneError password_required_error(std::string_view entry_path);
 // ARCHIVE_ENCRYPTED "The archive password is incorrect." (wrong-password).
 core::TervaneError wrong_password_error();
 
+// Kept by a caller that extracts many entries of one archive in turn (an extract job): the archive
+// stays open between entries, and a TAR is read on from the entry before when the next lies
+// ahead, so a whole archive costs one pass and not one pass per entry.
+class EntryCursor {
+public:
+    struct State;
+    EntryCursor();
+    EntryCursor(const EntryCursor&) = delete;
+    EntryCursor& operator=(const EntryCursor&) = delete;
+    ~EntryCursor();
+    State& state() { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
+
 struct ExtractRequest {
     std::string_view entry_path;  // any form normalized_inner_path accepts
     std::optional<std::string> password{};
@@ -80,6 +97,7 @@ struct ExtractRequest {
     ExtractCheck check{};
     // Where 7-Zip is looked for (RAR).
     const core::Environment& environment = core::process_environment();
+    EntryCursor* cursor = nullptr;
 };
 
 // The bytes written (0 for a folder, which writes nothing and calls nothing). Never more than the

@@ -10,4 +10,7 @@ namespace tervane::metadata {
 
 std::string markup_to_text(std::string_view markup);
 
+// Every run of Unicode White_Space as one blank, none at either end.
+std::string collapse_white_space(std::string_view text);
+
 }  // namespace tervane::metadata

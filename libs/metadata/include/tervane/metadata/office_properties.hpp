@@ -4,31 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "tervane/core/file_descriptor.hpp"
 #include "tervane/metadata/extracted_metadata.hpp"
+#include "tervane/metadata/zip_package.hpp"
 
 namespace tervane::metadata {
-
-inline constexpr std::size_t kZipEntryReadBytes = 524288;
-
-// A ZIP archive open for reading entries by exact name. Each read takes at most
-// kZipEntryReadBytes of decompressed content, so a bomb costs no more than that.
-class ZipPackage {
-public:
-    // None when the bytes are no readable ZIP archive.
-    static std::unique_ptr<ZipPackage> open(core::UniqueFd file);
-    // Over bytes that outlive the package.
-    static std::unique_ptr<ZipPackage> open_bytes(std::string_view bytes);
-
-    virtual ~ZipPackage() = default;
-    // The entry's first bytes as UTF-8 with U+FFFD; none when missing, encrypted or damaged.
-    virtual std::optional<std::string> entry_text(const std::string& name) const = 0;
-};
 
 // The first element `name`'s text, trimmed, the five predefined entities decoded in one pass;
 // none when missing or empty.

@@ -79,6 +79,14 @@ public:
                                   const std::filesystem::path& path) override;
     FsResult<void> set_mode(int fd, mode_t mode, const std::filesystem::path& path) override;
     FsResult<std::uint64_t> free_space(const std::filesystem::path& path) override;
+    FsResult<core::UniqueFd> open_folder_beneath(const std::filesystem::path& root,
+                                                 const std::filesystem::path& relative, bool create) override;
+    FsResult<ItemInfo> metadata_in(int folder, const std::string& name, const std::filesystem::path& shown) override;
+    FsResult<core::UniqueFd> create_file_in(int folder, const std::string& name, mode_t mode,
+                                            const std::filesystem::path& shown) override;
+    FsResult<void> rename_in(int folder, const std::string& from, const std::string& to, RenameMode mode,
+                             const std::filesystem::path& shown) override;
+    FsResult<void> remove_file_in(int folder, const std::string& name, const std::filesystem::path& shown) override;
 
 private:
     // The failure of the step, if a rule takes it; waits the rule's delay first.

@@ -153,6 +153,23 @@ public:
     virtual FsResult<void> set_mode(int fd, mode_t mode, const std::filesystem::path& path) = 0;
     // The bytes an unprivileged writer may still use on the file system of the path.
     virtual FsResult<std::uint64_t> free_space(const std::filesystem::path& path) = 0;
+
+    // Steps inside a folder held open, for writing beneath a folder whose contents may be hostile
+    // (an extracted archive): no step follows a link, so nothing lands outside the folder.
+    //
+    // The folder `relative` beneath `root`, reached one component at a time from the root's own
+    // descriptor, each opened O_NOFOLLOW|O_DIRECTORY: a link on the way fails with ELOOP, a file
+    // with ENOTDIR, a ".." with EXDEV. With `create`, missing components are made on the way.
+    virtual FsResult<core::UniqueFd> open_folder_beneath(const std::filesystem::path& root,
+                                                         const std::filesystem::path& relative, bool create) = 0;
+    // In each, `shown` is the item's full path, which errors and fault rules name.
+    virtual FsResult<ItemInfo> metadata_in(int folder, const std::string& name, const std::filesystem::path& shown) = 0;
+    // A new file for writing, O_EXCL|O_NOFOLLOW: whatever stands at the name is never opened.
+    virtual FsResult<core::UniqueFd> create_file_in(int folder, const std::string& name, mode_t mode,
+                                                    const std::filesystem::path& shown) = 0;
+    virtual FsResult<void> rename_in(int folder, const std::string& from, const std::string& to, RenameMode mode,
+                                     const std::filesystem::path& shown) = 0;
+    virtual FsResult<void> remove_file_in(int folder, const std::string& name, const std::filesystem::path& shown) = 0;
 };
 
 // The file system cannot refuse an existing target, or cannot swap two items.

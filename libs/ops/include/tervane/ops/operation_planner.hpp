@@ -27,6 +27,9 @@ struct PlanningSeams {
     std::shared_ptr<FileSystem> file_system;        // empty: the Linux body
     TrashLister list_trash;                         // empty: the user's Trash
     std::shared_ptr<const RemovalRunners> runners;  // handed to every task list
+    // Plans extract and compress, with the application's archive service; empty: those kinds
+    // are refused with kNoRunner.
+    std::shared_ptr<OperationPlanner> archive_kinds;
 };
 
 // The path joined onto the current directory when relative; an absolute path unchanged.

@@ -52,6 +52,9 @@ public:
     virtual void report_bytes(std::int64_t delta) = 0;
     virtual void raise_bytes_done(std::uint64_t bytes_done) = 0;
     virtual void set_current_path(const std::string& path) = 0;
+    // A job whose items are written as one unit (an archive) is done at once: every item done in
+    // full with the written path as its destination, which the job shows too. Journalled.
+    virtual void all_items_written(const std::string& path) = 0;
 
     // Shows the question on the job and waits for its answer; none once cancelled or stopped.
     virtual std::optional<ConflictResolution> ask_conflict(const ConflictInfo& question) = 0;

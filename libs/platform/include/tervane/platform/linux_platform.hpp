@@ -28,6 +28,9 @@ public:
     // The item's GIO icon from GTK's icon theme (the desktop's, then hicolor) at the size clamped
     // to 16..512; NOT_FOUND for a missing path. No display is needed.
     core::Result<ShellIcon> extract_icon(const Path& path, std::uint32_t size) override;
+    // The desktop's thumbnailer for the file's type (never for a type the image layer decodes),
+    // killed after 10 s; its PNG at most size × size. PROVIDER_UNSUPPORTED without one.
+    core::Result<ShellIcon> shell_thumbnail(const Path& path, std::uint32_t size) override;
     core::Result<void> open_item(const Path& path) override;
     core::Result<void> open_url(std::string_view url) override;
     // Blocks for at most the portal's time limit. Reads GTK's settings, so it runs on the GTK

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "tervane/preview/preview_document.hpp"
 
@@ -47,6 +48,9 @@ FolderFigures clear_cache_folder(const std::filesystem::path& folder, const Remo
 // deleted is skipped and still counts.
 void evict_cache_folder(const std::filesystem::path& folder, std::uint64_t limit,
                         const RemoveFile& remove = remove_cache_file);
+// The same over the files of several folders together, under one limit.
+void evict_cache_folders(const std::vector<std::filesystem::path>& folders, std::uint64_t limit,
+                         const RemoveFile& remove = remove_cache_file);
 
 class PreviewCache {
 public:

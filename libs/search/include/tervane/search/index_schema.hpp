@@ -10,10 +10,18 @@ inline constexpr std::string_view kSchemaVersionKey = "schema_version";
 inline constexpr std::string_view kLocationsInitializedKey = "locations_initialized";
 
 // Created before the other tables; a trigram tokenizer lets any substring of three or more
-// characters match.
+// characters match. Nothing ranks the matches, so the sizes of the columns that ranking reads
+// are not kept (a write less per row).
 inline constexpr std::string_view kCreateFullTextTable =
     "CREATE VIRTUAL TABLE IF NOT EXISTS files_fts USING fts5("
-    "name, folder, tags, comment, content, tokenize='trigram')";
+    "name, folder, tags, comment, content, tokenize='trigram', columnsize=0)";
+
+// Every committed batch adds a small segment to the full-text index, and segments are merged as
+// they gather: merging sixteen at a time instead of four rewrites each entry about half as often
+// during a large scan, for a few more segments to look through per search.
+inline constexpr std::string_view kFullTextMerging =
+    "INSERT INTO files_fts(files_fts, rank) VALUES('automerge', 16);"
+    "INSERT INTO files_fts(files_fts, rank) VALUES('crisismerge', 64);";
 
 // Answers only when the full-text table really works, not merely exists.
 inline constexpr std::string_view kFullTextProbe = "SELECT COUNT(*) FROM files_fts WHERE files_fts MATCH '\"probe\"'";
@@ -58,7 +66,8 @@ CREATE TABLE IF NOT EXISTS files (
     indexed_at INTEGER NOT NULL,
     content_indexed INTEGER NOT NULL DEFAULT 0,
     content_truncated INTEGER NOT NULL DEFAULT 0,
-    content_text TEXT
+    content_text TEXT,
+    name_fold TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS idx_files_location ON files(location_key);
 CREATE INDEX IF NOT EXISTS idx_files_folder_key ON files(folder_key);
@@ -93,6 +102,20 @@ CREATE TABLE IF NOT EXISTS gallery_sources (
     is_default INTEGER NOT NULL DEFAULT 0,
     added_at INTEGER NOT NULL
 );
+)sql";
+
+// A files table made before name_fold existed gains it; the opening fills it in.
+inline constexpr std::string_view kProbeNameFold = "SELECT name_fold FROM files LIMIT 0";
+inline constexpr std::string_view kAddNameFold = "ALTER TABLE files ADD COLUMN name_fold TEXT NOT NULL DEFAULT ''";
+
+// What lets a search count and order its matches without reading them: the folded name in
+// order, the lower-cased extension, and the few rows that are hidden or system (partial, so a
+// normal row costs them nothing). Made after name_fold is known to exist.
+inline constexpr std::string_view kSearchIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS idx_files_name_fold ON files(name_fold);
+CREATE INDEX IF NOT EXISTS idx_files_extension ON files(lower(extension));
+CREATE INDEX IF NOT EXISTS idx_files_hidden ON files(id) WHERE hidden <> 0;
+CREATE INDEX IF NOT EXISTS idx_files_system ON files(id) WHERE system <> 0;
 )sql";
 
 }  // namespace tervane::search

@@ -15,6 +15,9 @@ namespace tervane::search {
 // go to the folded path; descending reverses both.
 int compare_search_items(const SearchItem& a, const SearchItem& b, std::string_view sort_key, bool descending);
 
+// The key compares the folded names ("name" and every key without a meaning of its own).
+bool orders_by_folded_name(std::string_view sort_key);
+
 // "desc" in any ASCII case.
 bool is_descending_sort(std::string_view sort_dir);
 

@@ -1,7 +1,7 @@
 // The address bar's display of a local folder: "~" for the home folder, the segments with their
 // sibling menus, and the middle of a long path folded into "…".
 
-import { segmentMarks } from "../../dnd/dropMarks";
+import { segmentMarks } from "../../features/dnd";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { cn } from "../../ui/cn";

@@ -4,7 +4,7 @@
 import { Fragment } from "react";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
-import { segmentMarks } from "../../dnd/dropMarks";
+import { segmentMarks } from "../../features/dnd";
 import { Icon } from "../../ui/Icon";
 import { pathSegments } from "../breadcrumbs";
 import { openFolder, useActiveTab } from "../../views/navigation";

@@ -5,13 +5,13 @@
 import type { ReactNode } from "react";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
-import type { ActionId } from "../../actions/registry";
-import type { KeyboardAction } from "../../settings/keybindings";
+import { actionOfToolbarItem } from "../../actions/builtins";
+import type { KeyboardAction } from "../../model/keybindings";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { useWindowStore } from "../../stores/windowStore";
-import { NewItemMenuItems } from "../../rename/NewItemMenuItems";
+import { NewItemMenuItems } from "../../features/rename";
 import { DropdownMenu } from "../../ui/Menu";
 import { NewShortcutItem } from "../../features/links";
 import { AddressBar } from "../address/AddressBar";
@@ -26,16 +26,13 @@ import {
   type ToolbarItemId,
   type ToolbarLabels,
 } from "../../model/toolbarItems";
-import { barEntry, barShortcut, useBarFacts, type BarFacts } from "./barAvailability";
+import { barEntry, barShortcut, registeredBarEntry, useBarFacts, type BarFacts } from "./barAvailability";
 import { CommandButton, MenuButton } from "./BarButtons";
 import { runRegistered } from "./BarMenuItem";
 import { GoMenu } from "./GoMenu";
 import { MoreActionsMenu } from "./MoreActionsMenu";
 import { NavigationButtons } from "./NavigationButtons";
 import { SortMenu, ViewMenu, ViewSwitcher } from "./ViewMenus";
-
-/** Items whose command is a registered action; the bar carries the others itself. */
-const REGISTERED_ITEMS: Partial<Record<ToolbarItemId, ActionId>> = { quickLook: "quickLook", batchRename: "batchRename", powerTools: "powerTools" };
 
 const withKey = (label: string, key: string) => `${label} (${key})`;
 
@@ -163,7 +160,7 @@ function RightItem({ id, labels, facts }: { id: ToolbarItemId; labels: ToolbarLa
   const showText = commandShowsText(labels);
   switch (id) {
     case "quickLook": {
-      const entry = barEntry(facts, "quickLook", "quickLook", "quickLook");
+      const entry = registeredBarEntry(facts, "quickLook");
       const label = translate("preview.quickLook.open");
       return (
         <WithReason reason={entry.reason}>
@@ -224,7 +221,7 @@ export function CommandBar() {
   const labels = toolbarLabels(labelSetting);
   const facts = useBarFacts(tab);
   const present = (id: ToolbarItemId) => {
-    const registryId = REGISTERED_ITEMS[id];
+    const registryId = actionOfToolbarItem(id);
     return registryId === undefined || facts.has(registryId);
   };
   const left = shownItems(items, "left", width, present);

@@ -4,15 +4,15 @@
 import { useFeatureActions } from "../../actions/features";
 import { reportActionFailure } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
-import { OperationMenuItems } from "../../operations/OperationMenuItems";
+import { OperationMenuItems } from "../../features/operations";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
 import { ShortcutActionItems } from "../../features/links";
-import { SplitMenuItems, TabWindowItems } from "../../tabs/MoreActionsItems";
+import { SplitMenuItems, TabWindowItems } from "../../features/tabs";
 import { useActiveTab } from "../../views/navigation";
-import { barEntry, useBarFacts } from "./barAvailability";
+import { useBarFacts } from "./barAvailability";
 import { BarMenuItem } from "./BarMenuItem";
 
 export function MoreActionsMenu() {
@@ -31,9 +31,9 @@ export function MoreActionsMenu() {
         <OperationMenuItems />
         <SplitMenuItems tab={tab} />
         <DropdownMenu.Separator />
-        <BarMenuItem entry={barEntry(facts, "cut", "cut", "cut")} icon="cut" label={translate("browser.menu.cut")} registryId="cut" />
-        <BarMenuItem entry={barEntry(facts, "copy", "copy", "copy")} icon="copy" label={translate("browser.menu.copy")} registryId="copy" />
-        <BarMenuItem entry={barEntry(facts, "paste", "paste", "paste")} icon="paste" label={translate("browser.menu.paste")} registryId="paste" />
+        <BarMenuItem facts={facts} id="cut" icon="cut" />
+        <BarMenuItem facts={facts} id="copy" icon="copy" />
+        <BarMenuItem facts={facts} id="paste" icon="paste" />
         <ShortcutActionItems tab={tab} />
         <DropdownMenu.Separator />
         <TabWindowItems tab={tab} />

@@ -11,7 +11,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
 import type { IconName } from "../../ui/Icon";
 import { DropdownMenu } from "../../ui/Menu";
-import { viewLabel } from "../../settings/pages/options";
+import { viewLabel } from "../../features/settings";
 import { barEntry, useBarFacts } from "./barAvailability";
 import { MenuButton } from "./BarButtons";
 

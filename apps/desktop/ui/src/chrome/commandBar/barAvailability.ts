@@ -4,10 +4,11 @@
 
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
+import { builtinAction } from "../../actions/builtins";
 import { useActionRegistry, useFlag, type ActionId } from "../../actions/registry";
-import { availability, barContext, type AvailabilityContext } from "../../menus/availability";
-import { useOperationsStore } from "../../operations/operationsStore";
-import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../settings/keybindings";
+import { availability, barContext, type AvailabilityContext } from "../../features/menus";
+import { useOperationsStore } from "../../features/operations";
+import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../model/keybindings";
 import { useSettingsStore } from "../../stores/settingsStore";
 
 export interface BarEntry {
@@ -47,6 +48,9 @@ export function barEntry(facts: BarFacts, action: string, keyAction?: KeyboardAc
     ...shortcut,
   };
 }
+
+/** The entry of a registered built-in action, with its keys from the table of built-in actions. */
+export const registeredBarEntry = (facts: BarFacts, id: ActionId): BarEntry => barEntry(facts, id, builtinAction(id).keys, id);
 
 /** The bar's facts now; the registry, its flags, the undo history and the settings re-render the bar. */
 export function useBarFacts(tab: BrowserTab | undefined): BarFacts {

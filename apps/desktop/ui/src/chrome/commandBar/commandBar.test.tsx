@@ -6,12 +6,12 @@ import { makeTab, type BrowserTab } from "../../model/tab";
 import { defaultViewPrefs } from "../../model/viewPrefs";
 import type { Settings } from "../../ipc/types";
 import { registerAction, type ActionId } from "../../actions/registry";
-import { barContext, type BarState } from "../../menus/availability";
+import { barContext, type BarState } from "../../features/menus/availability";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWindowStore } from "../../stores/windowStore";
 import { renderInPage } from "../../test/render";
-import type { KeyboardAction } from "../../settings/keybindings";
+import type { KeyboardAction } from "../../model/keybindings";
 import { barEntry, type BarEntry, type BarFacts } from "./barAvailability";
 import { CommandBar } from "./CommandBar";
 

@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { PathBar } from "../address/PathBar";
 import { CommandBar } from "../commandBar/CommandBar";
-import { ToolbarCustomizer } from "../../settings/ToolbarCustomizer";
+import { ToolbarCustomizer } from "../../features/settings";
 import { MainRow } from "./MainRow";
 import { SkipLinks } from "./SkipLinks";
 import { StatusBar } from "./StatusBar";

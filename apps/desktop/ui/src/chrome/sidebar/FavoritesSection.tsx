@@ -12,7 +12,7 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { ContextMenu } from "../../ui/Menu";
 import { openFolder, useActiveTab } from "../../views/navigation";
-import { sidebarFolderMarks } from "../../dnd/dropMarks";
+import { sidebarFolderMarks } from "../../features/dnd";
 import { SidebarItem } from "./SidebarItem";
 
 const ROW_DRAG_TYPE = "application/x-tervane-favorite";

@@ -8,10 +8,10 @@ import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { ContextMenu } from "../../ui/Menu";
-import { addBookmark, removeBookmark } from "../../session/bookmarks";
+import { addBookmark, removeBookmark } from "../../features/session";
 import { openPlace, useActiveTab } from "../../views/navigation";
 import { homeLocation, recentsLocation, standardFolders, trashLocation } from "../places";
-import { sidebarFolderMarks, TRASH_MARKS } from "../../dnd/dropMarks";
+import { sidebarFolderMarks, TRASH_MARKS } from "../../features/dnd";
 import { CountBadge, SidebarItem } from "./SidebarItem";
 
 function useIsCurrent() {

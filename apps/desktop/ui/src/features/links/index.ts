@@ -15,3 +15,4 @@ export { NewShortcutItem, ShortcutActionItems } from "./LinkMenuItems";
 export { openLinkItem } from "./linkEntries";
 export { connectLinkNeighbours } from "./neighbours";
 export { useLinkStore } from "./linkStore";
+export { ShortcutInfoSection } from "./ShortcutInfoSection";

@@ -1,6 +1,6 @@
 // How the browser state opens a link entry (registered with it as its link opener).
 
-import { decodeArchiveEntryId } from "./archiveEntries";
+import { decodeArchiveEntryId } from "../../model/archiveEntryId";
 import { useLinkStore, type LinkEntry } from "./linkStore";
 
 /** A link is followed from a folder; inside an archive it is never run, only offered to extract. */

@@ -3,17 +3,16 @@
 // new-shortcut dialog, and mending, removing or following a link that needs a question first.
 
 import { create } from "zustand";
-import { announce } from "../../feedback/Announcer";
+import { announce } from "../feedback";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
 import type { LinkInfo } from "../../ipc/generated/records";
 import { localLocation } from "../../model/locations";
 import { parentPath, pathsEqual } from "../../model/paths";
-import { useBrowserStore } from "../../stores/browserStore";
 import { notices } from "../../services/notices";
 import { linkNeighbours } from "./neighbours";
-import { announceCreated, refreshLocalTabs, selectNewPaths, selectionTab, waitForPaths } from "./tabSteps";
+import { announceCreated, refreshLocalTabs, refreshRecents, selectNewPaths, selectionTab, showInTab, tabOf, waitForPaths, windowPlatform } from "./tabSteps";
 
 export interface BrokenLinkSlot {
   path: string;
@@ -76,7 +75,6 @@ interface LinkState {
   closeAliasInArchive: () => void;
 }
 
-const browser = () => useBrowserStore.getState();
 const errorNotice = (error: unknown, title: string) => notices.getState().pushError(normalizeError(error), title);
 const messageOf = (error: unknown) => normalizeError(error).message;
 const isBroken = (info: LinkInfo) => info.loopDetected || info.broken;
@@ -92,9 +90,7 @@ export async function revealOriginal(tabId: string | null, path: string, name: s
   if (info.targetKind === "url" && info.target) return useLinkStore.getState().openExternalLink(path, name, info.target);
   if ((info.targetKind !== "file" && info.targetKind !== "folder") || !info.target) return;
   const parent = await api.local_parent_location({ location: { provider: "local", path: info.target, display: info.target } });
-  const target = tabId ?? browser().activeTabId;
-  if (!parent || !target) return;
-  await browser().navigate(target, parent, { selectAfterLoad: info.target, recordRecent: false });
+  if (parent) await showInTab(tabId, parent, info.target);
 }
 
 /** One link per request, in order; the first failure is reported once the rest are made. */
@@ -128,11 +124,11 @@ export const useLinkStore = create<LinkState>((set, get) => {
       try {
         const info = await api.resolve_link({ path: entry.id });
         if (isBroken(info)) return openBroken(entry)(info);
-        if (info.targetKind === "folder" && info.target) return await browser().navigate(tabId, localLocation(info.target));
+        if (info.targetKind === "folder" && info.target) return await showInTab(tabId, localLocation(info.target));
         if (info.targetKind === "url" && info.target) return get().openExternalLink(entry.id, entry.name, info.target);
         if (info.targetKind === "file") {
           await api.open_link_target({ path: entry.id });
-          await browser().refreshRecents();
+          await refreshRecents();
         }
       } catch (error) {
         errorNotice(error, translate("browser.errors.openFailed"));
@@ -148,7 +144,7 @@ export const useLinkStore = create<LinkState>((set, get) => {
     },
 
     makeAlias: async (tabId, paths, mode = "default") => {
-      const requests = paths.map((path) => ({ directory: parentPath(path, browser().platform), target: path })).filter((request) => request.directory);
+      const requests = paths.map((path) => ({ directory: parentPath(path, windowPlatform()), target: path })).filter((request) => request.directory);
       const made = await createLinks(requests, mode);
       if (made.length) {
         await refreshLocalTabs();
@@ -160,7 +156,7 @@ export const useLinkStore = create<LinkState>((set, get) => {
     },
 
     pasteShortcut: async (tabId, folder) => {
-      const tab = browser().tab(tabId);
+      const tab = tabOf(tabId);
       const paths = linkNeighbours().clipboardPaths();
       if (tab?.location.provider !== "local" || !paths.length) return false;
       const directory = folder ?? tab.location.path;
@@ -171,7 +167,7 @@ export const useLinkStore = create<LinkState>((set, get) => {
       );
       if (!made.length) return false;
       await refreshLocalTabs(tabId);
-      if (pathsEqual(directory, tab.location.path, browser().platform)) await waitForPaths(tabId, made);
+      if (pathsEqual(directory, tab.location.path, windowPlatform())) await waitForPaths(tabId, made);
       selectNewPaths(tabId, made);
       announceCreated(made.length);
       return true;
@@ -244,7 +240,7 @@ export const useLinkStore = create<LinkState>((set, get) => {
         return;
       }
       set({ externalLink: null });
-      await browser().refreshRecents();
+      await refreshRecents();
     },
 
     openAliasInArchive: (tabId, archivePath, entryInner, entryName) => set({ aliasInArchive: { tabId, archivePath, entryInner, entryName } }),

@@ -3,26 +3,22 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../../bridge/mockHost";
 import type { ListingEntry } from "../../model/entry";
 import { localLocation } from "../../model/locations";
-import { announce } from "../../feedback/Announcer";
+import { announce } from "../feedback/Announcer";
 import type { LinkInfo } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { renderInPage } from "../../test/render";
-import { decodeArchiveEntryId, extractDefaults } from "./archiveEntries";
+import { decodeArchiveEntryId } from "../../model/archiveEntryId";
+import { extractDefaults } from "./archiveEntries";
 import { LinkDialogs } from "./LinkDialogs";
 import { isLinkItem, opensFileLocation } from "../../model/linkKinds";
 import { openLinkItem } from "./linkEntries";
 import { useLinkStore } from "./linkStore";
 import { connectLinkNeighbours, linkNeighbours } from "./neighbours";
 import { ShortcutInfoSection } from "./ShortcutInfoSection";
-import { addMessages } from "../../i18n/translate";
-import { linksMessages } from "./messages";
 
-// The feature's messages come with its registration.
-addMessages(linksMessages);
-
-vi.mock(import("../../feedback/Announcer"), async (original) => ({ ...(await original()), announce: vi.fn() }));
+vi.mock(import("../feedback/Announcer"), async (original) => ({ ...(await original()), announce: vi.fn() }));
 
 const initialBrowser = useBrowserStore.getState();
 const initialLinks = useLinkStore.getState();

@@ -3,7 +3,7 @@
 // owner of each connects it when its store exists; until then the clipboard is empty, no rename
 // starts and nothing is extracted. The Trash goes through the window's operation client.
 
-import { isJob, useOperationsStore } from "../../operations/operationsStore";
+import { isJob, useOperationsStore } from "../operations";
 
 interface ExtractRequest {
   archivePath: string;

@@ -1,13 +1,31 @@
-// The steps the link actions share once shortcuts exist: reloading the tabs that may show them,
-// waiting until a tab lists them, selecting them and saying how many were made.
+// What the link actions do in the window's tabs: showing a link's target, reloading the tabs
+// that may show new shortcuts, waiting until a tab lists them, selecting them and saying how
+// many were made. The link store reaches the tabs only through these steps.
 
-import { announce } from "../../feedback/Announcer";
+import { announce } from "../feedback";
 import { translate } from "../../i18n/translate";
 import { translateCount } from "../../i18n/format";
+import type { Location } from "../../model/locations";
 import { pathsEqual } from "../../model/paths";
+import type { BrowserTab } from "../../model/tab";
 import { useBrowserStore } from "../../stores/browserStore";
 
 const browser = () => useBrowserStore.getState();
+
+export const tabOf = (tabId: string): BrowserTab | undefined => browser().tab(tabId);
+
+/** The platform whose path rules the window's paths follow. */
+export const windowPlatform = (): string => browser().platform;
+
+/** Shows `location` in the tab (the active tab when none is given), selecting `select` there. */
+export async function showInTab(tabId: string | null, location: Location, select?: string): Promise<void> {
+  const target = tabId ?? browser().activeTabId;
+  if (!target) return;
+  await browser().navigate(target, location, select === undefined ? {} : { selectAfterLoad: select, recordRecent: false });
+}
+
+/** Reads the recent places again, after a link opened one. */
+export const refreshRecents = (): Promise<void> => browser().refreshRecents();
 const delay = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const WAIT_STEPS = 6;

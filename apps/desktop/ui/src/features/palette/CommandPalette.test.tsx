@@ -5,11 +5,6 @@ import { useUiStore } from "../../stores/uiStore";
 import { renderInPage } from "../../test/render";
 import { CommandPalette } from "./CommandPalette";
 import { RECENT_KEY } from "./recent";
-import { addMessages } from "../../i18n/translate";
-import { paletteMessages } from "./messages";
-
-// The feature's messages come with its registration.
-addMessages(paletteMessages);
 
 const activeId = () => screen.getByRole("combobox").getAttribute("aria-activedescendant");
 const activeCommand = () => document.getElementById(activeId() ?? "")?.dataset.commandId;

@@ -2,14 +2,13 @@
 // Opening starts from an empty query on the first row with the recent commands first.
 
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { addBookmark } from "../../session/bookmarks";
+import { addBookmark } from "../session";
 import { openPlace } from "../../views/navigation";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { reportActionFailure, runAction, useActionRegistry } from "../../actions/registry";
-import { activeTarget } from "../../keyboard/targets";
-import { toggleHiddenItems } from "../../keyboard/toggleHidden";
-import { workspaceFromTabs } from "../../settings/extrasRecords";
+import { activeTarget, toggleHiddenItems } from "../keyboard";
+import { workspaceFromTabs } from "../settings";
 import { isWindowsPlatform } from "../../model/paths";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";

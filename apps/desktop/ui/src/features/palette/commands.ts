@@ -2,14 +2,13 @@
 // bookmarks and workspaces, and a go-to entry for text that looks like a path. Commands whose
 // part of the window is not there are left out.
 
-import type { Location } from "../../model/locations";
-import { localLocation } from "../../model/locations";
+import { localLocation, type Location } from "../../model/locations";
 import { translate } from "../../i18n/translate";
 import { translateCount } from "../../i18n/format";
 import type { BookmarkDefinition, WorkspaceDefinition } from "../../ipc/generated/records";
 import type { RecentItem } from "../../ipc/types";
 import type { ActionId } from "../../actions/registry";
-import { SETTINGS_PAGES } from "../../settings/pages";
+import { SETTINGS_PAGES } from "../settings";
 import { PALETTE_LIMIT, rankCommands } from "./score";
 
 export interface PaletteCommand {

@@ -2,11 +2,6 @@ import { describe, expect, it, vi } from "vitest";
 import { buildCommands, looksLikePath, paletteCandidates, type PaletteContext, type PaletteRunner } from "./commands";
 import { RECENT_KEY, readRecent, rememberRecent, withRecent } from "./recent";
 import { rankCommands, scoreText } from "./score";
-import { addMessages } from "../../i18n/translate";
-import { paletteMessages } from "./messages";
-
-// The feature's messages come with its registration.
-addMessages(paletteMessages);
 
 describe("scoreText", () => {
   it.each<[string, string, number | null]>([

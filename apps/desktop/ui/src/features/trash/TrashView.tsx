@@ -8,7 +8,7 @@ import { translate } from "../../i18n/translate";
 import { detailsRowHeight } from "../../model/geometry";
 import type { MoveDirection } from "../../model/selection";
 import type { BrowserTab } from "../../model/tab";
-import { ConfirmDialog } from "../../operations/ConfirmDialog";
+import { ConfirmDialog } from "../operations";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { Button } from "../../ui/Button";

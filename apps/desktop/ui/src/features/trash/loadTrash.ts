@@ -2,8 +2,7 @@
 // tab still shows the Trash and waits for that load.
 
 import { normalizeError } from "../../ipc/errors";
-import type { LoadOptions } from "../../services/loadTab";
-import { restoredSelection } from "../../services/loadTab";
+import { restoredSelection, type LoadOptions } from "../../services/loadTab";
 import type { ListingPort } from "../../services/listingPort";
 import { makeRequestId } from "../../services/requestIds";
 import { EMPTY_SELECTION } from "../../model/selection";

@@ -5,8 +5,8 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../../bridge/mockHost";
 import { en } from "../../i18n/en";
 import type { TrashItem } from "../../ipc/generated/records";
-import { useOperationsStore } from "../../operations/operationsStore";
-import { job } from "../../operations/testJobs";
+import { useOperationsStore } from "../operations/operationsStore";
+import { job } from "../operations/testJobs";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { renderInPage } from "../../test/render";
@@ -127,7 +127,7 @@ describe("the Trash view", () => {
         .getAllByRole("row")
         .find((row) => row.textContent?.startsWith(name))!
         .querySelectorAll('[role="gridcell"]');
-    expect([...cells("$Rabc.txt")].map((cell) => cell.textContent)).toEqual(["$Rabc.txt", "Unknown location", "—", "0 byte", "File"]);
+    expect([...cells("$Rabc.txt")].map((cell) => cell.textContent)).toEqual(["$Rabc.txt", "Unknown location", "—", "0 bytes", "File"]);
     expect(cells("$Rabc.txt")[0].querySelector("[title]")?.getAttribute("title")).toBe("$Rabc.txt — Recycle Bin metadata is too short.");
     expect([...cells("report.pdf")].map((cell) => cell.textContent).slice(3)).toEqual(["2 kB", "Folder"]);
     expect(screen.getByTestId("trash-unreadable").textContent).toBe("1 unreadable");

@@ -1,7 +1,7 @@
 // What the Trash view's buttons, keys and menu do: every action is a job of the operations
 // store, asked about first where the settings want it.
 
-import { useOperationsStore, confirmationOn } from "../../operations/operationsStore";
+import { useOperationsStore, confirmationOn } from "../operations";
 
 export type TrashConfirmation = { kind: "delete"; ids: string[] } | { kind: "empty"; count: number };
 

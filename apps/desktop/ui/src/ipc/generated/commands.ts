@@ -21,6 +21,7 @@ import type {
   ConflictResolution,
   CreateLinkRequest,
   DirectoryStreamSummary,
+  DiscoveredDevice,
   DiskUsageReport,
   DiskUsageRequest,
   DriveInfo,
@@ -29,10 +30,12 @@ import type {
   EditorInfo,
   EditorLaunch,
   ErrorResolution,
+  ExtractPdfPagesRequest,
   ExtractedMetadata,
   FavoriteItem,
   FileAttributes,
   FileAttributesPatch,
+  FileInfo,
   FolderCompareReport,
   FolderCompareRequest,
   FolderCustomization,
@@ -46,13 +49,18 @@ import type {
   LinkTargetEntry,
   LocationRef,
   ManifestVerification,
+  MarkPdfRequest,
+  MergePdfRequest,
   MountInfo,
+  NearbyStatus,
+  NearbyTransferJob,
   NewItemTemplate,
   OpenWithApp,
   OperationHistory,
   OperationJob,
   OperationRecovery,
   OperationRequest,
+  PdfToolResult,
   PlatformCapabilities,
   PowerUndoResult,
   PreviewCacheCleared,
@@ -68,12 +76,14 @@ import type {
   SettingsExport,
   SplitFileRequest,
   SplitFileResult,
+  SplitPdfRequest,
   SystemAppearance,
   TagEntry,
   TagTransferSummary,
   TaggedItem,
   TerminalInfo,
   TerminalLaunch,
+  ThumbnailRequest,
   TrashItem,
   UndoRecord,
   WindowSession,
@@ -87,6 +97,7 @@ export const COMMAND_NAMES = [
   "archive_parent_location",
   "archive_temp_root",
   "calculate_folder_sizes",
+  "cancel_nearby_transfer",
   "cancel_operation",
   "cancel_preview",
   "cancel_search",
@@ -98,16 +109,19 @@ export const COMMAND_NAMES = [
   "close_window_session",
   "compare_folders",
   "compute_checksums",
+  "confirm_nearby_pairing",
   "create_link",
   "create_tag",
   "create_tervane_window",
   "delete_tag",
+  "discover_nearby_devices",
   "eject_drive",
   "eject_volume",
   "execute_batch_rename",
   "export_settings",
   "export_tags",
   "extract_metadata",
+  "extract_pdf_pages",
   "find_duplicates",
   "flash_taskbar",
   "folder_structure",
@@ -120,8 +134,10 @@ export const COMMAND_NAMES = [
   "get_computer_overview",
   "get_drive_info",
   "get_favorites",
+  "get_file_info",
   "get_index_status",
   "get_native_icons",
+  "get_nearby_status",
   "get_operation_history",
   "get_operation_recovery",
   "get_platform_capabilities",
@@ -132,6 +148,7 @@ export const COMMAND_NAMES = [
   "get_settings",
   "get_system_appearance",
   "get_tags_for_paths",
+  "get_thumbnails",
   "get_view_memory",
   "get_volume_key",
   "hide_cloud_root",
@@ -145,6 +162,7 @@ export const COMMAND_NAMES = [
   "list_editors",
   "list_link_targets",
   "list_mounts",
+  "list_nearby_transfers",
   "list_new_templates",
   "list_operations",
   "list_power_undo",
@@ -154,7 +172,9 @@ export const COMMAND_NAMES = [
   "list_trash",
   "local_parent_location",
   "log_frontend_error",
+  "mark_pdf",
   "merge_all_windows",
+  "merge_pdfs",
   "mount_disk_image",
   "mount_drive",
   "mount_volume",
@@ -170,7 +190,9 @@ export const COMMAND_NAMES = [
   "open_with_apps",
   "open_with_chooser",
   "open_with_program",
+  "pause_nearby_transfer",
   "pause_operation",
+  "pdf_page_count",
   "plan_batch_rename",
   "prune_view_memory",
   "rebuild_index",
@@ -190,6 +212,7 @@ export const COMMAND_NAMES = [
   "resolve_operation_conflict",
   "resolve_operation_error",
   "resolve_path_input",
+  "respond_nearby_offer",
   "resume_operation",
   "retry_failed_operation",
   "retry_operation_elevated",
@@ -210,6 +233,7 @@ export const COMMAND_NAMES = [
   "set_tags",
   "set_watched_paths",
   "split_file",
+  "split_pdf",
   "start_drag_out",
   "start_operation",
   "sync_window_theme",
@@ -244,6 +268,7 @@ export interface CommandArguments {
   archive_parent_location: { location: LocationRef };
   archive_temp_root: Record<string, never>;
   calculate_folder_sizes: { requestId: string; paths: string[] };
+  cancel_nearby_transfer: { jobId: string };
   cancel_operation: { jobId: string };
   cancel_preview: { requestId: string };
   cancel_search: { requestId: string };
@@ -255,16 +280,19 @@ export interface CommandArguments {
   close_window_session: Record<string, never>;
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
+  confirm_nearby_pairing: { sessionId: string; code: string };
   create_link: { request: CreateLinkRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
   delete_tag: { id: string };
+  discover_nearby_devices: { requestId?: string | null };
   eject_drive: { id: string };
   eject_volume: { id: string };
   execute_batch_rename: { plan: BatchRenamePlan };
   export_settings: { path?: string | null };
   export_tags: { path?: string | null };
   extract_metadata: { paths: string[]; forceRefresh?: boolean | null };
+  extract_pdf_pages: { request: ExtractPdfPagesRequest };
   find_duplicates: { request: DuplicateRequest };
   flash_taskbar: Record<string, never>;
   folder_structure: { path: string };
@@ -277,8 +305,10 @@ export interface CommandArguments {
   get_computer_overview: Record<string, never>;
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
+  get_file_info: { paths: string[] };
   get_index_status: Record<string, never>;
   get_native_icons: { paths: string[]; size: number };
+  get_nearby_status: Record<string, never>;
   get_operation_history: Record<string, never>;
   get_operation_recovery: Record<string, never>;
   get_platform_capabilities: Record<string, never>;
@@ -289,6 +319,7 @@ export interface CommandArguments {
   get_settings: Record<string, never>;
   get_system_appearance: Record<string, never>;
   get_tags_for_paths: { paths: string[] };
+  get_thumbnails: { requests: ThumbnailRequest[] };
   get_view_memory: { provider: string; path: string };
   get_volume_key: { path: string };
   hide_cloud_root: { id: string; hidden: boolean };
@@ -302,6 +333,7 @@ export interface CommandArguments {
   list_editors: Record<string, never>;
   list_link_targets: { directory: string };
   list_mounts: Record<string, never>;
+  list_nearby_transfers: Record<string, never>;
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
   list_power_undo: Record<string, never>;
@@ -311,7 +343,9 @@ export interface CommandArguments {
   list_trash: Record<string, never>;
   local_parent_location: { location: LocationRef };
   log_frontend_error: { report: FrontendErrorReport };
+  mark_pdf: { request: MarkPdfRequest };
   merge_all_windows: { keepLabel: string };
+  merge_pdfs: { request: MergePdfRequest };
   mount_disk_image: { path: string };
   mount_drive: { id: string };
   mount_volume: { id: string };
@@ -327,7 +361,9 @@ export interface CommandArguments {
   open_with_apps: { path: string };
   open_with_chooser: { path: string };
   open_with_program: { program: string; path: string };
+  pause_nearby_transfer: { jobId: string; paused: boolean };
   pause_operation: { jobId: string };
+  pdf_page_count: { path: string };
   plan_batch_rename: { request: BatchRenameRequest };
   prune_view_memory: Record<string, never>;
   rebuild_index: Record<string, never>;
@@ -347,6 +383,7 @@ export interface CommandArguments {
   resolve_operation_conflict: { jobId: string; resolution: ConflictResolution };
   resolve_operation_error: { jobId: string; resolution: ErrorResolution };
   resolve_path_input: { input: string };
+  respond_nearby_offer: { pairingId: string; accept: boolean; destination?: string | null; alwaysAllow?: boolean | null; senderDeviceId?: string | null };
   resume_operation: { jobId: string };
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
@@ -367,6 +404,7 @@ export interface CommandArguments {
   set_tags: { paths: string[]; addTagIds: string[]; removeTagIds: string[] };
   set_watched_paths: { windowLabel: string; paths: string[] };
   split_file: { request: SplitFileRequest };
+  split_pdf: { request: SplitPdfRequest };
   start_drag_out: { paths: string[]; allowMove: boolean };
   start_operation: { request: OperationRequest };
   sync_window_theme: { dark: boolean; highContrast: boolean };
@@ -394,6 +432,7 @@ export interface CommandResults {
   archive_parent_location: ArchiveParent | null;
   archive_temp_root: string;
   calculate_folder_sizes: Record<string, number | null>;
+  cancel_nearby_transfer: null;
   cancel_operation: OperationJob;
   cancel_preview: boolean;
   cancel_search: boolean;
@@ -405,16 +444,19 @@ export interface CommandResults {
   close_window_session: null;
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
+  confirm_nearby_pairing: null;
   create_link: LinkInfo;
   create_tag: TagEntry;
   create_tervane_window: string;
   delete_tag: null;
+  discover_nearby_devices: DiscoveredDevice[];
   eject_drive: null;
   eject_volume: null;
   execute_batch_rename: BatchRenameResult;
   export_settings: SettingsExport;
   export_tags: TagTransferSummary;
   extract_metadata: Record<string, ExtractedMetadata>;
+  extract_pdf_pages: PdfToolResult;
   find_duplicates: DuplicateReport;
   flash_taskbar: boolean;
   folder_structure: FolderStructure;
@@ -427,8 +469,10 @@ export interface CommandResults {
   get_computer_overview: ComputerOverview;
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
+  get_file_info: FileInfo[];
   get_index_status: IndexStatus;
   get_native_icons: Record<string, string>;
+  get_nearby_status: NearbyStatus;
   get_operation_history: OperationHistory;
   get_operation_recovery: OperationRecovery | null;
   get_platform_capabilities: PlatformCapabilities;
@@ -439,6 +483,7 @@ export interface CommandResults {
   get_settings: Settings;
   get_system_appearance: SystemAppearance;
   get_tags_for_paths: Record<string, TagEntry[]>;
+  get_thumbnails: Record<string, string>;
   get_view_memory: unknown | null;
   get_volume_key: string;
   hide_cloud_root: CloudRoot[];
@@ -452,6 +497,7 @@ export interface CommandResults {
   list_editors: EditorInfo[];
   list_link_targets: LinkTargetEntry[];
   list_mounts: MountInfo[];
+  list_nearby_transfers: NearbyTransferJob[];
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
   list_power_undo: UndoRecord[];
@@ -461,7 +507,9 @@ export interface CommandResults {
   list_trash: TrashItem[];
   local_parent_location: LocationRef | null;
   log_frontend_error: null;
+  mark_pdf: PdfToolResult;
   merge_all_windows: WindowSession;
+  merge_pdfs: PdfToolResult;
   mount_disk_image: null;
   mount_drive: null;
   mount_volume: null;
@@ -477,7 +525,9 @@ export interface CommandResults {
   open_with_apps: OpenWithApp[];
   open_with_chooser: null;
   open_with_program: null;
+  pause_nearby_transfer: null;
   pause_operation: OperationJob;
+  pdf_page_count: number;
   plan_batch_rename: BatchRenamePlan;
   prune_view_memory: number;
   rebuild_index: IndexStatus;
@@ -497,6 +547,7 @@ export interface CommandResults {
   resolve_operation_conflict: OperationJob;
   resolve_operation_error: OperationJob;
   resolve_path_input: LocationRef;
+  respond_nearby_offer: null;
   resume_operation: OperationJob;
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;
@@ -517,6 +568,7 @@ export interface CommandResults {
   set_tags: SetTagsResult;
   set_watched_paths: null;
   split_file: SplitFileResult;
+  split_pdf: PdfToolResult;
   start_drag_out: string;
   start_operation: OperationJob;
   sync_window_theme: null;

@@ -296,6 +296,15 @@ export interface DirectoryStreamSummary {
   firstBatchMs: number | null;
 }
 
+export interface DiscoveredDevice {
+  deviceId: string;
+  name: string;
+  platform: string;
+  address: string;
+  port: number;
+  protocolVersion: number;
+}
+
 export interface DiskUsageNode {
   name: string;
   path: string;
@@ -411,6 +420,13 @@ export interface ErrorResolution {
   action: "retry" | "skip" | "skipAll" | "cancel" | "retryElevated";
 }
 
+export interface ExtractPdfPagesRequest {
+  inputPath: string;
+  outputPath: string;
+  pages: number[];
+  replace: boolean;
+}
+
 export interface ExtractedMetadata {
   mime?: string;
   kindLabel?: string;
@@ -469,6 +485,36 @@ export interface FileAttributesPatch {
   mode: number | null;
   system: boolean | null;
   archive: boolean | null;
+}
+
+export interface FileIdentity {
+  key: string;
+  volumeId: string;
+  fileId: string;
+}
+
+export interface FileInfo {
+  path: string;
+  name: string;
+  kind: string;
+  kindLabel: string;
+  mime?: string;
+  location: string;
+  size: number;
+  sizeOnDisk: number;
+  createdMs?: number;
+  modifiedMs?: number;
+  accessedMs?: number;
+  itemCount?: number;
+  attributes: FileAttributes;
+  identity: FileIdentity;
+  tags: TagEntry[];
+  comments?: string;
+  metadata?: ExtractedMetadata;
+  portableSyncEnabled: boolean;
+  portableMetadataPresent: boolean;
+  folderCustomization?: FolderCustomization;
+  link?: LinkInfo;
 }
 
 export interface FolderCompareEntry {
@@ -697,6 +743,20 @@ export interface ManifestVerification {
   missing: number;
 }
 
+export interface MarkPdfRequest {
+  inputPath: string;
+  outputPath: string;
+  text: string;
+  pageNumbers: boolean;
+  mode: string;
+  diagonal: boolean;
+}
+
+export interface MergePdfRequest {
+  inputPaths: string[];
+  outputPath: string;
+}
+
 export interface MetadataField {
   label: string;
   value: string;
@@ -714,6 +774,37 @@ export interface MountInfo {
   optical: boolean;
   transport: string;
   source: string;
+}
+
+export interface NearbyStatus {
+  deviceId: string;
+  deviceName: string;
+  discoverable: boolean;
+  pairingCode: string;
+  discoveryPort: number;
+  transferPort: number;
+  defaultDestination: string;
+  allowedDeviceIds: string[];
+}
+
+export interface NearbyTransferJob {
+  id: string;
+  direction: string;
+  peerDeviceId: string;
+  peerName: string;
+  status: string;
+  phase: string;
+  totalBytes: number;
+  transferredBytes: number;
+  totalItems: number;
+  completedItems: number;
+  currentItem: string | null;
+  destination: string | null;
+  error: string | null;
+  errorCode: string | null;
+  paused: boolean;
+  createdMs: number;
+  updatedMs: number;
 }
 
 export interface NearbyTransferSettings {
@@ -810,6 +901,18 @@ export interface OperationSummary {
   failed: number;
   cancelled: boolean;
   errors: JobErrorRecord[];
+}
+
+export interface PdfPageRange {
+  start: number;
+  end: number;
+}
+
+export interface PdfToolResult {
+  paths: string[];
+  pages: number;
+  bytesWritten: number;
+  undoIds?: string[];
 }
 
 export interface PlatformCapabilities {
@@ -1095,6 +1198,14 @@ export interface SplitFileResult {
   undoId: string | null;
 }
 
+export interface SplitPdfRequest {
+  inputPath: string;
+  outputDir: string;
+  namePrefix: string | null;
+  ranges: PdfPageRange[];
+  replace: boolean;
+}
+
 export interface SplitSession {
   enabled: boolean;
   orientation: string;
@@ -1172,6 +1283,12 @@ export interface TerminalLaunch {
   terminalName: string;
   path: string;
   arguments: string[];
+}
+
+export interface ThumbnailRequest {
+  requestId: string;
+  path: string;
+  size: number;
 }
 
 export interface TrashItem {

@@ -90,8 +90,6 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
   zoomView: (tabId: string, direction: ZoomDirection) => void;
   setStacks: (tabId: string, stacks: boolean) => void;
   calculateFolderSizes: (tabId: string, ids?: string[]) => Promise<void>;
-  applyViewDefaults: (tabId: string) => Promise<boolean>;
-  applyViewToAllFolders: (tabId: string) => Promise<void>;
   resetFolderView: (tabId: string) => void;
   resetAllFolderViews: () => Promise<void>;
   duplicateTab: (tabId: string) => string | null;

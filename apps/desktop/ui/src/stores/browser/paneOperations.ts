@@ -8,7 +8,7 @@ import { makeTab } from "../../model/tab";
 import { activation, paneActiveTab, paneTabs } from "../../model/tabLayout";
 import { defaultViewPrefs, viewPrefsOf } from "../../model/viewPrefs";
 import { clampRatio } from "../../model/sessionRecord";
-import { useSettingsStore } from "../settingsStore";
+import { shownSettings } from "../../services/shownSettings";
 import type { BrowserState, PaneOperations } from "./browserState";
 
 const needsLoad = (tab: { entries: unknown[]; loading: boolean; error: unknown }) => !tab.entries.length && !tab.loading && !tab.error;
@@ -48,10 +48,7 @@ export function paneOperations(store: StoreApi<BrowserState>): PaneOperations {
       if (state.splitEnabled) return closeSplitPane();
       const source = paneActiveTab(state, "primary");
       const location = source?.location ?? homeLocation();
-      const made = makeTab(
-        { location, pane: "secondary", viewPrefs: source ? viewPrefsOf(source) : undefined },
-        defaultViewPrefs(useSettingsStore.getState().settings),
-      );
+      const made = makeTab({ location, pane: "secondary", viewPrefs: source ? viewPrefsOf(source) : undefined }, defaultViewPrefs(shownSettings()));
       set({ tabs: [...state.tabs, made], splitEnabled: true, ...activation(state, made) });
       if (isListingProvider(location.provider)) {
         void get().loadTab(made.id, { loadMemory: true, preserveSelection: false, recordRecent: false, recordSearch: false });

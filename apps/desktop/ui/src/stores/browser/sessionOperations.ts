@@ -14,7 +14,7 @@ import { makeTab, type BrowserTab } from "../../model/tab";
 import { defaultViewPrefs } from "../../model/viewPrefs";
 import { flushViewMemorySaves } from "../../services/viewMemory";
 import { notices } from "../../services/notices";
-import { useSettingsStore } from "../settingsStore";
+import { shownSettings } from "../../services/shownSettings";
 import type { BrowserState, SessionOperations } from "./browserState";
 import { createSaveTrigger } from "../../services/saveTrigger";
 import { sessionChanged } from "../../model/sessionChanges";
@@ -24,7 +24,7 @@ import { workspaceSeeds } from "../../model/workspaces";
 
 const NOTICE_MS = 2500;
 
-const defaults = () => defaultViewPrefs(useSettingsStore.getState().settings);
+const defaults = () => defaultViewPrefs(shownSettings());
 const errorNotice = (error: unknown) => notices.getState().pushError(normalizeError(error));
 const successNotice = (title: string) => notices.getState().push({ title, tone: "success", durationMs: NOTICE_MS });
 

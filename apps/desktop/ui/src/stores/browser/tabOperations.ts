@@ -6,10 +6,10 @@ import { isListingProvider } from "../../model/locations";
 import { makeTab } from "../../model/tab";
 import { activation, insertPosition, positionAfter } from "../../model/tabLayout";
 import { defaultViewPrefs, viewPrefsOf } from "../../model/viewPrefs";
-import { useSettingsStore } from "../settingsStore";
+import { shownSettings } from "../../services/shownSettings";
 import type { BrowserState, TabOperations } from "./browserState";
 
-const defaults = () => defaultViewPrefs(useSettingsStore.getState().settings);
+const defaults = () => defaultViewPrefs(shownSettings());
 
 export function tabOperations(store: StoreApi<BrowserState>): TabOperations {
   const { getState: get, setState: set } = store;

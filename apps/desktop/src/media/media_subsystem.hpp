@@ -1,0 +1,11 @@
+#pragma once
+// The media, image and PDF tools as the program installs them: their commands work through the
+// power tools' file-system seam and power-undo store, so the subsystem installs nothing of its own.
+
+#include "dispatch/subsystem.hpp"
+
+namespace tervane::desktop {
+
+extern const Subsystem kMediaSubsystem;
+
+}  // namespace tervane::desktop

@@ -1,0 +1,221 @@
+#include "search/index_watcher.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "dispatch/thread_spawner.hpp"
+#include "search/index_file_details.hpp"
+#include "search/index_worker.hpp"
+#include "tervane/core/log.hpp"
+#include "tervane/search/changed_path.hpp"
+#include "tervane/search/index_file_record.hpp"
+#include "tervane/search/index_locations.hpp"
+#include "tervane/search/index_query.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+// The paths applied, each key once, in the order they were applied.
+class ChangedList {
+public:
+    void add(const std::string& path) {
+        if (keys_.insert(search::index_path_key(path)).second) paths_.push_back(path);
+    }
+    bool empty() const { return paths_.empty(); }
+    core::json::Value to_json() const {
+        core::json::Value array = core::json::Value::array();
+        for (const auto& path : paths_) array.push_back(path);
+        return array;
+    }
+
+private:
+    std::set<std::string> keys_;
+    std::vector<std::string> paths_;
+};
+
+// What a batch reads once: the settings, the locations and the content store's tags and comments.
+struct BatchContext {
+    Settings settings;
+    std::vector<search::IndexLocation> locations;
+    std::vector<std::string> skip_keys;
+    search::RootScanHooks hooks;
+};
+
+const search::IndexLocation* location_of(const BatchContext& batch, const std::string& key) {
+    for (const auto& location : batch.locations)
+        if (location.enabled && location.exists && search::key_within(key, search::index_path_key(location.path)))
+            return &location;
+    return nullptr;
+}
+
+// The full scan keeps dot entries and excluded names out, at any depth; so does a change, for
+// itself and every folder between it and its location.
+bool kept_out(const std::string& path, const search::IndexLocation& location, const Settings& settings) {
+    std::string current = path;
+    const std::string root_key = search::index_path_key(location.path);
+    while (search::index_path_key(current) != root_key && current.size() > location.path.size()) {
+        const std::string name = search::path_file_name(current);
+        if (name.starts_with('.')) return true;
+        if (search::is_excluded(current, name, settings.search.exclusion_patterns)) return true;
+        current = search::path_parent_folder(current);
+    }
+    return false;
+}
+
+// Files of one batch are written in chunks the size of the scan's batches: one commit per file
+// rewrites the same pages of the table, its indexes and the full-text table every time.
+class FileWrites {
+public:
+    FileWrites(SearchService& service, ChangedList& changed) : service_(service), changed_(changed) {}
+    void add(search::IndexFileRecord record) {
+        records_.push_back(std::move(record));
+        if (records_.size() >= kIndexBatchSize) flush();
+    }
+    void flush() {
+        if (records_.empty()) return;
+        if (search::write_index_batch(*service_.index(), records_, service_.clock()))
+            for (const auto& record : records_) changed_.add(record.path);
+        records_.clear();
+    }
+
+private:
+    SearchService& service_;
+    ChangedList& changed_;
+    std::vector<search::IndexFileRecord> records_;
+};
+
+void apply_path(SearchService& service, const BatchContext& batch, const std::string& path, ChangedList& changed,
+                FileWrites& files) {
+    auto& index = *service.index();
+    const std::string key = search::index_path_key(path);
+    const auto* location = location_of(batch, key);
+    if (location == nullptr) return;
+    for (const auto& skip : batch.skip_keys)
+        if (search::key_within(key, skip)) return;
+    if (kept_out(path, *location, batch.settings)) return;
+    // A link gets no row, as in the full scan, and is never followed: one to "/" inside a location
+    // would have the whole file system rescanned under its name.
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) {
+        files.flush();
+        changed.add(path);
+        (void)search::remove_index_rows_under(index, key);
+        return;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        files.flush();
+        auto options = build_scan_options(service, path, location->path, batch.settings);
+        auto hooks = batch.hooks;
+        hooks.report_progress = [](const search::RootScanProgress&) {};
+        hooks.should_stop = [] { return false; };
+        if (search::scan_index_root(index, options, hooks, service.clock()).indexed > 0) changed.add(path);
+        return;
+    }
+    auto details = batch.hooks.details(path, {}, false);
+    if (details.hidden) return;
+    auto record = search::changed_file_record(path, search::index_path_key(location->path), std::move(details),
+                                              batch.hooks, batch.settings.search.content_indexing);
+    if (record) files.add(std::move(*record));
+}
+
+}  // namespace
+
+void apply_index_changes(SearchService& service, const std::set<std::string>& paths) {
+    BatchContext batch;
+    batch.settings = service.settings() ? service.settings()->snapshot() : default_settings();
+    batch.locations = search::list_index_locations(*service.index());
+    for (const auto& folder : build_scan_options(service, "", "", batch.settings).skip_folders)
+        batch.skip_keys.push_back(search::index_path_key(folder));
+    set_file_hooks(batch.hooks, service.content(), service.clock());
+    ChangedList changed;
+    FileWrites files(service, changed);
+    for (const auto& path : paths) apply_path(service, batch, path, changed, files);
+    files.flush();
+    if (changed.empty()) return;
+    core::json::Value extra = core::json::Value::object();
+    extra["paths"] = changed.to_json();
+    emit_index_updated(service, "changed", std::move(extra));
+}
+
+void index_events_loop(ChangeSource& source, const std::atomic<bool>& stop, SearchService& service) {
+    while (!stop.load()) {
+        auto first = source.next(kIndexEventsReceiveTimeout);
+        if (first.type == Received::Type::closed) return;
+        if (first.type == Received::Type::timeout) continue;
+        bool lost = first.type == Received::Type::error;
+        std::set<std::string> batch(first.event.paths.begin(), first.event.paths.end());
+        // The window does not move with later reports: a burst is one pass over each path.
+        const auto deadline = std::chrono::steady_clock::now() + service.intervals().change_window;
+        for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+            auto more = source.next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                                    std::chrono::milliseconds(1));
+            if (more.type == Received::Type::event)
+                batch.insert(more.event.paths.begin(), more.event.paths.end());
+            else if (more.type == Received::Type::error)
+                lost = true;
+            else if (more.type == Received::Type::closed)
+                break;
+        }
+        if (stop.load()) return;
+        // The full job that lost events need covers the batch too.
+        if (lost) {
+            core::log_warn(kSearchServiceTarget, kIndexEventsLostWarning);
+            if (!service.paused().load()) queue_index_job(service, IndexJob{});
+            continue;
+        }
+        if (batch.empty() || service.paused().load()) continue;
+        const Settings settings = service.settings() ? service.settings()->snapshot() : default_settings();
+        if (!settings.search.index_locations_enabled) continue;
+        if (service.indexing().load()) {
+            queue_index_job(service, IndexJob{});
+            continue;
+        }
+        apply_index_changes(service, batch);
+    }
+}
+
+void start_index_watcher(SearchService& service) {
+    stop_index_watcher(service);
+    const Settings settings = service.settings() ? service.settings()->snapshot() : default_settings();
+    if (!settings.search.index_locations_enabled) return;
+    std::vector<std::string> roots;
+    for (const auto& location : search::list_index_locations(*service.index()))
+        if (location.enabled && location.exists) roots.push_back(location.path);
+    if (roots.empty()) return;
+    auto watch = service.watch_trees()(roots);
+    if (!watch) {
+        core::log_warn(kSearchServiceTarget, "could not create index watcher",
+                       {core::log_display("error", core::error_debug_text(watch.error()))});
+        return;
+    }
+    for (const auto& [path, error] : watch->refused)
+        core::log_warn(kSearchServiceTarget, "could not watch indexed root",
+                       {core::log_display("error", core::error_debug_text(error)), core::log_display("path", path)});
+    if (watch->watched_roots == 0) return;
+    auto handle = std::make_unique<IndexWatcherHandle>();
+    handle->source = std::move(watch->source);
+    handle->stop = std::make_shared<std::atomic<bool>>(false);
+    auto thread = spawn_thread({}, kIndexEventsThread, [source = handle->source.get(), stop = handle->stop, &service] {
+        index_events_loop(*source, *stop, service);
+    });
+    if (!thread) {
+        core::log_warn(kSearchServiceTarget, "could not spawn index event thread",
+                       {core::log_display("error", thread.error().message)});
+        return;
+    }
+    handle->thread = std::move(thread).value();
+    service.watcher().replace(std::move(handle));
+}
+
+void stop_index_watcher(SearchService& service) {
+    auto handle = service.watcher().with(
+        [](std::unique_ptr<IndexWatcherHandle>& slot) { return std::exchange(slot, nullptr); });
+    if (!handle) return;
+    handle->stop->store(true);
+    if (handle->thread.joinable()) handle->thread.join();
+}
+
+}  // namespace tervane::desktop

@@ -1,0 +1,178 @@
+// The folder view's context menu: on an item, the item menu for it (re-selecting it alone when
+// it was not selected); on empty space, the background menu. Disabled entries stay in the menu
+// with their reason as a tooltip.
+
+import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
+import { localLocation } from "../../model/locations";
+import { setItemMenuOpener } from "../dnd";
+import { isWindowsPlatform, pathsEqual } from "../../model/paths";
+import type { BrowserTab } from "../../model/tab";
+import { translate } from "../../i18n/translate";
+import { featureActionsIn } from "../../actions/features";
+import { flagOn, hasAction, reportActionFailure, runAction } from "../../actions/registry";
+import { useBrowserStore } from "../../stores/browserStore";
+import { useNotificationStore } from "../../stores/notificationStore";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { ContextMenu } from "../../ui/Menu";
+import { isReadOnlyContext } from "./availability";
+import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts, type MenuRunner } from "./menuEntries";
+import { useShellVerbBlock } from "./shellVerbBlock";
+
+const COPIED_NOTICE_MS = 2500;
+
+// The item drag engine takes the right button, so the menu of an item opens when that button
+// comes up (or after a long press): the engine names the item and the point, and the menu of
+// that item's tab opens there as for the system's own context-menu event.
+// Each mounted area enters itself and leaves on unmount, so nothing outlives its view.
+const menuAreas = new Map<string, HTMLElement>();
+
+function openMenuAt(tabId: string, entryId: string, x: number, y: number): void {
+  const area = menuAreas.get(tabId);
+  const item = area ? [...area.querySelectorAll<HTMLElement>("[data-entry-id]")].find((element) => element.dataset.entryId === entryId) : undefined;
+  item?.dispatchEvent(new globalThis.MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 2 }));
+}
+
+function useMenuArea(tabId: string) {
+  const area = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const element = area.current;
+    if (!element) return;
+    menuAreas.set(tabId, element);
+    setItemMenuOpener((tab, entry, x, y) => openMenuAt(tab, entry.id, x, y));
+    return () => {
+      if (menuAreas.get(tabId) === element) menuAreas.delete(tabId);
+    };
+  }, [tabId]);
+  return area;
+}
+
+function runner(tabId: string): MenuRunner {
+  const store = () => useBrowserStore.getState();
+  return {
+    registered: (id, paths, folder) => void runAction(id, { tabId, paths, ...(folder ? { folder } : {}) }),
+    open: (entry) => void store().openEntry(tabId, entry),
+    openInNewTab: (entry) => void store().createTab(localLocation(entry.id), { activate: true }),
+    openInNewWindow: (entry) => void store().openLocationInNewWindow(localLocation(entry.id)),
+    showInFolder: (entry) => void store().revealInFolder(entry.id),
+    copyText: (text) =>
+      void navigator.clipboard
+        ?.writeText(text)
+        .then(() => useNotificationStore.getState().push({ title: translate("browser.copiedPath"), tone: "success", durationMs: COPIED_NOTICE_MS }))
+        .catch(() => undefined),
+    copyPaths: (paths) => void store().copyPaths(tabId, paths),
+    toggleFavorite: (entry) => void store().toggleFavorite({ path: entry.id, name: entry.name, kind: entry.kind }),
+    refresh: () => void store().refresh(tabId),
+    selectAll: () => store().selectAll(tabId),
+    invertSelection: () => store().invertSelection(tabId),
+    selectNone: () => store().clearSelection(tabId),
+  };
+}
+
+/** The facts of a right-click at `entryId` (null for the background) in the tab as it is now. */
+function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
+  const store = useBrowserStore.getState();
+  const settings = useSettingsStore.getState().settings;
+  const lookup = (id: string) => tab.entries.find((entry) => entry.id === id) ?? store.visibleEntries(tab.id).find((entry) => entry.id === id);
+  const clicked = entryId ? (lookup(entryId) ?? null) : null;
+  const targets = clicked ? tab.selection.flatMap((id) => lookup(id) ?? []) : [];
+  const provider = tab.location.provider;
+  return {
+    context: {
+      hasSelection: tab.selection.length > 0,
+      selectionCount: tab.selection.length,
+      contextTargetKind: clicked?.kind ?? null,
+      provider,
+      readOnly: isReadOnlyContext(provider, clicked?.readOnly ?? false),
+      clipboardHasFiles: flagOn("clipboardHasFiles"),
+      isFavorite: clicked ? store.favorites.some((favorite) => pathsEqual(favorite.path, clicked.id, store.platform)) : false,
+      viewMode: tab.viewMode,
+      locationPath: tab.location.path,
+      historyIndex: tab.historyIndex,
+      historyLength: tab.history.length,
+      quickLookEnabled: settings?.preview?.quickLookEnabled !== false,
+      inRename: flagOn("inRename"),
+    },
+    targets: clicked ? (targets.length ? targets : [clicked]) : [],
+    clicked,
+    folder: provider === "local" ? tab.location.path : "",
+    dialect: isWindowsPlatform(store.platform) ? "windows" : "posix",
+    preset: settings?.general?.keyboardPreset ?? "windows",
+    has: hasAction,
+    shellVerbs: settings?.integrations?.shellVerbsEnabled === true && useShellVerbBlock.getState().block !== null,
+    features: featureActionsIn(clicked ? "item" : "background", tab).map((action) => ({
+      id: action.id,
+      label: action.label,
+      run: () => void Promise.resolve(tab).then(action.run).catch(reportActionFailure),
+    })),
+    run: runner(tab.id),
+  };
+}
+
+export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children: ReactNode }) {
+  const [entries, setEntries] = useState<{ list: MenuEntry[]; paths: string[] } | null>(null);
+  const area = useMenuArea(tab.id);
+
+  const onContextMenu = (event: MouseEvent) => {
+    const id = (event.target as Element).closest<HTMLElement>("[data-entry-id]")?.dataset.entryId ?? null;
+    const store = useBrowserStore.getState();
+    if (id && !tab.selection.includes(id)) store.selectOnly(tab.id, id);
+    const current = store.tab(tab.id);
+    if (!current) return;
+    const facts = menuFacts(current, id);
+    const paths = facts.clicked ? facts.targets.map((target) => target.id) : [facts.folder];
+    setEntries({ list: facts.clicked ? itemMenu(facts) : backgroundMenu(facts), paths });
+  };
+
+  return (
+    <ContextMenu.Root onOpenChange={(open) => !open && setEntries(null)}>
+      <ContextMenu.Trigger asChild>
+        <div ref={area} className="flex min-h-0 flex-1 flex-col" onContextMenu={onContextMenu}>
+          {children}
+        </div>
+      </ContextMenu.Trigger>
+      <ContextMenu.Content data-testid="folder-context-menu" className="max-w-[320px]">
+        {entries && <MenuEntries entries={entries.list} paths={entries.paths} />}
+      </ContextMenu.Content>
+    </ContextMenu.Root>
+  );
+}
+
+function MenuEntries({ entries, paths }: { entries: MenuEntry[]; paths: string[] }) {
+  const ShellVerbs = useShellVerbBlock((state) => state.block);
+  return entries.map((entry, index) => {
+    switch (entry.type) {
+      case "separator":
+        return <ContextMenu.Separator key={index} />;
+      case "heading":
+        return (
+          <ContextMenu.Label key={index}>
+            <span className="block max-w-[260px] truncate normal-case">{entry.label}</span>
+          </ContextMenu.Label>
+        );
+      case "shellVerbs":
+        return ShellVerbs ? <ShellVerbs key={index} paths={paths} /> : null;
+      case "submenu":
+        return (
+          <ContextMenu.Sub key={entry.id}>
+            <ContextMenu.SubTrigger label={entry.label} disabled={!entry.enabled} />
+            <ContextMenu.SubContent>
+              <MenuEntries entries={entry.entries} paths={paths} />
+            </ContextMenu.SubContent>
+          </ContextMenu.Sub>
+        );
+      case "item": {
+        const item = (
+          <ContextMenu.Item key={entry.id} label={entry.label} shortcut={entry.shortcut} disabled={!entry.enabled} danger={entry.danger} onSelect={entry.run} />
+        );
+        // A disabled entry takes no pointer events; its wrapper carries the reason.
+        return entry.reason ? (
+          <div key={entry.id} title={entry.reason}>
+            {item}
+          </div>
+        ) : (
+          item
+        );
+      }
+    }
+  });
+}

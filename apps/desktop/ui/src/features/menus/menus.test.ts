@@ -1,0 +1,281 @@
+import { describe, expect, it, vi } from "vitest";
+import type { ListingEntry } from "../../model/entry";
+import type { ActionId } from "../../actions/registry";
+import { availability, type AvailabilityContext } from "./availability";
+import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts } from "./menuEntries";
+import { formatPath, formatPaths, relativePath, type PathFormat } from "./pathFormats";
+
+function context(patch: Partial<AvailabilityContext> = {}): AvailabilityContext {
+  return {
+    hasSelection: true,
+    selectionCount: 1,
+    contextTargetKind: "file",
+    provider: "local",
+    readOnly: false,
+    clipboardHasFiles: true,
+    isFavorite: false,
+    viewMode: "details",
+    locationPath: "/home/u",
+    historyIndex: 1,
+    historyLength: 3,
+    quickLookEnabled: true,
+    ...patch,
+  };
+}
+
+const READ_ONLY = { enabled: false, visible: true, reason: "browser.reason.readOnlyProvider" };
+const ON = { enabled: true, visible: true };
+const OFF = { enabled: false, visible: true };
+const HIDDEN = { enabled: false, visible: false };
+const none = { hasSelection: false, selectionCount: 0, contextTargetKind: null };
+const two = { selectionCount: 2 };
+const trash = { provider: "trash", readOnly: true };
+
+describe("availability", () => {
+  it.each<[string, Partial<AvailabilityContext>, object]>([
+    ["open", {}, ON],
+    ["openInNewWindow", none, OFF],
+    ["rename", {}, ON],
+    ["rename", two, OFF],
+    ["rename", trash, READ_ONLY],
+    ["rename", { readOnly: true }, READ_ONLY],
+    ["properties", none, ON],
+    ["properties", { ...none, provider: "search", locationPath: "" }, OFF],
+    ["properties", trash, READ_ONLY],
+    ["properties", { provider: "home" }, READ_ONLY],
+    ["newFolder", { provider: "search" }, READ_ONLY],
+    ["duplicate", none, OFF],
+    ["makeAlias", { provider: "archive", readOnly: true }, READ_ONLY],
+    ["showOriginal", {}, ON],
+    ["showOriginal", { contextTargetKind: "folder" }, OFF],
+    ["showOriginal", { provider: "archive" }, ON],
+    ["showOriginal", trash, HIDDEN],
+    ["compress", { provider: "gallery" }, ON],
+    ["compress", { provider: "archive" }, READ_ONLY],
+    ["extract", {}, HIDDEN],
+    ["extract", { contextTargetKind: "archive" }, ON],
+    ["extract", { provider: "archive" }, ON],
+    ["tag", trash, READ_ONLY],
+    ["tag", { provider: "archive" }, ON],
+    ["moveToTrash", {}, ON],
+    ["permanentDelete", { provider: "tag", readOnly: true }, READ_ONLY],
+    ["restoreFromTrash", trash, ON],
+    ["deleteFromTrash", {}, HIDDEN],
+    ["emptyTrash", { ...trash, trashCount: 0 }, OFF],
+    ["emptyTrash", { ...trash, trashCount: 3 }, ON],
+    ["undo", { canUndo: true }, ON],
+    ["redo", {}, OFF],
+    ["cut", trash, READ_ONLY],
+    ["copy", trash, OFF],
+    ["copy", { provider: "archive", readOnly: true }, ON],
+    ["paste", { clipboardHasFiles: false }, OFF],
+    ["pasteShortcut", { provider: "search" }, READ_ONLY],
+    ["copyPath", { ...none, locationPath: "" }, OFF],
+    ["copyName", { provider: "archive" }, READ_ONLY],
+    ["copyFolderPath", { provider: "search" }, OFF],
+    ["selectAll", { provider: "recents" }, ON],
+    ["selectAll", trash, OFF],
+    ["selectNone", none, OFF],
+    ["invertSelection", { provider: "computer" }, OFF],
+    ["refresh", { provider: "home", locationPath: "" }, OFF],
+    ["refresh", { provider: "computer", locationPath: "" }, ON],
+    ["quickLook", trash, OFF],
+    ["quickLook", { quickLookEnabled: false }, { enabled: false, visible: true, reason: "preview.quickLook.disabledReason" }],
+    ["rotateLeft", {}, ON],
+    ["rotateRight", { contextTargetKind: "folder" }, OFF],
+    ["saveRotatedCopy", { provider: "recents" }, READ_ONLY],
+    ["pinFavorite", {}, ON],
+    ["pinFavorite", { isFavorite: true }, HIDDEN],
+    ["pinFavorite", { contextTargetKind: null }, OFF],
+    ["unpinFavorite", {}, HIDDEN],
+    ["unpinFavorite", { isFavorite: true }, ON],
+    ["goBack", { historyIndex: 0 }, OFF],
+    ["goForward", { historyIndex: 2 }, OFF],
+    ["goForward", {}, ON],
+    ["goUp", { provider: "archive" }, ON],
+    ["editPath", { provider: "search" }, OFF],
+    // While renaming only the navigation entries keep their rules.
+    ["copy", { inRename: true }, OFF],
+    ["refresh", { inRename: true }, ON],
+    ["goBack", { inRename: true, historyIndex: 0 }, OFF],
+  ])("%s with %o", (action, patch, result) => {
+    expect(availability(action, context(patch))).toEqual(result);
+  });
+});
+
+describe("Copy Path As", () => {
+  const win = (format: PathFormat, path: string, base = "C:\\a\\x") => formatPath(format, { path, name: path.split(/[\\/]/).pop() ?? "" }, base, "windows");
+  const posix = (format: PathFormat, path: string, base = "/home/u") => formatPath(format, { path, name: path.split("/").pop() ?? "" }, base, "posix");
+
+  it.each<[string, string | null]>([
+    ["relative", "..\\b\\c.txt"],
+    ["parent", "C:\\a\\b"],
+    ["unix", "C:/a/b/c.txt"],
+    ["quotedUnix", '"C:/a/b/c.txt"'],
+    ["fileUrl", "file:///C:/a/b/c.txt"],
+    ["markdown", "[c.txt](C:/a/b/c.txt)"],
+  ])("Windows %s of C:\\a\\b\\c.txt in C:\\a\\x", (format, text) => expect(win(format as PathFormat, "C:\\a\\b\\c.txt")).toBe(text));
+
+  it("has no relative path across drives, compares Windows roots and parts without case, and has no parent at a root", () => {
+    expect(win("relative", "D:\\y.txt")).toBeNull();
+    expect(win("relative", "c:\\A\\X\\z.txt")).toBe("z.txt");
+    expect(win("relative", "C:\\a\\x")).toBe(".");
+    expect(relativePath("\\\\srv\\share\\d\\f", "//SRV/share/e", "windows")).toBe("..\\d\\f");
+    expect(win("parent", "C:\\")).toBeNull();
+  });
+
+  it.each<[PathFormat, string, string | null]>([
+    ["absolute", "/home/u/a.txt", "/home/u/a.txt"],
+    ["relative", "/home/u/docs/a.txt", "docs/a.txt"],
+    ["relative", "/etc/hosts", "../../etc/hosts"],
+    ["relative", "/", "../.."],
+    ["parent", "/home/u/a.txt", "/home/u"],
+    ["parent", "/a", "/"],
+    ["parent", "/", null],
+    ["quoted", '/tmp/say "hi".txt', '"/tmp/say \\"hi\\".txt"'],
+    ["unix", "/tmp/a b", "/tmp/a b"],
+    ["fileUrl", "/tmp/a b#1?.txt", "file:///tmp/a%20b%231%3F.txt"],
+    ["fileUrl", "/", "file:///"],
+    ["markdown", "/tmp/a b.md", "[a b.md](/tmp/a%20b.md)"],
+  ])("host %s of %j", (format, path, text) => expect(posix(format, path)).toBe(text));
+
+  it("joins the targets' lines, and gives nothing when one target has no value", () => {
+    const targets = [
+      { path: "C:\\a\\b.txt", name: "b.txt" },
+      { path: "C:\\a\\c.txt", name: "c.txt" },
+    ];
+    expect(formatPaths("absolute", targets, "C:\\a", "windows")).toBe("C:\\a\\b.txt\nC:\\a\\c.txt");
+    expect(formatPaths("relative", [...targets, { path: "D:\\y.txt", name: "y.txt" }], "C:\\a", "windows")).toBeNull();
+  });
+});
+
+function entry(name: string, kind: ListingEntry["kind"] = "file"): ListingEntry {
+  return {
+    id: `/home/u/${name}`,
+    location: { provider: "local", path: `/home/u/${name}`, display: name },
+    name,
+    kind,
+    hidden: false,
+    readOnly: false,
+    isSystem: false,
+    isSymlink: false,
+  };
+}
+
+function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): MenuFacts {
+  const clicked = entry("notes.txt");
+  return {
+    context: context(),
+    targets: [clicked],
+    clicked,
+    folder: "/home/u",
+    dialect: "posix",
+    preset: "windows",
+    has: (id) => registered.includes(id),
+    shellVerbs: false,
+    features: [],
+    run: {
+      registered: vi.fn(),
+      open: vi.fn(),
+      openInNewTab: vi.fn(),
+      openInNewWindow: vi.fn(),
+      showInFolder: vi.fn(),
+      copyText: vi.fn(),
+      copyPaths: vi.fn(),
+      toggleFavorite: vi.fn(),
+      refresh: vi.fn(),
+      selectAll: vi.fn(),
+      invertSelection: vi.fn(),
+      selectNone: vi.fn(),
+    },
+    ...patch,
+  };
+}
+
+/** The menu as lines: "—" for separators, "# " for headings, "> " for submenus, "(off)" and shortcuts. */
+function lines(entries: MenuEntry[]): string[] {
+  return entries.map((item) => {
+    if (item.type === "separator") return "—";
+    if (item.type === "heading") return `# ${item.label}`;
+    if (item.type === "shellVerbs") return "[shell verbs]";
+    if (item.type === "submenu") return `> ${item.label}${item.enabled ? "" : " (off)"}`;
+    return [item.label, item.shortcut && `[${item.shortcut}]`, !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
+  });
+}
+
+describe("the menus", () => {
+  it("list a file's entries in order with the preset's shortcuts, leaving out parts not there", () => {
+    expect(lines(itemMenu(facts()))).toEqual([
+      "# notes.txt",
+      "Open [Enter]",
+      "—",
+      "Copy Name",
+      "Copy Path [Ctrl+Shift+C]",
+      "> Copy Path As",
+      "Pin to Favorites",
+    ]);
+    const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
+    expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
+      "# notes.txt",
+      "Open [Ctrl+Down]",
+      "Quick Look [Space]",
+      "—",
+      "Cut [Ctrl+X]",
+      "Copy [Ctrl+C]",
+      "Paste [Ctrl+V]",
+      "Copy Name",
+      "Copy Path [Ctrl+Shift+C]",
+      "> Copy Path As",
+      "Pin to Favorites",
+      "—",
+      "Rename [Enter]",
+      "Duplicate [Ctrl+D]",
+      "Batch rename… [Ctrl+Shift+F2]",
+      "Properties / Get Info [Ctrl+I]",
+      "—",
+      "Move to Trash [Ctrl+Delete]",
+      "Delete Permanently [Ctrl+Alt+Delete]",
+      "—",
+      "[shell verbs]",
+    ]);
+  });
+
+  it("offers a folder's tab entry, pastes into the clicked folder, and disables with the reason in the Trash", () => {
+    const folder = entry("photos", "folder");
+    const onFolder = facts({ clicked: folder, targets: [folder], context: context({ contextTargetKind: "folder" }) }, ["paste"]);
+    const menu = itemMenu(onFolder);
+    expect(lines(menu)).toContain("Open in New Tab");
+    const paste = menu.find((item) => item.type === "item" && item.id === "paste");
+    if (paste?.type === "item") paste.run();
+    expect(onFolder.run.registered).toHaveBeenCalledWith("paste", ["/home/u/photos"], "/home/u/photos");
+
+    const inTrash = itemMenu(facts({ context: context({ provider: "trash", readOnly: true }) }, ["rename", "cut", "copy"]));
+    expect(lines(inTrash)).toEqual(
+      expect.arrayContaining(['Rename [F2] (off) "This location is read-only."', 'Cut [Ctrl+X] (off) "This location is read-only."', "Copy [Ctrl+C] (off)"]),
+    );
+  });
+
+  it("lists the background menu with its fixed hints and copies the folder's path forms", () => {
+    const background = facts({ clicked: null, targets: [], context: context({ ...none }) }, ["paste", "pasteShortcut", "newFolder"]);
+    expect(lines(backgroundMenu(background))).toEqual([
+      "# Folder",
+      "Refresh [F5]",
+      "—",
+      "> New",
+      "—",
+      "Paste [Ctrl+V]",
+      "Paste Shortcut [Ctrl+Shift+V]",
+      "Copy Folder Path",
+      "> Copy Folder Path As",
+      "—",
+      "Select All [Ctrl+A]",
+      "Invert Selection [Ctrl+Shift+I]",
+      "Select None (off)",
+    ]);
+    const pathAs = backgroundMenu(background).find((item) => item.type === "submenu" && item.id === "copyFolderPathAs");
+    expect(pathAs?.type === "submenu" && lines(pathAs.entries)).toEqual(["Absolute Path", "Quoted Path", "Copy as Unix Path", "Quoted Unix Path", "File URL"]);
+    const url = pathAs?.type === "submenu" ? pathAs.entries[4] : undefined;
+    if (url?.type === "item") url.run();
+    expect(background.run.copyText).toHaveBeenCalledWith("file:///home/u");
+  });
+});

@@ -1,0 +1,42 @@
+#pragma once
+// What an entry cursor keeps between the entries of one archive.
+
+#include <zip.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "tervane/archive/entry_extraction.hpp"
+#include "tervane/archive/tar_reader.hpp"
+
+namespace tervane::archive {
+
+struct ZipDiscarder {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipDiscarder>;
+
+struct EntryCursor::State {
+    std::filesystem::path archive_path;
+    ZipHandle zip;
+    TarReader tar;
+    // The paths of the TAR headers read since the reader was opened: one of them lies behind it.
+    std::unordered_set<std::string> passed;
+
+    // The cursor's state for this archive, emptied when it held another.
+    static State* of(const ExtractRequest& request, const std::filesystem::path& archive_path) {
+        if (!request.cursor) return nullptr;
+        State& state = request.cursor->state();
+        if (state.archive_path != archive_path) {
+            state.zip.reset();
+            state.tar.reset();
+            state.passed.clear();
+            state.archive_path = archive_path;
+        }
+        return &state;
+    }
+};
+
+}  // namespace tervane::archive

@@ -1,0 +1,263 @@
+#include "tervane/media/image_layer.hpp"
+
+#include <vips/vips.h>
+
+#include "bmp_decode.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+namespace tervane::media {
+namespace {
+
+using core::ErrorCode;
+
+// The loaders libvips may use; every other one (ImageMagick, FITS, MAT, the PDF and SVG
+// renderers…) stays blocked.
+constexpr const char* kAllowedLoaders[] = {"VipsForeignLoadJpeg", "VipsForeignLoadPng",   "VipsForeignLoadWebp",
+                                           "VipsForeignLoadTiff", "VipsForeignLoadNsgif", "VipsForeignLoadHeif"};
+constexpr int kMaxJpegShrink = 8;
+
+void start_vips() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        (void)vips_init("tervane");
+        vips_block_untrusted_set(TRUE);
+        vips_operation_block_set("VipsForeignLoad", TRUE);
+        for (const char* loader : kAllowedLoaders) vips_operation_block_set(loader, FALSE);
+        // Each thumbnail is made once; libvips' operation cache would only hold their pixels.
+        vips_cache_set_max(0);
+    });
+}
+
+// An owned libvips object, released with its reference.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(T* object) : object_(object) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    Ref& operator=(Ref&& other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~Ref() {
+        if (object_) g_object_unref(object_);
+    }
+    T* get() const { return object_; }
+    T** out() { return &object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    T* object_ = nullptr;
+};
+using Image = Ref<VipsImage>;
+
+core::Unexpected<core::TervaneError> vips_failure(std::string_view message) {
+    vips_error_clear();
+    return core::fail(ErrorCode::InvalidInput, message);
+}
+
+core::Result<void> check_pixels(const VipsImage* image) {
+    const std::uint64_t pixels = std::uint64_t(vips_image_get_width(image)) *
+                                 std::uint64_t(vips_image_get_height(image));
+    if (pixels == 0 || pixels > kMaxDecodedPixels)
+        return core::fail(ErrorCode::InvalidInput, "The image is too large.");
+    return {};
+}
+
+// sRGB with alpha, 8 bits a channel.
+core::Result<Image> as_rgba(Image image) {
+    Image srgb;
+    if (vips_colourspace(image.get(), srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+        return vips_failure("The image's colours cannot be read.");
+    Image alpha;
+    if (vips_image_hasalpha(srgb.get())) {
+        alpha = std::move(srgb);
+    } else if (vips_addalpha(srgb.get(), alpha.out(), nullptr) != 0) {
+        return vips_failure("The image's colours cannot be read.");
+    }
+    Image narrowed;
+    if (vips_cast_uchar(alpha.get(), narrowed.out(), nullptr) != 0) return vips_failure("The image cannot be read.");
+    return narrowed;
+}
+
+// Resampled to exactly width × height, the colours weighted by their alpha.
+core::Result<Image> resampled(const Image& rgba, std::uint32_t width, std::uint32_t height) {
+    const double hscale = double(width) / vips_image_get_width(rgba.get());
+    const double vscale = double(height) / vips_image_get_height(rgba.get());
+    Image premultiplied, resized, straight, exact;
+    if (vips_premultiply(rgba.get(), premultiplied.out(), nullptr) != 0 ||
+        vips_resize(premultiplied.get(), resized.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR,
+                    nullptr) != 0 ||
+        vips_unpremultiply(resized.get(), straight.out(), nullptr) != 0)
+        return vips_failure("The image cannot be resized.");
+    // libvips rounds its output size itself; the edge pixels repeat where it came out short.
+    if (vips_embed(straight.get(), exact.out(), 0, 0, int(width), int(height), "extend", VIPS_EXTEND_COPY, nullptr) !=
+        0)
+        return vips_failure("The image cannot be resized.");
+    Image narrowed;
+    if (vips_cast_uchar(exact.get(), narrowed.out(), nullptr) != 0) return vips_failure("The image cannot be resized.");
+    return narrowed;
+}
+
+core::Result<RgbaImage> to_memory(const Image& rgba) {
+    std::size_t size = 0;
+    void* bytes = vips_image_write_to_memory(rgba.get(), &size);
+    if (!bytes) return vips_failure("The image cannot be decoded.");
+    RgbaImage out;
+    out.width = static_cast<std::uint32_t>(vips_image_get_width(rgba.get()));
+    out.height = static_cast<std::uint32_t>(vips_image_get_height(rgba.get()));
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    out.pixels.assign(first, first + size);
+    g_free(bytes);
+    if (!is_complete_image(out)) return core::fail(ErrorCode::InvalidInput, "The image cannot be decoded.");
+    return out;
+}
+
+core::Result<RgbaImage> fitted(Image loaded, std::uint32_t original_width, std::uint32_t original_height,
+                               std::uint32_t edge) {
+    TRY(auto rgba, as_rgba(std::move(loaded)));
+    if (edge == 0) return to_memory(rgba);
+    if (original_width == edge && original_height == edge && std::uint32_t(vips_image_get_width(rgba.get())) == edge)
+        return to_memory(rgba);
+    const auto [width, height] = fitted_size(original_width, original_height, edge);
+    TRY(auto resized, resampled(rgba, width, height));
+    return to_memory(resized);
+}
+
+// The largest JPEG shrink on load that keeps both sides at least as large as wanted.
+int jpeg_shrink(std::uint32_t width, std::uint32_t height, std::uint32_t wanted_width, std::uint32_t wanted_height) {
+    int shrink = 1;
+    while (shrink < kMaxJpegShrink && width / std::uint32_t(shrink * 2) >= wanted_width &&
+           height / std::uint32_t(shrink * 2) >= wanted_height)
+        shrink *= 2;
+    return shrink;
+}
+
+// A whole small-enough file: a BMP holds at most four bytes a pixel and its headers.
+std::optional<std::string> bmp_file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[2] = {};
+    if (!file.read(head, 2) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+    file.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(file.tellg());
+    if (size > kMaxDecodedPixels * 4 + 4096) return std::nullopt;
+    std::string bytes(size, '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+    return bytes;
+}
+
+core::Result<RgbaImage> fit_rgba(RgbaImage image, std::uint32_t edge) {
+    if (edge == 0 || (image.width == edge && image.height == edge)) return image;
+    const auto [width, height] = fitted_size(image.width, image.height, edge);
+    return resize_exact(image, width, height);
+}
+
+}  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t edge) {
+    if (width == 0 || height == 0) return {1, 1};
+    const double scale = std::min(double(edge) / width, double(edge) / height);
+    const auto side = [scale](std::uint32_t length) {
+        return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(length * scale)));
+    };
+    return {side(width), side(height)};
+}
+
+core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge) {
+    if (auto bmp = bmp_file_bytes(path)) {
+        TRY(auto image, decode_bmp(*bmp));
+        return fit_rgba(std::move(image), edge);
+    }
+    start_vips();
+    // A source, not a file name: libvips would read "[...]" in a name as load options.
+    Ref<VipsSource> source(vips_source_new_from_file(path.c_str()));
+    if (!source) return vips_failure("The image cannot be opened.");
+    Image header(vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                            VIPS_FAIL_ON_TRUNCATED, nullptr));
+    if (!header) return vips_failure("The image cannot be decoded.");
+    TRY_VOID(check_pixels(header.get()));
+    const auto width = static_cast<std::uint32_t>(vips_image_get_width(header.get()));
+    const auto height = static_cast<std::uint32_t>(vips_image_get_height(header.get()));
+    const char* loader = vips_foreign_find_load_source(source.get());
+    const auto [wanted_width, wanted_height] = fitted_size(width, height, edge);
+    const int shrink = jpeg_shrink(width, height, wanted_width, wanted_height);
+    if (edge != 0 && loader && std::strncmp(loader, "VipsForeignLoadJpeg", 19) == 0 && shrink > 1) {
+        Ref<VipsSource> again(vips_source_new_from_file(path.c_str()));
+        Image shrunk(again ? vips_image_new_from_source(again.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                        VIPS_FAIL_ON_TRUNCATED, "shrink", shrink, nullptr)
+                           : nullptr);
+        if (!shrunk) return vips_failure("The image cannot be decoded.");
+        return fitted(std::move(shrunk), width, height, edge);
+    }
+    return fitted(std::move(header), width, height, edge);
+}
+
+core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge) {
+    if (is_bmp(bytes)) {
+        TRY(auto image, decode_bmp(bytes));
+        return fit_rgba(std::move(image), edge);
+    }
+    start_vips();
+    Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                           VIPS_FAIL_ON_TRUNCATED, nullptr));
+    if (!image) return vips_failure("The image cannot be decoded.");
+    TRY_VOID(check_pixels(image.get()));
+    const auto width = static_cast<std::uint32_t>(vips_image_get_width(image.get()));
+    const auto height = static_cast<std::uint32_t>(vips_image_get_height(image.get()));
+    return fitted(std::move(image), width, height, edge);
+}
+
+core::Result<ImageHeader> probe_image_bytes(std::string_view bytes) {
+    if (is_bmp(bytes)) return bmp_header(bytes);
+    start_vips();
+    Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                           VIPS_FAIL_ON_TRUNCATED, nullptr));
+    if (!image) return vips_failure("The image's header cannot be read.");
+    return ImageHeader{static_cast<std::uint32_t>(vips_image_get_width(image.get())),
+                       static_cast<std::uint32_t>(vips_image_get_height(image.get()))};
+}
+
+core::Result<RgbaImage> resize_exact(const RgbaImage& image, std::uint32_t width, std::uint32_t height) {
+    if (!is_complete_image(image) || width == 0 || height == 0)
+        return core::fail(ErrorCode::InvalidInput, "The image is incomplete.");
+    start_vips();
+    Image wrapped(vips_image_new_from_memory(image.pixels.data(), image.pixels.size(), int(image.width),
+                                             int(image.height), 4, VIPS_FORMAT_UCHAR));
+    if (!wrapped) return vips_failure("The image cannot be resized.");
+    wrapped.get()->Type = VIPS_INTERPRETATION_sRGB;
+    TRY(auto resized, resampled(wrapped, width, height));
+    return to_memory(resized);
+}
+
+void blend_over(RgbaImage& canvas, const RgbaImage& tile, std::uint32_t x, std::uint32_t y) {
+    if (!is_complete_image(canvas) || !is_complete_image(tile) || x >= canvas.width || y >= canvas.height) return;
+    const std::uint32_t columns = std::min(tile.width, canvas.width - x);
+    const std::uint32_t rows = std::min(tile.height, canvas.height - y);
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        for (std::uint32_t column = 0; column < columns; ++column) {
+            const std::uint8_t* source = &tile.pixels[(std::size_t(row) * tile.width + column) * 4];
+            std::uint8_t* target = &canvas.pixels[(std::size_t(y + row) * canvas.width + x + column) * 4];
+            const double source_alpha = source[3] / 255.0;
+            const double target_alpha = target[3] / 255.0;
+            const double alpha = source_alpha + target_alpha * (1 - source_alpha);
+            for (int channel = 0; channel < 3; ++channel) {
+                const double mixed = alpha == 0 ? 0
+                                                : (source[channel] * source_alpha +
+                                                   target[channel] * target_alpha * (1 - source_alpha)) /
+                                                      alpha;
+                target[channel] = static_cast<std::uint8_t>(std::lround(mixed));
+            }
+            target[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+        }
+    }
+}
+
+}  // namespace tervane::media

@@ -1,0 +1,19 @@
+#pragma once
+// libqpdf's headers as the engine includes them, always through this file. Its JSON.hh holds a
+// std::vector of its own class before that class is complete, which clang refuses under C++20
+// (the fuzz build and clang-tidy); the engine never uses libqpdf's JSON, so that class stays
+// declared only. PointerHolder, libqpdf's old pointer type, is left out.
+
+#define POINTERHOLDER_TRANSITION 4
+#define JSON_HH
+class JSON;
+
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/InputSource.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFLogger.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
