@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     using namespace tervane::desktop;
+    shell::prepare_web_process_environment();
     install_desktop_shell_builder(shell::build_gtk_shell);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int code = run_process(arguments);

@@ -265,8 +265,12 @@ TEST(BridgeTexts, ScriptsEnvelopesAndPageMessages) {
     const std::string delivery = delivery_entry(3, R"({"index":0,"message":"a"})");
     const std::string answer = answer_entry(9, reject_with_text("no"));
     EXPECT_EQ(page_batch_script({{delivery}, {answer.substr(0, 5), answer.substr(5)}}),
-              R"(window.__TERVANE_HOST_RECEIVE__?.([{"callback":3,"payload":{"index":0,"message":"a"}},)"
-              R"({"reply":9,"answer":{"ok":false,"value":"no"}}]);)");
+              R"(window.__TERVANE_HOST_RECEIVE__?.(JSON.parse('[{"callback":3,"payload":{"index":0,"message":"a"}},)"
+              R"({"reply":9,"answer":{"ok":false,"value":"no"}}]'));)");
+    // Inside the literal, backslashes and single quotes are escaped; the JSON text is otherwise kept.
+    EXPECT_EQ(
+        page_batch_script({{delivery_entry(1, R"({"name":"it's \"x\""})")}}),
+        R"(window.__TERVANE_HOST_RECEIVE__?.(JSON.parse('[{"callback":1,"payload":{"name":"it\'s \\"x\\""}}]'));)");
     EXPECT_EQ(answer_envelope(resolve_json(R"({"a":1})")), R"({"ok":true,"value":{"a":1}})");
     EXPECT_EQ(answer_envelope(reject_with_text("Command x not found")),
               R"({"ok":false,"value":"Command x not found"})");

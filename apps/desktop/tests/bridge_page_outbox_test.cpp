@@ -74,9 +74,16 @@ public:
     }
 
     static std::vector<json::Value> entries_of(std::string_view script) {
-        const std::string_view prefix = "window.__TERVANE_HOST_RECEIVE__?.(";
-        EXPECT_TRUE(script.starts_with(prefix) && script.ends_with(");")) << script.substr(0, 80);
-        auto list = json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
+        const std::string_view prefix = "window.__TERVANE_HOST_RECEIVE__?.(JSON.parse('";
+        const std::string_view suffix = "'));";
+        EXPECT_TRUE(script.starts_with(prefix) && script.ends_with(suffix)) << script.substr(0, 80);
+        // The literal's escapes undone: a backslash keeps the character after it.
+        std::string text;
+        for (std::size_t i = prefix.size(); i + suffix.size() < script.size(); ++i) {
+            if (script[i] == '\\') ++i;
+            text += script[i];
+        }
+        auto list = json::parse(text);
         EXPECT_TRUE(list && list->is_array());
         return list ? std::vector<json::Value>(list->begin(), list->end()) : std::vector<json::Value>{};
     }

@@ -177,7 +177,7 @@ class CountingLookups final : public ContentLookups, public LinkInfoReader {
 public:
     std::vector<std::size_t> tag_calls, comment_calls, customization_calls;
     std::vector<bool> portable_flags;
-    std::size_t metadata_calls = 0;
+    std::vector<std::size_t> metadata_calls;
     std::map<std::string, CachedMetadata> cache;
     std::map<std::string, core::LinkInfo> links;
 
@@ -207,12 +207,14 @@ public:
         for (const auto& path : folders) out[path] = {"#0f0", "Green box", "star"};
         return out;
     }
-    std::optional<CachedMetadata> read_metadata_cache(const std::string& path, std::optional<std::uint64_t> size,
-                                                      std::optional<std::int64_t>) override {
-        ++metadata_calls;
-        const auto found = cache.find(path);
-        if (found == cache.end() || size != 4) return std::nullopt;
-        return found->second;
+    std::vector<std::optional<CachedMetadata>> read_metadata_cache(std::span<const CachedFileQuery> files) override {
+        metadata_calls.push_back(files.size());
+        std::vector<std::optional<CachedMetadata>> out;
+        for (const auto& file : files) {
+            const auto found = cache.find(std::string(file.path));
+            out.push_back(found == cache.end() || file.size != 4 ? std::nullopt : std::optional(found->second));
+        }
+        return out;
     }
     std::optional<core::LinkInfo> read_link_info(const std::string& path) override {
         const auto found = links.find(path);
@@ -259,7 +261,8 @@ TEST(ListingEnrichment, AsksEachStoreQuestionOncePerBatchAndFillsTheEntries) {
     EXPECT_EQ(lookups.portable_flags, std::vector<bool>{true});
     EXPECT_EQ(lookups.comment_calls, std::vector<std::size_t>{7});
     EXPECT_EQ(lookups.customization_calls, std::vector<std::size_t>{1}) << "folders only";
-    EXPECT_EQ(lookups.metadata_calls, 4u) << "one lookup per file entry, none for the alias, folder or link";
+    EXPECT_EQ(lookups.metadata_calls, std::vector<std::size_t>{4})
+        << "one question for the batch's file entries, none for the alias, folder or link";
 
     ASSERT_EQ(entries.size(), 7u);
     for (const auto& entry : entries) EXPECT_EQ(entry.location, core::local_location_ref("/d"));

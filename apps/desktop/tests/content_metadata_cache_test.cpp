@@ -121,6 +121,25 @@ TEST_F(MetadataCacheTest, VersionRulesOfStoredRows) {
     EXPECT_FALSE(read_metadata_cache(*store_, path("A.txt"), {10, 5}));
 }
 
+TEST_F(MetadataCacheTest, ManyFilesAreAnsweredInOrderEachByItsOwnVersion) {
+    const std::vector<std::string> paths = {path("a.txt"), path("b.txt"), path("c.txt")};
+    const std::vector<FileVersion> versions = {{10, 5}, {10, 5}, {20, 5}};
+    EXPECT_EQ(read_metadata_cache_rows(*store_, paths, versions),
+              (std::vector<std::optional<metadata::ExtractedMetadata>>(3)))
+        << "an empty cache answers every file with nothing";
+
+    metadata::ExtractedMetadata first, third;
+    first.title = "first";
+    third.title = "third";
+    write_metadata_cache(*store_, paths[0], {10, 5}, first);
+    write_metadata_cache(*store_, paths[2], {10, 5}, third);
+    const auto found = read_metadata_cache_rows(*store_, paths, versions);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], first);
+    EXPECT_FALSE(found[1]) << "no row";
+    EXPECT_FALSE(found[2]) << "a row of another version";
+}
+
 TEST_F(MetadataCacheTest, RowsThatDoNotReadStrictlyAreMisses) {
     const auto file = path("b.txt");
     for (std::string_view json : {R"({"title":"x"} trailing)", R"({"width":"wide"})", R"({"title":"a","title":"b"})",

@@ -145,20 +145,36 @@ bool PageOutbox::ready_locked(std::chrono::steady_clock::time_point now) const {
 }
 
 std::string page_batch_script(const std::vector<std::vector<std::string_view>>& entries) {
-    // JSON is a JavaScript expression, so the entries are written into the script as they are.
-    std::size_t size = kPageBatchReceiver.size() + 16;
+    // The entries go in as the text of one JSON.parse: JSON parsed as script code costs the page
+    // several times the time and memory of JSON.parse on a large listing. The text is a
+    // single-quoted literal, so only backslashes and single quotes need escaping (JSON holds no
+    // raw line breaks).
+    constexpr std::string_view kHead = "window.";
+    constexpr std::string_view kOpen = "?.(JSON.parse('[";
+    constexpr std::string_view kClose = "]'));";
+    std::size_t size = kHead.size() + kPageBatchReceiver.size() + kOpen.size() + kClose.size();
     for (const auto& entry : entries)
         for (const auto piece : entry) size += piece.size() + 1;
     std::string script;
-    script.reserve(size);
-    script += "window.";
+    script.reserve(size + size / 64);
+    script += kHead;
     script += kPageBatchReceiver;
-    script += "?.([";
+    script += kOpen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) script += ',';
-        for (const auto piece : entries[i]) script += piece;
+        for (const auto piece : entries[i]) {
+            for (std::size_t from = 0; from < piece.size();) {
+                const auto special = piece.find_first_of("\\'", from);
+                const auto end = special == std::string_view::npos ? piece.size() : special;
+                script.append(piece, from, end - from);
+                if (special == std::string_view::npos) break;
+                script += '\\';
+                script += piece[special];
+                from = special + 1;
+            }
+        }
     }
-    script += "]);";
+    script += kClose;
     return script;
 }
 

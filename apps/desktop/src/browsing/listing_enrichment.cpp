@@ -88,12 +88,21 @@ std::vector<DirectoryEntry> enrich_items(const EnrichmentContext& context, std::
                 entry.link = std::move(*link);
             }
         }
-        if (entry.kind == EntryKind::file) {
-            auto cached = context.content.read_metadata_cache(entry.id, entry.size, entry.modified_ms);
-            if (cached) copy_cached(entry, std::move(*cached));
-        }
         entries.push_back(std::move(entry));
     }
+
+    // The cache is asked once for the batch's files (what a link turned into an alias is none).
+    std::vector<CachedFileQuery> files;
+    std::vector<DirectoryEntry*> asking;
+    for (auto& entry : entries) {
+        if (entry.kind != EntryKind::file) continue;
+        files.push_back({entry.id, entry.size, entry.modified_ms});
+        asking.push_back(&entry);
+    }
+    if (files.empty()) return entries;
+    auto cached = context.content.read_metadata_cache(files);
+    for (std::size_t i = 0; i < asking.size() && i < cached.size(); ++i)
+        if (cached[i]) copy_cached(*asking[i], std::move(*cached[i]));
     return entries;
 }
 

@@ -36,7 +36,8 @@ struct EnrichmentContext {
 };
 
 // The entries of a batch: the content store is asked once per question for the whole batch
-// (folder customisations only when the batch holds folders); the metadata cache once per file.
+// (folder customisations only when the batch holds folders, the metadata cache only when it
+// holds files).
 std::vector<DirectoryEntry> enrich_items(const EnrichmentContext& context, std::vector<DirectoryItem> items);
 
 // Enriches, writes and sends; true when the sink took the batch.

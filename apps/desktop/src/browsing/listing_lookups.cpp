@@ -12,9 +12,8 @@ public:
     std::map<std::string, FolderCustomization> folder_customizations_for_paths(std::span<const std::string>) override {
         return {};
     }
-    std::optional<CachedMetadata> read_metadata_cache(const std::string&, std::optional<std::uint64_t>,
-                                                      std::optional<std::int64_t>) override {
-        return std::nullopt;
+    std::vector<std::optional<CachedMetadata>> read_metadata_cache(std::span<const CachedFileQuery> files) override {
+        return std::vector<std::optional<CachedMetadata>>(files.size());
     }
 };
 

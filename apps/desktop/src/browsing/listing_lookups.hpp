@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/folder_customization.hpp"
@@ -38,6 +39,14 @@ struct CachedMetadata {
     bool operator==(const CachedMetadata&) const = default;
 };
 
+// A file a listing asks the metadata cache about. An unknown size or time is absent, never 0: a 0
+// would match another version.
+struct CachedFileQuery {
+    std::string_view path;
+    std::optional<std::uint64_t> size;
+    std::optional<std::int64_t> modified_ms;
+};
+
 // Maps are keyed by the path texts as given.
 class ContentLookups {
 public:
@@ -48,11 +57,9 @@ public:
     virtual std::map<std::string, std::string> comments_for_paths(std::span<const std::string> paths) = 0;
     virtual std::map<std::string, FolderCustomization> folder_customizations_for_paths(
         std::span<const std::string> folders) = 0;
-    // Only a cache row recorded for this size and last-write time answers; nothing is extracted.
-    // An unknown size or time is passed absent, never as 0: a 0 would match another version.
-    virtual std::optional<CachedMetadata> read_metadata_cache(const std::string& path,
-                                                              std::optional<std::uint64_t> size,
-                                                              std::optional<std::int64_t> modified_ms) = 0;
+    // One answer per file, in order: only a cache row recorded for the file's size and last-write
+    // time answers; nothing is extracted.
+    virtual std::vector<std::optional<CachedMetadata>> read_metadata_cache(std::span<const CachedFileQuery> files) = 0;
 };
 
 class LinkInfoReader {

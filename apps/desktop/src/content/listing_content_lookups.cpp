@@ -30,16 +30,31 @@ std::map<std::string, FolderCustomization> StoreContentLookups::folder_customiza
     return desktop::folder_customizations_for_paths(store_, as_vector(folders));
 }
 
-std::optional<CachedMetadata> StoreContentLookups::read_metadata_cache(const std::string& path,
-                                                                       std::optional<std::uint64_t> size,
-                                                                       std::optional<std::int64_t> modified_ms) {
-    // The cache keeps no time before 1970; the listing's times there are negative.
-    if (modified_ms && *modified_ms < 0) modified_ms.reset();
-    auto found = desktop::read_metadata_cache(store_, path, FileVersion{modified_ms, size});
-    if (!found) return std::nullopt;
-    return CachedMetadata{std::move(found->mime),   std::move(found->kind_label), std::move(found->dimensions),
-                          found->duration_ms,       std::move(found->title),      std::move(found->author),
-                          std::move(found->artist), std::move(found->album)};
+std::vector<std::optional<CachedMetadata>> StoreContentLookups::read_metadata_cache(
+    std::span<const CachedFileQuery> files) {
+    std::vector<std::string> paths;
+    std::vector<FileVersion> versions;
+    paths.reserve(files.size());
+    versions.reserve(files.size());
+    for (const auto& file : files) {
+        paths.emplace_back(file.path);
+        // The cache keeps no time before 1970; the listing's times there are negative.
+        auto modified_ms = file.modified_ms;
+        if (modified_ms && *modified_ms < 0) modified_ms.reset();
+        versions.push_back({modified_ms, file.size});
+    }
+    std::vector<std::optional<CachedMetadata>> answers;
+    answers.reserve(files.size());
+    for (auto& found : read_metadata_cache_rows(store_, paths, versions)) {
+        if (!found) {
+            answers.emplace_back();
+            continue;
+        }
+        answers.push_back(CachedMetadata{std::move(found->mime), std::move(found->kind_label),
+                                         std::move(found->dimensions), found->duration_ms, std::move(found->title),
+                                         std::move(found->author), std::move(found->artist), std::move(found->album)});
+    }
+    return answers;
 }
 
 }  // namespace tervane::desktop

@@ -17,8 +17,7 @@ public:
     std::map<std::string, std::string> comments_for_paths(std::span<const std::string> paths) override;
     std::map<std::string, FolderCustomization> folder_customizations_for_paths(
         std::span<const std::string> folders) override;
-    std::optional<CachedMetadata> read_metadata_cache(const std::string& path, std::optional<std::uint64_t> size,
-                                                      std::optional<std::int64_t> modified_ms) override;
+    std::vector<std::optional<CachedMetadata>> read_metadata_cache(std::span<const CachedFileQuery> files) override;
 
 private:
     ContentStore& store_;

@@ -21,24 +21,31 @@ struct StoredRow {
     std::string json;
 };
 
-// The rows of the paths under one lock, one prepared statement and one read transaction (a
+// The rows of the paths under one lock, one statement kept prepared and one read transaction (a
 // statement on its own takes and drops the file locks at every step); the JSON is read after the
 // lock is released. A failure is a missing row.
 std::vector<std::optional<StoredRow>> stored_rows(ContentStore& store, std::span<const std::string> paths) {
     std::vector<std::optional<StoredRow>> rows(paths.size());
     auto lock = store.lock();
     const auto transaction = core::sqlite::Transaction::begin(lock.db(), core::sqlite::TransactionMode::deferred);
-    auto statement = lock->prepare("SELECT modified_ms, size, metadata_json FROM metadata_cache WHERE path_key = ?1");
-    if (!statement) return rows;
+    // A listing asks for every batch of files, and most caches hold no row for them at all.
+    if (auto any = lock.db().prepare_cached("SELECT EXISTS (SELECT 1 FROM metadata_cache)")) {
+        const auto row = (*any)->step();
+        if (row && *row && (*any)->column_int64(0) == 0) return rows;
+    }
+    auto prepared = lock.db().prepare_cached(
+        "SELECT modified_ms, size, metadata_json FROM metadata_cache WHERE path_key = ?1");
+    if (!prepared) return rows;
+    core::sqlite::Statement& statement = **prepared;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        statement->reset();
-        if (!statement->bind(1, content_path_key(paths[i]))) continue;
-        const auto row = statement->step();
+        statement.reset();
+        if (!statement.bind(1, content_path_key(paths[i]))) continue;
+        const auto row = statement.step();
         if (!row || !*row) continue;
         StoredRow stored;
-        if (!statement->column_is_null(0)) stored.version.modified_ms = statement->column_int64(0);
-        if (!statement->column_is_null(1)) stored.version.size = static_cast<std::uint64_t>(statement->column_int64(1));
-        stored.json = statement->column_text(2);
+        if (!statement.column_is_null(0)) stored.version.modified_ms = statement.column_int64(0);
+        if (!statement.column_is_null(1)) stored.version.size = static_cast<std::uint64_t>(statement.column_int64(1));
+        stored.json = statement.column_text(2);
         rows[i] = std::move(stored);
     }
     return rows;
@@ -80,6 +87,14 @@ std::optional<std::int64_t> modified_ms_from_timespec(const struct timespec& tim
 std::optional<metadata::ExtractedMetadata> read_metadata_cache(ContentStore& store, const std::string& path,
                                                                const FileVersion& version) {
     return hit_of(stored_rows(store, std::span(&path, 1)).front(), version);
+}
+
+std::vector<std::optional<metadata::ExtractedMetadata>> read_metadata_cache_rows(
+    ContentStore& store, std::span<const std::string> paths, std::span<const FileVersion> versions) {
+    std::vector<std::optional<metadata::ExtractedMetadata>> records(paths.size());
+    const auto stored = stored_rows(store, paths);
+    for (std::size_t i = 0; i < paths.size() && i < versions.size(); ++i) records[i] = hit_of(stored[i], versions[i]);
+    return records;
 }
 
 void write_metadata_cache(ContentStore& store, const std::string& path, const FileVersion& version,

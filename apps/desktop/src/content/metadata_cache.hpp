@@ -34,6 +34,11 @@ std::optional<std::int64_t> modified_ms_from_timespec(const struct timespec& tim
 // are known. Every failure, and a row whose JSON does not read strictly, is a miss.
 std::optional<metadata::ExtractedMetadata> read_metadata_cache(ContentStore& store, const std::string& path,
                                                                const FileVersion& version);
+// The same for many files (`versions` beside `paths`) under one lock and one statement; nothing
+// is read when the cache holds no row at all.
+std::vector<std::optional<metadata::ExtractedMetadata>> read_metadata_cache_rows(ContentStore& store,
+                                                                                 std::span<const std::string> paths,
+                                                                                 std::span<const FileVersion> versions);
 
 // The upsert of one row; failures are dropped.
 void write_metadata_cache(ContentStore& store, const std::string& path, const FileVersion& version,

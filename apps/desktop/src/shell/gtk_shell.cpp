@@ -329,6 +329,14 @@ void GtkShell::save_window_states() {
 
 // ---- building ------------------------------------------------------------------------------
 
+void prepare_web_process_environment() {
+    // The engine keeps the code of every script it ran, source text and all, in a cache that
+    // it empties only under memory pressure. Each batch the outbox hands a page is a script of
+    // its own that never runs twice, so a listing of 100 000 entries left tens of megabytes of
+    // spent batches in the web process. A value the user set stays.
+    g_setenv("JSC_useCodeCache", "false", FALSE);
+}
+
 core::Result<std::unique_ptr<DesktopShell>> build_gtk_shell(ShellServices services) {
     route_glib_log_to_program_log();
     // The program name is the window class, by which desktops match windows to the

@@ -8,6 +8,10 @@
 
 namespace tervane::desktop::shell {
 
+// Settings of the web engine that reach the page's web process only through the environment it
+// inherits; called at the start of main, before any thread runs.
+void prepare_web_process_environment();
+
 // Fails when GTK cannot start (no display).
 core::Result<std::unique_ptr<DesktopShell>> build_gtk_shell(ShellServices services);
 

@@ -41,6 +41,26 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
     webkit_user_script_unref(script);
 }
 
+// Compositing draws the page through OpenGL. Without a GPU render node that GL is emulated in
+// software, which costs the web process over 100 MiB and paints no better than drawing the page
+// without compositing, so there it stays off.
+bool has_gpu_render_node() {
+    GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
+    if (devices == nullptr) return false;
+    bool found = false;
+    while (const gchar* name = g_dir_read_name(devices))
+        if (g_str_has_prefix(name, "renderD")) found = true;
+    g_dir_close(devices);
+    return found;
+}
+
+void choose_compositing(WebKitWebView* view) {
+    static const bool gpu = has_gpu_render_node();
+    if (!gpu)
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 }  // namespace
 
 ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::string label,
@@ -70,6 +90,7 @@ ShellWindow::ShellWindow(WindowHost& host, WebKitWebContext* context, std::strin
     view_ = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_, nullptr));
     g_object_ref_sink(view_);
+    choose_compositing(view_);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     drop_ = std::make_unique<FileDropTarget>(view_);
 

@@ -21,8 +21,10 @@ import { defaultViewPrefs, mergeViewPrefs } from "../model/viewPrefs";
 const LISTING_BATCH_SIZE = 256;
 /** Above this many entries, batches that are not final are appended unsorted. */
 const RESORT_LIMIT = 5000;
-/** After the first rows, arriving batches are shown together at most this often. */
+/** After the first rows, arriving batches are shown together at most this often… */
 const BATCH_SHOW_INTERVAL_MS = 50;
+/** …and above RESORT_LIMIT entries at most this often: each showing passes over the whole list. */
+const LARGE_BATCH_SHOW_INTERVAL_MS = 250;
 
 export interface LoadOptions {
   preserveSelection?: boolean;
@@ -43,6 +45,24 @@ export function cancelTabLoad(tab: BrowserTab): void {
 
 function sameLocation(a: ListingEntry["location"], b: ListingEntry["location"]): boolean {
   return a.provider === b.provider && a.path === b.path && a.display === b.display;
+}
+
+/** The texts most entries repeat; the rest are each entry's own. */
+const SHARED_TEXTS = ["kind", "kindLabel", "extension", "mime"] as const;
+
+/**
+ * Points the entry's repeated texts (its kind, type label, extension) at one copy of each: the
+ * parser gives every entry copies of its own, which a large folder's page held by the hundred
+ * thousand.
+ */
+function shareTexts(entry: ListingEntry, texts: Map<string, string>): void {
+  for (const field of SHARED_TEXTS) {
+    const text = entry[field];
+    if (text === undefined) continue;
+    const known = texts.get(text);
+    if (known === undefined) texts.set(text, text);
+    else (entry as unknown as Record<string, string>)[field] = known;
+  }
 }
 
 function sorted(entries: ListingEntry[], tab: BrowserTab, foldersFirst: boolean): ListingEntry[] {
@@ -124,6 +144,7 @@ export async function loadTab(
   // store gets its own copy each time it is shown, at most every BATCH_SHOW_INTERVAL_MS.
   let list: ListingEntry[] = [];
   let shared: ListingEntry["location"] | undefined;
+  const texts = new Map<string, string>();
   // The order the list was last sorted in; once complete it is not sorted again in the same order.
   let sortedBy: Pick<BrowserTab, "sortKey" | "sortDir"> | undefined;
   const show = (final: boolean) => {
@@ -146,6 +167,7 @@ export async function loadTab(
       // copy per entry cost a large folder's page tens of megabytes.
       shared ??= entry.location;
       if (sameLocation(entry.location, shared)) entry.location = shared;
+      shareTexts(entry, texts);
       list.push(entry);
     }
     accepted = true;
@@ -156,7 +178,7 @@ export async function loadTab(
     }
     // Every batch drawn on its own would redraw a large list hundreds of times.
     if (batch.isFinal || !shownOnce) show(batch.isFinal);
-    else showTimer ??= setTimeout(() => show(false), BATCH_SHOW_INTERVAL_MS);
+    else showTimer ??= setTimeout(() => show(false), list.length > RESORT_LIMIT ? LARGE_BATCH_SHOW_INTERVAL_MS : BATCH_SHOW_INTERVAL_MS);
   };
 
   let summary;

@@ -39,10 +39,12 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   const platform = useBrowserStore((state) => state.platform);
   const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
   const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
-  const visible = useMemo(
-    () => tab?.entries.filter((entry) => isEntryVisible(entry, showHidden, showProtected, platform)) ?? [],
-    [tab?.entries, showHidden, showProtected, platform],
-  );
+  const visible = useMemo(() => {
+    const entries = tab?.entries ?? [];
+    const shown = (entry: ListingEntry) => isEntryVisible(entry, showHidden, showProtected, platform);
+    // Most folders hide nothing: their list is shown as it is, not copied.
+    return entries.every(shown) ? entries : entries.filter(shown);
+  }, [tab?.entries, showHidden, showProtected, platform]);
 
   // A feature's page for this provider (the Trash), when one is installed.
   const Panel = useFeaturePanel(`tab:${tab?.location.provider ?? ""}`);
