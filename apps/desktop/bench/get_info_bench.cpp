@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,7 +76,12 @@ int run(const fs::path& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) return run(argv[1]);
-    test_support::TempDir dir{"tervane-get-info-bench"};
-    return run(dir.path());
+    try {
+        if (argc > 1) return run(argv[1]);
+        test_support::TempDir dir{"tervane-get-info-bench"};
+        return run(dir.path());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }
