@@ -230,6 +230,7 @@ describe("the context menus", () => {
           "Pin to Favorites",
           "RenameF2",
           "DuplicateCtrl+D",
+          "Properties / Get InfoAlt+Enter",
           "New Folder With Items",
           "New",
           "Move to TrashDelete",
@@ -256,6 +257,7 @@ describe("the context menus", () => {
           "Select AllCtrl+A",
           "Invert SelectionCtrl+Shift+I",
           "Select None",
+          "Properties / Get InfoAlt+Enter",
         ]);
         // Disabled entries stay in the menu: nothing on the clipboard, nothing selected.
         for (const name of ["Paste Shortcut", "Select None"]) {
