@@ -152,18 +152,31 @@ protected:
         in.errors = &errors;
         return in;
     }
-    // Starts the daemon on a thread and waits until it holds the shortcut.
+    // Starts the daemon on a thread and waits until it holds the shortcut. A daemon that ends
+    // first is started again: a grab another client just let go of can still be the server's
+    // for a moment on a loaded machine.
     void start_daemon() {
-        auto ready = std::make_shared<std::promise<void>>();
-        auto held = ready->get_future();
-        daemon_ = std::async(std::launch::async, [this, ready] {
-            std::ostringstream errors;
-            HotkeyDaemonInputs in = inputs(errors);
-            in.stop_fd = stop_[0];
-            in.ready = [ready] { ready->set_value(); };
-            return run_hotkey_daemon(in);
-        });
-        ASSERT_EQ(held.wait_for(20s), std::future_status::ready);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto ready = std::make_shared<std::promise<void>>();
+            auto held = ready->get_future();
+            daemon_ = std::async(std::launch::async, [this, ready] {
+                std::ostringstream errors;
+                HotkeyDaemonInputs in = inputs(errors);
+                in.stop_fd = stop_[0];
+                in.ready = [ready] { ready->set_value(); };
+                return run_hotkey_daemon(in);
+            });
+            while (held.wait_for(50ms) != std::future_status::ready) {
+                if (daemon_.wait_for(0s) == std::future_status::ready) break;
+                if (std::chrono::steady_clock::now() >= deadline) break;
+            }
+            if (held.wait_for(0s) == std::future_status::ready) return;
+            if (daemon_.wait_for(0s) != std::future_status::ready) break;
+            (void)daemon_.get();
+            std::this_thread::sleep_for(100ms);
+        }
+        FAIL() << "the daemon never held the shortcut";
     }
     void stop_daemon() {
         if (!daemon_.valid()) return;
