@@ -16,10 +16,9 @@ KNOWN_CYCLES_FILE = "scripts/checks/known_folder_cycles.txt"
 # Only these may include the toolkit and its libraries: the platform's Linux body (with its tests
 # and test peer), the desktop shell, and the test host (a libsoup server built only for tests).
 TOOLKIT_HEADER = re.compile(r'#\s*include\s*<(glib|gio|gobject|gtk|gdk|webkit|jsc|libsoup)[-/.a-z0-9_]*')
-# The shell's smoke programs drive a real window, and the test support serves stub buses. The
-# image layer reads BMP through GdkPixbuf's BMP loader alone (libvips has none of its own).
+# The shell's smoke programs drive a real window, and the test support serves stub buses.
 TOOLKIT_ALLOWED = ("libs/platform/", "apps/desktop/src/shell/", "apps/desktop/tools/test_host/",
-                   "apps/desktop/shell_smoke/", "testing/", "libs/media/src/bmp_decode.cpp")
+                   "apps/desktop/shell_smoke/", "testing/")
 SOURCE_SUFFIXES = {".cpp", ".hpp", ".h", ".cc"}
 LOCAL_INCLUDE = re.compile(r'#\s*include\s*"([a-z_0-9]+)/')
 

@@ -2,12 +2,11 @@
 
 #include <vips/vips.h>
 
-#include "bmp_decode.hpp"
+#include "bmp_header.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
 namespace tervane::media {
@@ -140,26 +139,6 @@ int jpeg_shrink(std::uint32_t width, std::uint32_t height, std::uint32_t wanted_
     return shrink;
 }
 
-// A whole small-enough file: a BMP holds at most four bytes a pixel and its headers.
-std::optional<std::string> bmp_file_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char head[2] = {};
-    if (!file.read(head, 2) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
-    file.seekg(0, std::ios::end);
-    const auto size = static_cast<std::uint64_t>(file.tellg());
-    if (size > kMaxDecodedPixels * 4 + 4096) return std::nullopt;
-    std::string bytes(size, '\0');
-    file.seekg(0);
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
-    return bytes;
-}
-
-core::Result<RgbaImage> fit_rgba(RgbaImage image, std::uint32_t edge) {
-    if (edge == 0 || (image.width == edge && image.height == edge)) return image;
-    const auto [width, height] = fitted_size(image.width, image.height, edge);
-    return resize_exact(image, width, height);
-}
-
 }  // namespace
 
 std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t edge) {
@@ -172,10 +151,6 @@ std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::ui
 }
 
 core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge) {
-    if (auto bmp = bmp_file_bytes(path)) {
-        TRY(auto image, decode_bmp(*bmp));
-        return fit_rgba(std::move(image), edge);
-    }
     start_vips();
     // A source, not a file name: libvips would read "[...]" in a name as load options.
     Ref<VipsSource> source(vips_source_new_from_file(path.c_str()));
@@ -201,10 +176,6 @@ core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t
 }
 
 core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge) {
-    if (is_bmp(bytes)) {
-        TRY(auto image, decode_bmp(bytes));
-        return fit_rgba(std::move(image), edge);
-    }
     start_vips();
     Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                            VIPS_FAIL_ON_TRUNCATED, nullptr));
@@ -214,6 +185,8 @@ core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t
     const auto height = static_cast<std::uint32_t>(vips_image_get_height(image.get()));
     return fitted(std::move(image), width, height, edge);
 }
+
+bool decodes_in_process(std::string_view bytes) { return !is_bmp(bytes); }
 
 core::Result<ImageHeader> probe_image_bytes(std::string_view bytes) {
     if (is_bmp(bytes)) return bmp_header(bytes);

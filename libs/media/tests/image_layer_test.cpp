@@ -87,18 +87,13 @@ std::string bmp(std::int32_t width, std::int32_t height, std::string_view pixels
            std::string(pixels);
 }
 
-TEST(ImageLayer, BmpThroughItsOwnLoaderWithTheSizeChecked) {
-    // Blue, green / red, white from the bottom row up, each row padded to eight bytes.
-    const std::string pixels = std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8) +
-                               std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
-    const auto image = decode_image_bytes(bmp(2, 2, pixels), 0).value();
-    EXPECT_EQ(std::pair(image.width, image.height), std::pair(2u, 2u));
-    EXPECT_EQ(std::string(image.pixels.begin(), image.pixels.begin() + 4), std::string("\xff\x00\x00\xff", 4))
-        << "the top row's first pixel is red";
-    EXPECT_EQ(decode_image_bytes(bmp(2, 2, pixels), 64).value().width, 64u);
-    const auto bomb = decode_image_bytes(bmp(60000, -60000, pixels), 64);
-    ASSERT_FALSE(bomb);
-    EXPECT_EQ(bomb.error().message, "The image is too large.");
+TEST(ImageLayer, BmpSizesAreReadButNotTheirPixels) {
+    const std::string pixels(16, '\0');
+    const auto header = probe_image_bytes(bmp(2, -3, pixels)).value();
+    EXPECT_EQ(std::pair(header.width, header.height), std::pair(2u, 3u));
+    EXPECT_FALSE(decodes_in_process(bmp(2, 2, pixels)));
+    EXPECT_FALSE(decode_image_bytes(bmp(2, 2, pixels), 64));
+    EXPECT_FALSE(probe_image_bytes(bmp(0, 2, pixels)));
 }
 
 TEST(ImageLayer, ResizesExactlyAndBlendsSourceOver) {

@@ -29,7 +29,7 @@ constexpr std::chrono::seconds kThumbnailerTimeLimit{10};
 constexpr std::uint64_t kMaxThumbnailPixels = 120'000'000;
 constexpr std::string_view kNoThumbnail = "The desktop has no thumbnail for this item.";
 // Decoded in process by the image layer.
-constexpr std::array<std::string_view, 7> kLayerTypes = {"image/jpeg", "image/png", "image/webp", "image/bmp",
+constexpr std::array<std::string_view, 6> kLayerTypes = {"image/jpeg", "image/png", "image/webp",
                                                          "image/tiff", "image/gif", "image/heif"};
 
 core::Unexpected<core::TervaneError> no_thumbnail() {

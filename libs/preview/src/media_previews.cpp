@@ -253,7 +253,7 @@ PreviewDocument preview_image_file(const std::string& path, PreviewDocument base
     const std::uint64_t pixels = std::uint64_t{header->width} * header->height;
     if (pixels == 0) return with_status(std::move(base), PreviewStatus::corrupt, "The image has invalid dimensions.");
     if (pixels > kImagePixelLimit) return with_status(std::move(base), PreviewStatus::too_large, kImageTooLarge);
-    if (pixels <= kImageCheckDecodeLimit && !media::decode_image_bytes(*bytes, 0))
+    if (pixels <= kImageCheckDecodeLimit && media::decodes_in_process(*bytes) && !media::decode_image_bytes(*bytes, 0))
         return with_status(std::move(base), PreviewStatus::corrupt, kImageDamaged);
     const std::string shown = image_mime(extension, base);
     const bool animated = extension == "gif" || shown == "image/gif";

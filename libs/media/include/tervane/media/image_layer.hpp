@@ -1,7 +1,7 @@
 #pragma once
 // Decoding and resizing images through libvips: only the JPEG, PNG, WebP, TIFF, GIF and HEIF
-// loaders are allowed (BMP goes to GdkPixbuf's BMP loader alone), and an image declaring more pixels than
-// kMaxDecodedPixels is refused from its header, before any pixel is decoded.
+// loaders are allowed (a BMP's size is read, its pixels are left to the desktop), and an image declaring more pixels
+// than kMaxDecodedPixels is refused from its header, before any pixel is decoded.
 
 #include <cstdint>
 #include <string>
@@ -33,6 +33,9 @@ struct ImageHeader {
 // The size an allowed loader reads from the bytes' header; no pixel is decoded. INVALID_INPUT
 // when no allowed loader takes them.
 core::Result<ImageHeader> probe_image_bytes(std::string_view bytes);
+
+// False for a BMP: its size is read here, its pixels are not.
+bool decodes_in_process(std::string_view bytes);
 
 // The image resampled to exactly width × height (the aspect ratio not kept), triangle filter.
 core::Result<RgbaImage> resize_exact(const RgbaImage& image, std::uint32_t width, std::uint32_t height);

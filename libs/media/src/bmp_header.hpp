@@ -1,6 +1,6 @@
 #pragma once
-// BMP files, which libvips reads only through ImageMagick, decoded by GdkPixbuf's BMP loader
-// alone, after the header's size has been checked.
+// BMP headers: libvips reads BMP pixels only through ImageMagick, which stays blocked, so the
+// layer reads only their size; the desktop's thumbnailers draw them.
 
 #include <optional>
 #include <string_view>
@@ -15,9 +15,5 @@ inline bool is_bmp(std::string_view bytes) { return bytes.size() >= 26 && bytes.
 
 // The size its header declares; INVALID_INPUT for an edge of 0 or less.
 core::Result<ImageHeader> bmp_header(std::string_view bytes);
-
-// The pixels at their own size; INVALID_INPUT when the header declares more than the layer's
-// pixel limit or the loader refuses the bytes.
-core::Result<RgbaImage> decode_bmp(std::string_view bytes);
 
 }  // namespace tervane::media
