@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "tervane/preview/preview_cache.hpp"
+#include "tervane/preview/text_preview.hpp"
 
 namespace tervane::preview {
 namespace {
@@ -33,19 +34,6 @@ std::uint32_t big_endian(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     return value;
-}
-
-std::optional<std::string> read_small_file(const fs::path& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error || size > kEntryReadLimit) return std::nullopt;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string bytes(size, '\0');
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    if (read != bytes.size()) return std::nullopt;
-    return bytes;
 }
 
 bool make_private_folder(const fs::path& folder) {
@@ -155,9 +143,9 @@ bool ThumbnailStore::holds(const fs::path& path) const {
 
 std::optional<std::string> ThumbnailStore::read(const ThumbnailSubject& subject, const ThumbnailBucket& bucket) const {
     if (root_.empty()) return std::nullopt;
-    auto png = read_small_file(root_ / bucket.folder / thumbnail_file_name(subject.uri));
-    if (!png || !thumbnail_entry_matches(png_text_chunks(*png), subject)) return std::nullopt;
-    return png;
+    auto png = read_file_prefix((root_ / bucket.folder / thumbnail_file_name(subject.uri)).string(), kEntryReadLimit);
+    if (!png || png->truncated || !thumbnail_entry_matches(png_text_chunks(png->bytes), subject)) return std::nullopt;
+    return std::move(png->bytes);
 }
 
 bool ThumbnailStore::write(const ThumbnailSubject& subject, const ThumbnailBucket& bucket, std::string_view png) const {

@@ -14,6 +14,8 @@
 #include "tervane/metadata/metadata_files.hpp"
 #include "tervane/preview/cover_art.hpp"
 #include "tervane/preview/native_icons.hpp"
+#include "tervane/preview/preview_document.hpp"
+#include "tervane/preview/preview_kind.hpp"
 
 namespace tervane::core::json {
 template struct Codec<preview::ThumbnailRequest>;
@@ -23,9 +25,6 @@ namespace tervane::preview {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kImageExtensions[] = {"png",  "jpg", "jpeg", "gif",  "bmp",
-                                                 "webp", "tif", "tiff", "avif", "svg"};
 
 struct FileFacts {
     bool folder = false;
@@ -45,16 +44,6 @@ std::optional<FileFacts> file_facts(const std::string& path) {
     facts.modified_seconds = info.st_mtim.tv_sec;
     facts.length = static_cast<std::uint64_t>(info.st_size);
     return facts;
-}
-
-std::string lower_extension(std::string_view path) {
-    const auto name = path.substr(path.find_last_of('/') + 1);
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    std::string extension(name.substr(dot + 1));
-    for (auto& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
 }
 
 bool contains_icon(std::string_view source) { return source.find("icon") != std::string_view::npos; }
@@ -82,7 +71,7 @@ public:
 
     // A file's picture at edge × edge or smaller (the desktop's may be larger).
     std::optional<Built> file_image(const std::string& path, std::uint32_t edge) const {
-        const std::string extension = lower_extension(path);
+        const std::string extension = lowercase_extension(path);
         if (extension == "mp3" || extension == "flac")
             if (auto art = cover_art(path, edge)) return Built{std::move(*art), false};
         const bool image_file = is_thumbnail_image_path(path);
@@ -178,10 +167,7 @@ std::string thumbnail_key(std::string_view path, std::uint32_t clamped_size, std
     return hex;
 }
 
-bool is_thumbnail_image_path(std::string_view path) {
-    const std::string extension = lower_extension(path);
-    return std::ranges::find(kImageExtensions, extension) != std::end(kImageExtensions);
-}
+bool is_thumbnail_image_path(std::string_view path) { return is_image_extension(lowercase_extension(path)); }
 
 std::map<std::string, std::string> build_thumbnails(DataUrlCache& memory, const ThumbnailStore& store,
                                                     const ThumbnailSources& sources,
