@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "pixbuf_image.hpp"
 #include "tervane/platform/linux_platform.hpp"
 
 namespace tervane::platform {
@@ -60,21 +61,6 @@ GtkIconTheme* icon_theme() {
     return theme;
 }
 
-ShellIcon rgba_of(GdkPixbuf* pixbuf) {
-    const GObjectPtr<GdkPixbuf> with_alpha(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
-    ShellIcon icon;
-    icon.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(with_alpha.get()));
-    icon.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(with_alpha.get()));
-    icon.source = "shell-icon";
-    const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(with_alpha.get()));
-    const guint8* pixels = gdk_pixbuf_read_pixels(with_alpha.get());
-    const std::size_t row = std::size_t{icon.width} * 4;
-    icon.rgba.reserve(row * icon.height);
-    for (std::uint32_t y = 0; y < icon.height; ++y)
-        icon.rgba.insert(icon.rgba.end(), pixels + y * stride, pixels + y * stride + row);
-    return icon;
-}
-
 }  // namespace
 
 core::Result<ShellIcon> LinuxPlatform::extract_icon(const Path& path, std::uint32_t size) {
@@ -95,7 +81,7 @@ core::Result<ShellIcon> LinuxPlatform::extract_icon(const Path& path, std::uint3
     const GObjectPtr<GtkIconInfo> icon_info(found);
     const GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(icon_info.get(), nullptr));
     if (!pixbuf) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
-    return rgba_of(pixbuf.get());
+    return shell_image_of(pixbuf.get(), "shell-icon");
 }
 
 }  // namespace tervane::platform

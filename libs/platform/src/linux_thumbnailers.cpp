@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "pixbuf_image.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/process_runner.hpp"
 #include "tervane/platform/linux_platform.hpp"
@@ -137,18 +138,9 @@ core::Result<ShellIcon> read_output(const fs::path& output, std::uint32_t size) 
     const int edge = static_cast<int>(std::min<std::uint32_t>(size, std::uint32_t(std::max(width, height))));
     GdkPixbuf* loaded = gdk_pixbuf_new_from_file_at_size(output.c_str(), edge, edge, nullptr);
     if (!loaded) return no_thumbnail();
-    GdkPixbuf* rgba = gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
+    ShellIcon image = shell_image_of(loaded, "shell-thumbnail");
     g_object_unref(loaded);
-    ShellIcon image;
-    image.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(rgba));
-    image.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(rgba));
-    image.source = "shell-thumbnail";
-    const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(rgba));
-    const guint8* pixels = gdk_pixbuf_read_pixels(rgba);
-    const std::size_t row = std::size_t{image.width} * 4;
-    for (std::uint32_t y = 0; y < image.height; ++y)
-        image.rgba.insert(image.rgba.end(), pixels + y * stride, pixels + y * stride + row);
-    g_object_unref(rgba);
+    if (image.rgba.empty()) return no_thumbnail();
     return image;
 }
 
