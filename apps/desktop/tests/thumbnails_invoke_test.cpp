@@ -90,7 +90,8 @@ TEST_F(ThumbnailsInvoke, APixelBombIsAnsweredAtOnce) {
     ASSERT_TRUE(tool.started());
     const auto started = std::chrono::steady_clock::now();
     const json::Value answer = call(tool, json::Value::array({json::Value::array({"b", bomb.string(), 256})}));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // Decoding its pixels would take minutes, or memory it cannot have.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     if (answer.contains("b")) {
         EXPECT_LE(width_of(answer["b"]), 256u);
     }

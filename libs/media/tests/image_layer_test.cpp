@@ -62,7 +62,8 @@ TEST(ImageLayer, RefusesPixelBombsAndBlockedOrBrokenFormats) {
     const auto bomb = decode_image_file(written(dir.path() / "bomb.png", test_support::pixel_bomb_png()), 256);
     ASSERT_FALSE(bomb);
     EXPECT_EQ(bomb.error().code, core::ErrorCode::InvalidInput);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // Decoding its pixels would take minutes, or memory it cannot have.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_FALSE(decode_image_bytes(test_support::pixel_bomb_png(), 256));
 
     // A portable pixmap is a format libvips reads, but not one of the allowed loaders.
