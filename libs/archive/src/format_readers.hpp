@@ -8,11 +8,14 @@
 #include <string>
 
 #include "tervane/archive/archive_index.hpp"
+#include "tervane/archive/gzip_stream.hpp"
 
 namespace tervane::archive {
 
 core::Result<IndexRows> index_zip_archive(const std::filesystem::path& path, std::size_t entry_limit);
-core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, bool compressed, std::size_t entry_limit);
+// A TAR.GZ notes gzip access points `gzip_spacing` decoded bytes apart.
+core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, bool compressed, std::size_t entry_limit,
+                                          std::uint64_t gzip_spacing = kGzipAccessSpacing);
 core::Result<IndexRows> index_gz_file(const std::filesystem::path& path);
 // The password is present only when not empty.
 core::Result<IndexRows> index_seven_z_archive(const std::filesystem::path& path,

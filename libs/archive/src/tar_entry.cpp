@@ -51,7 +51,7 @@ core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const Archive
     // is the first of the whole archive.
     TarReader own;
     if (!cursor || !cursor->tar || cursor->passed.contains(row.path)) {
-        TRY(own, open_tar_reader(index.archive_path, index.format == ArchiveFormat::tar_gz));
+        TRY(own, open_tar_reader(index.archive_path, index.format == ArchiveFormat::tar_gz, index.gzip_access));
         if (cursor) {
             cursor->tar = std::move(own);
             cursor->passed.clear();

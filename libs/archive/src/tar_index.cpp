@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "format_readers.hpp"
+#include "tervane/archive/gzip_stream.hpp"
 #include "tervane/archive/tar_reader.hpp"
 #include "tervane/core/file_descriptor.hpp"
 #include "tervane/core/regular_file.hpp"
@@ -27,24 +29,71 @@ std::optional<std::int64_t> mtime_ms(std::int64_t seconds) {
 // Large reads: a TAR stream is read through, data included.
 constexpr std::size_t kTarBlockSize = 64 * 1024;
 
-struct OpenFile {
-    core::UniqueFd fd;
+// The plain bytes of a TAR file.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(core::UniqueFd fd) : fd_(std::move(fd)) {}
+    core::Result<std::size_t> read(char* into, std::size_t size) override {
+        while (true) {
+            const ssize_t got = ::read(fd_.get(), into, size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return core::fail(core::error_from_errno(errno));
+            return static_cast<std::size_t>(got);
+        }
+    }
+
+private:
+    core::UniqueFd fd_;
+};
+
+struct OpenStream {
+    std::unique_ptr<ByteSource> source;
     std::vector<char> block = std::vector<char>(kTarBlockSize);
 };
 
-la_ssize_t read_block(::archive*, void* client, const void** buffer) {
-    auto* file = static_cast<OpenFile*>(client);
-    while (true) {
-        const ssize_t got = ::read(file->fd.get(), file->block.data(), file->block.size());
-        if (got < 0 && errno == EINTR) continue;
-        *buffer = file->block.data();
-        return got;
+la_ssize_t read_block(::archive* reader, void* client, const void** buffer) {
+    auto* stream = static_cast<OpenStream*>(client);
+    *buffer = stream->block.data();
+    auto got = stream->source->read(stream->block.data(), stream->block.size());
+    if (!got) {
+        const core::TervaneError& error = got.error();
+        archive_set_error(reader, EIO, "%s", error.detail.value_or(error.message).c_str());
+        return -1;
     }
+    return static_cast<la_ssize_t>(*got);
 }
 
-int close_file(::archive*, void* client) {
-    delete static_cast<OpenFile*>(client);
+int close_stream(::archive*, void* client) {
+    delete static_cast<OpenStream*>(client);
     return ARCHIVE_OK;
+}
+
+bool has_gzip_magic(int fd) {
+    unsigned char magic[2] = {};
+    return ::pread(fd, magic, sizeof magic, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+}
+
+// The access points still describe the open file.
+bool points_fit(int fd, const GzipAccessMap& map) {
+    struct stat info{};
+    return ::fstat(fd, &info) == 0 && gzip_identity_of(info) == map.file;
+}
+
+// The TAR format alone over the stream; a gzip layer is taken off by the source, not by
+// libarchive, which would also take other filters.
+core::Result<TarReader> open_reader_over(const std::filesystem::path& path, std::unique_ptr<ByteSource> source) {
+    TarReader reader(archive_read_new());
+    if (!reader) return core::fail(core::ErrorCode::Internal, "The TAR reader could not be created.");
+    archive_read_support_format_tar(reader.get());
+    auto* client = new OpenStream{std::move(source)};
+    // On failure libarchive has already called close_stream, which freed the client.
+    if (archive_read_open(reader.get(), client, nullptr, read_block, close_stream) != ARCHIVE_OK) {
+        auto error = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
+                                             "The TAR archive has no readable entries.");
+        if (const char* text = archive_error_string(reader.get())) error.detail = text;
+        return core::fail(core::with_location(std::move(error), path.native()));
+    }
+    return reader;
 }
 
 // The pathname as stored; a PAX path that the C locale cannot show comes as its UTF-8.
@@ -66,31 +115,49 @@ std::optional<std::string> link_target(::archive_entry* entry) {
 
 void TarReaderDeleter::operator()(::archive* reader) const { archive_read_free(reader); }
 
-core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool compressed) {
+core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool compressed,
+                                        std::shared_ptr<const GzipAccessMap> access) {
     TRY(auto fd, core::open_regular_file(path, O_RDONLY));
-    TarReader reader(archive_read_new());
-    if (!reader) return core::fail(core::ErrorCode::Internal, "The TAR reader could not be created.");
-    archive_read_support_format_tar(reader.get());
-    if (compressed) archive_read_support_filter_gzip(reader.get());
-    auto* client = new OpenFile{std::move(fd)};
-    // On failure libarchive has already called close_file, which freed the client.
-    if (archive_read_open(reader.get(), client, nullptr, read_block, close_file) != ARCHIVE_OK) {
-        auto error = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
-                                             "The TAR archive has no readable entries.");
-        if (const char* text = archive_error_string(reader.get())) error.detail = text;
-        return core::fail(core::with_location(std::move(error), path.native()));
-    }
-    return reader;
+    std::unique_ptr<ByteSource> source;
+    // A file without the gzip magic is read as it is, as a plain TAR.
+    if (!compressed || !has_gzip_magic(fd.get()))
+        source = std::make_unique<FileSource>(std::move(fd));
+    else if (access && points_fit(fd.get(), *access))
+        source = parallel_gzip_source(std::move(fd), std::move(access));
+    else
+        source = std::make_unique<GzipSource>(std::move(fd));
+    return open_reader_over(path, std::move(source));
 }
 
-core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, bool compressed, std::size_t entry_limit) {
-    TRY(auto reader, open_tar_reader(path, compressed));
+core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, bool compressed, std::size_t entry_limit,
+                                          std::uint64_t gzip_spacing) {
+    TRY(auto fd, core::open_regular_file(path, O_RDONLY));
+    // The gzip layer notes where its stream can be entered again, for the reads that follow.
+    GzipSource* noting = nullptr;
+    std::unique_ptr<ByteSource> source;
+    if (compressed && has_gzip_magic(fd.get())) {
+        auto gzip = std::make_unique<GzipSource>(std::move(fd), gzip_spacing);
+        noting = gzip.get();
+        source = std::move(gzip);
+    } else {
+        source = std::make_unique<FileSource>(std::move(fd));
+    }
+    TRY(auto reader, open_reader_over(path, std::move(source)));
     IndexRows out;
     std::size_t headers = 0;
     ::archive_entry* entry = nullptr;
     while (true) {
         const int status = archive_read_next_header(reader.get(), &entry);
-        if (status == ARCHIVE_EOF) break;
+        if (status == ARCHIVE_EOF) {
+            // The padding after the last record: the points count once the stream ended whole.
+            if (noting) {
+                std::vector<char> rest(kTarBlockSize);
+                for (auto got = noting->read(rest.data(), rest.size()); got && *got > 0;
+                     got = noting->read(rest.data(), rest.size())) {}
+                out.gzip_access = noting->access_map();
+            }
+            break;
+        }
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             out.warnings.emplace_back("Skipped a damaged TAR header.");
             break;

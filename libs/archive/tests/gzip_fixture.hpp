@@ -8,10 +8,11 @@
 
 namespace tervane::archive::testing {
 
-inline std::string gzip_bytes(const std::string& data) {
+// A small memory level makes small deflate blocks, and so many block boundaries.
+inline std::string gzip_bytes(const std::string& data, int mem_level = 8) {
     z_stream stream{};
     // 15 window bits plus 16: a gzip header and trailer around the deflate stream.
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, mem_level, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2");
     std::string out(deflateBound(&stream, data.size()) + 64, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ inline constexpr std::uint64_t kMaxTotalUncompressed = 256ULL << 30;
 inline constexpr std::size_t kUnsafePathWarningCap = 31;
 
 inline constexpr std::string_view kTooManyEntriesMessage = "The archive contains too many entries to open safely.";
+
+// Where a TAR.GZ's stream can be entered part-way, noted while it was indexed.
+struct GzipAccessMap;
 
 struct ArchiveIndexEntry {
     std::optional<std::uint64_t> packed_size;
@@ -73,6 +77,7 @@ struct ArchiveIndex {
     std::uint64_t total_uncompressed = 0;
     bool has_encrypted_entries = false;
     bool encrypted_headers = false;
+    std::shared_ptr<const GzipAccessMap> gzip_access;
 };
 
 // Rows and warnings as a format reader collects them.
@@ -81,6 +86,7 @@ struct IndexRows {
     std::vector<std::string> warnings;
     std::uint64_t total_uncompressed = 0;
     bool has_encrypted_entries = false;
+    std::shared_ptr<const GzipAccessMap> gzip_access;
 };
 
 // Appends at most one row and one warning; counts the entry's size and encryption.

@@ -1,6 +1,6 @@
 #pragma once
-// TAR and TAR.GZ streams through libarchive, held to its tar format and (for TAR.GZ) its gzip
-// filter, so that no other format it knows is ever parsed from a file named .tar.
+// TAR and TAR.GZ streams through libarchive, held to its tar format, so that no other format or
+// filter it knows is ever parsed from a file named .tar; the gzip layer is taken off before it.
 
 #include <filesystem>
 #include <memory>
@@ -16,7 +16,11 @@ struct TarReaderDeleter {
 };
 using TarReader = std::unique_ptr<::archive, TarReaderDeleter>;
 
+struct GzipAccessMap;
+
 // A reader positioned before the first header. The file is opened here (regular files only).
-core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool compressed);
+// Access points noted from this same unchanged file let its gzip layer be decoded in parallel.
+core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool compressed,
+                                        std::shared_ptr<const GzipAccessMap> access = nullptr);
 
 }  // namespace tervane::archive

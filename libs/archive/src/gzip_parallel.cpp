@@ -1,0 +1,161 @@
+// The spans between access points decoded on worker threads, a few ahead of the reader, and
+// handed out in order. Each span must decode to exactly its length, and their checks combined
+// must equal the stream's own, or the read fails.
+#include "tervane/archive/gzip_stream.hpp"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <future>
+#include <string>
+#include <thread>
+
+namespace tervane::archive {
+namespace {
+
+constexpr int kRawDeflateBits = -15;
+
+struct Span {
+    std::vector<char> bytes;
+    std::uint32_t crc = 0;
+    std::string error;
+};
+
+bool read_at(int fd, unsigned char* into, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, into, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        size -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+// The decoded bytes from point `at` to the next point, or to the stream's end after the last.
+Span decode_span(int fd, const GzipAccessMap& map, std::size_t at) {
+    const GzipAccessPoint& point = map.points[at];
+    const bool last = at + 1 == map.points.size();
+    const std::uint64_t end_decoded = last ? map.decoded_size : map.points[at + 1].decoded_offset;
+    // A block that starts inside a byte needs that byte; the next block's first byte may hold
+    // this span's last bits.
+    const std::uint64_t from = point.compressed_offset - (point.bits > 0 ? 1 : 0);
+    const std::uint64_t to = last ? static_cast<std::uint64_t>(map.file.size)
+                                  : std::min<std::uint64_t>(map.points[at + 1].compressed_offset + 1,
+                                                            static_cast<std::uint64_t>(map.file.size));
+    Span span;
+    if (to <= from || end_decoded < point.decoded_offset) {
+        span.error = "the GZip access points do not fit the file";
+        return span;
+    }
+    std::vector<unsigned char> input(to - from);
+    if (!read_at(fd, input.data(), input.size(), from)) {
+        span.error = "the GZip file could not be read";
+        return span;
+    }
+    span.bytes.resize(end_decoded - point.decoded_offset);
+    z_stream stream{};
+    if (inflateInit2(&stream, kRawDeflateBits) != Z_OK) {
+        span.error = "The GZip decoder could not be created.";
+        return span;
+    }
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<uInt>(input.size());
+    int status = Z_OK;
+    if (point.bits > 0) {
+        status = inflatePrime(&stream, point.bits, input[0] >> (8 - point.bits));
+        ++stream.next_in;
+        --stream.avail_in;
+    }
+    if (status == Z_OK && !point.window.empty())
+        status = inflateSetDictionary(&stream, point.window.data(), static_cast<uInt>(point.window.size()));
+    stream.next_out = reinterpret_cast<Bytef*>(span.bytes.data());
+    stream.avail_out = static_cast<uInt>(span.bytes.size());
+    while (status == Z_OK && stream.avail_out > 0) status = inflate(&stream, Z_NO_FLUSH);
+    // The last span must end the stream exactly; any other stops at the next point.
+    if (last && status == Z_OK && stream.avail_out == 0) {
+        unsigned char probe = 0;
+        stream.next_out = &probe;
+        stream.avail_out = 1;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (stream.avail_out == 0) status = Z_DATA_ERROR;
+    }
+    const bool whole = stream.avail_out == 0 || (last && status == Z_STREAM_END);
+    if (!whole || (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) ||
+        (last && status != Z_STREAM_END))
+        span.error = stream.msg ? stream.msg : "the GZip stream could not be decoded";
+    inflateEnd(&stream);
+    if (span.error.empty())
+        span.crc = static_cast<std::uint32_t>(
+            crc32_z(0, reinterpret_cast<const Bytef*>(span.bytes.data()), span.bytes.size()));
+    return span;
+}
+
+class ParallelGzipSource final : public ByteSource {
+public:
+    ParallelGzipSource(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map)
+        : fd_(std::move(fd)),
+          map_(std::move(map)),
+          ahead_(std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency() / 2,
+                                                               kGzipDecodedAhead / widest_gzip_span(*map_)),
+                                         1, 4)) {}
+    ParallelGzipSource(const ParallelGzipSource&) = delete;
+    ParallelGzipSource& operator=(const ParallelGzipSource&) = delete;
+    // Spans still decoding are waited for: each is a few megabytes of work.
+    ~ParallelGzipSource() override = default;
+
+    core::Result<std::size_t> read(char* into, std::size_t size) override {
+        while (offset_ == current_.bytes.size()) {
+            if (next_ == map_->points.size()) return std::size_t{0};
+            TRY_VOID(take_next());
+        }
+        const std::size_t count = std::min(size, current_.bytes.size() - offset_);
+        std::copy_n(current_.bytes.data() + offset_, count, into);
+        offset_ += count;
+        return count;
+    }
+
+private:
+    core::Result<void> take_next() {
+        while (pending_.size() < ahead_ && launched_ < map_->points.size()) {
+            const std::size_t at = launched_++;
+            pending_.push_back(
+                std::async(std::launch::async, [this, at] { return decode_span(fd_.get(), *map_, at); }));
+        }
+        current_ = pending_.front().get();
+        pending_.pop_front();
+        offset_ = 0;
+        ++next_;
+        if (!current_.error.empty()) return core::fail(gzip_invalid_data(current_.error));
+        crc_ = static_cast<std::uint32_t>(
+            crc32_combine(crc_, current_.crc, static_cast<z_off_t>(current_.bytes.size())));
+        // Checked before the last span's bytes go out.
+        if (next_ == map_->points.size() && crc_ != map_->crc) {
+            current_ = Span{};
+            return core::fail(gzip_invalid_data("incorrect data check"));
+        }
+        return {};
+    }
+
+    core::UniqueFd fd_;
+    std::shared_ptr<const GzipAccessMap> map_;
+    std::size_t ahead_;
+    std::deque<std::future<Span>> pending_;
+    std::size_t launched_ = 0;
+    std::size_t next_ = 0;
+    Span current_;
+    std::size_t offset_ = 0;
+    std::uint32_t crc_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> parallel_gzip_source(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map) {
+    return std::make_unique<ParallelGzipSource>(std::move(fd), std::move(map));
+}
+
+}  // namespace tervane::archive

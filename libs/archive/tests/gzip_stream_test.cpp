@@ -1,0 +1,136 @@
+#include "tervane/archive/gzip_stream.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "gzip_fixture.hpp"
+#include "tervane/archive/archive_index.hpp"
+#include "tervane/archive/entry_extraction.hpp"
+#include "tervane/core/regular_file.hpp"
+#include "tervane/testing/tar_fixture.hpp"
+#include "tervane/testing/temp_dir.hpp"
+
+namespace tervane::archive {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::gzip_bytes;
+
+// Text that compresses like real files do: words in a random order.
+std::string wordy(std::size_t size, unsigned seed) {
+    static const char* const words[] = {"archive ", "folder ", "entry ", "lorem ", "0123 ", "delta\n", "zeta "};
+    std::mt19937 random(seed);
+    std::string out;
+    out.reserve(size + 8);
+    while (out.size() < size) out += words[random() % std::size(words)];
+    out.resize(size);
+    return out;
+}
+
+core::UniqueFd opened(const fs::path& path) { return core::open_regular_file(path, O_RDONLY).value(); }
+
+// Everything the source gives, read in odd-sized pieces; the error if one came.
+core::Result<std::string> read_all(ByteSource& source) {
+    std::string out;
+    char piece[7777];
+    for (;;) {
+        TRY(const std::size_t got, source.read(piece, sizeof piece));
+        if (got == 0) return out;
+        out.append(piece, got);
+    }
+}
+
+class GzipStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_ = wordy(3 << 20, 7);
+        test_support::write_file(path_, packed());
+    }
+    std::string packed() const { return gzip_bytes(data_, 1); }
+    // The points noted while the whole file was read once.
+    std::shared_ptr<const GzipAccessMap> noted(std::uint64_t spacing) {
+        GzipSource source(opened(path_), spacing);
+        EXPECT_EQ(read_all(source).value(), data_);
+        return source.access_map();
+    }
+
+    test_support::TempDir dir_{"tervane-gzip-stream"};
+    fs::path path_ = dir_ / "data.gz";
+    std::string data_;
+};
+
+TEST_F(GzipStream, SpansDecodedInParallelGiveTheSerialStream) {
+    // 16 KiB apart over 3 MiB would be 192 points: thinned to at most 128, twice as far apart.
+    const auto map = noted(16 * 1024);
+    ASSERT_NE(map, nullptr);
+    EXPECT_GE(map->points.size(), 64U);
+    EXPECT_LE(map->points.size(), kMaxGzipAccessPoints);
+    EXPECT_EQ(map->points.front().decoded_offset, 0U);
+    EXPECT_EQ(map->decoded_size, data_.size());
+    auto parallel = parallel_gzip_source(opened(path_), map);
+    EXPECT_EQ(read_all(*parallel).value(), data_);
+}
+
+TEST_F(GzipStream, ADamagedSpanFailsTheReadInsteadOfGivingOtherBytes) {
+    const auto map = noted(256 * 1024);
+    ASSERT_NE(map, nullptr);
+    const std::string packed = this->packed();
+    // In the first span, in the middle, and in the last span before the trailer.
+    for (const std::size_t at : {std::size_t{200}, packed.size() / 2, packed.size() - 200}) {
+        std::string damaged = packed;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+        const fs::path copy = dir_ / "damaged.gz";
+        test_support::write_file(copy, damaged);
+        auto parallel = parallel_gzip_source(opened(copy), map);
+        EXPECT_FALSE(read_all(*parallel).has_value()) << "byte " << at;
+    }
+}
+
+TEST_F(GzipStream, PointsAreHandedOverOnlyForOneWholeMemberWithSpansToShare) {
+    // Two members: the points would not reach into the second.
+    test_support::write_file(path_, packed() + gzip_bytes("tail"));
+    GzipSource joined(opened(path_), 64 * 1024);
+    EXPECT_EQ(read_all(joined).value(), data_ + "tail");
+    EXPECT_EQ(joined.access_map(), nullptr);
+    // Read only part-way: the stream's check was never seen.
+    GzipSource partial(opened(path_), 64 * 1024);
+    char piece[4096];
+    ASSERT_TRUE(partial.read(piece, sizeof piece).has_value());
+    EXPECT_EQ(partial.access_map(), nullptr);
+    // A stream shorter than the spacing has one point, nothing to share.
+    test_support::write_file(path_, gzip_bytes("short"));
+    GzipSource short_one(opened(path_), 64 * 1024);
+    EXPECT_EQ(read_all(short_one).value(), "short");
+    EXPECT_EQ(short_one.access_map(), nullptr);
+}
+
+// Through the TAR.GZ index: its points serve the reads after it, and a file changed since is
+// read as it now is.
+TEST_F(GzipStream, TarGzMembersReadThroughTheIndexPointsAndAfterAChange) {
+    const auto tar_of = [](unsigned seed) {
+        return test_support::build_tar({{.name = "one.txt", .data = wordy(9 << 20, seed)},
+                                        {.name = "two.txt", .data = wordy(9 << 20, seed + 1)},
+                                        {.name = "three.txt", .data = wordy(1000, seed + 2)}});
+    };
+    const fs::path archive = dir_ / "a.tar.gz";
+    test_support::write_file(archive, gzip_bytes(tar_of(1)));
+    auto index = build_archive_index(archive, ArchiveFormat::tar_gz, std::nullopt, kMaxArchiveEntries);
+    ASSERT_TRUE(index.has_value()) << index.error().message;
+    EXPECT_NE(index->gzip_access, nullptr);
+    for (const unsigned seed : {1U, 11U}) {
+        if (seed != 1) test_support::write_file(archive, gzip_bytes(tar_of(seed)));
+        EntryCursor cursor;
+        for (const auto& [name, offset] : {std::pair{"two.txt", 1U}, std::pair{"three.txt", 2U}}) {
+            BoundedWriter sink(16 << 20);
+            const auto got = extract_archive_entry(*index, {.entry_path = name, .sink = sink, .cursor = &cursor});
+            ASSERT_TRUE(got.has_value()) << name << ": " << got.error().message;
+            EXPECT_EQ(sink.bytes(), wordy(offset == 1 ? 9 << 20 : 1000, seed + offset)) << name << " seed " << seed;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tervane::archive
