@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "browsing/buffered_source.hpp"
 #include "dispatch/thread_spawner.hpp"
 #include "search/index_file_details.hpp"
 #include "search/index_worker.hpp"
@@ -195,8 +196,16 @@ void start_index_watcher(SearchService& service) {
         core::log_warn(kSearchServiceTarget, "could not watch indexed root",
                        {core::log_display("error", core::error_debug_text(error)), core::log_display("path", path)});
     if (watch->watched_roots == 0) return;
+    // Read on its own thread, so that a burst larger than the kernel's queue is not lost while
+    // a batch is written.
+    auto buffered = buffer_changes(std::move(watch->source), kIndexQueueThread);
+    if (!buffered) {
+        core::log_warn(kSearchServiceTarget, "could not spawn index queue thread",
+                       {core::log_display("error", buffered.error().message)});
+        return;
+    }
     auto handle = std::make_unique<IndexWatcherHandle>();
-    handle->source = std::move(watch->source);
+    handle->source = std::move(buffered).value();
     handle->stop = std::make_shared<std::atomic<bool>>(false);
     auto thread = spawn_thread({}, kIndexEventsThread, [source = handle->source.get(), stop = handle->stop, &service] {
         index_events_loop(*source, *stop, service);

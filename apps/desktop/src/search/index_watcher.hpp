@@ -16,6 +16,8 @@
 namespace tervane::desktop {
 
 inline constexpr std::string_view kIndexEventsThread = "tervane-index-events";
+// Takes the notifier's reports into memory as they come.
+inline constexpr std::string_view kIndexQueueThread = "tervane-index-queue";
 // How late the thread sees its stop flag at most while idle.
 inline constexpr std::chrono::milliseconds kIndexEventsReceiveTimeout{120};
 // An overflowed queue or no watches left: only a full job repairs what was missed.
