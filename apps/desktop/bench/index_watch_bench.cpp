@@ -145,7 +145,7 @@ int run(std::size_t folders, std::size_t files) {
         std::ofstream(made[i % made.size()] / ("n" + std::to_string(i) + ".txt")) << 'x';
     const auto last = Clock::now();
     while (file_rows(*index) < static_cast<std::int64_t>(files) && Clock::now() - last < kCatchUpLimit)
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(100ms);
     const double catch_up_ms = ms_since(last);
     std::printf("catch-up: %lld of %zu files indexed %.0f ms after the last creation (target within 5000 ms)\n",
                 static_cast<long long>(file_rows(*index)), files, catch_up_ms);

@@ -15,6 +15,7 @@
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
 #include "tervane/search/index_query.hpp"
+#include "tervane/search/root_scan.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -66,14 +67,15 @@ bool kept_out(const std::string& path, const search::IndexLocation& location, co
     return false;
 }
 
-// Files of one batch are written in chunks the size of the scan's batches: one commit per file
-// rewrites the same pages of the table, its indexes and the full-text table every time.
+// Files of one batch are written in chunks of the largest batch a scan may write: each commit
+// rewrites the same pages of the table and its indexes and adds a full-text segment to merge, so
+// a burst of new files costs far less in few commits than in many.
 class FileWrites {
 public:
     FileWrites(SearchService& service, ChangedList& changed) : service_(service), changed_(changed) {}
     void add(search::IndexFileRecord record) {
         records_.push_back(std::move(record));
-        if (records_.size() >= kIndexBatchSize) flush();
+        if (records_.size() >= search::kMaxScanBatch) flush();
     }
     void flush() {
         if (records_.empty()) return;
