@@ -134,6 +134,25 @@ TEST_F(ToolOutputsTest, AFailedCopyLeavesNoTemporary) {
     for (const auto& entry : fs::directory_iterator(dir.path())) EXPECT_EQ(entry.path().filename(), "cache");
 }
 
+// An item that appears at the output after the look and before the rename is never replaced:
+// the rename itself refuses the name.
+TEST_F(ToolOutputsTest, CopyNeverReplacesAnItemThatAppearedMeanwhile) {
+    const fs::path target = put("late.mp3", "someone else's");
+    auto faults = std::make_shared<ops::FaultFileSystem>(
+        file_system,
+        std::vector<ops::FaultRule>{{.op = ops::FsOp::metadata, .path = target.string(), .error = ENOENT, .count = 1}});
+    const power::UndoStore faulty{*faults, dir / "cache" / "power-undo", clock};
+    auto staged = power::StreamedOutput::begin(*faults, target);
+    ASSERT_TRUE(staged);
+    ASSERT_TRUE(staged->write("ours"));
+    const auto placed = place_tool_output(faulty, std::move(staged).value(), OutputMode::copy, "Convert media");
+    EXPECT_EQ(placed.error().code, ErrorCode::AlreadyExists);
+    EXPECT_EQ(placed.error().message, "The output file already exists.");
+    EXPECT_EQ(read_file(target), "someone else's");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".tervane-")) << entry.path();
+}
+
 TEST_F(ToolOutputsTest, ResultKeysAndQualityDecoding) {
     MediaToolResult bare{
         .path = "/a.mp3", .original_path = "/a.wav", .kind = "media", .bytes_written = 3, .mode = "copy"};
