@@ -8,7 +8,7 @@
 
 namespace tervane::desktop {
 
-core::Result<void> apply_ffmpeg_stall_override(AppState& state, const core::Environment& environment) {
+core::Result<void> apply_ffmpeg_stall_override(ServiceRegistry& services, const core::Environment& environment) {
     const auto text = core::nonempty_env_var(kFfmpegStallVariable, environment);
     if (!text) return {};
     std::uint32_t ms = 0;
@@ -16,7 +16,7 @@ core::Result<void> apply_ffmpeg_stall_override(AppState& state, const core::Envi
     if (failed != std::errc() || end != text->data() + text->size() || ms == 0)
         return core::fail(core::ErrorCode::InvalidInput,
                           "TERVANE_TEST_FFMPEG_STALL_MS is not a number of milliseconds.");
-    state.services.get<MediaRunSettings>().ffmpeg_stall_limit = std::chrono::milliseconds(ms);
+    services.get<MediaRunSettings>().ffmpeg_stall_limit = std::chrono::milliseconds(ms);
     return {};
 }
 

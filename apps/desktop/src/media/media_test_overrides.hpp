@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "state/app_state.hpp"
+#include "dispatch/service_registry.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/core/error.hpp"
 
@@ -14,6 +14,6 @@ inline constexpr std::string_view kFfmpegStallVariable = "TERVANE_TEST_FFMPEG_ST
 
 // Sets the installed media settings' stall limit when the variable is set; an error when it is
 // not a whole number of milliseconds above 0.
-core::Result<void> apply_ffmpeg_stall_override(AppState& state, const core::Environment& environment);
+core::Result<void> apply_ffmpeg_stall_override(ServiceRegistry& services, const core::Environment& environment);
 
 }  // namespace tervane::desktop

@@ -111,7 +111,7 @@ int run(int argc, char** argv) {
     auto started = HeadlessApp::start(inputs, main_loop);
     if (!started) return kPanicExitCode;
     HeadlessApp& app = **started;
-    if (auto stall = apply_ffmpeg_stall_override(app.state(), *inputs.environment); !stall) {
+    if (auto stall = apply_ffmpeg_stall_override(app.state().services, *inputs.environment); !stall) {
         std::fprintf(stderr, "tervane-invoke: %s\n", stall.error().message.c_str());
         app.finish(kUsageExitCode);
     }
