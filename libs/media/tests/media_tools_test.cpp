@@ -75,10 +75,10 @@ protected:
         write_file(dir / "clips" / name, "input bytes");
         return dir / "clips" / name;
     }
-    core::Result<MediaToolResult> convert(MediaConvertRequest request) {
+    core::Result<MediaToolResult> convert(const MediaConvertRequest& request) {
         return convert_media(store(), run(), request);
     }
-    core::Result<MediaToolResult> trim(MediaTrimRequest request) { return trim_media(store(), run(), request); }
+    core::Result<MediaToolResult> trim(const MediaTrimRequest& request) { return trim_media(store(), run(), request); }
     // Only the input files: no output and no temporary file.
     void expect_only_inputs() {
         for (const auto& entry : fs::directory_iterator(dir / "clips"))
