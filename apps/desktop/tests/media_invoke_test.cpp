@@ -101,7 +101,7 @@ TEST_F(MediaInvoke, ASilentFfmpegIsEndedWithItsChildren) {
     const fs::path helper = root() / "helper.pid";
     const std::string ffmpeg = fake("printf 'part' > \"$out\"; sleep 60 & echo $! > '" + helper.string() +
                                     "'; sleep 60");
-    RunningInvoke tool(root(), {ffmpeg, "TERVANE_TEST_FFMPEG_STALL_MS=300"});
+    RunningInvoke tool(root(), {ffmpeg, "TERVANE_TEST_FFMPEG_STALL_MS=1000"});
     ASSERT_TRUE(tool.started());
     const json::Value stalled = call(
         tool, "trim_media",

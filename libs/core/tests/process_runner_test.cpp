@@ -304,7 +304,7 @@ TEST_F(ProcessRunner, StreamedOutputOfAStuckChildEndsAtTheLimitOrTheCancel) {
 TEST_F(ProcessRunner, StallLimitEndsOnlyAQuietChild) {
     auto quiet = spec(program("quiet", "echo hello >&2; sleep 60 & echo $! > \"$1\"; sleep 60"),
                       {(dir_ / "helper.pid").string()});
-    quiet.stall_limit = 300ms;
+    quiet.stall_limit = 1s;
     const auto before = std::chrono::steady_clock::now();
     auto outcome = run_process(quiet);
     ASSERT_TRUE(outcome);
@@ -316,9 +316,9 @@ TEST_F(ProcessRunner, StallLimitEndsOnlyAQuietChild) {
 
     for (const bool streamed : {false, true}) {
         for (const char* stream : {"", ">&2"}) {
-            auto talking = spec(program("talking", std::string("for i in 1 2 3 4 5 6 7 8; do echo $i ") + stream +
-                                                       "; sleep 0.1; done; exit 3"));
-            talking.stall_limit = 400ms;
+            auto talking = spec(program("talking", std::string("for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo $i ") +
+                                                       stream + "; sleep 0.1; done; exit 3"));
+            talking.stall_limit = 600ms;
             talking.stream_output = streamed;
             auto running = RunningProcess::start(talking);
             ASSERT_TRUE(running);

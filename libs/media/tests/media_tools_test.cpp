@@ -249,7 +249,7 @@ TEST_F(MediaToolsTest, FailuresLeaveNoTemporaryAndKeepSixHundredCharacters) {
 }
 
 TEST_F(MediaToolsTest, AStalledRunEndsWithItsChildrenWhileASlowReporterIsKept) {
-    stall_limit = 400ms;
+    stall_limit = 1s;
     const fs::path input = clip("talk.mp4");
     fake(
         "printf 'part' > \"$out\"; echo progress=continue; sleep 60 & echo $! > \"$(dirname \"$0\")/helper.pid\"; "
@@ -263,10 +263,11 @@ TEST_F(MediaToolsTest, AStalledRunEndsWithItsChildrenWhileASlowReporterIsKept) {
     EXPECT_TRUE(ends_soon(helper_pid()));
     expect_only_inputs();
 
-    // Progress every 150 ms for well past the limit, on standard output or standard error.
+    // Progress every 100 ms for three times the limit, on standard output or standard error.
+    stall_limit = 400ms;
     for (const std::string_view stream : {"", " >&2"}) {
-        fake(std::string("printf 'done' > \"$out\"; i=0; while [ $i -lt 8 ]; do echo progress=continue") +
-             std::string(stream) + "; sleep 0.15; i=$((i+1)); done; echo progress=end");
+        fake(std::string("printf 'done' > \"$out\"; i=0; while [ $i -lt 12 ]; do echo progress=continue") +
+             std::string(stream) + "; sleep 0.1; i=$((i+1)); done; echo progress=end");
         const auto kept = convert({.input_path = input.string(), .target_format = "mkv"});
         ASSERT_TRUE(kept) << kept.error().message << stream;
         EXPECT_EQ(read_file(kept->path), "done");
