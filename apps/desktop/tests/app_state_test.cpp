@@ -137,6 +137,7 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
         {"shell integration", 7},
         {"network and cloud", 7},
         {"power tools", 7},
+        {"media tools", 7},
         {"preview", 7},
         {"empty members", 7},
     };

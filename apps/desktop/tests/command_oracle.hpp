@@ -292,6 +292,8 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"split_pdf", "Split PDF"},
     {"extract_pdf_pages", "Extract PDF pages"},
     {"mark_pdf", "Mark PDF"},
+    {"convert_media", "Media convert"},
+    {"trim_media", "Media trim"},
     {"find_duplicates", "Duplicate search"},
     {"compare_folders", "Folder compare"},
     {"scan_disk_usage", "Disk usage scan"},

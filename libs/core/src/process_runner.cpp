@@ -246,7 +246,9 @@ RunningProcess::RunningProcess(pid_t pid, UniqueFd pidfd, UniqueFd output, Uniqu
       error_(std::move(error)),
       output_limit_(spec.output_limit),
       output_streamed_(spec.stream_output),
-      deadline_(spec.time_limit == kNoTimeLimit ? Clock::time_point::max() : Clock::now() + spec.time_limit) {}
+      deadline_(spec.time_limit == kNoTimeLimit ? Clock::time_point::max() : Clock::now() + spec.time_limit),
+      stall_limit_(spec.stall_limit),
+      last_written_(Clock::now()) {}
 
 RunningProcess::RunningProcess(RunningProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
@@ -256,6 +258,10 @@ RunningProcess::RunningProcess(RunningProcess&& other) noexcept
       output_limit_(other.output_limit_),
       output_streamed_(other.output_streamed_),
       deadline_(other.deadline_),
+      stall_limit_(other.stall_limit_),
+      last_written_(other.last_written_),
+      error_written_(other.error_written_),
+      output_written_(other.output_written_),
       outcome_(std::move(other.outcome_)) {}
 
 RunningProcess::~RunningProcess() {
@@ -298,7 +304,22 @@ std::optional<ProcessOutcome> RunningProcess::finish_if_due(bool cancel) {
     if ((!output_streamed_ && file_size(output_.get()) > output_limit_) || file_size(error_.get()) > output_limit_)
         return finish(ProcessEnd::output_limit);
     if (Clock::now() >= deadline_) return finish(ProcessEnd::timed_out);
+    if (stalled()) return finish(ProcessEnd::stalled);
     return std::nullopt;
+}
+
+// Any byte on either stream since the last look counts as a sign of life.
+bool RunningProcess::stalled() {
+    if (stall_limit_ == kNoTimeLimit) return false;
+    const std::size_t error = file_size(error_.get());
+    const std::size_t output = output_streamed_ ? 0 : file_size(output_.get());
+    if (error != error_written_ || output != output_written_) {
+        error_written_ = error;
+        output_written_ = output;
+        last_written_ = Clock::now();
+        return false;
+    }
+    return Clock::now() - last_written_ >= stall_limit_;
 }
 
 std::optional<ProcessOutcome> RunningProcess::ended() { return finish_if_due(false); }
@@ -323,6 +344,7 @@ Result<std::size_t> RunningProcess::read_output(char* into, std::size_t size, co
             const ssize_t got = ::read(output_.get(), into, size);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return fail(error_from_errno(errno));
+            if (got > 0) last_written_ = Clock::now();
             return static_cast<std::size_t>(got);
         }
         // Idle: an ended group whose pipe is still held (by a child that left the group) has

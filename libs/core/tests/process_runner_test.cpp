@@ -299,6 +299,37 @@ TEST_F(ProcessRunner, StreamedOutputOfAStuckChildEndsAtTheLimitOrTheCancel) {
     EXPECT_EQ(second->wait().end, ProcessEnd::cancelled);
 }
 
+// A child that goes quiet is ended at the stall limit with its group; one that keeps writing,
+// to either stream, outlives the limit many times over.
+TEST_F(ProcessRunner, StallLimitEndsOnlyAQuietChild) {
+    auto quiet = spec(program("quiet", "echo hello >&2; sleep 60 & echo $! > \"$1\"; sleep 60"),
+                      {(dir_ / "helper.pid").string()});
+    quiet.stall_limit = 1s;
+    const auto before = std::chrono::steady_clock::now();
+    auto outcome = run_process(quiet);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->end, ProcessEnd::stalled);
+    EXPECT_EQ(outcome->standard_error, "hello\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    const pid_t helper = std::stoi(read_file(dir_ / "helper.pid"));
+    EXPECT_TRUE(becomes_true([&] { return process_has_ended(helper); }));
+
+    for (const bool streamed : {false, true}) {
+        for (const char* stream : {"", ">&2"}) {
+            auto talking = spec(program("talking", std::string("for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo $i ") +
+                                                       stream + "; sleep 0.1; done; exit 3"));
+            talking.stall_limit = 600ms;
+            talking.stream_output = streamed;
+            auto running = RunningProcess::start(talking);
+            ASSERT_TRUE(running);
+            if (streamed) drain(*running);
+            const auto ended = running->wait();
+            EXPECT_EQ(ended.end, ProcessEnd::exited) << streamed << stream;
+            EXPECT_EQ(ended.exit_code, 3);
+        }
+    }
+}
+
 TEST_F(ProcessRunner, WatchedChildIsPolledAndKilledWhenLetGo) {
     auto running = RunningProcess::start(spec(program("slow", "sleep 60")));
     ASSERT_TRUE(running);

@@ -67,17 +67,7 @@ bool something_at(ops::FileSystem& file_system, const fs::path& path) {
 }  // namespace
 
 fs::path unique_output_path(ops::FileSystem& file_system, const fs::path& path) {
-    if (!something_at(file_system, path)) return path;
-    const std::string name = path.has_filename() ? core::utf8_lossy(path.filename().native()) : std::string();
-    auto [stem, extension] = core::split_name_extension(name);
-    if (stem.empty()) stem = "document";
-    if (extension.empty()) extension = ".pdf";
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    for (unsigned n = 2; n <= kLastOutputVariant; ++n) {
-        fs::path candidate = folder / fmt::format("{} ({}){}", stem, n, extension);
-        if (!something_at(file_system, candidate)) return candidate;
-    }
-    return path;
+    return free_output_path(file_system, path, "document", ".pdf");
 }
 
 core::TervaneError pdf_output_exists_error(const fs::path& path) {

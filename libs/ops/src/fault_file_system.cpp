@@ -188,6 +188,13 @@ FsResult<std::uint64_t> FaultFileSystem::copy_chunk(int from, int to, std::uint6
     return inner_->copy_chunk(from, to, offset, length, target);
 }
 
+FsResult<std::uint64_t> FaultFileSystem::copy_range(int from, std::uint64_t from_offset, int to,
+                                                    std::uint64_t to_offset, std::uint64_t length,
+                                                    const fs::path& target) {
+    FAULT(FsOp::data, target);
+    return inner_->copy_range(from, from_offset, to, to_offset, length, target);
+}
+
 FsResult<std::size_t> FaultFileSystem::read(int fd, std::span<char> buffer, const fs::path& path) {
     return inner_->read(fd, buffer, path);
 }

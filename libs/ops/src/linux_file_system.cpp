@@ -236,15 +236,20 @@ public:
 
     FsResult<std::uint64_t> copy_chunk(int from, int to, std::uint64_t offset, std::uint64_t length,
                                        const fs::path& target) override {
-        auto in = static_cast<off_t>(offset);
-        auto out = static_cast<off_t>(offset);
+        return copy_range(from, offset, to, offset, length, target);
+    }
+
+    FsResult<std::uint64_t> copy_range(int from, std::uint64_t from_offset, int to, std::uint64_t to_offset,
+                                       std::uint64_t length, const fs::path& target) override {
+        auto in = static_cast<off_t>(from_offset);
+        auto out = static_cast<off_t>(to_offset);
         const ssize_t copied = ::copy_file_range(from, &in, to, &out, length, 0);
         // Some kernels answer 0 for a kernel file that still has content: only a read says
         // where the end is.
         if (copied > 0) return static_cast<std::uint64_t>(copied);
-        if (copied == 0) return plain_copy(from, to, offset, length, target);
+        if (copied == 0) return plain_copy(from, from_offset, to, to_offset, length, target);
         if (!copy_unsupported(errno)) return fs_fail(errno, target);
-        return plain_copy(from, to, offset, length, target);
+        return plain_copy(from, from_offset, to, to_offset, length, target);
     }
 
     FsResult<std::size_t> read(int fd, std::span<char> buffer, const fs::path& path) override {
@@ -463,13 +468,13 @@ public:
 
 private:
     // Where the kernel cannot copy between the two files (another file system type, an old kernel).
-    static FsResult<std::uint64_t> plain_copy(int from, int to, std::uint64_t offset, std::uint64_t length,
-                                              const fs::path& target) {
+    static FsResult<std::uint64_t> plain_copy(int from, std::uint64_t from_offset, int to, std::uint64_t to_offset,
+                                              std::uint64_t length, const fs::path& target) {
         thread_local std::vector<char> buffer(kBounceBytes);
         std::uint64_t done = 0;
         while (done < length) {
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, buffer.size()));
-            const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset + done));
+            const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(from_offset + done));
             if (got < 0) {
                 if (errno == EINTR) continue;
                 return fs_fail(errno, target);
@@ -477,7 +482,7 @@ private:
             if (got == 0) break;
             for (ssize_t written = 0; written < got;) {
                 const ssize_t put = ::pwrite(to, buffer.data() + written, static_cast<std::size_t>(got - written),
-                                             static_cast<off_t>(offset + done) + written);
+                                             static_cast<off_t>(to_offset + done) + written);
                 if (put < 0) {
                     if (errno == EINTR) continue;
                     return fs_fail(errno, target);

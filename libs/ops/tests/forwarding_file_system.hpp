@@ -29,6 +29,8 @@ public:
     FORWARD(FsResult<bool>, clone_file, (int a, int b, const path& p), (a, b, p))
     FORWARD(FsResult<std::uint64_t>, copy_chunk, (int a, int b, std::uint64_t o, std::uint64_t l, const path& p),
             (a, b, o, l, p))
+    FORWARD(FsResult<std::uint64_t>, copy_range,
+            (int a, std::uint64_t ao, int b, std::uint64_t bo, std::uint64_t l, const path& p), (a, ao, b, bo, l, p))
     FORWARD(FsResult<std::size_t>, read, (int fd, std::span<char> b, const path& p), (fd, b, p))
     FORWARD(FsResult<void>, write, (int fd, std::span<const char> b, const path& p), (fd, b, p))
     FORWARD(FsResult<core::UniqueFd>, open_for_overwrite, (const path& p), (p))

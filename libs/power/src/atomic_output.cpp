@@ -1,7 +1,11 @@
 #include "tervane/power/atomic_output.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -116,6 +120,21 @@ core::Result<StreamedOutput> StreamedOutput::begin(ops::FileSystem& file_system,
     return StreamedOutput(file_system, std::move(created.first), std::move(created.second), target);
 }
 
+core::Result<StreamedOutput> StreamedOutput::adopt(ops::FileSystem& file_system, fs::path temporary,
+                                                   const fs::path& target) {
+    auto opened = file_system.open_file(temporary);
+    if (!opened) {
+        (void)file_system.remove_file(temporary);
+        return core::fail(std::move(opened).error().error);
+    }
+    StreamedOutput output(file_system, std::move(opened).value(), std::move(temporary), target);
+    TRY(const auto info, ops::plain_result(file_system.metadata(output.temporary_)));
+    output.offset_ = info.size;
+    if (const mode_t mode = mode_for(file_system, target); mode != kNewFileMode)
+        TRY_VOID(ops::plain_result(file_system.set_mode(output.fd_.get(), mode, output.temporary_)));
+    return output;
+}
+
 StreamedOutput::StreamedOutput(StreamedOutput&& other) noexcept
     : fs_(other.fs_),
       fd_(std::move(other.fd_)),
@@ -136,12 +155,21 @@ core::Result<void> StreamedOutput::write(std::span<const char> bytes) {
 }
 
 core::Result<void> StreamedOutput::copy_from(int source_fd) {
-    for (std::uint64_t at = 0;;) {
-        TRY(const std::uint64_t copied,
-            ops::plain_result(fs_->copy_chunk(source_fd, fd_.get(), at, kCopyChunk, temporary_)));
+    return copy_range_from(source_fd, 0, std::numeric_limits<std::uint64_t>::max());
+}
+
+core::Result<void> StreamedOutput::copy_range_from(int source_fd, std::uint64_t offset, std::uint64_t length) {
+    for (std::uint64_t left = length; left > 0;) {
+        TRY(const std::uint64_t copied, ops::plain_result(fs_->copy_range(source_fd, offset, fd_.get(), offset_,
+                                                                          std::min(left, kCopyChunk), temporary_)));
         if (copied == 0) break;
-        at += copied;
+        offset += copied;
+        left -= copied;
+        offset_ += copied;
     }
+    // The copy leaves the file's position where it was: later writes go after the range.
+    if (::lseek(fd_.get(), static_cast<off_t>(offset_), SEEK_SET) < 0)
+        return core::fail(core::error_from_errno(errno, temporary_.string()));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The media, image and PDF tools as the program installs them: their commands work through the
-// power tools' file-system seam and power-undo store, so the subsystem installs nothing of its own.
+// power tools' file-system seam and power-undo store; the subsystem installs only the settings
+// of its ffmpeg runs.
 
 #include "dispatch/subsystem.hpp"
 

@@ -15,6 +15,7 @@
 #include "invoke/output_lines.hpp"
 #include "invoke/request_line.hpp"
 #include "logging/panic_log.hpp"
+#include "media/media_test_overrides.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/platform/gio_program_launcher.hpp"
@@ -110,6 +111,10 @@ int run(int argc, char** argv) {
     auto started = HeadlessApp::start(inputs, main_loop);
     if (!started) return kPanicExitCode;
     HeadlessApp& app = **started;
+    if (auto stall = apply_ffmpeg_stall_override(app.state().services, *inputs.environment); !stall) {
+        std::fprintf(stderr, "tervane-invoke: %s\n", stall.error().message.c_str());
+        app.finish(kUsageExitCode);
+    }
     if (gtk_loop) attach_clipboard(app.state(), &gtk_loop->clipboard());
     app.events().subscribe([&lines](const Event& event) { lines.event(event); });
     const std::shared_ptr<ChannelSink> channels = std::make_shared<PrintedChannels>(lines);

@@ -41,7 +41,10 @@ struct ProcessSpec {
     std::vector<std::string> environment;
     std::optional<std::filesystem::path> working_directory;
     std::chrono::milliseconds time_limit = kDefaultTimeLimit;  // not for start_detached
-    std::size_t output_limit = kDefaultOutputLimit;            // per stream
+    // A child that writes nothing to either stream for this long is stuck, however long it may
+    // run while it reports (a conversion of hours): its group is killed.
+    std::chrono::milliseconds stall_limit = kNoTimeLimit;
+    std::size_t output_limit = kDefaultOutputLimit;  // per stream
     // Bytes the child reads on its standard input, which then ends (a secret never goes on the
     // command line); at most kMaxStandardInput. None: /dev/null.
     std::optional<std::string> standard_input;
@@ -65,6 +68,7 @@ enum class ProcessEnd {
     timed_out,     // the time limit passed; the group was killed
     cancelled,     // the caller cancelled; the group was killed
     output_limit,  // a stream passed its limit; the group was killed
+    stalled,       // nothing written for the stall limit; the group was killed
 };
 
 struct ProcessOutcome {
@@ -106,6 +110,7 @@ public:
 private:
     RunningProcess(pid_t pid, UniqueFd pidfd, UniqueFd output, UniqueFd error, const ProcessSpec& spec);
     std::optional<ProcessOutcome> finish_if_due(bool cancel);
+    bool stalled();
     ProcessOutcome finish(ProcessEnd end);
 
     pid_t pid_ = -1;
@@ -115,6 +120,10 @@ private:
     std::size_t output_limit_ = kDefaultOutputLimit;
     bool output_streamed_ = false;
     std::chrono::steady_clock::time_point deadline_;
+    std::chrono::milliseconds stall_limit_ = kNoTimeLimit;
+    std::chrono::steady_clock::time_point last_written_;
+    std::size_t error_written_ = 0;
+    std::size_t output_written_ = 0;  // the output file's size; unused when streamed
     std::optional<ProcessOutcome> outcome_;
 };
 

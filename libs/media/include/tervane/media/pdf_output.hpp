@@ -9,12 +9,11 @@
 #include <string_view>
 
 #include "tervane/core/error.hpp"
+#include "tervane/media/tool_outputs.hpp"
 #include "tervane/ops/file_system.hpp"
 #include "tervane/power/undo_store.hpp"
 
 namespace tervane::media {
-
-inline constexpr unsigned kLastOutputVariant = 9999;
 
 // The path itself when nothing stands there; else the first free "stem (n).ext" beside it for
 // n = 2 … 9999 (no stem: "document", no extension: "pdf"); else the path itself.

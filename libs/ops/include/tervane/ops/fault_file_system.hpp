@@ -59,6 +59,8 @@ public:
     FsResult<bool> clone_file(int from, int to, const std::filesystem::path& target) override;
     FsResult<std::uint64_t> copy_chunk(int from, int to, std::uint64_t offset, std::uint64_t length,
                                        const std::filesystem::path& target) override;
+    FsResult<std::uint64_t> copy_range(int from, std::uint64_t from_offset, int to, std::uint64_t to_offset,
+                                       std::uint64_t length, const std::filesystem::path& target) override;
     FsResult<std::size_t> read(int fd, std::span<char> buffer, const std::filesystem::path& path) override;
     FsResult<void> write(int fd, std::span<const char> bytes, const std::filesystem::path& path) override;
     FsResult<core::UniqueFd> open_for_overwrite(const std::filesystem::path& path) override;

@@ -122,6 +122,9 @@ public:
     // Copies up to `length` bytes at the offset; 0 at the end of the source.
     virtual FsResult<std::uint64_t> copy_chunk(int from, int to, std::uint64_t offset, std::uint64_t length,
                                                const std::filesystem::path& target) = 0;
+    // The same from one offset of the source to another of the target (a range cut out of a file).
+    virtual FsResult<std::uint64_t> copy_range(int from, std::uint64_t from_offset, int to, std::uint64_t to_offset,
+                                               std::uint64_t length, const std::filesystem::path& target) = 0;
     virtual FsResult<std::size_t> read(int fd, std::span<char> buffer, const std::filesystem::path& path) = 0;
     // Writes all the bytes at the file's position.
     virtual FsResult<void> write(int fd, std::span<const char> bytes, const std::filesystem::path& path) = 0;

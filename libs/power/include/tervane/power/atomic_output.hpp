@@ -54,6 +54,10 @@ public:
     // one is given).
     static core::Result<StreamedOutput> begin(ops::FileSystem& file_system, const std::filesystem::path& target,
                                               std::optional<std::filesystem::path> temporary = std::nullopt);
+    // Takes over a temporary file another program wrote beside the target, with the target's
+    // permission bits; nothing is read. Dropped without commit, the file goes.
+    static core::Result<StreamedOutput> adopt(ops::FileSystem& file_system, std::filesystem::path temporary,
+                                              const std::filesystem::path& target);
 
     StreamedOutput(StreamedOutput&& other) noexcept;
     StreamedOutput& operator=(StreamedOutput&&) = delete;
@@ -64,11 +68,16 @@ public:
     core::Result<void> write(std::span<const char> bytes);
     // Copies the whole of an open file (from its start) into the output.
     core::Result<void> copy_from(int source_fd);
+    // Copies `length` bytes of an open file from the offset; fewer where the file ends sooner.
+    core::Result<void> copy_range_from(int source_fd, std::uint64_t offset, std::uint64_t length);
     // Flushes, closes and renames the temporary file over the target.
     core::Result<void> commit() &&;
     // The same, but fails rather than replace an item at the target.
     core::Result<void> commit_new() &&;
     const std::filesystem::path& temporary() const { return temporary_; }
+    const std::filesystem::path& target() const { return target_; }
+    // The bytes in the temporary file so far.
+    std::uint64_t size() const { return offset_; }
 
 private:
     core::Result<void> finish(bool replace);

@@ -50,6 +50,10 @@ import type {
   LocationRef,
   ManifestVerification,
   MarkPdfRequest,
+  MediaConvertRequest,
+  MediaToolResult,
+  MediaToolsStatus,
+  MediaTrimRequest,
   MergePdfRequest,
   MountInfo,
   NearbyStatus,
@@ -110,6 +114,7 @@ export const COMMAND_NAMES = [
   "compare_folders",
   "compute_checksums",
   "confirm_nearby_pairing",
+  "convert_media",
   "create_link",
   "create_tag",
   "create_tervane_window",
@@ -173,6 +178,7 @@ export const COMMAND_NAMES = [
   "local_parent_location",
   "log_frontend_error",
   "mark_pdf",
+  "media_tools_status",
   "merge_all_windows",
   "merge_pdfs",
   "mount_disk_image",
@@ -238,6 +244,7 @@ export const COMMAND_NAMES = [
   "start_operation",
   "sync_window_theme",
   "take_cli_request",
+  "trim_media",
   "undo_operation",
   "undo_power_action",
   "undo_tag_change",
@@ -281,6 +288,7 @@ export interface CommandArguments {
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
   confirm_nearby_pairing: { sessionId: string; code: string };
+  convert_media: { request: MediaConvertRequest };
   create_link: { request: CreateLinkRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
@@ -344,6 +352,7 @@ export interface CommandArguments {
   local_parent_location: { location: LocationRef };
   log_frontend_error: { report: FrontendErrorReport };
   mark_pdf: { request: MarkPdfRequest };
+  media_tools_status: Record<string, never>;
   merge_all_windows: { keepLabel: string };
   merge_pdfs: { request: MergePdfRequest };
   mount_disk_image: { path: string };
@@ -409,6 +418,7 @@ export interface CommandArguments {
   start_operation: { request: OperationRequest };
   sync_window_theme: { dark: boolean; highContrast: boolean };
   take_cli_request: Record<string, never>;
+  trim_media: { request: MediaTrimRequest };
   undo_operation: Record<string, never>;
   undo_power_action: { undoId: string };
   undo_tag_change: Record<string, never>;
@@ -445,6 +455,7 @@ export interface CommandResults {
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
   confirm_nearby_pairing: null;
+  convert_media: MediaToolResult;
   create_link: LinkInfo;
   create_tag: TagEntry;
   create_tervane_window: string;
@@ -508,6 +519,7 @@ export interface CommandResults {
   local_parent_location: LocationRef | null;
   log_frontend_error: null;
   mark_pdf: PdfToolResult;
+  media_tools_status: MediaToolsStatus;
   merge_all_windows: WindowSession;
   merge_pdfs: PdfToolResult;
   mount_disk_image: null;
@@ -573,6 +585,7 @@ export interface CommandResults {
   start_operation: OperationJob;
   sync_window_theme: null;
   take_cli_request: LaunchRequest | null;
+  trim_media: MediaToolResult;
   undo_operation: OperationJob;
   undo_power_action: PowerUndoResult;
   undo_tag_change: boolean;

@@ -752,6 +752,42 @@ export interface MarkPdfRequest {
   diagonal: boolean;
 }
 
+export interface MediaConvertRequest {
+  inputPath: string;
+  outputPath: string;
+  targetFormat: string;
+  quality: number | null;
+  mode: string;
+}
+
+export interface MediaToolResult {
+  path: string;
+  originalPath: string;
+  kind: string;
+  bytesWritten: number;
+  mode: string;
+  undoId?: string;
+  width?: number;
+  height?: number;
+  detail?: string;
+}
+
+export interface MediaToolsStatus {
+  ffmpegAvailable: boolean;
+  ffmpegPath?: string;
+  wavTrimNative: boolean;
+}
+
+export interface MediaTrimRequest {
+  inputPath: string;
+  outputPath: string;
+  startMs: number;
+  endMs: number;
+  mode: string;
+  reencode: boolean;
+  quality: number | null;
+}
+
 export interface MergePdfRequest {
   inputPaths: string[];
   outputPath: string;
