@@ -303,7 +303,6 @@ TEST_F(CustomActionsInvoke, BuiltinsAndTheTerminalOfAnAction) {
 }
 
 TEST_F(CustomActionsInvoke, TheEditorVariableNamingAFolderIsIgnored) {
-    const std::string a = file("a.txt");
     Strings env = environment(bin().string());
     env.back() = "TERVANE_VSCODE=" + work().string();
     fs::remove(bin() / "code");

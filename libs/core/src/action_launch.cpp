@@ -124,6 +124,7 @@ Expected<std::vector<ActionLaunch>, std::string> plan_action_launches(const Cust
             const std::string name = action_item_name(path, dialect);
             const std::string dir = action_item_dir(path, dialect);
             std::vector<std::string> args;
+            args.reserve(action.args.size());
             for (const std::string& arg : action.args) args.push_back(expand_action_template(arg, path, dir, name));
             std::string directory = action.working_directory.empty()
                                         ? dir

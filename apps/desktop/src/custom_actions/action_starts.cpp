@@ -1,6 +1,6 @@
 #include "custom_actions/action_starts.hpp"
 
-#include <cstring>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -44,7 +44,7 @@ core::Result<void> check_working_directory(const std::string& directory) {
 core::TervaneError program_missing(const std::string& program) {
     return core::with_code(
         core::new_tervane_error(core::ErrorCode::NotFound, "The action program could not be found: " + program),
-        std::strerror(ENOENT));
+        std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
 // The terminal's own program, its folder option, its execute option, then the program itself.

@@ -44,7 +44,7 @@ CommandTask<core::Result<CustomActionRunResult>> run_user_action(CommandContext&
     const auto& actions = snapshot.actions.custom_actions;
     const auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& a) { return a.id == action_id; });
     if (found == actions.end()) co_return core::fail(core::ErrorCode::NotFound, "That custom action no longer exists.");
-    const core::CustomActionDefinition action = *found;
+    const core::CustomActionDefinition& action = *found;
     auto launches = planned_launches(action, paths);
     if (!launches) co_return core::fail(std::move(launches).error());
 
