@@ -6,7 +6,6 @@
 
 #include "custom_actions/builtin_actions.hpp"
 #include "tervane/core/executable_path.hpp"
-#include "tervane/core/unicode_text.hpp"
 #include "tervane/platform/executable_search.hpp"
 #include "tervane/platform/terminal_catalogue.hpp"
 
@@ -50,8 +49,7 @@ core::TervaneError program_missing(const std::string& program) {
 // The terminal's own program, its folder option, its execute option, then the program itself.
 core::Result<platform::ProgramLaunch> inside_terminal(platform::ProgramLaunch launch,
                                                       const ActionStartOptions& options) {
-    const platform::TerminalInfo* terminal = platform::choose_terminal(options.terminals,
-                                                                       core::trim_blanks(options.terminal_override));
+    const platform::TerminalInfo* terminal = platform::choose_terminal(options.terminals, options.terminal_override);
     if (terminal == nullptr) return core::fail(core::ErrorCode::NotFound, platform::kNoTerminalFound);
     const auto execute = platform::linux_terminal_execute_option(terminal->kind);
     if (!execute)

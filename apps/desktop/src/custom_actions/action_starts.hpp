@@ -26,7 +26,7 @@ struct ActionStartOptions {
     bool open_terminal = false;
     // The terminals of the desktop and the user's override, for open_terminal.
     std::vector<platform::TerminalInfo> terminals;
-    std::string terminal_override;
+    std::string terminal_override;  // trimmed; empty for the first terminal found
 };
 
 // Starts each launch in order and releases it; the first failure ends the run (the processes

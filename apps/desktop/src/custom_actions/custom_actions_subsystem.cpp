@@ -4,7 +4,6 @@
 #include "custom_actions/run_custom_action.hpp"
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
-#include "shell_integration/shell_integration_injected.hpp"
 
 namespace tervane::desktop {
 namespace {

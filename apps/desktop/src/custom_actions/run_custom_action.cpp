@@ -7,7 +7,7 @@
 #include "custom_actions/action_starts.hpp"
 #include "custom_actions/builtin_actions.hpp"
 #include "dispatch/command_context.hpp"
-#include "shell_integration/terminal_commands.hpp"
+#include "settings/terminal_choice.hpp"
 #include "tervane/core/action_launch.hpp"
 #include "tervane/core/unicode_text.hpp"
 
@@ -48,7 +48,7 @@ CommandTask<core::Result<CustomActionRunResult>> run_user_action(CommandContext&
     auto launches = planned_launches(action, paths);
     if (!launches) co_return core::fail(std::move(launches).error());
 
-    ActionStartOptions options{action.open_terminal, {}, snapshot.integrations.terminal_override};
+    ActionStartOptions options{action.open_terminal, {}, chosen_terminal(snapshot).value_or("")};
     auto started = co_await context.blocking("Action launch", [&]() -> core::Result<std::uint64_t> {
         if (options.open_terminal) options.terminals = platform.list_terminals();
         return run_action_command(launcher, environment, launches.value(), options);
@@ -95,8 +95,9 @@ CommandTask<core::Result<CustomActionRunResult>> run_builtin_action(
     }
     const std::string folder = terminal_folder(paths.front(), paths.size());
     if (folder.empty()) co_return invalid("No folder was selected.");
-    auto terminal = co_await context.blocking(
-        "Terminal launch", [&] { return launch_terminal(platform, settings, folder, std::nullopt); });
+    const auto terminal_id = chosen_terminal(settings.snapshot());
+    auto terminal = co_await context.blocking("Terminal launch",
+                                              [&] { return platform.open_in_terminal(folder, terminal_id); });
     if (!terminal) co_return core::fail(std::move(terminal).error());
     result.kind = "terminal";
     result.launched = 1;
