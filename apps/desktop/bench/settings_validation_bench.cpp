@@ -18,7 +18,7 @@ Settings with_bookmarks(std::size_t count) {
 Settings with_custom_actions(std::size_t count) {
     Settings s = default_settings();
     for (std::size_t i = 0; i < count; ++i) {
-        CustomActionDefinition action;
+        core::CustomActionDefinition action;
         action.id = "id" + std::to_string(i);
         action.name = "Run";
         action.command = "sh";

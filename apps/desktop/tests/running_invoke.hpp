@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,7 @@ public:
     }
 
     bool started() const { return pid_ != 0; }
+    pid_t pid() const { return pid_; }
     void send(const std::string& line) {
         const std::string text = line + "\n";
         ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -118,6 +121,25 @@ private:
     std::string buffer_;
     std::vector<std::string> untaken_;
 };
+
+// Children of `parent` that ended and were never waited for.
+inline int zombie_children_of(pid_t parent) {
+    int zombies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        char state = 0;
+        pid_t of = 0;
+        rest >> state >> of;
+        if (of == parent && state == 'Z') ++zombies;
+    }
+    return zombies;
+}
 
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string out;

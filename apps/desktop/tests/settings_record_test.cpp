@@ -188,7 +188,8 @@ TEST(SettingsRecord, ListItemsTakeTheirMissingValues) {
     EXPECT_EQ(extras.view_presets[0], preset);
     EXPECT_EQ(extras.keybindings[0], KeybindingOverride{});
 
-    auto actions = deserialize_custom_action(json::parse(R"([{"id":"a","extra":1}])").value()).value();
+    auto actions =
+        json::read<std::vector<core::CustomActionDefinition>>(json::parse(R"([{"id":"a","extra":1}])").value()).value();
     EXPECT_EQ(actions.size(), 1u);
     EXPECT_FALSE(actions[0].open_terminal || actions[0].run_hidden || actions[0].confirm_before_run ||
                  actions[0].shell_mode);
@@ -201,7 +202,7 @@ TEST(SettingsRecord, ListItemsWriteEveryKeyButTheEmptyIconAndAnAbsentViewMode) {
     tab.view_mode = "";
     EXPECT_TRUE(json::to_compact(tab).ends_with(R"(,"title":"Home","viewMode":""})"));
 
-    CustomActionDefinition action;
+    core::CustomActionDefinition action;
     action.id = "a";
     action.name = "A";
     action.command = "echo";
@@ -210,7 +211,7 @@ TEST(SettingsRecord, ListItemsWriteEveryKeyButTheEmptyIconAndAnAbsentViewMode) {
               R"("runHidden":false,"confirmBeforeRun":false,"shellMode":false})");
     action.icon = "★";
     EXPECT_EQ(json::to_compact(action).substr(0, 38), R"({"id":"a","name":"A","icon":"★","com)");
-    EXPECT_EQ(json::read<CustomActionDefinition>(json::to_value(action)).value(), action);
+    EXPECT_EQ(json::read<core::CustomActionDefinition>(json::to_value(action)).value(), action);
 }
 
 Settings changed_settings() {
@@ -226,7 +227,7 @@ Settings changed_settings() {
     s.updates.last_checked_ms = 1700000000123;
     s.updates.repository = "owner/name";
     s.shell.toolbar_items.clear();
-    CustomActionDefinition action;
+    core::CustomActionDefinition action;
     action.id = "run";
     action.name = "Run";
     action.icon = "R";

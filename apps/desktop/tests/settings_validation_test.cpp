@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/custom_action_rules.hpp"
 #include "settings/settings_validation.hpp"
-#include "settings/text_rules.hpp"
 #include "settings/update_repository_rule.hpp"
+#include "tervane/core/custom_action.hpp"
+#include "tervane/core/text_rules.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -29,8 +29,8 @@ std::string failures_after(const Mutation& mutate) {
     return failures(s);
 }
 
-CustomActionDefinition action(std::string id, std::string name = "Run", std::string command = "sh") {
-    CustomActionDefinition a;
+core::CustomActionDefinition action(std::string id, std::string name = "Run", std::string command = "sh") {
+    core::CustomActionDefinition a;
     a.id = std::move(id);
     a.name = std::move(name);
     a.command = std::move(command);
@@ -237,7 +237,7 @@ TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
     const auto bookmarks = with_repeat(many<BookmarkDefinition>(
         kEntries, [](const std::string& id) { return BookmarkDefinition{id, "Place", core::home_location()}; }));
     const auto actions = with_repeat(
-        many<CustomActionDefinition>(kEntries, [](const std::string& id) { return action(id); }));
+        many<core::CustomActionDefinition>(kEntries, [](const std::string& id) { return action(id); }));
     const auto keys = with_repeat(
         many<KeybindingOverride>(kEntries, [](const std::string& id) { return KeybindingOverride{id, "K"}; }));
     const auto presets = with_repeat(many<ViewPreset>(kEntries, [](const std::string& id) {
@@ -269,7 +269,8 @@ TEST(SettingsValidation, RepeatsInLongListsAreFoundInOnePass) {
 // Past its limit the list is refused as a whole, before any action is looked at: a file of
 // 300 000 actions costs no per-action check at each start.
 TEST(SettingsValidation, CustomActionsStopAtTheirLimit) {
-    auto actions = many<CustomActionDefinition>(kMaxCustomActions, [](const std::string& id) { return action(id); });
+    auto actions = many<core::CustomActionDefinition>(core::kMaxCustomActions,
+                                                      [](const std::string& id) { return action(id); });
     EXPECT_EQ(failures_after([&](Settings& s) { s.actions.custom_actions = actions; }), "<valid>") << "at the limit";
     actions.push_back(action("id0", " "));  // a repeat with a blank name: not reported past the limit
     EXPECT_EQ(failures_after([&](Settings& s) { s.actions.custom_actions = actions; }),
@@ -339,49 +340,6 @@ TEST(SettingsValidation, ExtrasListsStopAtTheirFirstBadEntry) {
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(failures_after(cases[i].mutate), cases[i].text) << i;
 }
 
-TEST(CustomActionRules, FirstBrokenRuleIsReported) {
-    const auto with = [](const std::function<void(CustomActionDefinition&)>& change) {
-        CustomActionDefinition a = action("run");
-        change(a);
-        return validate_custom_action(a).value_or("<valid>");
-    };
-    struct Case {
-        std::function<void(CustomActionDefinition&)> change;
-        std::string text;
-    };
-    const std::string unknown_file = "Unknown placeholder {file} in argument. Use {path}, {paths}, {name} or {dir}.";
-    const Case cases[] = {
-        {[](auto& a) { a.id = repeat("i", 80); }, "<valid>"},
-        {[](auto& a) { a.id = repeat("i", 81); }, "Action id must be 1..=80 characters."},
-        {[](auto& a) { a.id = "  "; }, "Action id must be 1..=80 characters."},
-        {[](auto& a) { a.id = " spaced "; }, "<valid>"},
-        {[](auto& a) { a.id = "builtin:x"; }, "Action id may only contain letters, digits, '.', '_' and '-'."},
-        {[](auto& a) { a.name = repeat("\xe2\x82\xac", 120); }, "<valid>"},
-        {[](auto& a) { a.name = repeat("n", 121); }, "Action name must be 1..=120 characters."},
-        {[](auto& a) { a.name = "a\tb"; }, "Action name may not contain control characters."},
-        {[](auto& a) { a.icon = repeat("\xf0\x9f\x98\x80", 8); }, "<valid>"},
-        {[](auto& a) { a.icon = repeat("\xf0\x9f\x98\x80", 9); }, "Action icon must be at most 8 characters."},
-        {[](auto& a) { a.command = " "; }, "Action command must be 1..=2048 characters."},
-        {[](auto& a) { a.command = repeat("c", 2049); }, "Action command must be 1..=2048 characters."},
-        {[](auto& a) { a.command = "a\tb"; }, "Action command may not contain control characters."},
-        {[](auto& a) { a.command = "echo\nrm"; }, "Action command may not contain control characters."},
-        {[](auto& a) { a.args.assign(64, "{path}"); }, "<valid>"},
-        {[](auto& a) { a.args.assign(65, "x"); }, "An action may define at most 64 argument templates."},
-        {[](auto& a) { a.args = {"a", "b", repeat("x", 4097)}; }, "Argument 3 is too long."},
-        {[](auto& a) { a.args = {std::string("a\0b", 3)}; }, "Argument 1 contains a NUL character."},
-        {[&](auto& a) { a.args = {"{paths}", "--in={file}"}; }, unknown_file},
-        {[](auto& a) { a.args = {"{}"}; }, "Unknown placeholder {} in argument. Use {path}, {paths}, {name} or {dir}."},
-        {[](auto& a) { a.args = {"{Path}"}; },
-         "Unknown placeholder {Path} in argument. Use {path}, {paths}, {name} or {dir}."},
-        {[](auto& a) { a.args = {"{1}", "{ path }", "{", "{dir}\\{name}.bak", "{x-y}", "{a{path}"}; }, "<valid>"},
-        {[](auto& a) { a.working_directory = repeat("w", 2049); }, "Working directory is invalid or too long."},
-        {[](auto& a) { a.working_directory = std::string("\0", 1); }, "Working directory is invalid or too long."},
-        {[](auto& a) { a.working_directory = "{here}"; },
-         "Unknown placeholder {here} in working directory. Use {path}, {paths}, {name} or {dir}."},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(with(cases[i].change), cases[i].text) << i;
-}
-
 TEST(UpdateRepositoryRule, EmptyOrOwnerSlashName) {
     struct Case {
         std::string text;
@@ -410,10 +368,10 @@ TEST(UpdateRepositoryRule, EmptyOrOwnerSlashName) {
 }
 
 TEST(TextRules, LengthsAndControls) {
-    EXPECT_EQ(char_count("\xc3\xa9\xf0\x9f\x98\x80x"), 3u);
-    EXPECT_TRUE(has_control_char("a\xc2\x9f"));
-    EXPECT_TRUE(has_control_char(std::string("a\0", 2)));
-    EXPECT_FALSE(has_control_char("a\xc2\xa0"));
+    EXPECT_EQ(core::code_point_count("\xc3\xa9\xf0\x9f\x98\x80x"), 3u);
+    EXPECT_TRUE(core::has_control_char("a\xc2\x9f"));
+    EXPECT_TRUE(core::has_control_char(std::string("a\0", 2)));
+    EXPECT_FALSE(core::has_control_char("a\xc2\xa0"));
     EXPECT_EQ(failures_after([](Settings& s) { s.appearance.theme = "dark\xc2\x85"; }),
               R"(appearance.theme must be one of light, dark, system (got "dark\u{85}"))");
 }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "invoke_tool.hpp"
+#include "running_invoke.hpp"
 
 #include "tervane/testing/temp_dir.hpp"
 
@@ -73,24 +73,7 @@ public:
         }
         return lines;
     }
-    // Children of the tool that ended and were never waited for.
-    int zombie_children() const {
-        int zombies = 0;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), {});
-            const auto close = text.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(text.substr(close + 2));
-            char state = 0;
-            pid_t parent = 0;
-            rest >> state >> parent;
-            if (parent == pid_ && state == 'Z') ++zombies;
-        }
-        return zombies;
-    }
+    int zombie_children() const { return testing::zombie_children_of(pid_); }
     int finish() {
         if (input_ >= 0) ::close(std::exchange(input_, -1));
         if (pid_ <= 0) return -1;

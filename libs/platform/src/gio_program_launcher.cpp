@@ -3,6 +3,7 @@
 #include <gdk/gdk.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gio_launch.hpp"
@@ -66,6 +67,16 @@ private:
     gchar* startup_id_ = nullptr;
 };
 
+// The entries of `added` replace those of the same name in `environment`, or join them.
+std::vector<std::string> with_variables(std::vector<std::string> environment, const std::vector<std::string>& added) {
+    for (const std::string& entry : added) {
+        const std::string_view name = std::string_view(entry).substr(0, entry.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& present) { return present.starts_with(name); });
+        environment.push_back(entry);
+    }
+    return environment;
+}
+
 }  // namespace
 
 core::Result<void> GioProgramLauncher::launch(const ProgramLaunch& launch) {
@@ -73,7 +84,7 @@ core::Result<void> GioProgramLauncher::launch(const ProgramLaunch& launch) {
     core::ProcessSpec spec;
     spec.arguments.push_back(launch.program.string());
     spec.arguments.insert(spec.arguments.end(), launch.arguments.begin(), launch.arguments.end());
-    spec.environment = environment.get();
+    spec.environment = with_variables(environment.get(), launch.environment);
     spec.working_directory = launch.working_directory;
     if (auto started = core::start_detached(spec); !started) {
         environment.failed();

@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::string_view kFolderNotFound = "The folder could not be found.";
 constexpr std::string_view kNoParent = "The item has no parent folder.";
-constexpr std::string_view kNoTerminal =
-    "No supported terminal was found. Install a terminal emulator, or set a terminal override in Settings.";
 constexpr std::string_view kCustomTerminalId = "custom";
 
 struct GListFree {
@@ -78,7 +76,7 @@ core::Result<TerminalLaunch> LinuxPlatform::open_in_terminal(const Path& path,
     if (chosen == nullptr) {
         // Any program the user named starts with the folder as its one argument.
         if (override_text.empty() || !is_executable_file(override_text))
-            return core::fail(core::ErrorCode::NotFound, kNoTerminal);
+            return core::fail(core::ErrorCode::NotFound, kNoTerminalFound);
         const Path program(override_text);
         if (auto started = launcher_->launch({program, {folder_text}, folder}); !started)
             return core::fail(terminal_not_started(override_text, started.error()));
@@ -90,7 +88,7 @@ core::Result<TerminalLaunch> LinuxPlatform::open_in_terminal(const Path& path,
     if (chosen->kind == kDesktopTerminalKind) {
         const std::string id = chosen->id.substr(kDesktopAppPrefix.size());
         const GObjectPtr<GAppInfo> app(G_APP_INFO(g_desktop_app_info_new(id.c_str())));
-        if (!app) return core::fail(core::ErrorCode::NotFound, kNoTerminal);
+        if (!app) return core::fail(core::ErrorCode::NotFound, kNoTerminalFound);
         if (auto reason = launch_desktop_app(app.get(), {}, folder))
             return core::fail(core::new_tervane_error(
                 core::ErrorCode::Internal, fmt::format("Could not launch terminal '{}': {}", chosen->name, *reason)));

@@ -79,4 +79,11 @@ std::vector<std::string> linux_terminal_arguments(std::string_view kind, const s
     return {};
 }
 
+std::optional<std::string_view> linux_terminal_execute_option(std::string_view kind) {
+    if (kind == "x-terminal-emulator" || kind == "konsole" || kind == "alacritty" || kind == "xterm") return "-e";
+    if (kind == "gnome-terminal" || kind == "kitty" || kind == "foot") return "--";
+    if (kind == "xfce4-terminal") return "-x";
+    return std::nullopt;
+}
+
 }  // namespace tervane::platform

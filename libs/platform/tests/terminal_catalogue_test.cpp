@@ -75,5 +75,20 @@ TEST(TerminalCatalogue, EachKnownTerminalIsToldTheFolderItsOwnWay) {
     for (const auto& [kind, arguments] : cases) EXPECT_EQ(linux_terminal_arguments(kind, folder), arguments) << kind;
 }
 
+TEST(TerminalCatalogue, EachKnownTerminalRunsAProgramAfterItsOwnOption) {
+    const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+        {"x-terminal-emulator", "-e"},
+        {"gnome-terminal", "--"},
+        {"konsole", "-e"},
+        {"xfce4-terminal", "-x"},
+        {"kitty", "--"},
+        {"alacritty", "-e"},
+        {"foot", "--"},
+        {"xterm", "-e"},
+        {"desktop", std::nullopt},
+    };
+    for (const auto& [kind, option] : cases) EXPECT_EQ(linux_terminal_execute_option(kind), option) << kind;
+}
+
 }  // namespace
 }  // namespace tervane::platform

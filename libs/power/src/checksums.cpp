@@ -149,10 +149,16 @@ core::Result<FileChecksums> hash_file_checksums(ops::FileSystem& file_system, co
     return FileChecksums{size, crc, digest.sha256_hex()};
 }
 
-core::Result<std::string> sha256_file_hex(ops::FileSystem& file_system, const fs::path& path, std::uint64_t limit) {
+core::Result<FileSha256> sha256_file(ops::FileSystem& file_system, const fs::path& path, std::uint64_t limit) {
     ContentDigest digest(false);
-    TRY_VOID(read_file_blocks(file_system, path, [&](std::span<const char> block) { digest.update(block); }, limit));
-    return digest.sha256_hex();
+    TRY(const std::uint64_t size,
+        read_file_blocks(file_system, path, [&](std::span<const char> block) { digest.update(block); }, limit));
+    return FileSha256{size, digest.sha256_hex()};
+}
+
+core::Result<std::string> sha256_file_hex(ops::FileSystem& file_system, const fs::path& path, std::uint64_t limit) {
+    TRY(FileSha256 digest, sha256_file(file_system, path, limit));
+    return std::move(digest.sha256);
 }
 
 core::Result<std::string> parse_expected_checksum(std::string_view text) {

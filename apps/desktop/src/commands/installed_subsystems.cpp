@@ -3,6 +3,7 @@
 #include "archive/archive_command_rows.hpp"
 #include "browsing/browsing_command_rows.hpp"
 #include "content/content_command_rows.hpp"
+#include "custom_actions/custom_actions_subsystem.hpp"
 #include "diagnostics/diagnostics_command_rows.hpp"
 #include "drives/drives_subsystem.hpp"
 #include "file_info/file_info_subsystem.hpp"
@@ -41,6 +42,7 @@ std::span<const Subsystem> installed_subsystems() {
         kFileInfoSubsystem,
         kDrivesSubsystem,
         kPreviewSubsystem,
+        kCustomActionsSubsystem,
     };
     // clang-format on
     return subsystems;

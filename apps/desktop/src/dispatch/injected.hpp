@@ -30,6 +30,7 @@ class ArchiveService;
 namespace tervane::platform {
 class ExternalOpener;
 class PlatformBridge;
+class ProgramLauncher;
 }  // namespace tervane::platform
 
 namespace tervane::desktop {
@@ -110,6 +111,7 @@ struct Injected<WindowRecord> {
 // A state built without an opener is a fault of its builder: it panics.
 TERVANE_INJECTED(platform::ExternalOpener, platform::ExternalOpener);
 TERVANE_INJECTED(platform::PlatformBridge, platform::PlatformBridge);
+TERVANE_INJECTED(platform::ProgramLauncher, platform::ProgramLauncher);
 TERVANE_INJECTED(core::AppDirectories, const core::AppDirectories);
 TERVANE_INJECTED(core::Clock, const core::Clock);
 TERVANE_INJECTED(core::Environment, const core::Environment);
@@ -121,6 +123,7 @@ TERVANE_INJECTED(ops::FileSystem, ops::FileSystem);
 // Handlers take the platform and the opener to reach the desktop and the network, and the
 // folders to read and write files under them.
 TERVANE_REACHES(platform::ExternalOpener, Reach::platform);
+TERVANE_REACHES(platform::ProgramLauncher, Reach::platform);
 TERVANE_REACHES(platform::PlatformBridge, Reach::platform | Reach::network | Reach::disk);
 TERVANE_REACHES(core::AppDirectories, Reach::disk);
 TERVANE_REACHES(archive::ArchiveService, Reach::disk);

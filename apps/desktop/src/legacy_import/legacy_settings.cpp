@@ -4,10 +4,10 @@
 #include <set>
 
 #include "legacy_import/legacy_browser_files.hpp"
-#include "settings/custom_action_rules.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_record.hpp"
 #include "settings/settings_validation.hpp"
+#include "tervane/core/custom_action.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/unicode_text.hpp"
 
@@ -27,7 +27,7 @@ constexpr MergedList kMergedLists[] = {
     {"extras.workspaces", "id", 20},
     {"extras.keybindings", "action", 100},
     {"extras.viewPresets", "id", 30},
-    {"actions.customActions", "id", kMaxCustomActions},
+    {"actions.customActions", "id", core::kMaxCustomActions},
     {"search.indexedLocations", std::nullopt, 100},
     {"nearbyTransfer.allowedDevices", std::nullopt, 100},
 };

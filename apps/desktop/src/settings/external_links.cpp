@@ -4,8 +4,8 @@
 #include <array>
 
 #include "settings/settings_file.hpp"
-#include "settings/text_rules.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/core/text_rules.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
@@ -28,7 +28,9 @@ core::Unexpected<core::TervaneError> refuse(std::string_view message) {
 }
 
 // Controls, the space and every other white space character, anywhere in the link.
-bool has_link_space(std::string_view url) { return has_control_char(url) || core::contains_unicode_white_space(url); }
+bool has_link_space(std::string_view url) {
+    return core::has_control_char(url) || core::contains_unicode_white_space(url);
+}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "settings/settings_app_info.hpp"
 
-#include "settings/text_rules.hpp"
+#include "tervane/core/text_rules.hpp"
 
 namespace tervane::desktop {
 

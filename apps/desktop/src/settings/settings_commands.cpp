@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "settings/settings_file.hpp"
-#include "settings/text_rules.hpp"
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/core/text_rules.hpp"
 
 namespace tervane::desktop {
 namespace {

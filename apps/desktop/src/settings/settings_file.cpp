@@ -9,9 +9,9 @@
 
 #include "settings/settings_store.hpp"
 #include "settings/settings_validation.hpp"
-#include "settings/text_rules.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/log.hpp"
+#include "tervane/core/text_rules.hpp"
 
 namespace tervane::desktop {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The small records inside the settings lists: keyboard overrides, saved workspaces and their
-// tabs, bookmarks, view presets and custom actions. Readers are lenient about missing keys (each
-// has a fixed value) and strict about JSON kinds; ids, names and counts are checked later by the
-// settings validation.
+// tabs, bookmarks and view presets (custom actions are the core's records). Readers are lenient
+// about missing keys (each has a fixed value) and strict about JSON kinds; ids, names and counts
+// are checked later by the settings validation.
 
 #include <cstdint>
 #include <optional>
@@ -42,20 +42,6 @@ struct BookmarkDefinition {
     bool operator==(const BookmarkDefinition&) const = default;
 };
 
-struct CustomActionDefinition {
-    std::string id;
-    std::string name;
-    std::string icon;
-    std::string command;
-    std::vector<std::string> args;
-    std::string working_directory;
-    bool open_terminal = false;
-    bool run_hidden = false;
-    bool confirm_before_run = false;
-    bool shell_mode = false;
-    bool operator==(const CustomActionDefinition&) const = default;
-};
-
 struct ViewPreset {
     std::string id;
     std::string name;
@@ -72,9 +58,6 @@ struct ViewPreset {
 
 inline WorkspaceTab default_workspace_tab() { return {}; }
 inline ViewPreset default_view_preset() { return {}; }
-
-// Reads a list of custom actions, as the actions section and an action export file hold it.
-core::json::ReadResult<std::vector<CustomActionDefinition>> deserialize_custom_action(const core::json::Value& value);
 
 }  // namespace tervane::desktop
 
@@ -128,25 +111,6 @@ struct Fields<desktop::BookmarkDefinition> {
     };
 };
 extern template struct Codec<desktop::BookmarkDefinition>;
-
-template <>
-struct Fields<desktop::CustomActionDefinition> {
-    using T = desktop::CustomActionDefinition;
-    static constexpr std::string_view name = "CustomActionDefinition";
-    static constexpr auto list = std::tuple{
-        field("id", &T::id),
-        field("name", &T::name),
-        field("icon", &T::icon, omit_empty),
-        field("command", &T::command),
-        field("args", &T::args),
-        field("workingDirectory", &T::working_directory),
-        field("openTerminal", &T::open_terminal),
-        field("runHidden", &T::run_hidden),
-        field("confirmBeforeRun", &T::confirm_before_run),
-        field("shellMode", &T::shell_mode),
-    };
-};
-extern template struct Codec<desktop::CustomActionDefinition>;
 
 template <>
 struct Fields<desktop::ViewPreset> {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "settings/settings_items.hpp"
+#include "tervane/core/custom_action.hpp"
 #include "tervane/core/json_codec.hpp"
 
 namespace tervane::desktop {
@@ -174,7 +175,7 @@ struct NearbyTransferSettings {
 
 struct ActionsSettings {
     bool confirm_external_actions = true;
-    std::vector<CustomActionDefinition> custom_actions;
+    std::vector<core::CustomActionDefinition> custom_actions;
     bool operator==(const ActionsSettings&) const = default;
 };
 

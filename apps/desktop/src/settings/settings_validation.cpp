@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "settings/custom_action_rules.hpp"
-#include "settings/text_rules.hpp"
 #include "settings/update_repository_rule.hpp"
+#include "tervane/core/custom_action.hpp"
 #include "tervane/core/json.hpp"
+#include "tervane/core/text_rules.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -85,7 +85,7 @@ bool is_valid_accent(std::string_view accent) {
 
 // A name that is not blank and has at most `max_chars` characters as written.
 bool is_valid_name(std::string_view name, std::size_t max_chars) {
-    return !is_blank(name) && char_count(name) <= max_chars;
+    return !core::is_blank(name) && core::code_point_count(name) <= max_chars;
 }
 
 // The keys of a list seen so far, so that a repeat is found in one pass however long the list.
@@ -94,7 +94,7 @@ using SeenKeys = std::unordered_set<std::string_view>;
 
 // A list-item id that is not blank, fits `max_bytes` as written and has not been seen before.
 bool is_fresh_id(std::string_view id, std::size_t max_bytes, SeenKeys& seen) {
-    if (is_blank(id) || id.size() > max_bytes) return false;
+    if (core::is_blank(id) || id.size() > max_bytes) return false;
     return seen.insert(id).second;
 }
 
@@ -146,11 +146,11 @@ void check_ordered_ids(Checks& checks, std::string_view key, const std::vector<s
     }
 }
 
-void check_custom_actions(Checks& checks, const std::vector<CustomActionDefinition>& actions) {
-    if (actions.size() > kMaxCustomActions)
-        return checks.add(fmt::format("actions.customActions supports at most {} actions", kMaxCustomActions));
+void check_custom_actions(Checks& checks, const std::vector<core::CustomActionDefinition>& actions) {
+    if (actions.size() > core::kMaxCustomActions)
+        return checks.add(fmt::format("actions.customActions supports at most {} actions", core::kMaxCustomActions));
     SeenKeys ids;
-    for (const CustomActionDefinition& action : actions) {
+    for (const core::CustomActionDefinition& action : actions) {
         if (auto problem = validate_custom_action(action)) checks.add("actions.customActions: " + *problem);
         if (!ids.insert(action.id).second)
             checks.add("actions.customActions: duplicate id " + core::json::echoed_text(action.id));
@@ -158,7 +158,7 @@ void check_custom_actions(Checks& checks, const std::vector<CustomActionDefiniti
 }
 
 bool is_valid_device_id_entry(std::string_view entry) {
-    return !is_blank(entry) && entry.size() <= kDeviceIdMaxBytes && !has_control_char(entry);
+    return !core::is_blank(entry) && entry.size() <= kDeviceIdMaxBytes && !core::has_control_char(entry);
 }
 
 void check_keybindings(Checks& checks, const std::vector<KeybindingOverride>& items) {
@@ -167,12 +167,12 @@ void check_keybindings(Checks& checks, const std::vector<KeybindingOverride>& it
     SeenKeys actions;
     for (const KeybindingOverride& item : items) {
         const std::string_view action = core::trim_blanks(item.action);
-        if (action.empty() || action.size() > kKeybindingActionMaxBytes || !all_id_chars(action))
+        if (action.empty() || action.size() > kKeybindingActionMaxBytes || !core::all_id_chars(action))
             return checks.add("extras.keybindings contains an invalid action id");
         if (!actions.insert(action).second)
             return checks.add("extras.keybindings contains duplicate action " + std::string(action));
         const std::string_view combo = core::trim_blanks(item.combo);
-        if (combo.empty() || combo.size() > kKeybindingComboMaxBytes || has_control_char(combo))
+        if (combo.empty() || combo.size() > kKeybindingComboMaxBytes || core::has_control_char(combo))
             return checks.add("extras.keybindings combo for " + std::string(action) + " is invalid");
     }
 }
@@ -182,7 +182,7 @@ void check_workspaces(Checks& checks, const std::vector<WorkspaceDefinition>& it
         checks.add(fmt::format("extras.workspaces supports at most {} workspaces", kWorkspacesMax));
     SeenKeys ids;
     for (const WorkspaceDefinition& w : items) {
-        if (is_blank(w.id) || w.id.size() > kWorkspaceIdMaxBytes || !all_id_chars(w.id))
+        if (core::is_blank(w.id) || w.id.size() > kWorkspaceIdMaxBytes || !core::all_id_chars(w.id))
             return checks.add("extras.workspaces contains an invalid id");
         if (!ids.insert(w.id).second) return checks.add("extras.workspaces duplicate id " + w.id);
         if (!is_valid_name(w.name, kWorkspaceNameMaxChars))
@@ -262,10 +262,11 @@ std::optional<std::string> validate_settings(const Settings& s) {
 
     const NearbyTransferSettings& nearby = s.nearby_transfer;
     checks.word("nearbyTransfer.saveTo", nearby.save_to, kSaveTo);
-    checks.require(char_count(nearby.device_name) <= kDeviceNameMaxChars && !has_control_char(nearby.device_name),
+    checks.require(core::code_point_count(nearby.device_name) <= kDeviceNameMaxChars &&
+                       !core::has_control_char(nearby.device_name),
                    fmt::format("nearbyTransfer.deviceName must be at most {} characters without control characters",
                                kDeviceNameMaxChars));
-    checks.require(nearby.device_id.size() <= kDeviceIdMaxBytes && !has_control_char(nearby.device_id),
+    checks.require(nearby.device_id.size() <= kDeviceIdMaxBytes && !core::has_control_char(nearby.device_id),
                    "nearbyTransfer.deviceId is invalid");
     checks.require(std::all_of(nearby.allowed_devices.begin(), nearby.allowed_devices.end(),
                                [](const std::string& entry) { return is_valid_device_id_entry(entry); }),

@@ -1,12 +1,13 @@
 #include "settings/update_repository_rule.hpp"
 
-#include "settings/text_rules.hpp"
+#include "tervane/core/text_rules.hpp"
 
 namespace tervane::desktop {
 namespace {
 
 bool is_valid_part(std::string_view part) {
-    return !part.empty() && part.size() <= kRepositoryPartMaxChars && all_id_chars(part) && part != "." && part != "..";
+    return !part.empty() && part.size() <= kRepositoryPartMaxChars && core::all_id_chars(part) && part != "." &&
+           part != "..";
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "shell_integration/link_commands.hpp"
 #include "shell_integration/new_item_templates.hpp"
 #include "shell_integration/opening_commands.hpp"
-#include "shell_integration/shell_integration_injected.hpp"
 #include "shell_integration/terminal_commands.hpp"
 #include "tervane/platform/platform_commands.hpp"
 

@@ -1,6 +1,5 @@
 #include "shell_integration/clipboard_slot.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
-#include "shell_integration/shell_integration_injected.hpp"
 #include "shell_integration/shell_menu_cache.hpp"
 
 namespace tervane::desktop {

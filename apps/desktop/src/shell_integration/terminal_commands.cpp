@@ -2,6 +2,7 @@
 
 #include "dispatch/command_context.hpp"
 #include "settings/settings_store.hpp"
+#include "settings/terminal_choice.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::desktop {
@@ -14,14 +15,7 @@ core::Result<platform::TerminalLaunch> launch_terminal(platform::PlatformBridge&
                                                        const SettingsStore& settings, const std::string& path,
                                                        const std::optional<std::string>& override_id) {
     if (core::trim_blanks(path).empty()) return core::fail(core::ErrorCode::InvalidInput, "A path is required.");
-    std::optional<std::string> chosen;
-    if (override_id && !core::trim_blanks(*override_id).empty()) {
-        chosen = std::string(core::trim_blanks(*override_id));
-    } else {
-        const std::string setting = settings_snapshot(settings).integrations.terminal_override;
-        if (!core::trim_blanks(setting).empty()) chosen = std::string(core::trim_blanks(setting));
-    }
-    return platform.open_in_terminal(path, chosen);
+    return platform.open_in_terminal(path, chosen_terminal(settings_snapshot(settings), override_id));
 }
 
 CommandTask<core::Result<platform::TerminalLaunch>> open_in_terminal(CommandContext& context,

@@ -5,7 +5,6 @@
 #include "dispatch/injected.hpp"
 #include "preview/preview_injected.hpp"
 #include "settings/settings_injected.hpp"
-#include "shell_integration/shell_integration_injected.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/log.hpp"
 

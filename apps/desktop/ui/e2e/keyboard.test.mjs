@@ -233,6 +233,7 @@ describe("the context menus", () => {
           "Properties / Get InfoAlt+Enter",
           "New Folder With Items",
           "New",
+          "Actions",
           "Move to TrashDelete",
           "Delete PermanentlyShift+Delete",
         ]);

@@ -2,6 +2,7 @@
 // one folder under features/ and one line here. Overlays draw in this order.
 
 import { registerFeature, type FeatureModule } from "../actions/features";
+import { actionsFeature } from "../features/actions";
 import { clipboardFeature } from "../features/clipboard";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
@@ -34,6 +35,7 @@ const FEATURES: readonly FeatureModule[] = [
   trashFeature,
   getInfoFeature,
   dndFeature,
+  actionsFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -44,6 +44,8 @@ struct ProgramLaunch {
     std::filesystem::path program;  // a path, or a bare name looked up on PATH
     std::vector<std::string> arguments;
     std::optional<std::filesystem::path> working_directory;
+    // "NAME=value" entries set over the environment the program would get otherwise.
+    std::vector<std::string> environment = {};
 
     bool operator==(const ProgramLaunch&) const = default;
 };

@@ -14,6 +14,8 @@ namespace tervane::platform {
 
 inline constexpr std::string_view kDesktopTerminalKind = "desktop";
 inline constexpr std::string_view kDesktopAppPrefix = "desktop:";
+inline constexpr std::string_view kNoTerminalFound =
+    "No supported terminal was found. Install a terminal emulator, or set a terminal override in Settings.";
 
 // A TerminalEmulator desktop entry: its desktop-file id, name and the program its Exec runs.
 struct DesktopTerminal {
@@ -39,5 +41,9 @@ const TerminalInfo* choose_terminal(const std::vector<TerminalInfo>& catalogue, 
 // The arguments after the program that open a known terminal in `folder`; the launch also
 // starts it in the folder, which is all that x-terminal-emulator and xterm are told.
 std::vector<std::string> linux_terminal_arguments(std::string_view kind, const std::string& folder);
+
+// The option after which a known terminal runs the program and arguments that follow it; none
+// for a desktop entry, whose Exec line says nothing of how it takes a program.
+std::optional<std::string_view> linux_terminal_execute_option(std::string_view kind);
 
 }  // namespace tervane::platform

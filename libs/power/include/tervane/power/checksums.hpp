@@ -45,7 +45,14 @@ struct FileChecksums {
 
 // Reads the regular file once through a 64 KiB buffer (a FIFO or device is refused at once).
 core::Result<FileChecksums> hash_file_checksums(ops::FileSystem& file_system, const std::filesystem::path& path);
+struct FileSha256 {
+    std::uint64_t size = 0;  // the bytes read
+    std::string sha256{};
+};
+
 // The SHA-256 alone of the file, or of its first `limit` bytes, for the scans.
+core::Result<FileSha256> sha256_file(ops::FileSystem& file_system, const std::filesystem::path& path,
+                                     std::uint64_t limit = UINT64_MAX);
 core::Result<std::string> sha256_file_hex(ops::FileSystem& file_system, const std::filesystem::path& path,
                                           std::uint64_t limit = UINT64_MAX);
 

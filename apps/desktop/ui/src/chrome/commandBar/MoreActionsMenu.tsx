@@ -4,7 +4,9 @@
 import { useFeatureActions } from "../../actions/features";
 import { reportActionFailure } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
+import { ActionsSubmenu } from "../../features/actions";
 import { OperationMenuItems } from "../../features/operations";
+import { showsDiskFiles } from "../../model/locations";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { IconButton } from "../../ui/IconButton";
@@ -35,6 +37,8 @@ export function MoreActionsMenu() {
         <BarMenuItem facts={facts} id="copy" icon="copy" />
         <BarMenuItem facts={facts} id="paste" icon="paste" />
         <ShortcutActionItems tab={tab} />
+        <DropdownMenu.Separator />
+        <ActionsSubmenu paths={tab?.selection ?? []} menu="dropdown" usable={!!tab && tab.selection.length > 0 && showsDiskFiles(tab.location.provider)} />
         <DropdownMenu.Separator />
         <TabWindowItems tab={tab} />
         <DropdownMenu.Separator />

@@ -4,6 +4,7 @@
 
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { localLocation } from "../../model/locations";
+import { ActionsSubmenu } from "../actions";
 import { setItemMenuOpener } from "../dnd";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
 import type { BrowserTab } from "../../model/tab";
@@ -151,6 +152,8 @@ function MenuEntries({ entries, paths }: { entries: MenuEntry[]; paths: string[]
         );
       case "shellVerbs":
         return ShellVerbs ? <ShellVerbs key={index} paths={paths} /> : null;
+      case "customActions":
+        return <ActionsSubmenu key={index} paths={paths} menu="context" />;
       case "submenu":
         return (
           <ContextMenu.Sub key={entry.id}>

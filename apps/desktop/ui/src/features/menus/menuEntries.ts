@@ -16,7 +16,8 @@ export type MenuEntry =
   | { type: "separator" }
   | { type: "heading"; label: string }
   | { type: "submenu"; id: string; label: string; enabled: boolean; entries: MenuEntry[] }
-  | { type: "shellVerbs" };
+  | { type: "shellVerbs" }
+  | { type: "customActions" };
 
 /** What the entries do; the window wires the stores and the registry, tests record the calls. */
 export interface MenuRunner {
@@ -197,6 +198,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...registered("properties"),
     ...registered("newFolderWithItems", { folder: facts.folder }),
     ...newSubmenu(facts),
+    ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),
     SEPARATOR,
     ...registered("moveToTrash"),
     ...registered("permanentDelete", { danger: true }),

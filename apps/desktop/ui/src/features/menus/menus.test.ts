@@ -198,6 +198,7 @@ function lines(entries: MenuEntry[]): string[] {
     if (item.type === "separator") return "—";
     if (item.type === "heading") return `# ${item.label}`;
     if (item.type === "shellVerbs") return "[shell verbs]";
+    if (item.type === "customActions") return "> Actions";
     if (item.type === "submenu") return `> ${item.label}${item.enabled ? "" : " (off)"}`;
     return [item.label, item.shortcut && `[${item.shortcut}]`, !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
   });
@@ -213,6 +214,8 @@ describe("the menus", () => {
       "Copy Path [Ctrl+Shift+C]",
       "> Copy Path As",
       "Pin to Favorites",
+      "—",
+      "> Actions",
     ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
     expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
@@ -232,6 +235,7 @@ describe("the menus", () => {
       "Duplicate [Ctrl+D]",
       "Batch rename… [Ctrl+Shift+F2]",
       "Properties / Get Info [Ctrl+I]",
+      "> Actions",
       "—",
       "Move to Trash [Ctrl+Delete]",
       "Delete Permanently [Ctrl+Alt+Delete]",

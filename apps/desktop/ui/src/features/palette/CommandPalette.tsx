@@ -2,6 +2,7 @@
 // Opening starts from an empty query on the first row with the recent commands first.
 
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { paletteActionEntries, useActionsStore } from "../actions";
 import { addBookmark } from "../session";
 import { openPlace } from "../../views/navigation";
 import { translate } from "../../i18n/translate";
@@ -60,6 +61,8 @@ function usePaletteCommands(): PaletteCommand[] {
   const actions = useActionRegistry((state) => state.actions);
   const tab = useBrowserStore((state) => state.tabs.find((item) => item.id === state.activeTabId));
   const features = useFeatureActions("palette", tab);
+  const catalog = useActionsStore((state) => state.catalog);
+  useEffect(() => void useActionsStore.getState().loadCatalog(), []);
   return useMemo(
     () =>
       buildCommands({
@@ -72,9 +75,10 @@ function usePaletteCommands(): PaletteCommand[] {
         bookmarks: extras?.bookmarks ?? [],
         workspaces: extras?.workspaces ?? [],
         featureCommands: tab ? features.map((action) => ({ id: action.id, title: translate(action.label), run: () => action.run(tab) })) : [],
+        actionEntries: paletteActionEntries(catalog, activeTarget()?.paths ?? []),
         run: runner,
       }),
-    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions, tab, features],
+    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions, tab, features, catalog],
   );
 }
 

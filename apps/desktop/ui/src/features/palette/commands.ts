@@ -46,6 +46,8 @@ export interface PaletteContext {
   workspaces: readonly WorkspaceDefinition[];
   /** The installed features' commands for the active tab. */
   featureCommands: readonly { id: string; title: string; run: () => unknown }[];
+  /** The custom and built-in actions for the selection or the active item. */
+  actionEntries?: readonly Omit<PaletteCommand, "category">[];
   run: PaletteRunner;
 }
 
@@ -147,6 +149,7 @@ export function buildCommands(context: PaletteContext): PaletteCommand[] {
   const category = (key: string) => translate(`palette.categories.${key}`);
   const commands: PaletteCommand[] = builtIns(context).map(({ needs, ...row }) => ({ ...row, category: category("commands") }));
   for (const command of context.featureCommands) commands.push({ ...command, category: category("commands") });
+  for (const entry of context.actionEntries ?? []) commands.push({ ...entry, category: translate("actions.paletteCategory") });
   for (const { id } of SETTINGS_PAGES) {
     commands.push({
       id: `settings.${id}`,

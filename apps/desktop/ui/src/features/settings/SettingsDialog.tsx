@@ -9,6 +9,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { Button } from "../../ui/Button";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
+import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
 import { ExtrasPage } from "./pages/ExtrasPage";
@@ -25,6 +26,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   general: GeneralPage,
   views: ViewsPage,
   sidebar: SidebarPage,
+  actions: ActionsPage,
   toolbar: ToolbarPage,
   extras: ExtrasPage,
   keybindings: KeybindingsPage,

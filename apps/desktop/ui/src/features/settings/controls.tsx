@@ -1,7 +1,7 @@
 // The building blocks of the settings pages. Every control hands its change to the settings
 // holder at once; what it shows is always read back from the holder's record.
 
-import { useId, useState, type ReactNode } from "react";
+import { useId, useState, type HTMLAttributes, type ReactNode } from "react";
 import type { Settings } from "../../ipc/generated/records";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { cn } from "../../ui/cn";
@@ -31,8 +31,12 @@ export function SettingGroup({ title, description, children }: { title?: string;
   );
 }
 
-export function Row({ children, className }: { children: ReactNode; className?: string }) {
-  return <div className={cn("px-3.5 py-3", className)}>{children}</div>;
+export function Row({ children, className, ...rest }: HTMLAttributes<HTMLDivElement>) {
+  return (
+    <div className={cn("px-3.5 py-3", className)} {...rest}>
+      {children}
+    </div>
+  );
 }
 
 type BooleanKeys<T> = { [K in keyof T]: T[K] extends boolean ? K : never }[keyof T] & string;

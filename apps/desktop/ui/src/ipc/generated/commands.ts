@@ -2,6 +2,7 @@
 // After a command is added or changed: cmake --build --preset default --target update_page_types
 
 import type {
+  ActionsImportResult,
   AppInfo,
   ArchiveListing,
   ArchiveParent,
@@ -20,6 +21,8 @@ import type {
   ComputerOverview,
   ConflictResolution,
   CreateLinkRequest,
+  CustomActionList,
+  CustomActionRunResult,
   DirectoryStreamSummary,
   DiscoveredDevice,
   DiskUsageReport,
@@ -123,6 +126,7 @@ export const COMMAND_NAMES = [
   "eject_drive",
   "eject_volume",
   "execute_batch_rename",
+  "export_custom_actions",
   "export_settings",
   "export_tags",
   "extract_metadata",
@@ -157,11 +161,13 @@ export const COMMAND_NAMES = [
   "get_view_memory",
   "get_volume_key",
   "hide_cloud_root",
+  "import_custom_actions",
   "import_settings",
   "import_tags",
   "join_files",
   "list_archive_directory",
   "list_child_folders",
+  "list_custom_actions",
   "list_directory_stream",
   "list_drives",
   "list_editors",
@@ -222,6 +228,7 @@ export const COMMAND_NAMES = [
   "resume_operation",
   "retry_failed_operation",
   "retry_operation_elevated",
+  "run_custom_action",
   "run_trash_auto_purge",
   "save_view_memory",
   "save_window_session",
@@ -297,6 +304,7 @@ export interface CommandArguments {
   eject_drive: { id: string };
   eject_volume: { id: string };
   execute_batch_rename: { plan: BatchRenamePlan };
+  export_custom_actions: { path?: string | null };
   export_settings: { path?: string | null };
   export_tags: { path?: string | null };
   extract_metadata: { paths: string[]; forceRefresh?: boolean | null };
@@ -331,11 +339,13 @@ export interface CommandArguments {
   get_view_memory: { provider: string; path: string };
   get_volume_key: { path: string };
   hide_cloud_root: { id: string; hidden: boolean };
+  import_custom_actions: { path?: string | null };
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
   join_files: { request: JoinFilesRequest };
   list_archive_directory: { location: LocationRef; password?: string | null };
   list_child_folders: { path: string; showHidden: boolean };
+  list_custom_actions: Record<string, never>;
   list_directory_stream: { requestId: string; path: string; batchSize: number; onBatch: ChannelArgument };
   list_drives: Record<string, never>;
   list_editors: Record<string, never>;
@@ -396,6 +406,7 @@ export interface CommandArguments {
   resume_operation: { jobId: string };
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
+  run_custom_action: { actionId: string; paths: string[] };
   run_trash_auto_purge: { days?: number | null };
   save_view_memory: { provider: string; path: string; prefs: unknown };
   save_window_session: { windowLabel: string; session: WindowSession };
@@ -464,6 +475,7 @@ export interface CommandResults {
   eject_drive: null;
   eject_volume: null;
   execute_batch_rename: BatchRenameResult;
+  export_custom_actions: SettingsExport;
   export_settings: SettingsExport;
   export_tags: TagTransferSummary;
   extract_metadata: Record<string, ExtractedMetadata>;
@@ -498,11 +510,13 @@ export interface CommandResults {
   get_view_memory: unknown | null;
   get_volume_key: string;
   hide_cloud_root: CloudRoot[];
+  import_custom_actions: ActionsImportResult;
   import_settings: Settings;
   import_tags: TagTransferSummary;
   join_files: JoinFilesResult;
   list_archive_directory: ArchiveListing;
   list_child_folders: ChildFolder[];
+  list_custom_actions: CustomActionList;
   list_directory_stream: DirectoryStreamSummary;
   list_drives: DriveInfo[];
   list_editors: EditorInfo[];
@@ -563,6 +577,7 @@ export interface CommandResults {
   resume_operation: OperationJob;
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;
+  run_custom_action: CustomActionRunResult;
   run_trash_auto_purge: number;
   save_view_memory: null;
   save_window_session: null;

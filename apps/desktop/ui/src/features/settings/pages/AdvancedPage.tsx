@@ -1,13 +1,13 @@
 // Logging, the debug overlay, the settings backup file and the diagnostics archive.
 
 import { useState } from "react";
+import { importWithReview } from "../../actions";
 import { announce } from "../../feedback";
 import { formatBytes, translateCount } from "../../../i18n/format";
 import { translate } from "../../../i18n/translate";
 import { api } from "../../../ipc/api";
 import { normalizeError } from "../../../ipc/errors";
 import { useNotificationStore } from "../../../stores/notificationStore";
-import { useSettingsStore } from "../../../stores/settingsStore";
 import { Button } from "../../../ui/Button";
 import { ChoiceSetting, KeySwitch, Row, SettingGroup, change, useShownSettings } from "../controls";
 import { options } from "./options";
@@ -37,8 +37,7 @@ function SettingsBackup() {
     });
   const importSettings = () =>
     run(async () => {
-      await api.import_settings({ path: null });
-      await useSettingsStore.getState().refresh();
+      await importWithReview(() => api.import_settings({ path: null }));
       const done = translate("settings.advanced.imported");
       announce(done);
       return done;

@@ -1,18 +1,19 @@
-#include "settings/custom_action_rules.hpp"
+#include "tervane/core/custom_action.hpp"
+#include "tervane/core/json_record_codec.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
 
-#include "settings/text_rules.hpp"
+#include "tervane/core/text_rules.hpp"
 
-namespace tervane::desktop {
+namespace tervane::core {
 namespace {
 
 constexpr std::array<std::string_view, 4> kPlaceholders = {"path", "paths", "name", "dir"};
 
-bool all_ascii_letters(std::string_view text) { return std::all_of(text.begin(), text.end(), core::is_ascii_letter); }
+bool all_ascii_letters(std::string_view text) { return std::all_of(text.begin(), text.end(), is_ascii_letter); }
 
 }  // namespace
 
@@ -33,22 +34,22 @@ std::optional<std::string> check_action_placeholders(std::string_view text, std:
 }
 
 std::optional<std::string> validate_custom_action(const CustomActionDefinition& action) {
-    const std::string_view id = core::trim_blanks(action.id);
-    const std::size_t id_chars = char_count(id);
+    const std::string_view id = trim_blanks(action.id);
+    const std::size_t id_chars = code_point_count(id);
     if (id_chars < 1 || id_chars > kActionIdMaxChars)
         return fmt::format("Action id must be 1..={} characters.", kActionIdMaxChars);
     if (!all_id_chars(id)) return "Action id may only contain letters, digits, '.', '_' and '-'.";
 
-    const std::string_view name = core::trim_blanks(action.name);
-    const std::size_t name_chars = char_count(name);
+    const std::string_view name = trim_blanks(action.name);
+    const std::size_t name_chars = code_point_count(name);
     if (name_chars < 1 || name_chars > kActionNameMaxChars)
         return fmt::format("Action name must be 1..={} characters.", kActionNameMaxChars);
     if (has_control_char(name)) return "Action name may not contain control characters.";
 
-    if (char_count(action.icon) > kActionIconMaxChars)
+    if (code_point_count(action.icon) > kActionIconMaxChars)
         return fmt::format("Action icon must be at most {} characters.", kActionIconMaxChars);
 
-    if (is_blank(action.command) || char_count(action.command) > kActionCommandMaxChars)
+    if (is_blank(action.command) || code_point_count(action.command) > kActionCommandMaxChars)
         return fmt::format("Action command must be 1..={} characters.", kActionCommandMaxChars);
     // Refusing CR and LF here also keeps a shell-mode command to a single line.
     if (has_control_char(action.command)) return "Action command may not contain control characters.";
@@ -69,4 +70,28 @@ std::optional<std::string> validate_custom_action(const CustomActionDefinition& 
     return check_action_placeholders(directory, "working directory");
 }
 
-}  // namespace tervane::desktop
+std::vector<BuiltinActionInfo> builtin_custom_actions(bool editor_found) {
+    return {
+        {std::string(kOpenTerminalAction),
+         "Open in Terminal",
+         "Open the selected folder (or the folder containing the selected file) in your terminal.",
+         true,
+         {}},
+        {std::string(kOpenVscodeAction), "Open in VS Code",
+         "Open the selection with Visual Studio Code when the code CLI is detected.", editor_found,
+         editor_found ? std::nullopt : std::optional<std::string>(kVscodeNotDetected)},
+        {std::string(kSha256Action),
+         "Calculate SHA-256",
+         "Calculate SHA-256 checksums for the selected files without modifying them.",
+         true,
+         {}},
+    };
+}
+
+}  // namespace tervane::core
+
+// The codecs of the records declared in custom_action.hpp, compiled here once.
+namespace tervane::core::json {
+template struct Codec<core::CustomActionDefinition>;
+template struct Codec<core::BuiltinActionInfo>;
+}  // namespace tervane::core::json

@@ -1,0 +1,72 @@
+// The custom actions' messages: running, confirming, checksums, the import review and the
+// Actions page of the settings.
+
+export const actionsMessages = {
+  actions: {
+    menu: "Actions",
+    builtinHeading: "Built-in actions",
+    customHeading: "Custom actions",
+    none: "No custom actions yet. Add one below.",
+    paletteCategory: "Actions",
+    noSelection: "Select at least one item before running an action.",
+    runFailed: "Could not run action",
+    notAvailable: "Not available",
+    confirm: {
+      title: "Run “{name}”?",
+      description: "This will run an external action on {count} selected item(s).",
+      body: "External actions can modify files or launch programs. Only run actions you trust.",
+      run: "Run",
+    },
+    shellWarningTitle: "Explicit shell mode",
+    shellWarning:
+      "Shell mode passes arguments through the operating system shell. Paths with special characters may be rejected. Prefer argument-array mode for safety.",
+    hashes: {
+      title: "SHA-256 checksums",
+      description: "{count} file(s) hashed without modifying them.",
+      copyAll: "Copy all checksums",
+      copied: "Checksums copied to clipboard.",
+    },
+    review: {
+      title: "Imported actions",
+      description: "These actions were added. Keep them only if you trust where the file came from.",
+      shellMode: "Shell mode",
+      keep: "Keep",
+      remove: "Remove imported actions",
+    },
+    page: {
+      confirmLabel: "Confirm before running external actions that can modify files",
+      confirmHint: "Custom actions ask for confirmation by default. Built-in safe actions (terminal, VS Code, SHA-256) never modify files.",
+      customHeading: "Custom actions",
+      add: "Add action",
+      export: "Export actions",
+      import: "Import actions",
+      shellMode: "Shell mode",
+      edit: "Edit",
+      delete: "Delete",
+      deleteAgain: "Delete",
+      exported: "Actions exported to {path}",
+      imported: "Imported {imported} action(s), skipped {skipped}.",
+      builtinHeading: "Built-in actions",
+      editor: {
+        newTitle: "New action",
+        editTitle: "Edit action",
+        name: "Name",
+        command: "Command / executable",
+        commandPlaceholder: "Executable name or full path (argument-array mode)",
+        arguments: "Arguments (one template per line)",
+        argumentsHint:
+          "Placeholders: {path} runs once per selected item; {paths} as a standalone argument passes every path as its own argument; {name} and {dir} are also available. Paths are passed as a safe argument array and are never shell-interpolated by default.",
+        workingDirectory: "Working directory (optional)",
+        workingDirectoryPlaceholder: "Leave empty to use the selected item folder; supports {dir}",
+        openTerminal: "Open in a terminal window",
+        runHidden: "Run hidden (no console window)",
+        confirmBeforeRun: "Confirm before running this action",
+        shellMode: "Explicit shell mode (runs through cmd.exe / /bin/sh)",
+        save: "Save",
+        missing: "Enter a name and a command.",
+        duplicateId: "An action with this id already exists.",
+        refused: "Could not save the action. Check the command and placeholder templates.",
+      },
+    },
+  },
+};
