@@ -47,8 +47,9 @@ export function keyOrder(keys: readonly string[], tie: (a: number, b: number) =>
           sortRange(order, lo, hi, tie);
           return;
         }
-        // A shared code unit: nothing to move, read the next one.
-        depth++;
+        // A shared code unit (names in a folder often share a long start): nothing to move, and
+        // the distribution goes on after all the code units the range shares.
+        depth = sharedLength(keys, order, lo, hi, depth + 1);
         continue;
       }
       // Starts of the slots, kept per depth: the slots of this range are walked while deeper ranges are sorted.
@@ -72,6 +73,20 @@ export function keyOrder(keys: readonly string[], tie: (a: number, b: number) =>
   };
   distribute(0, order.length, 0);
   return order;
+}
+
+/** How many code units all keys of the range share, known to be at least `from`. */
+function sharedLength(keys: readonly string[], order: Int32Array, lo: number, hi: number, from: number): number {
+  const first = keys[order[lo]];
+  let shared = first.length;
+  for (let index = lo + 1; index < hi && shared > from; index++) {
+    const key = keys[order[index]];
+    let length = from;
+    const limit = Math.min(shared, key.length);
+    while (length < limit && key.charCodeAt(length) === first.charCodeAt(length)) length++;
+    shared = length;
+  }
+  return shared;
 }
 
 function insertionSort(order: Int32Array, lo: number, hi: number, compare: (a: number, b: number) => number): void {
