@@ -91,35 +91,37 @@ function tieBreak(a: ListingEntry, b: ListingEntry): number {
   return a.id < b.id ? -1 : 1;
 }
 
-function compareEntries(a: ListingEntry, b: ListingEntry, key: SortKey, dir: SortDir, foldersFirst: boolean): number {
+/** The order of two entries by folders first and their values; 0 when these tie. */
+function compareValuesOf(a: ListingEntry, b: ListingEntry, av: KeyValue, bv: KeyValue, dir: SortDir, foldersFirst: boolean): number {
   if (foldersFirst) {
     const aFolder = a.kind === "folder";
     if (aFolder !== (b.kind === "folder")) return aFolder ? -1 : 1;
   }
-  const av = keyValue(a, key);
-  const bv = keyValue(b, key);
   if (av === undefined && bv !== undefined) return 1;
   if (bv === undefined && av !== undefined) return -1;
   const order = av === undefined || bv === undefined ? 0 : compareValues(av, bv);
-  if (order === 0) return tieBreak(a, b);
   return dir === "desc" ? -order : order;
 }
 
-/** Name order within one class of entries (all folders, or none when folders go first). */
-function sortByName(entries: readonly ListingEntry[], dir: SortDir): ListingEntry[] {
-  const compare = (a: ListingEntry, b: ListingEntry) => compareEntries(a, b, "name", dir, false);
+function compareEntries(a: ListingEntry, b: ListingEntry, key: SortKey, dir: SortDir, foldersFirst: boolean): number {
+  return compareValuesOf(a, b, keyValue(a, key), keyValue(b, key), dir, foldersFirst) || tieBreak(a, b);
+}
+
+/** The indices of the entries in name order, folders among the rest. */
+function nameOrder(entries: readonly ListingEntry[], dir: SortDir): number[] {
+  const compare = (a: number, b: number) => compareEntries(entries[a], entries[b], "name", dir, false);
   // Each name's key is made once; names without one (outside printable ASCII) go by the collator.
-  const keyed: ListingEntry[] = [];
+  const keyed: number[] = [];
   const keys: string[] = [];
-  const unkeyed: ListingEntry[] = [];
-  for (const entry of entries) {
+  const unkeyed: number[] = [];
+  entries.forEach((entry, index) => {
     const key = nameKey(entry.name);
-    if (key === undefined) unkeyed.push(entry);
+    if (key === undefined) unkeyed.push(index);
     else {
-      keyed.push(entry);
+      keyed.push(index);
       keys.push(key);
     }
-  }
+  });
   const order = keyOrder(keys, (a, b) => compare(keyed[a], keyed[b]));
   const byKey = dir === "asc" ? Array.from(order, (index) => keyed[index]) : descending(order, keys, keyed);
   if (!unkeyed.length) return byKey;
@@ -127,8 +129,8 @@ function sortByName(entries: readonly ListingEntry[], dir: SortDir): ListingEntr
 }
 
 /** Runs of equal keys in reverse order, each run in the order its ties were given. */
-function descending(order: Int32Array, keys: readonly string[], keyed: readonly ListingEntry[]): ListingEntry[] {
-  const out: ListingEntry[] = [];
+function descending(order: Int32Array, keys: readonly string[], keyed: readonly number[]): number[] {
+  const out: number[] = [];
   let end = order.length;
   while (end > 0) {
     let start = end - 1;
@@ -139,8 +141,8 @@ function descending(order: Int32Array, keys: readonly string[], keyed: readonly 
   return out;
 }
 
-function merged(a: readonly ListingEntry[], b: readonly ListingEntry[], compare: (x: ListingEntry, y: ListingEntry) => number): ListingEntry[] {
-  const out: ListingEntry[] = [];
+function merged(a: readonly number[], b: readonly number[], compare: (x: number, y: number) => number): number[] {
+  const out: number[] = [];
   let i = 0;
   let j = 0;
   while (i < a.length && j < b.length) out.push(compare(a[i], b[j]) <= 0 ? a[i++] : b[j++]);
@@ -149,9 +151,24 @@ function merged(a: readonly ListingEntry[], b: readonly ListingEntry[], compare:
   return out;
 }
 
+function sortByName(entries: readonly ListingEntry[], dir: SortDir): ListingEntry[] {
+  return nameOrder(entries, dir).map((index) => entries[index]);
+}
+
+function sortByValue(entries: readonly ListingEntry[], key: SortKey, dir: SortDir, foldersFirst: boolean): ListingEntry[] {
+  // Ties go by name and path, the order the name sort gives: each entry's place in it is found
+  // once, where the collator asked per tie made a sort of a large folder by size take seconds.
+  const place = new Int32Array(entries.length);
+  nameOrder(entries, "asc").forEach((index, position) => (place[index] = position));
+  const values = entries.map((entry) => keyValue(entry, key));
+  const indices = entries.map((_, index) => index);
+  indices.sort((a, b) => compareValuesOf(entries[a], entries[b], values[a], values[b], dir, foldersFirst) || place[a] - place[b]);
+  return indices.map((index) => entries[index]);
+}
+
 /** A sorted copy; the input is left as it is. */
 export function sortEntries(entries: readonly ListingEntry[], key: SortKey, dir: SortDir, foldersFirst: boolean): ListingEntry[] {
-  if (key !== "name") return [...entries].sort((a, b) => compareEntries(a, b, key, dir, foldersFirst));
+  if (key !== "name") return sortByValue(entries, key, dir, foldersFirst);
   if (!foldersFirst) return sortByName(entries, dir);
   const folders: ListingEntry[] = [];
   const others: ListingEntry[] = [];

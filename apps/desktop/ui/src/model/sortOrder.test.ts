@@ -46,7 +46,7 @@ describe("keyOrder", () => {
   });
 });
 
-describe("sortEntries by name", () => {
+describe("sortEntries", () => {
   const next = random(42);
   const parts = ["file", "File", "FILE", "-", "_", " ", ".", "0", "00", "1", "2", "10", "007", "a", "B", "é", "Z", "(1)", "~"];
   const name = () => {
@@ -55,14 +55,48 @@ describe("sortEntries by name", () => {
     for (let i = 0; i < length; i++) text += parts[Math.floor(next() * parts.length)];
     return text;
   };
-  // Names repeat, so equal names (told apart by id) and names equal but for case occur.
-  const entries = Array.from({ length: 3000 }, (_, index) => testEntry(name(), { id: `/d/${index}`, kind: next() < 0.2 ? "folder" : "file" }));
+  // Names repeat, so equal names (told apart by id) and names equal but for case occur; sizes,
+  // times and kinds repeat too, and some are missing.
+  const kinds = ["Text", "text", "Image", undefined];
+  const entries = Array.from({ length: 3000 }, (_, index) =>
+    testEntry(name(), {
+      id: `/d/${index}`,
+      kind: next() < 0.2 ? "folder" : "file",
+      size: next() < 0.1 ? undefined : Math.floor(next() * 5),
+      modifiedMs: next() < 0.1 ? undefined : 1000 * Math.floor(next() * 3),
+      kindLabel: kinds[Math.floor(next() * kinds.length)],
+    }),
+  );
 
   for (const dir of ["asc", "desc"] as const) {
     for (const foldersFirst of [true, false]) {
-      it(`matches the collators, ${dir}, folders ${foldersFirst ? "first" : "mixed in"}`, () => {
+      const folders = `folders ${foldersFirst ? "first" : "mixed in"}`;
+      it(`by name matches the collators, ${dir}, ${folders}`, () => {
         const expected = [...entries].sort(reference(dir, foldersFirst)).map((entry) => entry.id);
         expect(sortEntries(entries, "name", dir, foldersFirst).map((entry) => entry.id)).toEqual(expected);
+      });
+      it(`by size, date and kind breaks ties by name and path, ${dir}, ${folders}`, () => {
+        const byValue = (value: (entry: ListingEntry) => number | string | undefined) => (a: ListingEntry, b: ListingEntry) => {
+          if (foldersFirst && (a.kind === "folder") !== (b.kind === "folder")) return a.kind === "folder" ? -1 : 1;
+          const av = value(a);
+          const bv = value(b);
+          if (av === undefined || bv === undefined) return av === bv ? reference("asc", false)(a, b) : av === undefined ? 1 : -1;
+          const order = typeof av === "number" && typeof bv === "number" ? av - bv : primary.compare(String(av), String(bv));
+          if (order) return dir === "desc" ? -order : order;
+          return reference("asc", false)(a, b);
+        };
+        const cases = [
+          ["size", (entry: ListingEntry) => entry.size],
+          ["modified", (entry: ListingEntry) => entry.modifiedMs],
+          ["kind", (entry: ListingEntry) => entry.kindLabel ?? entry.extension ?? ""],
+        ] as const;
+        for (const [key, value] of cases) {
+          const expected = [...entries].sort(byValue(value)).map((entry) => entry.id);
+          expect(
+            sortEntries(entries, key, dir, foldersFirst).map((entry) => entry.id),
+            key,
+          ).toEqual(expected);
+        }
       });
     }
   }
