@@ -52,7 +52,8 @@ export function keyOrder(keys: readonly string[], tie: (a: number, b: number) =>
         depth = sharedLength(keys, order, lo, hi, depth + 1);
         continue;
       }
-      // Starts of the slots, kept per depth: the slots of this range are walked while deeper ranges are sorted.
+      // Starts of the slots, kept per depth: this range's slots are walked while deeper ranges
+      // use theirs.
       const size = highest + 2;
       let starts = counts[depth];
       if (!starts || starts.length < size) starts = counts[depth] = new Int32Array(Math.max(size, 2 * (starts?.length ?? 0)));
