@@ -84,7 +84,8 @@ async function once(browser, root) {
       const renderersBefore = await rendererIds(browser);
       await page.addInitScript(notePageTimes);
       await page.goto(host.pageUrl);
-      await page.waitForSelector("[data-entry-id]", { timeout: 120_000, polling: "raf" });
+      // Checked in the page on every frame: waitForSelector polls from here, up to 500 ms apart.
+      await page.waitForFunction(() => document.querySelector("[data-entry-id]") !== null, null, { timeout: 120_000, polling: "raf" });
       firstRows = performance.now() - requested;
       await page.waitForFunction(
         (count) => {
