@@ -1,9 +1,9 @@
 // Bench mode of the end-to-end suite (not a test): a folder of 100000 empty files opened in the
 // details view against the real back end; prints the time from the listing request to the
-// first drawn rows and to the complete sorted list (and the back end's own time for the
-// stream), the median of a few runs, each beside `find -maxdepth 1 -printf` over the same folder
-// in the same rounds; and the resident memory of the back end and the page's process with the
-// folder open. Run it against the release build's test host:
+// first drawn rows (also on the page's own clock) and to the complete sorted list (and the back
+// end's own time for the stream), the median of a few runs, each beside `find -maxdepth 1
+// -printf` over the same folder in the same rounds; and the resident memory of the back end and
+// the page's process with the folder open. Run it against the release build's test host:
 //   TERVANE_TEST_HOST=build/release/apps/desktop/tools/test_host/tervane-test-host npm run e2e:bench
 
 import { spawnSync } from "node:child_process";
@@ -45,8 +45,30 @@ async function memory(browser, hostPid, before) {
   return { backEnd: residentMiB(hostPid), page };
 }
 
+/**
+ * Runs in the page before its scripts: notes when the listing is asked for and when the first
+ * row is in the document and its frame begins, on the page's own clock. Seen from here the same
+ * moments arrive later by the round trips to the browser, which a loaded machine stretches.
+ */
+function notePageTimes() {
+  const times = {};
+  window.__LISTING_TIMES__ = times;
+  const send = window.fetch;
+  window.fetch = function (url, init) {
+    if (typeof init?.body === "string" && init.body.includes('"list_directory_stream"')) times.requested ??= performance.now();
+    return send.apply(this, arguments);
+  };
+  new MutationObserver((_, observer) => {
+    if (!document.querySelector("[data-entry-id]")) return;
+    observer.disconnect();
+    times.rows = performance.now();
+    requestAnimationFrame(() => (times.frame = performance.now()));
+  }).observe(document, { subtree: true, childList: true });
+}
+
 async function once(browser, root) {
   let firstRows;
+  let pageFirstRows;
   let complete;
   let backEnd;
   let resident;
@@ -60,8 +82,10 @@ async function once(browser, root) {
       });
       const answer = page.waitForResponse(answerOf("list_directory_stream"), { timeout: 120_000 });
       const renderersBefore = await rendererIds(browser);
+      await page.addInitScript(notePageTimes);
       await page.goto(host.pageUrl);
-      await page.waitForSelector("[data-entry-id]", { timeout: 120_000, polling: "raf" });
+      // Checked in the page on every frame: waitForSelector polls from here, up to 500 ms apart.
+      await page.waitForFunction(() => document.querySelector("[data-entry-id]") !== null, null, { timeout: 120_000, polling: "raf" });
       firstRows = performance.now() - requested;
       await page.waitForFunction(
         (count) => {
@@ -72,6 +96,8 @@ async function once(browser, root) {
         { timeout: 120_000, polling: "raf" },
       );
       complete = performance.now() - requested;
+      const times = await page.evaluate(() => window.__LISTING_TIMES__);
+      pageFirstRows = times.frame - times.requested;
       backEnd = (await (await answer).json()).value.elapsedMs;
       resident = await memory(browser, host.pid, renderersBefore);
       const first = await page.$eval("[data-entry-id]", (row) => row.dataset.entryId);
@@ -80,7 +106,7 @@ async function once(browser, root) {
     { viewport: { width: 1280, height: 800 } },
     [root],
   );
-  return { firstRows, complete, backEnd, resident };
+  return { firstRows, pageFirstRows, complete, backEnd, resident };
 }
 
 const folder = await makeFolder({ files: ENTRIES });
@@ -102,9 +128,12 @@ try {
   console.log(`listing of ${ENTRIES} entries in the page on ${process.env.TERVANE_TEST_HOST ?? "the Debug build's test host"}, median of ${RUNS} runs`);
   console.log(`  find reference:       ${show(find)}`);
   console.log(`  first rows:           ${show(firstRows)}   (target under 150 ms)`);
+  console.log(`  first rows, page's own clock: ${show(median(runs.map((run) => run.pageFirstRows)))}   (request to the frame that draws them)`);
   console.log(`  complete sorted list: ${show(complete)}   (${(complete / find).toFixed(2)} x find; target within 3 x)`);
   console.log(`  back end's stream:    ${show(median(runs.map((run) => run.backEnd)))}`);
-  console.log(`  runs: ${runs.map((run) => `${show(run.firstRows)} / ${show(run.complete)}`).join(", ")}`);
+  console.log(
+    `  runs (first rows, on the page's clock, complete): ${runs.map((run) => `${show(run.firstRows)} / ${show(run.pageFirstRows)} / ${show(run.complete)}`).join(", ")}`,
+  );
   console.log(
     `  resident memory with the folder open: back end ${backEnd.toFixed(0)} MiB + page ${page.toFixed(0)} MiB = ${(backEnd + page).toFixed(0)} MiB (target at most 400)`,
   );

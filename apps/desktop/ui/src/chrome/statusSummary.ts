@@ -35,6 +35,8 @@ function entrySize(entry: ListingEntry, folderSizes: Readonly<Record<string, num
 
 function countedSummary(input: SummaryInput): Summary {
   const items = translateCount("browser.status.items", input.visible.length);
+  // Nothing selected: no pass over a large folder's list on every redraw.
+  if (!input.selection.length) return { text: items };
   const chosen = new Set(input.selection);
   const selected = input.visible.filter((entry) => chosen.has(entry.id));
   if (!selected.length) return { text: items };

@@ -8,15 +8,21 @@ const BYTES_PER_UNIT = 1024;
 
 // Formatters are costly to make and views format thousands of values; one per locale and options.
 const numberFormats = new Map<string, Intl.NumberFormat>();
+const dateTimeFormats = new Map<string, Intl.DateTimeFormat>();
+const relativeTimeFormats = new Map<string, Intl.RelativeTimeFormat>();
 
-function numberFormat(locale: string, options: Intl.NumberFormatOptions = {}): Intl.NumberFormat {
+function formatter<T>(made: Map<string, T>, locale: string, options: object, make: () => T): T {
   const key = `${locale}|${JSON.stringify(options)}`;
-  let format = numberFormats.get(key);
+  let format = made.get(key);
   if (!format) {
-    format = new Intl.NumberFormat(locale, options);
-    numberFormats.set(key, format);
+    format = make();
+    made.set(key, format);
   }
   return format;
+}
+
+function numberFormat(locale: string, options: Intl.NumberFormatOptions = {}): Intl.NumberFormat {
+  return formatter(numberFormats, locale, options, () => new Intl.NumberFormat(locale, options));
 }
 
 export function formatNumber(value: number, locale: string = currentLocale): string {
@@ -55,7 +61,7 @@ export function formatBytes(bytes: number, locale: string = currentLocale): stri
 const DEFAULT_DATE_TIME: Intl.DateTimeFormatOptions = { dateStyle: "medium", timeStyle: "short" };
 
 export function formatDateTime(epochMs: number, locale: string = currentLocale, options: Intl.DateTimeFormatOptions = DEFAULT_DATE_TIME): string {
-  return new Intl.DateTimeFormat(locale, options).format(new Date(epochMs));
+  return formatter(dateTimeFormats, locale, options, () => new Intl.DateTimeFormat(locale, options)).format(new Date(epochMs));
 }
 
 // Upper bounds in seconds of each unit's range, smallest first; the year takes the rest.
@@ -67,6 +73,7 @@ const RELATIVE_UNITS: { below: number; unit: Intl.RelativeTimeFormatUnit; second
   { below: 31536000, unit: "month", seconds: 2592000 },
 ];
 const SECONDS_PER_YEAR = 31536000;
+const RELATIVE_OPTIONS: Intl.RelativeTimeFormatOptions = { numeric: "auto" };
 
 /** Halves round away from zero, so 90 minutes ago and 90 minutes ahead both read as 2 hours. */
 function roundHalfAway(value: number): number {
@@ -75,8 +82,21 @@ function roundHalfAway(value: number): number {
 
 export function formatRelativeTime(epochMs: number, referenceMs: number = Date.now(), locale: string = currentLocale): string {
   const seconds = roundHalfAway((epochMs - referenceMs) / 1000);
-  const format = new Intl.RelativeTimeFormat(locale, { numeric: "auto" });
+  const format = formatter(relativeTimeFormats, locale, RELATIVE_OPTIONS, () => new Intl.RelativeTimeFormat(locale, RELATIVE_OPTIONS));
   const range = RELATIVE_UNITS.find((candidate) => Math.abs(seconds) < candidate.below);
   if (!range) return format.format(roundHalfAway(seconds / SECONDS_PER_YEAR), "year");
   return format.format(roundHalfAway(seconds / range.seconds), range.unit);
+}
+
+/**
+ * Makes the formatters a folder's first rows use (the item count, sizes, dates): the first
+ * formatter of a page costs it over ten milliseconds, better spent while a listing is awaited
+ * than between the first batch and its rows.
+ */
+export function prepareFormats(): void {
+  formatNumber(0);
+  formatBytes(0);
+  formatBytes(BYTES_PER_UNIT);
+  formatDateTime(0);
+  formatRelativeTime(0, 0);
 }

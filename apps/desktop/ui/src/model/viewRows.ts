@@ -50,5 +50,7 @@ export function gridRows(rows: EntryRow[], columns: number): GridRow[] {
 
 /** The entries of the rows in display order. */
 export function rowEntries(rows: EntryRow[]): ListingEntry[] {
-  return rows.flatMap((row) => (row.kind === "entry" ? [row.entry] : []));
+  const entries: ListingEntry[] = [];
+  for (const row of rows) if (row.kind === "entry") entries.push(row.entry);
+  return entries;
 }

@@ -1,6 +1,7 @@
 // Filling a tab's listing: a local folder streams in batches of 256 that are kept sorted while
 // the list is small enough; every step checks that the tab still waits for its own request.
 
+import { prepareFormats } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { api } from "../ipc/api";
 import { listDirectoryStream } from "../ipc/listing";
@@ -127,6 +128,8 @@ export async function loadTab(
       : { entries: [], ...EMPTY_SELECTION, loadingStartedAt: performance.now() }),
   });
 
+  // While the view memory and the first batch are awaited.
+  setTimeout(prepareFormats, 0);
   if (loadMemory) {
     const stored = await api.get_view_memory({ provider: "local", path }).catch(() => null);
     const tab = current();
@@ -157,12 +160,10 @@ export async function loadTab(
   const onBatch = (batch: DirectoryBatch) => {
     const tab = current();
     if (batch.requestId !== requestId || !tab) return;
-    let entries = batch.entries as ListingEntry[];
     if (!accepted) list = [];
-    // Above the limit each batch still arrives sorted in itself: the page waits for the next
-    // one meanwhile, and the final sort then merges ordered runs instead of sorting from scratch.
-    if (list.length + entries.length > RESORT_LIMIT) entries = sorted(entries, tab, foldersFirst);
-    for (const entry of entries) {
+    // Above the limit batches are appended as they come: the page paces a large folder's stream
+    // (a batch waits until the one before it is handled), so work here lengthens all of it.
+    for (const entry of batch.entries as ListingEntry[]) {
       // Every entry names the same folder: one location object serves them all, where a parsed
       // copy per entry cost a large folder's page tens of megabytes.
       shared ??= entry.location;

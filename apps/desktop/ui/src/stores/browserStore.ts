@@ -15,7 +15,7 @@ import { homeLocation, isListingProvider, localLocation, tabTitle, type Location
 import { isMissingCommand } from "../model/missingCommand";
 import { parentPath, pathsEqual } from "../model/paths";
 import * as sel from "../model/selection";
-import { isEntryVisible, sortEntries } from "../model/sortEntries";
+import { shownEntries, sortEntries } from "../model/sortEntries";
 import {
   CLOSED_TABS_LIMIT,
   EMPTY_LISTING,
@@ -104,7 +104,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     const views = settings()?.views;
     const showHidden = views?.showHidden ?? false;
     const showProtected = views?.showProtectedOsFiles ?? false;
-    return current.entries.filter((entry) => isEntryVisible(entry, showHidden, showProtected, get().platform));
+    return shownEntries(current.entries, showHidden, showProtected, get().platform);
   };
   const visibleIds = (tabId: string) => visibleEntries(tabId).map((entry) => entry.id);
   const applySelection = (tabId: string, change: (current: sel.SelectionState) => sel.SelectionState) => {

@@ -1,9 +1,9 @@
 // Which page a pane shows for its tab: hub pages, the error, loading and empty pages, or the
 // tab's folder view.
 
-import { createElement, useMemo } from "react";
+import { createElement } from "react";
 import { translate } from "../i18n/translate";
-import { isEntryVisible } from "../model/sortEntries";
+import { shownEntries } from "../model/sortEntries";
 import type { ListingEntry } from "../model/entry";
 import type { BrowserTab } from "../model/tab";
 import { FolderContextMenu } from "../features/menus";
@@ -22,6 +22,7 @@ import { ListView } from "./ListView";
 import { TilesView } from "./TilesView";
 import { ViewOptionsDialog } from "./ViewOptionsDialog";
 
+const NO_ENTRIES: ListingEntry[] = [];
 const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash", "archive"]);
 
 export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
@@ -39,12 +40,8 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   const platform = useBrowserStore((state) => state.platform);
   const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
   const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
-  const visible = useMemo(() => {
-    const entries = tab?.entries ?? [];
-    const shown = (entry: ListingEntry) => isEntryVisible(entry, showHidden, showProtected, platform);
-    // Most folders hide nothing: their list is shown as it is, not copied.
-    return entries.every(shown) ? entries : entries.filter(shown);
-  }, [tab?.entries, showHidden, showProtected, platform]);
+  const entries = tab?.entries ?? NO_ENTRIES;
+  const visible = shownEntries(entries, showHidden, showProtected, platform);
 
   // A feature's page for this provider (the Trash), when one is installed.
   const Panel = useFeaturePanel(`tab:${tab?.location.provider ?? ""}`);

@@ -10,7 +10,7 @@ import { translate } from "../i18n/translate";
 import { setWatchedPaths } from "../ipc/watchedPaths";
 import { subscribeEvent } from "../ipc/events";
 import type { LaunchRequest } from "../ipc/types";
-import { isEntryVisible } from "../model/sortEntries";
+import { shownEntries } from "../model/sortEntries";
 import { paneShownTab } from "../model/tabLayout";
 import { handleLaunchRequest, takeLaunchRequest } from "../features/session";
 import { useBrowserStore, type BrowserState } from "../stores/browserStore";
@@ -47,9 +47,7 @@ function useAnnouncements(): void {
             announce(`${translate("browser.errors.loadFailed")}: ${errorPageTitle(tab.error)}`, "assertive");
           } else if (tab.location.provider === "local") {
             const views = useSettingsStore.getState().settings?.views;
-            const count = tab.entries.filter((entry) =>
-              isEntryVisible(entry, views?.showHidden ?? false, views?.showProtectedOsFiles ?? false, state.platform),
-            ).length;
+            const count = shownEntries(tab.entries, views?.showHidden ?? false, views?.showProtectedOsFiles ?? false, state.platform).length;
             announce(translateCount("browser.loadedCount", count, { name: tab.title }));
           }
         }

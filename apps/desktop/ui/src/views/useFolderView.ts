@@ -28,15 +28,15 @@ export function useCellContext(tab: BrowserTab, nowMs: number): CellContext {
 }
 
 export function useFolderView(tab: BrowserTab, displayEntries: ListingEntry[], steps: StepTable, context: CellContext) {
-  const ids = useMemo(() => displayEntries.map((entry) => entry.id), [displayEntries]);
-  const keyOptions = useMemo(
-    () => ({
-      ids: () => ids,
+  const keyOptions = useMemo(() => {
+    // Made when a key asks for them, once per list: not on every batch a large folder streams in.
+    let ids: string[] | undefined;
+    return {
+      ids: () => (ids ??= displayEntries.map((entry) => entry.id)),
       labels: () => displayEntries.map((entry) => cellText(entry, "name", context)),
       movementTarget: (key: string, index: number, list: string[]) => movementTarget(steps, key, index, list),
-    }),
-    [ids, displayEntries, context, steps],
-  );
+    };
+  }, [displayEntries, context, steps]);
   const { onKeyDown, typed } = useFolderKeys(tab.id, keyOptions);
   const { onClick, onDoubleClick, onAuxClick, onPointerDown: onItemPointerDown } = useItemPointer(tab.id);
   const onToggle = useCallback((entry: ListingEntry) => useBrowserStore.getState().toggleSelect(tab.id, entry.id), [tab.id]);

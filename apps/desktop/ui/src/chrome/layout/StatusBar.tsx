@@ -1,8 +1,9 @@
 // The footer of the window: the active tab's summary on the left; zoom, view, sort and group,
 // sync and the settings' saving state on the right.
 
-import { useMemo, useState } from "react";
-import { isEntryVisible } from "../../model/sortEntries";
+import { useState } from "react";
+import type { ListingEntry } from "../../model/entry";
+import { shownEntries } from "../../model/sortEntries";
 import type { BrowserTab } from "../../model/tab";
 import type { ViewMode } from "../../model/viewPrefs";
 import { translate } from "../../i18n/translate";
@@ -21,6 +22,7 @@ import { measureFolder } from "./folderSize";
 const WIDTH_SYNC = 1024;
 const ZOOMABLE = new Set<ViewMode>(["icons", "tiles", "gallery"]);
 const NO_SIZES: Record<string, number> = {};
+const NO_ENTRIES: ListingEntry[] = [];
 
 function Badge({ children, title }: { children: string; title?: string }) {
   return (
@@ -34,11 +36,7 @@ function useVisible(tab: BrowserTab | undefined) {
   const platform = useBrowserStore((state) => state.platform);
   const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
   const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
-  const entries = tab?.entries;
-  return useMemo(
-    () => (entries ?? []).filter((entry) => isEntryVisible(entry, showHidden, showProtected, platform)),
-    [entries, showHidden, showProtected, platform],
-  );
+  return shownEntries(tab?.entries ?? NO_ENTRIES, showHidden, showProtected, platform);
 }
 
 function Summary({ tab }: { tab: BrowserTab | undefined }) {
