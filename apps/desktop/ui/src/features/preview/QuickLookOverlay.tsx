@@ -168,8 +168,10 @@ function OpenQuickLook() {
           }}
           // The store gives focus back to what had it when Quick Look opened.
           onCloseAutoFocus={(event) => event.preventDefault()}
+          // Focus rests on the dialog itself only to take its keys; the window's focus ring would frame all of it.
+          style={{ outline: "none" }}
           className={cn(
-            "surface-dialog fixed z-(--z-modal) flex flex-col overflow-hidden outline-none",
+            "surface-dialog fixed z-(--z-modal) flex flex-col overflow-hidden",
             fullscreen ? "inset-0 rounded-none" : "top-1/2 left-1/2 h-[min(780px,90vh)] w-[min(1180px,94vw)] -translate-x-1/2 -translate-y-1/2",
           )}
         >

@@ -57,7 +57,9 @@ function detailRows(entry: ListingEntry, document: PreviewDocument | null): [str
   if (metadata?.durationMs !== undefined) rows.push([translate("preview.quickLook.duration"), formatDuration(metadata.durationMs)]);
   if (entry.modifiedMs) rows.push([translate("preview.quickLook.modified"), formatDateTime(entry.modifiedMs)]);
   if (document?.truncated) rows.push([translate("preview.quickLook.note"), translate("preview.truncated")]);
-  for (const detail of (metadata?.details ?? []).slice(0, DETAIL_LIMIT)) rows.push([detail.label, detail.value]);
+  // The document's details may repeat a row above (its dimensions, say); each label shows once.
+  const shown = new Set(rows.map(([label]) => label));
+  for (const detail of (metadata?.details ?? []).slice(0, DETAIL_LIMIT)) if (!shown.has(detail.label)) rows.push([detail.label, detail.value]);
   rows.push([translate("preview.quickLook.location"), entry.id]);
   return rows;
 }
