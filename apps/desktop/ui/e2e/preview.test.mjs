@@ -131,6 +131,11 @@ describe("Quick Look", () => {
         await waitFor(() => look.getByRole("img", { name: "photo.png" }).evaluate((image) => image.complete && image.naturalWidth === 64), "the photo drawn");
         await settled(page);
         await page.screenshot({ path: await screenshotPath(`quick-look-image-${colorScheme}.png`) });
+        // Until the media tools answer, a rotation is refused with a toast and nothing else changes.
+        await look.getByRole("button", { name: "Rotate Left" }).click();
+        await page.getByText("Could not rotate image").waitFor();
+        await look.getByRole("button", { name: "Rotate Left", disabled: false }).waitFor();
+        await look.getByRole("button", { name: "Undo Rotation", disabled: true }).waitFor();
 
         await page.keyboard.press("ArrowRight");
         await look.getByTestId("quick-look-chip").filter({ hasText: "5 of 5" }).waitFor();
