@@ -16,6 +16,7 @@ interface RotatedImage {
 
 interface LaterCommands {
   export_diagnostics_command: { args: Record<string, never>; result: DiagnosticsExport };
+  get_icon_overlays: { args: { paths: string[] }; result: Record<string, { kind: string; label: string; overlayIndex?: number }[]> };
   get_tags: { args: Record<string, never>; result: unknown };
   get_wsl_distros: { args: Record<string, never>; result: WslStatus };
   open_shortcut_location: { args: { path: string }; result: null };
@@ -33,6 +34,7 @@ export type CommandName = keyof CommandArguments;
 /** The later commands' names, for the API object; those the table has are dropped there. */
 export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = [
   "export_diagnostics_command",
+  "get_icon_overlays",
   "get_tags",
   "get_wsl_distros",
   "open_shortcut_location",
