@@ -37,7 +37,8 @@ describe("viewer steps", () => {
 });
 
 describe("the renderer", () => {
-  test("a text of 4001 lines shows 4000 and the closing line", () => {
+  // Four thousand rows take jsdom a few seconds, more while every suite runs at once.
+  test("a text of 4001 lines shows 4000 and the closing line", { timeout: 30_000 }, () => {
     const text = Array.from({ length: 4001 }, (_, index) => `line ${index + 1}`).join("\n");
     renderInPage(
       <PreviewRenderer
