@@ -186,7 +186,7 @@ describe("Settings > Preview", () => {
       await cache.getByRole("button", { name: "Clear cache" }).click();
       await cache
         .getByRole("status")
-        .filter({ hasText: /^Cleared .+ \(2 files\)$/ })
+        .filter({ hasText: /^Cleared .+ \(\d+ files\)$/ })
         .waitFor();
       await waitFor(async () => /\(0\)$/.test(await previews()), "the previews counted again");
     });

@@ -61,7 +61,12 @@ function Badges({ badges, size }: { badges: ItemBadge[]; size: number }) {
           className={cn("pointer-events-auto flex items-center justify-center rounded-sm bg-surface font-bold shadow-(--shadow-sm)", BADGE_TONES[badge.tone])}
           style={{ width: edge, height: edge, fontSize: edge * 0.6 }}
         >
-          {badge.glyph ? <Icon name={BADGE_GLYPHS[badge.glyph]} size={edge - 4} /> : badge.text}
+          {/* Drawn by the style sheet, so that the mark stays out of the item's text. */}
+          {badge.glyph ? (
+            <Icon name={BADGE_GLYPHS[badge.glyph]} size={edge - 4} />
+          ) : (
+            <span aria-hidden="true" data-text={badge.text} className="before:content-[attr(data-text)]" />
+          )}
         </span>
       ))}
     </span>
