@@ -220,6 +220,7 @@ describe("the context menus", () => {
         const entries = await menu.locator(':scope > [role="menuitem"], :scope > div > [role="menuitem"]').allTextContents();
         assert.deepEqual(entries, [
           "OpenEnter",
+          "Quick LookSpace",
           "Create Shortcut",
           "CutCtrl+X",
           "CopyCtrl+C",

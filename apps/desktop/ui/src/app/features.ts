@@ -12,6 +12,7 @@ import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
+import { previewFeature } from "../features/preview";
 import { renameFeature } from "../features/rename";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
@@ -34,6 +35,7 @@ const FEATURES: readonly FeatureModule[] = [
   linksFeature,
   trashFeature,
   getInfoFeature,
+  previewFeature,
   dndFeature,
   actionsFeature,
 ];

@@ -49,6 +49,17 @@ export const en = {
     skipToContent: "Skip to main content",
     contentRegion: "Content",
   },
+  icons: {
+    badges: {
+      cut: "Cut",
+      symlink: "Symbolic link",
+      desktopLink: "Link",
+      shortcut: "Shortcut / link",
+      brokenLink: "Broken shortcut / link",
+      cloudOnly: "Cloud-only item",
+      readOnly: "Read-only",
+    },
+  },
   panes: {
     preview: "Preview",
     details: "Details",

@@ -10,7 +10,8 @@ import { reportCallFailure } from "./reporting";
 // the error log's own writer; streams, their cancellation and the watch list; the launch
 // request and the start's bootstrap (the start shows its own failure); the recents and the
 // view memory, whose failures are silent by design; the clipboard and volume probes of drags
-// and pastes; Ctrl+Z with nothing to undo.
+// and pastes; Ctrl+Z with nothing to undo; a preview's cancellation, whose errors are ignored;
+// the shell overlays, which platforms without overlay handlers do not answer.
 const UNREPORTED_COMMANDS = new Set<string>([
   "log_frontend_error",
   "list_directory_stream",
@@ -28,6 +29,8 @@ const UNREPORTED_COMMANDS = new Set<string>([
   "undo_operation",
   "redo_operation",
   "list_power_undo",
+  "cancel_preview",
+  "get_icon_overlays",
 ] satisfies CommandName[]);
 
 async function call(command: string, args: CommandArgs | undefined, reported: boolean): Promise<unknown> {

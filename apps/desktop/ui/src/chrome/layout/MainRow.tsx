@@ -2,8 +2,10 @@
 // content region with the pane area, and the side panes, beside the content in wide windows and
 // over it in narrow ones.
 
-import { useState, type ReactNode } from "react";
+import { createElement, useState, type ReactNode } from "react";
+import { useFeaturePanel } from "../../actions/features";
 import { translate } from "../../i18n/translate";
+import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWindowStore } from "../../stores/windowStore";
 import { cn } from "../../ui/cn";
@@ -57,10 +59,16 @@ function SidebarColumn() {
 
 function PaneColumn({ kind }: { kind: "preview" | "details" }) {
   const { width, resizer } = useRegionWidth(kind);
+  // The subsystem that fills the pane installs it as the panel "pane:<kind>"; it follows the active tab.
+  const Panel = useFeaturePanel(`pane:${kind}`);
+  const tab = useBrowserStore((state) => state.tabs.find((item) => item.id === state.activeTabId));
   return (
     <div className="flex h-full shrink-0">
       {resizer}
-      <SidePane kind={kind} style={{ width }} />
+      <SidePane kind={kind} style={{ width }}>
+        {/* The installed component keeps its identity, so the pane is not remounted on each render. */}
+        {Panel && tab && createElement(Panel, { tab })}
+      </SidePane>
     </div>
   );
 }

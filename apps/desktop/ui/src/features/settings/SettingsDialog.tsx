@@ -16,6 +16,7 @@ import { ExtrasPage } from "./pages/ExtrasPage";
 import { GeneralPage } from "./pages/GeneralPage";
 import { KeybindingsPage } from "./pages/KeybindingsPage";
 import { LaterPage } from "./pages/LaterPage";
+import { PreviewPage } from "./pages/PreviewPage";
 import { SidebarPage } from "./pages/SidebarPage";
 import { ToolbarPage } from "./pages/ToolbarPage";
 import { ViewsPage } from "./pages/ViewsPage";
@@ -27,6 +28,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   views: ViewsPage,
   sidebar: SidebarPage,
   actions: ActionsPage,
+  preview: PreviewPage,
   toolbar: ToolbarPage,
   extras: ExtrasPage,
   keybindings: KeybindingsPage,
