@@ -8,7 +8,7 @@ namespace {
 
 TEST(PlatformCapabilities, LinuxAnswersEveryKeyInItsOrder) {
     EXPECT_EQ(core::json::to_compact(linux_capabilities()),
-              R"({"platform":"linux","family":"unix","supportsShellMenu":false,"supportsShellExtension":false,)"
+              R"({"platform":"linux","family":"unix","supportsShellMenu":true,"supportsShellExtension":false,)"
               R"("supportsDefaultFileManager":false,"supportsWsl":false,"supportsShare":false,"supportsMounts":false,)"
               R"("supportsUdisks":false,"supportsDesktopLauncher":false,"supportsKeyring":false,"supportsPortal":true,)"
               R"("supportsOsNotifications":true,"supportsTaskbarOverlay":false,"supportsJumpList":false,)"

@@ -38,10 +38,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Unmounting volumes is not supported on this platform."},
         {"eject_volume", [&] { return error_of(p.eject_volume("sdb")); },
          "Ejecting volumes is not supported on this platform."},
-        {"list_context_menu", [&] { return error_of(p.list_context_menu({item}, std::nullopt, none)); },
-         "Native context menus are not supported on this platform."},
-        {"invoke_context_menu", [&] { return error_of(p.invoke_context_menu({item}, "/tmp", 3, none)); },
-         "Native context menus are not supported on this platform."},
         {"open_native_properties", [&] { return error_of(p.open_native_properties(item, std::nullopt, none)); },
          "The native properties dialog is not supported on this platform."},
         {"open_windows_shell_verb", [&] { return error_of(p.open_windows_shell_verb(item, "print", none)); },
@@ -94,7 +90,6 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_EQ(platform.platform_name(), "linux");
     EXPECT_TRUE(platform.icon_overlays(item).empty());
     EXPECT_TRUE(platform.list_mounts().empty());
-    EXPECT_TRUE(platform.context_menu_handlers({item}, std::nullopt).empty());
     EXPECT_FALSE(platform.set_taskbar_overlay(some, "error"));
     EXPECT_TRUE(platform.get_wsl_distros().empty());
     EXPECT_EQ(platform.get_wsl_path("Ubuntu"), std::nullopt);

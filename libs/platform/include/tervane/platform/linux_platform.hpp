@@ -56,6 +56,17 @@ public:
     core::Result<void> open_with_chooser(const Path& path) override;
     // The program, a regular file, gets the file as its one argument.
     core::Result<void> open_with_program(const Path& program, const Path& file) override;
+    // The service menus of kio/servicemenus in the data folders (XDG_DATA_HOME, then
+    // XDG_DATA_DIRS) whose types every item is of; a folder's background counts as a folder. The
+    // items must exist and share one folder.
+    core::Result<std::vector<ShellVerb>> list_context_menu(const Paths& paths, const std::optional<Path>& background,
+                                                           WindowHandle owner) override;
+    // Reads the menu again and starts the command's programs through the launcher, waiting for
+    // none of them.
+    core::Result<void> invoke_context_menu(const Paths& paths, const std::optional<Path>& background,
+                                           std::uint32_t command_id, WindowHandle owner) override;
+    // Every service menu read, as "<desktop id>=<file>", at most 64.
+    std::vector<std::string> context_menu_handlers(const Paths& paths, const std::optional<Path>& background) override;
     std::vector<TerminalInfo> list_terminals() override;
     // Starts in the folder (the item's own when it is not one); an override naming no entry
     // but an executable file starts that program with the folder.
