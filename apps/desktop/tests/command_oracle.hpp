@@ -298,6 +298,8 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"open_archive_entry", "Archive extraction"},
     {"scan_compress_paths", "Compress scan"},
     {"get_cloud_actions", "Cloud actions"},
+    {"get_shell_context_menu", "Shell context menu"},
+    {"invoke_shell_context_menu", "Shell context menu invoke"},
     {"get_cloud_file_status", "Cloud file status"},
     {"add_custom_cloud_root", "Cloud folder"},
     {"remove_custom_cloud_root", "Cloud folder"},

@@ -10,6 +10,8 @@
 #include "shell_integration/new_item_templates.hpp"
 #include "shell_integration/opening_commands.hpp"
 #include "shell_integration/shell_integration_injected.hpp"
+#include "shell_integration/shell_menu_commands.hpp"
+#include "shell_integration/shell_menu_injected.hpp"
 #include "shell_integration/terminal_commands.hpp"
 #include "tervane/platform/platform_commands.hpp"
 
@@ -27,6 +29,12 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         {"open_with_app", CommandKind::blocking, adapt(open_with_app, "path", "appId")},
         {"open_with_chooser", CommandKind::blocking, adapt(open_with_chooser, "path")},
         {"open_with_program", CommandKind::blocking, adapt(open_with_program, "program", "path")},
+        // The desktop's own context menu of a selection, read and run in a shell helper
+        {"get_shell_context_menu", CommandKind::async,
+         adapt(get_shell_context_menu, "paths", "backgroundDir", "forceRefresh"), nullptr, "Shell context menu"},
+        {"invoke_shell_context_menu", CommandKind::async,
+         adapt(invoke_shell_context_menu, "paths", "backgroundDir", "commandId"), nullptr, "Shell context menu invoke"},
+        {"invalidate_shell_menu_cache", CommandKind::sync, adapt(invalidate_shell_menu_cache)},
         // Templates, terminals and editors
         {"list_new_templates", CommandKind::blocking, adapt(list_new_templates)},
         {"list_terminals", CommandKind::blocking, adapt(list_terminals)},
