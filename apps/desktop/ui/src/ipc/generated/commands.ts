@@ -74,6 +74,7 @@ import type {
   SetTagsResult,
   Settings,
   SettingsExport,
+  ShellMenuResult,
   SplitFileRequest,
   SplitFileResult,
   SplitPdfRequest,
@@ -146,6 +147,7 @@ export const COMMAND_NAMES = [
   "get_recent_servers",
   "get_recents",
   "get_settings",
+  "get_shell_context_menu",
   "get_system_appearance",
   "get_tags_for_paths",
   "get_thumbnails",
@@ -154,6 +156,8 @@ export const COMMAND_NAMES = [
   "hide_cloud_root",
   "import_settings",
   "import_tags",
+  "invalidate_shell_menu_cache",
+  "invoke_shell_context_menu",
   "join_files",
   "list_archive_directory",
   "list_child_folders",
@@ -317,6 +321,7 @@ export interface CommandArguments {
   get_recent_servers: Record<string, never>;
   get_recents: Record<string, never>;
   get_settings: Record<string, never>;
+  get_shell_context_menu: { paths: string[]; backgroundDir?: string | null; forceRefresh?: boolean | null };
   get_system_appearance: Record<string, never>;
   get_tags_for_paths: { paths: string[] };
   get_thumbnails: { requests: ThumbnailRequest[] };
@@ -325,6 +330,8 @@ export interface CommandArguments {
   hide_cloud_root: { id: string; hidden: boolean };
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
+  invalidate_shell_menu_cache: Record<string, never>;
+  invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
   list_archive_directory: { location: LocationRef; password?: string | null };
   list_child_folders: { path: string; showHidden: boolean };
@@ -481,6 +488,7 @@ export interface CommandResults {
   get_recent_servers: RecentServer[];
   get_recents: RecentItem[];
   get_settings: Settings;
+  get_shell_context_menu: ShellMenuResult;
   get_system_appearance: SystemAppearance;
   get_tags_for_paths: Record<string, TagEntry[]>;
   get_thumbnails: Record<string, string>;
@@ -489,6 +497,8 @@ export interface CommandResults {
   hide_cloud_root: CloudRoot[];
   import_settings: Settings;
   import_tags: TagTransferSummary;
+  invalidate_shell_menu_cache: null;
+  invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
   list_archive_directory: ArchiveListing;
   list_child_folders: ChildFolder[];

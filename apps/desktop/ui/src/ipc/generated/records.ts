@@ -1145,6 +1145,14 @@ export interface SettingsLoadReport {
   usedDefaults: boolean;
 }
 
+export interface ShellMenuResult {
+  verbs: ShellVerb[];
+  cached: boolean;
+  elapsedMs: number;
+  warning?: string;
+  isolation: string;
+}
+
 export interface ShellSettings {
   sidebarWidth: number;
   sidebarCollapsed: boolean;
@@ -1154,6 +1162,18 @@ export interface ShellSettings {
   detailsPaneOpen: boolean;
   activeView: string;
   toolbarItems: string[];
+}
+
+export interface ShellVerb {
+  id: number;
+  label: string;
+  isSeparator: boolean;
+  isSubmenu: boolean;
+  children: ShellVerb[];
+  disabled: boolean;
+  checked: boolean;
+  canonical?: string;
+  iconDataUrl?: string;
 }
 
 export interface SidebarSettings {
