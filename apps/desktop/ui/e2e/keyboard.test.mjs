@@ -235,6 +235,8 @@ describe("the context menus", () => {
           "New",
           "Move to TrashDelete",
           "Delete PermanentlyShift+Delete",
+          // The desktop's own verbs close the menu.
+          "Show more options",
         ]);
         await page.screenshot({ path: await screenshotPath("context-menu-dark.png") });
         await menu.getByRole("menuitem", { name: "Copy Path As" }).hover();
@@ -258,6 +260,7 @@ describe("the context menus", () => {
           "Invert SelectionCtrl+Shift+I",
           "Select None",
           "Properties / Get InfoAlt+Enter",
+          "Show more options",
         ]);
         // Disabled entries stay in the menu: nothing on the clipboard, nothing selected.
         for (const name of ["Paste Shortcut", "Select None"]) {
