@@ -13,6 +13,7 @@
 #include "linux_icon_theme.hpp"
 #include "linux_launch_rules.hpp"
 #include "tervane/core/app_directories.hpp"
+#include "tervane/core/atomic_file.hpp"
 #include "tervane/platform/linux_platform.hpp"
 #include "tervane/platform/service_menus.hpp"
 
@@ -63,31 +64,13 @@ std::vector<std::string> list_of(GKeyFile* keys, const char* group, const char* 
     return out;
 }
 
+// A service menu is a few lines; anything far larger is not one.
+constexpr std::size_t kMaxServiceMenuBytes = std::size_t{1} << 20;
+
 std::optional<ServiceMenuEntry> read_entry(const std::string& desktop_id, const fs::path& file) {
-    const KeyFile keys(g_key_file_new());
-    if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
-    if (text_of(g_key_file_get_string(keys.get(), kEntryGroup, "Type", nullptr)) != "Service") return std::nullopt;
-    ServiceMenuEntry entry{desktop_id, file, list_of(keys.get(), kEntryGroup, "MimeType"), std::nullopt, {}};
-    if (auto submenu = text_of(
-            g_key_file_get_locale_string(keys.get(), kEntryGroup, "X-KDE-Submenu", nullptr, nullptr));
-        !submenu.empty())
-        entry.submenu = std::move(submenu);
-    for (const auto& name : list_of(keys.get(), kEntryGroup, "Actions")) {
-        if (name == kServiceMenuSeparator) {
-            entry.actions.emplace_back().separator = true;
-            continue;
-        }
-        const std::string group = std::string(kActionGroupPrefix) + name;
-        ServiceMenuAction action{
-            text_of(g_key_file_get_locale_string(keys.get(), group.c_str(), "Name", nullptr, nullptr)),
-            text_of(g_key_file_get_string(keys.get(), group.c_str(), "Icon", nullptr)),
-            text_of(g_key_file_get_string(keys.get(), group.c_str(), "Exec", nullptr)),
-            false,
-        };
-        // An action without a name or a command is not one the menu can offer.
-        if (!action.name.empty() && !action.exec.empty()) entry.actions.push_back(std::move(action));
-    }
-    return entry;
+    auto text = core::read_regular_file_within(file, kMaxServiceMenuBytes);
+    if (!text || !*text) return std::nullopt;
+    return parse_service_menu(**text, desktop_id, file);
 }
 
 // Each desktop id once, the first data folder's file winning, in byte order of the ids.
@@ -192,20 +175,50 @@ std::unique_ptr<ReadMenu> read_menu(const Selection& selection, const core::Envi
     return menu;
 }
 
-core::Result<std::vector<std::string>> command_words(const std::string& exec) {
+}  // namespace
+
+std::optional<ServiceMenuEntry> parse_service_menu(std::string_view text, std::string desktop_id, fs::path file) {
+    const KeyFile keys(g_key_file_new());
+    if (!g_key_file_load_from_data(keys.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
+    if (text_of(g_key_file_get_string(keys.get(), kEntryGroup, "Type", nullptr)) != "Service") return std::nullopt;
+    ServiceMenuEntry entry{
+        std::move(desktop_id), std::move(file), list_of(keys.get(), kEntryGroup, "MimeType"), std::nullopt, {}};
+    if (auto submenu = text_of(
+            g_key_file_get_locale_string(keys.get(), kEntryGroup, "X-KDE-Submenu", nullptr, nullptr));
+        !submenu.empty())
+        entry.submenu = std::move(submenu);
+    for (const auto& name : list_of(keys.get(), kEntryGroup, "Actions")) {
+        if (name == kServiceMenuSeparator) {
+            entry.actions.emplace_back().separator = true;
+            continue;
+        }
+        const std::string group = std::string(kActionGroupPrefix) + name;
+        ServiceMenuAction action{
+            text_of(g_key_file_get_locale_string(keys.get(), group.c_str(), "Name", nullptr, nullptr)),
+            text_of(g_key_file_get_string(keys.get(), group.c_str(), "Icon", nullptr)),
+            text_of(g_key_file_get_string(keys.get(), group.c_str(), "Exec", nullptr)),
+            false,
+        };
+        // An action without a name or a command is not one the menu can offer.
+        if (!action.name.empty() && !action.exec.empty()) entry.actions.push_back(std::move(action));
+    }
+    return entry;
+}
+
+core::Result<std::vector<ProgramLaunch>> service_menu_launches(const ServiceMenuAction& action,
+                                                               const std::vector<fs::path>& items,
+                                                               const fs::path& entry_file) {
     gint count = 0;
     gchar** words = nullptr;
     GError* raw = nullptr;
-    if (!g_shell_parse_argv(exec.c_str(), &count, &words, &raw)) {
+    if (!g_shell_parse_argv(action.exec.c_str(), &count, &words, &raw)) {
         std::string why = raw ? raw->message : "";
         g_clear_error(&raw);
         return core::fail(core::with_code(core::new_tervane_error(core::ErrorCode::Internal, kUnreadableCommand), why));
     }
     const TextList owned(words);
-    return std::vector<std::string>(words, words + count);
+    return expand_service_exec(std::vector<std::string>(words, words + count), items, action, entry_file);
 }
-
-}  // namespace
 
 core::Result<std::vector<ShellVerb>> LinuxPlatform::list_context_menu(const Paths& paths,
                                                                       const std::optional<Path>& background,
@@ -223,8 +236,7 @@ core::Result<void> LinuxPlatform::invoke_context_menu(const Paths& paths, const 
     if (verb == nullptr || command == menu->tree.commands.end())
         return core::fail(core::ErrorCode::InvalidInput, kNoLongerAvailable);
     if (verb->disabled) return core::fail(core::ErrorCode::InvalidInput, kCommandDisabled);
-    TRY(const auto words, command_words(command->action->exec));
-    TRY(const auto launches, expand_service_exec(words, selection.paths, *command->action, command->entry->file));
+    TRY(const auto launches, service_menu_launches(*command->action, selection.paths, command->entry->file));
     for (const auto& launch : launches) TRY_VOID(launcher_->launch(launch));
     return {};
 }

@@ -56,6 +56,12 @@ struct ServiceMenuItem {
 // Whether a content type is, or derives from, another (GIO's rule on Linux).
 using ContentTypeIsA = std::function<bool(const std::string& type, const std::string& ancestor)>;
 
+// A service menu file's text (GKeyFile's format, names in the process's language); none for a
+// text that is not one or an entry whose Type is not Service. Actions without a name or a
+// command are left out. Read by the Linux body.
+std::optional<ServiceMenuEntry> parse_service_menu(std::string_view text, std::string desktop_id,
+                                                   std::filesystem::path file);
+
 // Every item is of one of the entry's types: "all/all" takes anything, "all/allfiles" anything
 // but a folder, "major/*" every type of that major part, any other type itself and its
 // descendants.
@@ -77,5 +83,12 @@ core::Result<std::vector<ProgramLaunch>> expand_service_exec(const std::vector<s
                                                              const std::vector<std::filesystem::path>& items,
                                                              const ServiceMenuAction& action,
                                                              const std::filesystem::path& entry_file);
+
+// The action's command split as the desktop splits an Exec value (quotes and backslashes as a
+// POSIX shell reads them, nothing expanded), then expanded. INTERNAL "The service menu command
+// could not be read." with the reason for a command that does not split. Split by the Linux body.
+core::Result<std::vector<ProgramLaunch>> service_menu_launches(const ServiceMenuAction& action,
+                                                               const std::vector<std::filesystem::path>& items,
+                                                               const std::filesystem::path& entry_file);
 
 }  // namespace tervane::platform
