@@ -300,6 +300,8 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"get_cloud_actions", "Cloud actions"},
     {"get_shell_context_menu", "Shell context menu"},
     {"invoke_shell_context_menu", "Shell context menu invoke"},
+    {"install_desktop_entry", "Desktop entry"},
+    {"uninstall_desktop_entry", "Desktop entry"},
     {"get_cloud_file_status", "Cloud file status"},
     {"add_custom_cloud_root", "Cloud folder"},
     {"remove_custom_cloud_root", "Cloud folder"},

@@ -57,10 +57,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
         {"set_default_file_manager",
          [&] { return error_of(p.set_default_file_manager(true, "/usr/bin/tervane", "/tmp")); },
          "The default file manager switch is not supported on this platform."},
-        {"install_desktop_entry", [&] { return error_of(p.install_desktop_entry("/usr/bin/tervane")); },
-         "Desktop launcher installation is not supported on this platform."},
-        {"uninstall_desktop_entry", [&] { return error_of(p.uninstall_desktop_entry()); },
-         "Desktop launcher installation is not supported on this platform."},
         {"secret_store", [&] { return error_of(p.secret_store("network:smb://nas", "pw")); },
          "Secret Service keyring is not supported on this platform."},
         {"secret_delete", [&] { return error_of(p.secret_delete("network:smb://nas")); },
@@ -94,7 +90,6 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_TRUE(platform.get_wsl_distros().empty());
     EXPECT_EQ(platform.get_wsl_path("Ubuntu"), std::nullopt);
     EXPECT_EQ(platform.resolve_wsl_path(R"(\\wsl$\Ubuntu\home)"), std::nullopt);
-    EXPECT_TRUE(platform.list_recent_documents().empty());
     EXPECT_TRUE(platform.get_cloud_roots().empty());
     const auto secret = platform.secret_lookup("network:smb://nas");
     ASSERT_TRUE(secret);
@@ -102,7 +97,6 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_TRUE(platform.sync_window_theme({}, true));
     EXPECT_FALSE(platform.flash_window({}));
 
-    EXPECT_EQ(core::json::to_compact(platform.get_desktop_entry_status()), R"({"installed":false})");
     EXPECT_EQ(core::json::to_compact(platform.get_shell_extension_status("/tmp")),
               R"({"installed":false,"supported":false,"kind":"","verbs":[],"backupAvailable":false})");
     EXPECT_EQ(core::json::to_compact(platform.get_default_file_manager_status("/tmp")),

@@ -4,6 +4,7 @@
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
 #include "shell_integration/clipboard_commands.hpp"
+#include "shell_integration/desktop_entry_commands.hpp"
 #include "shell_integration/drag_out_commands.hpp"
 #include "shell_integration/editors.hpp"
 #include "shell_integration/link_commands.hpp"
@@ -35,6 +36,11 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         {"invoke_shell_context_menu", CommandKind::async,
          adapt(invoke_shell_context_menu, "paths", "backgroundDir", "commandId"), nullptr, "Shell context menu invoke"},
         {"invalidate_shell_menu_cache", CommandKind::sync, adapt(invalidate_shell_menu_cache)},
+        // The launcher entry and the desktop's recent documents
+        {"list_recent_documents", CommandKind::async, adapt(list_recent_documents)},
+        {"get_desktop_entry_status", CommandKind::blocking, adapt(get_desktop_entry_status)},
+        {"install_desktop_entry", CommandKind::async, adapt(install_desktop_entry), nullptr, "Desktop entry"},
+        {"uninstall_desktop_entry", CommandKind::async, adapt(uninstall_desktop_entry), nullptr, "Desktop entry"},
         // Templates, terminals and editors
         {"list_new_templates", CommandKind::blocking, adapt(list_new_templates)},
         {"list_terminals", CommandKind::blocking, adapt(list_terminals)},

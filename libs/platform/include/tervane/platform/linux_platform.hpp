@@ -68,6 +68,15 @@ public:
     // Every service menu read, as "<desktop id>=<file>", at most 64.
     std::vector<std::string> context_menu_handlers(const Paths& paths, const std::optional<Path>& background) override;
     std::vector<TerminalInfo> list_terminals() override;
+    // GTK's recent documents ($XDG_DATA_HOME/recently-used.xbel): local files that still exist,
+    // newest change first, each with its type and the application that used it last; at most 100.
+    std::vector<RecentDocument> list_recent_documents() override;
+    // $XDG_DATA_HOME/applications/tervane.desktop with its icon in the hicolor theme.
+    DesktopEntryStatus get_desktop_entry_status() override;
+    // Both files written whole; the folder's type cache refreshed when its tool is installed.
+    core::Result<DesktopEntryStatus> install_desktop_entry(const Path& executable) override;
+    // Removes the entry and its icon, nothing else.
+    core::Result<DesktopEntryStatus> uninstall_desktop_entry() override;
     // Starts in the folder (the item's own when it is not one); an override naming no entry
     // but an executable file starts that program with the folder.
     core::Result<TerminalLaunch> open_in_terminal(const Path& path,

@@ -20,6 +20,7 @@ import type {
   ComputerOverview,
   ConflictResolution,
   CreateLinkRequest,
+  DesktopEntryStatus,
   DirectoryStreamSummary,
   DiscoveredDevice,
   DiskUsageReport,
@@ -66,6 +67,7 @@ import type {
   PreviewCacheCleared,
   PreviewCacheInfo,
   PreviewDocument,
+  RecentDocument,
   RecentItem,
   RecentServer,
   SearchRequest,
@@ -133,6 +135,7 @@ export const COMMAND_NAMES = [
   "get_cloud_file_status",
   "get_cloud_roots",
   "get_computer_overview",
+  "get_desktop_entry_status",
   "get_drive_info",
   "get_favorites",
   "get_file_info",
@@ -156,6 +159,7 @@ export const COMMAND_NAMES = [
   "hide_cloud_root",
   "import_settings",
   "import_tags",
+  "install_desktop_entry",
   "invalidate_shell_menu_cache",
   "invoke_shell_context_menu",
   "join_files",
@@ -170,6 +174,7 @@ export const COMMAND_NAMES = [
   "list_new_templates",
   "list_operations",
   "list_power_undo",
+  "list_recent_documents",
   "list_tagged_items",
   "list_tags",
   "list_terminals",
@@ -245,6 +250,7 @@ export const COMMAND_NAMES = [
   "undo_operation",
   "undo_power_action",
   "undo_tag_change",
+  "uninstall_desktop_entry",
   "unmount_drive",
   "unmount_volume",
   "update_file_attributes",
@@ -307,6 +313,7 @@ export interface CommandArguments {
   get_cloud_file_status: { paths: string[] };
   get_cloud_roots: Record<string, never>;
   get_computer_overview: Record<string, never>;
+  get_desktop_entry_status: Record<string, never>;
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
   get_file_info: { paths: string[] };
@@ -330,6 +337,7 @@ export interface CommandArguments {
   hide_cloud_root: { id: string; hidden: boolean };
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
+  install_desktop_entry: Record<string, never>;
   invalidate_shell_menu_cache: Record<string, never>;
   invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
@@ -344,6 +352,7 @@ export interface CommandArguments {
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
   list_power_undo: Record<string, never>;
+  list_recent_documents: Record<string, never>;
   list_tagged_items: { tagId: string };
   list_tags: Record<string, never>;
   list_terminals: Record<string, never>;
@@ -419,6 +428,7 @@ export interface CommandArguments {
   undo_operation: Record<string, never>;
   undo_power_action: { undoId: string };
   undo_tag_change: Record<string, never>;
+  uninstall_desktop_entry: Record<string, never>;
   unmount_drive: { id: string };
   unmount_volume: { id: string };
   update_file_attributes: { path: string; patch: FileAttributesPatch };
@@ -474,6 +484,7 @@ export interface CommandResults {
   get_cloud_file_status: Record<string, CloudFileStatus>;
   get_cloud_roots: CloudRoot[];
   get_computer_overview: ComputerOverview;
+  get_desktop_entry_status: DesktopEntryStatus;
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
   get_file_info: FileInfo[];
@@ -497,6 +508,7 @@ export interface CommandResults {
   hide_cloud_root: CloudRoot[];
   import_settings: Settings;
   import_tags: TagTransferSummary;
+  install_desktop_entry: DesktopEntryStatus;
   invalidate_shell_menu_cache: null;
   invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
@@ -511,6 +523,7 @@ export interface CommandResults {
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
   list_power_undo: UndoRecord[];
+  list_recent_documents: RecentDocument[];
   list_tagged_items: TaggedItem[];
   list_tags: TagEntry[];
   list_terminals: TerminalInfo[];
@@ -586,6 +599,7 @@ export interface CommandResults {
   undo_operation: OperationJob;
   undo_power_action: PowerUndoResult;
   undo_tag_change: boolean;
+  uninstall_desktop_entry: DesktopEntryStatus;
   unmount_drive: null;
   unmount_volume: null;
   update_file_attributes: FileAttributes;

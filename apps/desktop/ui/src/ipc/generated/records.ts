@@ -256,6 +256,13 @@ export interface CustomActionDefinition {
   shellMode: boolean;
 }
 
+export interface DesktopEntryStatus {
+  installed: boolean;
+  path?: string;
+  name?: string;
+  iconPath?: string;
+}
+
 export interface DirectoryEntry {
   id: string;
   location: LocationRef;
@@ -1006,6 +1013,14 @@ export interface PreviewSettings {
   officeLibreofficeAdapter: boolean;
   libreofficePath: string;
   thumbnailCacheLimitMb: number;
+}
+
+export interface RecentDocument {
+  path: string;
+  name: string;
+  mime: string;
+  modifiedMs?: number;
+  appName?: string;
 }
 
 export interface RecentItem {
