@@ -89,6 +89,20 @@ std::string desktop_entry_text(std::string_view executable, const std::vector<co
     return text;
 }
 
+std::string folder_service_menu_text(std::string_view executable) {
+    const std::string program = desktop_exec_quoted(executable);
+    std::string text =
+        "[Desktop Entry]\n"
+        "Type=Service\n"
+        "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+        "MimeType=inode/directory;\n"
+        "Actions=open;open-new-tab;open-new-window;\n";
+    add_action(text, "open", "Open in Tervane", program + " %f");
+    add_action(text, "open-new-tab", "Open in new tab", program + " %f --new-tab");
+    add_action(text, "open-new-window", "Open in new window", program + " %f --new-window");
+    return text;
+}
+
 std::string_view desktop_icon_svg() { return kIconSvg; }
 
 }  // namespace tervane::platform

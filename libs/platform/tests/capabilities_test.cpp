@@ -8,8 +8,8 @@ namespace {
 
 TEST(PlatformCapabilities, LinuxAnswersEveryKeyInItsOrder) {
     EXPECT_EQ(core::json::to_compact(linux_capabilities()),
-              R"({"platform":"linux","family":"unix","supportsShellMenu":true,"supportsShellExtension":false,)"
-              R"("supportsDefaultFileManager":false,"supportsWsl":false,"supportsShare":false,"supportsMounts":false,)"
+              R"({"platform":"linux","family":"unix","supportsShellMenu":true,"supportsShellExtension":true,)"
+              R"("supportsDefaultFileManager":true,"supportsWsl":false,"supportsShare":false,"supportsMounts":false,)"
               R"("supportsUdisks":false,"supportsDesktopLauncher":true,"supportsKeyring":false,"supportsPortal":true,)"
               R"("supportsOsNotifications":true,"supportsTaskbarOverlay":false,"supportsJumpList":false,)"
               R"("supportsHighContrast":true,"supportsAccentColor":true,"supportsLongPaths":true,)"

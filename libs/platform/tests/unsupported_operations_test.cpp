@@ -50,13 +50,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Sharing is not supported on this platform."},
         {"open_wsl_terminal", [&] { return error_of(p.open_wsl_terminal("Ubuntu", "/home")); },
          "WSL is not supported on this platform."},
-        {"install_shell_extension", [&] { return error_of(p.install_shell_extension("/usr/bin/tervane", "/tmp")); },
-         "Folder verbs are not supported on this platform."},
-        {"uninstall_shell_extension", [&] { return error_of(p.uninstall_shell_extension("/tmp")); },
-         "Folder verbs are not supported on this platform."},
-        {"set_default_file_manager",
-         [&] { return error_of(p.set_default_file_manager(true, "/usr/bin/tervane", "/tmp")); },
-         "The default file manager switch is not supported on this platform."},
         {"secret_store", [&] { return error_of(p.secret_store("network:smb://nas", "pw")); },
          "Secret Service keyring is not supported on this platform."},
         {"secret_delete", [&] { return error_of(p.secret_delete("network:smb://nas")); },
@@ -97,10 +90,6 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_TRUE(platform.sync_window_theme({}, true));
     EXPECT_FALSE(platform.flash_window({}));
 
-    EXPECT_EQ(core::json::to_compact(platform.get_shell_extension_status("/tmp")),
-              R"({"installed":false,"supported":false,"kind":"","verbs":[],"backupAvailable":false})");
-    EXPECT_EQ(core::json::to_compact(platform.get_default_file_manager_status("/tmp")),
-              R"({"supported":false,"active":false,"backupAvailable":false,"explanation":"","method":""})");
     EXPECT_EQ(core::json::to_compact(platform.get_cloud_file_status({}, item)),
               R"({"path":"/home/user/Docs/a.txt","cloud":false,"onlineOnly":false,"alwaysKeep":false,)"
               R"("availability":"available","attributes":[]})");

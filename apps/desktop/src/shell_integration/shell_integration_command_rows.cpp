@@ -7,6 +7,7 @@
 #include "shell_integration/desktop_entry_commands.hpp"
 #include "shell_integration/drag_out_commands.hpp"
 #include "shell_integration/editors.hpp"
+#include "shell_integration/folder_integration_commands.hpp"
 #include "shell_integration/link_commands.hpp"
 #include "shell_integration/new_item_templates.hpp"
 #include "shell_integration/opening_commands.hpp"
@@ -41,6 +42,17 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         {"get_desktop_entry_status", CommandKind::blocking, adapt(get_desktop_entry_status)},
         {"install_desktop_entry", CommandKind::async, adapt(install_desktop_entry), nullptr, "Desktop entry"},
         {"uninstall_desktop_entry", CommandKind::async, adapt(uninstall_desktop_entry), nullptr, "Desktop entry"},
+        // The folder verbs and the default file manager
+        {"get_shell_extension_status", CommandKind::async, adapt(get_shell_extension_status), nullptr,
+         "Shell extension status"},
+        {"install_shell_extension", CommandKind::async, adapt(install_shell_extension), nullptr,
+         "Shell extension install"},
+        {"uninstall_shell_extension", CommandKind::async, adapt(uninstall_shell_extension), nullptr,
+         "Shell extension uninstall"},
+        {"get_default_file_manager_status", CommandKind::async, adapt(get_default_file_manager_status), nullptr,
+         "Default file manager status"},
+        {"set_default_file_manager", CommandKind::async, adapt(set_default_file_manager, "enabled"), nullptr,
+         "Default file manager"},
         // Templates, terminals and editors
         {"list_new_templates", CommandKind::blocking, adapt(list_new_templates)},
         {"list_terminals", CommandKind::blocking, adapt(list_terminals)},

@@ -22,6 +22,12 @@ std::string desktop_exec_quoted(std::string_view argument);
 // desktop, documents, downloads and pictures entries with a path are taken, in that order.
 std::string desktop_entry_text(std::string_view executable, const std::vector<core::StandardLocation>& folders);
 
+inline constexpr std::string_view kFolderServiceMenuName = "tervane-folder.desktop";
+
+// The folder verbs as a service menu on inode/directory: "Open in Tervane", "Open in new tab"
+// and "Open in new window", each running the executable with the folder.
+std::string folder_service_menu_text(std::string_view executable);
+
 // The program's icon as an SVG document, installed beside the entry.
 std::string_view desktop_icon_svg();
 

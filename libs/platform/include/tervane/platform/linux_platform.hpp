@@ -77,6 +77,19 @@ public:
     core::Result<DesktopEntryStatus> install_desktop_entry(const Path& executable) override;
     // Removes the entry and its icon, nothing else.
     core::Result<DesktopEntryStatus> uninstall_desktop_entry() override;
+    // The folder verbs: kio/servicemenus/tervane-folder.desktop in the user's data folder.
+    ShellExtensionStatus get_shell_extension_status(const Path& config_dir) override;
+    // The backup made first when there is none (the current folder handler saved in it).
+    core::Result<ShellExtensionStatus> install_shell_extension(const Path& executable, const Path& config_dir) override;
+    // The saved folder handler put back while Tervane's is the default, then the verbs removed.
+    core::Result<ShellExtensionStatus> uninstall_shell_extension(const Path& config_dir) override;
+    // Active while xdg-mime names tervane.desktop for folders and that entry exists.
+    DefaultFileManagerStatus get_default_file_manager_status(const Path& config_dir) override;
+    // On: the backup made first when there is none, the desktop entry installed when missing,
+    // then tervane.desktop made the folder handler. Off: the saved handler put back while
+    // Tervane's is the default; a choice the user made since is left alone.
+    core::Result<DefaultFileManagerStatus> set_default_file_manager(bool enabled, const Path& executable,
+                                                                    const Path& config_dir) override;
     // Starts in the folder (the item's own when it is not one); an override naming no entry
     // but an executable file starts that program with the folder.
     core::Result<TerminalLaunch> open_in_terminal(const Path& path,

@@ -20,6 +20,7 @@ import type {
   ComputerOverview,
   ConflictResolution,
   CreateLinkRequest,
+  DefaultFileManagerStatus,
   DesktopEntryStatus,
   DirectoryStreamSummary,
   DiscoveredDevice,
@@ -76,6 +77,7 @@ import type {
   SetTagsResult,
   Settings,
   SettingsExport,
+  ShellExtensionStatus,
   ShellMenuResult,
   SplitFileRequest,
   SplitFileResult,
@@ -135,6 +137,7 @@ export const COMMAND_NAMES = [
   "get_cloud_file_status",
   "get_cloud_roots",
   "get_computer_overview",
+  "get_default_file_manager_status",
   "get_desktop_entry_status",
   "get_drive_info",
   "get_favorites",
@@ -151,6 +154,7 @@ export const COMMAND_NAMES = [
   "get_recents",
   "get_settings",
   "get_shell_context_menu",
+  "get_shell_extension_status",
   "get_system_appearance",
   "get_tags_for_paths",
   "get_thumbnails",
@@ -160,6 +164,7 @@ export const COMMAND_NAMES = [
   "import_settings",
   "import_tags",
   "install_desktop_entry",
+  "install_shell_extension",
   "invalidate_shell_menu_cache",
   "invoke_shell_context_menu",
   "join_files",
@@ -235,6 +240,7 @@ export const COMMAND_NAMES = [
   "send_operation_notification",
   "set_clipboard_files",
   "set_comments",
+  "set_default_file_manager",
   "set_favorites",
   "set_folder_customization",
   "set_index_location_enabled",
@@ -251,6 +257,7 @@ export const COMMAND_NAMES = [
   "undo_power_action",
   "undo_tag_change",
   "uninstall_desktop_entry",
+  "uninstall_shell_extension",
   "unmount_drive",
   "unmount_volume",
   "update_file_attributes",
@@ -313,6 +320,7 @@ export interface CommandArguments {
   get_cloud_file_status: { paths: string[] };
   get_cloud_roots: Record<string, never>;
   get_computer_overview: Record<string, never>;
+  get_default_file_manager_status: Record<string, never>;
   get_desktop_entry_status: Record<string, never>;
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
@@ -329,6 +337,7 @@ export interface CommandArguments {
   get_recents: Record<string, never>;
   get_settings: Record<string, never>;
   get_shell_context_menu: { paths: string[]; backgroundDir?: string | null; forceRefresh?: boolean | null };
+  get_shell_extension_status: Record<string, never>;
   get_system_appearance: Record<string, never>;
   get_tags_for_paths: { paths: string[] };
   get_thumbnails: { requests: ThumbnailRequest[] };
@@ -338,6 +347,7 @@ export interface CommandArguments {
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
   install_desktop_entry: Record<string, never>;
+  install_shell_extension: Record<string, never>;
   invalidate_shell_menu_cache: Record<string, never>;
   invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
@@ -413,6 +423,7 @@ export interface CommandArguments {
   send_operation_notification: { title: string; body: string };
   set_clipboard_files: { payload: ClipboardPayload };
   set_comments: { paths: string[]; comments: string };
+  set_default_file_manager: { enabled: boolean };
   set_favorites: { items: FavoriteItem[] };
   set_folder_customization: { path: string; color?: string | null; label?: string | null; icon?: string | null };
   set_index_location_enabled: { path: string; enabled: boolean };
@@ -429,6 +440,7 @@ export interface CommandArguments {
   undo_power_action: { undoId: string };
   undo_tag_change: Record<string, never>;
   uninstall_desktop_entry: Record<string, never>;
+  uninstall_shell_extension: Record<string, never>;
   unmount_drive: { id: string };
   unmount_volume: { id: string };
   update_file_attributes: { path: string; patch: FileAttributesPatch };
@@ -484,6 +496,7 @@ export interface CommandResults {
   get_cloud_file_status: Record<string, CloudFileStatus>;
   get_cloud_roots: CloudRoot[];
   get_computer_overview: ComputerOverview;
+  get_default_file_manager_status: DefaultFileManagerStatus;
   get_desktop_entry_status: DesktopEntryStatus;
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
@@ -500,6 +513,7 @@ export interface CommandResults {
   get_recents: RecentItem[];
   get_settings: Settings;
   get_shell_context_menu: ShellMenuResult;
+  get_shell_extension_status: ShellExtensionStatus;
   get_system_appearance: SystemAppearance;
   get_tags_for_paths: Record<string, TagEntry[]>;
   get_thumbnails: Record<string, string>;
@@ -509,6 +523,7 @@ export interface CommandResults {
   import_settings: Settings;
   import_tags: TagTransferSummary;
   install_desktop_entry: DesktopEntryStatus;
+  install_shell_extension: ShellExtensionStatus;
   invalidate_shell_menu_cache: null;
   invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
@@ -584,6 +599,7 @@ export interface CommandResults {
   send_operation_notification: boolean;
   set_clipboard_files: null;
   set_comments: number;
+  set_default_file_manager: DefaultFileManagerStatus;
   set_favorites: FavoriteItem[];
   set_folder_customization: FolderCustomization;
   set_index_location_enabled: IndexStatus;
@@ -600,6 +616,7 @@ export interface CommandResults {
   undo_power_action: PowerUndoResult;
   undo_tag_change: boolean;
   uninstall_desktop_entry: DesktopEntryStatus;
+  uninstall_shell_extension: ShellExtensionStatus;
   unmount_drive: null;
   unmount_volume: null;
   update_file_attributes: FileAttributes;

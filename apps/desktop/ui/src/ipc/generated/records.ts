@@ -256,6 +256,15 @@ export interface CustomActionDefinition {
   shellMode: boolean;
 }
 
+export interface DefaultFileManagerStatus {
+  supported: boolean;
+  active: boolean;
+  currentHandler?: string;
+  backupAvailable: boolean;
+  explanation: string;
+  method: string;
+}
+
 export interface DesktopEntryStatus {
   installed: boolean;
   path?: string;
@@ -1158,6 +1167,15 @@ export interface SettingsLoadReport {
   corruptFilePreservedAs: string | null;
   reason: string;
   usedDefaults: boolean;
+}
+
+export interface ShellExtensionStatus {
+  installed: boolean;
+  supported: boolean;
+  kind: string;
+  verbs: string[];
+  backupAvailable: boolean;
+  detail?: string;
 }
 
 export interface ShellMenuResult {
