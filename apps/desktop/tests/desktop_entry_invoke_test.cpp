@@ -49,7 +49,7 @@ TEST_F(DesktopEntryInvoke, TheLauncherIsInstalledForTheRunningExecutableAndRemov
                              {"iconPath", (root() / "data/icons/hicolor/scalable/apps/tervane.svg").string()}}}}))
         << installed;
     const std::string text = testing::read_file(entry);
-    EXPECT_NE(text.find("Exec=\"" + fs::canonical(testing::invoke_tool_path()).string() + "\" %U\n"), std::string::npos)
+    EXPECT_NE(text.find("Exec=" + fs::canonical(testing::invoke_tool_path()).string() + " %U\n"), std::string::npos)
         << text;
     EXPECT_EQ(call(tool, "get_desktop_entry_status"), installed);
     EXPECT_EQ(call(tool, "uninstall_desktop_entry"), (json::Value{{"resolve", {{"installed", false}}}}));
@@ -58,14 +58,12 @@ TEST_F(DesktopEntryInvoke, TheLauncherIsInstalledForTheRunningExecutableAndRemov
 
 TEST_F(DesktopEntryInvoke, TheDefaultFileManagerSettingFollowsWhatTheDesktopDoes) {
     for (const char* dir : {"data", "xdg-config", "none"}) fs::create_directories(root() / dir);
-    RunningInvoke tool(root(), {"XDG_DATA_HOME=" + (root() / "data").string(),
-                                "XDG_CONFIG_HOME=" + (root() / "xdg-config").string(),
-                                "XDG_DATA_DIRS=" + (root() / "none").string(),
-                                "XDG_CONFIG_DIRS=" + (root() / "none").string(), "APPIMAGE=", "XDG_CURRENT_DESKTOP="});
+    RunningInvoke tool(
+        root(), {"XDG_DATA_HOME=" + (root() / "data").string(), "XDG_CONFIG_HOME=" + (root() / "xdg-config").string(),
+                 "XDG_DATA_DIRS=" + (root() / "none").string(), "XDG_CONFIG_DIRS=" + (root() / "none").string(),
+                 "APPIMAGE=", "XDG_CURRENT_DESKTOP="});
     ASSERT_TRUE(tool.started());
-    const auto setting = [&] {
-        return call(tool, "get_settings")["resolve"]["integrations"]["defaultFileManager"];
-    };
+    const auto setting = [&] { return call(tool, "get_settings")["resolve"]["integrations"]["defaultFileManager"]; };
     EXPECT_EQ(setting(), false);
     const json::Value on = call(tool, "set_default_file_manager", {{"enabled", true}});
     EXPECT_EQ(on["resolve"]["active"], true) << on;

@@ -49,8 +49,20 @@ std::string desktop_exec_quoted(std::string_view argument) {
     return quoted + "\"";
 }
 
+std::string desktop_exec_argument(std::string_view argument) {
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    if (argument.empty() || argument.find_first_of(kReserved) != std::string_view::npos)
+        return desktop_exec_quoted(argument);
+    std::string out;
+    for (const char c : argument) {
+        if (c == '%') out.push_back('%');
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::string desktop_entry_text(std::string_view executable, const std::vector<core::StandardLocation>& folders) {
-    const std::string program = desktop_exec_quoted(executable);
+    const std::string program = desktop_exec_argument(executable);
     struct Action {
         std::string id;
         std::string name;
@@ -62,7 +74,7 @@ std::string desktop_entry_text(std::string_view executable, const std::vector<co
         const auto found = std::ranges::find(folders, task.id, &core::StandardLocation::id);
         if (found != folders.end() && !found->path.empty())
             actions.push_back(
-                {std::string(task.id), std::string(task.title), program + " " + desktop_exec_quoted(found->path)});
+                {std::string(task.id), std::string(task.title), program + " " + desktop_exec_argument(found->path)});
     }
     actions.push_back({"settings", "Settings", program + " --settings"});
 
@@ -90,7 +102,7 @@ std::string desktop_entry_text(std::string_view executable, const std::vector<co
 }
 
 std::string folder_service_menu_text(std::string_view executable) {
-    const std::string program = desktop_exec_quoted(executable);
+    const std::string program = desktop_exec_argument(executable);
     std::string text =
         "[Desktop Entry]\n"
         "Type=Service\n"

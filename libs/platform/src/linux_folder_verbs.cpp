@@ -5,6 +5,7 @@
 
 #include <gio/gio.h>
 
+#include "gio_launch.hpp"
 #include "linux_launch_rules.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/process_runner.hpp"
@@ -78,14 +79,30 @@ core::Result<void> set_folder_handler(const std::string& desktop_id, std::string
     return {};
 }
 
+// Another installed program that takes folders, for a desktop that would fall back to Tervane.
+std::optional<std::string> other_folder_program() {
+    GList* apps = g_app_info_get_all_for_type(std::string(kFolderType).c_str());
+    std::optional<std::string> found;
+    for (GList* node = apps; node != nullptr && !found; node = node->next) {
+        GAppInfo* app = G_APP_INFO(node->data);
+        if (const std::string id = desktop_app_id(app); !id.empty() && !is_own_entry(app)) found = id;
+    }
+    g_list_free_full(apps, g_object_unref);
+    return found;
+}
+
 // Back to the saved handler only while Tervane's is the default: a choice the user made since
-// is left alone. Without a saved one, the user's own associations of folders are reset.
+// is left alone. Without a saved one, the user's own association of folders goes; a desktop
+// that then falls back to Tervane, whose entry takes folders, is handed another program that
+// takes them, when there is one.
 core::Result<void> restore_folder_handler(const std::optional<IntegrationBackup>& backup,
                                           const core::Environment& environment) {
     if (folder_handler(environment) != kDesktopEntryName) return {};
     if (backup && backup->directory_shell_default)
         return set_folder_handler(*backup->directory_shell_default, kHandlerNotRestored, environment);
     g_app_info_reset_type_associations(std::string(kFolderType).c_str());
+    if (folder_handler(environment) != kDesktopEntryName) return {};
+    if (const auto other = other_folder_program()) return set_folder_handler(*other, kHandlerNotRestored, environment);
     return {};
 }
 

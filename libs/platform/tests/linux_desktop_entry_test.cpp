@@ -42,7 +42,7 @@ TEST(DesktopEntryText, OffersTheTasksAndTheFoldersThatExistAsQuotedArguments) {
               "Actions=new-window;new-tab;home;documents;settings;\n"
               "\n[Desktop Action new-window]\nName=New Window\nExec=\"/opt/Tervane \\\\$1/tervane\" --new-window\n"
               "\n[Desktop Action new-tab]\nName=New Tab\nExec=\"/opt/Tervane \\\\$1/tervane\" --new-tab\n"
-              "\n[Desktop Action home]\nName=Open Home\nExec=\"/opt/Tervane \\\\$1/tervane\" \"/home/ann\"\n"
+              "\n[Desktop Action home]\nName=Open Home\nExec=\"/opt/Tervane \\\\$1/tervane\" /home/ann\n"
               "\n[Desktop Action documents]\nName=Open Documents\n"
               "Exec=\"/opt/Tervane \\\\$1/tervane\" \"/home/ann/My \\\\\"Docs\\\\\" 100%%\"\n"
               "\n[Desktop Action settings]\nName=Settings\nExec=\"/opt/Tervane \\\\$1/tervane\" --settings\n");

@@ -13,6 +13,7 @@ import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
 import { ExtrasPage } from "./pages/ExtrasPage";
 import { GeneralPage } from "./pages/GeneralPage";
+import { IntegrationsPage } from "./pages/IntegrationsPage";
 import { KeybindingsPage } from "./pages/KeybindingsPage";
 import { LaterPage } from "./pages/LaterPage";
 import { SidebarPage } from "./pages/SidebarPage";
@@ -25,6 +26,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   general: GeneralPage,
   views: ViewsPage,
   sidebar: SidebarPage,
+  integrations: IntegrationsPage,
   toolbar: ToolbarPage,
   extras: ExtrasPage,
   keybindings: KeybindingsPage,
