@@ -69,8 +69,10 @@ constexpr std::size_t kMaxServiceMenuBytes = std::size_t{1} << 20;
 
 std::optional<ServiceMenuEntry> read_entry(const std::string& desktop_id, const fs::path& file) {
     auto text = core::read_regular_file_within(file, kMaxServiceMenuBytes);
-    if (!text || !*text) return std::nullopt;
-    return parse_service_menu(**text, desktop_id, file);
+    if (!text) return std::nullopt;
+    const std::optional<std::string>& within = *text;
+    if (!within) return std::nullopt;
+    return parse_service_menu(*within, desktop_id, file);
 }
 
 // Each desktop id once, the first data folder's file winning, in byte order of the ids.

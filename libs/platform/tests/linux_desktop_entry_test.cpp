@@ -129,6 +129,7 @@ TEST_F(DesktopEntry, RecentDocumentsAreTheLocalFilesStillThereNewestFirst) {
         << "</xbel>\n";
     const auto documents = platform_.list_recent_documents();
     std::vector<std::string> seen;
+    seen.reserve(documents.size());
     for (const auto& document : documents)
         seen.push_back(document.name + " " + document.mime + " " + document.app_name.value_or("-") + " " +
                        std::to_string(document.modified_ms.value_or(0)));
