@@ -205,12 +205,12 @@ TEST_F(TableCommands, SettingsCommandsDecodeTheirArgumentsAndAnswerTheRecord) {
     // A change runs the side effects: the cached context menus are dropped.
     install_subsystem(state_, kShellIntegrationSubsystem);
     auto& menus = state_.services.get<ShellMenuCache>();
-    menus.replace({{"key", core::json::Value(1)}});
+    menus.store("key", {});
     Settings changed = default_settings();
     changed.appearance.theme = "dark";
     const std::string changed_json = write_settings_json(changed);
     EXPECT_EQ(call("update_settings", R"({"settings":)" + changed_json + "}"), resolve_json(changed_json));
-    EXPECT_TRUE(menus.snapshot().empty());
+    EXPECT_EQ(menus.size(), 0u);
     EXPECT_EQ(call("get_settings", "{}"), resolve_json(changed_json));
 
     const auto exported = call("export_settings", R"({"path":null})");

@@ -74,6 +74,18 @@ std::optional<fs::path> xdg_base_directory(XdgBaseDirectory which, const Environ
     return std::nullopt;
 }
 
+std::vector<fs::path> xdg_data_folders(const Environment& environment) {
+    std::vector<fs::path> folders;
+    if (auto home = xdg_base_directory(XdgBaseDirectory::data, environment)) folders.push_back(*home);
+    const std::string dirs = environment.get("XDG_DATA_DIRS").value_or("/usr/local/share:/usr/share");
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const auto end = std::min(dirs.find(':', start), dirs.size());
+        if (end > start && dirs[start] == '/') folders.emplace_back(dirs.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
 bool portable_mode_requested(std::span<const std::string> arguments, const Environment& environment) {
     if (std::ranges::find(arguments, kPortableSwitch) != arguments.end()) return true;
     auto value = environment.get(kPortableVariable);

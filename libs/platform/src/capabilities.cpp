@@ -13,6 +13,11 @@ PlatformCapabilities linux_capabilities() {
     out.supports_high_contrast = true;
     out.supports_accent_color = true;
     out.supports_os_notifications = true;
+    // The desktop's service menus stand for the shell's context menu.
+    out.supports_shell_menu = true;
+    out.supports_desktop_launcher = true;
+    out.supports_shell_extension = true;
+    out.supports_default_file_manager = true;
     // No 260-character path limit to work around.
     out.supports_long_paths = true;
     out.default_file_manager_label = "Open folders with Tervane when the desktop asks";

@@ -100,12 +100,11 @@ bool names_cloud_action(const ShellVerb& verb) {
     };
     constexpr std::array kCanonical = {"keepondevice"sv, "freeupspace"sv,    "alwayskeep"sv, "sharelink"sv,
                                        "copylink"sv,     "versionhistory"sv, "openonline"sv};
-    const std::string label = core::ascii_lower(verb.value("label", std::string()));
+    const std::string label = core::ascii_lower(verb.label);
     if (std::ranges::any_of(kLabels, [&](std::string_view word) { return label.find(word) != std::string::npos; }))
         return true;
-    const auto canonical = verb.find("canonical");
-    if (canonical == verb.end() || !canonical->is_string()) return false;
-    const std::string name = core::ascii_lower(canonical->get<std::string>());
+    if (!verb.canonical) return false;
+    const std::string name = core::ascii_lower(*verb.canonical);
     return std::ranges::any_of(kCanonical, [&](std::string_view word) { return name.find(word) != std::string::npos; });
 }
 
@@ -254,30 +253,20 @@ CloudFileStatus cloud_file_state(const std::vector<CloudRoot>& roots, std::strin
 void collect_cloud_actions(const std::vector<ShellVerb>& verbs, std::vector<CloudAction>& actions,
                            std::set<std::uint32_t>& taken) {
     for (const ShellVerb& verb : verbs) {
-        if (!verb.is_object() || verb.value("isSeparator", false) || verb.value("disabled", false)) continue;
-        const auto id = verb.find("id");
-        if (id == verb.end() || !id->is_number_unsigned()) continue;
-        const auto command = id->get<std::uint32_t>();
-        if (taken.contains(command)) continue;
-        if (verb.value("isSubmenu", false)) {
-            const std::size_t before = actions.size();
-            const auto children = verb.find("children");
-            if (children != verb.end() && children->is_array())
-                collect_cloud_actions(children->get<std::vector<ShellVerb>>(), actions, taken);
-            if (actions.size() != before) continue;
+        if (verb.disabled || (verb.id > 0 && taken.contains(verb.id))) continue;
+        if (verb.is_submenu) {
+            collect_cloud_actions(verb.children, actions, taken);
+            continue;
         }
-        if (!names_cloud_action(verb)) continue;
-        taken.insert(command);
-        const auto canonical = verb.find("canonical");
-        std::optional<std::string> detail;
-        if (canonical != verb.end() && canonical->is_string()) detail = canonical->get<std::string>();
+        if (verb.is_separator || !names_cloud_action(verb)) continue;
+        taken.insert(verb.id);
         actions.push_back(CloudAction{
-            .id = "shell:" + std::to_string(command),
-            .label = verb.value("label", std::string()),
+            .id = "shell:" + std::to_string(verb.id),
+            .label = verb.label,
             .kind = "shell",
-            .command_id = command,
+            .command_id = verb.id,
             .target = std::nullopt,
-            .detail = std::move(detail),
+            .detail = verb.canonical,
         });
     }
 }

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
+#include "linux_icon_theme.hpp"
 #include "pixbuf_image.hpp"
 #include "tervane/platform/linux_platform.hpp"
 
@@ -46,13 +46,14 @@ std::optional<std::string> desktop_icon_theme() {
     return theme;
 }
 
-// One theme for the process, used by one thread at a time: GTK objects are not thread-safe.
-std::mutex& theme_mutex() {
+}  // namespace
+
+std::mutex& icon_theme_mutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-GtkIconTheme* icon_theme() {
+GtkIconTheme* shared_icon_theme() {
     static GtkIconTheme* theme = [] {
         GtkIconTheme* made = gtk_icon_theme_new();
         if (const auto name = desktop_icon_theme()) gtk_icon_theme_set_custom_theme(made, name->c_str());
@@ -60,8 +61,6 @@ GtkIconTheme* icon_theme() {
     }();
     return theme;
 }
-
-}  // namespace
 
 core::Result<ShellIcon> LinuxPlatform::extract_icon(const Path& path, std::uint32_t size) {
     struct stat info{};
@@ -75,8 +74,8 @@ core::Result<ShellIcon> LinuxPlatform::extract_icon(const Path& path, std::uint3
         g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     GIcon* gicon = file_info ? g_file_info_get_icon(file_info.get()) : nullptr;
     if (!gicon) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
-    const std::lock_guard lock(theme_mutex());
-    GtkIconInfo* found = gtk_icon_theme_lookup_by_gicon(icon_theme(), gicon, edge, GTK_ICON_LOOKUP_FORCE_SIZE);
+    const std::lock_guard lock(icon_theme_mutex());
+    GtkIconInfo* found = gtk_icon_theme_lookup_by_gicon(shared_icon_theme(), gicon, edge, GTK_ICON_LOOKUP_FORCE_SIZE);
     if (!found) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
     const GObjectPtr<GtkIconInfo> icon_info(found);
     const GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(icon_info.get(), nullptr));

@@ -58,22 +58,9 @@ std::optional<std::string> mime_type_of(const fs::path& path) {
     return mime;
 }
 
-// The data folders in their order of precedence: the user's, then XDG_DATA_DIRS.
-std::vector<fs::path> data_folders(const core::Environment& environment) {
-    std::vector<fs::path> folders;
-    if (auto home = core::xdg_base_directory(core::XdgBaseDirectory::data, environment)) folders.push_back(*home);
-    const std::string dirs = environment.get("XDG_DATA_DIRS").value_or("/usr/local/share:/usr/share");
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const auto end = std::min(dirs.find(':', start), dirs.size());
-        if (end > start && dirs[start] == '/') folders.emplace_back(dirs.substr(start, end - start));
-        start = end + 1;
-    }
-    return folders;
-}
-
 // The Exec line of the first thumbnailer taking the type, split as the desktop splits it.
 std::optional<std::vector<std::string>> thumbnailer_for(const std::string& mime, const core::Environment& environment) {
-    for (const auto& folder : data_folders(environment)) {
+    for (const auto& folder : core::xdg_data_folders(environment)) {
         std::error_code error;
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(folder / "thumbnailers", error))

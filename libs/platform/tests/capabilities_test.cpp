@@ -8,9 +8,9 @@ namespace {
 
 TEST(PlatformCapabilities, LinuxAnswersEveryKeyInItsOrder) {
     EXPECT_EQ(core::json::to_compact(linux_capabilities()),
-              R"({"platform":"linux","family":"unix","supportsShellMenu":false,"supportsShellExtension":false,)"
-              R"("supportsDefaultFileManager":false,"supportsWsl":false,"supportsShare":false,"supportsMounts":false,)"
-              R"("supportsUdisks":false,"supportsDesktopLauncher":false,"supportsKeyring":false,"supportsPortal":true,)"
+              R"({"platform":"linux","family":"unix","supportsShellMenu":true,"supportsShellExtension":true,)"
+              R"("supportsDefaultFileManager":true,"supportsWsl":false,"supportsShare":false,"supportsMounts":false,)"
+              R"("supportsUdisks":false,"supportsDesktopLauncher":true,"supportsKeyring":false,"supportsPortal":true,)"
               R"("supportsOsNotifications":true,"supportsTaskbarOverlay":false,"supportsJumpList":false,)"
               R"("supportsHighContrast":true,"supportsAccentColor":true,"supportsLongPaths":true,)"
               R"("defaultFileManagerLabel":"Open folders with Tervane when the desktop asks",)"

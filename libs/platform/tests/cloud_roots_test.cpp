@@ -273,24 +273,33 @@ TEST(CloudRoots, ItemStatesByRootAndAttributes) {
 }
 
 TEST(CloudRoots, ActionsFromProviderVerbsElseTheRootsFallbacks) {
-    const auto verbs = core::json::parse(R"([
-        {"id":1,"label":"Open","isSeparator":false,"isSubmenu":false,"children":[],"disabled":false},
-        {"id":2,"label":"Always keep on this device","isSeparator":false,"isSubmenu":false,"children":[],"disabled":false,"canonical":"alwayskeep"},
-        {"id":3,"label":"OneDrive","isSeparator":false,"isSubmenu":true,"disabled":false,"children":[
-            {"id":4,"label":"View online","isSeparator":false,"isSubmenu":false,"children":[],"disabled":false},
-            {"id":2,"label":"Share","isSeparator":false,"isSubmenu":false,"children":[],"disabled":false}]},
-        {"id":5,"label":"Dropbox","isSeparator":false,"isSubmenu":true,"disabled":false,"children":[]},
-        {"id":6,"label":"Free up space","isSeparator":false,"isSubmenu":false,"children":[],"disabled":true},
-        {"id":7,"label":"x","isSeparator":false,"isSubmenu":false,"children":[],"disabled":false,"canonical":"CopyLink"}
-    ])")
-                           .value();
+    // A submenu is walked but never an action itself: its id 0 could not run, and taking it would
+    // hide every later entry of id 0.
+    const auto verbs = read_shell_verbs_json(R"([
+        {"id":1,"label":"Open","isSeparator":false,"isSubmenu":false},
+        {"id":2,"label":"Always keep on this device","isSeparator":false,"isSubmenu":false,"canonical":"alwayskeep"},
+        {"id":0,"label":"OneDrive","isSeparator":false,"isSubmenu":true,"children":[
+            {"id":4,"label":"View online","isSeparator":false,"isSubmenu":false},
+            {"id":2,"label":"Share","isSeparator":false,"isSubmenu":false}]},
+        {"id":0,"label":"Dropbox","isSeparator":false,"isSubmenu":true,"children":[
+            {"id":8,"label":"Nothing here","isSeparator":false,"isSubmenu":false}]},
+        {"id":0,"label":"iCloud","isSeparator":false,"isSubmenu":true,"disabled":true,"children":[
+            {"id":9,"label":"Free up space","isSeparator":false,"isSubmenu":false}]},
+        {"id":0,"label":"Sync now","isSeparator":false,"isSubmenu":false},
+        {"id":0,"label":"Sync later","isSeparator":false,"isSubmenu":false},
+        {"id":6,"label":"Free up space","isSeparator":false,"isSubmenu":false,"disabled":true},
+        {"id":0,"label":"","isSeparator":true,"isSubmenu":false},
+        {"id":7,"label":"x","isSeparator":false,"isSubmenu":false,"canonical":"CopyLink"}
+    ])");
+    ASSERT_TRUE(verbs) << verbs.error();
     std::vector<CloudAction> actions;
     std::set<std::uint32_t> taken;
-    collect_cloud_actions(verbs.get<std::vector<ShellVerb>>(), actions, taken);
-    std::vector<std::string> ids;
-    ids.reserve(actions.size());
-    for (const CloudAction& action : actions) ids.push_back(action.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"shell:2", "shell:4", "shell:5", "shell:7"}));
+    collect_cloud_actions(*verbs, actions, taken);
+    std::vector<std::string> labels;
+    labels.reserve(actions.size());
+    for (const CloudAction& action : actions) labels.push_back(action.id + " " + action.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"shell:2 Always keep on this device", "shell:4 View online",
+                                                "shell:0 Sync now", "shell:0 Sync later", "shell:7 x"}));
     EXPECT_EQ(actions[0].detail, "alwayskeep");
     EXPECT_EQ(actions[0].command_id, 2u);
 

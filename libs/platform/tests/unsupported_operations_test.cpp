@@ -38,10 +38,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Unmounting volumes is not supported on this platform."},
         {"eject_volume", [&] { return error_of(p.eject_volume("sdb")); },
          "Ejecting volumes is not supported on this platform."},
-        {"list_context_menu", [&] { return error_of(p.list_context_menu({item}, std::nullopt, none)); },
-         "Native context menus are not supported on this platform."},
-        {"invoke_context_menu", [&] { return error_of(p.invoke_context_menu({item}, "/tmp", 3, none)); },
-         "Native context menus are not supported on this platform."},
         {"open_native_properties", [&] { return error_of(p.open_native_properties(item, std::nullopt, none)); },
          "The native properties dialog is not supported on this platform."},
         {"open_windows_shell_verb", [&] { return error_of(p.open_windows_shell_verb(item, "print", none)); },
@@ -54,17 +50,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Sharing is not supported on this platform."},
         {"open_wsl_terminal", [&] { return error_of(p.open_wsl_terminal("Ubuntu", "/home")); },
          "WSL is not supported on this platform."},
-        {"install_shell_extension", [&] { return error_of(p.install_shell_extension("/usr/bin/tervane", "/tmp")); },
-         "Folder verbs are not supported on this platform."},
-        {"uninstall_shell_extension", [&] { return error_of(p.uninstall_shell_extension("/tmp")); },
-         "Folder verbs are not supported on this platform."},
-        {"set_default_file_manager",
-         [&] { return error_of(p.set_default_file_manager(true, "/usr/bin/tervane", "/tmp")); },
-         "The default file manager switch is not supported on this platform."},
-        {"install_desktop_entry", [&] { return error_of(p.install_desktop_entry("/usr/bin/tervane")); },
-         "Desktop launcher installation is not supported on this platform."},
-        {"uninstall_desktop_entry", [&] { return error_of(p.uninstall_desktop_entry()); },
-         "Desktop launcher installation is not supported on this platform."},
         {"secret_store", [&] { return error_of(p.secret_store("network:smb://nas", "pw")); },
          "Secret Service keyring is not supported on this platform."},
         {"secret_delete", [&] { return error_of(p.secret_delete("network:smb://nas")); },
@@ -94,12 +79,10 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_EQ(platform.platform_name(), "linux");
     EXPECT_TRUE(platform.icon_overlays(item).empty());
     EXPECT_TRUE(platform.list_mounts().empty());
-    EXPECT_TRUE(platform.context_menu_handlers({item}, std::nullopt).empty());
     EXPECT_FALSE(platform.set_taskbar_overlay(some, "error"));
     EXPECT_TRUE(platform.get_wsl_distros().empty());
     EXPECT_EQ(platform.get_wsl_path("Ubuntu"), std::nullopt);
     EXPECT_EQ(platform.resolve_wsl_path(R"(\\wsl$\Ubuntu\home)"), std::nullopt);
-    EXPECT_TRUE(platform.list_recent_documents().empty());
     EXPECT_TRUE(platform.get_cloud_roots().empty());
     const auto secret = platform.secret_lookup("network:smb://nas");
     ASSERT_TRUE(secret);
@@ -107,11 +90,6 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_TRUE(platform.sync_window_theme({}, true));
     EXPECT_FALSE(platform.flash_window({}));
 
-    EXPECT_EQ(core::json::to_compact(platform.get_desktop_entry_status()), R"({"installed":false})");
-    EXPECT_EQ(core::json::to_compact(platform.get_shell_extension_status("/tmp")),
-              R"({"installed":false,"supported":false,"kind":"","verbs":[],"backupAvailable":false})");
-    EXPECT_EQ(core::json::to_compact(platform.get_default_file_manager_status("/tmp")),
-              R"({"supported":false,"active":false,"backupAvailable":false,"explanation":"","method":""})");
     EXPECT_EQ(core::json::to_compact(platform.get_cloud_file_status({}, item)),
               R"({"path":"/home/user/Docs/a.txt","cloud":false,"onlineOnly":false,"alwaysKeep":false,)"
               R"("availability":"available","attributes":[]})");

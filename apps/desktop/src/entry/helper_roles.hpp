@@ -12,12 +12,10 @@ namespace tervane::desktop {
 inline constexpr int kElevatedSucceeded = ops::kHelperSucceeded;
 inline constexpr int kElevatedFailed = ops::kHelperFailed;
 inline constexpr int kElevatedUnreadable = ops::kHelperSpecUnreadable;
-// Exit codes of the shell helper.
-inline constexpr int kShellHelperSucceeded = 0;
-inline constexpr int kShellHelperFailed = 1;
 
 int run_elevated_helper(const std::optional<std::string>& specification_path);
-int run_shell_helper(const std::string& request_path, const std::string& response_path);
+// The desktop's own platform serves the request.
+int serve_shell_helper(const std::string& request_path, const std::string& response_path);
 // The shortcut daemon of this process: its own executable, environment and standard error.
 int run_hotkey_daemon();
 

@@ -43,18 +43,20 @@ int run_process(const std::vector<std::string>& arguments) {
     const ProcessRole role = choose_process_role(arguments);
     switch (role.kind) {
         case ProcessRole::Kind::elevated_helper: return run_elevated_helper(role.specification_path);
-        case ProcessRole::Kind::shell_helper: return run_shell_helper(role.request_path, role.response_path);
+        case ProcessRole::Kind::shell_helper: return serve_shell_helper(role.request_path, role.response_path);
         case ProcessRole::Kind::hotkey_daemon: return run_hotkey_daemon();
         case ProcessRole::Kind::normal: break;
     }
     return run_app(arguments);
 }
 
-void serve_elevated_helper_if_asked(int argc, char** argv) {
+void serve_helper_role_if_asked(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const ProcessRole role = choose_process_role(arguments);
     // As in the program: the role ends the process the moment it returns.
     if (role.kind == ProcessRole::Kind::elevated_helper) std::_Exit(run_elevated_helper(role.specification_path));
+    if (role.kind == ProcessRole::Kind::shell_helper)
+        std::_Exit(serve_shell_helper(role.request_path, role.response_path));
 }
 
 }  // namespace tervane::desktop

@@ -23,9 +23,10 @@ ProcessRole choose_process_role(const std::vector<std::string>& arguments);
 // Runs the role and returns the process's exit code.
 int run_process(const std::vector<std::string>& arguments);
 
-// For the program's test tools, which serve the elevated helper role as the program does so that
-// the program's own runner can start them in its place: when the command line asks for it, the
-// role runs and the process ends with its exit code; otherwise nothing happens.
-void serve_elevated_helper_if_asked(int argc, char** argv);
+// For the program's test tools, which serve the elevated and the shell helper roles as the
+// program does so that the program's own runners can start them in its place: when the command
+// line asks for one, the role runs and the process ends with its exit code; otherwise nothing
+// happens.
+void serve_helper_role_if_asked(int argc, char** argv);
 
 }  // namespace tervane::desktop

@@ -2,6 +2,7 @@
 
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/atomic_file.hpp"
+#include "tervane/platform/desktop_entry.hpp"
 
 namespace tervane::desktop {
 
@@ -12,20 +13,7 @@ std::optional<std::filesystem::path> autostart_entry_path(const core::Environmen
 }
 
 std::string autostart_exec_value(std::string_view executable) {
-    // Inside the quotes '"', '`', '$' and '\' take a backslash; the value's own escape rule then
-    // doubles every backslash, and '%' is the field-code sign, written "%%".
-    std::string quoted = "\"";
-    for (const char c : executable) {
-        if (c == '"' || c == '`' || c == '$')
-            quoted.append("\\\\").push_back(c);
-        else if (c == '\\')
-            quoted.append("\\\\\\\\");
-        else if (c == '%')
-            quoted.append("%%");
-        else
-            quoted.push_back(c);
-    }
-    return quoted + "\" " + std::string(kHotkeyDaemonSwitch);
+    return platform::desktop_exec_quoted(executable) + " " + std::string(kHotkeyDaemonSwitch);
 }
 
 std::string autostart_entry_text(std::string_view executable) {

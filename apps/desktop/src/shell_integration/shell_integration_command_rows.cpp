@@ -4,11 +4,15 @@
 #include "dispatch/command_adapter.hpp"
 #include "settings/settings_injected.hpp"
 #include "shell_integration/clipboard_commands.hpp"
+#include "shell_integration/desktop_entry_commands.hpp"
 #include "shell_integration/drag_out_commands.hpp"
 #include "shell_integration/editors.hpp"
+#include "shell_integration/folder_integration_commands.hpp"
 #include "shell_integration/link_commands.hpp"
 #include "shell_integration/new_item_templates.hpp"
 #include "shell_integration/opening_commands.hpp"
+#include "shell_integration/shell_menu_commands.hpp"
+#include "shell_integration/shell_menu_injected.hpp"
 #include "shell_integration/terminal_commands.hpp"
 #include "tervane/platform/platform_commands.hpp"
 
@@ -26,6 +30,28 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         {"open_with_app", CommandKind::blocking, adapt(open_with_app, "path", "appId")},
         {"open_with_chooser", CommandKind::blocking, adapt(open_with_chooser, "path")},
         {"open_with_program", CommandKind::blocking, adapt(open_with_program, "program", "path")},
+        // The desktop's own context menu of a selection, read and run in a shell helper
+        {"get_shell_context_menu", CommandKind::async,
+         adapt(get_shell_context_menu, "paths", "backgroundDir", "forceRefresh"), nullptr, "Shell context menu"},
+        {"invoke_shell_context_menu", CommandKind::async,
+         adapt(invoke_shell_context_menu, "paths", "backgroundDir", "commandId"), nullptr, "Shell context menu invoke"},
+        {"invalidate_shell_menu_cache", CommandKind::sync, adapt(invalidate_shell_menu_cache)},
+        // The launcher entry and the desktop's recent documents
+        {"list_recent_documents", CommandKind::async, adapt(list_recent_documents)},
+        {"get_desktop_entry_status", CommandKind::blocking, adapt(get_desktop_entry_status)},
+        {"install_desktop_entry", CommandKind::async, adapt(install_desktop_entry), nullptr, "Desktop entry"},
+        {"uninstall_desktop_entry", CommandKind::async, adapt(uninstall_desktop_entry), nullptr, "Desktop entry"},
+        // The folder verbs and the default file manager
+        {"get_shell_extension_status", CommandKind::async, adapt(get_shell_extension_status), nullptr,
+         "Shell extension status"},
+        {"install_shell_extension", CommandKind::async, adapt(install_shell_extension), nullptr,
+         "Shell extension install"},
+        {"uninstall_shell_extension", CommandKind::async, adapt(uninstall_shell_extension), nullptr,
+         "Shell extension uninstall"},
+        {"get_default_file_manager_status", CommandKind::async, adapt(get_default_file_manager_status), nullptr,
+         "Default file manager status"},
+        {"set_default_file_manager", CommandKind::async, adapt(set_default_file_manager, "enabled"), nullptr,
+         "Default file manager"},
         // Templates, terminals and editors
         {"list_new_templates", CommandKind::blocking, adapt(list_new_templates)},
         {"list_terminals", CommandKind::blocking, adapt(list_terminals)},

@@ -10,7 +10,7 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> shell_integration_command_rows();
 
-// The clipboard's slot and the context-menu cache.
+// The clipboard's slot, the context-menu cache and the shell helper's client.
 void install_shell_integration(Installation& installation);
 
 inline constexpr Subsystem kShellIntegrationSubsystem{"shell integration", shell_integration_command_rows,

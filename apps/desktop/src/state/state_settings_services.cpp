@@ -18,7 +18,7 @@ void StateSettingsServices::apply_search_settings() {
 }
 
 void StateSettingsServices::clear_shell_menu_cache() {
-    if (auto* cache = state_.services.find<ShellMenuCache>()) cache->replace({});
+    if (auto* cache = state_.services.find<ShellMenuCache>()) cache->clear();
 }
 
 core::Result<void> StateSettingsServices::start_nearby_listener(const Settings& settings) {

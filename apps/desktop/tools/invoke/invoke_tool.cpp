@@ -146,7 +146,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int run_invoke_tool(int argc, char** argv) {
-    serve_elevated_helper_if_asked(argc, argv);
+    serve_helper_role_if_asked(argc, argv);
     try {
         return run(argc, argv);
     } catch (...) {

@@ -124,7 +124,7 @@ int run(int argc, char** argv) {
 }  // namespace tervane::desktop::test_host
 
 int main(int argc, char** argv) {
-    tervane::desktop::serve_elevated_helper_if_asked(argc, argv);
+    tervane::desktop::serve_helper_role_if_asked(argc, argv);
     try {
         return tervane::desktop::test_host::run(argc, argv);
     } catch (...) {

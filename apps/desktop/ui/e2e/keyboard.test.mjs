@@ -237,6 +237,8 @@ describe("the context menus", () => {
           "Actions",
           "Move to TrashDelete",
           "Delete PermanentlyShift+Delete",
+          // The desktop's own verbs close the menu.
+          "Show more options",
         ]);
         await page.screenshot({ path: await screenshotPath("context-menu-dark.png") });
         await menu.getByRole("menuitem", { name: "Copy Path As" }).hover();
@@ -260,6 +262,7 @@ describe("the context menus", () => {
           "Invert SelectionCtrl+Shift+I",
           "Select None",
           "Properties / Get InfoAlt+Enter",
+          "Show more options",
         ]);
         // Disabled entries stay in the menu: nothing on the clipboard, nothing selected.
         for (const name of ["Paste Shortcut", "Select None"]) {

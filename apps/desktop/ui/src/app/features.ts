@@ -16,6 +16,7 @@ import { previewFeature } from "../features/preview";
 import { renameFeature } from "../features/rename";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
+import { shellVerbsFeature } from "../features/shell-verbs";
 import { tabsFeature } from "../features/tabs";
 import { trashFeature } from "../features/trash";
 import { addMessages } from "../i18n/translate";
@@ -26,6 +27,7 @@ const FEATURES: readonly FeatureModule[] = [
   sessionFeature,
   tabsFeature,
   menusFeature,
+  shellVerbsFeature,
   renameFeature,
   clipboardFeature,
   operationsFeature,

@@ -15,15 +15,17 @@ const item = cn(
 
 interface ItemBodyProps {
   icon?: IconName;
+  /** Drawn in the icon's place when there is no icon (a picture of the item's own). */
+  leading?: ReactNode;
   label: ReactNode;
   shortcut?: string;
   trailing?: ReactNode;
 }
 
-function ItemBody({ icon, label, shortcut, trailing }: ItemBodyProps) {
+function ItemBody({ icon, leading, label, shortcut, trailing }: ItemBodyProps) {
   return (
     <>
-      {icon ? <Icon name={icon} className="text-secondary" /> : <span className="w-4 shrink-0" aria-hidden="true" />}
+      {icon ? <Icon name={icon} className="text-secondary" /> : (leading ?? <span className="w-4 shrink-0" aria-hidden="true" />)}
       <span className="min-w-0 flex-1 truncate">{label}</span>
       {shortcut && <kbd className="keycap ml-4">{shortcut}</kbd>}
       {trailing}
@@ -60,10 +62,10 @@ function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame:
     );
   });
 
-  function Item({ icon, label, shortcut, onSelect, disabled, danger, className }: MenuItemProps) {
+  function Item({ icon, leading, label, shortcut, onSelect, disabled, danger, className }: MenuItemProps) {
     return (
       <primitive.Item onSelect={onSelect} disabled={disabled} className={cn(item, danger && "text-danger", className)}>
-        <ItemBody icon={icon} label={label} shortcut={shortcut} />
+        <ItemBody icon={icon} leading={leading} label={label} shortcut={shortcut} />
       </primitive.Item>
     );
   }
@@ -90,10 +92,10 @@ function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame:
     return <primitive.Label className="px-2 pt-1.5 pb-1 text-xs font-semibold tracking-wide text-tertiary uppercase">{children}</primitive.Label>;
   }
 
-  function SubTrigger({ icon, label, disabled }: { icon?: IconName; label: ReactNode; disabled?: boolean }) {
+  function SubTrigger({ icon, leading, label, disabled }: { icon?: IconName; leading?: ReactNode; label: ReactNode; disabled?: boolean }) {
     return (
       <primitive.SubTrigger disabled={disabled} className={cn(item, "data-[state=open]:bg-hover")}>
-        <ItemBody icon={icon} label={label} trailing={<Icon name="chevronRight" size={14} className="text-tertiary" />} />
+        <ItemBody icon={icon} leading={leading} label={label} trailing={<Icon name="chevronRight" size={14} className="text-tertiary" />} />
       </primitive.SubTrigger>
     );
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tervane/core/environment.hpp"
 #include "tervane/core/expected.hpp"
@@ -28,6 +29,10 @@ enum class XdgBaseDirectory { config, data, cache, state };
 // An XDG base directory: its variable when that holds an absolute path (a relative value is
 // invalid for XDG and ignored), else its default under $HOME; none without an absolute $HOME.
 std::optional<std::filesystem::path> xdg_base_directory(XdgBaseDirectory which, const Environment& environment);
+
+// The data folders in their order of precedence: the user's, then each absolute folder of
+// XDG_DATA_DIRS (/usr/local/share:/usr/share while it is unset).
+std::vector<std::filesystem::path> xdg_data_folders(const Environment& environment);
 
 // Portable mode: "--portable" is one of the arguments (the program path included), or else
 // TERVANE_PORTABLE holds exactly "1", "true", "TRUE" or "yes".

@@ -15,6 +15,7 @@
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/platform/platform_records.hpp"
+#include "tervane/platform/shell_verbs.hpp"
 
 namespace tervane::platform {
 
@@ -107,7 +108,8 @@ CloudFileStatus cloud_file_state(const std::vector<CloudRoot>& roots, std::strin
 
 inline constexpr std::size_t kMaxCloudActions = 12;
 
-// The provider commands among a native menu's verbs, in order, each command id once.
+// The provider commands among a native menu's verbs, in order, each command id once. A
+// submenu is walked, never taken itself: its id (0) could not be run.
 void collect_cloud_actions(const std::vector<ShellVerb>& verbs, std::vector<CloudAction>& actions,
                            std::set<std::uint32_t>& taken);
 

@@ -56,7 +56,40 @@ public:
     core::Result<void> open_with_chooser(const Path& path) override;
     // The program, a regular file, gets the file as its one argument.
     core::Result<void> open_with_program(const Path& program, const Path& file) override;
+    // The service menus of kio/servicemenus in the data folders (XDG_DATA_HOME, then
+    // XDG_DATA_DIRS) whose types every item is of; a folder's background counts as a folder. The
+    // items must exist and share one folder.
+    core::Result<std::vector<ShellVerb>> list_context_menu(const Paths& paths, const std::optional<Path>& background,
+                                                           WindowHandle owner) override;
+    // Reads the menu again and starts the command's programs through the launcher, waiting for
+    // none of them.
+    core::Result<void> invoke_context_menu(const Paths& paths, const std::optional<Path>& background,
+                                           std::uint32_t command_id, WindowHandle owner) override;
+    // Every service menu read, as "<desktop id>=<file>", at most 64.
+    std::vector<std::string> context_menu_handlers(const Paths& paths, const std::optional<Path>& background) override;
     std::vector<TerminalInfo> list_terminals() override;
+    // GTK's recent documents ($XDG_DATA_HOME/recently-used.xbel): local files that still exist,
+    // newest change first, each with its type and the application that used it last; at most 100.
+    std::vector<RecentDocument> list_recent_documents() override;
+    // $XDG_DATA_HOME/applications/tervane.desktop with its icon in the hicolor theme.
+    DesktopEntryStatus get_desktop_entry_status() override;
+    // Both files written whole; the folder's type cache refreshed when its tool is installed.
+    core::Result<DesktopEntryStatus> install_desktop_entry(const Path& executable) override;
+    // Removes the entry and its icon, nothing else.
+    core::Result<DesktopEntryStatus> uninstall_desktop_entry() override;
+    // The folder verbs: kio/servicemenus/tervane-folder.desktop in the user's data folder.
+    ShellExtensionStatus get_shell_extension_status(const Path& config_dir) override;
+    // The backup made first when there is none (the current folder handler saved in it).
+    core::Result<ShellExtensionStatus> install_shell_extension(const Path& executable, const Path& config_dir) override;
+    // The saved folder handler put back while Tervane's is the default, then the verbs removed.
+    core::Result<ShellExtensionStatus> uninstall_shell_extension(const Path& config_dir) override;
+    // Active while xdg-mime names tervane.desktop for folders and that entry exists.
+    DefaultFileManagerStatus get_default_file_manager_status(const Path& config_dir) override;
+    // On: the backup made first when there is none, the desktop entry installed when missing,
+    // then tervane.desktop made the folder handler. Off: the saved handler put back while
+    // Tervane's is the default; a choice the user made since is left alone.
+    core::Result<DefaultFileManagerStatus> set_default_file_manager(bool enabled, const Path& executable,
+                                                                    const Path& config_dir) override;
     // Starts in the folder (the item's own when it is not one); an override naming no entry
     // but an executable file starts that program with the folder.
     core::Result<TerminalLaunch> open_in_terminal(const Path& path,

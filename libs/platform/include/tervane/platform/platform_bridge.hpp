@@ -16,6 +16,7 @@
 #include "tervane/platform/capabilities.hpp"
 #include "tervane/platform/cloud_roots.hpp"
 #include "tervane/platform/platform_records.hpp"
+#include "tervane/platform/shell_verbs.hpp"
 #include "tervane/platform/system_appearance.hpp"
 
 namespace tervane::platform {

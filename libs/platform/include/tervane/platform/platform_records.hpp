@@ -1,6 +1,6 @@
 #pragma once
 // The records that platform operations take and give. The ones whose layout belongs to the
-// modules that give them a body (drives, WSL, network, cloud, shell menus) travel as their
+// modules that give them a body (drives, WSL, network, cloud) travel as their
 // JSON record until that module declares its own type under the same name, so the
 // operation signatures stay as they are.
 
@@ -98,7 +98,6 @@ struct ResolvedNetworkFolder {
 
 // Carried as their JSON records (see the top of this file).
 using IconOverlay = core::json::Value;
-using ShellVerb = core::json::Value;
 using ShareResult = core::json::Value;
 using WslDistro = core::json::Value;
 using WslPathInfo = core::json::Value;

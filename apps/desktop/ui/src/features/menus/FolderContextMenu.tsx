@@ -17,7 +17,8 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { ContextMenu } from "../../ui/Menu";
 import { isReadOnlyContext } from "./availability";
 import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts, type MenuRunner } from "./menuEntries";
-import { useShellVerbBlock } from "./shellVerbBlock";
+import { usePlatformStore } from "../../stores/platformStore";
+import { useShellVerbBlock, type ShellVerbBlockProps } from "./shellVerbBlock";
 
 const COPIED_NOTICE_MS = 2500;
 
@@ -99,7 +100,11 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
     dialect: isWindowsPlatform(store.platform) ? "windows" : "posix",
     preset: settings?.general?.keyboardPreset ?? "windows",
     has: hasAction,
-    shellVerbs: settings?.integrations?.shellVerbsEnabled === true && useShellVerbBlock.getState().block !== null,
+    // Settings not loaded yet count as on.
+    shellVerbs:
+      usePlatformStore.getState().capabilities?.supportsShellMenu === true &&
+      settings?.integrations?.shellVerbsEnabled !== false &&
+      useShellVerbBlock.getState().block !== null,
     features: featureActionsIn(clicked ? "item" : "background", tab).map((action) => ({
       id: action.id,
       label: action.label,
@@ -110,7 +115,7 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
 }
 
 export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children: ReactNode }) {
-  const [entries, setEntries] = useState<{ list: MenuEntry[]; paths: string[] } | null>(null);
+  const [entries, setEntries] = useState<{ list: MenuEntry[]; target: ShellVerbBlockProps } | null>(null);
   const area = useMenuArea(tab.id);
 
   const onContextMenu = (event: MouseEvent) => {
@@ -120,8 +125,10 @@ export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children
     const current = store.tab(tab.id);
     if (!current) return;
     const facts = menuFacts(current, id);
-    const paths = facts.clicked ? facts.targets.map((target) => target.id) : [facts.folder];
-    setEntries({ list: facts.clicked ? itemMenu(facts) : backgroundMenu(facts), paths });
+    const target: ShellVerbBlockProps = facts.clicked
+      ? { tabId: tab.id, kind: "item", paths: facts.targets.map((entry) => entry.id), folder: null }
+      : { tabId: tab.id, kind: "background", paths: [], folder: facts.folder || null };
+    setEntries({ list: facts.clicked ? itemMenu(facts) : backgroundMenu(facts), target });
   };
 
   return (
@@ -132,13 +139,19 @@ export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children
         </div>
       </ContextMenu.Trigger>
       <ContextMenu.Content data-testid="folder-context-menu" className="max-w-[320px]">
-        {entries && <MenuEntries entries={entries.list} paths={entries.paths} />}
+        {entries && <MenuEntries entries={entries.list} target={entries.target} />}
       </ContextMenu.Content>
     </ContextMenu.Root>
   );
 }
 
-function MenuEntries({ entries, paths }: { entries: MenuEntry[]; paths: string[] }) {
+// Custom actions run on the chosen items, or on the folder the background menu was opened in.
+function actionPaths(target: ShellVerbBlockProps): string[] {
+  if (target.kind === "item") return target.paths;
+  return target.folder ? [target.folder] : [];
+}
+
+function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellVerbBlockProps }) {
   const ShellVerbs = useShellVerbBlock((state) => state.block);
   return entries.map((entry, index) => {
     switch (entry.type) {
@@ -151,15 +164,15 @@ function MenuEntries({ entries, paths }: { entries: MenuEntry[]; paths: string[]
           </ContextMenu.Label>
         );
       case "shellVerbs":
-        return ShellVerbs ? <ShellVerbs key={index} paths={paths} /> : null;
+        return ShellVerbs ? <ShellVerbs key={index} {...target} /> : null;
       case "customActions":
-        return <ActionsSubmenu key={index} paths={paths} menu="context" />;
+        return <ActionsSubmenu key={index} paths={actionPaths(target)} menu="context" />;
       case "submenu":
         return (
           <ContextMenu.Sub key={entry.id}>
             <ContextMenu.SubTrigger label={entry.label} disabled={!entry.enabled} />
             <ContextMenu.SubContent>
-              <MenuEntries entries={entry.entries} paths={paths} />
+              <MenuEntries entries={entry.entries} target={target} />
             </ContextMenu.SubContent>
           </ContextMenu.Sub>
         );

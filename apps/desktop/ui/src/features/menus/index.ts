@@ -12,3 +12,4 @@ export { FolderContextMenu } from "./FolderContextMenu";
 export { availability, barContext, type AvailabilityContext } from "./availability";
 export { openMenuFromKeyboard } from "./keyboardMenu";
 export { fileUrl } from "./pathFormats";
+export { setShellVerbBlock, type ShellVerbBlockProps } from "./shellVerbBlock";

@@ -4,9 +4,21 @@
 import type { ComponentType } from "react";
 import { create } from "zustand";
 
-interface ShellVerbBlockProps {
-  /** The targets' paths; the tab's folder alone for the background menu. */
+export interface ShellVerbBlockProps {
+  tabId: string;
+  kind: "item" | "background";
+  /** The item menu's targets; empty for the background menu. */
   paths: string[];
+  /** The background menu's folder: the tab's local folder, else none. */
+  folder: string | null;
 }
 
 export const useShellVerbBlock = create<{ block: ComponentType<ShellVerbBlockProps> | null }>(() => ({ block: null }));
+
+/** Puts the block in place; the returned function takes it away again. */
+export function setShellVerbBlock(block: ComponentType<ShellVerbBlockProps>): () => void {
+  useShellVerbBlock.setState({ block });
+  return () => {
+    if (useShellVerbBlock.getState().block === block) useShellVerbBlock.setState({ block: null });
+  };
+}

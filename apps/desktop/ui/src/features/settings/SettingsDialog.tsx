@@ -14,6 +14,7 @@ import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
 import { ExtrasPage } from "./pages/ExtrasPage";
 import { GeneralPage } from "./pages/GeneralPage";
+import { IntegrationsPage } from "./pages/IntegrationsPage";
 import { KeybindingsPage } from "./pages/KeybindingsPage";
 import { LaterPage } from "./pages/LaterPage";
 import { PreviewPage } from "./pages/PreviewPage";
@@ -29,6 +30,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   sidebar: SidebarPage,
   actions: ActionsPage,
   preview: PreviewPage,
+  integrations: IntegrationsPage,
   toolbar: ToolbarPage,
   extras: ExtrasPage,
   keybindings: KeybindingsPage,

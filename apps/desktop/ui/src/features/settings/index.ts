@@ -1,12 +1,13 @@
 // The settings dialog, its pages and controls, and the toolbar customizer.
 
 import type { FeatureModule } from "../../actions/features";
+import { integrationsMessages } from "./integrationsMessages";
 import { settingsMessages } from "./messages";
 import { SettingsOverlay } from "./SettingsOverlay";
 
 export const settingsFeature: FeatureModule = {
   id: "settings",
-  messages: settingsMessages,
+  messages: { ...settingsMessages, settings: { ...settingsMessages.settings, ...integrationsMessages.settings } },
   overlays: [SettingsOverlay],
 };
 

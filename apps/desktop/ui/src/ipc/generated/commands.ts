@@ -23,6 +23,8 @@ import type {
   CreateLinkRequest,
   CustomActionList,
   CustomActionRunResult,
+  DefaultFileManagerStatus,
+  DesktopEntryStatus,
   DirectoryStreamSummary,
   DiscoveredDevice,
   DiskUsageReport,
@@ -73,6 +75,7 @@ import type {
   PreviewCacheCleared,
   PreviewCacheInfo,
   PreviewDocument,
+  RecentDocument,
   RecentItem,
   RecentServer,
   SearchRequest,
@@ -81,6 +84,8 @@ import type {
   SetTagsResult,
   Settings,
   SettingsExport,
+  ShellExtensionStatus,
+  ShellMenuResult,
   SplitFileRequest,
   SplitFileResult,
   SplitPdfRequest,
@@ -141,6 +146,8 @@ export const COMMAND_NAMES = [
   "get_cloud_file_status",
   "get_cloud_roots",
   "get_computer_overview",
+  "get_default_file_manager_status",
+  "get_desktop_entry_status",
   "get_drive_info",
   "get_favorites",
   "get_file_info",
@@ -155,6 +162,8 @@ export const COMMAND_NAMES = [
   "get_recent_servers",
   "get_recents",
   "get_settings",
+  "get_shell_context_menu",
+  "get_shell_extension_status",
   "get_system_appearance",
   "get_tags_for_paths",
   "get_thumbnails",
@@ -164,6 +173,10 @@ export const COMMAND_NAMES = [
   "import_custom_actions",
   "import_settings",
   "import_tags",
+  "install_desktop_entry",
+  "install_shell_extension",
+  "invalidate_shell_menu_cache",
+  "invoke_shell_context_menu",
   "join_files",
   "list_archive_directory",
   "list_child_folders",
@@ -177,6 +190,7 @@ export const COMMAND_NAMES = [
   "list_new_templates",
   "list_operations",
   "list_power_undo",
+  "list_recent_documents",
   "list_tagged_items",
   "list_tags",
   "list_terminals",
@@ -239,6 +253,7 @@ export const COMMAND_NAMES = [
   "send_operation_notification",
   "set_clipboard_files",
   "set_comments",
+  "set_default_file_manager",
   "set_favorites",
   "set_folder_customization",
   "set_index_location_enabled",
@@ -255,6 +270,8 @@ export const COMMAND_NAMES = [
   "undo_operation",
   "undo_power_action",
   "undo_tag_change",
+  "uninstall_desktop_entry",
+  "uninstall_shell_extension",
   "unmount_drive",
   "unmount_volume",
   "update_file_attributes",
@@ -319,6 +336,8 @@ export interface CommandArguments {
   get_cloud_file_status: { paths: string[] };
   get_cloud_roots: Record<string, never>;
   get_computer_overview: Record<string, never>;
+  get_default_file_manager_status: Record<string, never>;
+  get_desktop_entry_status: Record<string, never>;
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
   get_file_info: { paths: string[] };
@@ -333,6 +352,8 @@ export interface CommandArguments {
   get_recent_servers: Record<string, never>;
   get_recents: Record<string, never>;
   get_settings: Record<string, never>;
+  get_shell_context_menu: { paths: string[]; backgroundDir?: string | null; forceRefresh?: boolean | null };
+  get_shell_extension_status: Record<string, never>;
   get_system_appearance: Record<string, never>;
   get_tags_for_paths: { paths: string[] };
   get_thumbnails: { requests: ThumbnailRequest[] };
@@ -342,6 +363,10 @@ export interface CommandArguments {
   import_custom_actions: { path?: string | null };
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
+  install_desktop_entry: Record<string, never>;
+  install_shell_extension: Record<string, never>;
+  invalidate_shell_menu_cache: Record<string, never>;
+  invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
   list_archive_directory: { location: LocationRef; password?: string | null };
   list_child_folders: { path: string; showHidden: boolean };
@@ -355,6 +380,7 @@ export interface CommandArguments {
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
   list_power_undo: Record<string, never>;
+  list_recent_documents: Record<string, never>;
   list_tagged_items: { tagId: string };
   list_tags: Record<string, never>;
   list_terminals: Record<string, never>;
@@ -417,6 +443,7 @@ export interface CommandArguments {
   send_operation_notification: { title: string; body: string };
   set_clipboard_files: { payload: ClipboardPayload };
   set_comments: { paths: string[]; comments: string };
+  set_default_file_manager: { enabled: boolean };
   set_favorites: { items: FavoriteItem[] };
   set_folder_customization: { path: string; color?: string | null; label?: string | null; icon?: string | null };
   set_index_location_enabled: { path: string; enabled: boolean };
@@ -433,6 +460,8 @@ export interface CommandArguments {
   undo_operation: Record<string, never>;
   undo_power_action: { undoId: string };
   undo_tag_change: Record<string, never>;
+  uninstall_desktop_entry: Record<string, never>;
+  uninstall_shell_extension: Record<string, never>;
   unmount_drive: { id: string };
   unmount_volume: { id: string };
   update_file_attributes: { path: string; patch: FileAttributesPatch };
@@ -490,6 +519,8 @@ export interface CommandResults {
   get_cloud_file_status: Record<string, CloudFileStatus>;
   get_cloud_roots: CloudRoot[];
   get_computer_overview: ComputerOverview;
+  get_default_file_manager_status: DefaultFileManagerStatus;
+  get_desktop_entry_status: DesktopEntryStatus;
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
   get_file_info: FileInfo[];
@@ -504,6 +535,8 @@ export interface CommandResults {
   get_recent_servers: RecentServer[];
   get_recents: RecentItem[];
   get_settings: Settings;
+  get_shell_context_menu: ShellMenuResult;
+  get_shell_extension_status: ShellExtensionStatus;
   get_system_appearance: SystemAppearance;
   get_tags_for_paths: Record<string, TagEntry[]>;
   get_thumbnails: Record<string, string>;
@@ -513,6 +546,10 @@ export interface CommandResults {
   import_custom_actions: ActionsImportResult;
   import_settings: Settings;
   import_tags: TagTransferSummary;
+  install_desktop_entry: DesktopEntryStatus;
+  install_shell_extension: ShellExtensionStatus;
+  invalidate_shell_menu_cache: null;
+  invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
   list_archive_directory: ArchiveListing;
   list_child_folders: ChildFolder[];
@@ -526,6 +563,7 @@ export interface CommandResults {
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
   list_power_undo: UndoRecord[];
+  list_recent_documents: RecentDocument[];
   list_tagged_items: TaggedItem[];
   list_tags: TagEntry[];
   list_terminals: TerminalInfo[];
@@ -588,6 +626,7 @@ export interface CommandResults {
   send_operation_notification: boolean;
   set_clipboard_files: null;
   set_comments: number;
+  set_default_file_manager: DefaultFileManagerStatus;
   set_favorites: FavoriteItem[];
   set_folder_customization: FolderCustomization;
   set_index_location_enabled: IndexStatus;
@@ -604,6 +643,8 @@ export interface CommandResults {
   undo_operation: OperationJob;
   undo_power_action: PowerUndoResult;
   undo_tag_change: boolean;
+  uninstall_desktop_entry: DesktopEntryStatus;
+  uninstall_shell_extension: ShellExtensionStatus;
   unmount_drive: null;
   unmount_volume: null;
   update_file_attributes: FileAttributes;

@@ -292,6 +292,22 @@ export interface CustomActionRunResult {
   hashes?: ActionFileHash[];
 }
 
+export interface DefaultFileManagerStatus {
+  supported: boolean;
+  active: boolean;
+  currentHandler?: string;
+  backupAvailable: boolean;
+  explanation: string;
+  method: string;
+}
+
+export interface DesktopEntryStatus {
+  installed: boolean;
+  path?: string;
+  name?: string;
+  iconPath?: string;
+}
+
 export interface DirectoryEntry {
   id: string;
   location: LocationRef;
@@ -1080,6 +1096,14 @@ export interface PreviewSettings {
   thumbnailCacheLimitMb: number;
 }
 
+export interface RecentDocument {
+  path: string;
+  name: string;
+  mime: string;
+  modifiedMs?: number;
+  appName?: string;
+}
+
 export interface RecentItem {
   path: string;
   name: string;
@@ -1217,6 +1241,23 @@ export interface SettingsLoadReport {
   usedDefaults: boolean;
 }
 
+export interface ShellExtensionStatus {
+  installed: boolean;
+  supported: boolean;
+  kind: string;
+  verbs: string[];
+  backupAvailable: boolean;
+  detail?: string;
+}
+
+export interface ShellMenuResult {
+  verbs: ShellVerb[];
+  cached: boolean;
+  elapsedMs: number;
+  warning?: string;
+  isolation: string;
+}
+
 export interface ShellSettings {
   sidebarWidth: number;
   sidebarCollapsed: boolean;
@@ -1226,6 +1267,18 @@ export interface ShellSettings {
   detailsPaneOpen: boolean;
   activeView: string;
   toolbarItems: string[];
+}
+
+export interface ShellVerb {
+  id: number;
+  label: string;
+  isSeparator: boolean;
+  isSubmenu: boolean;
+  children: ShellVerb[];
+  disabled: boolean;
+  checked: boolean;
+  canonical?: string;
+  iconDataUrl?: string;
 }
 
 export interface SidebarSettings {

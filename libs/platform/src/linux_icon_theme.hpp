@@ -1,0 +1,14 @@
+#pragma once
+// The desktop's icon theme (the user's, hicolor behind it), one for the process. GTK objects are
+// not thread-safe: the theme is used only under its mutex.
+
+#include <gtk/gtk.h>
+
+#include <mutex>
+
+namespace tervane::platform {
+
+std::mutex& icon_theme_mutex();
+GtkIconTheme* shared_icon_theme();
+
+}  // namespace tervane::platform
