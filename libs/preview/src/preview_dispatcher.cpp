@@ -14,6 +14,7 @@
 #include "tervane/metadata/reader_helpers.hpp"
 #include "tervane/preview/archive_preview.hpp"
 #include "tervane/preview/media_previews.hpp"
+#include "tervane/preview/office_preview.hpp"
 #include "tervane/preview/preview_kind.hpp"
 #include "tervane/preview/shortcut_preview.hpp"
 #include "tervane/preview/svg_preview.hpp"
@@ -126,6 +127,9 @@ PreviewSources builtin_preview_sources() {
                                  [handler](HandlerCall call) { return handler(call.path, std::move(call.base)); });
     sources.handlers.emplace("xml", [](HandlerCall call) {
         return preview_xml_file(call.path, std::move(call.base), call.options.text_read_limit);
+    });
+    sources.handlers.emplace("office", [](HandlerCall call) {
+        return preview_office_document(std::move(call.base), call.path, call.options, call.cancelled);
     });
     sources.handlers.emplace("archive", [](HandlerCall call) {
         return preview_archive_file(call.path, std::move(call.base), call.cancelled);

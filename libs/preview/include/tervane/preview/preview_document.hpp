@@ -175,6 +175,8 @@ struct PreviewDocument {
     std::optional<std::string> detail;
     bool truncated = false;
     bool cache_hit = false;
+    // Answered but kept out of both caches (never written out): a build that a time limit cut short.
+    bool uncacheable = false;
     bool operator==(const PreviewDocument&) const = default;
 };
 
