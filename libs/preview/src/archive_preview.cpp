@@ -28,21 +28,11 @@ constexpr std::string_view kSevenZPassword = "This 7z archive is password-protec
 constexpr std::string_view kSevenZEncryptedEntries = "This 7z archive contains encrypted entries.";
 constexpr std::size_t kTarHeaderSize = 512;
 
-PreviewDocument with_status(PreviewDocument base, PreviewStatus status, std::string_view message,
-                            std::optional<std::string> detail = std::nullopt) {
-    base.status = status;
-    base.message = std::string(message);
-    base.detail = std::move(detail);
-    return base;
-}
-
 PreviewDocument with_listing(PreviewDocument base, ArchiveContent content) {
     base.truncated = content.truncated;
     base.content = std::move(content);
     return base;
 }
-
-std::string error_text(const core::TervaneError& error) { return error.detail.value_or(error.message); }
 
 ArchiveFormat preview_format(const PreviewDocument& base) {
     const std::string extension = lowercase_extension(base.path);
@@ -61,9 +51,12 @@ std::string zip_error_text(const archive::ZipError& error) {
 // local header missing) is left out and marks the listing truncated.
 PreviewDocument preview_zip(const std::filesystem::path& file_path, PreviewDocument base) {
     auto file = core::open_regular_file(file_path, O_RDONLY);
-    if (!file) return with_status(std::move(base), PreviewStatus::error, kOpenFailed, error_text(file.error()));
+    if (!file)
+        return with_preview_status(std::move(base), PreviewStatus::error, kOpenFailed,
+                                   preview_error_detail(file.error()));
     const auto end = archive::read_zip_end(file->get());
-    if (!end) return with_status(std::move(base), PreviewStatus::corrupt, kZipDamaged, zip_error_text(end.error()));
+    if (!end)
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, kZipDamaged, zip_error_text(end.error()));
     ArchiveContent content;
     content.format = "zip";
     std::uint64_t examined_files = 0;
@@ -85,25 +78,26 @@ PreviewDocument preview_zip(const std::filesystem::path& file_path, PreviewDocum
                                                    .is_dir = is_dir,
                                                    .modified_ms = std::nullopt});
         });
-    if (!read) return with_status(std::move(base), PreviewStatus::corrupt, kZipDamaged, zip_error_text(read.error()));
+    if (!read)
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, kZipDamaged, zip_error_text(read.error()));
     // Listing only the folders of an archive whose every file needs a password would look empty.
     if (refused_for_password > 0 && refused_for_password >= examined_files)
-        return with_status(std::move(base), PreviewStatus::encrypted, kZipPassword);
+        return with_preview_status(std::move(base), PreviewStatus::encrypted, kZipPassword);
     content.truncated = content.entries.size() < content.total_entries;
     return with_listing(std::move(base), std::move(content));
 }
 
 PreviewDocument preview_tar(const std::filesystem::path& file_path, PreviewDocument base) {
     if (!base.size || *base.size < kTarHeaderSize)
-        return with_status(std::move(base), PreviewStatus::corrupt, kTarDamaged);
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, kTarDamaged);
     auto index = archive::build_archive_index(file_path, ArchiveFormat::tar, std::nullopt, archive::kMaxArchiveEntries);
     if (!index) {
         const auto& error = index.error();
         if (error.code == core::ErrorCode::ArchiveCorrupt)
-            return with_status(std::move(base), PreviewStatus::corrupt, error.message, error.detail);
+            return with_preview_status(std::move(base), PreviewStatus::corrupt, error.message, error.detail);
         if (error.code == core::ErrorCode::ArchiveUnsafe)
-            return with_status(std::move(base), PreviewStatus::too_large, error.message, error.detail);
-        return with_status(std::move(base), PreviewStatus::error, kOpenFailed, error_text(error));
+            return with_preview_status(std::move(base), PreviewStatus::too_large, error.message, error.detail);
+        return with_preview_status(std::move(base), PreviewStatus::error, kOpenFailed, preview_error_detail(error));
     }
     ArchiveContent content;
     content.format = "tar";
@@ -127,20 +121,22 @@ PreviewDocument preview_seven_z(const std::filesystem::path& file_path, PreviewD
         const auto& error = files.error();
         switch (error.kind) {
             case Kind::unsupported_method:
-                return with_status(std::move(base), PreviewStatus::unsupported,
-                                   "The 7z archive uses an unsupported compression method (" + error.text + ").");
+                return with_preview_status(
+                    std::move(base), PreviewStatus::unsupported,
+                    "The 7z archive uses an unsupported compression method (" + error.text + ").");
             case Kind::password_required:
-                return with_status(std::move(base), PreviewStatus::encrypted, kSevenZPassword);
+                return with_preview_status(std::move(base), PreviewStatus::encrypted, kSevenZPassword);
             case Kind::too_many_files:
-                return with_status(std::move(base), PreviewStatus::too_large, archive::kTooManyEntriesMessage);
+                return with_preview_status(std::move(base), PreviewStatus::too_large, archive::kTooManyEntriesMessage);
             default:
-                return with_status(std::move(base), PreviewStatus::corrupt, kSevenZDamaged,
-                                   error.text.empty() ? std::string("checksum verification failed") : error.text);
+                return with_preview_status(
+                    std::move(base), PreviewStatus::corrupt, kSevenZDamaged,
+                    error.text.empty() ? std::string("checksum verification failed") : error.text);
         }
     }
     std::erase_if(*files, [](const archive::SevenZFile& file) { return file.is_anti; });
     if (!files->empty() && files->front().encrypted)
-        return with_status(std::move(base), PreviewStatus::encrypted, kSevenZEncryptedEntries);
+        return with_preview_status(std::move(base), PreviewStatus::encrypted, kSevenZEncryptedEntries);
     ArchiveContent content;
     content.format = "7z";
     content.total_entries = files->size();
@@ -160,15 +156,16 @@ PreviewDocument preview_seven_z(const std::filesystem::path& file_path, PreviewD
 
 PreviewDocument preview_archive_file(const std::string& path, PreviewDocument base, CancelSignal cancelled) {
     if (base.size && *base.size > kArchivePreviewSizeLimit)
-        return with_status(std::move(base), PreviewStatus::too_large, kTooLarge);
+        return with_preview_status(std::move(base), PreviewStatus::too_large, kTooLarge);
     if (cancelled.load(std::memory_order_relaxed))
-        return with_status(std::move(base), PreviewStatus::cancelled, kCancelledMessage);
+        return with_preview_status(std::move(base), PreviewStatus::cancelled, kCancelledMessage);
     const ArchiveFormat format = preview_format(base);
     if (format == ArchiveFormat::unknown)
-        return with_status(std::move(base), PreviewStatus::unsupported, kUnsupportedFormat);
+        return with_preview_status(std::move(base), PreviewStatus::unsupported, kUnsupportedFormat);
     auto system_path = core::to_system_path(path);
     if (!system_path)
-        return with_status(std::move(base), PreviewStatus::error, kOpenFailed, error_text(system_path.error()));
+        return with_preview_status(std::move(base), PreviewStatus::error, kOpenFailed,
+                                   preview_error_detail(system_path.error()));
     if (format == ArchiveFormat::zip) return preview_zip(*system_path, std::move(base));
     if (format == ArchiveFormat::tar) return preview_tar(*system_path, std::move(base));
     return preview_seven_z(*system_path, std::move(base));

@@ -36,16 +36,8 @@ constexpr std::string_view kFolderPrefix = "tervane-preview-lo-";
 // What the suite may print before it is stopped; nothing of it is read.
 constexpr std::size_t kSuiteOutputLimit = 1u << 20;
 
-PreviewDocument with_status(PreviewDocument base, PreviewStatus status, std::string_view message,
-                            std::optional<std::string> detail = std::nullopt) {
-    base.status = status;
-    base.message = std::string(message);
-    base.detail = std::move(detail);
-    return base;
-}
-
 PreviewDocument cancelled_document(PreviewDocument base) {
-    return with_status(std::move(base), PreviewStatus::cancelled, kCancelledMessage);
+    return with_preview_status(std::move(base), PreviewStatus::cancelled, kCancelledMessage);
 }
 
 // Only a regular executable file named soffice or libreoffice is run: a settings file from
@@ -133,22 +125,23 @@ PreviewDocument built_in_text(PreviewDocument base, const std::string& path, con
                               CancelSignal cancelled) {
     const std::string extension = lowercase_extension(path);
     const auto extractor = office_extractor(extension);
-    if (!extractor) return with_status(std::move(base), PreviewStatus::unsupported, kLegacyFormat);
+    if (!extractor) return with_preview_status(std::move(base), PreviewStatus::unsupported, kLegacyFormat);
     if (!options.builtin_office_extraction)
-        return with_status(std::move(base), PreviewStatus::unsupported, kExtractionOff);
+        return with_preview_status(std::move(base), PreviewStatus::unsupported, kExtractionOff);
     if (cancelled.load(std::memory_order_relaxed)) return cancelled_document(std::move(base));
-    if (starts_with_compound_file(path)) return with_status(std::move(base), PreviewStatus::encrypted, kEncrypted);
+    if (starts_with_compound_file(path))
+        return with_preview_status(std::move(base), PreviewStatus::encrypted, kEncrypted);
     auto open_failed = [&](const core::TervaneError& error) {
-        return with_status(std::move(base), PreviewStatus::error, kOpenFailed, error.detail.value_or(error.message));
+        return with_preview_status(std::move(base), PreviewStatus::error, kOpenFailed, preview_error_detail(error));
     };
     auto system_path = core::to_system_path(path);
     if (!system_path) return open_failed(system_path.error());
     auto file = core::open_regular_file(*system_path, O_RDONLY);
     if (!file) return open_failed(file.error());
     const auto package = metadata::ZipPackage::open(std::move(*file));
-    if (!package) return with_status(std::move(base), PreviewStatus::corrupt, kDamaged);
+    if (!package) return with_preview_status(std::move(base), PreviewStatus::corrupt, kDamaged);
     auto extracted = (*extractor)(*package);
-    if (!extracted) return with_status(std::move(base), PreviewStatus::corrupt, extracted.error());
+    if (!extracted) return with_preview_status(std::move(base), PreviewStatus::corrupt, extracted.error());
     if (cancelled.load(std::memory_order_relaxed)) return cancelled_document(std::move(base));
     base.truncated = extracted->truncated;
     base.content = OfficeContent{extension, std::move(extracted->sections), extracted->truncated};
@@ -168,7 +161,7 @@ PreviewDocument preview_office_document(PreviewDocument base, const std::string&
         base.uncacheable = conversion.cut_short;
         if (conversion.pdf.grew) {
             if (cancelled.load(std::memory_order_relaxed)) return cancelled_document(std::move(base));
-            return with_status(std::move(base), PreviewStatus::too_large, kConvertedTooLarge);
+            return with_preview_status(std::move(base), PreviewStatus::too_large, kConvertedTooLarge);
         }
         if (const auto& bytes = conversion.pdf.bytes) {
             if (cancelled.load(std::memory_order_relaxed)) return cancelled_document(std::move(base));
