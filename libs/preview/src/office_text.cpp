@@ -68,7 +68,7 @@ std::string join(const std::vector<std::string>& parts, char separator) {
 
 std::string numbered(std::string_view word, std::uint64_t number) { return std::string(word) + std::to_string(number); }
 
-OfficeSections single_section(std::string name, CappedText text) {
+OfficeSections single_section(std::string name, const CappedText& text) {
     return {{OfficeSection{std::move(name), trimmed(text.text)}}, text.truncated};
 }
 
@@ -423,7 +423,7 @@ OfficeExtraction extract_odt_sections(const metadata::ZipPackage& package) {
         out = markup_text_capped(xml);
         out.truncated = out.truncated || cut;
     }
-    return single_section("Document", std::move(out));
+    return single_section("Document", out);
 }
 
 OfficeExtraction extract_ods_sections(const metadata::ZipPackage& package) {

@@ -54,6 +54,7 @@ protected:
     }
     static std::vector<std::string> names(const ArchiveContent& content) {
         std::vector<std::string> out;
+        out.reserve(content.entries.size());
         for (const auto& entry : content.entries) out.push_back(entry.name);
         return out;
     }
@@ -92,6 +93,7 @@ TEST_F(ArchivePreview, GatesBeforeAnyRead) {
 
 TEST_F(ArchivePreview, ZipListsTheFirst500InDirectoryOrder) {
     std::vector<ZipFixtureEntry> entries;
+    entries.reserve(800);
     for (int i = 0; i < 800; ++i) entries.push_back({.name = "file-" + std::to_string(i) + ".txt", .data = "abc"});
     const auto document = preview("many.zip", build_zip(entries));
     ASSERT_EQ(document.status, PreviewStatus::ready);
@@ -164,6 +166,7 @@ TEST_F(ArchivePreview, TarHeaders) {
     EXPECT_FALSE(content.truncated);
 
     std::vector<TarFixtureEntry> many;
+    many.reserve(600);
     for (int i = 0; i < 600; ++i) many.push_back({.name = "f" + std::to_string(i)});
     const auto& capped = listing(preview("many.tar", build_tar(many)));
     EXPECT_EQ(capped.entries.size(), kArchivePreviewEntries);

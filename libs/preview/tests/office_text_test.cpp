@@ -37,6 +37,7 @@ OfficeSections sections_of(OfficeExtractor extractor, const std::vector<ZipEntry
 
 std::vector<std::string> names(const OfficeSections& result) {
     std::vector<std::string> out;
+    out.reserve(result.sections.size());
     for (const auto& section : result.sections) out.push_back(section.name);
     return out;
 }
