@@ -3,7 +3,9 @@
 // arrives while a document is being built (its handlers held at a gate).
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,6 +27,8 @@
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
+#include "tervane/metadata/testing/media_fixtures.hpp"
+#include "tervane/preview/office_preview.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -112,28 +116,72 @@ TEST_F(PreviewInvoke, CacheFiguresAndClear) {
     EXPECT_EQ(call(tool, "get_preview_cache_info", json::Value::object())["resolve"]["memoryEntries"], 0);
 }
 
+// A fake office suite named soffice: `body` runs with the output folder as $7.
+fs::path write_office_suite(const fs::path& folder, const std::string& body) {
+    fs::create_directories(folder);
+    const fs::path script = folder / "soffice";
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+const std::string kDocx = metadata::testing::zip_file({{"word/document.xml", "<w:p><w:t>Built-in text</w:t></w:p>"}});
+
+TEST_F(PreviewInvoke, OfficeSuiteFailingOrConverting) {
+    const fs::path docx = root() / "a.docx";
+    std::ofstream(docx, std::ios::binary) << kDocx;
+    RunningInvoke tool(home(), environment());
+    ASSERT_TRUE(tool.started());
+    auto use_suite = [&](const fs::path& script) {
+        json::Value settings = call(tool, "get_settings", json::Value::object())["resolve"];
+        settings["preview"]["officeLibreofficeAdapter"] = true;
+        settings["preview"]["libreofficePath"] = script.string();
+        ASSERT_TRUE(call(tool, "update_settings", {{"settings", settings}}).contains("resolve"));
+    };
+    use_suite(write_office_suite(root() / "failing", R"(printf '%%PDF-1.7' > "$7/a.pdf"; exit 1)"));
+    const json::Value built_in = preview(tool, "r1", docx.string())["resolve"];
+    EXPECT_EQ(built_in["content"]["type"], "office") << json::to_compact(built_in);
+    EXPECT_EQ(built_in["content"]["sections"][0]["text"], "Built-in text");
+
+    use_suite(write_office_suite(root() / "converting", R"(printf '%%PDF-1.7 converted' > "$7/a.pdf")"));
+    const json::Value converted = preview(tool, "r2", docx.string())["resolve"];
+    EXPECT_EQ(converted["status"], "ready") << json::to_compact(converted);
+    EXPECT_EQ(converted["content"]["type"], "pdf");
+    EXPECT_EQ(converted["content"]["byteLength"], 18);
+    EXPECT_EQ(converted["content"]["encrypted"], false);
+}
+
 // The invoke tool answers one line before it reads the next, so the cancel that must land
 // during a build is sent through the dispatcher itself.
-class PreviewCancel : public testing::StoreTest {
+class DispatchedPreview : public testing::StoreTest {
 protected:
-    PreviewCancel() {
+    DispatchedPreview() {
         fs::create_directories(root() / "config");
         state_.settings = std::make_shared<SettingsStore>(root() / "config", default_settings(), true);
         state_.preview_cache = std::make_shared<preview::PreviewCache>(root() / "cache" / "previews", root() / "undo");
         state_.thumbnail_cache = std::make_shared<ThumbnailCache>();
         state_.icon_cache = std::make_shared<IconCache>();
-        // Every handler waits until the gate file exists, so the cancel lands during the build.
-        auto service = std::make_shared<PreviewSourcesService>(preview_sources_service(core::MapEnvironment{}));
-        for (auto& [kind, handler] : service->sources.handlers)
-            handler = [gate = gate(), inner = handler](preview::HandlerCall call) {
-                for (int i = 0; i < 1000 && !fs::exists(gate); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return inner(std::move(call));
-            };
-        state_.services.add(std::move(service));
     }
-    ~PreviewCancel() override { pools_.stop(std::chrono::seconds(10)); }
-    fs::path gate() const { return root() / "gate"; }
+    ~DispatchedPreview() override { pools_.stop(std::chrono::seconds(10)); }
+    void install(std::shared_ptr<PreviewSourcesService> service) { state_.services.add(std::move(service)); }
+    // Sends get_preview and answers its future; a cancel may follow while it runs.
+    std::future<Answer> start_preview(const std::string& args) {
+        auto answered = std::make_shared<std::promise<Answer>>();
+        auto answer = answered->get_future();
+        dispatcher_.dispatch(CommandCall{"get_preview", CallArguments{json::parse(args).value()}, std::nullopt, nullptr,
+                                         [answered](Answer a) { answered->set_value(std::move(a)); }});
+        return answer;
+    }
+    // Until the build runs the id may not be registered yet.
+    bool cancel(const std::string& id) {
+        for (int i = 0; i < 500; ++i) {
+            if (testing::dispatched_answer(dispatcher_, "cancel_preview", R"({"requestId":")" + id + "\"}").json ==
+                "true")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     AppState state_{core::AppDirectories{root() / "config", root() / "data", root() / "cache", root() / "logs", true}};
     EventHub events_;
@@ -142,22 +190,28 @@ protected:
     Dispatcher dispatcher_{command_table(), state_, events_, pools_, main_loop_};
 };
 
+class PreviewCancel : public DispatchedPreview {
+protected:
+    PreviewCancel() {
+        // Every handler waits until the gate file exists, so the cancel lands during the build.
+        auto service = std::make_shared<PreviewSourcesService>(preview_sources_service(core::MapEnvironment{}));
+        for (auto& [kind, handler] : service->sources.handlers)
+            handler = [gate = gate(), inner = handler](preview::HandlerCall call) {
+                for (int i = 0; i < 1000 && !fs::exists(gate); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return inner(std::move(call));
+            };
+        install(std::move(service));
+    }
+    fs::path gate() const { return root() / "gate"; }
+};
+
 TEST_F(PreviewCancel, ADocumentBuiltWhileCancelledIsNeverCached) {
     const fs::path file = root() / "a.txt";
     std::ofstream(file) << "abc";
     const std::string args = json::to_compact(json::Value{{"requestId", "slot-1"}, {"path", file.string()}});
-    auto answered = std::make_shared<std::promise<Answer>>();
-    auto first = answered->get_future();
-    dispatcher_.dispatch(CommandCall{"get_preview", CallArguments{json::parse(args).value()}, std::nullopt, nullptr,
-                                     [answered](Answer answer) { answered->set_value(std::move(answer)); }});
-    // Until the build holds the gate the id may not be registered yet.
-    Answer cancelled;
-    for (int i = 0; i < 500; ++i) {
-        cancelled = testing::dispatched_answer(dispatcher_, "cancel_preview", R"({"requestId":"slot-1"})");
-        if (cancelled.json == "true") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(cancelled.json, "true");
+    auto first = start_preview(args);
+    EXPECT_TRUE(cancel("slot-1"));
     std::ofstream(gate()) << "";
     ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const json::Value document = json::parse(first.get().json).value();
@@ -169,6 +223,64 @@ TEST_F(PreviewCancel, ADocumentBuiltWhileCancelledIsNeverCached) {
     EXPECT_EQ(rebuilt["status"], "ready");
     EXPECT_EQ(rebuilt["cacheHit"], false);
     EXPECT_EQ(testing::dispatched_answer(dispatcher_, "cancel_preview", R"({"requestId":"slot-1"})").json, "false");
+}
+
+// An office suite that hangs: killed at the time limit (shortened here) or at once by a cancel,
+// leaving no process and no conversion folder, and the next request converts again.
+class OfficeSuiteHang : public DispatchedPreview {
+protected:
+    static Settings with_suite(const fs::path& script) {
+        Settings settings = default_settings();
+        settings.preview.office_libreoffice_adapter = true;
+        settings.preview.libreoffice_path = script.string();
+        return settings;
+    }
+    OfficeSuiteHang() {
+        const fs::path suite = write_office_suite(root() / "bin", R"(echo $$ >> "$(dirname "$0")/pids"; sleep 30)");
+        state_.settings = std::make_shared<SettingsStore>(root() / "config", with_suite(suite), true);
+        auto service = std::make_shared<PreviewSourcesService>(preview_sources_service(core::MapEnvironment{}));
+        service->sources.handlers["office"] = [](preview::HandlerCall call) {
+            return preview::preview_office_document(std::move(call.base), call.path, call.options, call.cancelled,
+                                                    std::chrono::milliseconds(500));
+        };
+        install(std::move(service));
+        std::ofstream(docx(), std::ios::binary) << kDocx;
+    }
+    fs::path docx() const { return root() / "a.docx"; }
+    std::vector<pid_t> suite_pids() const {
+        std::ifstream in(root() / "bin" / "pids");
+        std::vector<pid_t> pids;
+        for (pid_t pid = 0; in >> pid;) pids.push_back(pid);
+        return pids;
+    }
+    static int conversion_folders() {
+        const std::string prefix = "tervane-preview-lo-" + std::to_string(::getpid()) + "-";
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+            if (entry.path().filename().native().starts_with(prefix)) ++count;
+        return count;
+    }
+};
+
+TEST_F(OfficeSuiteHang, KilledAtTheLimitOrByACancel) {
+    const std::string args = json::to_compact(json::Value{{"requestId", "slot-1"}, {"path", docx().string()}});
+    const json::Value timed_out =
+        json::parse(testing::dispatched_answer(dispatcher_, "get_preview", args).json).value();
+    EXPECT_EQ(timed_out["content"]["sections"][0]["text"], "Built-in text") << json::to_compact(timed_out);
+    // Not kept: the next request runs the suite again, and a cancel stops it at once.
+    const auto started = std::chrono::steady_clock::now();
+    auto second = start_preview(args);
+    for (int i = 0; i < 500 && suite_pids().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(cancel("slot-1"));
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const json::Value cancelled = json::parse(second.get().json).value();
+    EXPECT_EQ(cancelled["status"], "cancelled") << json::to_compact(cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    const auto pids = suite_pids();
+    EXPECT_EQ(pids.size(), 2u);
+    for (const pid_t pid : pids) EXPECT_NE(::kill(pid, 0), 0) << pid;
+    EXPECT_EQ(conversion_folders(), 0);
+    EXPECT_EQ(state_.preview_cache->memory_figures().entries, 0u);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "seven_zip_fixture.hpp"
 #include "tervane/archive/archive_creation.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/entry_extraction.hpp"
 #include "tervane/archive/zip_time.hpp"
+#include "tervane/testing/seven_zip_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::archive {
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(ArchiveCreation, TarAndTarGzAtEveryLevelPassTheToolsAndReadBack) {
-    const bool seven_zip = testing::seven_zip_installed(dir_.path());
+    const bool seven_zip = test_support::seven_zip_installed(dir_.path());
     for (const auto format : {CompressFormat::tar, CompressFormat::tar_gz}) {
         for (const auto level :
              {CompressionLevel::store, CompressionLevel::fast, CompressionLevel::normal, CompressionLevel::maximum}) {
@@ -62,7 +62,7 @@ TEST_F(ArchiveCreation, TarAndTarGzAtEveryLevelPassTheToolsAndReadBack) {
             EXPECT_EQ(summary->input_bytes, big_.size() + 1 + 9);
             EXPECT_EQ(summary->archive_bytes, fs::file_size(archive));
             if (seven_zip) {
-                const auto tested = testing::seven_zip({"t", archive.string()}, dir_.path());
+                const auto tested = test_support::seven_zip({"t", archive.string()}, dir_.path());
                 EXPECT_TRUE(tested && tested->succeeded()) << archive;
             }
             const auto listed = bsdtar_list(archive);
@@ -123,12 +123,12 @@ TEST_F(ArchiveCreation, TarRefusesWhatItCannotStoreTruly) {
 }
 
 std::string slt_of(const fs::path& archive, const fs::path& folder, std::string_view password) {
-    const auto listed = testing::seven_zip({"l", "-slt", "-p" + std::string(password), archive.string()}, folder);
+    const auto listed = test_support::seven_zip({"l", "-slt", "-p" + std::string(password), archive.string()}, folder);
     return listed && listed->succeeded() ? listed->standard_output : std::string();
 }
 
 TEST_F(ArchiveCreation, ZipAtEveryLevelWithAndWithoutAPassword) {
-    const bool seven_zip = testing::seven_zip_installed(dir_.path());
+    const bool seven_zip = test_support::seven_zip_installed(dir_.path());
     for (const std::optional<std::string>& password :
          {std::optional<std::string>(), std::optional<std::string>("pw")}) {
         for (const auto level :
@@ -139,8 +139,8 @@ TEST_F(ArchiveCreation, ZipAtEveryLevelWithAndWithoutAPassword) {
                                           {.password = password, .format = CompressFormat::zip, .level = level}, {});
             ASSERT_TRUE(summary) << summary.error().message << " " << summary.error().detail.value_or("");
             if (seven_zip) {
-                const auto tested = testing::seven_zip({"t", "-p" + password.value_or("x"), archive.string()},
-                                                       dir_.path());
+                const auto tested = test_support::seven_zip({"t", "-p" + password.value_or("x"), archive.string()},
+                                                            dir_.path());
                 EXPECT_TRUE(tested && tested->succeeded()) << archive << (tested ? tested->standard_output : "");
                 const std::string slt = slt_of(archive, dir_.path(), password.value_or("x"));
                 // Folders are never encrypted; files are with a password.
@@ -176,7 +176,7 @@ TEST_F(ArchiveCreation, ZipAtEveryLevelWithAndWithoutAPassword) {
 }
 
 TEST_F(ArchiveCreation, SevenZAtEveryLevelWithAndWithoutAPassword) {
-    if (!testing::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
+    if (!test_support::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
     const std::pair<CompressionLevel, std::string_view> levels[] = {{CompressionLevel::store, "Copy"},
                                                                     {CompressionLevel::fast, "LZMA2:20"},
                                                                     {CompressionLevel::normal, "LZMA2:23"},
@@ -189,7 +189,8 @@ TEST_F(ArchiveCreation, SevenZAtEveryLevelWithAndWithoutAPassword) {
             auto summary = create_archive(
                 selection(), archive, {.password = password, .format = CompressFormat::seven_z, .level = level}, {});
             ASSERT_TRUE(summary) << summary.error().message << " " << summary.error().detail.value_or("");
-            const auto tested = testing::seven_zip({"t", "-p" + password.value_or("x"), archive.string()}, dir_.path());
+            const auto tested = test_support::seven_zip({"t", "-p" + password.value_or("x"), archive.string()},
+                                                        dir_.path());
             EXPECT_TRUE(tested && tested->succeeded()) << archive << (tested ? tested->standard_output : "");
             const std::string slt = slt_of(archive, dir_.path(), password.value_or("x"));
             // One block per file with data: big, one, the long name and the link.
@@ -201,7 +202,7 @@ TEST_F(ArchiveCreation, SevenZAtEveryLevelWithAndWithoutAPassword) {
                 << slt;
             if (password) {
                 // Names cannot even be listed without the password.
-                const auto blind = testing::seven_zip({"l", "-p-", archive.string()}, dir_.path());
+                const auto blind = test_support::seven_zip({"l", "-p-", archive.string()}, dir_.path());
                 ASSERT_TRUE(blind);
                 EXPECT_FALSE(blind->succeeded());
                 EXPECT_EQ(blind->standard_output.find("big.bin"), std::string::npos);

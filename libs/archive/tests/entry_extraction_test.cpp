@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "gzip_fixture.hpp"
-#include "seven_zip_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/entry_extraction.hpp"
+#include "tervane/testing/seven_zip_fixture.hpp"
 #include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
@@ -47,7 +47,7 @@ std::string patterned(std::size_t size) {
 class EntryExtraction : public ::testing::Test {
 protected:
     void SetUp() override {
-        seven_zip_ = testing::seven_zip_installed(dir_.path());
+        seven_zip_ = test_support::seven_zip_installed(dir_.path());
         test_support::write_file(dir_ / "src" / "big.bin", content_);
         test_support::write_file(dir_ / "src" / "docs" / "a.txt", "alpha");
         fs::create_directories(dir_ / "src" / "empty-folder");
@@ -63,7 +63,7 @@ protected:
     }
     fs::path made_by_7zip(std::string_view name, const std::vector<std::string>& switches,
                           const std::vector<std::string>& names = {"big.bin", "docs", "empty-folder"}) {
-        EXPECT_TRUE(testing::seven_zip_add(dir_ / name, dir_ / "src", switches, names)) << name;
+        EXPECT_TRUE(test_support::seven_zip_add(dir_ / name, dir_ / "src", switches, names)) << name;
         return dir_ / name;
     }
     // One archive of each format holding big.bin (and, where the format has folders, docs/a.txt).

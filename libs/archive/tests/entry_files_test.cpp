@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "gzip_fixture.hpp"
-#include "seven_zip_fixture.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/archive_service.hpp"
 #include "tervane/archive/entry_files.hpp"
+#include "tervane/testing/seven_zip_fixture.hpp"
 #include "tervane/testing/tar_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
@@ -183,10 +183,10 @@ TEST_F(EntryFiles, BombsAreStoppedWithNoFileLeft) {
     EXPECT_EQ(stopped.error().detail, std::optional<std::string>("compression-ratio"));
     EXPECT_TRUE(session_files().empty());
 
-    if (!testing::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
+    if (!test_support::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
     // A ZIP entry whose declared size is less than its data.
     test_support::write_file(dir_ / "src" / "zeros.bin", std::string(1 << 20, '\0'));
-    ASSERT_TRUE(testing::seven_zip_add(dir_ / "under.zip", dir_ / "src", {"-tzip"}, {"zeros.bin"}));
+    ASSERT_TRUE(test_support::seven_zip_add(dir_ / "under.zip", dir_ / "src", {"-tzip"}, {"zeros.bin"}));
     std::string zip = test_support::read_file(dir_ / "under.zip");
     const auto put32 = [&](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);

@@ -4,17 +4,17 @@
 #include <map>
 #include <sstream>
 
-#include "seven_zip_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/entry_text.hpp"
 #include "tervane/core/process_runner.hpp"
+#include "tervane/testing/seven_zip_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::archive {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::seven_zip;
+using test_support::seven_zip;
 
 struct ListedFile {
     std::string path;
@@ -54,7 +54,7 @@ std::vector<ListedFile> listed_by_7zz(const fs::path& archive, const fs::path& f
 class SevenZIndex : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
+        if (!test_support::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
         test_support::write_file(dir_ / "src" / "a.txt", "hello");
         test_support::write_file(dir_ / "src" / "docs" / "report.txt", std::string(5000, 'r'));
         test_support::write_file(dir_ / "src" / "tool.exe", std::string(3000, '\x90'));
@@ -62,7 +62,7 @@ protected:
         fs::create_directories(dir_ / "src" / "empty-folder");
     }
     fs::path make(const std::string& name, const std::vector<std::string>& switches) {
-        EXPECT_TRUE(testing::seven_zip_add(dir_ / name, dir_ / "src", switches, {"."})) << name;
+        EXPECT_TRUE(test_support::seven_zip_add(dir_ / name, dir_ / "src", switches, {"."})) << name;
         return dir_ / name;
     }
     core::Result<ArchiveIndex> index(const fs::path& archive,

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <thread>
 
-#include "seven_zip_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/entry_text.hpp"
 #include "tervane/archive/seven_zip_program.hpp"
+#include "tervane/testing/seven_zip_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::archive {
@@ -266,11 +266,12 @@ TEST_F(SevenZipProgram, AStuckListingIsKilledAtItsLimit) {
 }
 
 TEST_F(SevenZipProgram, TheParserReadsTheRealListingOfA7z) {
-    if (!testing::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
+    if (!test_support::seven_zip_installed(dir_.path())) GTEST_SKIP() << "7zz is not installed";
     test_support::write_file(dir_ / "src" / "a.txt", "hello");
     test_support::write_file(dir_ / "src" / "docs" / "b.txt", std::string(5000, 'b'));
-    ASSERT_TRUE(testing::seven_zip_add(dir_ / "a.7z", dir_ / "src", {}, {"."}));
-    const auto outcome = testing::seven_zip({"l", "-slt", "-sccUTF-8", "-y", "-p-", "-spd", "--", "a.7z"}, dir_.path());
+    ASSERT_TRUE(test_support::seven_zip_add(dir_ / "a.7z", dir_ / "src", {}, {"."}));
+    const auto outcome = test_support::seven_zip({"l", "-slt", "-sccUTF-8", "-y", "-p-", "-spd", "--", "a.7z"},
+                                                 dir_.path());
     ASSERT_TRUE(outcome && outcome->succeeded());
     IndexRows parsed;
     for (auto record : parse_7zip_technical_listing(outcome->standard_output)) {

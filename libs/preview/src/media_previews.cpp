@@ -19,14 +19,6 @@ constexpr std::string_view kMediaTooLarge =
 constexpr std::string_view kImageTooLarge = "This image is too large to preview safely.";
 constexpr std::string_view kImageDamaged = "The image appears to be damaged.";
 
-PreviewDocument with_status(PreviewDocument base, PreviewStatus status, std::string_view message,
-                            std::optional<std::string> detail = std::nullopt) {
-    base.status = status;
-    base.message = std::string(message);
-    base.detail = std::move(detail);
-    return base;
-}
-
 bool over(const PreviewDocument& base, std::uint64_t limit) { return base.size && *base.size > limit; }
 
 // The whole file, at most `limit` bytes (the size was checked before).
@@ -34,8 +26,6 @@ core::Result<std::string> whole_file(const std::string& path, std::uint64_t limi
     TRY(auto prefix, read_file_prefix(path, limit));
     return std::move(prefix.bytes);
 }
-
-std::string error_text(const core::TervaneError& error) { return error.detail.value_or(error.message); }
 
 std::uint32_t be16(std::string_view bytes, std::size_t at) {
     return (std::uint32_t(static_cast<unsigned char>(bytes[at])) << 8) | static_cast<unsigned char>(bytes[at + 1]);
@@ -83,18 +73,18 @@ std::string image_mime(std::string_view extension, const PreviewDocument& base) 
 PreviewDocument preview_tiff(PreviewDocument base, std::string_view bytes) {
     const auto header = media::probe_image_bytes(bytes);
     if (!header)
-        return with_status(std::move(base), PreviewStatus::corrupt, "The TIFF image appears to be damaged.",
-                           error_text(header.error()));
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, "The TIFF image appears to be damaged.",
+                                   preview_error_detail(header.error()));
     if (std::uint64_t{header->width} * header->height > kImagePixelLimit)
-        return with_status(std::move(base), PreviewStatus::too_large, kImageTooLarge);
+        return with_preview_status(std::move(base), PreviewStatus::too_large, kImageTooLarge);
     const auto decoded = media::decode_image_bytes(bytes, 0);
     if (!decoded)
-        return with_status(std::move(base), PreviewStatus::corrupt, "The TIFF image could not be decoded.",
-                           error_text(decoded.error()));
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, "The TIFF image could not be decoded.",
+                                   preview_error_detail(decoded.error()));
     const auto png = media::encode_rgba_png(*decoded);
     if (!png)
-        return with_status(std::move(base), PreviewStatus::corrupt, "The TIFF image could not be converted.",
-                           error_text(png.error()));
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, "The TIFF image could not be converted.",
+                                   preview_error_detail(png.error()));
     set_dimensions(base, header->width, header->height);
     base.content = ImageContent{base64_data_url("image/png", *png), "image/png", header->width, header->height, false};
     return base;
@@ -148,23 +138,25 @@ FontNames read_font_names(std::string_view font) {
 
 PreviewDocument preview_pdf_file(const std::string& path, PreviewDocument base) {
     if (over(base, kPdfPreviewLimit))
-        return with_status(std::move(base), PreviewStatus::too_large, "This PDF is too large to preview safely.");
+        return with_preview_status(std::move(base), PreviewStatus::too_large,
+                                   "This PDF is too large to preview safely.");
     auto bytes = whole_file(path, kPdfPreviewLimit);
     if (!bytes)
-        return with_status(std::move(base), PreviewStatus::error, "The PDF could not be read.",
-                           error_text(bytes.error()));
+        return with_preview_status(std::move(base), PreviewStatus::error, "The PDF could not be read.",
+                                   preview_error_detail(bytes.error()));
     std::string_view text = *bytes;
     while (!text.empty() && is_pdf_space(text.front())) text.remove_prefix(1);
     if (text.size() < 5 || !text.starts_with("%PDF-"))
-        return with_status(std::move(base), PreviewStatus::corrupt,
-                           "The PDF file appears to be damaged or incomplete.");
+        return with_preview_status(std::move(base), PreviewStatus::corrupt,
+                                   "The PDF file appears to be damaged or incomplete.");
     const bool encrypted = bytes->find("/Encrypt") != std::string::npos;
     base.content = PdfContent{base64_encode(*bytes), bytes->size(), encrypted, base.metadata.page_count};
     return base;
 }
 
 PreviewDocument preview_audio_file(const std::string& path, PreviewDocument base) {
-    if (over(base, kMediaPreviewLimit)) return with_status(std::move(base), PreviewStatus::too_large, kMediaTooLarge);
+    if (over(base, kMediaPreviewLimit))
+        return with_preview_status(std::move(base), PreviewStatus::too_large, kMediaTooLarge);
     const std::string extension = lowercase_extension(path);
     static const std::pair<std::string_view, std::string_view> kTypes[] = {
         {"mp3", "audio/mpeg"}, {"wav", "audio/wav"}, {"ogg", "audio/ogg"},  {"oga", "audio/ogg"},
@@ -174,8 +166,8 @@ PreviewDocument preview_audio_file(const std::string& path, PreviewDocument base
     const std::string mime = known != std::end(kTypes) ? std::string(known->second) : base.mime.value_or("audio/mpeg");
     auto bytes = whole_file(path, kMediaPreviewLimit);
     if (!bytes)
-        return with_status(std::move(base), PreviewStatus::error, "The audio file could not be read.",
-                           error_text(bytes.error()));
+        return with_preview_status(std::move(base), PreviewStatus::error, "The audio file could not be read.",
+                                   preview_error_detail(bytes.error()));
     base.mime = mime;
     base.content = AudioContent{base64_data_url(mime, *bytes), mime, base.metadata.duration_ms};
     return base;
@@ -191,14 +183,16 @@ PreviewDocument preview_video_file(const std::string& path, PreviewDocument base
     else if (extension == "webm")
         mime = "video/webm";
     else
-        return with_status(std::move(base), PreviewStatus::unsupported,
-                           "This video container/codec is not supported by the built-in preview. Open it in the "
-                           "default app instead.");
-    if (over(base, kMediaPreviewLimit)) return with_status(std::move(base), PreviewStatus::too_large, kMediaTooLarge);
+        return with_preview_status(
+            std::move(base), PreviewStatus::unsupported,
+            "This video container/codec is not supported by the built-in preview. Open it in the "
+            "default app instead.");
+    if (over(base, kMediaPreviewLimit))
+        return with_preview_status(std::move(base), PreviewStatus::too_large, kMediaTooLarge);
     auto bytes = whole_file(path, kMediaPreviewLimit);
     if (!bytes)
-        return with_status(std::move(base), PreviewStatus::error, "The video file could not be read.",
-                           error_text(bytes.error()));
+        return with_preview_status(std::move(base), PreviewStatus::error, "The video file could not be read.",
+                                   preview_error_detail(bytes.error()));
     base.mime = mime;
     const auto& facts = base.metadata;
     base.content = VideoContent{
@@ -208,13 +202,14 @@ PreviewDocument preview_video_file(const std::string& path, PreviewDocument base
 
 PreviewDocument preview_font_file(const std::string& path, PreviewDocument base) {
     if (over(base, kFontPreviewLimit))
-        return with_status(std::move(base), PreviewStatus::too_large, "This font file is too large to preview safely.");
+        return with_preview_status(std::move(base), PreviewStatus::too_large,
+                                   "This font file is too large to preview safely.");
     auto bytes = whole_file(path, kFontPreviewLimit);
     if (!bytes)
-        return with_status(std::move(base), PreviewStatus::error, "The font file could not be read.",
-                           error_text(bytes.error()));
+        return with_preview_status(std::move(base), PreviewStatus::error, "The font file could not be read.",
+                                   preview_error_detail(bytes.error()));
     if (bytes->empty())
-        return with_status(std::move(base), PreviewStatus::corrupt, "The font file is empty or damaged.");
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, "The font file is empty or damaged.");
     const FontNames names = read_font_names(*bytes);
     const std::string stem = std::filesystem::path(path).stem().string();
     const std::string family = names.family ? *names.family : !stem.empty() ? stem : base.name;
@@ -233,28 +228,34 @@ PreviewDocument preview_image_file(const std::string& path, PreviewDocument base
     const std::string mime = core::ascii_lower(base.mime.value_or(""));
     static constexpr std::array<std::string_view, 7> kNeedsCodec = {"raw", "cr2", "nef", "arw", "dng", "heic", "heif"};
     if (std::ranges::find(kNeedsCodec, extension) != kNeedsCodec.end() || mime == "image/heic" || mime == "image/x-raw")
-        return with_status(std::move(base), PreviewStatus::unsupported,
-                           "This image format needs the default app or an installed codec.");
-    if (over(base, kImagePreviewLimit)) return with_status(std::move(base), PreviewStatus::too_large, kImageTooLarge);
+        return with_preview_status(std::move(base), PreviewStatus::unsupported,
+                                   "This image format needs the default app or an installed codec.");
+    if (over(base, kImagePreviewLimit))
+        return with_preview_status(std::move(base), PreviewStatus::too_large, kImageTooLarge);
     auto bytes = whole_file(path, kImagePreviewLimit);
     if (!bytes)
-        return with_status(std::move(base), PreviewStatus::error, "The image could not be read.",
-                           error_text(bytes.error()));
+        return with_preview_status(std::move(base), PreviewStatus::error, "The image could not be read.",
+                                   preview_error_detail(bytes.error()));
     if (mime == "image/avif" || extension == "avif") {
         if (bytes->size() < 12 || bytes->substr(4, 4) != "ftyp")
-            return with_status(std::move(base), PreviewStatus::corrupt, "The AVIF image appears to be damaged.");
+            return with_preview_status(std::move(base), PreviewStatus::corrupt,
+                                       "The AVIF image appears to be damaged.");
         base.content = ImageContent{base64_data_url("image/avif", *bytes), "image/avif", base.metadata.width,
                                     base.metadata.height, false};
         return base;
     }
     if (mime == "image/tiff" || extension == "tif" || extension == "tiff") return preview_tiff(std::move(base), *bytes);
     const auto header = media::probe_image_bytes(*bytes);
-    if (!header) return with_status(std::move(base), PreviewStatus::corrupt, kImageDamaged, error_text(header.error()));
+    if (!header)
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, kImageDamaged,
+                                   preview_error_detail(header.error()));
     const std::uint64_t pixels = std::uint64_t{header->width} * header->height;
-    if (pixels == 0) return with_status(std::move(base), PreviewStatus::corrupt, "The image has invalid dimensions.");
-    if (pixels > kImagePixelLimit) return with_status(std::move(base), PreviewStatus::too_large, kImageTooLarge);
+    if (pixels == 0)
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, "The image has invalid dimensions.");
+    if (pixels > kImagePixelLimit)
+        return with_preview_status(std::move(base), PreviewStatus::too_large, kImageTooLarge);
     if (pixels <= kImageCheckDecodeLimit && media::decodes_in_process(*bytes) && !media::decode_image_bytes(*bytes, 0))
-        return with_status(std::move(base), PreviewStatus::corrupt, kImageDamaged);
+        return with_preview_status(std::move(base), PreviewStatus::corrupt, kImageDamaged);
     const std::string shown = image_mime(extension, base);
     const bool animated = extension == "gif" || shown == "image/gif";
     set_dimensions(base, header->width, header->height);

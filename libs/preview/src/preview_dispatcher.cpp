@@ -12,8 +12,11 @@
 #include "tervane/core/path_rules.hpp"
 #include "tervane/metadata/extract.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
+#include "tervane/preview/archive_preview.hpp"
 #include "tervane/preview/media_previews.hpp"
+#include "tervane/preview/office_preview.hpp"
 #include "tervane/preview/preview_kind.hpp"
+#include "tervane/preview/shortcut_preview.hpp"
 #include "tervane/preview/svg_preview.hpp"
 #include "tervane/preview/text_preview.hpp"
 
@@ -115,14 +118,21 @@ PreviewSources builtin_preview_sources() {
         return preview_json_file(call.path, std::move(call.base), call.options.text_read_limit);
     });
     const std::pair<const char*, PreviewDocument (*)(const std::string&, PreviewDocument)> whole_file_kinds[] = {
-        {"pdf", preview_pdf_file},   {"audio", preview_audio_file}, {"video", preview_video_file},
-        {"font", preview_font_file}, {"image", preview_image_file}, {"svg", preview_svg_file},
+        {"pdf", preview_pdf_file},           {"audio", preview_audio_file}, {"video", preview_video_file},
+        {"font", preview_font_file},         {"image", preview_image_file}, {"svg", preview_svg_file},
+        {"shortcut", preview_shortcut_file},
     };
     for (const auto& [kind, handler] : whole_file_kinds)
         sources.handlers.emplace(kind,
                                  [handler](HandlerCall call) { return handler(call.path, std::move(call.base)); });
     sources.handlers.emplace("xml", [](HandlerCall call) {
         return preview_xml_file(call.path, std::move(call.base), call.options.text_read_limit);
+    });
+    sources.handlers.emplace("office", [](HandlerCall call) {
+        return preview_office_document(std::move(call.base), call.path, call.options, call.cancelled);
+    });
+    sources.handlers.emplace("archive", [](HandlerCall call) {
+        return preview_archive_file(call.path, std::move(call.base), call.cancelled);
     });
     return sources;
 }

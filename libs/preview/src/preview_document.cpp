@@ -61,6 +61,16 @@ PreviewDocument with_preview_message(PreviewDocument document, std::string messa
     return document;
 }
 
+PreviewDocument with_preview_status(PreviewDocument document, PreviewStatus status, std::string_view message,
+                                    std::optional<std::string> detail) {
+    document.status = status;
+    document.message = std::string(message);
+    document.detail = std::move(detail);
+    return document;
+}
+
+std::string preview_error_detail(const core::TervaneError& error) { return error.detail.value_or(error.message); }
+
 std::string lowercase_extension(std::string_view path) {
     const auto slash = path.find_last_of('/');
     const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -70,7 +70,8 @@ core::Result<PreviewDocument> run_preview_request(const PreviewEngine& engine, c
         return document;
     }
     // A cancelled or failed build says nothing lasting about the file.
-    if (document.status == PreviewStatus::cancelled || document.status == PreviewStatus::error) return document;
+    if (document.status == PreviewStatus::cancelled || document.status == PreviewStatus::error || document.uncacheable)
+        return document;
     const std::string json = serialize_preview_document(document);
     engine.cache.insert_memory(key, document, json.size());
     if (json.size() <= kPreviewDiskDocumentLimit) engine.cache.store_on_disk(key, json, request.disk_limit_bytes);

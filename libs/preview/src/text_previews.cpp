@@ -17,10 +17,7 @@ std::uint64_t structured_limit(std::uint64_t limit) {
 }
 
 PreviewDocument read_failed(PreviewDocument base, std::string_view message, const core::TervaneError& error) {
-    base.status = PreviewStatus::error;
-    base.message = std::string(message);
-    base.detail = error.detail.value_or(error.message);
-    return base;
+    return with_preview_status(std::move(base), PreviewStatus::error, message, preview_error_detail(error));
 }
 
 std::string cut_message(const FilePrefix& prefix) {

@@ -188,7 +188,7 @@ TEST_F(Request, SecondCallIsACacheHitAndAFileAppearingRebuilds) {
     EXPECT_TRUE(run(file.string())->cache_hit);
 }
 
-TEST_F(Request, CancelledAndFailedBuildsAreNeverCached) {
+TEST_F(Request, CancelledFailedAndCutShortBuildsAreNeverCached) {
     const fs::path file = dir_.path() / "a.txt";
     std::ofstream(file) << "hello";
     // The flag is set while the build runs: the answer says cancelled and nothing is kept.
@@ -217,6 +217,16 @@ TEST_F(Request, CancelledAndFailedBuildsAreNeverCached) {
     };
     cancelled_ = false;
     EXPECT_EQ(run(file.string())->status, PreviewStatus::error);
+    EXPECT_EQ(cache_.memory_figures().entries, 0u);
+    EXPECT_EQ(measure_cache_folder(folder()).files, 0u);
+
+    // A ready answer from a build a time limit cut short: shown, never kept.
+    sources_.handlers["text"] = [](HandlerCall call) {
+        call.base.uncacheable = true;
+        return call.base;
+    };
+    EXPECT_EQ(run(file.string())->status, PreviewStatus::ready);
+    EXPECT_FALSE(run(file.string())->cache_hit);
     EXPECT_EQ(cache_.memory_figures().entries, 0u);
     EXPECT_EQ(measure_cache_folder(folder()).files, 0u);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tervane/core/enum_table.hpp"
+#include "tervane/core/error.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/core/json_shape.hpp"
 #include "tervane/metadata/extracted_metadata.hpp"
@@ -175,6 +176,8 @@ struct PreviewDocument {
     std::optional<std::string> detail;
     bool truncated = false;
     bool cache_hit = false;
+    // Answered but kept out of both caches (never written out): a build that a time limit cut short.
+    bool uncacheable = false;
     bool operator==(const PreviewDocument&) const = default;
 };
 
@@ -192,6 +195,11 @@ inline constexpr std::string_view kNoPreviewMessage = "No built-in preview is av
 // The four fields given, nothing else: no MIME type, size, time, content, message or detail.
 PreviewDocument new_preview_document(PreviewStatus status, std::string kind, std::string path, std::string name);
 PreviewDocument with_preview_message(PreviewDocument document, std::string message);
+// The status, message and detail replaced, everything else kept.
+PreviewDocument with_preview_status(PreviewDocument document, PreviewStatus status, std::string_view message,
+                                    std::optional<std::string> detail = std::nullopt);
+// What a detail shows of an error: its technical text, else its message.
+std::string preview_error_detail(const core::TervaneError& error);
 // The last component's extension, ASCII lower-cased and lossy; empty for ".profile", "..", none.
 std::string lowercase_extension(std::string_view path);
 

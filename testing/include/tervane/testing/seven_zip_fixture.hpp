@@ -7,7 +7,7 @@
 
 #include "tervane/core/process_runner.hpp"
 
-namespace tervane::archive::testing {
+namespace tervane::test_support {
 
 inline core::Result<core::ProcessOutcome> seven_zip(std::vector<std::string> args,
                                                     const std::filesystem::path& folder) {
@@ -35,4 +35,4 @@ inline bool seven_zip_add(const std::filesystem::path& archive, const std::files
     return made && made->succeeded();
 }
 
-}  // namespace tervane::archive::testing
+}  // namespace tervane::test_support

@@ -1,0 +1,494 @@
+#include "tervane/preview/office_text.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+#include "tervane/core/unicode_text.hpp"
+
+namespace tervane::preview {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+struct NamedEntity {
+    std::string_view reference;
+    char character;
+};
+constexpr NamedEntity kNamedEntities[] = {
+    {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'},
+};
+
+std::string trimmed(std::string_view text) { return std::string(core::trim_blanks(text)); }
+
+std::string trimmed_end(std::string_view text) {
+    const std::string_view inner = core::trim_blanks(text);
+    if (inner.empty()) return {};
+    return std::string(text.substr(0, static_cast<std::size_t>(inner.data() - text.data()) + inner.size()));
+}
+
+// The bytes of the first `count` characters.
+std::string_view first_chars(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    for (; count > 0 && at < text.size(); --count) at += core::decode_code_point(text, at).length;
+    return text.substr(0, at);
+}
+
+std::size_t less_by(std::size_t budget, std::size_t spent) { return budget > spent ? budget - spent : 0; }
+
+std::optional<std::uint64_t> parse_decimal(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<char32_t> numeric_reference(std::string_view body) {
+    int base = 10;
+    if (!body.empty() && (body.front() == 'x' || body.front() == 'X')) {
+        base = 16;
+        body.remove_prefix(1);
+    }
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value, base);
+    if (body.empty() || error != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+std::string join(const std::vector<std::string>& parts, char separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string numbered(std::string_view word, std::uint64_t number) { return std::string(word) + std::to_string(number); }
+
+OfficeSections single_section(std::string name, const CappedText& text) {
+    return {{OfficeSection{std::move(name), trimmed(text.text)}}, text.truncated};
+}
+
+// One xlsx cell's text from the cell's markup, "<c" to the end of "</c>".
+std::string xlsx_cell_text(std::string_view cell, const std::vector<std::string>& shared) {
+    const std::string_view start_tag = cell.substr(0, cell.find('>'));
+    const auto type = find_attribute_value(start_tag, "t");
+    if (type == "inlineStr") return trimmed(extract_tagged_text(cell, "t", std::nullopt, kOfficeCellText).text);
+    const std::string value = extract_tagged_text(cell, "v", std::nullopt, kOfficeCellText).text;
+    if (type == "b") return core::trim_blanks(value) == "1" ? "TRUE" : "FALSE";
+    if (type == "s") {
+        const auto index = parse_decimal(core::trim_blanks(value));
+        if (index && *index < shared.size()) return trimmed(shared[static_cast<std::size_t>(*index)]);
+    }
+    return trimmed(value);
+}
+
+// The row's cells joined by tabs; `truncated` set when more than the cell cap were there.
+std::string xlsx_row_text(std::string_view row, const std::vector<std::string>& shared, bool& truncated) {
+    std::vector<std::string> cells;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = row.find("<c", at);
+        if (start == npos) break;
+        if (cells.size() == kOfficeMaxCells) {
+            truncated = true;
+            break;
+        }
+        const std::size_t close = row.find("</c>", start);
+        if (close == npos) {
+            const std::size_t end = row.find('>', start);
+            if (end == npos || row[end - 1] != '/') break;
+            cells.emplace_back();
+            at = end + 1;
+            continue;
+        }
+        cells.push_back(xlsx_cell_text(row.substr(start, close + 4 - start), shared));
+        at = close + 4;
+    }
+    return trimmed_end(join(cells, '\t'));
+}
+
+std::vector<std::string> xlsx_sheet_names(std::string_view workbook) {
+    std::vector<std::string> names;
+    for (std::size_t at = workbook.find("<sheet"); at != npos; at = workbook.find("<sheet", at + 1)) {
+        const std::size_t end = workbook.find('>', at);
+        if (end == npos) break;
+        if (auto name = find_attribute_value(workbook.substr(at, end - at), "name")) names.push_back(std::move(*name));
+    }
+    return names;
+}
+
+std::vector<std::string> xlsx_shared_strings(const metadata::ZipPackage& package) {
+    std::vector<std::string> shared;
+    const auto text = read_zip_entry_text(package, "xl/sharedStrings.xml");
+    if (!text) return shared;
+    const std::string_view xml = *text;
+    for (std::size_t at = xml.find("<si"); at != npos; at = xml.find("<si", at)) {
+        const std::size_t end = xml.find("</si>", at);
+        if (end == npos) break;
+        shared.push_back(extract_tagged_text(xml.substr(at, end + 5 - at), "t", std::nullopt, kOfficeCellText).text);
+        at = end + 5;
+    }
+    return shared;
+}
+
+// One ods cell copied as often as it repeats; false when the row must end here. Copies beyond
+// the row's cell cap mark the text truncated.
+bool append_ods_cell(std::vector<std::string>& cells, const std::string& text, std::string_view start_tag,
+                     bool& truncated) {
+    const auto repeat_text = find_attribute_value(start_tag, "table:number-columns-repeated");
+    const auto repeat = repeat_text ? parse_decimal(*repeat_text) : std::nullopt;
+    const std::uint64_t copies = !repeat || *repeat == 0 ? 1 : *repeat;
+    for (std::uint64_t i = 0; i < copies; ++i) {
+        if (cells.size() == kOfficeMaxCells) {
+            truncated = true;
+            return false;
+        }
+        cells.push_back(text);
+    }
+    return true;
+}
+
+std::string ods_row_text(std::string_view row, bool& truncated) {
+    constexpr std::string_view kCell = "<table:table-cell";
+    constexpr std::string_view kCellEnd = "</table:table-cell>";
+    std::vector<std::string> cells;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = row.find(kCell, at);
+        if (start == npos) break;
+        if (cells.size() == kOfficeMaxCells) {
+            truncated = true;
+            break;
+        }
+        const std::size_t tag_end = row.find('>', start);
+        if (tag_end == npos) break;
+        const std::string_view start_tag = row.substr(start, tag_end + 1 - start);
+        std::string text;
+        if (row[tag_end - 1] == '/') {
+            at = tag_end + 1;
+        } else {
+            const std::size_t close = row.find(kCellEnd, start);
+            if (close == npos || tag_end > close) break;
+            text = trimmed(strip_markup(row.substr(tag_end + 1, close - tag_end - 1)));
+            at = close + kCellEnd.size();
+        }
+        if (!append_ods_cell(cells, text, start_tag, truncated)) break;
+    }
+    return trimmed_end(join(cells, '\t'));
+}
+
+std::string ods_table_text(std::string_view rows, std::size_t& budget, bool& truncated) {
+    constexpr std::string_view kRow = "<table:table-row";
+    constexpr std::string_view kRowEnd = "</table:table-row>";
+    std::vector<std::string> collected;
+    std::size_t read = 0;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = rows.find(kRow, at);
+        if (start == npos) break;
+        if (read == kOfficeMaxRows) {
+            truncated = true;
+            break;
+        }
+        const std::size_t close = rows.find(kRowEnd, start);
+        if (close == npos) break;
+        ++read;
+        std::string text = ods_row_text(rows.substr(start, close - start), truncated);
+        if (!text.empty()) {
+            budget = less_by(budget, text.size() + 1);
+            collected.push_back(std::move(text));
+        }
+        at = close + kRowEnd.size();
+    }
+    return join(collected, '\n');
+}
+
+}  // namespace
+
+std::optional<std::string> read_zip_entry_text(const metadata::ZipPackage& package, const std::string& name) {
+    auto read = package.entry_bytes(name, kOfficePartReadBytes);
+    if (!read) return std::nullopt;
+    return core::utf8_lossy(read->bytes);
+}
+
+std::string decode_xml_entities(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] != '&') {
+            out += text[at++];
+            continue;
+        }
+        const std::string_view rest = text.substr(at);
+        const auto named = std::ranges::find_if(kNamedEntities,
+                                                [&](const NamedEntity& e) { return rest.starts_with(e.reference); });
+        if (named != std::end(kNamedEntities)) {
+            out += named->character;
+            at += named->reference.size();
+            continue;
+        }
+        const std::size_t semicolon = rest.starts_with("&#") ? rest.find(';', 2) : npos;
+        if (semicolon != npos) {
+            if (const auto code_point = numeric_reference(rest.substr(2, semicolon - 2))) {
+                core::append_utf8(out, *code_point);
+                at += semicolon + 1;
+                continue;
+            }
+        }
+        out += '&';
+        ++at;
+    }
+    return out;
+}
+
+std::string strip_markup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_markup = false;
+    for (const char c : text) {
+        if (c == '<')
+            in_markup = true;
+        else if (c == '>')
+            in_markup = false;
+        else if (!in_markup)
+            out += c;
+    }
+    return decode_xml_entities(out);
+}
+
+CappedText markup_text_capped(std::string_view text) {
+    std::string stripped = strip_markup(text);
+    if (core::code_point_count(stripped) <= kOfficeTextBudget) return {std::move(stripped), false};
+    return {std::string(first_chars(stripped, kOfficeTextBudget)), true};
+}
+
+std::optional<std::string> find_attribute_value(std::string_view text, std::string_view name) {
+    const std::string opening = std::string(name) + "=\"";
+    const std::size_t start = text.find(opening);
+    if (start == npos) return std::nullopt;
+    const std::size_t value_at = start + opening.size();
+    const std::size_t end = text.find('"', value_at);
+    if (end == npos) return std::nullopt;
+    return decode_xml_entities(text.substr(value_at, end - value_at));
+}
+
+CappedText extract_tagged_text(std::string_view xml, std::string_view tag, std::optional<std::string_view> paragraph,
+                               std::size_t limit) {
+    const std::string open = "<" + std::string(tag);
+    const std::string close = "</" + std::string(tag);
+    const std::string paragraph_close = paragraph ? "</" + std::string(*paragraph) : std::string();
+    CappedText out;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = xml.find(open, at);
+        if (paragraph) {
+            const std::size_t end_of_paragraph = xml.find(paragraph_close, at);
+            if (end_of_paragraph != npos && (start == npos || end_of_paragraph < start)) {
+                if (out.text.size() < limit) out.text += '\n';
+                at = end_of_paragraph + paragraph_close.size() + 1;
+                continue;
+            }
+        }
+        if (start == npos) break;
+        const std::size_t tag_end = xml.find('>', start);
+        if (tag_end == npos) break;
+        if (xml[tag_end - 1] == '/') {
+            at = tag_end + 1;
+            continue;
+        }
+        const std::size_t end = xml.find(close, tag_end + 1);
+        if (end == npos) break;
+        const std::string text = strip_markup(xml.substr(tag_end + 1, end - tag_end - 1));
+        if (out.text.size() + text.size() > limit) {
+            out.text += first_chars(text, limit - out.text.size());
+            out.truncated = true;
+            break;
+        }
+        out.text += text;
+        if (paragraph == tag && out.text.size() < limit) out.text += '\n';
+        at = end + close.size();
+    }
+    return out;
+}
+
+OfficeExtraction extract_docx_sections(const metadata::ZipPackage& package) {
+    const auto xml = read_zip_entry_text(package, "word/document.xml");
+    if (!xml) return core::unexpected(std::string("The Word document has no readable document.xml."));
+    return single_section("Document", extract_tagged_text(*xml, "w:t", "w:p", kOfficeTextBudget));
+}
+
+OfficeExtraction extract_pptx_sections(const metadata::ZipPackage& package) {
+    constexpr std::string_view kPrefix = "ppt/slides/slide";
+    constexpr std::string_view kSuffix = ".xml";
+    std::vector<std::pair<std::uint32_t, std::string>> slides;
+    for (auto& name : package.entry_names()) {
+        const std::string_view view = name;
+        if (view.size() <= kPrefix.size() + kSuffix.size() || !view.starts_with(kPrefix) || !view.ends_with(kSuffix))
+            continue;
+        const auto number = parse_decimal(view.substr(kPrefix.size(), view.size() - kPrefix.size() - kSuffix.size()));
+        if (number && *number <= UINT32_MAX) slides.emplace_back(static_cast<std::uint32_t>(*number), std::move(name));
+    }
+    if (slides.empty()) return core::unexpected(std::string("The presentation has no readable slides."));
+    std::ranges::stable_sort(slides, {}, &std::pair<std::uint32_t, std::string>::first);
+    OfficeSections out;
+    std::size_t budget = kOfficeTextBudget;
+    for (std::size_t i = 0; i < slides.size() && i < kOfficeMaxSlides; ++i) {
+        if (budget == 0) {
+            out.truncated = true;
+            break;
+        }
+        const auto xml = read_zip_entry_text(package, slides[i].second);
+        if (!xml) continue;
+        const auto text = extract_tagged_text(*xml, "a:t", "a:p", std::min(budget, kOfficeSlideText));
+        out.truncated = out.truncated || text.truncated;
+        std::string slide = trimmed(text.text);
+        budget = less_by(budget, slide.size() + 1);
+        out.sections.push_back({numbered("Slide ", slides[i].first), std::move(slide)});
+    }
+    return out;
+}
+
+OfficeExtraction extract_xlsx_sections(const metadata::ZipPackage& package) {
+    const auto workbook = read_zip_entry_text(package, "xl/workbook.xml");
+    if (!workbook) return core::unexpected(std::string("The Excel workbook has no readable workbook.xml."));
+    const auto names = xlsx_sheet_names(*workbook);
+    const auto shared = xlsx_shared_strings(package);
+    OfficeSections out;
+    std::size_t budget = kOfficeTextBudget;
+    const std::size_t sheets = std::clamp<std::size_t>(names.size(), 1, kOfficeMaxSheets);
+    for (std::size_t i = 1; i <= sheets; ++i) {
+        if (budget == 0) {
+            out.truncated = true;
+            break;
+        }
+        const auto sheet = read_zip_entry_text(package, "xl/worksheets/sheet" + std::to_string(i) + ".xml");
+        if (!sheet) continue;
+        const std::string_view xml = *sheet;
+        std::vector<std::string> rows;
+        std::size_t rows_read = 0;
+        std::size_t collected = 0;
+        for (std::size_t at = xml.find("<row"); at != npos; at = xml.find("<row", at)) {
+            if (rows_read == kOfficeMaxRows || collected > budget) {
+                out.truncated = true;
+                break;
+            }
+            const std::size_t end = xml.find("</row>", at);
+            if (end == npos) break;
+            ++rows_read;
+            std::string row = xlsx_row_text(xml.substr(at, end + 6 - at), shared, out.truncated);
+            at = end + 6;
+            if (row.empty()) continue;
+            collected += row.size();
+            budget = less_by(budget, row.size() + 1);
+            rows.push_back(std::move(row));
+        }
+        out.sections.push_back({i <= names.size() ? names[i - 1] : numbered("Sheet ", i), join(rows, '\n')});
+    }
+    if (out.sections.empty()) return core::unexpected(std::string("The Excel workbook has no readable sheets."));
+    return out;
+}
+
+OfficeExtraction extract_odt_sections(const metadata::ZipPackage& package) {
+    constexpr std::string_view kParagraph = "<text:p";
+    constexpr std::string_view kParagraphEnd = "</text:p>";
+    const auto content = read_zip_entry_text(package, "content.xml");
+    if (!content) return core::unexpected(std::string("The ODF document has no readable content.xml."));
+    const std::string_view xml = *content;
+    CappedText out;
+    std::size_t read = 0;
+    for (std::size_t at = xml.find(kParagraph); at != npos; at = xml.find(kParagraph, at)) {
+        if (read == kOfficeMaxParagraphs) {
+            out.truncated = true;
+            break;
+        }
+        const std::size_t tag_end = xml.find('>', at);
+        const std::size_t close = xml.find(kParagraphEnd, at);
+        if (tag_end == npos || close == npos || tag_end > close) break;
+        ++read;
+        const std::string text = strip_markup(xml.substr(tag_end + 1, close - tag_end - 1));
+        at = close + kParagraphEnd.size();
+        if (core::trim_blanks(text).empty()) continue;
+        const std::string_view fitted = first_chars(text, less_by(kOfficeTextBudget, out.text.size()));
+        out.truncated = out.truncated || fitted.size() < text.size();
+        out.text += fitted;
+        out.text += '\n';
+    }
+    if (core::trim_blanks(out.text).empty()) {
+        const bool cut = out.truncated;
+        out = markup_text_capped(xml);
+        out.truncated = out.truncated || cut;
+    }
+    return single_section("Document", out);
+}
+
+OfficeExtraction extract_ods_sections(const metadata::ZipPackage& package) {
+    constexpr std::string_view kTable = "<table:table";
+    constexpr std::string_view kTableEnd = "</table:table>";
+    const auto content = read_zip_entry_text(package, "content.xml");
+    if (!content) return core::unexpected(std::string("The ODF spreadsheet has no readable content.xml."));
+    const std::string_view xml = *content;
+    OfficeSections out;
+    std::size_t budget = kOfficeTextBudget;
+    std::size_t tables = 0;
+    for (std::size_t at = xml.find(kTable); at != npos; at = xml.find(kTable, at)) {
+        if (tables == kOfficeMaxSlides || budget == 0) {
+            out.truncated = true;
+            break;
+        }
+        const std::size_t tag_end = xml.find('>', at);
+        const std::size_t close = xml.find(kTableEnd, at);
+        if (tag_end == npos || close == npos || tag_end > close) break;
+        auto name = find_attribute_value(xml.substr(at, tag_end - at), "table:name");
+        std::string rows = ods_table_text(xml.substr(tag_end + 1, close - tag_end - 1), budget, out.truncated);
+        out.sections.push_back({name ? std::move(*name) : numbered("Sheet ", tables + 1), std::move(rows)});
+        ++tables;
+        at = close + kTableEnd.size();
+    }
+    if (tables == 0) return single_section("Sheet 1", markup_text_capped(xml));
+    return out;
+}
+
+OfficeExtraction extract_odp_sections(const metadata::ZipPackage& package) {
+    constexpr std::string_view kPage = "<draw:page";
+    constexpr std::string_view kPageEnd = "</draw:page>";
+    const auto content = read_zip_entry_text(package, "content.xml");
+    if (!content) return core::unexpected(std::string("The ODF presentation has no readable content.xml."));
+    const std::string_view xml = *content;
+    OfficeSections out;
+    std::size_t budget = kOfficeTextBudget;
+    std::size_t pages = 0;
+    for (std::size_t at = xml.find(kPage); at != npos; at = xml.find(kPage, at)) {
+        if (pages == kOfficeMaxSlides || budget == 0) {
+            out.truncated = true;
+            break;
+        }
+        const std::size_t close = xml.find(kPageEnd, at);
+        if (close == npos) break;
+        const auto text = extract_tagged_text(xml.substr(at, close - at), "text:p", "text:p",
+                                              std::min(budget, kOfficeSlideText));
+        out.truncated = out.truncated || text.truncated;
+        std::string page = trimmed(text.text);
+        budget = less_by(budget, page.size() + 1);
+        out.sections.push_back({numbered("Slide ", ++pages), std::move(page)});
+        at = close + kPageEnd.size();
+    }
+    if (pages == 0) return single_section("Slide 1", markup_text_capped(xml));
+    return out;
+}
+
+std::optional<OfficeExtractor> office_extractor(std::string_view extension) {
+    constexpr std::pair<std::string_view, OfficeExtractor> kExtractors[] = {
+        {"docx", extract_docx_sections}, {"xlsx", extract_xlsx_sections}, {"pptx", extract_pptx_sections},
+        {"odt", extract_odt_sections},   {"ods", extract_ods_sections},   {"odp", extract_odp_sections},
+    };
+    for (const auto& [name, extractor] : kExtractors)
+        if (name == extension) return extractor;
+    return std::nullopt;
+}
+
+}  // namespace tervane::preview
