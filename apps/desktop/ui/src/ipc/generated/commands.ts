@@ -45,6 +45,7 @@ import type {
   FolderStructure,
   FrontendErrorReport,
   IndexStatus,
+  InstalledPlugin,
   JoinFilesRequest,
   JoinFilesResult,
   LaunchRequest,
@@ -65,6 +66,9 @@ import type {
   OperationRequest,
   PdfToolResult,
   PlatformCapabilities,
+  PluginActionRunResult,
+  PluginListing,
+  PluginProviderRunResult,
   PowerUndoResult,
   PreviewCacheCleared,
   PreviewCacheInfo,
@@ -159,6 +163,7 @@ export const COMMAND_NAMES = [
   "import_custom_actions",
   "import_settings",
   "import_tags",
+  "install_sample_plugins",
   "join_files",
   "list_archive_directory",
   "list_child_folders",
@@ -171,6 +176,7 @@ export const COMMAND_NAMES = [
   "list_nearby_transfers",
   "list_new_templates",
   "list_operations",
+  "list_plugins",
   "list_power_undo",
   "list_tagged_items",
   "list_tags",
@@ -208,6 +214,7 @@ export const COMMAND_NAMES = [
   "remove_desktop_ini_icon",
   "remove_index_location",
   "remove_operation",
+  "remove_plugin",
   "remove_recent",
   "remove_recent_server",
   "remove_view_memory",
@@ -223,6 +230,8 @@ export const COMMAND_NAMES = [
   "retry_failed_operation",
   "retry_operation_elevated",
   "run_custom_action",
+  "run_plugin_action",
+  "run_plugin_provider",
   "run_trash_auto_purge",
   "save_view_memory",
   "save_window_session",
@@ -237,6 +246,7 @@ export const COMMAND_NAMES = [
   "set_folder_customization",
   "set_index_location_enabled",
   "set_index_paused",
+  "set_plugin_enabled",
   "set_tags",
   "set_watched_paths",
   "split_file",
@@ -334,6 +344,7 @@ export interface CommandArguments {
   import_custom_actions: { path?: string | null };
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
+  install_sample_plugins: Record<string, never>;
   join_files: { request: JoinFilesRequest };
   list_archive_directory: { location: LocationRef; password?: string | null };
   list_child_folders: { path: string; showHidden: boolean };
@@ -346,6 +357,7 @@ export interface CommandArguments {
   list_nearby_transfers: Record<string, never>;
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
+  list_plugins: Record<string, never>;
   list_power_undo: Record<string, never>;
   list_tagged_items: { tagId: string };
   list_tags: Record<string, never>;
@@ -383,6 +395,7 @@ export interface CommandArguments {
   remove_desktop_ini_icon: { folder: string };
   remove_index_location: { path: string };
   remove_operation: { jobId: string };
+  remove_plugin: { pluginId: string };
   remove_recent: { path: string };
   remove_recent_server: { uri: string };
   remove_view_memory: { provider: string; path: string };
@@ -398,6 +411,8 @@ export interface CommandArguments {
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
   run_custom_action: { actionId: string; paths: string[] };
+  run_plugin_action: { pluginId: string; actionId: string; paths: string[] };
+  run_plugin_provider: { pluginId: string; kind: string; providerId: string; paths: string[] };
   run_trash_auto_purge: { days?: number | null };
   save_view_memory: { provider: string; path: string; prefs: unknown };
   save_window_session: { windowLabel: string; session: WindowSession };
@@ -412,6 +427,7 @@ export interface CommandArguments {
   set_folder_customization: { path: string; color?: string | null; label?: string | null; icon?: string | null };
   set_index_location_enabled: { path: string; enabled: boolean };
   set_index_paused: { paused: boolean };
+  set_plugin_enabled: { pluginId: string; enabled: boolean };
   set_tags: { paths: string[]; addTagIds: string[]; removeTagIds: string[] };
   set_watched_paths: { windowLabel: string; paths: string[] };
   split_file: { request: SplitFileRequest };
@@ -502,6 +518,7 @@ export interface CommandResults {
   import_custom_actions: ActionsImportResult;
   import_settings: Settings;
   import_tags: TagTransferSummary;
+  install_sample_plugins: InstalledPlugin[];
   join_files: JoinFilesResult;
   list_archive_directory: ArchiveListing;
   list_child_folders: ChildFolder[];
@@ -514,6 +531,7 @@ export interface CommandResults {
   list_nearby_transfers: NearbyTransferJob[];
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
+  list_plugins: PluginListing;
   list_power_undo: UndoRecord[];
   list_tagged_items: TaggedItem[];
   list_tags: TagEntry[];
@@ -551,6 +569,7 @@ export interface CommandResults {
   remove_desktop_ini_icon: null;
   remove_index_location: IndexStatus;
   remove_operation: null;
+  remove_plugin: null;
   remove_recent: RecentItem[];
   remove_recent_server: RecentServer[];
   remove_view_memory: null;
@@ -566,6 +585,8 @@ export interface CommandResults {
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;
   run_custom_action: CustomActionRunResult;
+  run_plugin_action: PluginActionRunResult;
+  run_plugin_provider: PluginProviderRunResult;
   run_trash_auto_purge: number;
   save_view_memory: null;
   save_window_session: null;
@@ -580,6 +601,7 @@ export interface CommandResults {
   set_folder_customization: FolderCustomization;
   set_index_location_enabled: IndexStatus;
   set_index_paused: IndexStatus;
+  set_plugin_enabled: InstalledPlugin;
   set_tags: SetTagsResult;
   set_watched_paths: null;
   split_file: SplitFileResult;
