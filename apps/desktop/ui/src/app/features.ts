@@ -12,6 +12,7 @@ import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
+import { pluginsFeature } from "../features/plugins";
 import { renameFeature } from "../features/rename";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
@@ -36,6 +37,7 @@ const FEATURES: readonly FeatureModule[] = [
   getInfoFeature,
   dndFeature,
   actionsFeature,
+  pluginsFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */
