@@ -59,17 +59,7 @@ std::optional<std::string_view> variable(const std::vector<std::string>& environ
 // The child's own PATH decides, as a shell started with that environment would.
 std::optional<std::string> find_program(const std::string& name, const std::vector<std::string>& environment) {
     if (name.find('/') != std::string::npos) return name;
-    std::string_view rest = variable(environment, "PATH").value_or(kDefaultSearchPath);
-    while (true) {
-        const auto colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        const fs::path candidate = fs::path(folder.empty() ? "." : std::string(folder)) / name;
-        struct stat info{};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        if (colon == std::string_view::npos) return std::nullopt;
-        rest.remove_prefix(colon + 1);
-    }
+    return find_executable_in(name, variable(environment, "PATH").value_or(kDefaultSearchPath));
 }
 
 // A file with no name in the temporary folder: nothing is left behind whatever happens.
@@ -214,6 +204,20 @@ std::vector<std::string> chosen_environment(const Environment& environment,
     return chosen;
 }
 
+std::optional<std::string> find_executable_in(std::string_view name, std::string_view search_path) {
+    std::string_view rest = search_path;
+    while (true) {
+        const auto colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        const fs::path candidate = fs::path(folder.empty() ? "." : std::string(folder)) / std::string(name);
+        struct stat info{};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        if (colon == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
 std::vector<std::string> whole_process_environment() {
     std::vector<std::string> all;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) all.emplace_back(*entry);
@@ -245,6 +249,7 @@ RunningProcess::RunningProcess(pid_t pid, UniqueFd pidfd, UniqueFd output, Uniqu
       output_(std::move(output)),
       error_(std::move(error)),
       output_limit_(spec.output_limit),
+      kept_output_(std::min(spec.kept_output, spec.output_limit)),
       output_streamed_(spec.stream_output),
       deadline_(spec.time_limit == kNoTimeLimit ? Clock::time_point::max() : Clock::now() + spec.time_limit),
       stall_limit_(spec.stall_limit),
@@ -256,6 +261,7 @@ RunningProcess::RunningProcess(RunningProcess&& other) noexcept
       output_(std::move(other.output_)),
       error_(std::move(other.error_)),
       output_limit_(other.output_limit_),
+      kept_output_(other.kept_output_),
       output_streamed_(other.output_streamed_),
       deadline_(other.deadline_),
       stall_limit_(other.stall_limit_),
@@ -289,8 +295,8 @@ ProcessOutcome RunningProcess::finish(ProcessEnd end) {
             outcome.signal = WTERMSIG(status);
         }
     }
-    if (!output_streamed_) outcome.standard_output = read_start(output_.get(), output_limit_);
-    outcome.standard_error = read_start(error_.get(), output_limit_);
+    if (!output_streamed_) outcome.standard_output = read_start(output_.get(), kept_output_);
+    outcome.standard_error = read_start(error_.get(), kept_output_);
     outcome_ = outcome;
     return outcome;
 }

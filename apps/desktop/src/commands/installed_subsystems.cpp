@@ -12,6 +12,7 @@
 #include "network/network_subsystem.hpp"
 #include "operations/operation_command_rows.hpp"
 #include "operations/trash_command_rows.hpp"
+#include "plugins/plugins_subsystem.hpp"
 #include "power/power_subsystem.hpp"
 #include "preview/preview_subsystem.hpp"
 #include "search/search_subsystem.hpp"
@@ -43,6 +44,7 @@ std::span<const Subsystem> installed_subsystems() {
         kDrivesSubsystem,
         kPreviewSubsystem,
         kCustomActionsSubsystem,
+        kPluginsSubsystem,
     };
     // clang-format on
     return subsystems;

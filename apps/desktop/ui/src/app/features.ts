@@ -12,6 +12,7 @@ import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
+import { pluginsFeature } from "../features/plugins";
 import { previewFeature } from "../features/preview";
 import { renameFeature } from "../features/rename";
 import { sessionFeature } from "../features/session";
@@ -40,6 +41,7 @@ const FEATURES: readonly FeatureModule[] = [
   previewFeature,
   dndFeature,
   actionsFeature,
+  pluginsFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

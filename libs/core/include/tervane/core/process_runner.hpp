@@ -45,6 +45,9 @@ struct ProcessSpec {
     // run while it reports (a conversion of hours): its group is killed.
     std::chrono::milliseconds stall_limit = kNoTimeLimit;
     std::size_t output_limit = kDefaultOutputLimit;  // per stream
+    // What the outcome keeps of each stream; a child may write more, up to output_limit, and
+    // the rest is dropped with its temporary file.
+    std::size_t kept_output = kDefaultOutputLimit;
     // Bytes the child reads on its standard input, which then ends (a secret never goes on the
     // command line); at most kMaxStandardInput. None: /dev/null.
     std::optional<std::string> standard_input;
@@ -62,6 +65,10 @@ std::vector<std::string> chosen_environment(const Environment& environment,
 // Every variable of this process: only for programs the user starts as their own (a terminal).
 std::vector<std::string> whole_process_environment();
 
+// The first folder of `search_path` (':' between folders; an empty one is the working folder)
+// that holds `name` as a regular file with the execute bit, joined with it.
+std::optional<std::string> find_executable_in(std::string_view name, std::string_view search_path);
+
 enum class ProcessEnd {
     exited,        // on its own, with exit_code
     signalled,     // by a signal not sent by the runner, in signal
@@ -75,7 +82,7 @@ struct ProcessOutcome {
     ProcessEnd end = ProcessEnd::exited;
     int exit_code = 0;
     int signal = 0;
-    std::string standard_output;  // at most output_limit bytes of each
+    std::string standard_output;  // at most kept_output bytes of each
     std::string standard_error;
 
     bool succeeded() const { return end == ProcessEnd::exited && exit_code == 0; }
@@ -118,6 +125,7 @@ private:
     UniqueFd output_;
     UniqueFd error_;
     std::size_t output_limit_ = kDefaultOutputLimit;
+    std::size_t kept_output_ = kDefaultOutputLimit;
     bool output_streamed_ = false;
     std::chrono::steady_clock::time_point deadline_;
     std::chrono::milliseconds stall_limit_ = kNoTimeLimit;

@@ -9,6 +9,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { Button } from "../../ui/Button";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
+import { PluginsPage } from "../plugins";
 import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
@@ -34,6 +35,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   toolbar: ToolbarPage,
   extras: ExtrasPage,
   keybindings: KeybindingsPage,
+  plugins: PluginsPage,
   advanced: AdvancedPage,
 };
 

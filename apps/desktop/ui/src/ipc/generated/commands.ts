@@ -23,8 +23,6 @@ import type {
   CreateLinkRequest,
   CustomActionList,
   CustomActionRunResult,
-  DefaultFileManagerStatus,
-  DesktopEntryStatus,
   DirectoryStreamSummary,
   DiscoveredDevice,
   DiskUsageReport,
@@ -47,6 +45,7 @@ import type {
   FolderStructure,
   FrontendErrorReport,
   IndexStatus,
+  InstalledPlugin,
   JoinFilesRequest,
   JoinFilesResult,
   LaunchRequest,
@@ -55,10 +54,6 @@ import type {
   LocationRef,
   ManifestVerification,
   MarkPdfRequest,
-  MediaConvertRequest,
-  MediaToolResult,
-  MediaToolsStatus,
-  MediaTrimRequest,
   MergePdfRequest,
   MountInfo,
   NearbyStatus,
@@ -71,11 +66,13 @@ import type {
   OperationRequest,
   PdfToolResult,
   PlatformCapabilities,
+  PluginActionRunResult,
+  PluginListing,
+  PluginProviderRunResult,
   PowerUndoResult,
   PreviewCacheCleared,
   PreviewCacheInfo,
   PreviewDocument,
-  RecentDocument,
   RecentItem,
   RecentServer,
   SearchRequest,
@@ -84,8 +81,6 @@ import type {
   SetTagsResult,
   Settings,
   SettingsExport,
-  ShellExtensionStatus,
-  ShellMenuResult,
   SplitFileRequest,
   SplitFileResult,
   SplitPdfRequest,
@@ -122,7 +117,6 @@ export const COMMAND_NAMES = [
   "compare_folders",
   "compute_checksums",
   "confirm_nearby_pairing",
-  "convert_media",
   "create_link",
   "create_tag",
   "create_tervane_window",
@@ -146,8 +140,6 @@ export const COMMAND_NAMES = [
   "get_cloud_file_status",
   "get_cloud_roots",
   "get_computer_overview",
-  "get_default_file_manager_status",
-  "get_desktop_entry_status",
   "get_drive_info",
   "get_favorites",
   "get_file_info",
@@ -162,8 +154,6 @@ export const COMMAND_NAMES = [
   "get_recent_servers",
   "get_recents",
   "get_settings",
-  "get_shell_context_menu",
-  "get_shell_extension_status",
   "get_system_appearance",
   "get_tags_for_paths",
   "get_thumbnails",
@@ -173,10 +163,7 @@ export const COMMAND_NAMES = [
   "import_custom_actions",
   "import_settings",
   "import_tags",
-  "install_desktop_entry",
-  "install_shell_extension",
-  "invalidate_shell_menu_cache",
-  "invoke_shell_context_menu",
+  "install_sample_plugins",
   "join_files",
   "list_archive_directory",
   "list_child_folders",
@@ -189,8 +176,8 @@ export const COMMAND_NAMES = [
   "list_nearby_transfers",
   "list_new_templates",
   "list_operations",
+  "list_plugins",
   "list_power_undo",
-  "list_recent_documents",
   "list_tagged_items",
   "list_tags",
   "list_terminals",
@@ -198,7 +185,6 @@ export const COMMAND_NAMES = [
   "local_parent_location",
   "log_frontend_error",
   "mark_pdf",
-  "media_tools_status",
   "merge_all_windows",
   "merge_pdfs",
   "mount_disk_image",
@@ -228,6 +214,7 @@ export const COMMAND_NAMES = [
   "remove_desktop_ini_icon",
   "remove_index_location",
   "remove_operation",
+  "remove_plugin",
   "remove_recent",
   "remove_recent_server",
   "remove_view_memory",
@@ -243,6 +230,8 @@ export const COMMAND_NAMES = [
   "retry_failed_operation",
   "retry_operation_elevated",
   "run_custom_action",
+  "run_plugin_action",
+  "run_plugin_provider",
   "run_trash_auto_purge",
   "save_view_memory",
   "save_window_session",
@@ -253,11 +242,11 @@ export const COMMAND_NAMES = [
   "send_operation_notification",
   "set_clipboard_files",
   "set_comments",
-  "set_default_file_manager",
   "set_favorites",
   "set_folder_customization",
   "set_index_location_enabled",
   "set_index_paused",
+  "set_plugin_enabled",
   "set_tags",
   "set_watched_paths",
   "split_file",
@@ -266,12 +255,9 @@ export const COMMAND_NAMES = [
   "start_operation",
   "sync_window_theme",
   "take_cli_request",
-  "trim_media",
   "undo_operation",
   "undo_power_action",
   "undo_tag_change",
-  "uninstall_desktop_entry",
-  "uninstall_shell_extension",
   "unmount_drive",
   "unmount_volume",
   "update_file_attributes",
@@ -312,7 +298,6 @@ export interface CommandArguments {
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
   confirm_nearby_pairing: { sessionId: string; code: string };
-  convert_media: { request: MediaConvertRequest };
   create_link: { request: CreateLinkRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
@@ -336,8 +321,6 @@ export interface CommandArguments {
   get_cloud_file_status: { paths: string[] };
   get_cloud_roots: Record<string, never>;
   get_computer_overview: Record<string, never>;
-  get_default_file_manager_status: Record<string, never>;
-  get_desktop_entry_status: Record<string, never>;
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
   get_file_info: { paths: string[] };
@@ -352,8 +335,6 @@ export interface CommandArguments {
   get_recent_servers: Record<string, never>;
   get_recents: Record<string, never>;
   get_settings: Record<string, never>;
-  get_shell_context_menu: { paths: string[]; backgroundDir?: string | null; forceRefresh?: boolean | null };
-  get_shell_extension_status: Record<string, never>;
   get_system_appearance: Record<string, never>;
   get_tags_for_paths: { paths: string[] };
   get_thumbnails: { requests: ThumbnailRequest[] };
@@ -363,10 +344,7 @@ export interface CommandArguments {
   import_custom_actions: { path?: string | null };
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
-  install_desktop_entry: Record<string, never>;
-  install_shell_extension: Record<string, never>;
-  invalidate_shell_menu_cache: Record<string, never>;
-  invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
+  install_sample_plugins: Record<string, never>;
   join_files: { request: JoinFilesRequest };
   list_archive_directory: { location: LocationRef; password?: string | null };
   list_child_folders: { path: string; showHidden: boolean };
@@ -379,8 +357,8 @@ export interface CommandArguments {
   list_nearby_transfers: Record<string, never>;
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
+  list_plugins: Record<string, never>;
   list_power_undo: Record<string, never>;
-  list_recent_documents: Record<string, never>;
   list_tagged_items: { tagId: string };
   list_tags: Record<string, never>;
   list_terminals: Record<string, never>;
@@ -388,7 +366,6 @@ export interface CommandArguments {
   local_parent_location: { location: LocationRef };
   log_frontend_error: { report: FrontendErrorReport };
   mark_pdf: { request: MarkPdfRequest };
-  media_tools_status: Record<string, never>;
   merge_all_windows: { keepLabel: string };
   merge_pdfs: { request: MergePdfRequest };
   mount_disk_image: { path: string };
@@ -418,6 +395,7 @@ export interface CommandArguments {
   remove_desktop_ini_icon: { folder: string };
   remove_index_location: { path: string };
   remove_operation: { jobId: string };
+  remove_plugin: { pluginId: string };
   remove_recent: { path: string };
   remove_recent_server: { uri: string };
   remove_view_memory: { provider: string; path: string };
@@ -433,6 +411,8 @@ export interface CommandArguments {
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
   run_custom_action: { actionId: string; paths: string[] };
+  run_plugin_action: { pluginId: string; actionId: string; paths: string[] };
+  run_plugin_provider: { pluginId: string; kind: string; providerId: string; paths: string[] };
   run_trash_auto_purge: { days?: number | null };
   save_view_memory: { provider: string; path: string; prefs: unknown };
   save_window_session: { windowLabel: string; session: WindowSession };
@@ -443,11 +423,11 @@ export interface CommandArguments {
   send_operation_notification: { title: string; body: string };
   set_clipboard_files: { payload: ClipboardPayload };
   set_comments: { paths: string[]; comments: string };
-  set_default_file_manager: { enabled: boolean };
   set_favorites: { items: FavoriteItem[] };
   set_folder_customization: { path: string; color?: string | null; label?: string | null; icon?: string | null };
   set_index_location_enabled: { path: string; enabled: boolean };
   set_index_paused: { paused: boolean };
+  set_plugin_enabled: { pluginId: string; enabled: boolean };
   set_tags: { paths: string[]; addTagIds: string[]; removeTagIds: string[] };
   set_watched_paths: { windowLabel: string; paths: string[] };
   split_file: { request: SplitFileRequest };
@@ -456,12 +436,9 @@ export interface CommandArguments {
   start_operation: { request: OperationRequest };
   sync_window_theme: { dark: boolean; highContrast: boolean };
   take_cli_request: Record<string, never>;
-  trim_media: { request: MediaTrimRequest };
   undo_operation: Record<string, never>;
   undo_power_action: { undoId: string };
   undo_tag_change: Record<string, never>;
-  uninstall_desktop_entry: Record<string, never>;
-  uninstall_shell_extension: Record<string, never>;
   unmount_drive: { id: string };
   unmount_volume: { id: string };
   update_file_attributes: { path: string; patch: FileAttributesPatch };
@@ -495,7 +472,6 @@ export interface CommandResults {
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
   confirm_nearby_pairing: null;
-  convert_media: MediaToolResult;
   create_link: LinkInfo;
   create_tag: TagEntry;
   create_tervane_window: string;
@@ -519,8 +495,6 @@ export interface CommandResults {
   get_cloud_file_status: Record<string, CloudFileStatus>;
   get_cloud_roots: CloudRoot[];
   get_computer_overview: ComputerOverview;
-  get_default_file_manager_status: DefaultFileManagerStatus;
-  get_desktop_entry_status: DesktopEntryStatus;
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
   get_file_info: FileInfo[];
@@ -535,8 +509,6 @@ export interface CommandResults {
   get_recent_servers: RecentServer[];
   get_recents: RecentItem[];
   get_settings: Settings;
-  get_shell_context_menu: ShellMenuResult;
-  get_shell_extension_status: ShellExtensionStatus;
   get_system_appearance: SystemAppearance;
   get_tags_for_paths: Record<string, TagEntry[]>;
   get_thumbnails: Record<string, string>;
@@ -546,10 +518,7 @@ export interface CommandResults {
   import_custom_actions: ActionsImportResult;
   import_settings: Settings;
   import_tags: TagTransferSummary;
-  install_desktop_entry: DesktopEntryStatus;
-  install_shell_extension: ShellExtensionStatus;
-  invalidate_shell_menu_cache: null;
-  invoke_shell_context_menu: null;
+  install_sample_plugins: InstalledPlugin[];
   join_files: JoinFilesResult;
   list_archive_directory: ArchiveListing;
   list_child_folders: ChildFolder[];
@@ -562,8 +531,8 @@ export interface CommandResults {
   list_nearby_transfers: NearbyTransferJob[];
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
+  list_plugins: PluginListing;
   list_power_undo: UndoRecord[];
-  list_recent_documents: RecentDocument[];
   list_tagged_items: TaggedItem[];
   list_tags: TagEntry[];
   list_terminals: TerminalInfo[];
@@ -571,7 +540,6 @@ export interface CommandResults {
   local_parent_location: LocationRef | null;
   log_frontend_error: null;
   mark_pdf: PdfToolResult;
-  media_tools_status: MediaToolsStatus;
   merge_all_windows: WindowSession;
   merge_pdfs: PdfToolResult;
   mount_disk_image: null;
@@ -601,6 +569,7 @@ export interface CommandResults {
   remove_desktop_ini_icon: null;
   remove_index_location: IndexStatus;
   remove_operation: null;
+  remove_plugin: null;
   remove_recent: RecentItem[];
   remove_recent_server: RecentServer[];
   remove_view_memory: null;
@@ -616,6 +585,8 @@ export interface CommandResults {
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;
   run_custom_action: CustomActionRunResult;
+  run_plugin_action: PluginActionRunResult;
+  run_plugin_provider: PluginProviderRunResult;
   run_trash_auto_purge: number;
   save_view_memory: null;
   save_window_session: null;
@@ -626,11 +597,11 @@ export interface CommandResults {
   send_operation_notification: boolean;
   set_clipboard_files: null;
   set_comments: number;
-  set_default_file_manager: DefaultFileManagerStatus;
   set_favorites: FavoriteItem[];
   set_folder_customization: FolderCustomization;
   set_index_location_enabled: IndexStatus;
   set_index_paused: IndexStatus;
+  set_plugin_enabled: InstalledPlugin;
   set_tags: SetTagsResult;
   set_watched_paths: null;
   split_file: SplitFileResult;
@@ -639,12 +610,9 @@ export interface CommandResults {
   start_operation: OperationJob;
   sync_window_theme: null;
   take_cli_request: LaunchRequest | null;
-  trim_media: MediaToolResult;
   undo_operation: OperationJob;
   undo_power_action: PowerUndoResult;
   undo_tag_change: boolean;
-  uninstall_desktop_entry: DesktopEntryStatus;
-  uninstall_shell_extension: ShellExtensionStatus;
   unmount_drive: null;
   unmount_volume: null;
   update_file_attributes: FileAttributes;

@@ -694,6 +694,13 @@ export interface IndexStatus {
   progress: IndexProgress | null;
 }
 
+export interface InstalledPlugin {
+  pluginDir: string;
+  manifest: PluginManifest;
+  valid: boolean;
+  error?: string;
+}
+
 export interface IntegrationSettings {
   shellVerbsEnabled: boolean;
   defaultFileManager: boolean;
@@ -1030,6 +1037,91 @@ export interface PlatformCapabilities {
   supportsNetworkDiscovery: boolean;
   supportsCloudProviderActions: boolean;
   supportsPortableDevices: boolean;
+}
+
+export interface PluginAction {
+  id: string;
+  name: string;
+  description?: string;
+  runtime: string;
+  entry: string;
+  args: string[];
+  confirm: boolean;
+  readOnly: boolean;
+}
+
+export interface PluginActionRunResult {
+  pluginId: string;
+  actionId: string;
+  actionName: string;
+  launched: number;
+  results: PluginRunResult[];
+}
+
+export interface PluginArchiveProvider {
+  id: string;
+  name: string;
+  extensions: string[];
+  runtime: string;
+  entry: string;
+  args: string[];
+}
+
+export interface PluginColumnProvider {
+  id: string;
+  name: string;
+  runtime: string;
+  entry: string;
+  args: string[];
+}
+
+export interface PluginListing {
+  apiVersion: number;
+  pluginsDir: string;
+  plugins: InstalledPlugin[];
+  permissions: string[];
+}
+
+export interface PluginManifest {
+  apiVersion: number;
+  id: string;
+  name: string;
+  version: string;
+  description?: string;
+  author?: string;
+  permissions: string[];
+  enabled: boolean;
+  actions: PluginAction[];
+  previewProviders: PluginPreviewProvider[];
+  columnProviders: PluginColumnProvider[];
+  archiveProviders: PluginArchiveProvider[];
+}
+
+export interface PluginPreviewProvider {
+  id: string;
+  name: string;
+  extensions: string[];
+  runtime: string;
+  entry: string;
+  args: string[];
+}
+
+export interface PluginProviderRunResult {
+  pluginId: string;
+  kind: string;
+  providerId: string;
+  output: string;
+  invocation: PluginRunResult;
+}
+
+export interface PluginRunResult {
+  path: string;
+  success: boolean;
+  timedOut: boolean;
+  exitCode: number | null;
+  stdout: string;
+  stderr: string;
+  durationMs: number;
 }
 
 export interface PortableDeviceItem {
