@@ -23,6 +23,8 @@ import type {
   CreateLinkRequest,
   CustomActionList,
   CustomActionRunResult,
+  DefaultFileManagerStatus,
+  DesktopEntryStatus,
   DirectoryStreamSummary,
   DiscoveredDevice,
   DiskUsageReport,
@@ -54,6 +56,10 @@ import type {
   LocationRef,
   ManifestVerification,
   MarkPdfRequest,
+  MediaConvertRequest,
+  MediaToolResult,
+  MediaToolsStatus,
+  MediaTrimRequest,
   MergePdfRequest,
   MountInfo,
   NearbyStatus,
@@ -73,6 +79,7 @@ import type {
   PreviewCacheCleared,
   PreviewCacheInfo,
   PreviewDocument,
+  RecentDocument,
   RecentItem,
   RecentServer,
   SearchRequest,
@@ -81,6 +88,8 @@ import type {
   SetTagsResult,
   Settings,
   SettingsExport,
+  ShellExtensionStatus,
+  ShellMenuResult,
   SplitFileRequest,
   SplitFileResult,
   SplitPdfRequest,
@@ -117,6 +126,7 @@ export const COMMAND_NAMES = [
   "compare_folders",
   "compute_checksums",
   "confirm_nearby_pairing",
+  "convert_media",
   "create_link",
   "create_tag",
   "create_tervane_window",
@@ -140,6 +150,8 @@ export const COMMAND_NAMES = [
   "get_cloud_file_status",
   "get_cloud_roots",
   "get_computer_overview",
+  "get_default_file_manager_status",
+  "get_desktop_entry_status",
   "get_drive_info",
   "get_favorites",
   "get_file_info",
@@ -154,6 +166,8 @@ export const COMMAND_NAMES = [
   "get_recent_servers",
   "get_recents",
   "get_settings",
+  "get_shell_context_menu",
+  "get_shell_extension_status",
   "get_system_appearance",
   "get_tags_for_paths",
   "get_thumbnails",
@@ -163,7 +177,11 @@ export const COMMAND_NAMES = [
   "import_custom_actions",
   "import_settings",
   "import_tags",
+  "install_desktop_entry",
   "install_sample_plugins",
+  "install_shell_extension",
+  "invalidate_shell_menu_cache",
+  "invoke_shell_context_menu",
   "join_files",
   "list_archive_directory",
   "list_child_folders",
@@ -178,6 +196,7 @@ export const COMMAND_NAMES = [
   "list_operations",
   "list_plugins",
   "list_power_undo",
+  "list_recent_documents",
   "list_tagged_items",
   "list_tags",
   "list_terminals",
@@ -185,6 +204,7 @@ export const COMMAND_NAMES = [
   "local_parent_location",
   "log_frontend_error",
   "mark_pdf",
+  "media_tools_status",
   "merge_all_windows",
   "merge_pdfs",
   "mount_disk_image",
@@ -242,6 +262,7 @@ export const COMMAND_NAMES = [
   "send_operation_notification",
   "set_clipboard_files",
   "set_comments",
+  "set_default_file_manager",
   "set_favorites",
   "set_folder_customization",
   "set_index_location_enabled",
@@ -255,9 +276,12 @@ export const COMMAND_NAMES = [
   "start_operation",
   "sync_window_theme",
   "take_cli_request",
+  "trim_media",
   "undo_operation",
   "undo_power_action",
   "undo_tag_change",
+  "uninstall_desktop_entry",
+  "uninstall_shell_extension",
   "unmount_drive",
   "unmount_volume",
   "update_file_attributes",
@@ -298,6 +322,7 @@ export interface CommandArguments {
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
   confirm_nearby_pairing: { sessionId: string; code: string };
+  convert_media: { request: MediaConvertRequest };
   create_link: { request: CreateLinkRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
@@ -321,6 +346,8 @@ export interface CommandArguments {
   get_cloud_file_status: { paths: string[] };
   get_cloud_roots: Record<string, never>;
   get_computer_overview: Record<string, never>;
+  get_default_file_manager_status: Record<string, never>;
+  get_desktop_entry_status: Record<string, never>;
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
   get_file_info: { paths: string[] };
@@ -335,6 +362,8 @@ export interface CommandArguments {
   get_recent_servers: Record<string, never>;
   get_recents: Record<string, never>;
   get_settings: Record<string, never>;
+  get_shell_context_menu: { paths: string[]; backgroundDir?: string | null; forceRefresh?: boolean | null };
+  get_shell_extension_status: Record<string, never>;
   get_system_appearance: Record<string, never>;
   get_tags_for_paths: { paths: string[] };
   get_thumbnails: { requests: ThumbnailRequest[] };
@@ -344,7 +373,11 @@ export interface CommandArguments {
   import_custom_actions: { path?: string | null };
   import_settings: { path?: string | null };
   import_tags: { path?: string | null };
+  install_desktop_entry: Record<string, never>;
   install_sample_plugins: Record<string, never>;
+  install_shell_extension: Record<string, never>;
+  invalidate_shell_menu_cache: Record<string, never>;
+  invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
   list_archive_directory: { location: LocationRef; password?: string | null };
   list_child_folders: { path: string; showHidden: boolean };
@@ -359,6 +392,7 @@ export interface CommandArguments {
   list_operations: Record<string, never>;
   list_plugins: Record<string, never>;
   list_power_undo: Record<string, never>;
+  list_recent_documents: Record<string, never>;
   list_tagged_items: { tagId: string };
   list_tags: Record<string, never>;
   list_terminals: Record<string, never>;
@@ -366,6 +400,7 @@ export interface CommandArguments {
   local_parent_location: { location: LocationRef };
   log_frontend_error: { report: FrontendErrorReport };
   mark_pdf: { request: MarkPdfRequest };
+  media_tools_status: Record<string, never>;
   merge_all_windows: { keepLabel: string };
   merge_pdfs: { request: MergePdfRequest };
   mount_disk_image: { path: string };
@@ -423,6 +458,7 @@ export interface CommandArguments {
   send_operation_notification: { title: string; body: string };
   set_clipboard_files: { payload: ClipboardPayload };
   set_comments: { paths: string[]; comments: string };
+  set_default_file_manager: { enabled: boolean };
   set_favorites: { items: FavoriteItem[] };
   set_folder_customization: { path: string; color?: string | null; label?: string | null; icon?: string | null };
   set_index_location_enabled: { path: string; enabled: boolean };
@@ -436,9 +472,12 @@ export interface CommandArguments {
   start_operation: { request: OperationRequest };
   sync_window_theme: { dark: boolean; highContrast: boolean };
   take_cli_request: Record<string, never>;
+  trim_media: { request: MediaTrimRequest };
   undo_operation: Record<string, never>;
   undo_power_action: { undoId: string };
   undo_tag_change: Record<string, never>;
+  uninstall_desktop_entry: Record<string, never>;
+  uninstall_shell_extension: Record<string, never>;
   unmount_drive: { id: string };
   unmount_volume: { id: string };
   update_file_attributes: { path: string; patch: FileAttributesPatch };
@@ -472,6 +511,7 @@ export interface CommandResults {
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
   confirm_nearby_pairing: null;
+  convert_media: MediaToolResult;
   create_link: LinkInfo;
   create_tag: TagEntry;
   create_tervane_window: string;
@@ -495,6 +535,8 @@ export interface CommandResults {
   get_cloud_file_status: Record<string, CloudFileStatus>;
   get_cloud_roots: CloudRoot[];
   get_computer_overview: ComputerOverview;
+  get_default_file_manager_status: DefaultFileManagerStatus;
+  get_desktop_entry_status: DesktopEntryStatus;
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
   get_file_info: FileInfo[];
@@ -509,6 +551,8 @@ export interface CommandResults {
   get_recent_servers: RecentServer[];
   get_recents: RecentItem[];
   get_settings: Settings;
+  get_shell_context_menu: ShellMenuResult;
+  get_shell_extension_status: ShellExtensionStatus;
   get_system_appearance: SystemAppearance;
   get_tags_for_paths: Record<string, TagEntry[]>;
   get_thumbnails: Record<string, string>;
@@ -518,7 +562,11 @@ export interface CommandResults {
   import_custom_actions: ActionsImportResult;
   import_settings: Settings;
   import_tags: TagTransferSummary;
+  install_desktop_entry: DesktopEntryStatus;
   install_sample_plugins: InstalledPlugin[];
+  install_shell_extension: ShellExtensionStatus;
+  invalidate_shell_menu_cache: null;
+  invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
   list_archive_directory: ArchiveListing;
   list_child_folders: ChildFolder[];
@@ -533,6 +581,7 @@ export interface CommandResults {
   list_operations: OperationJob[];
   list_plugins: PluginListing;
   list_power_undo: UndoRecord[];
+  list_recent_documents: RecentDocument[];
   list_tagged_items: TaggedItem[];
   list_tags: TagEntry[];
   list_terminals: TerminalInfo[];
@@ -540,6 +589,7 @@ export interface CommandResults {
   local_parent_location: LocationRef | null;
   log_frontend_error: null;
   mark_pdf: PdfToolResult;
+  media_tools_status: MediaToolsStatus;
   merge_all_windows: WindowSession;
   merge_pdfs: PdfToolResult;
   mount_disk_image: null;
@@ -597,6 +647,7 @@ export interface CommandResults {
   send_operation_notification: boolean;
   set_clipboard_files: null;
   set_comments: number;
+  set_default_file_manager: DefaultFileManagerStatus;
   set_favorites: FavoriteItem[];
   set_folder_customization: FolderCustomization;
   set_index_location_enabled: IndexStatus;
@@ -610,9 +661,12 @@ export interface CommandResults {
   start_operation: OperationJob;
   sync_window_theme: null;
   take_cli_request: LaunchRequest | null;
+  trim_media: MediaToolResult;
   undo_operation: OperationJob;
   undo_power_action: PowerUndoResult;
   undo_tag_change: boolean;
+  uninstall_desktop_entry: DesktopEntryStatus;
+  uninstall_shell_extension: ShellExtensionStatus;
   unmount_drive: null;
   unmount_volume: null;
   update_file_attributes: FileAttributes;
