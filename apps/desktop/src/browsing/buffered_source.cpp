@@ -55,9 +55,10 @@ private:
             }
             Received received = source_->next(kBufferedReadTimeout);
             if (received.type == Received::Type::timeout) continue;
+            const bool closed = received.type == Received::Type::closed;
             {
                 const std::scoped_lock lock(mutex_);
-                if (received.type == Received::Type::closed)
+                if (closed)
                     closed_ = true;
                 else if (received.type == Received::Type::error || queue_.size() >= capacity_)
                     lost_ = true;
@@ -65,7 +66,7 @@ private:
                     queue_.push_back(std::move(received));
             }
             ready_.notify_one();
-            if (received.type == Received::Type::closed) return;
+            if (closed) return;
         }
     }
 
