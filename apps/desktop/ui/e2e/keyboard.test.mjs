@@ -12,6 +12,8 @@ import { makeFolder } from "./support/folders.mjs";
 import { answerOf, invoke, screenshotPath, TEST_TIMEOUT_MS, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1200, height: 760 };
+// Tall enough that the whole item menu fits below a row, so the menu is never moved up to fit.
+const MENU_VIEWPORT = { width: 1200, height: 960 };
 // The folder is the home folder too, which the address bar shows as "~".
 const HOME_CRUMB = "~";
 
@@ -280,27 +282,30 @@ describe("the context menus", () => {
     "Shift+F10 and the menu key open the selected item's menu below it, and the background's without a selection",
     { timeout: TEST_TIMEOUT_MS },
     async () => {
-      await withFolder(async (page) => {
-        const menu = page.getByTestId("folder-context-menu");
-        const firstEntry = () => menu.locator('[role="menuitem"]').first().textContent();
-        await row(page, "b.txt").click();
-        for (const key of ["Shift+F10", "ContextMenu"]) {
-          await page.keyboard.press(key);
-          await menu.waitFor();
-          assert.equal(await firstEntry(), "OpenEnter", `${key} opens the item menu`);
-          const item = await row(page, "b.txt").boundingBox();
-          // The popper's wrapper sits where the menu was opened; the menu itself scales in.
-          const box = await menu.locator("xpath=..").boundingBox();
-          assert.ok(Math.abs(box.x - (item.x + 24)) <= 3 && Math.abs(box.y - (item.y + item.height)) <= 3, `${key} places the menu below the item`);
+      await withFolder(
+        async (page) => {
+          const menu = page.getByTestId("folder-context-menu");
+          const firstEntry = () => menu.locator('[role="menuitem"]').first().textContent();
+          await row(page, "b.txt").click();
+          for (const key of ["Shift+F10", "ContextMenu"]) {
+            await page.keyboard.press(key);
+            await menu.waitFor();
+            assert.equal(await firstEntry(), "OpenEnter", `${key} opens the item menu`);
+            const item = await row(page, "b.txt").boundingBox();
+            // The popper's wrapper sits where the menu was opened; the menu itself scales in.
+            const box = await menu.locator("xpath=..").boundingBox();
+            assert.ok(Math.abs(box.x - (item.x + 24)) <= 3 && Math.abs(box.y - (item.y + item.height)) <= 3, `${key} places the menu below the item`);
+            await page.keyboard.press("Escape");
+            await menu.waitFor({ state: "detached" });
+          }
           await page.keyboard.press("Escape");
-          await menu.waitFor({ state: "detached" });
-        }
-        await page.keyboard.press("Escape");
-        assert.deepEqual(await selectedNames(page), []);
-        await page.keyboard.press("Shift+F10");
-        await menu.waitFor();
-        assert.equal(await firstEntry(), "RefreshF5");
-      });
+          assert.deepEqual(await selectedNames(page), []);
+          await page.keyboard.press("Shift+F10");
+          await menu.waitFor();
+          assert.equal(await firstEntry(), "RefreshF5");
+        },
+        { viewport: MENU_VIEWPORT },
+      );
     },
   );
 });
