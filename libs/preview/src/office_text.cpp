@@ -207,6 +207,51 @@ std::string ods_table_text(std::string_view rows, std::size_t& budget, bool& tru
     return join(collected, '\n');
 }
 
+// One slide's paragraphs, within what is left of the budget and the per-slide share of it.
+OfficeSection slide_section(std::string name, std::string_view xml, std::string_view tag, std::string_view paragraph,
+                            std::size_t& budget, bool& truncated) {
+    const auto text = extract_tagged_text(xml, tag, paragraph, std::min(budget, kOfficeSlideText));
+    truncated = truncated || text.truncated;
+    std::string slide = trimmed(text.text);
+    budget = less_by(budget, slide.size() + 1);
+    return {std::move(name), std::move(slide)};
+}
+
+struct OdfElement {
+    std::string_view start_tag;
+    std::string_view body;
+    std::size_t number;
+};
+
+// One section per <element …>…</element> of an ODF content part, within the text budget and the section cap; a
+// part without one gives the whole part's text as fallback_name.
+template <typename MakeSection>
+OfficeExtraction odf_element_sections(const metadata::ZipPackage& package, std::string_view kind,
+                                      std::string_view element, std::string fallback_name, MakeSection make_section) {
+    const auto content = read_zip_entry_text(package, "content.xml");
+    if (!content) return core::unexpected("The ODF " + std::string(kind) + " has no readable content.xml.");
+    const std::string_view xml = *content;
+    const std::string open = "<" + std::string(element);
+    const std::string close_tag = "</" + std::string(element) + ">";
+    OfficeSections out;
+    std::size_t budget = kOfficeTextBudget;
+    for (std::size_t at = xml.find(open); at != npos; at = xml.find(open, at)) {
+        if (out.sections.size() == kOfficeMaxSlides || budget == 0) {
+            out.truncated = true;
+            break;
+        }
+        const std::size_t tag_end = xml.find('>', at);
+        const std::size_t close = xml.find(close_tag, at);
+        if (tag_end == npos || close == npos || tag_end > close) break;
+        const OdfElement found{xml.substr(at, tag_end + 1 - at), xml.substr(tag_end + 1, close - tag_end - 1),
+                               out.sections.size() + 1};
+        out.sections.push_back(make_section(found, budget, out.truncated));
+        at = close + close_tag.size();
+    }
+    if (out.sections.empty()) return single_section(std::move(fallback_name), markup_text_capped(xml));
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> read_zip_entry_text(const metadata::ZipPackage& package, const std::string& name) {
@@ -344,11 +389,8 @@ OfficeExtraction extract_pptx_sections(const metadata::ZipPackage& package) {
         }
         const auto xml = read_zip_entry_text(package, slides[i].second);
         if (!xml) continue;
-        const auto text = extract_tagged_text(*xml, "a:t", "a:p", std::min(budget, kOfficeSlideText));
-        out.truncated = out.truncated || text.truncated;
-        std::string slide = trimmed(text.text);
-        budget = less_by(budget, slide.size() + 1);
-        out.sections.push_back({numbered("Slide ", slides[i].first), std::move(slide)});
+        out.sections.push_back(
+            slide_section(numbered("Slide ", slides[i].first), *xml, "a:t", "a:p", budget, out.truncated));
     }
     return out;
 }
@@ -427,58 +469,21 @@ OfficeExtraction extract_odt_sections(const metadata::ZipPackage& package) {
 }
 
 OfficeExtraction extract_ods_sections(const metadata::ZipPackage& package) {
-    constexpr std::string_view kTable = "<table:table";
-    constexpr std::string_view kTableEnd = "</table:table>";
-    const auto content = read_zip_entry_text(package, "content.xml");
-    if (!content) return core::unexpected(std::string("The ODF spreadsheet has no readable content.xml."));
-    const std::string_view xml = *content;
-    OfficeSections out;
-    std::size_t budget = kOfficeTextBudget;
-    std::size_t tables = 0;
-    for (std::size_t at = xml.find(kTable); at != npos; at = xml.find(kTable, at)) {
-        if (tables == kOfficeMaxSlides || budget == 0) {
-            out.truncated = true;
-            break;
-        }
-        const std::size_t tag_end = xml.find('>', at);
-        const std::size_t close = xml.find(kTableEnd, at);
-        if (tag_end == npos || close == npos || tag_end > close) break;
-        auto name = find_attribute_value(xml.substr(at, tag_end - at), "table:name");
-        std::string rows = ods_table_text(xml.substr(tag_end + 1, close - tag_end - 1), budget, out.truncated);
-        out.sections.push_back({name ? std::move(*name) : numbered("Sheet ", tables + 1), std::move(rows)});
-        ++tables;
-        at = close + kTableEnd.size();
-    }
-    if (tables == 0) return single_section("Sheet 1", markup_text_capped(xml));
-    return out;
+    return odf_element_sections(package, "spreadsheet", "table:table", "Sheet 1",
+                                [](const OdfElement& table, std::size_t& budget, bool& truncated) {
+                                    auto name = find_attribute_value(table.start_tag, "table:name");
+                                    std::string rows = ods_table_text(table.body, budget, truncated);
+                                    return OfficeSection{name ? std::move(*name) : numbered("Sheet ", table.number),
+                                                         std::move(rows)};
+                                });
 }
 
 OfficeExtraction extract_odp_sections(const metadata::ZipPackage& package) {
-    constexpr std::string_view kPage = "<draw:page";
-    constexpr std::string_view kPageEnd = "</draw:page>";
-    const auto content = read_zip_entry_text(package, "content.xml");
-    if (!content) return core::unexpected(std::string("The ODF presentation has no readable content.xml."));
-    const std::string_view xml = *content;
-    OfficeSections out;
-    std::size_t budget = kOfficeTextBudget;
-    std::size_t pages = 0;
-    for (std::size_t at = xml.find(kPage); at != npos; at = xml.find(kPage, at)) {
-        if (pages == kOfficeMaxSlides || budget == 0) {
-            out.truncated = true;
-            break;
-        }
-        const std::size_t close = xml.find(kPageEnd, at);
-        if (close == npos) break;
-        const auto text = extract_tagged_text(xml.substr(at, close - at), "text:p", "text:p",
-                                              std::min(budget, kOfficeSlideText));
-        out.truncated = out.truncated || text.truncated;
-        std::string page = trimmed(text.text);
-        budget = less_by(budget, page.size() + 1);
-        out.sections.push_back({numbered("Slide ", ++pages), std::move(page)});
-        at = close + kPageEnd.size();
-    }
-    if (pages == 0) return single_section("Slide 1", markup_text_capped(xml));
-    return out;
+    return odf_element_sections(package, "presentation", "draw:page", "Slide 1",
+                                [](const OdfElement& page, std::size_t& budget, bool& truncated) {
+                                    return slide_section(numbered("Slide ", page.number), page.body, "text:p", "text:p",
+                                                         budget, truncated);
+                                });
 }
 
 std::optional<OfficeExtractor> office_extractor(std::string_view extension) {
