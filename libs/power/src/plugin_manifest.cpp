@@ -49,16 +49,16 @@ bool is_listed(const std::array<std::string_view, N>& names, std::string_view na
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-Check validate_item(std::string_view kind, const std::string& id, const std::string& runtime, const std::string& entry,
-                    const std::vector<std::string>& args) {
+Check validate_program(std::string_view kind, const PluginProgram& program) {
     const std::string k(kind);
+    const std::string& id = program.id;
     if (!is_valid_plugin_id(id)) return fail(k + " id '" + id + "' is invalid");
-    if (!is_listed(kPluginRuntimes, runtime))
-        return fail("runtime '" + runtime + "' is not supported (use node, python, pwsh, sh or executable)");
-    if (!is_valid_plugin_entry(entry))
+    if (!is_listed(kPluginRuntimes, program.runtime))
+        return fail("runtime '" + program.runtime + "' is not supported (use node, python, pwsh, sh or executable)");
+    if (!is_valid_plugin_entry(program.entry))
         return fail(k + " '" + id + "' entry must be a relative path inside the plugin folder");
-    if (args.size() > kPluginMaxTemplates) return fail("at most 64 argument templates are allowed");
-    for (const auto& arg : args)
+    if (program.args.size() > kPluginMaxTemplates) return fail("at most 64 argument templates are allowed");
+    for (const auto& arg : program.args)
         if (arg.size() > kPluginTemplateMaxBytes || arg.find('\0') != std::string::npos)
             return fail("argument template is too long or contains NUL");
     return {};
@@ -72,8 +72,7 @@ bool is_preview_extension(std::string_view extension) {
 Check validate_actions(const std::vector<PluginAction>& actions) {
     std::set<std::string, std::less<>> seen;
     for (const auto& action : actions) {
-        if (auto checked = validate_item("action", action.id, action.runtime, action.entry, action.args); !checked)
-            return checked;
+        if (auto checked = validate_program("action", action); !checked) return checked;
         if (!seen.insert(action.id).second) return fail("duplicate action id '" + action.id + "'");
         if (core::is_blank(action.name)) return fail("action '" + action.id + "' needs a name");
     }
@@ -82,16 +81,14 @@ Check validate_actions(const std::vector<PluginAction>& actions) {
 
 Check validate_providers(const PluginManifest& manifest) {
     for (const auto& p : manifest.preview_providers) {
-        if (auto checked = validate_item("preview provider", p.id, p.runtime, p.entry, p.args); !checked)
-            return checked;
+        if (auto checked = validate_program("preview provider", p); !checked) return checked;
         if (p.extensions.empty() || !std::all_of(p.extensions.begin(), p.extensions.end(), is_preview_extension))
             return fail("preview provider '" + p.id + "' needs extensions like \".txt\"");
     }
     for (const auto& p : manifest.column_providers)
-        if (auto checked = validate_item("column provider", p.id, p.runtime, p.entry, p.args); !checked) return checked;
+        if (auto checked = validate_program("column provider", p); !checked) return checked;
     for (const auto& p : manifest.archive_providers) {
-        if (auto checked = validate_item("archive provider", p.id, p.runtime, p.entry, p.args); !checked)
-            return checked;
+        if (auto checked = validate_program("archive provider", p); !checked) return checked;
         if (p.extensions.empty()) return fail("archive provider '" + p.id + "' needs at least one extension");
     }
     return {};

@@ -27,44 +27,34 @@ inline constexpr std::array<std::string_view, 5> kPluginPermissions = {"filesyst
                                                                        "process:spawn", "network", "clipboard"};
 inline constexpr std::array<std::string_view, 5> kPluginRuntimes = {"node", "python", "pwsh", "sh", "executable"};
 
-struct PluginAction {
+// What every action and provider names: the program the plugin runs and its argument templates.
+struct PluginProgram {
     std::string id;
     std::string name;
-    std::string description;
     std::string runtime;
     std::string entry;
     std::vector<std::string> args;
+    bool operator==(const PluginProgram&) const = default;
+};
+
+struct PluginAction : PluginProgram {
+    std::string description;
     bool confirm = true;
     bool read_only = false;
     bool operator==(const PluginAction&) const = default;
 };
 
-struct PluginPreviewProvider {
-    std::string id;
-    std::string name;
+struct PluginPreviewProvider : PluginProgram {
     std::vector<std::string> extensions;
-    std::string runtime;
-    std::string entry;
-    std::vector<std::string> args;
     bool operator==(const PluginPreviewProvider&) const = default;
 };
 
-struct PluginColumnProvider {
-    std::string id;
-    std::string name;
-    std::string runtime;
-    std::string entry;
-    std::vector<std::string> args;
+struct PluginColumnProvider : PluginProgram {
     bool operator==(const PluginColumnProvider&) const = default;
 };
 
-struct PluginArchiveProvider {
-    std::string id;
-    std::string name;
+struct PluginArchiveProvider : PluginProgram {
     std::vector<std::string> extensions;
-    std::string runtime;
-    std::string entry;
-    std::vector<std::string> args;
     bool operator==(const PluginArchiveProvider&) const = default;
 };
 
