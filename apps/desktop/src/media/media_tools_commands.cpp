@@ -19,6 +19,17 @@ media::FfmpegRun ffmpeg_run(const core::Environment& environment, const MediaRun
             .cancel_requested = [flag = &registration.flag()] { return flag->load(); }};
 }
 
+// One ffmpeg run on the blocking pool, cancellable through the registry while it lasts.
+template <class Request, class Tool>
+CommandTask<core::Result<media::MediaToolResult>> run_media_tool(CommandContext& context, PowerTools& tools,
+                                                                 const core::Environment& environment,
+                                                                 const MediaRunSettings& settings,
+                                                                 std::string_view label, Request request, Tool tool) {
+    const CancelRegistration registration(context.cancellations, next_run_id());
+    const media::FfmpegRun run = ffmpeg_run(environment, settings, registration);
+    co_return co_await context.blocking(label, [&] { return tool(tools.undo_store(), run, request); });
+}
+
 }  // namespace
 
 media::MediaToolsStatus media_tools_status(const core::Environment& environment) {
@@ -29,20 +40,15 @@ CommandTask<core::Result<media::MediaToolResult>> convert_media(CommandContext& 
                                                                 const core::Environment& environment,
                                                                 const MediaRunSettings& settings,
                                                                 media::MediaConvertRequest request) {
-    const CancelRegistration registration(context.cancellations, next_run_id());
-    const media::FfmpegRun run = ffmpeg_run(environment, settings, registration);
-    co_return co_await context.blocking(
-        "Media convert", [&tools, &run, &request] { return media::convert_media(tools.undo_store(), run, request); });
+    return run_media_tool(context, tools, environment, settings, "Media convert", std::move(request),
+                          media::convert_media);
 }
 
 CommandTask<core::Result<media::MediaToolResult>> trim_media(CommandContext& context, PowerTools& tools,
                                                              const core::Environment& environment,
                                                              const MediaRunSettings& settings,
                                                              media::MediaTrimRequest request) {
-    const CancelRegistration registration(context.cancellations, next_run_id());
-    const media::FfmpegRun run = ffmpeg_run(environment, settings, registration);
-    co_return co_await context.blocking(
-        "Media trim", [&tools, &run, &request] { return media::trim_media(tools.undo_store(), run, request); });
+    return run_media_tool(context, tools, environment, settings, "Media trim", std::move(request), media::trim_media);
 }
 
 }  // namespace tervane::desktop
