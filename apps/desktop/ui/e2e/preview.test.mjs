@@ -143,6 +143,13 @@ describe("Quick Look", () => {
         await look.getByRole("document", { name: "Selectable PDF text" }).getByText("Page one").waitFor();
         await settled(page);
         await page.screenshot({ path: await screenshotPath(`quick-look-pdf-${colorScheme}.png`) });
+        // The item's actions run on the shown item alone.
+        await look.getByRole("button", { name: "Calculate SHA-256" }).click();
+        const sums = page.getByRole("dialog", { name: "SHA-256 checksums" });
+        await sums.getByText("1 file(s) hashed without modifying them.").waitFor();
+        await sums.getByText("report.pdf", { exact: true }).waitFor();
+        await sums.getByRole("button", { name: "Close", exact: true }).click();
+        await sums.waitFor({ state: "detached" });
 
         await look.focus();
         await page.keyboard.press("ArrowRight");

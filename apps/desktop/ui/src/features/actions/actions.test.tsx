@@ -7,6 +7,7 @@ import { renderInPage } from "../../test/render";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { defaultSettings, lastUpdate, settingsHost } from "../settings/testSettings";
 import { ActionDialogs } from "./ActionDialogs";
+import { QuickLookActions } from "./QuickLookActions";
 import { addedActions, argumentLines, emptyAction, needsConfirmation, newActionId, savedActions } from "./actionRules";
 import { useActionsStore } from "./actionsStore";
 
@@ -130,6 +131,29 @@ describe("running", () => {
     act(() => useActionsStore.getState().reviewImport([definition("a")]));
     await act(() => useActionsStore.getState().requestRunAction("a", ["/w/a.txt"]));
     expect(host.callsOf("run_custom_action")).toHaveLength(0);
+  });
+});
+
+describe("Quick Look", () => {
+  const group = (buttons: React.ReactNode) => <div data-testid="group">{buttons}</div>;
+  const button = (name: string) => screen.getByRole<HTMLButtonElement>("button", { name });
+
+  it("offers the built-ins, then the user's actions, each run on the shown item alone", async () => {
+    const { host } = actionsHost(withActions([definition("a")], false));
+    renderInPage(<QuickLookActions path="/w/a.txt" missing={false} group={group} />);
+    await settled();
+    expect(screen.getAllByRole("button").map((b) => b.textContent)).toEqual(["Open in Terminal", "Open in VS Code", "Calculate SHA-256", "Action a"]);
+    expect(button("Open in VS Code").disabled).toBe(true);
+    fireEvent.click(button("Action a"));
+    await settled();
+    expect(host.callsOf("run_custom_action").map((call) => call.args)).toEqual([{ actionId: "a", paths: ["/w/a.txt"] }]);
+  });
+
+  it("disables every button for a missing item", async () => {
+    actionsHost(withActions([definition("a")], false));
+    renderInPage(<QuickLookActions path="/w/gone.txt" missing group={group} />);
+    await settled();
+    expect(screen.getAllByRole<HTMLButtonElement>("button").every((b) => b.disabled)).toBe(true);
   });
 });
 

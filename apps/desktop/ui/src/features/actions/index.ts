@@ -12,6 +12,7 @@ export const actionsFeature: FeatureModule = {
 };
 
 export { ActionsSubmenu } from "./ActionsSubmenu";
+export { QuickLookActions } from "./QuickLookActions";
 export { ShellModeWarning } from "./ActionDialogs";
 export { argumentLines, commandLine, emptyAction, newActionId, savedActions } from "./actionRules";
 export { useActionsStore } from "./actionsStore";

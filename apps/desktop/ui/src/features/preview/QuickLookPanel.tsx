@@ -8,6 +8,7 @@ import type { PreviewDocument } from "../../ipc/generated/records";
 import { formatDuration } from "../../model/cells";
 import type { ListingEntry } from "../../model/entry";
 import { Button } from "../../ui/Button";
+import { QuickLookActions } from "../actions";
 import { openItem, showInFolder, type QuickLookModel } from "./quickLookModel";
 import { isRasterImage } from "./quickLookSteps";
 import { previews, usePreviews } from "./windowPreviews";
@@ -97,6 +98,7 @@ export function QuickLookPanel({
           </Button>
         )}
       </Group>
+      <QuickLookActions path={entry.id} missing={entry.missing === true} group={(buttons) => <Group title={translate("actions.menu")}>{buttons}</Group>} />
       <QuickActions entry={entry} />
       <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 text-sm" data-testid="quick-look-details">
         {detailRows(entry, document).map(([label, value], index) => (
