@@ -282,6 +282,8 @@ inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_set
 // The commands whose task failures keep the runtime's text, with the labels their messages name.
 inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] = {
     {"open_system_file_manager", "System file manager"},
+    {"get_wsl_distros", "WSL discovery"},
+    {"open_wsl_terminal", "WSL terminal"},
     {"extract_metadata", "Metadata extraction"},
     {"get_file_info", "Get Info"},
     {"list_archive_directory", "Archive listing"},

@@ -82,13 +82,18 @@ core::Result<ShareResult> BarePlatform::share_items(const Paths&, WindowHandle) 
 
 bool BarePlatform::set_taskbar_overlay(WindowHandle, std::string_view) { return false; }
 
-std::vector<WslDistro> BarePlatform::get_wsl_distros() { return {}; }
+WslStatus BarePlatform::get_wsl_distros() {
+    return {.available = false, .distros = {}, .message = std::string(kWslNotInstalled), .source = "unavailable"};
+}
 
-core::Result<void> BarePlatform::open_wsl_terminal(std::string_view, std::string_view) { return unsupported(kNoWsl); }
+core::Result<void> BarePlatform::open_wsl_terminal(std::string_view distribution, std::string_view) {
+    if (auto checked = check_wsl_distro_name(distribution); !checked) return checked;
+    return unsupported(kNoWsl);
+}
 
 std::optional<PlatformBridge::Path> BarePlatform::get_wsl_path(std::string_view) { return std::nullopt; }
 
-std::optional<WslPathInfo> BarePlatform::resolve_wsl_path(const Path&) { return std::nullopt; }
+std::optional<WslPathInfo> BarePlatform::resolve_wsl_path(const Path& path) { return parse_wsl_path(path.string()); }
 
 ShellExtensionStatus BarePlatform::get_shell_extension_status(const Path&) { return {}; }
 

@@ -80,9 +80,11 @@ TEST_F(UnsupportedOperations, OperationsThatNeverFailAnswerEmpty) {
     EXPECT_TRUE(platform.icon_overlays(item).empty());
     EXPECT_TRUE(platform.list_mounts().empty());
     EXPECT_FALSE(platform.set_taskbar_overlay(some, "error"));
-    EXPECT_TRUE(platform.get_wsl_distros().empty());
+    EXPECT_EQ(
+        platform.get_wsl_distros(),
+        (WslStatus{
+            .available = false, .distros = {}, .message = std::string(kWslNotInstalled), .source = "unavailable"}));
     EXPECT_EQ(platform.get_wsl_path("Ubuntu"), std::nullopt);
-    EXPECT_EQ(platform.resolve_wsl_path(R"(\\wsl$\Ubuntu\home)"), std::nullopt);
     EXPECT_TRUE(platform.get_cloud_roots().empty());
     const auto secret = platform.secret_lookup("network:smb://nas");
     ASSERT_TRUE(secret);

@@ -19,6 +19,7 @@
 #include "settings/settings_command_rows.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
 #include "windows/window_command_rows.hpp"
+#include "wsl/wsl_subsystem.hpp"
 
 namespace tervane::desktop {
 
@@ -45,6 +46,7 @@ std::span<const Subsystem> installed_subsystems() {
         kPreviewSubsystem,
         kCustomActionsSubsystem,
         kPluginsSubsystem,
+        kWslSubsystem,
     };
     // clang-format on
     return subsystems;

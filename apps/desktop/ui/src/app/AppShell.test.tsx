@@ -124,7 +124,7 @@ describe("platform store", () => {
       .on("get_platform_capabilities", () => ({ supportsWsl: true }))
       .fail("get_wsl_distros", { code: "PROVIDER_UNSUPPORTED", message: "No WSL here.", retryable: false });
     await usePlatformStore.getState().load();
-    expect(usePlatformStore.getState().wsl).toEqual({ available: false, message: "No WSL here.", source: "unavailable" });
+    expect(usePlatformStore.getState().wsl).toEqual({ available: false, distros: [], message: "No WSL here.", source: "unavailable" });
   });
 });
 

@@ -22,14 +22,6 @@ export type {
 
 export type JobStatus = OperationJob["status"];
 
-export interface WslStatus {
-  available: boolean;
-  distros?: unknown[];
-  message?: string;
-  source?: string;
-  [key: string]: unknown;
-}
-
 export interface DirectoryBatch {
   requestId: string;
   entries: unknown[];

@@ -4,7 +4,8 @@
 import { create } from "zustand";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
-import type { EditorInfo, PlatformCapabilities, SystemAppearance, TerminalInfo, WslStatus } from "../ipc/types";
+import type { WslStatus } from "../ipc/generated/records";
+import type { EditorInfo, PlatformCapabilities, SystemAppearance, TerminalInfo } from "../ipc/types";
 import { setSystemAppearance } from "../theme/appearance";
 
 interface PlatformState {
@@ -62,7 +63,7 @@ export const usePlatformStore = create<PlatformState>((set, get) => ({
     try {
       set({ wsl: await api.get_wsl_distros() });
     } catch (error) {
-      set({ wsl: { available: false, message: normalizeError(error).message, source: "unavailable" } });
+      set({ wsl: { available: false, distros: [], message: normalizeError(error).message, source: "unavailable" } });
     } finally {
       set({ wslLoading: false });
     }

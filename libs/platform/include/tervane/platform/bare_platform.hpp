@@ -33,9 +33,12 @@ public:
     core::Result<ShareResult> share_items(const Paths& paths, WindowHandle owner) override;
     // Linux desktops draw no state pictures on taskbar entries: false.
     bool set_taskbar_overlay(WindowHandle window, std::string_view state) override;
-    std::vector<WslDistro> get_wsl_distros() override;
+    // Answers that no distribution is registered and starts nothing.
+    WslStatus get_wsl_distros() override;
+    // Checks the name, then answers that WSL is not supported here.
     core::Result<void> open_wsl_terminal(std::string_view distribution, std::string_view linux_path) override;
     std::optional<Path> get_wsl_path(std::string_view distribution) override;
+    // The path's parts by the portable rules, so a WSL path typed here is still recognised.
     std::optional<WslPathInfo> resolve_wsl_path(const Path& path) override;
     ShellExtensionStatus get_shell_extension_status(const Path& config_dir) override;
     core::Result<ShellExtensionStatus> install_shell_extension(const Path& executable, const Path& config_dir) override;

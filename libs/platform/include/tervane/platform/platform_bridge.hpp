@@ -68,7 +68,7 @@ public:
     virtual bool flash_window(WindowHandle window) = 0;
     // A small state picture on the window's taskbar entry; true when it was set.
     virtual bool set_taskbar_overlay(WindowHandle window, std::string_view state) = 0;
-    virtual std::vector<WslDistro> get_wsl_distros() = 0;
+    virtual WslStatus get_wsl_distros() = 0;
     virtual core::Result<void> open_wsl_terminal(std::string_view distribution, std::string_view linux_path) = 0;
     virtual std::optional<Path> get_wsl_path(std::string_view distribution) = 0;
     virtual std::optional<WslPathInfo> resolve_wsl_path(const Path& path) = 0;

@@ -13,6 +13,7 @@
 #include "tervane/core/json_codec.hpp"
 #include "tervane/platform/drive_records.hpp"
 #include "tervane/platform/launch_records.hpp"
+#include "tervane/platform/wsl.hpp"
 
 namespace tervane::platform {
 
@@ -99,8 +100,6 @@ struct ResolvedNetworkFolder {
 // Carried as their JSON records (see the top of this file).
 using IconOverlay = core::json::Value;
 using ShareResult = core::json::Value;
-using WslDistro = core::json::Value;
-using WslPathInfo = core::json::Value;
 using DriveTool = core::json::Value;
 using DriveToolResult = core::json::Value;
 using NetworkResource = core::json::Value;

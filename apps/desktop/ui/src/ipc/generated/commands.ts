@@ -103,6 +103,8 @@ import type {
   TrashItem,
   UndoRecord,
   WindowSession,
+  WslPathInfo,
+  WslStatus,
 } from "./records";
 
 export const COMMAND_NAMES = [
@@ -173,6 +175,8 @@ export const COMMAND_NAMES = [
   "get_thumbnails",
   "get_view_memory",
   "get_volume_key",
+  "get_wsl_distros",
+  "get_wsl_path",
   "hide_cloud_root",
   "import_custom_actions",
   "import_settings",
@@ -183,6 +187,7 @@ export const COMMAND_NAMES = [
   "invalidate_shell_menu_cache",
   "invoke_shell_context_menu",
   "join_files",
+  "launch_wsl_distro",
   "list_archive_directory",
   "list_child_folders",
   "list_custom_actions",
@@ -222,6 +227,7 @@ export const COMMAND_NAMES = [
   "open_with_apps",
   "open_with_chooser",
   "open_with_program",
+  "open_wsl_terminal",
   "pause_nearby_transfer",
   "pause_operation",
   "pdf_page_count",
@@ -245,6 +251,7 @@ export const COMMAND_NAMES = [
   "resolve_operation_conflict",
   "resolve_operation_error",
   "resolve_path_input",
+  "resolve_wsl_path",
   "respond_nearby_offer",
   "resume_operation",
   "retry_failed_operation",
@@ -270,12 +277,14 @@ export const COMMAND_NAMES = [
   "set_plugin_enabled",
   "set_tags",
   "set_watched_paths",
+  "set_wsl_default_distro",
   "split_file",
   "split_pdf",
   "start_drag_out",
   "start_operation",
   "sync_window_theme",
   "take_cli_request",
+  "terminate_wsl_distro",
   "trim_media",
   "undo_operation",
   "undo_power_action",
@@ -369,6 +378,8 @@ export interface CommandArguments {
   get_thumbnails: { requests: ThumbnailRequest[] };
   get_view_memory: { provider: string; path: string };
   get_volume_key: { path: string };
+  get_wsl_distros: Record<string, never>;
+  get_wsl_path: { distro: string };
   hide_cloud_root: { id: string; hidden: boolean };
   import_custom_actions: { path?: string | null };
   import_settings: { path?: string | null };
@@ -379,6 +390,7 @@ export interface CommandArguments {
   invalidate_shell_menu_cache: Record<string, never>;
   invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
+  launch_wsl_distro: { distro: string };
   list_archive_directory: { location: LocationRef; password?: string | null };
   list_child_folders: { path: string; showHidden: boolean };
   list_custom_actions: Record<string, never>;
@@ -418,6 +430,7 @@ export interface CommandArguments {
   open_with_apps: { path: string };
   open_with_chooser: { path: string };
   open_with_program: { program: string; path: string };
+  open_wsl_terminal: { distro: string; linuxPath: string };
   pause_nearby_transfer: { jobId: string; paused: boolean };
   pause_operation: { jobId: string };
   pdf_page_count: { path: string };
@@ -441,6 +454,7 @@ export interface CommandArguments {
   resolve_operation_conflict: { jobId: string; resolution: ConflictResolution };
   resolve_operation_error: { jobId: string; resolution: ErrorResolution };
   resolve_path_input: { input: string };
+  resolve_wsl_path: { path: string };
   respond_nearby_offer: { pairingId: string; accept: boolean; destination?: string | null; alwaysAllow?: boolean | null; senderDeviceId?: string | null };
   resume_operation: { jobId: string };
   retry_failed_operation: { jobId: string };
@@ -466,12 +480,14 @@ export interface CommandArguments {
   set_plugin_enabled: { pluginId: string; enabled: boolean };
   set_tags: { paths: string[]; addTagIds: string[]; removeTagIds: string[] };
   set_watched_paths: { windowLabel: string; paths: string[] };
+  set_wsl_default_distro: { distro: string };
   split_file: { request: SplitFileRequest };
   split_pdf: { request: SplitPdfRequest };
   start_drag_out: { paths: string[]; allowMove: boolean };
   start_operation: { request: OperationRequest };
   sync_window_theme: { dark: boolean; highContrast: boolean };
   take_cli_request: Record<string, never>;
+  terminate_wsl_distro: { distro: string };
   trim_media: { request: MediaTrimRequest };
   undo_operation: Record<string, never>;
   undo_power_action: { undoId: string };
@@ -558,6 +574,8 @@ export interface CommandResults {
   get_thumbnails: Record<string, string>;
   get_view_memory: unknown | null;
   get_volume_key: string;
+  get_wsl_distros: WslStatus;
+  get_wsl_path: string | null;
   hide_cloud_root: CloudRoot[];
   import_custom_actions: ActionsImportResult;
   import_settings: Settings;
@@ -568,6 +586,7 @@ export interface CommandResults {
   invalidate_shell_menu_cache: null;
   invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
+  launch_wsl_distro: null;
   list_archive_directory: ArchiveListing;
   list_child_folders: ChildFolder[];
   list_custom_actions: CustomActionList;
@@ -607,6 +626,7 @@ export interface CommandResults {
   open_with_apps: OpenWithApp[];
   open_with_chooser: null;
   open_with_program: null;
+  open_wsl_terminal: null;
   pause_nearby_transfer: null;
   pause_operation: OperationJob;
   pdf_page_count: number;
@@ -630,6 +650,7 @@ export interface CommandResults {
   resolve_operation_conflict: OperationJob;
   resolve_operation_error: OperationJob;
   resolve_path_input: LocationRef;
+  resolve_wsl_path: WslPathInfo | null;
   respond_nearby_offer: null;
   resume_operation: OperationJob;
   retry_failed_operation: OperationJob;
@@ -655,12 +676,14 @@ export interface CommandResults {
   set_plugin_enabled: InstalledPlugin;
   set_tags: SetTagsResult;
   set_watched_paths: null;
+  set_wsl_default_distro: null;
   split_file: SplitFileResult;
   split_pdf: PdfToolResult;
   start_drag_out: string;
   start_operation: OperationJob;
   sync_window_theme: null;
   take_cli_request: LaunchRequest | null;
+  terminate_wsl_distro: null;
   trim_media: MediaToolResult;
   undo_operation: OperationJob;
   undo_power_action: PowerUndoResult;

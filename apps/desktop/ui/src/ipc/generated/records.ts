@@ -1590,3 +1590,26 @@ export interface WorkspaceTab {
   title: string;
   viewMode?: string;
 }
+
+export interface WslDistro {
+  name: string;
+  isDefault: boolean;
+  state: string;
+  version?: number;
+  windowsPath: string;
+  linuxPath: string;
+}
+
+export interface WslPathInfo {
+  distro: string;
+  linuxPath: string;
+  windowsPath: string;
+  host: string;
+}
+
+export interface WslStatus {
+  available: boolean;
+  distros: WslDistro[];
+  message?: string;
+  source: string;
+}
