@@ -130,6 +130,13 @@ TEST_F(DrivesInvoke, RefusalsCarryTheirTexts) {
                   c.location)
             << c.command << " " << json::to_compact(c.args);
     }
+    // The root's six tools in their order; an unknown drive has none.
+    std::vector<std::string> tool_ids;
+    const json::Value root_tools = call(tool, "get_drive_tools", {{"id", "/"}});
+    for (const auto& entry : root_tools["resolve"]) tool_ids.push_back(entry["id"]);
+    EXPECT_EQ(tool_ids,
+              (std::vector<std::string>{"format", "optimize", "bitlocker", "share", "defender", "checkdisk"}));
+    EXPECT_EQ(call(tool, "get_drive_tools", {{"id", "/no/such/drive"}})["resolve"], json::Value::array());
     EXPECT_EQ(call(tool, "list_mounts", json::Value::object())["resolve"], json::Value::array());
     const json::Value root_drive = call(tool, "get_drive_info", {{"id", "/"}})["resolve"];
     EXPECT_EQ(root_drive["id"], "/");

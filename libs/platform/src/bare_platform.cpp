@@ -125,7 +125,7 @@ core::Result<std::vector<DriveTool>> BarePlatform::get_drive_tools(std::string_v
     return unsupported(kNoDriveTools);
 }
 
-core::Result<DriveToolResult> BarePlatform::run_drive_tool(std::string_view, std::string_view) {
+core::Result<void> BarePlatform::run_drive_tool(std::string_view, std::string_view) {
     return unsupported(kNoDriveTools);
 }
 

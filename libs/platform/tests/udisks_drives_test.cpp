@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "tervane/platform/fake_external_opener.hpp"
+#include "tervane/platform/fake_program_launcher.hpp"
 #include "tervane/platform/linux_platform.hpp"
 #include "tervane/testing/stub_bus_service.hpp"
 #include "tervane/testing/temp_dir.hpp"
@@ -214,6 +215,51 @@ TEST_F(UdisksDrives, BadImagesAreRefusedWithoutACall) {
     EXPECT_EQ(failed.error().detail, "target is busy");
     EXPECT_EQ(failed.error().location, image.string());
     EXPECT_EQ(stub_->actions(), std::vector<std::string>{"/Manager LoopSetup"});
+}
+
+TEST_F(UdisksDrives, DriveToolsHandTheVolumeToTheDisksUtility) {
+    auto launcher = std::make_shared<FakeProgramLauncher>();
+    LinuxPlatform platform(std::make_shared<FakeExternalOpener>(), core::process_environment(), launcher);
+    const auto tools = platform.get_drive_tools("/dev/sdb1");
+    ASSERT_TRUE(tools);
+    std::vector<std::string> ids;
+    for (const auto& tool : *tools) ids.push_back(tool.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"format", "optimize", "bitlocker", "share", "defender", "checkdisk"}));
+    EXPECT_EQ(platform.get_drive_tools("/no/such/drive").value(), std::vector<DriveTool>());
+
+    // The Disks utility from the system folders, on the partition's block device. The stick's
+    // partition is not mounted, so a refusal names the device.
+    ASSERT_TRUE(platform.run_drive_tool("/dev/sdb1", "checkdisk"));
+    ASSERT_TRUE(platform.run_drive_tool("/dev/sdb1", "format"));
+    ASSERT_EQ(launcher->launches.size(), 2U);
+    EXPECT_EQ(launcher->launches[0].program, "/usr/bin/gnome-disks");
+    EXPECT_EQ(launcher->launches[0].arguments, (std::vector<std::string>{"--block-device", "/dev/sdb1"}));
+    EXPECT_EQ(launcher->launches[1].arguments,
+              (std::vector<std::string>{"--block-device", "/dev/sdb1", "--format-device"}));
+
+    struct Refusal {
+        std::string_view drive, tool;
+        core::ErrorCode code;
+        std::string_view message;
+        std::optional<std::string> location;
+    };
+    const Refusal refusals[] = {
+        {"/no/such/drive", "format", core::ErrorCode::NotFound, "The drive could not be found.", "/no/such/drive"},
+        {"/dev/sdb1", "Format", core::ErrorCode::InvalidInput, "Unknown drive tool.", std::nullopt},
+        {"/dev/sdb1", "optimize", core::ErrorCode::ProviderUnsupported,
+         "Optimize Drives is not available on this platform.", "/dev/sdb1"},
+        // No file manager on this bus serves the Properties dialog.
+        {"/dev/sdb1", "share", core::ErrorCode::ProviderUnsupported,
+         "No file manager offers a Properties dialog on this desktop (org.freedesktop.FileManager1).", "/dev/sdb1"},
+    };
+    for (const auto& r : refusals) {
+        const auto refused = platform.run_drive_tool(r.drive, r.tool);
+        ASSERT_FALSE(refused) << r.tool;
+        EXPECT_EQ(refused.error().code, r.code) << r.tool;
+        EXPECT_EQ(refused.error().message, r.message) << r.tool;
+        EXPECT_EQ(refused.error().location, r.location) << r.tool;
+    }
+    EXPECT_EQ(launcher->launches.size(), 2U);
 }
 
 }  // namespace

@@ -90,4 +90,16 @@ CommandTask<core::Result<void>> mount_disk_image(CommandContext& context, platfo
     co_return co_await context.blocking("Mount image", [&] { return platform.mount_disk_image(image); });
 }
 
+CommandTask<core::Result<std::vector<platform::DriveTool>>> get_drive_tools(CommandContext& context,
+                                                                            platform::PlatformBridge& platform,
+                                                                            std::string id) {
+    auto tools = co_await context.blocking("Drive tools", [&] { return platform.get_drive_tools(id); });
+    co_return tools ? std::move(*tools) : std::vector<platform::DriveTool>();
+}
+
+CommandTask<core::Result<void>> run_drive_tool(CommandContext& context, const WindowRecord& /*window*/,
+                                               platform::PlatformBridge& platform, std::string id, std::string tool) {
+    co_return co_await context.blocking("Drive tool", [&] { return platform.run_drive_tool(id, tool); });
+}
+
 }  // namespace tervane::desktop

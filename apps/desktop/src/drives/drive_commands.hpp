@@ -7,6 +7,7 @@
 
 #include "dispatch/command_context.hpp"
 #include "dispatch/command_task.hpp"
+#include "dispatch/window_record.hpp"
 #include "drives/computer_overview.hpp"
 #include "network/network_cloud_store.hpp"
 #include "tervane/core/environment.hpp"
@@ -44,5 +45,13 @@ CommandTask<core::Result<void>> mount_drive(CommandContext& context, platform::P
 // The path is trimmed; a blank one is refused before any work starts.
 CommandTask<core::Result<void>> mount_disk_image(CommandContext& context, platform::PlatformBridge& platform,
                                                  std::string path);
+
+// No tools for an unknown drive, on a platform without them, or when the work does not complete.
+CommandTask<core::Result<std::vector<platform::DriveTool>>> get_drive_tools(CommandContext& context,
+                                                                            platform::PlatformBridge& platform,
+                                                                            std::string id);
+// Called from a window; the desktop's tools open windows of their own.
+CommandTask<core::Result<void>> run_drive_tool(CommandContext& context, const WindowRecord& window,
+                                               platform::PlatformBridge& platform, std::string id, std::string tool);
 
 }  // namespace tervane::desktop

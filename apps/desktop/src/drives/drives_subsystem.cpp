@@ -22,6 +22,9 @@ std::span<const CommandEntry> drives_command_rows() {
         {"unmount_drive", CommandKind::async, adapt(unmount_drive, "id"), nullptr, "Unmount"},
         {"mount_drive", CommandKind::async, adapt(mount_drive, "id"), nullptr, "Mount"},
         {"mount_disk_image", CommandKind::async, adapt(mount_disk_image, "path"), nullptr, "Mount image"},
+        // The desktop's own tools for a drive
+        {"get_drive_tools", CommandKind::async, adapt(get_drive_tools, "id")},
+        {"run_drive_tool", CommandKind::async, adapt(run_drive_tool, "id", "tool"), nullptr, "Drive tool"},
     };
     return rows;
 }

@@ -52,7 +52,7 @@ public:
     core::Result<void> unmount_drive(std::string_view drive_id) override;
     core::Result<void> eject_drive(std::string_view drive_id) override;
     core::Result<std::vector<DriveTool>> get_drive_tools(std::string_view drive_id) override;
-    core::Result<DriveToolResult> run_drive_tool(std::string_view drive_id, std::string_view tool_id) override;
+    core::Result<void> run_drive_tool(std::string_view drive_id, std::string_view tool_id) override;
     core::Result<void> mount_disk_image(const Path& image) override;
     core::Result<std::vector<NetworkResource>> discover_network(const std::optional<std::string>& server) override;
     core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) override;

@@ -107,6 +107,10 @@ public:
     std::vector<BootstrapRoot> bootstrap_drives() override;
     std::vector<DriveInfo> list_drives() override;
     core::Result<DriveInfo> get_drive_info(std::string_view drive_id) override;
+    // The six tools of the drive; an empty list for an unknown drive. Format and check disk go to
+    // the Disks utility from a system folder, sharing to the file manager's Properties dialog.
+    core::Result<std::vector<DriveTool>> get_drive_tools(std::string_view drive_id) override;
+    core::Result<void> run_drive_tool(std::string_view drive_id, std::string_view tool_id) override;
     // An unmounted file system of a removable drive, through udisks2.
     core::Result<void> mount_drive(std::string_view drive_id) override;
     // The file system only; the drive stays listed and can be mounted again.

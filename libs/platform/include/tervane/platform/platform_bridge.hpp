@@ -95,7 +95,7 @@ public:
     virtual core::Result<void> unmount_drive(std::string_view drive_id) = 0;
     virtual core::Result<void> eject_drive(std::string_view drive_id) = 0;
     virtual core::Result<std::vector<DriveTool>> get_drive_tools(std::string_view drive_id) = 0;
-    virtual core::Result<DriveToolResult> run_drive_tool(std::string_view drive_id, std::string_view tool_id) = 0;
+    virtual core::Result<void> run_drive_tool(std::string_view drive_id, std::string_view tool_id) = 0;
     virtual core::Result<void> mount_disk_image(const Path& image) = 0;
     virtual core::Result<std::vector<NetworkResource>> discover_network(const std::optional<std::string>& server) = 0;
     virtual core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) = 0;

@@ -12,6 +12,7 @@
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/platform/drive_records.hpp"
+#include "tervane/platform/drive_tools.hpp"
 #include "tervane/platform/launch_records.hpp"
 #include "tervane/platform/wsl.hpp"
 
@@ -100,8 +101,6 @@ struct ResolvedNetworkFolder {
 // Carried as their JSON records (see the top of this file).
 using IconOverlay = core::json::Value;
 using ShareResult = core::json::Value;
-using DriveTool = core::json::Value;
-using DriveToolResult = core::json::Value;
 using NetworkResource = core::json::Value;
 using NetworkConnectRequest = core::json::Value;
 using NetworkConnection = core::json::Value;

@@ -30,6 +30,7 @@ import type {
   DiskUsageReport,
   DiskUsageRequest,
   DriveInfo,
+  DriveTool,
   DuplicateReport,
   DuplicateRequest,
   EditorInfo,
@@ -155,6 +156,7 @@ export const COMMAND_NAMES = [
   "get_default_file_manager_status",
   "get_desktop_entry_status",
   "get_drive_info",
+  "get_drive_tools",
   "get_favorites",
   "get_file_info",
   "get_index_status",
@@ -257,6 +259,7 @@ export const COMMAND_NAMES = [
   "retry_failed_operation",
   "retry_operation_elevated",
   "run_custom_action",
+  "run_drive_tool",
   "run_plugin_action",
   "run_plugin_provider",
   "run_trash_auto_purge",
@@ -358,6 +361,7 @@ export interface CommandArguments {
   get_default_file_manager_status: Record<string, never>;
   get_desktop_entry_status: Record<string, never>;
   get_drive_info: { id: string };
+  get_drive_tools: { id: string };
   get_favorites: Record<string, never>;
   get_file_info: { paths: string[] };
   get_index_status: Record<string, never>;
@@ -460,6 +464,7 @@ export interface CommandArguments {
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
   run_custom_action: { actionId: string; paths: string[] };
+  run_drive_tool: { id: string; tool: string };
   run_plugin_action: { pluginId: string; actionId: string; paths: string[] };
   run_plugin_provider: { pluginId: string; kind: string; providerId: string; paths: string[] };
   run_trash_auto_purge: { days?: number | null };
@@ -554,6 +559,7 @@ export interface CommandResults {
   get_default_file_manager_status: DefaultFileManagerStatus;
   get_desktop_entry_status: DesktopEntryStatus;
   get_drive_info: DriveInfo;
+  get_drive_tools: DriveTool[];
   get_favorites: FavoriteItem[];
   get_file_info: FileInfo[];
   get_index_status: IndexStatus;
@@ -656,6 +662,7 @@ export interface CommandResults {
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;
   run_custom_action: CustomActionRunResult;
+  run_drive_tool: null;
   run_plugin_action: PluginActionRunResult;
   run_plugin_provider: PluginProviderRunResult;
   run_trash_auto_purge: number;

@@ -410,6 +410,15 @@ export interface DriveInfo {
   detail?: string;
 }
 
+export interface DriveTool {
+  id: string;
+  label: string;
+  description: string;
+  destructive: boolean;
+  available: boolean;
+  unavailableReason?: string;
+}
+
 export interface DuplicateFile {
   path: string;
   name: string;
