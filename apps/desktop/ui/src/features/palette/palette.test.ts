@@ -92,6 +92,7 @@ function context(patch: Partial<PaletteContext> = {}): PaletteContext {
     windowsPlatform: false,
     splitEnabled: false,
     linkedNavigation: false,
+    hasSelection: false,
     activeTabPinned: false,
     available: () => false,
     recents: [],
