@@ -69,11 +69,15 @@ export function SplitJoinTab({ prefills, onUndoable }: { prefills: Prefills; onU
           </ActionButton>
           {split && <ResultLine>{text("split.summary", { parts: split.parts.length, size: formatBytes(split.totalSize) })}</ResultLine>}
         </ActionRow>
-        {split?.parts.map((part) => (
-          <ResultLine key={part.path} className="font-mono text-xs">
-            {part.path} — {formatBytes(part.size)}
-          </ResultLine>
-        ))}
+        {split && (
+          <ul className="flex flex-col gap-0.5 font-mono text-xs text-secondary">
+            {split.parts.map((part) => (
+              <li key={part.path} className="truncate" title={part.path}>
+                {part.path} — {formatBytes(part.size)}
+              </li>
+            ))}
+          </ul>
+        )}
       </Section>
       <Section title={text("join.heading")}>
         <TextArea
