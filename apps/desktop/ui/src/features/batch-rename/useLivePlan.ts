@@ -10,7 +10,7 @@ import { activeInputBlank, sentOptions, type RenameMode } from "./renameOptions"
 
 const PLAN_DELAY_MS = 120;
 
-export interface LivePlan {
+interface LivePlan {
   plan: BatchRenamePlan | null;
   error: string | null;
   loading: boolean;

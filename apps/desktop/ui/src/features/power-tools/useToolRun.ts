@@ -7,7 +7,7 @@ import { normalizeError } from "../../ipc/errors";
 /** A refusal of the tab's own, before any command: shown like a command's failure. */
 export class InputProblem extends Error {}
 
-export interface ToolRun {
+interface ToolRun {
   busy: boolean;
   error: string | null;
   run: (action: () => Promise<void>) => void;
