@@ -25,7 +25,7 @@ function Treemap({ root }: { root: DiskUsageNode }) {
           key={child.path}
           title={tip(child)}
           style={{ flexGrow: Math.max(1, child.size) }}
-          className="flex min-w-0 basis-0 flex-col gap-0.5 bg-accent-soft p-1"
+          className="flex min-w-0 basis-0 flex-col gap-0.5 rounded-sm border border-border-subtle bg-accent-soft p-1"
         >
           <span className="truncate text-xs font-medium text-primary">{child.name}</span>
           <span className="truncate text-xs text-secondary">{formatBytes(child.size)}</span>
@@ -35,7 +35,7 @@ function Treemap({ root }: { root: DiskUsageNode }) {
                 key={grandchild.path}
                 title={tip(grandchild)}
                 style={{ flexGrow: Math.max(1, grandchild.size) }}
-                className="min-w-0 basis-0 truncate rounded-sm bg-surface px-0.5 text-[10px] text-secondary"
+                className="min-w-0 basis-0 truncate rounded-sm border border-border-subtle bg-surface px-0.5 text-[10px] text-secondary"
               >
                 {grandchild.name}
               </span>
