@@ -233,6 +233,8 @@ describe("the context menus", () => {
           "Pin to Favorites",
           "RenameF2",
           "DuplicateCtrl+D",
+          "Batch rename…Ctrl+Shift+F2",
+          "Power tools…Ctrl+Alt+T",
           "Properties / Get InfoAlt+Enter",
           "New Folder With Items",
           "New",

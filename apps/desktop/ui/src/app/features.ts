@@ -3,6 +3,7 @@
 
 import { registerFeature, type FeatureModule } from "../actions/features";
 import { actionsFeature } from "../features/actions";
+import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
@@ -13,6 +14,7 @@ import { menusFeature } from "../features/menus";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
+import { powerToolsFeature } from "../features/power-tools";
 import { previewFeature } from "../features/preview";
 import { renameFeature } from "../features/rename";
 import { sessionFeature } from "../features/session";
@@ -42,6 +44,8 @@ const FEATURES: readonly FeatureModule[] = [
   dndFeature,
   actionsFeature,
   pluginsFeature,
+  batchRenameFeature,
+  powerToolsFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

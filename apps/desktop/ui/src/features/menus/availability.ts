@@ -108,6 +108,8 @@ export function availability(action: string, context: AvailabilityContext): Avai
       return onlyWhen(provider === "archive" || context.contextTargetKind === "archive", true);
     case "tag":
       return writable(!NO_INFO.has(provider), count >= 1);
+    case "batchRename":
+      return shown(hasSelection);
     case "moveToTrash":
     case "permanentDelete":
       return writable(writableListing, hasSelection);

@@ -76,6 +76,8 @@ describe("availability", () => {
     ["selectAll", { provider: "recents" }, ON],
     ["selectAll", trash, OFF],
     ["selectNone", none, OFF],
+    ["batchRename", none, OFF],
+    ["batchRename", {}, ON],
     ["invertSelection", { provider: "computer" }, OFF],
     ["refresh", { provider: "home", locationPath: "" }, OFF],
     ["refresh", { provider: "computer", locationPath: "" }, ON],

@@ -69,6 +69,7 @@ function usePaletteCommands(): PaletteCommand[] {
         windowsPlatform: isWindowsPlatform(platform),
         splitEnabled,
         linkedNavigation,
+        hasSelection: (tab?.selection.length ?? 0) > 0,
         activeTabPinned: pinned,
         available: (id) => actions[id] !== undefined,
         recents,

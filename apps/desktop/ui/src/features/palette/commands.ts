@@ -38,6 +38,8 @@ export interface PaletteContext {
   windowsPlatform: boolean;
   splitEnabled: boolean;
   linkedNavigation: boolean;
+  /** Whether the active tab has selected items: batch rename acts on them. */
+  hasSelection: boolean;
   /** Whether the active tab is pinned; null without an active tab. */
   activeTabPinned: boolean | null;
   available: (id: ActionId) => boolean;
@@ -62,6 +64,8 @@ interface BuiltIn {
   subtitle?: string;
   /** The registered action the command runs; the command is left out while it is absent. */
   needs?: ActionId;
+  /** Offered only while the active tab has selected items. */
+  needsSelection?: boolean;
   run?: () => unknown;
 }
 
@@ -85,7 +89,14 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
       keywords: ["linked navigation", "sync panes"],
       needs: "toggleLinkedNavigation",
     },
-    { id: "tool.batchRename", title: translate("phase14.batch.open"), shortcut: "Ctrl+Shift+F2", keywords: ["rename", "batch", "regex"], needs: "batchRename" },
+    {
+      id: "tool.batchRename",
+      title: translate("phase14.batch.open"),
+      shortcut: "Ctrl+Shift+F2",
+      keywords: ["rename", "batch", "regex"],
+      needs: "batchRename",
+      needsSelection: true,
+    },
     {
       id: "tool.powerTools",
       title: translate("phase14.tools.open"),
@@ -142,7 +153,8 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
       run: run.togglePinTab,
     });
   }
-  return rows.flatMap((row) => (row.needs && !context.available(row.needs) ? [] : [{ ...row, run: row.run ?? registered(row.needs as ActionId) }]));
+  const offered = (row: BuiltIn) => (!row.needs || context.available(row.needs)) && (!row.needsSelection || context.hasSelection);
+  return rows.filter(offered).map(({ needsSelection, ...row }) => ({ ...row, run: row.run ?? registered(row.needs as ActionId) }));
 }
 
 export function buildCommands(context: PaletteContext): PaletteCommand[] {
