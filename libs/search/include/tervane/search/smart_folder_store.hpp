@@ -27,18 +27,18 @@ inline constexpr std::string_view kSmartFolderSaveFailed = "Smart Folder save fa
 
 // What a save asks for: without an id a new smart folder, with one an update of it.
 struct SavedSearchInput {
-    std::optional<std::string> id;
-    std::string name;
-    std::optional<std::string> icon;
-    std::optional<std::string> color;
-    std::string query;
-    std::vector<std::string> scopes;
-    std::optional<std::string> match_mode;
-    std::optional<std::string> view_mode;
-    std::optional<std::string> sort_key;
-    std::optional<std::string> sort_dir;
-    std::optional<std::string> group_by;
-    std::optional<bool> pinned;  // none: false for a new one, unchanged for an update
+    std::optional<std::string> id{};
+    std::string name{};
+    std::optional<std::string> icon{};
+    std::optional<std::string> color{};
+    std::string query{};
+    std::vector<std::string> scopes{};
+    std::optional<std::string> match_mode{};
+    std::optional<std::string> view_mode{};
+    std::optional<std::string> sort_key{};
+    std::optional<std::string> sort_dir{};
+    std::optional<std::string> group_by{};
+    std::optional<bool> pinned{};  // none: false for a new one, unchanged for an update
 
     bool operator==(const SavedSearchInput&) const = default;
 };
