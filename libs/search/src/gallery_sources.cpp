@@ -88,6 +88,9 @@ core::Result<void> add_gallery_source_row(IndexStore& store, std::string_view pa
 }
 
 core::Result<void> remove_gallery_source_row(IndexStore& store, std::string_view path) {
+    // Removal does not trim, and every stored key was made from a trimmed path, so a path with
+    // blanks around it names no source (the key function itself would trim them away).
+    if (core::trim_blanks(path) != path) return core::fail(core::ErrorCode::InvalidInput, kGalleryDefaultKept);
     auto locked = store.lock();
     if (auto deleted = locked->run("DELETE FROM gallery_sources WHERE path_key = ?1 AND is_default = 0",
                                    index_path_key(path));
