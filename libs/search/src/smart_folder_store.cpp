@@ -13,9 +13,15 @@ namespace {
 
 namespace sql = core::sqlite;
 
-constexpr std::string_view kColumns =
+// Both reads name the columns in the order read_smart_folder_row maps them.
+constexpr std::string_view kListAll =
     "SELECT id, name, icon, color, query, scopes_json, match_mode, view_mode, sort_key, sort_dir, group_by, pinned, "
-    "sort_order, created_at, updated_at\n             ";
+    "sort_order, created_at, updated_at\n             "
+    "FROM smart_folders ORDER BY sort_order ASC, created_at ASC";
+constexpr std::string_view kGetOne =
+    "SELECT id, name, icon, color, query, scopes_json, match_mode, view_mode, sort_key, sort_dir, group_by, pinned, "
+    "sort_order, created_at, updated_at\n             "
+    "FROM smart_folders WHERE id = ?1";
 
 constexpr std::string_view kUpdate =
     "UPDATE smart_folders SET name = ?1, icon = ?2, color = ?3, query = ?4, scopes_json = ?5,\n"
@@ -113,8 +119,9 @@ core::Result<std::string> insert_row(IndexStore& store, const SavedSearchInput& 
     auto locked = store.lock();
     auto& db = locked.db();
     std::int64_t position = 0;
-    if (auto next = db.query_text("SELECT COALESCE(MAX(sort_order), -1) + 1 FROM smart_folders"); next && *next)
-        position = std::stoll(**next);
+    if (auto next = db.prepare("SELECT COALESCE(MAX(sort_order), -1) + 1 FROM smart_folders"); next) {
+        if (auto row = next->step(); row && *row) position = next->column_int64(0);
+    }
     if (auto inserted = db.run(kInsert, id, values.name, input.icon, input.color, values.query, values.scopes_json,
                                values.match_mode, input.view_mode, input.sort_key, input.sort_dir, input.group_by,
                                input.pinned.value_or(false), position, now);
@@ -127,8 +134,7 @@ core::Result<std::string> insert_row(IndexStore& store, const SavedSearchInput& 
 
 std::vector<SmartFolder> list_smart_folder_rows(IndexStore& store) {
     auto locked = store.lock();
-    auto select = locked.db().prepare(std::string(kColumns) +
-                                      "FROM smart_folders ORDER BY sort_order ASC, created_at ASC");
+    auto select = locked.db().prepare(kListAll);
     if (!select) return {};
     std::vector<SmartFolder> folders;
     for (;;) {
@@ -141,7 +147,7 @@ std::vector<SmartFolder> list_smart_folder_rows(IndexStore& store) {
 
 std::optional<SmartFolder> get_smart_folder(IndexStore& store, std::string_view id) {
     auto locked = store.lock();
-    auto select = locked.db().prepare(std::string(kColumns) + "FROM smart_folders WHERE id = ?1");
+    auto select = locked.db().prepare(kGetOne);
     if (!select || !select->bind(1, id)) return std::nullopt;
     auto row = select->step();
     if (!row || !*row) return std::nullopt;

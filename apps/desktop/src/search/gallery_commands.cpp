@@ -120,9 +120,10 @@ void enrich(SearchService& service, std::vector<search::SearchItem>& items) {
     if (pending.empty() || !service.content()) return;
     const auto found = get_cached_metadata_of(*service.content(), *metadata::host_metadata_files(), paths, false);
     for (std::size_t k = 0; k < pending.size() && k < found.size(); ++k) {
-        if (!found[k]) continue;
+        const auto& entry = found[k];
+        if (!entry) continue;
         auto& item = items[pending[k]];
-        const auto& meta = *found[k];
+        const auto& meta = *entry;
         if (!item.mime) item.mime = meta.mime;
         if (!item.kind_label) item.kind_label = meta.kind_label;
         if (!item.taken_ms) {
@@ -158,13 +159,15 @@ core::Result<GalleryResult> collect_gallery_items(SearchService& service, const 
     GalleryResult result;
     result.sources = sources_of(service, environment);
     auto parsed = search::parse_search_query(kGalleryQuery, false);
-    if (!parsed || !*parsed) {
+    if (!parsed) {
         auto error = core::new_tervane_error(core::ErrorCode::InvalidInput, std::string(kInvalidQuery));
-        if (!parsed) error.detail = parsed.error().message;
+        error.detail = parsed.error().message;
         return core::fail(std::move(error));
     }
-    const search::QueryNode& query = **parsed;
-    SourceCollector collector(service, query);
+    // The fixed text always has a term.
+    const std::optional<search::QueryNode> query = std::move(parsed).value();
+    if (!query) return core::fail(core::ErrorCode::InvalidInput, kInvalidQuery);
+    SourceCollector collector(service, *query);
     std::vector<search::SearchItem> items;
     std::unordered_set<std::string> seen;
     for (const auto& source : selected_sources(result.sources, request.sources)) {
