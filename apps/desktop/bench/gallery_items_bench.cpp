@@ -61,6 +61,7 @@ double find_pass(const fs::path& folder) {
 
 bool measure(const char* label, SearchService& service, const core::Environment& environment, double find_best) {
     std::vector<double> runs;
+    runs.reserve(kRuns);
     std::size_t items = 0;
     for (int r = 0; r < kRuns; ++r) {
         const auto start = Clock::now();
@@ -102,6 +103,7 @@ int run_bench() {
     environment.set("HOME", home.string());
 
     std::vector<double> reference;
+    reference.reserve(3);
     for (int r = 0; r < 3; ++r) reference.push_back(find_pass(pictures));
     const double find_best = *std::ranges::min_element(reference);
     std::printf("find %.3f s\n", find_best);

@@ -69,6 +69,7 @@ TEST_F(GalleryCollect, IndexedSourcesComeFromTheIndexAndEachFileOnce) {
     const auto result = collect_gallery_items(*service_, environment_, GalleryRequest{}).value();
     ASSERT_EQ(result.sources.size(), 3u);
     std::vector<std::pair<std::string, bool>> seen;
+    seen.reserve(result.items.size());
     for (const auto& item : result.items) seen.emplace_back(item.name, item.indexed);
     std::ranges::sort(seen);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"in-index.jpg", true}, {"walked.png", false}}));
