@@ -142,6 +142,9 @@ TEST_F(GalleryInvoke, ItemsOnceNewestFirstThenByNameWithFiltersAndClamps) {
     // Walked rows get their taken date from the file when it has none of its own.
     EXPECT_EQ(result["items"][1]["takenMs"], same);
     EXPECT_EQ(result["items"][1]["indexed"], false);
+    // Their labels come from the metadata cache.
+    EXPECT_EQ(result["items"][1]["mime"], "image/png");
+    EXPECT_TRUE(result["items"][1]["kindLabel"].is_string()) << json::to_compact(result["items"][1]);
 
     result = items(tool, {{"recentOnly", true}, {"sources", json::Value::array()}});
     EXPECT_EQ(names_of(result["items"]), (Strings{"clip.mp4", "B.png", "a.jpg"}));
