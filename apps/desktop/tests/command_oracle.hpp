@@ -326,6 +326,8 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"get_drive_info", "Drive info"},
     {"get_computer_overview", "Computer overview"},
     {"search_items", "Search"},
+    {"get_gallery_items", "Gallery"},
+    {"search_external_index", "External index search"},
     {"install_sample_plugins", "Install sample plugins"},
     {"run_plugin_action", "Plugin action"},
     {"run_plugin_provider", "Plugin provider"},

@@ -2,6 +2,7 @@
 
 #include "search/search_service.hpp"
 #include "stores_fixture.hpp"
+#include "tervane/search/gallery_sources.hpp"
 #include "tervane/search/index_locations.hpp"
 
 namespace tervane::desktop {
@@ -55,7 +56,8 @@ TEST_F(SearchServiceTest, FirstStartTakesExistingFoldersFromTheSettingsOnce) {
     EXPECT_EQ(location_paths(), std::vector<std::string>{home().string()});
     EXPECT_EQ(meta("locations_initialized"), "1");
     EXPECT_EQ(search::list_gallery_sources(*service_->index()),
-              (std::vector<search::GallerySource>{{(home() / "Pictures").string(), "Pictures", true}}));
+              (std::vector<search::GallerySource>{
+                  {(home() / "Pictures").string(), "Pictures", true, fs::is_directory(home() / "Pictures")}}));
 }
 
 TEST_F(SearchServiceTest, LaterStartsKeepTheTableInStepWithTheSettings) {

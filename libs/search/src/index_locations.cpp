@@ -143,31 +143,6 @@ bool path_in_enabled_roots(const std::vector<IndexLocation>& locations, std::str
     return false;
 }
 
-std::vector<GallerySource> list_gallery_sources(IndexStore& store) {
-    auto locked = store.lock();
-    auto select = locked.db().prepare(
-        "SELECT path, label, is_default FROM gallery_sources ORDER BY is_default DESC, added_at ASC");
-    if (!select) return {};
-    std::vector<GallerySource> sources;
-    for (;;) {
-        auto row = select->step();
-        if (!row) return {};
-        if (!*row) break;
-        sources.push_back({select->column_text(0), select->column_text(1), select->column_int64(2) != 0});
-    }
-    return sources;
-}
-
-void ensure_default_gallery_source(IndexStore& store, std::string_view path, const core::Clock& clock) {
-    const std::string key = index_path_key(path);
-    auto locked = store.lock();
-    auto& db = locked.db();
-    auto existing = db.query_text("SELECT path FROM gallery_sources WHERE path_key = ?1", key);
-    if (!existing || existing->has_value()) return;
-    (void)db.run("INSERT INTO gallery_sources (path_key, path, label, is_default, added_at) VALUES (?1, ?2, ?3, 1, ?4)",
-                 key, path, folder_label(path), clock.now_epoch_ms());
-}
-
 }  // namespace tervane::search
 
 namespace tervane::core::json {

@@ -6,6 +6,7 @@
 #include "tervane/testing/temp_dir.hpp"
 
 #include "tervane/core/json.hpp"
+#include "tervane/search/gallery_sources.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
 
@@ -159,7 +160,8 @@ TEST_F(IndexLocationsTest, DefaultGallerySourceIsAddedOnce) {
     EXPECT_TRUE(list_gallery_sources(*store_).empty());
     ensure_default_gallery_source(*store_, "/home/ana/Pictures", *clock_);
     ensure_default_gallery_source(*store_, "/home/ana/Pictures/", *clock_);
-    EXPECT_EQ(list_gallery_sources(*store_), (std::vector<GallerySource>{{"/home/ana/Pictures", "Pictures", true}}));
+    EXPECT_EQ(list_gallery_sources(*store_),
+              (std::vector<GallerySource>{{"/home/ana/Pictures", "Pictures", true, false}}));
 }
 
 }  // namespace

@@ -6,4 +6,6 @@ namespace tervane::core::json {
 template struct Codec<desktop::SearchRequest>;
 template struct Codec<desktop::SearchResponse>;
 template struct Codec<desktop::SearchProgress>;
+template struct Codec<desktop::GalleryRequest>;
+template struct Codec<desktop::GalleryResult>;
 }  // namespace tervane::core::json

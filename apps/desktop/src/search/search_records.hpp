@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tervane/core/json_codec.hpp"
+#include "tervane/search/gallery_sources.hpp"
 #include "tervane/search/search_item.hpp"
 
 namespace tervane::desktop {
@@ -52,6 +53,21 @@ struct SearchProgress {
     std::string phase = "scanning";
 
     bool operator==(const SearchProgress&) const = default;
+};
+
+// Which gallery sources to collect (none or empty: all), how many items at most, and whether
+// only those of the last 30 days.
+struct GalleryRequest {
+    std::optional<std::vector<std::string>> sources;
+    std::optional<std::uint64_t> limit;
+    std::optional<bool> recent_only;
+};
+
+struct GalleryResult {
+    std::vector<search::GallerySource> sources;
+    std::vector<search::SearchItem> items;
+    std::uint64_t total = 0;  // before the cut to the limit
+    double took_ms = 0;
 };
 
 }  // namespace tervane::desktop
@@ -104,5 +120,30 @@ struct Fields<desktop::SearchProgress> {
     };
 };
 extern template struct Codec<desktop::SearchProgress>;
+
+template <>
+struct Fields<desktop::GalleryRequest> {
+    using T = desktop::GalleryRequest;
+    static constexpr std::string_view name = "GalleryRequest";
+    static constexpr auto list = std::tuple{
+        field("sources", &T::sources),
+        field("limit", &T::limit),
+        field("recentOnly", &T::recent_only),
+    };
+};
+extern template struct Codec<desktop::GalleryRequest>;
+
+template <>
+struct Fields<desktop::GalleryResult> {
+    using T = desktop::GalleryResult;
+    static constexpr std::string_view name = "GalleryResult";
+    static constexpr auto list = std::tuple{
+        field("sources", &T::sources, required),
+        field("items", &T::items, required),
+        field("total", &T::total, required),
+        field("tookMs", &T::took_ms, required),
+    };
+};
+extern template struct Codec<desktop::GalleryResult>;
 
 }  // namespace tervane::core::json

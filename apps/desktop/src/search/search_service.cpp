@@ -8,6 +8,7 @@
 #include "search/index_watcher.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/core/path_rules.hpp"
+#include "tervane/search/gallery_sources.hpp"
 #include "tervane/search/index_locations.hpp"
 #include "tervane/search/index_schema.hpp"
 
@@ -22,6 +23,8 @@ bool is_existing_folder(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+}  // namespace
+
 // Without a home folder there is no pictures folder worth showing: a bare relative name would be
 // read against whatever the working folder is.
 std::optional<std::string> pictures_folder(const core::Environment& environment) {
@@ -31,8 +34,6 @@ std::optional<std::string> pictures_folder(const core::Environment& environment)
         if (place.id == kPicturesId && std::filesystem::path(place.path).is_absolute()) return place.path;
     return (std::filesystem::path(core::normalize_path_text(*home)) / kPicturesFolderName).string();
 }
-
-}  // namespace
 
 SearchService::~SearchService() {
     stop_index_watcher(*this);
@@ -109,8 +110,7 @@ void init_index_locations(SearchService& service, const Settings& settings, cons
                           "1");
     }
 
-    if (!search::list_gallery_sources(index).empty()) return;
-    if (auto pictures = pictures_folder(environment)) search::ensure_default_gallery_source(index, *pictures, clock);
+    (void)search::gallery_sources_with_default(index, pictures_folder(environment), clock);
 }
 
 }  // namespace tervane::desktop

@@ -182,6 +182,9 @@ std::vector<std::string> resolve_indexed_folders(const std::vector<std::string>&
 void sync_index_locations(SearchService& service, const std::vector<std::string>& entries,
                           const core::Environment& environment, const core::Clock& clock);
 
+// The XDG pictures folder (user-dirs.dirs, else $HOME/Pictures); none without a home folder.
+std::optional<std::string> pictures_folder(const core::Environment& environment);
+
 // On the first start fills the locations from the settings (then marks them initialised); on later
 // starts keeps them in step. Adds the pictures folder as the default gallery source when there is
 // none yet.

@@ -1,5 +1,5 @@
 #pragma once
-// The indexed folders and gallery sources kept in index.db.
+// The indexed folders kept in index.db.
 
 #include <cstdint>
 #include <optional>
@@ -35,14 +35,6 @@ struct IndexLocation {
     bool operator==(const IndexLocation&) const = default;
 };
 
-struct GallerySource {
-    std::string path;
-    std::string label;
-    bool is_default = false;
-
-    bool operator==(const GallerySource&) const = default;
-};
-
 // The key the index stores a path under: the host's comparison key, which never folds case
 // because this host's file names are case-sensitive.
 std::string index_path_key(std::string_view path);
@@ -72,12 +64,6 @@ void set_location_error(IndexStore& store, std::string_view path, const std::opt
 // Whether the index answers for the path: it lies at or below an enabled location that has been
 // indexed at least once.
 bool path_in_enabled_roots(const std::vector<IndexLocation>& locations, std::string_view path);
-
-// The gallery sources, default first; an empty list when the query fails.
-std::vector<GallerySource> list_gallery_sources(IndexStore& store);
-
-// Adds the folder as the default gallery source unless a source with its key exists.
-void ensure_default_gallery_source(IndexStore& store, std::string_view path, const core::Clock& clock);
 
 }  // namespace tervane::search
 

@@ -36,6 +36,8 @@ import type {
   EditorInfo,
   EditorLaunch,
   ErrorResolution,
+  ExternalIndexConnector,
+  ExternalIndexResult,
   ExtractPdfPagesRequest,
   ExtractedMetadata,
   FavoriteItem,
@@ -47,6 +49,9 @@ import type {
   FolderCustomization,
   FolderStructure,
   FrontendErrorReport,
+  GalleryRequest,
+  GalleryResult,
+  GallerySource,
   IndexStatus,
   InstalledPlugin,
   JoinFilesRequest,
@@ -82,7 +87,9 @@ import type {
   PreviewDocument,
   RecentDocument,
   RecentItem,
+  RecentSearch,
   RecentServer,
+  SavedSearchInput,
   SearchRequest,
   SearchResponse,
   SecureDeleteResult,
@@ -91,6 +98,9 @@ import type {
   SettingsExport,
   ShellExtensionStatus,
   ShellMenuResult,
+  SmartFolder,
+  SmartFolderExportSummary,
+  SmartFolderImportSummary,
   SplitFileRequest,
   SplitFileResult,
   SplitPdfRequest,
@@ -111,6 +121,7 @@ import type {
 export const COMMAND_NAMES = [
   "acknowledge_operation_recovery",
   "add_custom_cloud_root",
+  "add_gallery_source",
   "add_index_location",
   "apply_desktop_ini_icon",
   "archive_parent_location",
@@ -123,6 +134,7 @@ export const COMMAND_NAMES = [
   "cancel_stream",
   "clear_index",
   "clear_preview_cache",
+  "clear_recent_searches",
   "clear_recent_servers",
   "clear_recents",
   "close_window_session",
@@ -133,13 +145,16 @@ export const COMMAND_NAMES = [
   "create_link",
   "create_tag",
   "create_tervane_window",
+  "delete_smart_folder",
   "delete_tag",
   "discover_nearby_devices",
+  "duplicate_smart_folder",
   "eject_drive",
   "eject_volume",
   "execute_batch_rename",
   "export_custom_actions",
   "export_settings",
+  "export_smart_folders",
   "export_tags",
   "extract_metadata",
   "extract_pdf_pages",
@@ -159,6 +174,8 @@ export const COMMAND_NAMES = [
   "get_drive_tools",
   "get_favorites",
   "get_file_info",
+  "get_gallery_items",
+  "get_gallery_sources",
   "get_index_status",
   "get_native_icons",
   "get_nearby_status",
@@ -182,6 +199,7 @@ export const COMMAND_NAMES = [
   "hide_cloud_root",
   "import_custom_actions",
   "import_settings",
+  "import_smart_folders",
   "import_tags",
   "install_desktop_entry",
   "install_sample_plugins",
@@ -196,6 +214,7 @@ export const COMMAND_NAMES = [
   "list_directory_stream",
   "list_drives",
   "list_editors",
+  "list_external_index_connectors",
   "list_link_targets",
   "list_mounts",
   "list_nearby_transfers",
@@ -204,6 +223,8 @@ export const COMMAND_NAMES = [
   "list_plugins",
   "list_power_undo",
   "list_recent_documents",
+  "list_recent_searches",
+  "list_smart_folders",
   "list_tagged_items",
   "list_tags",
   "list_terminals",
@@ -237,16 +258,20 @@ export const COMMAND_NAMES = [
   "prune_view_memory",
   "rebuild_index",
   "record_recent",
+  "record_recent_search",
   "redo_operation",
   "remove_custom_cloud_root",
   "remove_desktop_ini_icon",
+  "remove_gallery_source",
   "remove_index_location",
   "remove_operation",
   "remove_plugin",
   "remove_recent",
+  "remove_recent_search",
   "remove_recent_server",
   "remove_view_memory",
   "rename_view_memory",
+  "reorder_smart_folders",
   "reset_all_view_memory",
   "reset_settings",
   "resolve_link",
@@ -263,10 +288,12 @@ export const COMMAND_NAMES = [
   "run_plugin_action",
   "run_plugin_provider",
   "run_trash_auto_purge",
+  "save_smart_folder",
   "save_view_memory",
   "save_window_session",
   "scan_compress_paths",
   "scan_disk_usage",
+  "search_external_index",
   "search_items",
   "secure_delete_paths",
   "send_operation_notification",
@@ -316,6 +343,7 @@ export interface ChannelArgument {
 export interface CommandArguments {
   acknowledge_operation_recovery: Record<string, never>;
   add_custom_cloud_root: { path: string; label?: string | null };
+  add_gallery_source: { path: string };
   add_index_location: { path: string };
   apply_desktop_ini_icon: { folder: string; iconPath: string };
   archive_parent_location: { location: LocationRef };
@@ -328,6 +356,7 @@ export interface CommandArguments {
   cancel_stream: { requestId: string };
   clear_index: Record<string, never>;
   clear_preview_cache: Record<string, never>;
+  clear_recent_searches: Record<string, never>;
   clear_recent_servers: Record<string, never>;
   clear_recents: Record<string, never>;
   close_window_session: Record<string, never>;
@@ -338,13 +367,16 @@ export interface CommandArguments {
   create_link: { request: CreateLinkRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
+  delete_smart_folder: { id: string };
   delete_tag: { id: string };
   discover_nearby_devices: { requestId?: string | null };
+  duplicate_smart_folder: { id: string };
   eject_drive: { id: string };
   eject_volume: { id: string };
   execute_batch_rename: { plan: BatchRenamePlan };
   export_custom_actions: { path?: string | null };
   export_settings: { path?: string | null };
+  export_smart_folders: { path?: string | null };
   export_tags: { path?: string | null };
   extract_metadata: { paths: string[]; forceRefresh?: boolean | null };
   extract_pdf_pages: { request: ExtractPdfPagesRequest };
@@ -364,6 +396,8 @@ export interface CommandArguments {
   get_drive_tools: { id: string };
   get_favorites: Record<string, never>;
   get_file_info: { paths: string[] };
+  get_gallery_items: { request: GalleryRequest };
+  get_gallery_sources: Record<string, never>;
   get_index_status: Record<string, never>;
   get_native_icons: { paths: string[]; size: number };
   get_nearby_status: Record<string, never>;
@@ -387,6 +421,7 @@ export interface CommandArguments {
   hide_cloud_root: { id: string; hidden: boolean };
   import_custom_actions: { path?: string | null };
   import_settings: { path?: string | null };
+  import_smart_folders: { path?: string | null };
   import_tags: { path?: string | null };
   install_desktop_entry: Record<string, never>;
   install_sample_plugins: Record<string, never>;
@@ -401,6 +436,7 @@ export interface CommandArguments {
   list_directory_stream: { requestId: string; path: string; batchSize: number; onBatch: ChannelArgument };
   list_drives: Record<string, never>;
   list_editors: Record<string, never>;
+  list_external_index_connectors: Record<string, never>;
   list_link_targets: { directory: string };
   list_mounts: Record<string, never>;
   list_nearby_transfers: Record<string, never>;
@@ -409,6 +445,8 @@ export interface CommandArguments {
   list_plugins: Record<string, never>;
   list_power_undo: Record<string, never>;
   list_recent_documents: Record<string, never>;
+  list_recent_searches: Record<string, never>;
+  list_smart_folders: Record<string, never>;
   list_tagged_items: { tagId: string };
   list_tags: Record<string, never>;
   list_terminals: Record<string, never>;
@@ -442,16 +480,20 @@ export interface CommandArguments {
   prune_view_memory: Record<string, never>;
   rebuild_index: Record<string, never>;
   record_recent: { kind: string; path: string; name: string };
+  record_recent_search: { query: string };
   redo_operation: Record<string, never>;
   remove_custom_cloud_root: { id: string };
   remove_desktop_ini_icon: { folder: string };
+  remove_gallery_source: { path: string };
   remove_index_location: { path: string };
   remove_operation: { jobId: string };
   remove_plugin: { pluginId: string };
   remove_recent: { path: string };
+  remove_recent_search: { query: string };
   remove_recent_server: { uri: string };
   remove_view_memory: { provider: string; path: string };
   rename_view_memory: { provider: string; oldPath: string; newPath: string };
+  reorder_smart_folders: { orderedIds: string[] };
   reset_all_view_memory: Record<string, never>;
   reset_settings: { section?: string | null };
   resolve_link: { path: string };
@@ -468,10 +510,12 @@ export interface CommandArguments {
   run_plugin_action: { pluginId: string; actionId: string; paths: string[] };
   run_plugin_provider: { pluginId: string; kind: string; providerId: string; paths: string[] };
   run_trash_auto_purge: { days?: number | null };
+  save_smart_folder: { input: SavedSearchInput };
   save_view_memory: { provider: string; path: string; prefs: unknown };
   save_window_session: { windowLabel: string; session: WindowSession };
   scan_compress_paths: { paths: string[] };
   scan_disk_usage: { request: DiskUsageRequest };
+  search_external_index: { connector: string; query: string; limit?: number | null };
   search_items: { request: SearchRequest };
   secure_delete_paths: { paths: string[] };
   send_operation_notification: { title: string; body: string };
@@ -514,6 +558,7 @@ export interface CommandArguments {
 export interface CommandResults {
   acknowledge_operation_recovery: null;
   add_custom_cloud_root: CloudRoot[];
+  add_gallery_source: GallerySource[];
   add_index_location: IndexStatus;
   apply_desktop_ini_icon: null;
   archive_parent_location: ArchiveParent | null;
@@ -526,6 +571,7 @@ export interface CommandResults {
   cancel_stream: boolean;
   clear_index: IndexStatus;
   clear_preview_cache: PreviewCacheCleared;
+  clear_recent_searches: RecentSearch[];
   clear_recent_servers: null;
   clear_recents: RecentItem[];
   close_window_session: null;
@@ -536,13 +582,16 @@ export interface CommandResults {
   create_link: LinkInfo;
   create_tag: TagEntry;
   create_tervane_window: string;
+  delete_smart_folder: boolean;
   delete_tag: null;
   discover_nearby_devices: DiscoveredDevice[];
+  duplicate_smart_folder: SmartFolder;
   eject_drive: null;
   eject_volume: null;
   execute_batch_rename: BatchRenameResult;
   export_custom_actions: SettingsExport;
   export_settings: SettingsExport;
+  export_smart_folders: SmartFolderExportSummary;
   export_tags: TagTransferSummary;
   extract_metadata: Record<string, ExtractedMetadata>;
   extract_pdf_pages: PdfToolResult;
@@ -562,6 +611,8 @@ export interface CommandResults {
   get_drive_tools: DriveTool[];
   get_favorites: FavoriteItem[];
   get_file_info: FileInfo[];
+  get_gallery_items: GalleryResult;
+  get_gallery_sources: GallerySource[];
   get_index_status: IndexStatus;
   get_native_icons: Record<string, string>;
   get_nearby_status: NearbyStatus;
@@ -585,6 +636,7 @@ export interface CommandResults {
   hide_cloud_root: CloudRoot[];
   import_custom_actions: ActionsImportResult;
   import_settings: Settings;
+  import_smart_folders: SmartFolderImportSummary;
   import_tags: TagTransferSummary;
   install_desktop_entry: DesktopEntryStatus;
   install_sample_plugins: InstalledPlugin[];
@@ -599,6 +651,7 @@ export interface CommandResults {
   list_directory_stream: DirectoryStreamSummary;
   list_drives: DriveInfo[];
   list_editors: EditorInfo[];
+  list_external_index_connectors: ExternalIndexConnector[];
   list_link_targets: LinkTargetEntry[];
   list_mounts: MountInfo[];
   list_nearby_transfers: NearbyTransferJob[];
@@ -607,6 +660,8 @@ export interface CommandResults {
   list_plugins: PluginListing;
   list_power_undo: UndoRecord[];
   list_recent_documents: RecentDocument[];
+  list_recent_searches: RecentSearch[];
+  list_smart_folders: SmartFolder[];
   list_tagged_items: TaggedItem[];
   list_tags: TagEntry[];
   list_terminals: TerminalInfo[];
@@ -640,16 +695,20 @@ export interface CommandResults {
   prune_view_memory: number;
   rebuild_index: IndexStatus;
   record_recent: RecentItem[];
+  record_recent_search: RecentSearch[];
   redo_operation: OperationJob;
   remove_custom_cloud_root: CloudRoot[];
   remove_desktop_ini_icon: null;
+  remove_gallery_source: GallerySource[];
   remove_index_location: IndexStatus;
   remove_operation: null;
   remove_plugin: null;
   remove_recent: RecentItem[];
+  remove_recent_search: RecentSearch[];
   remove_recent_server: RecentServer[];
   remove_view_memory: null;
   rename_view_memory: boolean;
+  reorder_smart_folders: SmartFolder[];
   reset_all_view_memory: null;
   reset_settings: Settings;
   resolve_link: LinkInfo;
@@ -666,10 +725,12 @@ export interface CommandResults {
   run_plugin_action: PluginActionRunResult;
   run_plugin_provider: PluginProviderRunResult;
   run_trash_auto_purge: number;
+  save_smart_folder: SmartFolder;
   save_view_memory: null;
   save_window_session: null;
   scan_compress_paths: CompressScan;
   scan_disk_usage: DiskUsageReport;
+  search_external_index: ExternalIndexResult;
   search_items: SearchResponse;
   secure_delete_paths: SecureDeleteResult;
   send_operation_notification: boolean;

@@ -481,6 +481,27 @@ export interface ErrorResolution {
   action: "retry" | "skip" | "skipAll" | "cancel" | "retryElevated";
 }
 
+export interface ExternalIndexConnector {
+  id: string;
+  name: string;
+  available: boolean;
+  detail: string;
+}
+
+export interface ExternalIndexItem {
+  path: string;
+  name: string;
+  size?: number;
+}
+
+export interface ExternalIndexResult {
+  connector: string;
+  query: string;
+  items: ExternalIndexItem[];
+  tookMs: number;
+  warnings: string[];
+}
+
 export interface ExtractPdfPagesRequest {
   inputPath: string;
   outputPath: string;
@@ -635,6 +656,26 @@ export interface FrontendErrorReport {
   stack: string | null;
   componentStack: string | null;
   context: string | null;
+}
+
+export interface GalleryRequest {
+  sources: string[] | null;
+  limit: number | null;
+  recentOnly: boolean | null;
+}
+
+export interface GalleryResult {
+  sources: GallerySource[];
+  items: SearchItem[];
+  total: number;
+  tookMs: number;
+}
+
+export interface GallerySource {
+  path: string;
+  label: string;
+  isDefault: boolean;
+  exists: boolean;
 }
 
 export interface GeneralSettings {
@@ -1213,6 +1254,11 @@ export interface RecentItem {
   exists?: boolean;
 }
 
+export interface RecentSearch {
+  query: string;
+  searchedAtMs: number;
+}
+
 export interface RecentServer {
   uri: string;
   label: string;
@@ -1226,6 +1272,21 @@ export interface RecentsSettings {
 export interface RenamePair {
   from: string;
   to: string;
+}
+
+export interface SavedSearchInput {
+  id: string | null;
+  name: string;
+  icon: string | null;
+  color: string | null;
+  query: string;
+  scopes: string[];
+  matchMode: string | null;
+  viewMode: string | null;
+  sortKey: string | null;
+  sortDir: string | null;
+  groupBy: string | null;
+  pinned: boolean | null;
 }
 
 export interface ScopeRoot {
@@ -1401,6 +1462,35 @@ export interface SidebarSettings {
   showStatusBar: boolean;
   showTabBar: boolean;
   sectionOrder: string[];
+}
+
+export interface SmartFolder {
+  id: string;
+  name: string;
+  icon?: string;
+  color?: string;
+  query: string;
+  scopes: string[];
+  matchMode: string;
+  viewMode?: string;
+  sortKey?: string;
+  sortDir?: string;
+  groupBy?: string;
+  pinned: boolean;
+  sortOrder: number;
+  createdAt: number;
+  updatedAt: number;
+}
+
+export interface SmartFolderExportSummary {
+  path: string;
+  count: number;
+}
+
+export interface SmartFolderImportSummary {
+  imported: number;
+  skipped: number;
+  smartFolders: SmartFolder[];
 }
 
 export interface SplitFilePart {
