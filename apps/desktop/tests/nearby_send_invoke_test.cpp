@@ -139,6 +139,7 @@ TEST_F(NearbySend, ATreeArrivesByteForByteWithItsTimes) {
     EXPECT_EQ((*sent)["peerName"], "Receiver");
     EXPECT_EQ((*sent)["completedItems"], 6) << "folders counted once the transfer completes";
     EXPECT_EQ((*sent)["transferredBytes"], 65'537 + 4);
+    EXPECT_EQ((*sent)["error"], nullptr);
     const auto got = job_of(*receiver_, job_ended);
     ASSERT_TRUE(got);
     EXPECT_EQ((*got)["status"], "completed");
@@ -211,6 +212,59 @@ TEST_F(NearbySend, DeclineWrongCodeAndBadStartsEndAsTheirTextsSay) {
     EXPECT_EQ(start_send({"a.txt"}, newer)["reject"]["detail"], "remote protocol 2, local protocol 1");
     EXPECT_EQ(answered_call(*sender_, "list_nearby_transfers", json::Value::object())["resolve"].size(), before)
         << "a refused start leaves no job";
+}
+
+TEST_F(NearbySend, ASourceChangedAfterTheOfferIsNeverSentInItsPlace) {
+    struct Case {
+        std::string change;
+        std::string status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"replaced", "failed", "The source file changed while it was being sent."},
+        {"fifo", "failed", "The source file changed while it was being sent."},
+        {"link", "failed", "The source file changed while it was being sent."},
+        {"shrunk", "failed", "The source file changed while it was being sent."},
+        {"grown", "completed", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(source("a.txt"));
+        testing::write_file(source("a.txt"), "abcdef");
+        testing::write_file(source("other.txt"), "other!");
+        const std::string code = receiver_status()["pairingCode"].get<std::string>();
+        const auto session = start_send({"a.txt"})["resolve"];
+        // In place, the same file: only its size changes.
+        if (c.change == "shrunk") testing::write_file(source("a.txt"), "abc");
+        if (c.change == "grown") testing::write_file(source("a.txt"), "abcdefgh");
+        if (c.change == "fifo" || c.change == "link") fs::remove(source("a.txt"));
+        // Another file of the same size moved into its place.
+        if (c.change == "replaced") {
+            testing::write_file(source("new.txt"), "ABCDEF");
+            fs::rename(source("new.txt"), source("a.txt"));
+        }
+        if (c.change == "fifo") {
+            ASSERT_EQ(::mkfifo(source("a.txt").c_str(), 0600), 0);
+        }
+        if (c.change == "link") fs::create_symlink(source("other.txt"), source("a.txt"));
+        (void)answered_call(*sender_, "confirm_nearby_pairing", {{"sessionId", session["id"]}, {"code", code}});
+        const auto offer = receiver_->line_where(nearby_event("incomingOffer"));
+        ASSERT_TRUE(offer) << c.change;
+        answer(json::parse(*offer).value()["payload"]["offer"]["pairingId"].get<std::string>(), true);
+        const auto job = job_of(*sender_, job_ended);
+        ASSERT_TRUE(job) << c.change;
+        EXPECT_EQ((*job)["status"], c.status) << c.change << job->dump();
+        if (!c.error.empty()) {
+            EXPECT_EQ((*job)["error"], c.error) << c.change;
+        }
+        ASSERT_TRUE(job_of(*receiver_, job_ended));
+        if (c.status == "failed") {
+            EXPECT_TRUE(received().empty()) << c.change;
+        } else {
+            EXPECT_EQ(testing::read_file(destination() / "a.txt"), "abcdef") << "only the offered bytes";
+        }
+        fs::remove_all(destination());
+        fs::create_directories(destination());
+    }
 }
 
 TEST_F(NearbySend, CancelWhileWaitingForTheCodeAndWhileSending) {

@@ -258,7 +258,7 @@ public:
     }
 
 private:
-    void finish(std::string_view status, std::string error, std::string code) {
+    void finish(std::string_view status, std::optional<std::string> error, std::optional<std::string> code) {
         node_.finish_job(task_.job_id, status, status == status::completed ? phase::done : status, std::move(error),
                          std::move(code));
     }
@@ -306,7 +306,7 @@ private:
             fail_step(written.error());
             co_return false;
         }
-        auto answer = co_await task_.read(node_.timings().answer + kDecisionSlack, kMaxFramePayload, true);
+        auto answer = co_await task_.read(node_.timings().answer + kDecisionSlack, kMaxHelloPayload, true);
         if (!answer) {
             fail(network("The receiving device did not answer the transfer request.", "timed out"));
             co_return false;

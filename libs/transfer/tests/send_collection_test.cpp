@@ -24,6 +24,7 @@ void write(const fs::path& path, std::string_view content = "") {
 
 std::vector<std::string> paths_of(const SendCollection& collection) {
     std::vector<std::string> out;
+    out.reserve(collection.entries.size());
     for (const auto& entry : collection.entries) out.push_back(entry.relative_path + (entry.is_dir ? "/" : ""));
     return out;
 }
@@ -81,6 +82,7 @@ TEST_F(CollectSendItems, NamesOrderAndSkippedItems) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> selected;
+        selected.reserve(c.selected.size());
         for (const auto& s : c.selected) selected.push_back(s == "/" ? s : at(s));
         const auto collected = collect_send_items(selected);
         if (!c.entries.empty() && c.entries.front().empty()) {
