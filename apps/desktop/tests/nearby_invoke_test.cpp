@@ -2,10 +2,7 @@
 // sending device on loopback: pairing, the offer, the user's answer, the files, and the faults a
 // sender can bring.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -13,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nearby_test_support.hpp"
 #include "running_invoke.hpp"
-#include "stores_fixture.hpp"
 #include "tervane/core/json.hpp"
 
 namespace tervane::desktop {
@@ -23,62 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = core::json;
 using testing::answered_call;
+using testing::job_ended;
 using testing::joined;
+using testing::nearby_event;
 using testing::RunningInvoke;
-
-fs::path peer_script() {
-    const char* source = std::getenv("TERVANE_TEST_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "tests" / "nearby_peer.py";
-}
-
-// A nearby-event line of this kind.
-std::function<bool(const std::string&)> nearby_event(std::string_view kind) {
-    return [kind = std::string(kind)](const std::string& line) {
-        const auto value = json::parse(line);
-        return value && value->value("event", "") == "nearby-event" && (*value)["payload"].value("kind", "") == kind;
-    };
-}
-
-// A jobUpdated line whose job has ended.
-bool job_ended(const std::string& line) {
-    const auto value = json::parse(line);
-    if (!value || value->value("event", "") != "nearby-event") return false;
-    const auto& payload = (*value)["payload"];
-    if (payload.value("kind", "") != "jobUpdated") return false;
-    const std::string status = payload["job"].value("status", "");
-    return status == "completed" || status == "failed" || status == "cancelled" || status == "declined";
-}
-
-// The peer, started beside the tool; its one JSON line is read when it ends.
-class RunningPeer {
-public:
-    RunningPeer(const fs::path& folder, const json::Value& spec) : output_(folder / "peer.out") {
-        const fs::path spec_file = folder / "peer.json";
-        testing::write_file(spec_file, json::to_compact(spec));
-        const std::string script = peer_script().string(), spec_text = spec_file.string();
-        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
-                                const_cast<char*>(spec_text.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RunningPeer() { (void)result(); }
-    json::Value result() {
-        if (pid_ != 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = 0;
-        }
-        auto value = json::parse(testing::read_file(output_));
-        return value ? *value : json::Value();
-    }
-
-private:
-    fs::path output_;
-    pid_t pid_ = 0;
-};
+using testing::RunningPeer;
 
 class NearbyInvoke : public testing::StoreTest {
 protected:

@@ -179,6 +179,11 @@ void NearbyNode::add_pending_pairing(const std::string& session_id, std::shared_
     pairings_[session_id] = std::move(slot);
 }
 
+void NearbyNode::remove_pending_pairing(const std::string& session_id) {
+    std::scoped_lock lock(pairings_mutex_);
+    pairings_.erase(session_id);
+}
+
 NearbyStatus NearbyNode::status() const {
     const NearbyNodeConfig copy = config();
     NearbyStatus out{copy.identity.device_id, copy.identity.name, copy.discoverable,        code_.current(),

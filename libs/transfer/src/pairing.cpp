@@ -1,5 +1,6 @@
 #include "tervane/transfer/pairing.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "tervane/core/unicode_text.hpp"
@@ -73,7 +74,7 @@ std::string pairing_proof(std::string_view code, std::string_view client_fingerp
                                          client_nonce, commitment}));
 }
 
-PairingCode::PairingCode() : code_(random_six_digits()) {}
+PairingCode::PairingCode(Now now) : now_(std::move(now)), code_(random_six_digits()) {}
 
 std::string PairingCode::current() const {
     std::scoped_lock lock(mutex_);
@@ -88,12 +89,18 @@ PairingCode::Ticket PairingCode::ticket() const {
 PairingCode::Verdict PairingCode::check(const Ticket& ticket, std::string_view expected_proof, std::string_view proof) {
     std::scoped_lock lock(mutex_);
     const bool current = ticket.generation == generation_;
+    if (now_() < refuse_until_) return Verdict::wrong;
     if (current && constant_time_equal(expected_proof, proof)) {
         renew_locked();
+        spent_codes_ = 0;
         return Verdict::correct;
     }
     // A proof under a code already replaced says nothing about the current one.
-    if (current && ++wrong_ >= kWrongProofsPerCode) renew_locked();
+    if (current && ++wrong_ >= kWrongProofsPerCode) {
+        renew_locked();
+        const int doublings = std::min(spent_codes_++, 6);
+        refuse_until_ = now_() + std::min(kPairingBackOff * (1 << doublings), kMaxPairingBackOff);
+    }
     return Verdict::wrong;
 }
 

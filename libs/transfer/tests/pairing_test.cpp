@@ -27,7 +27,8 @@ TEST(PairingCode, FingerprintShortFormTable) {
 }
 
 TEST(PairingCode, RandomCodesRenewAfterACorrectProofAndAfterThreeWrongOnes) {
-    PairingCode code;
+    auto now = std::chrono::steady_clock::time_point{};
+    PairingCode code([&now] { return now; });
     std::set<std::string> seen{code.current()};
     EXPECT_EQ(code.current().size(), 6u);
     const auto proof_for = [](const PairingCode::Ticket& t) { return pairing_proof(t.code, "c", "s", "n", "m", "k"); };
@@ -40,9 +41,27 @@ TEST(PairingCode, RandomCodesRenewAfterACorrectProofAndAfterThreeWrongOnes) {
     EXPECT_EQ(code.check(ticket, proof_for(ticket), "wrong"), PairingCode::Verdict::wrong);
     // The third wrong proof made a new code: the old ticket no longer proves anything.
     EXPECT_EQ(code.check(ticket, proof_for(ticket), proof_for(ticket)), PairingCode::Verdict::wrong);
+    // A spent code holds every proof off for a while, even a right one, longer each time.
+    const auto spend = [&] {
+        for (int i = 0; i < kWrongProofsPerCode; ++i) (void)code.check(code.ticket(), "", "wrong");
+    };
+    for (const auto wait : {kPairingBackOff, kPairingBackOff * 2}) {
+        ticket = code.ticket();
+        now += wait - std::chrono::milliseconds(1);
+        EXPECT_EQ(code.check(ticket, proof_for(ticket), proof_for(ticket)), PairingCode::Verdict::wrong);
+        EXPECT_EQ(code.current(), ticket.code) << "a held-off proof spends no try";
+        now += std::chrono::milliseconds(1);
+        spend();
+    }
+    now += kPairingBackOff * 4;
     ticket = code.ticket();
     EXPECT_EQ(code.check(ticket, proof_for(ticket), proof_for(ticket)), PairingCode::Verdict::correct);
     EXPECT_NE(code.ticket().generation, ticket.generation);
+    spend();
+    now += kPairingBackOff;
+    ticket = code.ticket();
+    EXPECT_EQ(code.check(ticket, proof_for(ticket), proof_for(ticket)), PairingCode::Verdict::correct)
+        << "a correct proof starts the back-off over";
     for (int i = 0; i < 20; ++i) seen.insert(random_six_digits());
     EXPECT_GT(seen.size(), 15u);
 }

@@ -59,4 +59,12 @@ core::Result<std::vector<transfer::DiscoveredDevice>> discover_nearby_devices(
     return node->discover(transfer::kDiscoveryWindowMs);
 }
 
+CommandTask<core::Result<transfer::NearbySendSession>> start_nearby_send(CommandContext& context,
+                                                                         const NearbyService& service,
+                                                                         transfer::StartNearbySendRequest request) {
+    auto node = service.node();
+    if (!node) co_return core::fail(std::move(node).error());
+    co_return co_await context.blocking("Nearby Transfer scan", [&] { return (*node)->start_send(request); });
+}
+
 }  // namespace tervane::desktop

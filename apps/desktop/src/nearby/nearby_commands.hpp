@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "dispatch/command_context.hpp"
+#include "dispatch/command_task.hpp"
 #include "nearby/nearby_service.hpp"
 #include "settings/settings_store.hpp"
 #include "tervane/core/error.hpp"
 #include "tervane/transfer/events.hpp"
+#include "tervane/transfer/send.hpp"
 
 namespace tervane::desktop {
 
@@ -30,5 +33,11 @@ core::Result<std::vector<transfer::NearbyTransferJob>> list_nearby_transfers(con
 // Waits the whole listening window; `request_id` has no effect.
 core::Result<std::vector<transfer::DiscoveredDevice>> discover_nearby_devices(
     const NearbyService& service, const std::optional<std::string>& request_id);
+
+// Collects the selection and connects on the blocking pool; answers once the send task waits for
+// the receiver's code.
+CommandTask<core::Result<transfer::NearbySendSession>> start_nearby_send(CommandContext& context,
+                                                                         const NearbyService& service,
+                                                                         transfer::StartNearbySendRequest request);
 
 }  // namespace tervane::desktop

@@ -25,6 +25,8 @@ std::span<const CommandEntry> nearby_command_rows() {
         {"list_nearby_transfers", CommandKind::sync, adapt(list_nearby_transfers)},
         // One datagram out, then the whole listening window.
         {"discover_nearby_devices", CommandKind::blocking, adapt(discover_nearby_devices, "requestId")},
+        // Collects and connects on the blocking pool; the transfer then runs on the node's own runtime.
+        {"start_nearby_send", CommandKind::async, adapt(start_nearby_send, "request")},
     };
     return rows;
 }

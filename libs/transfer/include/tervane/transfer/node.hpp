@@ -24,6 +24,7 @@
 #include "tervane/transfer/job.hpp"
 #include "tervane/transfer/one_shot.hpp"
 #include "tervane/transfer/pairing.hpp"
+#include "tervane/transfer/send.hpp"
 #include "tervane/transfer/wire_message.hpp"
 
 namespace tervane::transfer {
@@ -53,6 +54,11 @@ struct NodeTimings {
     std::chrono::milliseconds proof{300'000};
     std::chrono::milliseconds answer{600'000};
     std::chrono::milliseconds idle{60'000};
+    // The sending side's: connect and handshake; its wait for the decision is `answer` plus
+    // kDecisionSlack, so the receiver's own limit ends it first.
+    std::chrono::milliseconds connect{8'000};
+    std::chrono::milliseconds client_handshake{8'000};
+    std::chrono::milliseconds acknowledgement{30'000};
     // "ip:port" the search sends to; empty: 255.255.255.255 on the configured discovery port.
     std::string discovery_target;
 };
@@ -111,6 +117,7 @@ public:
     bool add_pending_offer(const std::string& pairing_id, OfferPeer peer, std::shared_ptr<OneShot<OfferAnswer>> slot);
     void remove_pending_offer(const std::string& pairing_id);
     void add_pending_pairing(const std::string& session_id, std::shared_ptr<OneShot<PairingReply>> slot);
+    void remove_pending_pairing(const std::string& session_id);
 
     // ---- commands ----
     NearbyStatus status() const;
@@ -123,6 +130,9 @@ public:
 
     // Applies a configuration: stops, keeps or (re)starts the listener. Blocks while binding.
     core::Result<void> start_listener(NearbyNodeConfig config);
+    // Collects the selection, connects, exchanges the hellos and starts the send task, which
+    // waits for the receiver's code; blocks the calling thread meanwhile. No job is left when it fails.
+    core::Result<NearbySendSession> start_send(const StartNearbySendRequest& request);
     // Sends one discovery request and collects the answers for the window (clamped to 50..10000).
     core::Result<std::vector<DiscoveredDevice>> discover(int window_ms);
 

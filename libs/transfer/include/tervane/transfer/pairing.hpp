@@ -5,7 +5,9 @@
 // the offer reveals the commitment's random part, so a fake receiver that guessed the code offline
 // from the proof is caught before any file is sent.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -13,6 +15,10 @@
 namespace tervane::transfer {
 
 inline constexpr int kWrongProofsPerCode = 3;
+// After each code spent on wrong proofs, no proof is taken for this long, doubled per spent code
+// up to kMaxPairingBackOff; a correct proof clears it. Guessing the code stays slow.
+inline constexpr std::chrono::milliseconds kPairingBackOff{1'000};
+inline constexpr std::chrono::milliseconds kMaxPairingBackOff{60'000};
 inline constexpr std::size_t kCommitRandomBytes = 32;
 
 // The six-digit short form of a certificate fingerprint: the first 8 hexadecimal characters as
@@ -40,16 +46,20 @@ public:
     };
     enum class Verdict { correct, wrong };
 
-    PairingCode();
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+    explicit PairingCode(Now now = std::chrono::steady_clock::now);
     std::string current() const;
     Ticket ticket() const;
     // Compares in constant time; a correct proof and every kWrongProofsPerCode-th wrong one
-    // make a new code.
+    // make a new code. While backing off every proof is wrong.
     Verdict check(const Ticket& ticket, std::string_view expected_proof, std::string_view proof);
 
 private:
     void renew_locked();
+    Now now_;
     mutable std::mutex mutex_;
+    std::chrono::steady_clock::time_point refuse_until_{};
+    int spent_codes_ = 0;
     std::string code_;
     std::uint64_t generation_ = 0;
     int wrong_ = 0;

@@ -68,6 +68,7 @@ import type {
   MediaTrimRequest,
   MergePdfRequest,
   MountInfo,
+  NearbySendSession,
   NearbyStatus,
   NearbyTransferJob,
   NewItemTemplate,
@@ -104,6 +105,7 @@ import type {
   SplitFileRequest,
   SplitFileResult,
   SplitPdfRequest,
+  StartNearbySendRequest,
   SystemAppearance,
   TagEntry,
   TagTransferSummary,
@@ -311,6 +313,7 @@ export const COMMAND_NAMES = [
   "split_file",
   "split_pdf",
   "start_drag_out",
+  "start_nearby_send",
   "start_operation",
   "sync_window_theme",
   "take_cli_request",
@@ -533,6 +536,7 @@ export interface CommandArguments {
   split_file: { request: SplitFileRequest };
   split_pdf: { request: SplitPdfRequest };
   start_drag_out: { paths: string[]; allowMove: boolean };
+  start_nearby_send: { request: StartNearbySendRequest };
   start_operation: { request: OperationRequest };
   sync_window_theme: { dark: boolean; highContrast: boolean };
   take_cli_request: Record<string, never>;
@@ -748,6 +752,7 @@ export interface CommandResults {
   split_file: SplitFileResult;
   split_pdf: PdfToolResult;
   start_drag_out: string;
+  start_nearby_send: NearbySendSession;
   start_operation: OperationJob;
   sync_window_theme: null;
   take_cli_request: LaunchRequest | null;

@@ -921,6 +921,16 @@ export interface MountInfo {
   source: string;
 }
 
+export interface NearbySendSession {
+  id: string;
+  receiverDeviceId: string;
+  receiverName: string;
+  receiverPlatform: string;
+  itemCount: number;
+  totalBytes: number;
+  createdMs: number;
+}
+
 export interface NearbyStatus {
   deviceId: string;
   deviceName: string;
@@ -1535,6 +1545,11 @@ export interface StandardLocation {
   id: string;
   label: string;
   path: string;
+}
+
+export interface StartNearbySendRequest {
+  target: DiscoveredDevice;
+  paths: string[];
 }
 
 export interface SystemAppearance {
