@@ -283,6 +283,7 @@ inline constexpr std::array<std::string_view, 3> kSettingsWriters = {"update_set
 inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFailures[] = {
     {"open_system_file_manager", "System file manager"},
     {"get_wsl_distros", "WSL discovery"},
+    {"list_portable_devices", "Portable devices"},
     {"open_wsl_terminal", "WSL terminal"},
     {"extract_metadata", "Metadata extraction"},
     {"get_file_info", "Get Info"},

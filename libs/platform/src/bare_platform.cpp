@@ -20,6 +20,7 @@ constexpr std::string_view kNoDrives = "Drive management is not supported on thi
 constexpr std::string_view kNoDriveTools = "Drive tools are not supported on this platform.";
 constexpr std::string_view kNoDiskImages = "Mounting disc images is not supported on this platform.";
 constexpr std::string_view kNoNetwork = "Network locations are not supported on this platform.";
+constexpr std::string_view kNoPortableDevices = "Portable devices are not supported on this platform.";
 constexpr std::string_view kNoSystemFileManager = "Opening the system file manager is not supported on this platform.";
 
 core::Unexpected<core::TervaneError> unsupported(std::string_view message) {
@@ -150,6 +151,15 @@ std::vector<CloudRoot> BarePlatform::get_cloud_roots() { return {}; }
 // No placeholder state in the file system: the containing root alone.
 CloudFileStatus BarePlatform::get_cloud_file_status(const std::vector<CloudRoot>& roots, const Path& path) {
     return cloud_file_state(roots, path.string(), 0);
+}
+
+core::Result<std::vector<PortableDevice>> BarePlatform::list_portable_devices() {
+    return std::vector<PortableDevice>();
+}
+
+core::Result<void> BarePlatform::open_portable_device(std::string_view path) {
+    if (auto target = portable_target(path); !target) return core::fail(std::move(target).error());
+    return unsupported(kNoPortableDevices);
 }
 
 core::Result<void> BarePlatform::open_system_file_manager(const std::optional<Path>&) {

@@ -1,6 +1,7 @@
 // The system file manager on Linux: the desktop's FileManager1 service, else the handler of
 // folders, never this program.
 
+#include "linux_file_manager.hpp"
 #include "gio_launch.hpp"
 #include "linux_launch_rules.hpp"
 #include "session_bus.hpp"
@@ -20,8 +21,7 @@ struct GListFree {
 };
 
 // ShowFolders for a folder, ShowItems for anything else (its folder opens with it selected).
-bool show_through_service(const std::filesystem::path& item, bool is_folder) {
-    const std::string uri = item_launch_uri(item);
+bool show_through_service(const std::string& uri, bool is_folder) {
     const char* uris[] = {uri.c_str(), nullptr};
     const BusReply reply = call_session_bus(
         {"org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
@@ -39,6 +39,14 @@ GObjectPtr<GAppInfo> folder_handler() {
     return nullptr;
 }
 
+core::Result<void> start_folder_handler(GAppInfo* handler, const std::string& uri, std::string_view not_started) {
+    if (auto reason = launch_desktop_app(handler, {uri})) {
+        auto error = core::new_tervane_error(core::ErrorCode::Internal, not_started);
+        return core::fail(reason->empty() ? error : core::with_code(std::move(error), *reason));
+    }
+    return {};
+}
+
 }  // namespace
 
 core::Result<void> LinuxPlatform::open_system_file_manager(const std::optional<Path>& path) {
@@ -48,15 +56,18 @@ core::Result<void> LinuxPlatform::open_system_file_manager(const std::optional<P
     if (failed || !std::filesystem::exists(status))
         return core::fail(located_error(core::ErrorCode::NotFound, kFolderNotFound, item));
     const bool is_folder = std::filesystem::is_directory(status);
-    if (show_through_service(item, is_folder)) return {};
+    if (show_through_service(item_launch_uri(item), is_folder)) return {};
     const auto handler = folder_handler();
     if (!handler) return core::fail(core::ErrorCode::ProviderUnsupported, kNoFileManager);
     const Path folder = is_folder ? item : item.parent_path();
-    if (auto reason = launch_desktop_app(handler.get(), {item_launch_uri(folder)})) {
-        auto error = core::new_tervane_error(core::ErrorCode::Internal, kFileManagerNotStarted);
-        return core::fail(reason->empty() ? error : core::with_code(std::move(error), *reason));
-    }
-    return {};
+    return start_folder_handler(handler.get(), item_launch_uri(folder), kFileManagerNotStarted);
+}
+
+core::Result<void> show_address_in_file_manager(const std::string& uri, std::string_view not_started) {
+    if (show_through_service(uri, true)) return {};
+    const auto handler = folder_handler();
+    if (!handler) return core::fail(core::ErrorCode::Internal, not_started);
+    return start_folder_handler(handler.get(), uri, not_started);
 }
 
 }  // namespace tervane::platform

@@ -102,4 +102,13 @@ CommandTask<core::Result<void>> run_drive_tool(CommandContext& context, const Wi
     co_return co_await context.blocking("Drive tool", [&] { return platform.run_drive_tool(id, tool); });
 }
 
+CommandTask<core::Result<std::vector<platform::PortableDevice>>> list_portable_devices(
+    CommandContext& context, platform::PlatformBridge& platform) {
+    co_return co_await context.blocking("Portable devices", [&] { return platform.list_portable_devices(); });
+}
+
+core::Result<void> open_portable_device(platform::PlatformBridge& platform, const std::string& path) {
+    return platform.open_portable_device(path);
+}
+
 }  // namespace tervane::desktop

@@ -54,4 +54,9 @@ CommandTask<core::Result<std::vector<platform::DriveTool>>> get_drive_tools(Comm
 CommandTask<core::Result<void>> run_drive_tool(CommandContext& context, const WindowRecord& window,
                                                platform::PlatformBridge& platform, std::string id, std::string tool);
 
+// The devices the platform reaches by protocol, handed to the system file manager.
+CommandTask<core::Result<std::vector<platform::PortableDevice>>> list_portable_devices(
+    CommandContext& context, platform::PlatformBridge& platform);
+core::Result<void> open_portable_device(platform::PlatformBridge& platform, const std::string& path);
+
 }  // namespace tervane::desktop

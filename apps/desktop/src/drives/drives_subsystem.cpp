@@ -2,6 +2,7 @@
 
 #include "dispatch/command_adapter.hpp"
 #include "drives/drive_commands.hpp"
+#include "drives/windows_libraries.hpp"
 #include "network/network_injected.hpp"
 
 namespace tervane::desktop {
@@ -22,6 +23,10 @@ std::span<const CommandEntry> drives_command_rows() {
         {"unmount_drive", CommandKind::async, adapt(unmount_drive, "id"), nullptr, "Unmount"},
         {"mount_drive", CommandKind::async, adapt(mount_drive, "id"), nullptr, "Mount"},
         {"mount_disk_image", CommandKind::async, adapt(mount_disk_image, "path"), nullptr, "Mount image"},
+        // Portable devices and the user's Windows Libraries
+        {"list_portable_devices", CommandKind::async, adapt(list_portable_devices), nullptr, "Portable devices"},
+        {"open_portable_device", CommandKind::blocking, adapt(open_portable_device, "path")},
+        {"list_libraries", CommandKind::blocking, adapt(list_libraries)},
         // The desktop's own tools for a drive
         {"get_drive_tools", CommandKind::async, adapt(get_drive_tools, "id")},
         {"run_drive_tool", CommandKind::async, adapt(run_drive_tool, "id", "tool"), nullptr, "Drive tool"},

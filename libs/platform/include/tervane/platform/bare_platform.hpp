@@ -61,6 +61,9 @@ public:
     std::vector<CloudRoot> get_cloud_roots() override;
     CloudFileStatus get_cloud_file_status(const std::vector<CloudRoot>& roots, const Path& path) override;
     core::Result<void> open_system_file_manager(const std::optional<Path>& path) override;
+    // None to list; a device path is checked, then refused as unsupported.
+    core::Result<std::vector<PortableDevice>> list_portable_devices() override;
+    core::Result<void> open_portable_device(std::string_view path) override;
 };
 
 }  // namespace tervane::platform

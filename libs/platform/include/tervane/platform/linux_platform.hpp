@@ -97,6 +97,10 @@ public:
     // org.freedesktop.FileManager1 on the session bus, else the folder handler other than this
     // program given the folder; no path shows "/".
     core::Result<void> open_system_file_manager(const std::optional<Path>& path) override;
+    // GIO's mounts and volumes at mtp:// and gphoto2:// addresses, each once; GVfs's monitors
+    // add them, so without GVfs the list is empty.
+    core::Result<std::vector<PortableDevice>> list_portable_devices() override;
+    core::Result<void> open_portable_device(std::string_view path) override;
     // A network address (smb://, sftp://, dav://, davs://, nfs://) through GVfs: mounted when
     // it is not yet, answered as its local FUSE folder. Blocks for at most the probe limit.
     core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) override;

@@ -104,6 +104,10 @@ public:
     virtual std::vector<CloudRoot> get_cloud_roots() = 0;
     virtual CloudFileStatus get_cloud_file_status(const std::vector<CloudRoot>& roots, const Path& path) = 0;
     virtual core::Result<void> open_system_file_manager(const std::optional<Path>& path) = 0;
+    // Devices the desktop reaches by protocol (phones, cameras), handed to the system file
+    // manager rather than browsed here.
+    virtual core::Result<std::vector<PortableDevice>> list_portable_devices() = 0;
+    virtual core::Result<void> open_portable_device(std::string_view path) = 0;
 };
 
 }  // namespace tervane::platform

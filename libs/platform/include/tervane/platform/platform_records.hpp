@@ -14,6 +14,7 @@
 #include "tervane/platform/drive_records.hpp"
 #include "tervane/platform/drive_tools.hpp"
 #include "tervane/platform/launch_records.hpp"
+#include "tervane/platform/portable_devices.hpp"
 #include "tervane/platform/wsl.hpp"
 
 namespace tervane::platform {

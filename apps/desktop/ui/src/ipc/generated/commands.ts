@@ -82,6 +82,7 @@ import type {
   PluginActionRunResult,
   PluginListing,
   PluginProviderRunResult,
+  PortableDevice,
   PowerUndoResult,
   PreviewCacheCleared,
   PreviewCacheInfo,
@@ -116,6 +117,7 @@ import type {
   TrashItem,
   UndoRecord,
   WindowSession,
+  WindowsLibrary,
   WslPathInfo,
   WslStatus,
 } from "./records";
@@ -217,12 +219,14 @@ export const COMMAND_NAMES = [
   "list_drives",
   "list_editors",
   "list_external_index_connectors",
+  "list_libraries",
   "list_link_targets",
   "list_mounts",
   "list_nearby_transfers",
   "list_new_templates",
   "list_operations",
   "list_plugins",
+  "list_portable_devices",
   "list_power_undo",
   "list_recent_documents",
   "list_recent_searches",
@@ -247,6 +251,7 @@ export const COMMAND_NAMES = [
   "open_item",
   "open_link_target",
   "open_logs_folder",
+  "open_portable_device",
   "open_system_file_manager",
   "open_with_app",
   "open_with_apps",
@@ -440,12 +445,14 @@ export interface CommandArguments {
   list_drives: Record<string, never>;
   list_editors: Record<string, never>;
   list_external_index_connectors: Record<string, never>;
+  list_libraries: Record<string, never>;
   list_link_targets: { directory: string };
   list_mounts: Record<string, never>;
   list_nearby_transfers: Record<string, never>;
   list_new_templates: Record<string, never>;
   list_operations: Record<string, never>;
   list_plugins: Record<string, never>;
+  list_portable_devices: Record<string, never>;
   list_power_undo: Record<string, never>;
   list_recent_documents: Record<string, never>;
   list_recent_searches: Record<string, never>;
@@ -470,6 +477,7 @@ export interface CommandArguments {
   open_item: { path: string };
   open_link_target: { path: string };
   open_logs_folder: Record<string, never>;
+  open_portable_device: { path: string };
   open_system_file_manager: { path?: string | null };
   open_with_app: { path: string; appId: string };
   open_with_apps: { path: string };
@@ -656,12 +664,14 @@ export interface CommandResults {
   list_drives: DriveInfo[];
   list_editors: EditorInfo[];
   list_external_index_connectors: ExternalIndexConnector[];
+  list_libraries: WindowsLibrary[];
   list_link_targets: LinkTargetEntry[];
   list_mounts: MountInfo[];
   list_nearby_transfers: NearbyTransferJob[];
   list_new_templates: NewItemTemplate[];
   list_operations: OperationJob[];
   list_plugins: PluginListing;
+  list_portable_devices: PortableDevice[];
   list_power_undo: UndoRecord[];
   list_recent_documents: RecentDocument[];
   list_recent_searches: RecentSearch[];
@@ -686,6 +696,7 @@ export interface CommandResults {
   open_item: null;
   open_link_target: LinkInfo;
   open_logs_folder: null;
+  open_portable_device: null;
   open_system_file_manager: null;
   open_with_app: null;
   open_with_apps: OpenWithApp[];

@@ -1184,6 +1184,15 @@ export interface PluginRunResult {
   durationMs: number;
 }
 
+export interface PortableDevice {
+  id: string;
+  name: string;
+  kind: string;
+  detail: string;
+  path: string;
+  canBrowse: boolean;
+}
+
 export interface PortableDeviceItem {
   id: string;
   name: string;
@@ -1690,6 +1699,12 @@ export interface WindowSession {
   tabs: TabSession[];
   activeTabIndex: number;
   split?: SplitSession;
+}
+
+export interface WindowsLibrary {
+  id: string;
+  name: string;
+  paths: string[];
 }
 
 export interface WorkspaceDefinition {

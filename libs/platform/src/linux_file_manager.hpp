@@ -1,0 +1,15 @@
+#pragma once
+// Handing an address to the desktop's file manager: its FileManager1 service, else the handler
+// of folders that is not this program.
+
+#include <string>
+#include <string_view>
+
+#include "tervane/core/error.hpp"
+
+namespace tervane::platform {
+
+// Shows the folder at the address; INTERNAL `not_started` when no file manager takes it.
+core::Result<void> show_address_in_file_manager(const std::string& uri, std::string_view not_started);
+
+}  // namespace tervane::platform
