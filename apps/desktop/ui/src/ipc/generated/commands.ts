@@ -46,6 +46,7 @@ import type {
   FolderCustomization,
   FolderStructure,
   FrontendErrorReport,
+  IconOverlay,
   IndexStatus,
   InstalledPlugin,
   JoinFilesRequest,
@@ -88,7 +89,9 @@ import type {
   SetTagsResult,
   Settings,
   SettingsExport,
+  ShareResult,
   ShellExtensionStatus,
+  ShellIcon,
   ShellMenuResult,
   SplitFileRequest,
   SplitFileResult,
@@ -155,6 +158,7 @@ export const COMMAND_NAMES = [
   "get_drive_info",
   "get_favorites",
   "get_file_info",
+  "get_icon_overlays",
   "get_index_status",
   "get_native_icons",
   "get_nearby_status",
@@ -211,13 +215,17 @@ export const COMMAND_NAMES = [
   "mount_drive",
   "mount_volume",
   "open_archive_entry",
+  "open_default_apps_settings",
   "open_external_url",
   "open_in_editor",
   "open_in_terminal",
   "open_item",
   "open_link_target",
   "open_logs_folder",
+  "open_native_properties",
+  "open_shortcut_location",
   "open_system_file_manager",
+  "open_windows_shell_verb",
   "open_with_app",
   "open_with_apps",
   "open_with_chooser",
@@ -270,6 +278,8 @@ export const COMMAND_NAMES = [
   "set_plugin_enabled",
   "set_tags",
   "set_watched_paths",
+  "share_items",
+  "spike_extract_icon",
   "split_file",
   "split_pdf",
   "start_drag_out",
@@ -351,6 +361,7 @@ export interface CommandArguments {
   get_drive_info: { id: string };
   get_favorites: Record<string, never>;
   get_file_info: { paths: string[] };
+  get_icon_overlays: { paths: string[] };
   get_index_status: Record<string, never>;
   get_native_icons: { paths: string[]; size: number };
   get_nearby_status: Record<string, never>;
@@ -407,13 +418,17 @@ export interface CommandArguments {
   mount_drive: { id: string };
   mount_volume: { id: string };
   open_archive_entry: { archivePath: string; entry: string; password?: string | null };
+  open_default_apps_settings: Record<string, never>;
   open_external_url: { url: string };
   open_in_editor: { paths: string[]; editorId: string };
   open_in_terminal: { path: string; overrideId?: string | null };
   open_item: { path: string };
   open_link_target: { path: string };
   open_logs_folder: Record<string, never>;
+  open_native_properties: { path: string; page?: string | null };
+  open_shortcut_location: { path: string };
   open_system_file_manager: { path?: string | null };
+  open_windows_shell_verb: { path: string; verb: string };
   open_with_app: { path: string; appId: string };
   open_with_apps: { path: string };
   open_with_chooser: { path: string };
@@ -466,6 +481,8 @@ export interface CommandArguments {
   set_plugin_enabled: { pluginId: string; enabled: boolean };
   set_tags: { paths: string[]; addTagIds: string[]; removeTagIds: string[] };
   set_watched_paths: { windowLabel: string; paths: string[] };
+  share_items: { paths: string[] };
+  spike_extract_icon: { path: string; size: number };
   split_file: { request: SplitFileRequest };
   split_pdf: { request: SplitPdfRequest };
   start_drag_out: { paths: string[]; allowMove: boolean };
@@ -540,6 +557,7 @@ export interface CommandResults {
   get_drive_info: DriveInfo;
   get_favorites: FavoriteItem[];
   get_file_info: FileInfo[];
+  get_icon_overlays: Record<string, IconOverlay[]>;
   get_index_status: IndexStatus;
   get_native_icons: Record<string, string>;
   get_nearby_status: NearbyStatus;
@@ -596,13 +614,17 @@ export interface CommandResults {
   mount_drive: null;
   mount_volume: null;
   open_archive_entry: string;
+  open_default_apps_settings: null;
   open_external_url: null;
   open_in_editor: EditorLaunch;
   open_in_terminal: TerminalLaunch;
   open_item: null;
   open_link_target: LinkInfo;
   open_logs_folder: null;
+  open_native_properties: null;
+  open_shortcut_location: null;
   open_system_file_manager: null;
+  open_windows_shell_verb: null;
   open_with_app: null;
   open_with_apps: OpenWithApp[];
   open_with_chooser: null;
@@ -655,6 +677,8 @@ export interface CommandResults {
   set_plugin_enabled: InstalledPlugin;
   set_tags: SetTagsResult;
   set_watched_paths: null;
+  share_items: ShareResult;
+  spike_extract_icon: ShellIcon;
   split_file: SplitFileResult;
   split_pdf: PdfToolResult;
   start_drag_out: string;

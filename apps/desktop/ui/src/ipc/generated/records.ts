@@ -659,6 +659,12 @@ export interface HistoryEntrySummary {
   destinationName?: string;
 }
 
+export interface IconOverlay {
+  kind: string;
+  label: string;
+  overlayIndex?: number;
+}
+
 export interface IndexLocation {
   path: string;
   label: string;
@@ -1333,6 +1339,12 @@ export interface SettingsLoadReport {
   usedDefaults: boolean;
 }
 
+export interface ShareResult {
+  shared: boolean;
+  method: string;
+  detail?: string;
+}
+
 export interface ShellExtensionStatus {
   installed: boolean;
   supported: boolean;
@@ -1340,6 +1352,13 @@ export interface ShellExtensionStatus {
   verbs: string[];
   backupAvailable: boolean;
   detail?: string;
+}
+
+export interface ShellIcon {
+  width: number;
+  height: number;
+  rgba: number[];
+  source: string;
 }
 
 export interface ShellMenuResult {
