@@ -61,7 +61,10 @@ std::optional<ShellIcon> cached_thumbnail(const fs::path& file, std::uint32_t si
     struct stat info{};
     if (::stat(file.c_str(), &info) != 0) return std::nullopt;
     const auto cache = core::xdg_base_directory(core::XdgBaseDirectory::cache, environment);
-    const Freed uri{g_filename_to_uri(fs::absolute(file).c_str(), nullptr, nullptr)};
+    std::error_code failed;
+    const fs::path absolute = fs::absolute(file, failed);
+    if (failed) return std::nullopt;
+    const Freed uri{g_filename_to_uri(absolute.c_str(), nullptr, nullptr)};
     if (!cache || !uri.value) return std::nullopt;
     const Freed digest{g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.value, -1)};
     const std::string name = std::string(digest.value) + ".png";
