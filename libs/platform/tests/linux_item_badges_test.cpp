@@ -1,8 +1,9 @@
 // The Linux bodies behind an item's badges and thumbnails: the overlay table over links,
-// read-only items and missing paths, and pictures from the desktop's shared thumbnail cache,
+// read-only items, the desktop's emblems and missing paths, and pictures from the desktop's shared thumbnail cache,
 // taken only while they still describe the file.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/icon_overlays.hpp"
 #include "tervane/platform/linux_platform.hpp"
+#include "tervane/testing/session_bus_process.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::platform {
@@ -66,6 +68,40 @@ TEST(LinuxOverlays, LinksReadOnlyItemsAndMissingPaths) {
         {"open.txt", ""},  // no badge, though root may write to the locked file
         {"dangling", ""},
         {"gone.txt", ""},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(kinds(platform.icon_overlays(dir / name)), expected) << name;
+}
+
+// The emblems go through GVfs's metadata daemon, started by a session bus of the test's own.
+TEST(LinuxOverlays, TheDesktopsEmblemsSaySharedOfflineOrSyncing) {
+    if (!fs::exists("/usr/libexec/gvfsd-metadata")) GTEST_SKIP() << "needs GVfs's metadata daemon";
+    test_support::TempDir dir("tervane-emblems");
+    // Before the bus: the daemons it starts keep their metadata under this data folder.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    test_support::SessionBusProcess bus;
+    ASSERT_TRUE(bus.up());
+    const auto emblems = [&](const char* name, std::vector<const char*> names) {
+        std::ofstream(dir / name) << "x";
+        names.push_back(nullptr);
+        GFile* file = g_file_new_for_path((dir / name).c_str());
+        GError* error = nullptr;
+        const bool set = g_file_set_attribute(file, "metadata::emblems", G_FILE_ATTRIBUTE_TYPE_STRINGV,
+                                              static_cast<void*>(names.data()), G_FILE_QUERY_INFO_NONE, nullptr,
+                                              &error);
+        EXPECT_TRUE(set) << name << ": " << (error ? error->message : "");
+        if (error) g_error_free(error);
+        g_object_unref(file);
+    };
+    emblems("shared.txt", {"emblem-favorite", "emblem-shared", "emblem-synchronizing"});
+    emblems("offline.txt", {"emblem-unreadable"});
+    emblems("syncing.txt", {"emblem-synchronizing"});
+    emblems("favorite.txt", {"emblem-favorite"});
+    fs::create_symlink(dir / "shared.txt", dir / "to-shared");
+    LinuxPlatform platform{std::make_shared<FakeExternalOpener>()};
+    const std::pair<const char*, const char*> cases[] = {
+        {"shared.txt", "shared:2 "}, {"offline.txt", "offline:3 "}, {"syncing.txt", "sync:5 "},
+        {"favorite.txt", ""},        {"to-shared", "shortcut:1 "},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(kinds(platform.icon_overlays(dir / name)), expected) << name;
 }
