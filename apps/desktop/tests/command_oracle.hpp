@@ -332,6 +332,11 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"install_sample_plugins", "Install sample plugins"},
     {"run_plugin_action", "Plugin action"},
     {"run_plugin_provider", "Plugin provider"},
+    {"get_icon_overlays", "Icon overlay"},
+    {"open_windows_shell_verb", "Shell verb"},
+    {"share_items", "Share"},
+    {"open_default_apps_settings", "Default-apps"},
+    {"open_shortcut_location", "Shortcut location"},
 };
 
 }  // namespace tervane::desktop

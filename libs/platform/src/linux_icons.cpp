@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "linux_icon_theme.hpp"
+#include "linux_launch_rules.hpp"
 #include "pixbuf_image.hpp"
 #include "tervane/platform/linux_platform.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t kMinIcon = 16;
 constexpr std::uint32_t kMaxIcon = 512;
-constexpr std::string_view kNoIcon = "The desktop has no icon for this item.";
+constexpr std::string_view kNoIcon = "The desktop could not produce an icon for this item.";
 
 template <class T>
 struct GObjectUnref {
@@ -64,22 +65,21 @@ GtkIconTheme* shared_icon_theme() {
 
 core::Result<ShellIcon> LinuxPlatform::extract_icon(const Path& path, std::uint32_t size) {
     struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0) {
-        core::TervaneError error = core::new_tervane_error(core::ErrorCode::NotFound, "The item could not be found.");
-        return core::unexpected(core::with_location(std::move(error), path.string()));
-    }
+    if (::lstat(path.c_str(), &info) != 0)
+        return core::fail(located_error(core::ErrorCode::NotFound, "The item could not be found.", path));
+    const auto no_icon = [&] { return core::fail(located_error(core::ErrorCode::Internal, kNoIcon, path)); };
     const int edge = static_cast<int>(std::clamp(size, kMinIcon, kMaxIcon));
     const GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
     const GObjectPtr<GFileInfo> file_info(
         g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     GIcon* gicon = file_info ? g_file_info_get_icon(file_info.get()) : nullptr;
-    if (!gicon) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
+    if (!gicon) return no_icon();
     const std::lock_guard lock(icon_theme_mutex());
     GtkIconInfo* found = gtk_icon_theme_lookup_by_gicon(shared_icon_theme(), gicon, edge, GTK_ICON_LOOKUP_FORCE_SIZE);
-    if (!found) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
+    if (!found) return no_icon();
     const GObjectPtr<GtkIconInfo> icon_info(found);
     const GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(icon_info.get(), nullptr));
-    if (!pixbuf) return core::fail(core::ErrorCode::ProviderUnsupported, kNoIcon);
+    if (!pixbuf) return no_icon();
     return shell_image_of(pixbuf.get(), "shell-icon");
 }
 

@@ -1,5 +1,6 @@
-// The desktop's thumbnailers (freedesktop .thumbnailer files under the data folders): the one
-// for the item's type runs through the process runner, writes a PNG and is killed when it hangs;
+// The desktop's thumbnails: the shared cache first, then its thumbnailers (freedesktop
+// .thumbnailer files under the data folders), then the item's icon. The thumbnailer
+// of the item's type runs through the process runner, writes a PNG and is killed when it hangs;
 // its output is read like any outside file, its declared size checked before it is decoded.
 // Types the image layer reads are never handed to a thumbnailer.
 
@@ -16,16 +17,20 @@
 #include <system_error>
 #include <vector>
 
+#include "linux_launch_rules.hpp"
 #include "pixbuf_image.hpp"
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/process_runner.hpp"
 #include "tervane/platform/linux_platform.hpp"
+#include "thumbnail_cache.hpp"
 
 namespace tervane::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::uint32_t kMinThumbnail = 32;
+constexpr std::uint32_t kMaxThumbnail = 512;
 constexpr std::chrono::seconds kThumbnailerTimeLimit{10};
 constexpr std::uint64_t kMaxThumbnailPixels = 120'000'000;
 constexpr std::string_view kNoThumbnail = "The desktop has no thumbnail for this item.";
@@ -131,14 +136,14 @@ core::Result<ShellIcon> read_output(const fs::path& output, std::uint32_t size) 
     return image;
 }
 
-}  // namespace
-
-core::Result<ShellIcon> LinuxPlatform::shell_thumbnail(const Path& path, std::uint32_t size) {
+// What the type's thumbnailer makes of the regular file, at most size × size.
+core::Result<ShellIcon> thumbnailer_picture(const fs::path& path, std::uint32_t size,
+                                            const core::Environment& environment) {
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return no_thumbnail();
     const auto mime = mime_type_of(path);
     if (!mime || std::ranges::find(kLayerTypes, *mime) != kLayerTypes.end()) return no_thumbnail();
-    const auto exec = thumbnailer_for(*mime, environment_);
+    const auto exec = thumbnailer_for(*mime, environment);
     if (!exec) return no_thumbnail();
 
     std::string folder_template = (fs::temp_directory_path() / "tervane-thumbnailer-XXXXXX").string();
@@ -148,7 +153,7 @@ core::Result<ShellIcon> LinuxPlatform::shell_thumbnail(const Path& path, std::ui
     core::ProcessSpec spec;
     spec.arguments = filled(*exec, path, output, size);
     spec.environment = core::chosen_environment(
-        environment_, {"PATH", "HOME", "LANG", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"});
+        environment, {"PATH", "HOME", "LANG", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"});
     spec.time_limit = kThumbnailerTimeLimit;
     spec.output_limit = 64 * 1024;
     const auto run = core::run_process(spec);
@@ -156,6 +161,19 @@ core::Result<ShellIcon> LinuxPlatform::shell_thumbnail(const Path& path, std::ui
     std::error_code error;
     fs::remove_all(folder, error);
     return image;
+}
+
+}  // namespace
+
+core::Result<ShellIcon> LinuxPlatform::shell_thumbnail(const Path& path, std::uint32_t size) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0)
+        return core::fail(located_error(core::ErrorCode::NotFound, "The item could not be found.", path));
+    const std::uint32_t edge = std::clamp(size, kMinThumbnail, kMaxThumbnail);
+    if (auto cached = cached_thumbnail(path, edge, environment_)) return std::move(*cached);
+    if (auto made = thumbnailer_picture(path, edge, environment_)) return made;
+    // The icon keeps its own clamp of the size as asked.
+    return extract_icon(path, size);
 }
 
 }  // namespace tervane::platform

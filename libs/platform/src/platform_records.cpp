@@ -9,4 +9,7 @@ template struct Codec<platform::DesktopEntryStatus>;
 template struct Codec<platform::ShellExtensionStatus>;
 template struct Codec<platform::DefaultFileManagerStatus>;
 template struct Codec<platform::CloudFileStatus>;
+template struct Codec<platform::ShellIcon>;
+template struct Codec<platform::IconOverlay>;
+template struct Codec<platform::ShareResult>;
 }  // namespace tervane::core::json

@@ -61,16 +61,22 @@ TEST_F(LinuxThumbnailers, TheTypesThumbnailerWritesItsPicture) {
 }
 
 TEST_F(LinuxThumbnailers, NoThumbnailWithoutOneOrFromAnImageOrABomb) {
-    EXPECT_FALSE(platform_.shell_thumbnail(item("notes.txt", "plain"), 128)) << "no thumbnailer takes text/plain";
-    EXPECT_FALSE(platform_.shell_thumbnail(item("picture.png", test_support::solid_png(4, 4, 0xff)), 128));
+    // What has no thumbnail gets its icon, when the desktop has one.
+    const auto no_thumbnail = [](const core::Result<ShellIcon>& image) {
+        return !image || image->source == "shell-icon";
+    };
+    EXPECT_TRUE(no_thumbnail(platform_.shell_thumbnail(item("notes.txt", "plain"), 128)))
+        << "no thumbnailer takes text/plain";
+    EXPECT_TRUE(no_thumbnail(platform_.shell_thumbnail(item("picture.png", test_support::solid_png(4, 4, 0xff)), 128)));
     EXPECT_FALSE(fs::exists(dir_.path() / "asked")) << "the image layer decodes PNGs itself";
-    EXPECT_FALSE(platform_.shell_thumbnail(item("paper.pdf", "%PDF-1.4\n"), 128));
-    EXPECT_FALSE(platform_.shell_thumbnail(dir_.path().string(), 128)) << "folders have none";
+    EXPECT_TRUE(no_thumbnail(platform_.shell_thumbnail(item("paper.pdf", "%PDF-1.4\n"), 128)));
+    EXPECT_TRUE(no_thumbnail(platform_.shell_thumbnail(dir_.path().string(), 128))) << "folders have none";
 }
 
 TEST_F(LinuxThumbnailers, AHangingThumbnailerIsKilled) {
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(platform_.shell_thumbnail(item("readme.md", "# Title\n"), 128));
+    const auto image = platform_.shell_thumbnail(item("readme.md", "# Title\n"), 128);
+    EXPECT_TRUE(!image || image->source == "shell-icon");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 

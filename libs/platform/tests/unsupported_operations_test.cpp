@@ -23,7 +23,6 @@ protected:
 };
 
 TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
-    const std::filesystem::path item = "/tmp/a.txt";
     const WindowHandle none;
     struct Case {
         const char* operation;
@@ -38,16 +37,8 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Unmounting volumes is not supported on this platform."},
         {"eject_volume", [&] { return error_of(p.eject_volume("sdb")); },
          "Ejecting volumes is not supported on this platform."},
-        {"open_native_properties", [&] { return error_of(p.open_native_properties(item, std::nullopt, none)); },
-         "The native properties dialog is not supported on this platform."},
-        {"open_windows_shell_verb", [&] { return error_of(p.open_windows_shell_verb(item, "print", none)); },
-         "Shell verbs are not supported on this platform."},
         {"open_default_apps_settings", [&] { return error_of(p.open_default_apps_settings(none)); },
          "Default app settings are not supported on this platform."},
-        {"open_shortcut_location", [&] { return error_of(p.open_shortcut_location(item)); },
-         "Shortcut locations are not supported on this platform."},
-        {"share_items", [&] { return error_of(p.share_items({item}, none)); },
-         "Sharing is not supported on this platform."},
         {"open_wsl_terminal", [&] { return error_of(p.open_wsl_terminal("Ubuntu", "/home")); },
          "WSL is not supported on this platform."},
         {"secret_store", [&] { return error_of(p.secret_store("network:smb://nas", "pw")); },

@@ -11,6 +11,7 @@
 #include "shell_integration/link_commands.hpp"
 #include "shell_integration/new_item_templates.hpp"
 #include "shell_integration/opening_commands.hpp"
+#include "shell_integration/shell_bridge_commands.hpp"
 #include "shell_integration/shell_menu_commands.hpp"
 #include "shell_integration/shell_menu_injected.hpp"
 #include "shell_integration/terminal_commands.hpp"
@@ -30,6 +31,16 @@ std::span<const CommandEntry> shell_integration_command_rows() {
         {"open_with_app", CommandKind::blocking, adapt(open_with_app, "path", "appId")},
         {"open_with_chooser", CommandKind::blocking, adapt(open_with_chooser, "path")},
         {"open_with_program", CommandKind::blocking, adapt(open_with_program, "program", "path")},
+        // Item badges, and the desktop's Properties, verbs, sharing, default apps and link targets
+        {"spike_extract_icon", CommandKind::blocking, adapt(spike_extract_icon, "path", "size")},
+        {"get_icon_overlays", CommandKind::async, adapt(get_icon_overlays, "paths"), nullptr, "Icon overlay"},
+        {"open_native_properties", CommandKind::blocking, adapt(open_native_properties, "path", "page")},
+        {"open_windows_shell_verb", CommandKind::async, adapt(open_windows_shell_verb, "path", "verb"), nullptr,
+         "Shell verb"},
+        {"share_items", CommandKind::async, adapt(share_items, "paths"), nullptr, "Share"},
+        {"open_default_apps_settings", CommandKind::async, adapt(open_default_apps_settings), nullptr, "Default-apps"},
+        {"open_shortcut_location", CommandKind::async, adapt(open_shortcut_location, "path"), nullptr,
+         "Shortcut location"},
         // The desktop's own context menu of a selection, read and run in a shell helper
         {"get_shell_context_menu", CommandKind::async,
          adapt(get_shell_context_menu, "paths", "backgroundDir", "forceRefresh"), nullptr, "Shell context menu"},

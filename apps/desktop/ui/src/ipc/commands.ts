@@ -16,9 +16,7 @@ interface RotatedImage {
 
 interface LaterCommands {
   export_diagnostics_command: { args: Record<string, never>; result: DiagnosticsExport };
-  get_icon_overlays: { args: { paths: string[] }; result: Record<string, { kind: string; label: string; overlayIndex?: number }[]> };
   get_tags: { args: Record<string, never>; result: unknown };
-  open_shortcut_location: { args: { path: string }; result: null };
   rotate_image: { args: { path: string; direction: "left" | "right"; mode: "overwrite" | "copy" }; result: RotatedImage };
   undo_rotate_image: { args: { undoId: string }; result: { path: string } };
   search: { args: Record<string, unknown>; result: unknown };
@@ -33,9 +31,7 @@ export type CommandName = keyof CommandArguments;
 /** The later commands' names, for the API object; those the table has are dropped there. */
 export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = [
   "export_diagnostics_command",
-  "get_icon_overlays",
   "get_tags",
-  "open_shortcut_location",
   "rotate_image",
   "undo_rotate_image",
   "search",

@@ -28,9 +28,29 @@ public:
     // The item's GIO icon from GTK's icon theme (the desktop's, then hicolor) at the size clamped
     // to 16..512; NOT_FOUND for a missing path. No display is needed.
     core::Result<ShellIcon> extract_icon(const Path& path, std::uint32_t size) override;
-    // The desktop's thumbnailer for the file's type (never for a type the image layer decodes),
-    // killed after 10 s; its PNG at most size × size. PROVIDER_UNSUPPORTED without one.
+    // At the size clamped to 32..512: the desktop's cached thumbnail while it is current, else
+    // the thumbnailer of the file's type (never for a type the image layer decodes), killed
+    // after 10 s, its PNG at most size × size; else the item's icon at the size as asked.
+    // NOT_FOUND for a missing path.
     core::Result<ShellIcon> shell_thumbnail(const Path& path, std::uint32_t size) override;
+    // None for a missing path; else a symbolic link's shortcut badge or the first of the
+    // desktop's emblems that has one, then read-only when no write bit is set.
+    std::vector<IconOverlay> icon_overlays(const Path& path) override;
+    // The Properties of the file manager that holds org.freedesktop.FileManager1, when another
+    // program does; blocks for at most the bus's time limit. The page name has no counterpart.
+    core::Result<void> open_native_properties(const Path& path, const std::optional<std::string>& page,
+                                              WindowHandle owner) override;
+    // No verbs on Linux: NOT_FOUND for a missing item, else PROVIDER_UNSUPPORTED.
+    core::Result<void> open_windows_shell_verb(const Path& path, std::string_view verb, WindowHandle owner) override;
+    // The item selected in its folder: by the file manager that holds FileManager1 when another
+    // program does and answers, else the system file manager on the folder. The caller passes a
+    // shortcut's target.
+    core::Result<void> open_shortcut_location(const Path& target) override;
+    // The items, each checked first, as read-only attachments of the desktop portal's email
+    // composer: the first 16, as many descriptors as the message bus takes in one message (the
+    // answer's detail says so when there were more). PROVIDER_UNSUPPORTED without the portal's
+    // email interface.
+    core::Result<ShareResult> share_items(const Paths& paths, WindowHandle owner) override;
     core::Result<void> open_item(const Path& path) override;
     core::Result<void> open_url(std::string_view url) override;
     // Blocks for at most the portal's time limit. Reads GTK's settings, so it runs on the GTK

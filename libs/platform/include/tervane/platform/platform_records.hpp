@@ -92,6 +92,24 @@ struct CloudFileStatus {
     bool operator==(const CloudFileStatus&) const = default;
 };
 
+// One badge of an item: a shell overlay (with its index, 1 and up) or the read-only badge.
+struct IconOverlay {
+    std::string kind;
+    std::string label;
+    std::optional<std::uint32_t> overlay_index;
+
+    bool operator==(const IconOverlay&) const = default;
+};
+
+// How the desktop was asked to share a selection.
+struct ShareResult {
+    bool shared = false;
+    std::string method;
+    std::optional<std::string> detail;
+
+    bool operator==(const ShareResult&) const = default;
+};
+
 // A typed network address as a folder local file access can list.
 struct ResolvedNetworkFolder {
     std::string path;
@@ -100,8 +118,6 @@ struct ResolvedNetworkFolder {
 };
 
 // Carried as their JSON records (see the top of this file).
-using IconOverlay = core::json::Value;
-using ShareResult = core::json::Value;
 using NetworkResource = core::json::Value;
 using NetworkConnectRequest = core::json::Value;
 using NetworkConnection = core::json::Value;
@@ -181,10 +197,47 @@ struct Fields<platform::CloudFileStatus> {
     };
 };
 
+template <>
+struct Fields<platform::ShellIcon> {
+    using T = platform::ShellIcon;
+    static constexpr std::string_view name = "ShellIcon";
+    static constexpr auto list = std::tuple{
+        field("width", &T::width),
+        field("height", &T::height),
+        field("rgba", &T::rgba),
+        field("source", &T::source),
+    };
+};
+
+template <>
+struct Fields<platform::IconOverlay> {
+    using T = platform::IconOverlay;
+    static constexpr std::string_view name = "IconOverlay";
+    static constexpr auto list = std::tuple{
+        field("kind", &T::kind),
+        field("label", &T::label),
+        field("overlayIndex", &T::overlay_index, omit_empty),
+    };
+};
+
+template <>
+struct Fields<platform::ShareResult> {
+    using T = platform::ShareResult;
+    static constexpr std::string_view name = "ShareResult";
+    static constexpr auto list = std::tuple{
+        field("shared", &T::shared),
+        field("method", &T::method),
+        field("detail", &T::detail, omit_empty),
+    };
+};
+
 extern template struct Codec<platform::RecentDocument>;
 extern template struct Codec<platform::DesktopEntryStatus>;
 extern template struct Codec<platform::ShellExtensionStatus>;
 extern template struct Codec<platform::DefaultFileManagerStatus>;
 extern template struct Codec<platform::CloudFileStatus>;
+extern template struct Codec<platform::ShellIcon>;
+extern template struct Codec<platform::IconOverlay>;
+extern template struct Codec<platform::ShareResult>;
 
 }  // namespace tervane::core::json

@@ -52,6 +52,7 @@ import type {
   GalleryRequest,
   GalleryResult,
   GallerySource,
+  IconOverlay,
   IndexStatus,
   InstalledPlugin,
   JoinFilesRequest,
@@ -98,7 +99,9 @@ import type {
   SetTagsResult,
   Settings,
   SettingsExport,
+  ShareResult,
   ShellExtensionStatus,
+  ShellIcon,
   ShellMenuResult,
   SmartFolder,
   SmartFolderExportSummary,
@@ -180,6 +183,7 @@ export const COMMAND_NAMES = [
   "get_file_info",
   "get_gallery_items",
   "get_gallery_sources",
+  "get_icon_overlays",
   "get_index_status",
   "get_native_icons",
   "get_nearby_status",
@@ -245,14 +249,18 @@ export const COMMAND_NAMES = [
   "mount_drive",
   "mount_volume",
   "open_archive_entry",
+  "open_default_apps_settings",
   "open_external_url",
   "open_in_editor",
   "open_in_terminal",
   "open_item",
   "open_link_target",
   "open_logs_folder",
+  "open_native_properties",
   "open_portable_device",
+  "open_shortcut_location",
   "open_system_file_manager",
+  "open_windows_shell_verb",
   "open_with_app",
   "open_with_apps",
   "open_with_chooser",
@@ -315,6 +323,8 @@ export const COMMAND_NAMES = [
   "set_tags",
   "set_watched_paths",
   "set_wsl_default_distro",
+  "share_items",
+  "spike_extract_icon",
   "split_file",
   "split_pdf",
   "start_drag_out",
@@ -406,6 +416,7 @@ export interface CommandArguments {
   get_file_info: { paths: string[] };
   get_gallery_items: { request: GalleryRequest };
   get_gallery_sources: Record<string, never>;
+  get_icon_overlays: { paths: string[] };
   get_index_status: Record<string, never>;
   get_native_icons: { paths: string[]; size: number };
   get_nearby_status: Record<string, never>;
@@ -471,14 +482,18 @@ export interface CommandArguments {
   mount_drive: { id: string };
   mount_volume: { id: string };
   open_archive_entry: { archivePath: string; entry: string; password?: string | null };
+  open_default_apps_settings: Record<string, never>;
   open_external_url: { url: string };
   open_in_editor: { paths: string[]; editorId: string };
   open_in_terminal: { path: string; overrideId?: string | null };
   open_item: { path: string };
   open_link_target: { path: string };
   open_logs_folder: Record<string, never>;
+  open_native_properties: { path: string; page?: string | null };
   open_portable_device: { path: string };
+  open_shortcut_location: { path: string };
   open_system_file_manager: { path?: string | null };
+  open_windows_shell_verb: { path: string; verb: string };
   open_with_app: { path: string; appId: string };
   open_with_apps: { path: string };
   open_with_chooser: { path: string };
@@ -541,6 +556,8 @@ export interface CommandArguments {
   set_tags: { paths: string[]; addTagIds: string[]; removeTagIds: string[] };
   set_watched_paths: { windowLabel: string; paths: string[] };
   set_wsl_default_distro: { distro: string };
+  share_items: { paths: string[] };
+  spike_extract_icon: { path: string; size: number };
   split_file: { request: SplitFileRequest };
   split_pdf: { request: SplitPdfRequest };
   start_drag_out: { paths: string[]; allowMove: boolean };
@@ -625,6 +642,7 @@ export interface CommandResults {
   get_file_info: FileInfo[];
   get_gallery_items: GalleryResult;
   get_gallery_sources: GallerySource[];
+  get_icon_overlays: Record<string, IconOverlay[]>;
   get_index_status: IndexStatus;
   get_native_icons: Record<string, string>;
   get_nearby_status: NearbyStatus;
@@ -690,14 +708,18 @@ export interface CommandResults {
   mount_drive: null;
   mount_volume: null;
   open_archive_entry: string;
+  open_default_apps_settings: null;
   open_external_url: null;
   open_in_editor: EditorLaunch;
   open_in_terminal: TerminalLaunch;
   open_item: null;
   open_link_target: LinkInfo;
   open_logs_folder: null;
+  open_native_properties: null;
   open_portable_device: null;
+  open_shortcut_location: null;
   open_system_file_manager: null;
+  open_windows_shell_verb: null;
   open_with_app: null;
   open_with_apps: OpenWithApp[];
   open_with_chooser: null;
@@ -760,6 +782,8 @@ export interface CommandResults {
   set_tags: SetTagsResult;
   set_watched_paths: null;
   set_wsl_default_distro: null;
+  share_items: ShareResult;
+  spike_extract_icon: ShellIcon;
   split_file: SplitFileResult;
   split_pdf: PdfToolResult;
   start_drag_out: string;

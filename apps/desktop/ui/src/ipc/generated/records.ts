@@ -709,6 +709,12 @@ export interface HistoryEntrySummary {
   destinationName?: string;
 }
 
+export interface IconOverlay {
+  kind: string;
+  label: string;
+  overlayIndex?: number;
+}
+
 export interface IndexLocation {
   path: string;
   label: string;
@@ -1422,6 +1428,12 @@ export interface SettingsLoadReport {
   usedDefaults: boolean;
 }
 
+export interface ShareResult {
+  shared: boolean;
+  method: string;
+  detail?: string;
+}
+
 export interface ShellExtensionStatus {
   installed: boolean;
   supported: boolean;
@@ -1429,6 +1441,13 @@ export interface ShellExtensionStatus {
   verbs: string[];
   backupAvailable: boolean;
   detail?: string;
+}
+
+export interface ShellIcon {
+  width: number;
+  height: number;
+  rgba: number[];
+  source: string;
 }
 
 export interface ShellMenuResult {
