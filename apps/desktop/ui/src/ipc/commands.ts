@@ -29,13 +29,7 @@ export type CommandResults = TableResults & { [K in LaterName]: LaterCommands[K]
 export type CommandName = keyof CommandArguments;
 
 /** The later commands' names, for the API object; those the table has are dropped there. */
-export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = [
-  "export_diagnostics_command",
-  "get_tags",
-  "rotate_image",
-  "undo_rotate_image",
-  "search",
-];
+export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = ["export_diagnostics_command", "get_tags", "rotate_image", "undo_rotate_image", "search"];
 
 /** The arguments parameter of a call: optional when every key is. */
 export type ArgumentsOf<K extends CommandName> = Record<never, never> extends CommandArguments[K] ? [args?: CommandArguments[K]] : [args: CommandArguments[K]];
