@@ -18,6 +18,10 @@ PlatformCapabilities linux_capabilities() {
     out.supports_desktop_launcher = true;
     out.supports_shell_extension = true;
     out.supports_default_file_manager = true;
+    // The Disks utility and the file manager stand for Windows' drive tools; GVfs reaches
+    // phones and cameras.
+    out.supports_drive_tools = true;
+    out.supports_portable_devices = true;
     // No 260-character path limit to work around.
     out.supports_long_paths = true;
     out.default_file_manager_label = "Open folders with Tervane when the desktop asks";

@@ -1,27 +1,15 @@
 // The drive tools on Linux: the Disks utility for format and check disk, the file manager's
 // Properties dialog for sharing. Windows' own tools have no counterpart here.
 
-#include "session_bus.hpp"
+#include "linux_file_manager.hpp"
 #include "tervane/core/process_runner.hpp"
 #include "tervane/platform/linux_platform.hpp"
 
 namespace tervane::platform {
 namespace {
 
-constexpr int kNameOwnerTimeoutMs = 1000;
-
-// Whether a file manager has taken the FileManager1 name on the session bus.
-bool properties_service_running() {
-    const BusReply reply = call_session_bus(
-        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner", kNameOwnerTimeoutMs},
-        g_variant_new("(s)", "org.freedesktop.FileManager1"), G_VARIANT_TYPE("(b)"));
-    gboolean owned = FALSE;
-    if (reply.value) g_variant_get(reply.value.get(), "(b)", &owned);
-    return owned == TRUE;
-}
-
 DriveToolSupport drive_tool_support() {
-    DriveToolSupport support{.disk_utility = std::nullopt, .properties_service = properties_service_running()};
+    DriveToolSupport support{.disk_utility = std::nullopt, .properties_service = other_file_manager_runs()};
     if (auto found = core::find_executable_in("gnome-disks", kSystemProgramFolders)) support.disk_utility = *found;
     return support;
 }

@@ -9,6 +9,9 @@
 
 namespace tervane::platform {
 
+// Whether another program holds org.freedesktop.FileManager1 on the session bus.
+bool other_file_manager_runs();
+
 // Shows the folder at the address; INTERNAL `not_started` when no file manager takes it.
 core::Result<void> show_address_in_file_manager(const std::string& uri, std::string_view not_started);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "linux_file_manager.hpp"
 #include "linux_launch_rules.hpp"
 #include "session_bus.hpp"
 #include "tervane/platform/gio_external_opener.hpp"
@@ -35,21 +36,6 @@ std::string bus_failure(const BusReply& reply) {
     return reply.error_text.empty() ? reply.error_name : reply.error_text;
 }
 
-// Another program holds the file manager's name: asking the name's owner starts no service and
-// never reaches this program's own connection.
-bool other_file_manager_runs() {
-    const BusReply owner = call_session_bus(
-        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", kBusTimeoutMs},
-        g_variant_new("(s)", kFileManager.service), G_VARIANT_TYPE("(s)"));
-    if (!owner.value) return false;
-    const gchar* name = nullptr;
-    g_variant_get(owner.value.get(), "(&s)", &name);
-    GDBusConnection* own = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    const bool other = own == nullptr || g_strcmp0(g_dbus_connection_get_unique_name(own), name) != 0;
-    if (own) g_object_unref(own);
-    return other;
-}
-
 BusReply ask_file_manager(const char* method, const std::filesystem::path& item) {
     const std::string uri = item_launch_uri(item);
     const char* uris[] = {uri.c_str(), nullptr};
@@ -66,6 +52,20 @@ bool portal_lacks_email(const BusReply& reply) {
 }
 
 }  // namespace
+
+// Asking the name's owner starts no service and never reaches this program's own connection.
+bool other_file_manager_runs() {
+    const BusReply owner = call_session_bus(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", kBusTimeoutMs},
+        g_variant_new("(s)", kFileManager.service), G_VARIANT_TYPE("(s)"));
+    if (!owner.value) return false;
+    const gchar* name = nullptr;
+    g_variant_get(owner.value.get(), "(&s)", &name);
+    GDBusConnection* own = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const bool other = own == nullptr || g_strcmp0(g_dbus_connection_get_unique_name(own), name) != 0;
+    if (own) g_object_unref(own);
+    return other;
+}
 
 core::Result<void> LinuxPlatform::open_native_properties(const Path& path, const std::optional<std::string>& page,
                                                          WindowHandle owner) {

@@ -14,9 +14,9 @@ TEST(PlatformCapabilities, LinuxAnswersEveryKeyInItsOrder) {
               R"("supportsOsNotifications":true,"supportsTaskbarOverlay":false,"supportsJumpList":false,)"
               R"("supportsHighContrast":true,"supportsAccentColor":true,"supportsLongPaths":true,)"
               R"("defaultFileManagerLabel":"Open folders with Tervane when the desktop asks",)"
-              R"("supportsDriveTools":false,"supportsMountImages":false,"supportsMapNetworkDrive":false,)"
+              R"("supportsDriveTools":true,"supportsMountImages":false,"supportsMapNetworkDrive":false,)"
               R"("supportsConnectToServer":false,"supportsNetworkDiscovery":false,)"
-              R"("supportsCloudProviderActions":false,"supportsPortableDevices":false})");
+              R"("supportsCloudProviderActions":false,"supportsPortableDevices":true})");
 }
 
 }  // namespace
