@@ -41,7 +41,8 @@ constexpr KnownFormat kKnownFormats[] = {
 };
 
 bool matches(std::string_view bytes, const Signature& part) {
-    return bytes.size() >= part.offset + part.bytes.size() && bytes.substr(part.offset, part.bytes.size()) == part.bytes;
+    return bytes.size() >= part.offset + part.bytes.size() &&
+           bytes.substr(part.offset, part.bytes.size()) == part.bytes;
 }
 
 bool is_pnm(std::string_view bytes) {
@@ -90,6 +91,37 @@ core::Expected<Image, std::string> with_bands(Image image, int bands) {
         return vips_refusal();
     }
     return changed;
+}
+
+std::uint32_t le32(std::string_view bytes, std::size_t at) {
+    return std::uint32_t(static_cast<unsigned char>(bytes[at])) |
+           std::uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           std::uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           std::uint32_t(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+void put_le32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(char((value >> shift) & 0xff));
+}
+
+// The simple container of the file's one VP8L chunk: libvips adds a VP8X chunk (for the alpha
+// flag) that the plain lossless file does without.
+core::Expected<std::string, std::string> plain_lossless_container(std::string webp) {
+    for (std::size_t at = 12; at + 8 <= webp.size();) {
+        const std::uint32_t length = le32(webp, at + 4);
+        if (length > webp.size() - at - 8) break;
+        if (std::string_view(webp).substr(at, 4) == "VP8L") {
+            std::string out = "RIFF";
+            put_le32(out, 12 + length + (length & 1));
+            out += "WEBPVP8L";
+            put_le32(out, length);
+            out.append(webp, at + 8, length);
+            if (length & 1) out.push_back('\0');
+            return out;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return core::unexpected(std::string("The WebP encoder wrote no VP8L chunk."));
 }
 
 core::Expected<std::string, std::string> saved(int status, void* buffer, std::size_t size) {
@@ -214,8 +246,7 @@ PictureResult resize_picture(const Picture& picture, std::uint32_t width, std::u
         return vips_refusal();
     // libvips rounds the output size itself; an edge one pixel short repeats, one over is cut.
     Image exact;
-    if (vips_embed(resized.get(), exact.out(), 0, 0, int(width), int(height), "extend", VIPS_EXTEND_COPY, nullptr) !=
-        0)
+    if (vips_embed(resized.get(), exact.out(), 0, 0, int(width), int(height), "extend", VIPS_EXTEND_COPY, nullptr) != 0)
         return vips_refusal();
     return adopted(Image(vips_image_copy_memory(exact.get())));
 }
@@ -245,8 +276,8 @@ core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int
     if (!rgb) return core::unexpected(std::move(rgb).error());
     void* buffer = nullptr;
     std::size_t size = 0;
-    const int status = vips_jpegsave_buffer(rgb->get(), &buffer, &size, "Q", quality, "strip", TRUE, "interlace",
-                                            FALSE, nullptr);
+    const int status = vips_jpegsave_buffer(rgb->get(), &buffer, &size, "Q", quality, "strip", TRUE, "interlace", FALSE,
+                                            nullptr);
     return saved(status, buffer, size);
 }
 
@@ -258,7 +289,9 @@ core::Expected<std::string, std::string> encode_webp_lossless(const Picture& pic
     void* buffer = nullptr;
     std::size_t size = 0;
     const int status = vips_webpsave_buffer(rgba->get(), &buffer, &size, "lossless", TRUE, "strip", TRUE, nullptr);
-    return saved(status, buffer, size);
+    auto bytes = saved(status, buffer, size);
+    if (!bytes) return bytes;
+    return plain_lossless_container(std::move(bytes).value());
 }
 
 core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format) {
@@ -266,12 +299,18 @@ core::Expected<std::string, std::string> encode_in_layout(const Picture& picture
     std::size_t size = 0;
     VipsImage* image = picture.vips();
     switch (format) {
-        case ImageFormat::png:
-            return saved(vips_pngsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr), buffer, size);
-        case ImageFormat::tiff:
-            return saved(vips_tiffsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr), buffer, size);
-        case ImageFormat::gif:
-            return saved(vips_gifsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr), buffer, size);
+        case ImageFormat::png: {
+            const int status = vips_pngsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr);
+            return saved(status, buffer, size);
+        }
+        case ImageFormat::tiff: {
+            const int status = vips_tiffsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr);
+            return saved(status, buffer, size);
+        }
+        case ImageFormat::gif: {
+            const int status = vips_gifsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr);
+            return saved(status, buffer, size);
+        }
         case ImageFormat::jpeg: return encode_jpeg(picture, 90);
         case ImageFormat::webp: return encode_webp_lossless(picture);
         case ImageFormat::bmp: break;

@@ -30,7 +30,8 @@ fs::path first_free_name(ops::FileSystem& file_system, const fs::path& folder, c
                          const std::string& tail) {
     fs::path candidate = folder / (base + tail);
     for (unsigned n = 2; !free_at(file_system, candidate) && n <= kLastNumberedCopy + 1; ++n)
-        candidate = folder / (n <= kLastNumberedCopy ? fmt::format("{} ({}){}", base, n, tail) : base + " (copy)" + tail);
+        candidate = folder /
+                    (n <= kLastNumberedCopy ? fmt::format("{} ({}){}", base, n, tail) : base + " (copy)" + tail);
     return candidate;
 }
 
@@ -58,9 +59,9 @@ void add_image_page(QPDF& pdf, const EncodedPage& image, std::size_t index, std:
     dict.replaceKey("/Height", QPDFObjectHandle::newInteger(image.height));
     dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
     dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-    const std::string drawing =
-        fmt::format("q {} 0 0 {} {} {} cm {} Do Q\n", format_pdf_number(page.drawn_width),
-                    format_pdf_number(page.drawn_height), format_pdf_number(page.x), format_pdf_number(page.y), name);
+    const std::string drawing = fmt::format("q {} 0 0 {} {} {} cm {} Do Q\n", format_pdf_number(page.drawn_width),
+                                            format_pdf_number(page.drawn_height), format_pdf_number(page.x),
+                                            format_pdf_number(page.y), name);
     QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
     xobjects.replaceKey(name, xobject);
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
@@ -82,7 +83,7 @@ core::Result<EncodedPage> pdf_page_image(const QuickActionContext& context, cons
                                          std::uint64_t& total) {
     TRY(const ops::ItemInfo info, check_quick_action_input(context.undo.file_system, fs::path(path)));
     total = info.size > kMaxPdfImageBytes - std::min(total, kMaxPdfImageBytes) ? kMaxPdfImageBytes + 1
-                                                                                : total + info.size;
+                                                                               : total + info.size;
     if (total > kMaxPdfImageBytes)
         return quick_fail(QuickCode::too_large, "The selected images are too large for PDF export.");
     TRY(LoadedImage loaded, load_quick_action_image(context.undo.file_system, fs::path(path), context.orientation));
@@ -100,17 +101,21 @@ core::Result<ConvertImageResult> convert_image(const QuickActionContext& context
     const std::string word = core::ascii_lower(request.format);
     if (word != "png" && word != "jpg" && word != "jpeg" && word != "webp")
         return quick_fail(QuickCode::invalid_input, "Target format must be png, jpeg or webp.");
-    const ImageFormat target = word == "png" ? ImageFormat::png : word == "webp" ? ImageFormat::webp : ImageFormat::jpeg;
+    const ImageFormat target = word == "png"    ? ImageFormat::png
+                               : word == "webp" ? ImageFormat::webp
+                                                : ImageFormat::jpeg;
     const int quality = std::clamp<int>(request.quality.value_or(90), 1, 100);
     const std::string mode = core::ascii_lower(request.mode.value_or("copy"));
-    if (mode != "copy" && mode != "replace") return quick_fail(QuickCode::invalid_input, "Mode must be copy or replace.");
+    if (mode != "copy" && mode != "replace")
+        return quick_fail(QuickCode::invalid_input, "Mode must be copy or replace.");
     ops::FileSystem& file_system = context.undo.file_system;
     const fs::path input(request.input_path);
     TRY(const LoadedImage loaded, load_quick_action_image(file_system, input, context.orientation));
-    core::Expected<std::string, std::string> encoded =
-        target == ImageFormat::png    ? encode_in_layout(loaded.picture, ImageFormat::png)
-        : target == ImageFormat::jpeg ? encode_jpeg(loaded.picture, quality)
-                                      : encode_webp_lossless(loaded.picture);
+    core::Expected<std::string, std::string> encoded = target == ImageFormat::png
+                                                           ? encode_in_layout(loaded.picture, ImageFormat::png)
+                                                       : target == ImageFormat::jpeg
+                                                           ? encode_jpeg(loaded.picture, quality)
+                                                           : encode_webp_lossless(loaded.picture);
     if (!encoded) {
         const std::string_view message = target == ImageFormat::png    ? "The PNG image could not be encoded."
                                          : target == ImageFormat::jpeg ? "The JPEG image could not be encoded."
@@ -146,7 +151,8 @@ core::Result<ConvertImageResult> convert_image(const QuickActionContext& context
 std::string sanitize_pdf_name(std::string_view text) {
     std::string kept;
     for (const char32_t c : core::code_points(core::utf8_lossy(text))) {
-        if (c < 32 || (c >= 127 && c <= 159) || std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos)
+        if (c < 32 || (c >= 127 && c <= 159) ||
+            std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos)
             continue;
         core::append_utf8(kept, c);
     }

@@ -196,8 +196,8 @@ core::Expected<std::string, std::string> decode_base64_strict(std::string_view t
                 continue;
             }
             if (padding > 0 || (values[i] = sextet(c)) < 0)
-                return core::unexpected(fmt::format("Invalid symbol {}, offset {}.", int(static_cast<unsigned char>(c)),
-                                                    at + i));
+                return core::unexpected(
+                    fmt::format("Invalid symbol {}, offset {}.", int(static_cast<unsigned char>(c)), at + i));
         }
         const std::uint32_t group = (std::uint32_t(values[0]) << 18) | (std::uint32_t(values[1]) << 12) |
                                     (std::uint32_t(values[2]) << 6) | std::uint32_t(values[3]);
@@ -242,10 +242,12 @@ core::Result<MediaToolResult> save_image_data(const power::UndoStore& store, con
         return core::fail(ErrorCode::InvalidInput, "No annotated image data was provided.");
     TRY(const OutputMode mode, read_output_mode(request.mode));
     const auto comma = request.data_url.find(',');
-    const std::string_view payload = core::trim_blanks(
-        comma == std::string::npos ? std::string_view(request.data_url) : std::string_view(request.data_url).substr(comma + 1));
+    const std::string_view payload = core::trim_blanks(comma == std::string::npos
+                                                           ? std::string_view(request.data_url)
+                                                           : std::string_view(request.data_url).substr(comma + 1));
     auto bytes = decode_base64_strict(payload);
-    if (!bytes) return fail_with(ErrorCode::InvalidInput, "The annotated image data is not valid base64.", bytes.error());
+    if (!bytes)
+        return fail_with(ErrorCode::InvalidInput, "The annotated image data is not valid base64.", bytes.error());
     auto format = recognise_image_format(*bytes);
     if (!format)
         return fail_with(ErrorCode::InvalidInput, "The annotated image data is not a valid image.", format.error());

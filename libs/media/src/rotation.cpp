@@ -56,7 +56,8 @@ core::Result<std::string> encode_rotated_image(const Picture& picture, ImageForm
         case ImageFormat::tiff:
         case ImageFormat::bmp: {
             auto bytes = encode_in_layout(picture, format);
-            if (!bytes) return quick_fail(QuickCode::internal, "The rotated image could not be encoded.", bytes.error());
+            if (!bytes)
+                return quick_fail(QuickCode::internal, "The rotated image could not be encoded.", bytes.error());
             return std::move(bytes).value();
         }
         case ImageFormat::gif: break;
@@ -99,8 +100,8 @@ core::Result<RotateImageResult> rotate_image(const RotationContext& context, con
     auto format = recognise_image_format(*bytes);
     if (!format) return quick_fail(QuickCode::corrupt, "The image appears to be damaged.", format.error());
     if (*format == ImageFormat::gif) return quick_fail(QuickCode::unsupported, kNotRotatable);
-    TRY(const LoadedImage loaded,
-        decode_loaded_image(std::move(bytes).value(), *format, path_text(path), context.orientation, kTooLargeToRotate));
+    TRY(const LoadedImage loaded, decode_loaded_image(std::move(bytes).value(), *format, path_text(path),
+                                                      context.orientation, kTooLargeToRotate));
     auto turned = turn_picture(loaded.picture, direction == RotateDirection::right ? 1 : 3);
     if (!turned) return quick_fail(QuickCode::internal, "The rotated image could not be encoded.", turned.error());
     TRY(const std::string encoded, encode_rotated_image(*turned, loaded.format));
@@ -121,9 +122,8 @@ core::Result<RotateImageResult> rotate_image(const RotationContext& context, con
         return result;
     }
     TRY(std::string id, save_backup(context.undo, loaded.bytes, [&](const std::string& record_id, std::int64_t ms) {
-            return core::json::to_compact(RotateUndoRecord{record_id, path_text(path), format_name,
-                                                           loaded.stored.width, loaded.stored.height,
-                                                           static_cast<std::uint64_t>(ms)});
+            return core::json::to_compact(RotateUndoRecord{record_id, path_text(path), format_name, loaded.stored.width,
+                                                           loaded.stored.height, static_cast<std::uint64_t>(ms)});
         }));
     if (auto replaced = replace_file_atomically(file_system, path, encoded); !replaced) {
         remove_backup(context.undo, id);

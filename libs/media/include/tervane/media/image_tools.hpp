@@ -147,8 +147,8 @@ template <>
 struct Fields<media::ResizeSpec> {
     using T = media::ResizeSpec;
     static constexpr std::string_view name = "ResizeSpec";
-    static constexpr auto list =
-        std::tuple{field("width", &T::width), field("height", &T::height), field("mode", &T::mode)};
+    static constexpr auto list = std::tuple{field("width", &T::width), field("height", &T::height),
+                                            field("mode", &T::mode)};
 };
 extern template struct Codec<media::ResizeSpec>;
 
@@ -166,9 +166,14 @@ struct Fields<media::ImageTransformRequest> {
     using T = media::ImageTransformRequest;
     static constexpr std::string_view name = "ImageTransformRequest";
     static constexpr auto list = std::tuple{
-        field("inputPath", &T::input_path), field("outputPath", &T::output_path), field("format", &T::format),
-        field("quality", &T::quality),      field("mode", &T::mode),              field("resize", &T::resize),
-        field("crop", &T::crop),            field("rotate", &T::rotate),
+        field("inputPath", &T::input_path),
+        field("outputPath", &T::output_path),
+        field("format", &T::format),
+        field("quality", &T::quality),
+        field("mode", &T::mode),
+        field("resize", &T::resize),
+        field("crop", &T::crop),
+        field("rotate", &T::rotate),
     };
 };
 extern template struct Codec<media::ImageTransformRequest>;
@@ -200,14 +205,10 @@ struct Fields<media::ConvertImageResult> {
     using T = media::ConvertImageResult;
     static constexpr std::string_view name = "ConvertImageResult";
     static constexpr auto list = std::tuple{
-        field("path", &T::path),
-        field("originalPath", &T::original_path),
-        field("format", &T::format),
-        field("width", &T::width),
-        field("height", &T::height),
-        field("bytesWritten", &T::bytes_written),
-        field("mode", &T::mode),
-        field("undoId", &T::undo_id, omit_empty),
+        field("path", &T::path),     field("originalPath", &T::original_path),
+        field("format", &T::format), field("width", &T::width),
+        field("height", &T::height), field("bytesWritten", &T::bytes_written),
+        field("mode", &T::mode),     field("undoId", &T::undo_id, omit_empty),
     };
 };
 extern template struct Codec<media::ConvertImageResult>;
@@ -216,9 +217,9 @@ template <>
 struct Fields<media::CreatePdfRequest> {
     using T = media::CreatePdfRequest;
     static constexpr std::string_view name = "CreatePdfRequest";
-    static constexpr auto list =
-        std::tuple{field("imagePaths", &T::image_paths, required), field("outputDir", &T::output_dir, required),
-                   field("name", &T::name), field("pageSize", &T::page_size)};
+    static constexpr auto list = std::tuple{field("imagePaths", &T::image_paths, required),
+                                            field("outputDir", &T::output_dir, required), field("name", &T::name),
+                                            field("pageSize", &T::page_size)};
 };
 extern template struct Codec<media::CreatePdfRequest>;
 
@@ -227,8 +228,7 @@ struct Fields<media::CreatePdfResult> {
     using T = media::CreatePdfResult;
     static constexpr std::string_view name = "CreatePdfResult";
     static constexpr auto list = std::tuple{field("path", &T::path), field("pages", &T::pages),
-                                            field("bytesWritten", &T::bytes_written),
-                                            field("pageSize", &T::page_size)};
+                                            field("bytesWritten", &T::bytes_written), field("pageSize", &T::page_size)};
 };
 extern template struct Codec<media::CreatePdfResult>;
 

@@ -21,7 +21,15 @@ namespace tervane::media {
 
 // The quick actions' code words, each answered as its error code: corrupt content as
 // INVALID_INPUT, links, non-files, formats and sizes as PROVIDER_UNSUPPORTED.
-enum class QuickCode : std::uint8_t { not_found, access_denied, invalid_input, unsupported, corrupt, too_large, internal };
+enum class QuickCode : std::uint8_t {
+    not_found,
+    access_denied,
+    invalid_input,
+    unsupported,
+    corrupt,
+    too_large,
+    internal
+};
 
 core::TervaneError quick_error(QuickCode code, std::string_view message, std::optional<std::string> detail = {});
 core::Unexpected<core::TervaneError> quick_fail(QuickCode code, std::string_view message,
@@ -53,7 +61,7 @@ core::Result<ops::ItemInfo> check_quick_action_input(ops::FileSystem& file_syste
 using OrientationReader = std::function<std::optional<std::uint32_t>(const std::string& path)>;
 
 struct LoadedImage {
-    Picture picture;  // upright
+    Picture picture;    // upright
     std::string bytes;  // the file as read
     ImageFormat format = ImageFormat::png;
     ImageSize stored;  // as the header gives it, before any turn
@@ -84,8 +92,9 @@ struct BackupFolder {
 
 // Writes the backup, then the record that `record_json` makes of the new id and the time, then
 // prunes. A record that cannot be written leaves its backup for pruning.
-core::Result<std::string> save_backup(const BackupFolder& store, std::string_view bytes,
-                                      const std::function<std::string(const std::string& id, std::int64_t ms)>& record_json);
+core::Result<std::string> save_backup(
+    const BackupFolder& store, std::string_view bytes,
+    const std::function<std::string(const std::string& id, std::int64_t ms)>& record_json);
 // Keeps the 30 newest "<id>.bin" by their modification times (oldest removed first, each with
 // its "<id>.json"); never fails.
 void prune_backups(const BackupFolder& store);
@@ -138,9 +147,8 @@ template <>
 struct Fields<media::QuickUndoRecord> {
     using T = media::QuickUndoRecord;
     static constexpr std::string_view name = "QuickUndoRecord";
-    static constexpr auto list =
-        std::tuple{field("id", &T::id, required), field("path", &T::path, required),
-                   field("createdMs", &T::created_ms, required)};
+    static constexpr auto list = std::tuple{field("id", &T::id, required), field("path", &T::path, required),
+                                            field("createdMs", &T::created_ms, required)};
 };
 extern template struct Codec<media::QuickUndoRecord>;
 
