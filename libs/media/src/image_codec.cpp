@@ -106,7 +106,7 @@ void put_le32(std::string& out, std::uint32_t value) {
 
 // The simple container of the file's one VP8L chunk: libvips adds a VP8X chunk (for the alpha
 // flag) that the plain lossless file does without.
-core::Expected<std::string, std::string> plain_lossless_container(std::string webp) {
+core::Expected<std::string, std::string> plain_lossless_container(const std::string& webp) {
     for (std::size_t at = 12; at + 8 <= webp.size();) {
         const std::uint32_t length = le32(webp, at + 4);
         if (length > webp.size() - at - 8) break;
@@ -123,6 +123,23 @@ core::Expected<std::string, std::string> plain_lossless_container(std::string we
     }
     return core::unexpected(std::string("The WebP encoder wrote no VP8L chunk."));
 }
+
+// The image as a saver takes it: with its metadata (its orientation now 1, the pixels being
+// upright) or without any.
+core::Expected<Image, std::string> for_saving(VipsImage* image, KeepMetadata keep) {
+    Image copy;
+    if (vips_copy(image, copy.out(), nullptr) != 0) return vips_refusal();
+    if (keep == KeepMetadata::upright) {
+        vips_image_set_int(copy.get(), VIPS_META_ORIENTATION, 1);
+    } else {
+        for (const char* field : {VIPS_META_EXIF_NAME, VIPS_META_XMP_NAME, VIPS_META_ICC_NAME, VIPS_META_IPTC_NAME,
+                                  VIPS_META_PHOTOSHOP_NAME, VIPS_META_ORIENTATION})
+            (void)vips_image_remove(copy.get(), field);
+    }
+    return copy;
+}
+
+gboolean strip_of(KeepMetadata keep) { return keep == KeepMetadata::none ? TRUE : FALSE; }
 
 core::Expected<std::string, std::string> saved(int status, void* buffer, std::size_t size) {
     if (status != 0) return vips_refusal();
@@ -155,17 +172,21 @@ core::Expected<ImageFormat, std::string> recognise_image_format(std::string_view
     return core::unexpected(std::string("The image format could not be determined."));
 }
 
-Picture Picture::adopt(_VipsImage* image) {
+Picture Picture::adopt(void* image) {
     Picture picture;
-    picture.image_ = std::shared_ptr<_VipsImage>(image, [](_VipsImage* held) { g_object_unref(held); });
+    picture.image_ = std::shared_ptr<void>(image, [](void* held) { g_object_unref(held); });
     return picture;
 }
 
-std::uint32_t Picture::width() const { return static_cast<std::uint32_t>(vips_image_get_width(image_.get())); }
-std::uint32_t Picture::height() const { return static_cast<std::uint32_t>(vips_image_get_height(image_.get())); }
-int Picture::bands() const { return vips_image_get_bands(image_.get()); }
-int Picture::band_bits() const { return static_cast<int>(bytes_per_band(image_.get()) * 8); }
-bool Picture::has_alpha() const { return vips_image_hasalpha(image_.get()) != 0; }
+std::uint32_t Picture::width() const {
+    return static_cast<std::uint32_t>(vips_image_get_width(static_cast<VipsImage*>(image_.get())));
+}
+std::uint32_t Picture::height() const {
+    return static_cast<std::uint32_t>(vips_image_get_height(static_cast<VipsImage*>(image_.get())));
+}
+int Picture::bands() const { return vips_image_get_bands(static_cast<VipsImage*>(image_.get())); }
+int Picture::band_bits() const { return static_cast<int>(bytes_per_band(static_cast<VipsImage*>(image_.get())) * 8); }
+bool Picture::has_alpha() const { return vips_image_hasalpha(static_cast<VipsImage*>(image_.get())) != 0; }
 
 core::Expected<ImageSize, ImageFailure> read_image_size(std::string_view bytes, ImageFormat format) {
     if (format == ImageFormat::bmp) return failure(ImageFault::header, "BMP images have no reader here.");
@@ -194,7 +215,7 @@ core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, Image
 PictureResult crop_picture(const Picture& picture, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                            std::uint32_t height) {
     Image out;
-    if (vips_extract_area(picture.vips(), out.out(), int(x), int(y), int(width), int(height), nullptr) != 0)
+    if (vips_extract_area(vips_of(picture), out.out(), int(x), int(y), int(width), int(height), nullptr) != 0)
         return vips_refusal();
     return adopted(Image(vips_image_copy_memory(out.get())));
 }
@@ -204,13 +225,13 @@ PictureResult turn_picture(const Picture& picture, int quarter_turns) {
     const int turns = ((quarter_turns % 4) + 4) % 4;
     if (turns == 0) return picture;
     Image out;
-    if (vips_rot(picture.vips(), out.out(), kAngles[turns], nullptr) != 0) return vips_refusal();
+    if (vips_rot(vips_of(picture), out.out(), kAngles[turns], nullptr) != 0) return vips_refusal();
     return adopted(Image(vips_image_copy_memory(out.get())));
 }
 
 PictureResult mirror_picture(const Picture& picture, bool left_to_right) {
     Image out;
-    if (vips_flip(picture.vips(), out.out(), left_to_right ? VIPS_DIRECTION_HORIZONTAL : VIPS_DIRECTION_VERTICAL,
+    if (vips_flip(vips_of(picture), out.out(), left_to_right ? VIPS_DIRECTION_HORIZONTAL : VIPS_DIRECTION_VERTICAL,
                   nullptr) != 0)
         return vips_refusal();
     return adopted(Image(vips_image_copy_memory(out.get())));
@@ -241,7 +262,7 @@ PictureResult resize_picture(const Picture& picture, std::uint32_t width, std::u
     const double vscale = double(height) / picture.height();
     // Gap 0: no box shrink before the kernel, so the linear kernel alone decides each pixel.
     Image resized;
-    if (vips_resize(picture.vips(), resized.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR, "gap", 0.0,
+    if (vips_resize(vips_of(picture), resized.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR, "gap", 0.0,
                     nullptr) != 0)
         return vips_refusal();
     // libvips rounds the output size itself; an edge one pixel short repeats, one over is cut.
@@ -252,7 +273,7 @@ PictureResult resize_picture(const Picture& picture, std::uint32_t width, std::u
 }
 
 PictureResult flatten_onto_white(const Picture& picture) {
-    auto srgb = srgb_bytes(picture.vips());
+    auto srgb = srgb_bytes(vips_of(picture));
     if (!srgb) return core::unexpected(std::move(srgb).error());
     Image flat;
     if (vips_image_hasalpha(srgb->get())) {
@@ -269,53 +290,52 @@ PictureResult flatten_onto_white(const Picture& picture) {
     return adopted(Image(vips_image_copy_memory(narrowed.get())));
 }
 
-core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int quality) {
-    auto srgb = srgb_bytes(picture.vips());
+core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int quality, KeepMetadata keep) {
+    auto srgb = srgb_bytes(vips_of(picture));
     if (!srgb) return core::unexpected(std::move(srgb).error());
     auto rgb = with_bands(std::move(*srgb), 3);
     if (!rgb) return core::unexpected(std::move(rgb).error());
+    auto ready = for_saving(rgb->get(), keep);
+    if (!ready) return core::unexpected(std::move(ready).error());
     void* buffer = nullptr;
     std::size_t size = 0;
-    const int status = vips_jpegsave_buffer(rgb->get(), &buffer, &size, "Q", quality, "strip", TRUE, "interlace", FALSE,
-                                            nullptr);
+    const int status = vips_jpegsave_buffer(ready->get(), &buffer, &size, "Q", quality, "strip", strip_of(keep),
+                                            "interlace", FALSE, nullptr);
     return saved(status, buffer, size);
 }
 
-core::Expected<std::string, std::string> encode_webp_lossless(const Picture& picture) {
-    auto srgb = srgb_bytes(picture.vips());
+core::Expected<std::string, std::string> encode_webp_lossless(const Picture& picture, KeepMetadata keep) {
+    auto srgb = srgb_bytes(vips_of(picture));
     if (!srgb) return core::unexpected(std::move(srgb).error());
     auto rgba = with_bands(std::move(*srgb), 4);
     if (!rgba) return core::unexpected(std::move(rgba).error());
+    auto ready = for_saving(rgba->get(), keep);
+    if (!ready) return core::unexpected(std::move(ready).error());
     void* buffer = nullptr;
     std::size_t size = 0;
-    const int status = vips_webpsave_buffer(rgba->get(), &buffer, &size, "lossless", TRUE, "strip", TRUE, nullptr);
+    const int status = vips_webpsave_buffer(ready->get(), &buffer, &size, "lossless", TRUE, "strip", strip_of(keep),
+                                            nullptr);
     auto bytes = saved(status, buffer, size);
-    if (!bytes) return bytes;
+    if (!bytes || keep == KeepMetadata::upright) return bytes;
     return plain_lossless_container(std::move(bytes).value());
 }
 
-core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format) {
+core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format,
+                                                          KeepMetadata keep) {
+    if (format == ImageFormat::jpeg) return encode_jpeg(picture, 90, keep);
+    if (format == ImageFormat::webp) return encode_webp_lossless(picture, keep);
+    if (format == ImageFormat::bmp) return core::unexpected(std::string("No BMP writer is available."));
+    auto ready = for_saving(vips_of(picture), keep);
+    if (!ready) return core::unexpected(std::move(ready).error());
     void* buffer = nullptr;
     std::size_t size = 0;
-    VipsImage* image = picture.vips();
-    switch (format) {
-        case ImageFormat::png: {
-            const int status = vips_pngsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr);
-            return saved(status, buffer, size);
-        }
-        case ImageFormat::tiff: {
-            const int status = vips_tiffsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr);
-            return saved(status, buffer, size);
-        }
-        case ImageFormat::gif: {
-            const int status = vips_gifsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr);
-            return saved(status, buffer, size);
-        }
-        case ImageFormat::jpeg: return encode_jpeg(picture, 90);
-        case ImageFormat::webp: return encode_webp_lossless(picture);
-        case ImageFormat::bmp: break;
-    }
-    return core::unexpected(std::string("No BMP writer is available."));
+    const gboolean strip = strip_of(keep);
+    int status = -1;
+    if (format == ImageFormat::png) status = vips_pngsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
+    if (format == ImageFormat::tiff)
+        status = vips_tiffsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
+    if (format == ImageFormat::gif) status = vips_gifsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
+    return saved(status, buffer, size);
 }
 
 }  // namespace tervane::media

@@ -30,8 +30,8 @@ fs::path first_free_name(ops::FileSystem& file_system, const fs::path& folder, c
                          const std::string& tail) {
     fs::path candidate = folder / (base + tail);
     for (unsigned n = 2; !free_at(file_system, candidate) && n <= kLastNumberedCopy + 1; ++n)
-        candidate = folder /
-                    (n <= kLastNumberedCopy ? fmt::format("{} ({}){}", base, n, tail) : base + " (copy)" + tail);
+        candidate = folder / (n <= kLastNumberedCopy ? fmt::format("{} ({}){}", base, n, tail)
+                                                     : fmt::format("{} (copy){}", base, tail));
     return candidate;
 }
 

@@ -94,6 +94,11 @@ core::Result<Picture> transformed(const ImageTransformRequest& request, std::str
     picture = std::move(turned).value();
     if (request.resize) {
         TRY(const auto target, resize_target(*request.resize, picture.width(), picture.height()));
+        // The resized image is held in memory too, so its bytes stay within the decode budget.
+        if (std::uint64_t(target.first) * target.second * std::uint64_t(picture.bands()) *
+                std::uint64_t(picture.band_bits() / 8) >
+            kImageDecodeBudget)
+            return core::fail(ErrorCode::InvalidInput, "The requested resize dimensions are too large.");
         auto resized = resize_picture(picture, target.first, target.second);
         if (!resized) return core::fail(decode_error(resized.error()));
         picture = std::move(resized).value();
@@ -195,7 +200,8 @@ core::Expected<std::string, std::string> decode_base64_strict(std::string_view t
                 ++padding;
                 continue;
             }
-            if (padding > 0 || (values[i] = sextet(c)) < 0)
+            values[i] = sextet(c);
+            if (padding > 0 || values[i] < 0)
                 return core::unexpected(
                     fmt::format("Invalid symbol {}, offset {}.", int(static_cast<unsigned char>(c)), at + i));
         }

@@ -149,7 +149,7 @@ core::Result<void> replace_file_atomically(ops::FileSystem& file_system, const f
 core::Result<std::string> save_backup(
     const BackupFolder& store, std::string_view bytes,
     const std::function<std::string(const std::string& id, std::int64_t ms)>& record_json) {
-    const std::string id = core::new_uuid_v4();
+    std::string id = core::new_uuid_v4();
     TRY_VOID(write_flushed(store, member(store, id, ".bin"), bytes));
     const std::int64_t now = std::max<std::int64_t>(0, store.clock.now_epoch_ms());
     TRY_VOID(write_flushed(store, member(store, id, ".json"), record_json(id, now)));

@@ -40,22 +40,22 @@ bool rotatable_extension(const fs::path& path) {
     return false;
 }
 
-core::Result<std::string> encode_rotated_image(const Picture& picture, ImageFormat format) {
+core::Result<std::string> encode_rotated_image(const Picture& picture, ImageFormat format, KeepMetadata keep) {
     switch (format) {
         case ImageFormat::jpeg: {
-            auto bytes = encode_jpeg(picture, 90);
+            auto bytes = encode_jpeg(picture, 90, keep);
             if (!bytes) return quick_fail(QuickCode::internal, "The rotated JPEG could not be encoded.", bytes.error());
             return std::move(bytes).value();
         }
         case ImageFormat::webp: {
-            auto bytes = encode_webp_lossless(picture);
+            auto bytes = encode_webp_lossless(picture, keep);
             if (!bytes) return quick_fail(QuickCode::internal, "The rotated WebP could not be encoded.", bytes.error());
             return std::move(bytes).value();
         }
         case ImageFormat::png:
         case ImageFormat::tiff:
         case ImageFormat::bmp: {
-            auto bytes = encode_in_layout(picture, format);
+            auto bytes = encode_in_layout(picture, format, keep);
             if (!bytes)
                 return quick_fail(QuickCode::internal, "The rotated image could not be encoded.", bytes.error());
             return std::move(bytes).value();
@@ -104,7 +104,10 @@ core::Result<RotateImageResult> rotate_image(const RotationContext& context, con
                                                       context.orientation, kTooLargeToRotate));
     auto turned = turn_picture(loaded.picture, direction == RotateDirection::right ? 1 : 3);
     if (!turned) return quick_fail(QuickCode::internal, "The rotated image could not be encoded.", turned.error());
-    TRY(const std::string encoded, encode_rotated_image(*turned, loaded.format));
+    // A copy is pixels alone; a file turned in place keeps its camera data, now upright.
+    TRY(const std::string encoded,
+        encode_rotated_image(*turned, loaded.format,
+                             mode == RotateMode::overwrite ? KeepMetadata::upright : KeepMetadata::none));
     const std::string format_name(image_format_name(loaded.format));
     RotateImageResult result{.path = path_text(path),
                              .original_path = path_text(path),
@@ -112,8 +115,8 @@ core::Result<RotateImageResult> rotate_image(const RotationContext& context, con
                              .height = turned->height(),
                              .format = format_name,
                              .bytes_written = encoded.size(),
-                             .mode = std::string(core::enum_entry(core::json::EnumNames<RotateMode>::names, mode)),
-                             .direction = direction == RotateDirection::right ? "right" : "left"};
+                             .mode = mode,
+                             .direction = direction};
     if (mode == RotateMode::copy) {
         const fs::path copy = rotated_copy_path(file_system, path);
         if (file_system.metadata(copy)) return quick_fail(QuickCode::internal, "The rotated copy's name is taken.");

@@ -5,7 +5,9 @@
 #include <vips/vips.h>
 
 #include <string>
+
 #include <utility>
+#include "tervane/media/image_codec.hpp"
 
 namespace tervane::media {
 
@@ -38,6 +40,8 @@ private:
     T* object_ = nullptr;
 };
 using Image = Ref<VipsImage>;
+
+inline VipsImage* vips_of(const Picture& picture) { return static_cast<VipsImage*>(picture.handle()); }
 
 // libvips' error text since the last call, cleared.
 std::string take_vips_error();

@@ -58,7 +58,7 @@ inline std::string saved(int status, void* buffer, std::size_t size) {
 inline std::string png(const Picture& picture) {
     void* buffer = nullptr;
     std::size_t size = 0;
-    const int status = vips_pngsave_buffer(picture.vips(), &buffer, &size, nullptr);
+    const int status = vips_pngsave_buffer(vips_of(picture), &buffer, &size, nullptr);
     return saved(status, buffer, size);
 }
 
@@ -66,7 +66,7 @@ inline std::string gif(const Picture& picture) {
     void* buffer = nullptr;
     std::size_t size = 0;
     {
-        const int status = vips_gifsave_buffer(picture.vips(), &buffer, &size, nullptr);
+        const int status = vips_gifsave_buffer(vips_of(picture), &buffer, &size, nullptr);
         return saved(status, buffer, size);
     }
 }
@@ -75,7 +75,7 @@ inline std::string tiff(const Picture& picture) {
     void* buffer = nullptr;
     std::size_t size = 0;
     {
-        const int status = vips_tiffsave_buffer(picture.vips(), &buffer, &size, nullptr);
+        const int status = vips_tiffsave_buffer(vips_of(picture), &buffer, &size, nullptr);
         return saved(status, buffer, size);
     }
 }
@@ -84,7 +84,7 @@ inline std::string lossy_webp(const Picture& picture) {
     void* buffer = nullptr;
     std::size_t size = 0;
     {
-        const int status = vips_webpsave_buffer(picture.vips(), &buffer, &size, "Q", 80, nullptr);
+        const int status = vips_webpsave_buffer(vips_of(picture), &buffer, &size, "Q", 80, nullptr);
         return saved(status, buffer, size);
     }
 }
@@ -93,7 +93,7 @@ inline std::string jpeg(const Picture& picture) {
     void* buffer = nullptr;
     std::size_t size = 0;
     {
-        const int status = vips_jpegsave_buffer(picture.vips(), &buffer, &size, "Q", 95, nullptr);
+        const int status = vips_jpegsave_buffer(vips_of(picture), &buffer, &size, "Q", 95, nullptr);
         return saved(status, buffer, size);
     }
 }
@@ -139,7 +139,7 @@ inline std::string png_header_only(std::uint32_t width, std::uint32_t height, in
 // The decoded pixels of a picture, band by band, row by row.
 inline std::string pixels_of(const Picture& picture) {
     std::size_t size = 0;
-    void* memory = vips_image_write_to_memory(picture.vips(), &size);
+    void* memory = vips_image_write_to_memory(vips_of(picture), &size);
     std::string bytes(static_cast<const char*>(memory), size);
     g_free(memory);
     return bytes;
@@ -150,7 +150,7 @@ inline std::vector<int> pixel_at(const Picture& picture, std::uint32_t x, std::u
     double* values = nullptr;
     int count = 0;
     std::vector<int> out;
-    if (vips_getpoint(picture.vips(), &values, &count, int(x), int(y), nullptr) != 0) return out;
+    if (vips_getpoint(vips_of(picture), &values, &count, int(x), int(y), nullptr) != 0) return out;
     for (int i = 0; i < count; ++i) out.push_back(static_cast<int>(values[i]));
     g_free(values);
     return out;

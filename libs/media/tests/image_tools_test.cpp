@@ -412,6 +412,12 @@ TEST_F(ImageToolsTest, RotationTurnsAsSeenAndUndoesExactly) {
     EXPECT_FALSE(metadata::extract_file_metadata(*files, copy->path).orientation.value_or(1) != 1);
     EXPECT_EQ(fs::path(rotate_image(rotation(), jpeg_file, RotateDirection::right, RotateMode::copy)->path).filename(),
               "holiday - Rotated (2).jpg");
+    // Turned in place, the file keeps its EXIF data, its orientation now 1.
+    const auto in_place = rotate_image(rotation(), jpeg_file, RotateDirection::right, RotateMode::overwrite);
+    ASSERT_TRUE(in_place);
+    EXPECT_EQ(in_place->width, 64u);
+    EXPECT_EQ(metadata::extract_file_metadata(*files, jpeg_file.string()).orientation, 1u);
+    EXPECT_EQ(load_quick_action_image(*file_system, jpeg_file, orientation())->picture.width(), 64u);
 
     struct Case {
         fs::path path;

@@ -6,22 +6,12 @@
 import type { CommandArguments as TableArguments, CommandResults as TableResults } from "./generated/commands";
 import type { DiagnosticsExport, WslStatus } from "./types";
 
-/** What an image rotation wrote: the file, the one it came from, and for an in-place rotation its undo id. */
-interface RotatedImage {
-  path: string;
-  originalPath: string;
-  mode: "overwrite" | "copy";
-  undoId?: string | null;
-}
-
 interface LaterCommands {
   export_diagnostics_command: { args: Record<string, never>; result: DiagnosticsExport };
   get_icon_overlays: { args: { paths: string[] }; result: Record<string, { kind: string; label: string; overlayIndex?: number }[]> };
   get_tags: { args: Record<string, never>; result: unknown };
   get_wsl_distros: { args: Record<string, never>; result: WslStatus };
   open_shortcut_location: { args: { path: string }; result: null };
-  rotate_image: { args: { path: string; direction: "left" | "right"; mode: "overwrite" | "copy" }; result: RotatedImage };
-  undo_rotate_image: { args: { undoId: string }; result: { path: string } };
   search: { args: Record<string, unknown>; result: unknown };
 }
 
@@ -38,8 +28,6 @@ export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = [
   "get_tags",
   "get_wsl_distros",
   "open_shortcut_location",
-  "rotate_image",
-  "undo_rotate_image",
   "search",
 ];
 

@@ -12,8 +12,6 @@
 
 #include "tervane/core/expected.hpp"
 
-struct _VipsImage;
-
 namespace tervane::media {
 
 enum class ImageFormat : std::uint8_t { png, jpeg, gif, webp, tiff, bmp };
@@ -51,11 +49,13 @@ public:
     int band_bits() const;
     bool has_alpha() const;
     explicit operator bool() const { return image_ != nullptr; }
-    _VipsImage* vips() const { return image_.get(); }
-    static Picture adopt(_VipsImage* image);
+    // The libvips image behind it (vips_session.hpp), for the layer's own units.
+    void* handle() const { return image_.get(); }
+    // Takes over the reference of a libvips image.
+    static Picture adopt(void* image);
 
 private:
-    std::shared_ptr<_VipsImage> image_;
+    std::shared_ptr<void> image_;
 };
 
 struct ImageSize {
@@ -90,8 +90,14 @@ PictureResult flatten_onto_white(const Picture& picture);
 // JPEG: 8-bit RGB (alpha dropped), baseline, quality 1 to 100. WebP: 8-bit RGBA, lossless,
 // the plain RIFF/WEBP/VP8L container. PNG, GIF, TIFF, BMP: the image's own layout where the
 // writer takes it.
-core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int quality);
-core::Expected<std::string, std::string> encode_webp_lossless(const Picture& picture);
-core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format);
+// What goes with the pixels: nothing, or the image's EXIF, XMP and ICC data with Orientation 1
+// (a WebP then in the extended container that holds them).
+enum class KeepMetadata : std::uint8_t { none, upright };
+core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int quality,
+                                                     KeepMetadata keep = KeepMetadata::none);
+core::Expected<std::string, std::string> encode_webp_lossless(const Picture& picture,
+                                                              KeepMetadata keep = KeepMetadata::none);
+core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format,
+                                                          KeepMetadata keep = KeepMetadata::none);
 
 }  // namespace tervane::media

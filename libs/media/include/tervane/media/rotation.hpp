@@ -28,8 +28,8 @@ struct RotateImageResult {
     std::uint32_t height = 0;
     std::string format;
     std::uint64_t bytes_written = 0;
-    std::string mode;
-    std::string direction;
+    RotateMode mode = RotateMode::overwrite;
+    RotateDirection direction = RotateDirection::right;
 };
 
 struct RotateUndoRecord {
