@@ -2,6 +2,7 @@
 
 #include "vips_session.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -55,16 +56,38 @@ core::Unexpected<ImageFailure> failure(ImageFault fault, std::string text) {
 
 core::Unexpected<std::string> vips_refusal() { return core::unexpected(take_vips_error()); }
 
-// libvips' loaders read only a header here; "fail_on=error" makes a later decode of damaged
-// data an error rather than grey pixels.
+// libvips' loaders read only a header here. Sequential access leaves the decode to the strips
+// asked of it (decode_in_this_thread), and "fail_on=error" makes damaged data an error there
+// rather than grey pixels.
 Image open_header(std::string_view bytes) {
     start_vips();
-    return Image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_RANDOM, "fail_on",
+    return Image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                             VIPS_FAIL_ON_ERROR, nullptr));
 }
 
 std::uint64_t bytes_per_band(const VipsImage* image) {
     return vips_format_sizeof(vips_image_get_format(const_cast<VipsImage*>(image)));
+}
+
+// Every pixel into memory, strip after strip in the calling thread: a loader's failure in one of
+// libvips' worker threads can be lost under load (the pixels then come out grey), a failure here
+// never is.
+core::Expected<Image, std::string> decode_in_this_thread(VipsImage* header) {
+    constexpr int kStripRows = 64;
+    Image out(vips_image_new_memory());
+    if (vips_image_pipelinev(out.get(), VIPS_DEMAND_STYLE_THINSTRIP, header, nullptr) != 0 ||
+        vips_image_write_prepare(out.get()) != 0)
+        return vips_refusal();
+    Ref<VipsRegion> region(vips_region_new(header));
+    const int width = vips_image_get_width(header);
+    const int height = vips_image_get_height(header);
+    for (int top = 0; top < height; top += kStripRows) {
+        VipsRect strip{0, top, width, std::min(kStripRows, height - top)};
+        if (vips_region_prepare(region.get(), &strip) != 0) return vips_refusal();
+        for (int y = strip.top; y < strip.top + strip.height; ++y)
+            if (vips_image_write_line(out.get(), y, VIPS_REGION_ADDR(region.get(), 0, y)) != 0) return vips_refusal();
+    }
+    return out;
 }
 
 PictureResult adopted(Image image) {
@@ -207,9 +230,9 @@ core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, Image
                                bytes_per_band(header.get());
     if (need > kImageDecodeBudget)
         return failure(ImageFault::decode, "Decoding the image needs more memory than the limit of 512 MiB.");
-    Image decoded(vips_image_copy_memory(header.get()));
-    if (!decoded) return failure(ImageFault::decode, take_vips_error());
-    return Picture::adopt(decoded.release());
+    auto decoded = decode_in_this_thread(header.get());
+    if (!decoded) return failure(ImageFault::decode, std::move(decoded).error());
+    return Picture::adopt(decoded->release());
 }
 
 PictureResult crop_picture(const Picture& picture, std::uint32_t x, std::uint32_t y, std::uint32_t width,
