@@ -111,6 +111,9 @@ int run(int argc, char** argv) {
             for (const auto& input : inputs)
                 failed |= !media::convert_image(context, {.input_path = input.string(), .format = "png"});
         }));
+        // The outputs of each run go before the next, so that the disk holds one set at a time.
+        clear_folder(work);
+        restore_inputs(originals, inputs);
         clear_folder(reference_out);
         vips_copy.push_back(seconds_of([&] {
             for (const auto& input : inputs) {
@@ -119,7 +122,7 @@ int run(int argc, char** argv) {
                               .value_or(1) != 0;
             }
         }));
-        clear_folder(work);
+        clear_folder(reference_out);
         restore_inputs(originals, inputs);
         ours_replace.push_back(seconds_of([&] {
             for (const auto& input : inputs)

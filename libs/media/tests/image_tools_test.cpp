@@ -15,6 +15,7 @@
 #include "tervane/media/rotation.hpp"
 #include "tervane/metadata/extract.hpp"
 #include "tervane/ops/fault_file_system.hpp"
+#include "tervane/testing/reference_tool.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::media {
@@ -478,6 +479,8 @@ TEST_F(ImageToolsTest, ImagesBecomeOnePdfPageEach) {
     ASSERT_TRUE(two);
     EXPECT_EQ(fs::path(two->path).filename(), "Images.pdf");
     EXPECT_EQ(two->pages, 3u);
+    for (const std::string& written : {one->path, two->path})
+        EXPECT_EQ(test_support::run_reference_tool({"qpdf", "--check", written}), 0) << written;
     const PdfPageGeometry enlarged = pdf_page_geometry("letter", 100, 100);
     EXPECT_EQ(enlarged.drawn_width, 576);
     const PdfPageGeometry fitted = pdf_page_geometry("fit", 20000, 5000);
