@@ -135,6 +135,8 @@ core::Result<ConvertImageResult> convert_image(const QuickActionContext& context
                                               "." + std::string(image_format_extension(target)));
         if (!file_system.resolved_metadata(folder))
             return quick_fail(QuickCode::not_found, "The folder for the converted copy no longer exists.");
+        // Every numbered name and the " (copy)" one taken: the copy never replaces a file.
+        if (file_system.metadata(copy)) return core::fail(output_exists_error(copy));
         TRY_VOID(replace_file_atomically(file_system, copy, *encoded));
         result.path = path_text(copy);
         return result;

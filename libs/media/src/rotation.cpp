@@ -5,6 +5,7 @@
 #include "tervane/core/file_names.hpp"
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/media/tool_outputs.hpp"
 #include "tervane/power/undo_store.hpp"
 
 namespace tervane::core::json {
@@ -119,7 +120,8 @@ core::Result<RotateImageResult> rotate_image(const RotationContext& context, con
                              .direction = direction};
     if (mode == RotateMode::copy) {
         const fs::path copy = rotated_copy_path(file_system, path);
-        if (file_system.metadata(copy)) return quick_fail(QuickCode::internal, "The rotated copy's name is taken.");
+        // Every numbered name and the " (copy)" one taken: the copy never replaces a file.
+        if (file_system.metadata(copy)) return core::fail(output_exists_error(copy));
         TRY_VOID(replace_file_atomically(file_system, copy, encoded));
         result.path = path_text(copy);
         return result;

@@ -367,6 +367,14 @@ TEST_F(ImageToolsTest, ConversionCopiesAndReplacesWithAByteExactUndo) {
         {{.input_path = (dir / "none.png").string(), .format = "png"}, "The image could not be found."},
         {{.input_path = put("text.png", "hello").string(), .format = "png"}, "The image appears to be damaged."}};
     for (const auto& c : refusals) EXPECT_EQ(convert_image(quick(), c.request).error().message, c.message);
+    // Every name of a copy taken: the conversion refuses rather than replace one.
+    write_file(dir / "cat - Converted.png", "keep");
+    write_file(dir / "cat - Converted (copy).png", "keep");
+    for (int n = 2; n <= 999; ++n) write_file(dir / ("cat - Converted (" + std::to_string(n) + ").png"), "keep");
+    const auto crowded = convert_image(quick(), {.input_path = file.string(), .format = "png"});
+    ASSERT_FALSE(crowded);
+    EXPECT_EQ(crowded.error().code, ErrorCode::AlreadyExists);
+    EXPECT_EQ(read_file(dir / "cat - Converted (copy).png"), "keep");
     for (const std::string& id : {std::string(), std::string("a.b"), std::string("a\\b"), std::string(81, 'a')})
         EXPECT_EQ(undo_quick_action(quick().undo, id).error().message, "Invalid quick action undo id.");
 }
