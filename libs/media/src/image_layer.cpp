@@ -1,61 +1,18 @@
 #include "tervane/media/image_layer.hpp"
 
-#include <vips/vips.h>
-
 #include "bmp_header.hpp"
+#include "vips_session.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace tervane::media {
 namespace {
 
 using core::ErrorCode;
 
-// The loaders libvips may use; every other one (ImageMagick, FITS, MAT, the PDF and SVG
-// renderers…) stays blocked.
-constexpr const char* kAllowedLoaders[] = {"VipsForeignLoadJpeg", "VipsForeignLoadPng",   "VipsForeignLoadWebp",
-                                           "VipsForeignLoadTiff", "VipsForeignLoadNsgif", "VipsForeignLoadHeif"};
 constexpr int kMaxJpegShrink = 8;
-
-void start_vips() {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        (void)vips_init("tervane");
-        vips_block_untrusted_set(TRUE);
-        vips_operation_block_set("VipsForeignLoad", TRUE);
-        for (const char* loader : kAllowedLoaders) vips_operation_block_set(loader, FALSE);
-        // Each thumbnail is made once; libvips' operation cache would only hold their pixels.
-        vips_cache_set_max(0);
-    });
-}
-
-// An owned libvips object, released with its reference.
-template <class T>
-class Ref {
-public:
-    Ref() = default;
-    explicit Ref(T* object) : object_(object) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    Ref& operator=(Ref&& other) noexcept {
-        std::swap(object_, other.object_);
-        return *this;
-    }
-    ~Ref() {
-        if (object_) g_object_unref(object_);
-    }
-    T* get() const { return object_; }
-    T** out() { return &object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-
-private:
-    T* object_ = nullptr;
-};
-using Image = Ref<VipsImage>;
 
 core::Unexpected<core::TervaneError> vips_failure(std::string_view message) {
     vips_error_clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The media, image and PDF tools as the program installs them: their commands work through the
-// power tools' file-system seam and power-undo store; the subsystem installs only the settings
-// of its ffmpeg runs.
+// power tools' file-system seam and power-undo store; the subsystem installs the settings of its
+// ffmpeg runs and the image tools' backup folders.
 
 #include "dispatch/subsystem.hpp"
 

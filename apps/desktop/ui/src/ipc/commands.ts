@@ -6,19 +6,9 @@
 import type { CommandArguments as TableArguments, CommandResults as TableResults } from "./generated/commands";
 import type { DiagnosticsExport } from "./types";
 
-/** What an image rotation wrote: the file, the one it came from, and for an in-place rotation its undo id. */
-interface RotatedImage {
-  path: string;
-  originalPath: string;
-  mode: "overwrite" | "copy";
-  undoId?: string | null;
-}
-
 interface LaterCommands {
   export_diagnostics_command: { args: Record<string, never>; result: DiagnosticsExport };
   get_tags: { args: Record<string, never>; result: unknown };
-  rotate_image: { args: { path: string; direction: "left" | "right"; mode: "overwrite" | "copy" }; result: RotatedImage };
-  undo_rotate_image: { args: { undoId: string }; result: { path: string } };
   search: { args: Record<string, unknown>; result: unknown };
 }
 
@@ -29,7 +19,7 @@ export type CommandResults = TableResults & { [K in LaterName]: LaterCommands[K]
 export type CommandName = keyof CommandArguments;
 
 /** The later commands' names, for the API object; those the table has are dropped there. */
-export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = ["export_diagnostics_command", "get_tags", "rotate_image", "undo_rotate_image", "search"];
+export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = ["export_diagnostics_command", "get_tags", "search"];
 
 /** The arguments parameter of a call: optional when every key is. */
 export type ArgumentsOf<K extends CommandName> = Record<never, never> extends CommandArguments[K] ? [args?: CommandArguments[K]] : [args: CommandArguments[K]];

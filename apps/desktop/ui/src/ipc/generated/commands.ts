@@ -20,7 +20,11 @@ import type {
   CompressScan,
   ComputerOverview,
   ConflictResolution,
+  ConvertImageRequest,
+  ConvertImageResult,
   CreateLinkRequest,
+  CreatePdfRequest,
+  CreatePdfResult,
   CustomActionList,
   CustomActionRunResult,
   DefaultFileManagerStatus,
@@ -53,6 +57,7 @@ import type {
   GalleryResult,
   GallerySource,
   IconOverlay,
+  ImageTransformRequest,
   IndexStatus,
   InstalledPlugin,
   JoinFilesRequest,
@@ -92,6 +97,9 @@ import type {
   RecentItem,
   RecentSearch,
   RecentServer,
+  RestoredFile,
+  RotateImageResult,
+  SaveImageDataRequest,
   SavedSearchInput,
   SearchRequest,
   SearchResponse,
@@ -148,8 +156,10 @@ export const COMMAND_NAMES = [
   "compare_folders",
   "compute_checksums",
   "confirm_nearby_pairing",
+  "convert_image",
   "convert_media",
   "create_link",
+  "create_pdf_from_images",
   "create_tag",
   "create_tervane_window",
   "delete_smart_folder",
@@ -298,11 +308,13 @@ export const COMMAND_NAMES = [
   "resume_operation",
   "retry_failed_operation",
   "retry_operation_elevated",
+  "rotate_image",
   "run_custom_action",
   "run_drive_tool",
   "run_plugin_action",
   "run_plugin_provider",
   "run_trash_auto_purge",
+  "save_image_data",
   "save_smart_folder",
   "save_view_memory",
   "save_window_session",
@@ -333,9 +345,12 @@ export const COMMAND_NAMES = [
   "sync_window_theme",
   "take_cli_request",
   "terminate_wsl_distro",
+  "transform_image",
   "trim_media",
   "undo_operation",
   "undo_power_action",
+  "undo_quick_action",
+  "undo_rotate_image",
   "undo_tag_change",
   "uninstall_desktop_entry",
   "uninstall_shell_extension",
@@ -381,8 +396,10 @@ export interface CommandArguments {
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
   confirm_nearby_pairing: { sessionId: string; code: string };
+  convert_image: { request: ConvertImageRequest };
   convert_media: { request: MediaConvertRequest };
   create_link: { request: CreateLinkRequest };
+  create_pdf_from_images: { request: CreatePdfRequest };
   create_tag: { name: string; color: string };
   create_tervane_window: { location?: LocationRef | null };
   delete_smart_folder: { id: string };
@@ -531,11 +548,13 @@ export interface CommandArguments {
   resume_operation: { jobId: string };
   retry_failed_operation: { jobId: string };
   retry_operation_elevated: { jobId: string };
+  rotate_image: { path: string; direction: "left" | "right"; mode: "overwrite" | "copy" };
   run_custom_action: { actionId: string; paths: string[] };
   run_drive_tool: { id: string; tool: string };
   run_plugin_action: { pluginId: string; actionId: string; paths: string[] };
   run_plugin_provider: { pluginId: string; kind: string; providerId: string; paths: string[] };
   run_trash_auto_purge: { days?: number | null };
+  save_image_data: { request: SaveImageDataRequest };
   save_smart_folder: { input: SavedSearchInput };
   save_view_memory: { provider: string; path: string; prefs: unknown };
   save_window_session: { windowLabel: string; session: WindowSession };
@@ -566,9 +585,12 @@ export interface CommandArguments {
   sync_window_theme: { dark: boolean; highContrast: boolean };
   take_cli_request: Record<string, never>;
   terminate_wsl_distro: { distro: string };
+  transform_image: { request: ImageTransformRequest };
   trim_media: { request: MediaTrimRequest };
   undo_operation: Record<string, never>;
   undo_power_action: { undoId: string };
+  undo_quick_action: { undoId: string };
+  undo_rotate_image: { undoId: string };
   undo_tag_change: Record<string, never>;
   uninstall_desktop_entry: Record<string, never>;
   uninstall_shell_extension: Record<string, never>;
@@ -607,8 +629,10 @@ export interface CommandResults {
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
   confirm_nearby_pairing: null;
+  convert_image: ConvertImageResult;
   convert_media: MediaToolResult;
   create_link: LinkInfo;
+  create_pdf_from_images: CreatePdfResult;
   create_tag: TagEntry;
   create_tervane_window: string;
   delete_smart_folder: boolean;
@@ -757,11 +781,13 @@ export interface CommandResults {
   resume_operation: OperationJob;
   retry_failed_operation: OperationJob;
   retry_operation_elevated: OperationJob;
+  rotate_image: RotateImageResult;
   run_custom_action: CustomActionRunResult;
   run_drive_tool: null;
   run_plugin_action: PluginActionRunResult;
   run_plugin_provider: PluginProviderRunResult;
   run_trash_auto_purge: number;
+  save_image_data: MediaToolResult;
   save_smart_folder: SmartFolder;
   save_view_memory: null;
   save_window_session: null;
@@ -792,9 +818,12 @@ export interface CommandResults {
   sync_window_theme: null;
   take_cli_request: LaunchRequest | null;
   terminate_wsl_distro: null;
+  transform_image: MediaToolResult;
   trim_media: MediaToolResult;
   undo_operation: OperationJob;
   undo_power_action: PowerUndoResult;
+  undo_quick_action: RestoredFile;
+  undo_rotate_image: RestoredFile;
   undo_tag_change: boolean;
   uninstall_desktop_entry: DesktopEntryStatus;
   uninstall_shell_extension: ShellExtensionStatus;

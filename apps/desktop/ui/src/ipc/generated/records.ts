@@ -258,11 +258,50 @@ export interface ConflictResolution {
   applyToAll: boolean;
 }
 
+export interface ConvertImageRequest {
+  inputPath: string;
+  format: string;
+  quality: number | null;
+  mode: string | null;
+}
+
+export interface ConvertImageResult {
+  path: string;
+  originalPath: string;
+  format: string;
+  width: number;
+  height: number;
+  bytesWritten: number;
+  mode: string;
+  undoId?: string;
+}
+
 export interface CreateLinkRequest {
   directory: string;
   target: string;
   mode: string | null;
   name: string | null;
+}
+
+export interface CreatePdfRequest {
+  imagePaths: string[];
+  outputDir: string;
+  name: string | null;
+  pageSize: string | null;
+}
+
+export interface CreatePdfResult {
+  path: string;
+  pages: number;
+  bytesWritten: number;
+  pageSize: string;
+}
+
+export interface CropSpec {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
 }
 
 export interface CustomActionDefinition {
@@ -713,6 +752,17 @@ export interface IconOverlay {
   kind: string;
   label: string;
   overlayIndex?: number;
+}
+
+export interface ImageTransformRequest {
+  inputPath: string;
+  outputPath: string;
+  format: string;
+  quality: number | null;
+  mode: string;
+  resize: ResizeSpec | null;
+  crop: CropSpec | null;
+  rotate: number;
 }
 
 export interface IndexLocation {
@@ -1297,6 +1347,39 @@ export interface RecentsSettings {
 export interface RenamePair {
   from: string;
   to: string;
+}
+
+export interface ResizeSpec {
+  width: number | null;
+  height: number | null;
+  mode: string;
+}
+
+export interface RestoredFile {
+  path: string;
+  bytesWritten: number;
+}
+
+export interface RotateImageResult {
+  path: string;
+  originalPath: string;
+  undoId?: string;
+  width: number;
+  height: number;
+  format: string;
+  bytesWritten: number;
+  mode: "overwrite" | "copy";
+  direction: "left" | "right";
+}
+
+export interface SaveImageDataRequest {
+  sourcePath: string;
+  outputPath: string;
+  dataUrl: string;
+  format: string;
+  quality: number | null;
+  mode: string;
+  nameSuffix: string;
 }
 
 export interface SavedSearchInput {
