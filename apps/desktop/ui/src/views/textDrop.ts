@@ -2,9 +2,9 @@
 // end and the active tab goes there; failures are ignored, as a stray drop should be.
 
 import type { DragEvent } from "react";
-import type { Location } from "../../model/locations";
-import { api } from "../../ipc/api";
-import { openPlace } from "../../views/navigation";
+import type { Location } from "../model/locations";
+import { api } from "../ipc/api";
+import { openPlace } from "./navigation";
 
 const TEXT_TYPES = ["text/uri-list", "text/plain"];
 
