@@ -10,7 +10,7 @@ import type { ListingEntry } from "../model/entry";
 import type { SideListing } from "../model/treeRows";
 import { makeRequestId } from "./requestIds";
 
-export const SIDE_BATCH_SIZE = 256;
+const SIDE_BATCH_SIZE = 256;
 
 interface SideListingDeps {
   list: (requestId: string, path: string, onBatch: (entries: ListingEntry[]) => void) => Promise<{ cancelled: boolean }>;

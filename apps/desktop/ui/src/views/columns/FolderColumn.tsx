@@ -82,13 +82,13 @@ export function FolderColumn(props: FolderColumnProps) {
 
   return (
     <section
-      className="absolute inset-y-0 left-0 flex flex-col border-r border-border"
+      className="absolute inset-y-0 left-0 flex flex-col border-r border-border-subtle"
       style={props.style}
       data-column-path={segment.path}
       data-column-current={current || undefined}
       aria-label={segment.label}
     >
-      <header className="flex h-8 shrink-0 items-center gap-1.5 border-b border-border px-2 text-sm text-secondary">
+      <header className="flex h-8 shrink-0 items-center gap-1.5 border-b border-border-subtle px-2 text-sm text-secondary">
         <Icon name={segment.isRoot ? "drive" : "folder"} size={14} className="shrink-0 text-tertiary" />
         <span className="min-w-0 flex-1 truncate font-medium text-primary" title={segment.path}>
           {segment.label}

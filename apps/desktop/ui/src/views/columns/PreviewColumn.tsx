@@ -71,7 +71,7 @@ export function PreviewColumn({ tab, entries, listings, context, style }: Previe
       data-testid="preview-column"
       aria-label={translate("browser.sideViews.preview")}
     >
-      <header className="flex h-8 shrink-0 items-center border-b border-border px-3 text-sm font-medium text-secondary">
+      <header className="flex h-8 shrink-0 items-center border-b border-border-subtle px-3 text-sm font-medium text-secondary">
         {translate("browser.sideViews.preview")}
       </header>
       {item ? (
@@ -89,7 +89,7 @@ export function PreviewColumn({ tab, entries, listings, context, style }: Previe
             </div>
             <div className="truncate text-sm text-secondary">{cellText(item, "kind", context)}</div>
           </div>
-          <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 rounded-md border border-border p-2 text-sm">
+          <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 rounded-md border border-border-subtle p-2 text-sm">
             <Fact label={translate("browser.columns.size")} value={cellText(item, "size", context)} />
             <Fact label={translate("browser.columns.modified")} value={cellText(item, "modified", context)} />
             {OPTIONAL_FACTS.map(([column, label, present]) =>

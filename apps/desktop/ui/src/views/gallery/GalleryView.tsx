@@ -71,7 +71,7 @@ export function GalleryView({ tab, entries }: { tab: BrowserTab; entries: Listin
           ref={filmRef}
           role="group"
           aria-label={translate("browser.sideViews.filmstrip")}
-          className="h-24 shrink-0 overflow-x-auto overflow-y-hidden border-t border-border"
+          className="h-24 shrink-0 overflow-x-auto overflow-y-hidden border-t border-border-subtle"
           data-testid="filmstrip"
         >
           <div className="relative h-full" style={{ width: virtualizer.getTotalSize() }}>
@@ -114,7 +114,7 @@ function GalleryToolbar({
   const rotatable = item !== null && tab.selection.length <= 1 && isRotatable(item) && !rotating;
   const rotate = (direction: "left" | "right") => item && void previews.getState().rotateImage(item.id, direction);
   return (
-    <div className="flex h-10 shrink-0 items-center gap-1 border-b border-border px-2" data-testid="gallery-toolbar">
+    <div className="flex h-10 shrink-0 items-center gap-1 border-b border-border-subtle px-2" data-testid="gallery-toolbar">
       <IconButton icon="minus" size="sm" label={translate("browser.status.zoomOut")} onClick={() => store().zoomView(tab.id, "out")} />
       <span className="w-12 text-center text-sm tabular-nums text-secondary" data-testid="gallery-zoom">
         {Math.round(tab.galleryZoom * 100)}%
@@ -123,7 +123,7 @@ function GalleryToolbar({
       <Button size="sm" variant="ghost" onClick={() => store().zoomView(tab.id, "reset")}>
         {translate("browser.sideViews.fit")}
       </Button>
-      <span className="mx-1 h-5 w-px bg-border" />
+      <span className="mx-1 h-5 w-px bg-(--border-subtle)" />
       <IconButton icon="undo" size="sm" label={translate("browser.sideViews.rotateLeft")} disabled={!rotatable} onClick={() => rotate("left")} />
       <IconButton icon="redo" size="sm" label={translate("browser.sideViews.rotateRight")} disabled={!rotatable} onClick={() => rotate("right")} />
       {canUndo && (
