@@ -37,3 +37,9 @@ export async function dropText(event: DragEvent, accept: (location: Location) =>
   }
   if (accept(location)) openPlace(location, location.provider === "local");
 }
+
+/** The columns and tree views take a dropped link or text to a local place. */
+export const localTextDrop = {
+  onDragOver: acceptTextDrag,
+  onDrop: (event: DragEvent) => void dropText(event, (location) => location.provider === "local"),
+};

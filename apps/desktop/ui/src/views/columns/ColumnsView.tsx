@@ -13,7 +13,7 @@ import { COLUMN_STEPS } from "../../model/viewKeys";
 import { useBrowserStore } from "../../stores/browserStore";
 import { affectedFolders } from "../../features/operations";
 import { FolderViewRoot } from "../FolderViewRoot";
-import { acceptTextDrag, dropText } from "../textDrop";
+import { localTextDrop } from "../textDrop";
 import { useCellContext, useFolderView, useMountTime } from "../useFolderView";
 import { useViewport } from "../useViewport";
 import { useEntrySource, useShownChildren } from "../side/sideEntries";
@@ -121,11 +121,7 @@ export function ColumnsView({ tab, entries }: { tab: BrowserTab; entries: Listin
     : { status: tab.loading && !entries.length ? "loading" : "ready", entries, error: null, streaming: tab.streaming && entries.length > 0 };
 
   return (
-    <div
-      className="flex min-h-0 flex-1 flex-col"
-      onDragOver={acceptTextDrag}
-      onDrop={(event) => void dropText(event, (location) => location.provider === "local")}
-    >
+    <div className="flex min-h-0 flex-1 flex-col" {...localTextDrop}>
       <FolderViewRoot tab={tab} testId="columns-view" scrollRef={scrollRef} itemCount={entries.length} view={{ ...view, onKeyDown }}>
         <div className="relative h-full" style={{ width: virtualizer.getTotalSize() }} data-column-count={columns.length}>
           {virtualizer.getVirtualItems().map((item) => {

@@ -63,6 +63,12 @@ export function FolderColumn(props: FolderColumnProps) {
     onDoubleClick: (event: MouseEvent, entry: ListingEntry) => {
       if (entry.kind !== "folder") view.handlers.onDoubleClick(event, entry);
     },
+    // A middle click opens a folder in a new tab, with Shift in a new window.
+    onAuxClick: (event: MouseEvent, entry: ListingEntry) => {
+      if (event.button !== 1 || entry.kind !== "folder" || !event.shiftKey) return view.handlers.onAuxClick(event, entry);
+      event.preventDefault();
+      void useBrowserStore.getState().openLocationInNewWindow(localLocation(entry.id));
+    },
   };
 
   const { entries } = state;

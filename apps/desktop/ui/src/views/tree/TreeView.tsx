@@ -20,6 +20,7 @@ import { ItemCheckbox, ItemFrame } from "../ItemCells";
 import { ItemIcon } from "../ItemIcon";
 import { TagDots } from "../TagDots";
 import { useCellContext, useFolderView, useFollowActive, useMountTime } from "../useFolderView";
+import { localTextDrop } from "../textDrop";
 import { useViewport } from "../useViewport";
 import { useEntrySource, useShownChildren } from "../side/sideEntries";
 import { useFinishedJobs, useSideListings } from "../side/useSideListings";
@@ -127,30 +128,32 @@ export function TreeView({ tab, entries }: { tab: BrowserTab; entries: ListingEn
   });
 
   return (
-    <FolderViewRoot tab={tab} testId="tree-view" scrollRef={scrollRef} itemCount={shown.length} view={{ ...view, onKeyDown }}>
-      <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
-        {virtualizer.getVirtualItems().map((item) => {
-          const row = rows[item.index];
-          return (
-            <div key={item.key} className="absolute inset-x-0 px-1" style={{ height: ROW_HEIGHT, transform: `translateY(${item.start}px)` }}>
-              {row.type === "entry" ? (
-                <TreeEntryRow
-                  row={row}
-                  label={cellText(row.entry, "name", context)}
-                  selected={view.selected.has(row.entry.id)}
-                  active={tab.activeId === row.entry.id}
-                  showCheckbox={view.showCheckboxes}
-                  handlers={handlers}
-                  onToggle={() => toggle(row.entry)}
-                />
-              ) : (
-                <TreeStatusRow row={row} onRetry={() => listings.load(row.parentPath, true)} />
-              )}
-            </div>
-          );
-        })}
-      </div>
-    </FolderViewRoot>
+    <div className="flex min-h-0 flex-1 flex-col" {...localTextDrop}>
+      <FolderViewRoot tab={tab} testId="tree-view" scrollRef={scrollRef} itemCount={shown.length} view={{ ...view, onKeyDown }}>
+        <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
+          {virtualizer.getVirtualItems().map((item) => {
+            const row = rows[item.index];
+            return (
+              <div key={item.key} className="absolute inset-x-0 px-1" style={{ height: ROW_HEIGHT, transform: `translateY(${item.start}px)` }}>
+                {row.type === "entry" ? (
+                  <TreeEntryRow
+                    row={row}
+                    label={cellText(row.entry, "name", context)}
+                    selected={view.selected.has(row.entry.id)}
+                    active={tab.activeId === row.entry.id}
+                    showCheckbox={view.showCheckboxes}
+                    handlers={handlers}
+                    onToggle={() => toggle(row.entry)}
+                  />
+                ) : (
+                  <TreeStatusRow row={row} onRetry={() => listings.load(row.parentPath, true)} />
+                )}
+              </div>
+            );
+          })}
+        </div>
+      </FolderViewRoot>
+    </div>
   );
 }
 
