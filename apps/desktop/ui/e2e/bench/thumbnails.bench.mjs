@@ -87,7 +87,9 @@ try {
   const page = median(pages.map((run) => run.elapsed));
   const reference = median(references);
   const items = pages[0].batches.reduce((sum, batch) => sum + batch.length, 0);
-  console.log(`thumbnails of the first screen of ${IMAGES} images in the icons view on ${process.env.TERVANE_TEST_HOST ?? "the Debug build's test host"}, median of ${RUNS} runs`);
+  console.log(
+    `thumbnails of the first screen of ${IMAGES} images in the icons view on ${process.env.TERVANE_TEST_HOST ?? "the Debug build's test host"}, median of ${RUNS} runs`,
+  );
   console.log(`  get_thumbnails called straight: ${show(reference)}   (${pages[0].batches.length} batches, ${items} thumbnails)`);
   console.log(`  every drawn item's thumbnail:   ${show(page)}   (${(page / reference).toFixed(2)} x straight; target at most 1.3 x)`);
   console.log(`  runs (page / straight): ${pages.map((run, i) => `${show(run.elapsed)} / ${show(references[i])}`).join(", ")}`);
