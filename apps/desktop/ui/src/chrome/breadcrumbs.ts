@@ -1,62 +1,14 @@
-// Breadcrumb segments of a local path in the host's dialect or the Windows one, and how the
-// address bar lays them out: the home folder shortened to "~", long paths folded into "…".
+// How the address bar lays out the segments of a local path: the home folder shortened to "~", long paths folded into "…".
 
-import { isWindowsPlatform, pathsEqual } from "../model/paths";
+import { pathsEqual } from "../model/paths";
+import { pathSegments, type PathSegment } from "../model/pathSegments";
 
-export interface BreadcrumbSegment {
-  key: string;
-  label: string;
-  path: string;
-  parentPath: string | null;
-  isRoot: boolean;
-}
+export type BreadcrumbSegment = PathSegment;
 
 /** Above this many segments the middle ones go into the "…" menu. */
 const MAX_SHOWN_SEGMENTS = 4;
 /** Segments kept after the "…" button. */
 const TRAILING_SEGMENTS = 2;
-
-const DRIVE = /^[A-Za-z]:$/;
-
-const root = (path: string, label = path): BreadcrumbSegment => ({ key: path, label, path, parentPath: null, isRoot: true });
-const child = (parent: string, label: string, path: string): BreadcrumbSegment => ({ key: path, label, path, parentPath: parent, isRoot: false });
-
-function appendAll(first: BreadcrumbSegment, parts: string[], join: (previous: string, part: string) => string): BreadcrumbSegment[] {
-  const segments = [first];
-  let previous = first.path;
-  for (const part of parts) {
-    const path = join(previous, part);
-    segments.push(child(previous, part, path));
-    previous = path;
-  }
-  return segments;
-}
-
-function windowsSegments(path: string): BreadcrumbSegment[] {
-  const text = path.replace(/\//g, "\\");
-  if (!text) return [];
-  const joinWindows = (previous: string, part: string) => (previous.endsWith("\\") ? `${previous}${part}` : `${previous}\\${part}`);
-  if (text.startsWith("\\\\")) {
-    const parts = text.slice(2).split("\\").filter(Boolean);
-    if (!parts.length) return [root(text)];
-    const share = parts.length > 1 ? `\\\\${parts[0]}\\${parts[1]}` : `\\\\${parts[0]}`;
-    return appendAll(root(share), parts.slice(2), joinWindows);
-  }
-  const parts = text.split("\\").filter(Boolean);
-  if (parts.length && DRIVE.test(parts[0])) return appendAll(root(`${parts[0]}\\`, parts[0]), parts.slice(1), joinWindows);
-  return [root(path)];
-}
-
-function posixSegments(path: string): BreadcrumbSegment[] {
-  if (!path) return [];
-  if (!path.startsWith("/")) return [root(path)];
-  const parts = path.split("/").filter(Boolean);
-  return appendAll(root("/"), parts, (previous, part) => (previous === "/" ? `/${part}` : `${previous}/${part}`));
-}
-
-export function pathSegments(path: string, platform: string): BreadcrumbSegment[] {
-  return isWindowsPlatform(platform) ? windowsSegments(path) : posixSegments(path);
-}
 
 interface BreadcrumbLayout {
   /** The home folder's path when its segments were replaced by "~". */

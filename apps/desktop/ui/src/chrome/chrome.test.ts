@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { testEntry as file } from "../model/testEntry";
 import { archiveAddress, editText } from "./address/AddressEditor";
-import { droppedLine } from "./address/textDrop";
-import { breadcrumbLayout, pathSegments } from "./breadcrumbs";
+import { droppedLine } from "../views/textDrop";
+import { pathSegments } from "../model/pathSegments";
+import { breadcrumbLayout } from "./breadcrumbs";
 import { clampWidth, draggedWidth, keyedWidth, panesOverlay } from "./paneSizes";
 import { readCollapsed, sectionOrder, writeCollapsed, COLLAPSED_STORAGE_KEY } from "../model/sidebarSections";
 import { statusSummary, type SummaryInput } from "./statusSummary";

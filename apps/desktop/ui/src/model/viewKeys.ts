@@ -40,3 +40,18 @@ export function movementTarget(steps: StepTable, key: string, index: number, ids
   const from = index < 0 ? (BACKWARD.has(key) ? last + 1 : -1) : index;
   return ids[Math.min(last, Math.max(0, from + (step as number)))];
 }
+
+/** Columns: up and down within the current column, ten rows a page; Left and Right are the view's own. */
+export const COLUMN_STEPS: StepTable = { ArrowUp: -1, ArrowDown: 1, PageUp: -10, PageDown: 10 };
+
+/** Gallery: every arrow moves one item along the filmstrip, a page is five. */
+export const GALLERY_STEPS: StepTable = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1, PageUp: -5, PageDown: 5 };
+
+const TREE_ROW_HEIGHT = 26;
+const TREE_HEIGHT_BEFORE_LAYOUT = 480;
+
+/** Tree: a row per arrow, a screen of rows a page (480 px assumed before the view is laid out). */
+export function treeSteps(viewHeight: number): StepTable {
+  const page = Math.max(1, Math.floor((viewHeight || TREE_HEIGHT_BEFORE_LAYOUT) / TREE_ROW_HEIGHT));
+  return { ArrowUp: -1, ArrowDown: 1, PageUp: -page, PageDown: page };
+}

@@ -3,7 +3,7 @@
 // Window-wide on purpose: an id must never be reused while the back end may still answer the old one.
 let counter = 0;
 
-type RequestPrefix = "dir" | "tag" | "trash" | "archive" | "search" | "smart-folder" | "gallery" | "sizes";
+type RequestPrefix = "dir" | "tag" | "trash" | "archive" | "search" | "smart-folder" | "gallery" | "sizes" | "cols" | "rows";
 
 export function makeRequestId(prefix: RequestPrefix, nowMs: number = Date.now()): string {
   counter += 1;

@@ -13,13 +13,16 @@ import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useFeaturePanel } from "../actions/features";
 import { EmptyState } from "../ui/Feedback";
+import { ColumnsView } from "./columns/ColumnsView";
 import { ContentView } from "./ContentView";
 import { DetailsView } from "./DetailsView";
 import { FolderErrorPage } from "./FolderErrorPage";
+import { GalleryView } from "./gallery/GalleryView";
 import { EmptyFolderPage, EmptyTagPage, LoadingPlaceholder } from "./FolderPages";
 import { IconsView } from "./IconsView";
 import { ListView } from "./ListView";
 import { TilesView } from "./TilesView";
+import { TreeView } from "./tree/TreeView";
 import { ViewOptionsDialog } from "./ViewOptionsDialog";
 
 const NO_ENTRIES: ListingEntry[] = [];
@@ -58,6 +61,14 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
     );
   }
   if (tab.error) return <FolderErrorPage tabId={tab.id} error={tab.error} path={tab.location.path} />;
+  // The columns view draws the folders above this one even while it loads or is empty.
+  if (tab.viewMode === "columns" && tab.location.provider === "local") {
+    return (
+      <FolderContextMenu tab={tab}>
+        <ColumnsView tab={tab} entries={visible} />
+      </FolderContextMenu>
+    );
+  }
   if (tab.loading && !tab.entries.length) return <LoadingPlaceholder />;
   if (!visible.length && tab.location.provider === "tag") return <EmptyTagPage />;
   if (!visible.length) {
@@ -74,9 +85,13 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   );
 }
 
-/** The tab's own view; views drawn elsewhere fall back to details. */
+/** The tab's own view; the tree is offered for local folders only, and details stand in elsewhere. */
 function FolderView({ tab, entries }: { tab: BrowserTab; entries: ListingEntry[] }) {
   switch (tab.viewMode) {
+    case "rows":
+      return tab.location.provider === "local" ? <TreeView tab={tab} entries={entries} /> : <DetailsView tab={tab} entries={entries} />;
+    case "gallery":
+      return <GalleryView tab={tab} entries={entries} />;
     case "icons":
       return <IconsView tab={tab} entries={entries} />;
     case "tiles":

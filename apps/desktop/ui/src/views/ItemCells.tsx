@@ -17,7 +17,7 @@ export interface ItemBase {
   handlers: ItemHandlers;
 }
 
-function ItemFrame(props: ItemBase & { className: string; style?: CSSProperties; children: ReactNode }) {
+export function ItemFrame(props: ItemBase & { className: string; style?: CSSProperties; children: ReactNode }) {
   const frame = useItemFrame(props.entry, props.selected, props.handlers);
   return (
     <div

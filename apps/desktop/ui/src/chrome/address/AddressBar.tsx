@@ -11,7 +11,7 @@ import { IconButton } from "../../ui/IconButton";
 import { useActiveTab } from "../../views/navigation";
 import { AddressEditor } from "./AddressEditor";
 import { Breadcrumbs } from "./Breadcrumbs";
-import { acceptTextDrag, dropText } from "./textDrop";
+import { acceptTextDrag, dropText } from "../../views/textDrop";
 
 const PAGES: Partial<Record<Location["provider"], { icon: IconName; key: string }>> = {
   home: { icon: "home", key: "sidebar.home" },

@@ -10,8 +10,8 @@ import { DropdownMenu } from "../../ui/Menu";
 import { Tooltip } from "../../ui/Tooltip";
 import { breadcrumbLayout, type BreadcrumbSegment } from "../breadcrumbs";
 import { openFolder, useActiveTab } from "../../views/navigation";
-import { SiblingMenu } from "./SiblingMenu";
-import { acceptTextDrag, dropText } from "./textDrop";
+import { SiblingMenu } from "../../views/SiblingMenu";
+import { acceptTextDrag, dropText } from "../../views/textDrop";
 
 const REMOTE_ROOT = /^(smb|sftp|dav|davs):\/\//i;
 

@@ -6,11 +6,11 @@ import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { segmentMarks } from "../../features/dnd";
 import { Icon } from "../../ui/Icon";
-import { pathSegments } from "../breadcrumbs";
+import { pathSegments } from "../../model/pathSegments";
 import { openFolder, useActiveTab } from "../../views/navigation";
 import { segmentIcon } from "./Breadcrumbs";
-import { SiblingMenu } from "./SiblingMenu";
-import { acceptTextDrag, dropText } from "./textDrop";
+import { SiblingMenu } from "../../views/SiblingMenu";
+import { acceptTextDrag, dropText } from "../../views/textDrop";
 
 export function PathBar() {
   const tab = useActiveTab();

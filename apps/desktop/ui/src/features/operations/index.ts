@@ -15,3 +15,5 @@ export { JobStatusButton } from "./JobStatusButton";
 export { OperationMenuItems } from "./OperationMenuItems";
 export { jobFailure, runOperation, startOperation, type WaitedOperation } from "./operationClient";
 export { confirmationOn, isJob, useOperationsStore } from "./operationsStore";
+export { isFinal } from "./jobRules";
+export { affectedFolders } from "./refreshViews";

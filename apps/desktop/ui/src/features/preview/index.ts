@@ -16,3 +16,9 @@ export const previewFeature: FeatureModule = {
 
 /** Forgets every cached document (after the back end's caches were cleared). */
 export const clearPreviewCache = (): void => previews.getState().clearCache();
+
+// What the columns and gallery views draw their previews with.
+export { PaneStatus } from "./PreviewPane";
+export { PreviewRenderer } from "./renderers/PreviewRenderer";
+export { usePreviewSlot } from "./usePreviewSlot";
+export { previews, usePreviews } from "./windowPreviews";

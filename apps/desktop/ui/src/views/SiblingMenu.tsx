@@ -1,22 +1,22 @@
-// The chevron after a breadcrumb: a menu of the folders beside that segment, or of the drive
+// The chevron after a breadcrumb or on a column header: a menu of the folders beside that segment, or of the drive
 // roots for a root, loaded each time it opens.
 
 import { useState } from "react";
-import { pathsEqual } from "../../model/paths";
-import { api } from "../../ipc/api";
-import type { ChildFolder } from "../../ipc/types";
-import { translate } from "../../i18n/translate";
-import { useBrowserStore } from "../../stores/browserStore";
-import { useSettingsStore } from "../../stores/settingsStore";
-import { cn } from "../../ui/cn";
-import { SpinnerRing } from "../../ui/Feedback";
-import { Icon } from "../../ui/Icon";
-import { DropdownMenu } from "../../ui/Menu";
-import { Tooltip } from "../../ui/Tooltip";
-import type { BreadcrumbSegment } from "../breadcrumbs";
-import { openFolder } from "../../views/navigation";
+import { pathsEqual } from "../model/paths";
+import { api } from "../ipc/api";
+import type { ChildFolder } from "../ipc/types";
+import { translate } from "../i18n/translate";
+import { useBrowserStore } from "../stores/browserStore";
+import { useSettingsStore } from "../stores/settingsStore";
+import { cn } from "../ui/cn";
+import { SpinnerRing } from "../ui/Feedback";
+import { Icon } from "../ui/Icon";
+import { DropdownMenu } from "../ui/Menu";
+import { Tooltip } from "../ui/Tooltip";
+import type { PathSegment } from "../model/pathSegments";
+import { openFolder } from "./navigation";
 
-export function SiblingMenu({ segment, current, small }: { segment: BreadcrumbSegment; current: string; small?: boolean }) {
+export function SiblingMenu({ segment, current, small }: { segment: Pick<PathSegment, "label" | "parentPath">; current: string; small?: boolean }) {
   const [folders, setFolders] = useState<ChildFolder[] | null>(null);
   const platform = useBrowserStore((state) => state.platform);
   const label = translate("browser.showSiblings", { name: segment.label });

@@ -2,9 +2,9 @@
 // end and the active tab goes there; failures are ignored, as a stray drop should be.
 
 import type { DragEvent } from "react";
-import type { Location } from "../../model/locations";
-import { api } from "../../ipc/api";
-import { openPlace } from "../../views/navigation";
+import type { Location } from "../model/locations";
+import { api } from "../ipc/api";
+import { openPlace } from "./navigation";
 
 const TEXT_TYPES = ["text/uri-list", "text/plain"];
 
@@ -37,3 +37,9 @@ export async function dropText(event: DragEvent, accept: (location: Location) =>
   }
   if (accept(location)) openPlace(location, location.provider === "local");
 }
+
+/** The columns and tree views take a dropped link or text to a local place. */
+export const localTextDrop = {
+  onDragOver: acceptTextDrag,
+  onDrop: (event: DragEvent) => void dropText(event, (location) => location.provider === "local"),
+};
