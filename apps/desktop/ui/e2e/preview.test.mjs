@@ -4,7 +4,7 @@
 // and after Clear cache. The pane and Quick Look are photographed in both themes.
 
 import assert from "node:assert/strict";
-import { writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
@@ -117,7 +117,7 @@ describe("the Preview pane", () => {
 describe("Quick Look", () => {
   for (const colorScheme of ["light", "dark"]) {
     test(`opens three files as a grid, steps through the folder and gives focus back (${colorScheme})`, { timeout: TEST_TIMEOUT_MS }, async () => {
-      await withPreviewFolder(async (page) => {
+      await withPreviewFolder(async (page, { root }) => {
         // In name order: drawing.svg, notes.txt, page.html, photo.png, report.pdf.
         await row(page, "notes.txt").click();
         await row(page, "photo.png").click({ modifiers: ["Shift"] });
@@ -131,11 +131,15 @@ describe("Quick Look", () => {
         await waitFor(() => look.getByRole("img", { name: "photo.png" }).evaluate((image) => image.complete && image.naturalWidth === 64), "the photo drawn");
         await settled(page);
         await page.screenshot({ path: await screenshotPath(`quick-look-image-${colorScheme}.png`) });
-        // Until the media tools answer, a rotation is refused with a toast and nothing else changes.
+        // A rotation turns the file in place; Undo Rotation gives its bytes back.
+        const photo = join(root, "photo.png");
+        const original = await readFile(photo);
         await look.getByRole("button", { name: "Rotate Left" }).click();
-        await page.getByText("Could not rotate image").waitFor();
-        await look.getByRole("button", { name: "Rotate Left", disabled: false }).waitFor();
+        await look.getByRole("button", { name: "Undo Rotation", disabled: false }).waitFor();
+        await waitFor(async () => !(await readFile(photo)).equals(original), "the photo turned on disk");
+        await look.getByRole("button", { name: "Undo Rotation" }).click();
         await look.getByRole("button", { name: "Undo Rotation", disabled: true }).waitFor();
+        await waitFor(async () => (await readFile(photo)).equals(original), "the photo's bytes back");
 
         await page.keyboard.press("ArrowRight");
         await look.getByTestId("quick-look-chip").filter({ hasText: "5 of 5" }).waitFor();
