@@ -27,7 +27,7 @@ export function TextView({ document, content }: { document: PreviewDocument; con
   const digits = Math.max(NUMBER_COLUMN_DIGITS, String(shown.length).length);
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="text-view">
-      <div className="flex shrink-0 items-center gap-3 border-b border-border-subtle px-3 py-1 text-sm text-tertiary">
+      <div className="flex shrink-0 flex-wrap items-center gap-x-3 gap-y-1 border-b border-border-subtle px-3 py-1 text-sm whitespace-nowrap text-tertiary">
         <span>{content.language}</span>
         <span>{content.encoding}</span>
         <span>{translateCount("preview.text.lines", content.lineCount)}</span>
@@ -60,7 +60,7 @@ export function StructuredView({ document, content }: { document: PreviewDocumen
   const [wrap, setWrap] = useState(true);
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="structured-view">
-      <div className="flex shrink-0 items-center gap-3 border-b border-border-subtle px-3 py-1 text-sm text-tertiary">
+      <div className="flex shrink-0 flex-wrap items-center gap-x-3 gap-y-1 border-b border-border-subtle px-3 py-1 text-sm whitespace-nowrap text-tertiary">
         <span className="font-semibold">{content.format.toUpperCase()}</span>
         <span className="flex-1" />
         <WrapToggle wrap={wrap} onChange={setWrap} />
