@@ -10,6 +10,10 @@
 #include "tervane/media/image_tools.hpp"
 #include "tervane/testing/fuzz_input.hpp"
 
+namespace {
+constexpr std::uint64_t kHarnessPixels = 4'000'000;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tervane;
     const std::string_view text = testing::fuzz_text(data, size);
@@ -23,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view candidate = bytes ? std::string_view(*bytes) : text;
     const auto format = media::recognise_image_format(candidate);
     if (!format) return 0;
+    // The codec's decode budget is above the harness's memory limit: only images whose header is
+    // small are decoded, so a large allocation the header did not announce still shows.
+    const auto declared = media::read_image_size(candidate, *format);
+    if (!declared || std::uint64_t(declared->width) * declared->height > kHarnessPixels) return 0;
     const auto picture = media::decode_image(candidate, *format);
     if (picture)
         testing::fuzz_require(std::uint64_t(picture->width()) * picture->height() <= media::kMaxImagePixels,

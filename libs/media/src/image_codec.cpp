@@ -1,5 +1,6 @@
 #include "tervane/media/image_codec.hpp"
 
+#include "gif_frames.hpp"
 #include "vips_session.hpp"
 
 #include <algorithm>
@@ -221,6 +222,8 @@ core::Expected<ImageSize, ImageFailure> read_image_size(std::string_view bytes, 
 
 core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, ImageFormat format) {
     if (format == ImageFormat::bmp) return failure(ImageFault::header, "BMP images have no reader here.");
+    if (format == ImageFormat::gif && !gif_frames_within_screen(bytes))
+        return failure(ImageFault::decode, "A frame of the GIF lies outside its screen.");
     const Image header = open_header(bytes);
     if (!header) return failure(ImageFault::header, take_vips_error());
     const std::uint64_t width = std::uint64_t(vips_image_get_width(header.get()));

@@ -130,6 +130,19 @@ TEST_F(ImageToolsTest, LimitsAreAnsweredFromTheHeaderBeforeAnyPixelIsDecoded) {
         ErrorCode::ProviderUnsupported);
 }
 
+TEST_F(ImageToolsTest, AGifFrameOutsideItsScreenIsRefusedBeforeDecoding) {
+    // A 6 × 4 screen whose second frame says it lies at 63777, 1284: the GIF reader would size its
+    // buffers from the frame, hundreds of megabytes for a file of 90 bytes.
+    const std::string gif = decode_base64_strict(
+                                "R0lGODlhBgAEAIIAAEdwTAAA//////8AAAD/AAAAAAAAAAAAACH/C05FVFNDQVBFMi4wAwEAAAAsIfkE"
+                                "BQAAAAAsAAAAAAYAQQAAAws4SqzDJEhBZaAiAQA7")
+                                .value();
+    ASSERT_EQ(recognise_image_format(gif).value(), ImageFormat::gif);
+    const auto refused = decode_image(gif, ImageFormat::gif);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, "A frame of the GIF lies outside its screen.");
+}
+
 TEST_F(ImageToolsTest, ResizeTargetsFollowTheFitAndFillTable) {
     struct Case {
         std::optional<std::uint32_t> width, height;
