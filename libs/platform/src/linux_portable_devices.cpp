@@ -28,7 +28,7 @@ using OwnedText = std::unique_ptr<char, GFreeText>;
 
 std::string text_of(char* owned) { return owned ? std::string(OwnedText(owned).get()) : std::string(); }
 
-void add_device(std::vector<PortableDevice>& devices, std::string name, GFile* location) {
+void add_device(std::vector<PortableDevice>& devices, const std::string& name, GFile* location) {
     if (!location) return;
     const std::string uri = text_of(g_file_get_uri(location));
     g_object_unref(location);

@@ -26,9 +26,11 @@ std::vector<core::WindowsLibrary> list_libraries(const core::Environment& enviro
     for (const auto& entry : entries) {
         const fs::path& file = entry.path();
         if (file.extension() != ".library-ms") continue;
-        auto text = core::read_regular_file_within(file, kLibraryFileMaxBytes);
-        if (!text || !*text || !core::is_valid_utf8(**text)) continue;
-        libraries.push_back(core::read_windows_library(**text, core::utf8_lossy(file.stem().string())));
+        auto read = core::read_regular_file_within(file, kLibraryFileMaxBytes);
+        if (!read) continue;
+        const std::optional<std::string>& text = *read;
+        if (!text || !core::is_valid_utf8(*text)) continue;
+        libraries.push_back(core::read_windows_library(*text, core::utf8_lossy(file.stem().string())));
     }
     std::ranges::stable_sort(libraries, {},
                              [](const core::WindowsLibrary& library) { return core::to_lower_full(library.name); });
