@@ -15,6 +15,7 @@ constexpr std::string_view kFolderNotFound = "The folder could not be found.";
 constexpr std::string_view kNoFileManager = "No system file manager was found.";
 constexpr std::string_view kFileManagerNotStarted = "The system file manager could not be started.";
 constexpr int kFileManagerTimeoutMs = 3000;
+constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
 
 struct GListFree {
     void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
@@ -22,12 +23,7 @@ struct GListFree {
 
 // ShowFolders for a folder, ShowItems for anything else (its folder opens with it selected).
 bool show_through_service(const std::string& uri, bool is_folder) {
-    const char* uris[] = {uri.c_str(), nullptr};
-    const BusReply reply = call_session_bus(
-        {"org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-         is_folder ? "ShowFolders" : "ShowItems", kFileManagerTimeoutMs},
-        g_variant_new("(^ass)", uris, ""), nullptr);
-    return reply.value != nullptr;
+    return ask_file_manager(is_folder ? "ShowFolders" : "ShowItems", uri).value != nullptr;
 }
 
 GObjectPtr<GAppInfo> folder_handler() {
@@ -48,6 +44,27 @@ core::Result<void> start_folder_handler(GAppInfo* handler, const std::string& ur
 }
 
 }  // namespace
+
+BusReply ask_file_manager(const char* method, const std::string& uri) {
+    const char* uris[] = {uri.c_str(), nullptr};
+    return call_session_bus(
+        {kFileManagerName, "/org/freedesktop/FileManager1", kFileManagerName, method, kFileManagerTimeoutMs},
+        g_variant_new("(^ass)", uris, ""), nullptr);
+}
+
+// Asking the name's owner starts no service and never reaches this program's own connection.
+bool other_file_manager_runs() {
+    const BusReply owner = call_session_bus({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                             "GetNameOwner", kFileManagerTimeoutMs},
+                                            g_variant_new("(s)", kFileManagerName), G_VARIANT_TYPE("(s)"));
+    if (!owner.value) return false;
+    const gchar* name = nullptr;
+    g_variant_get(owner.value.get(), "(&s)", &name);
+    GDBusConnection* own = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const bool other = own == nullptr || g_strcmp0(g_dbus_connection_get_unique_name(own), name) != 0;
+    if (own) g_object_unref(own);
+    return other;
+}
 
 core::Result<void> LinuxPlatform::open_system_file_manager(const std::optional<Path>& path) {
     const Path item = path ? *path : Path("/");

@@ -1,13 +1,17 @@
 #pragma once
-// Handing an address to the desktop's file manager: its FileManager1 service, else the handler
-// of folders that is not this program.
+// The desktop's file manager: its FileManager1 service on the session bus, else the handler of
+// folders that is not this program.
 
 #include <string>
 #include <string_view>
 
+#include "session_bus.hpp"
 #include "tervane/core/error.hpp"
 
 namespace tervane::platform {
+
+// One of FileManager1's methods for one item (ShowFolders, ShowItems, ShowItemProperties).
+BusReply ask_file_manager(const char* method, const std::string& uri);
 
 // Whether another program holds org.freedesktop.FileManager1 on the session bus.
 bool other_file_manager_runs();

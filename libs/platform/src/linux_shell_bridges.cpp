@@ -29,19 +29,8 @@ constexpr std::string_view kSharePartly = "Opened the desktop's email composer w
 constexpr std::size_t kMaxAttachments = 16;
 constexpr int kBusTimeoutMs = 3000;
 
-constexpr BusCall kFileManager{"org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                               "org.freedesktop.FileManager1", nullptr, kBusTimeoutMs};
-
 std::string bus_failure(const BusReply& reply) {
     return reply.error_text.empty() ? reply.error_name : reply.error_text;
-}
-
-BusReply ask_file_manager(const char* method, const std::filesystem::path& item) {
-    const std::string uri = item_launch_uri(item);
-    const char* uris[] = {uri.c_str(), nullptr};
-    BusCall call = kFileManager;
-    call.method = method;
-    return call_session_bus(call, g_variant_new("(^ass)", uris, ""), nullptr);
 }
 
 // A portal without the email interface is no portal for sharing.
@@ -53,25 +42,11 @@ bool portal_lacks_email(const BusReply& reply) {
 
 }  // namespace
 
-// Asking the name's owner starts no service and never reaches this program's own connection.
-bool other_file_manager_runs() {
-    const BusReply owner = call_session_bus(
-        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", kBusTimeoutMs},
-        g_variant_new("(s)", kFileManager.service), G_VARIANT_TYPE("(s)"));
-    if (!owner.value) return false;
-    const gchar* name = nullptr;
-    g_variant_get(owner.value.get(), "(&s)", &name);
-    GDBusConnection* own = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    const bool other = own == nullptr || g_strcmp0(g_dbus_connection_get_unique_name(own), name) != 0;
-    if (own) g_object_unref(own);
-    return other;
-}
-
 core::Result<void> LinuxPlatform::open_native_properties(const Path& path, const std::optional<std::string>& page,
                                                          WindowHandle owner) {
     if (!item_exists(path)) return core::fail(located_error(core::ErrorCode::NotFound, kItemNotFound, path));
     if (!other_file_manager_runs()) return BarePlatform::open_native_properties(path, page, owner);
-    const BusReply reply = ask_file_manager("ShowItemProperties", path);
+    const BusReply reply = ask_file_manager("ShowItemProperties", item_launch_uri(path));
     if (reply.value) return {};
     return core::fail(located_error(core::ErrorCode::Internal,
                                     "The file manager could not open Properties: " + bus_failure(reply), path));
@@ -118,7 +93,7 @@ core::Result<ShareResult> LinuxPlatform::share_items(const Paths& paths, WindowH
 
 core::Result<void> LinuxPlatform::open_shortcut_location(const Path& target) {
     if (!item_exists(target)) return core::fail(located_error(core::ErrorCode::NotFound, kShortcutNotFound, target));
-    if (other_file_manager_runs() && ask_file_manager("ShowItems", target).value) return {};
+    if (other_file_manager_runs() && ask_file_manager("ShowItems", item_launch_uri(target)).value) return {};
     return open_system_file_manager(target.parent_path().empty() ? target : target.parent_path());
 }
 
