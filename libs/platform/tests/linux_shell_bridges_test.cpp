@@ -12,6 +12,7 @@
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/platform/linux_platform.hpp"
 #include "tervane/testing/stub_bus_service.hpp"
+#include "tervane/testing/stub_file_manager.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::platform {
@@ -21,12 +22,6 @@ namespace fs = std::filesystem;
 using test_support::PrivateSessionBus;
 using test_support::StubBusService;
 using Paths = PlatformBridge::Paths;
-
-constexpr const char* kFileManagerXml = R"(<node><interface name="org.freedesktop.FileManager1">
-  <method name="ShowFolders"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
-  <method name="ShowItems"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
-  <method name="ShowItemProperties"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
-  </interface></node>)";
 
 constexpr const char* kEmailXml = R"(<node><interface name="org.freedesktop.portal.Email">
   <method name="ComposeEmail"><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
@@ -51,10 +46,8 @@ protected:
         ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
         ::setenv("XDG_DATA_DIRS", (dir_ / "data").c_str(), 1);
     }
-    std::unique_ptr<StubBusService> file_manager(bool answers) {
-        return std::make_unique<StubBusService>(
-            bus_.address(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", kFileManagerXml,
-            [answers](const std::string&, GVariant*) { return answers ? g_variant_new("()") : nullptr; });
+    std::unique_ptr<StubBusService> file_manager(bool answers) const {
+        return test_support::file_manager_service(bus_, answers);
     }
     std::unique_ptr<StubBusService> portal(const char* xml, bool answers) {
         return std::make_unique<StubBusService>(
