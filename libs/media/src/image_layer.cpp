@@ -146,7 +146,11 @@ core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t
 bool decodes_in_process(std::string_view bytes) { return !is_bmp(bytes); }
 
 core::Result<ImageHeader> probe_image_bytes(std::string_view bytes) {
-    if (is_bmp(bytes)) return bmp_header(bytes);
+    if (is_bmp(bytes)) {
+        const auto header = read_bmp_header(bytes);
+        if (!header) return core::fail(ErrorCode::InvalidInput, "The image cannot be decoded.");
+        return ImageHeader{header->width, header->height};
+    }
     start_vips();
     Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                            VIPS_FAIL_ON_TRUNCATED, nullptr));
