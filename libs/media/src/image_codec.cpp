@@ -1,7 +1,7 @@
 #include "tervane/media/image_codec.hpp"
 
 #include "bmp_header.hpp"
-#include "gif_frames.hpp"
+#include "strict_decode.hpp"
 #include "vips_session.hpp"
 
 #include <algorithm>
@@ -58,38 +58,8 @@ core::Unexpected<ImageFailure> failure(ImageFault fault, std::string text) {
 
 core::Unexpected<std::string> vips_refusal() { return core::unexpected(take_vips_error()); }
 
-// libvips' loaders read only a header here. Sequential access leaves the decode to the strips
-// asked of it (decode_in_this_thread), and "fail_on=error" makes damaged data an error there
-// rather than grey pixels.
-Image open_header(std::string_view bytes) {
-    start_vips();
-    return Image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                            VIPS_FAIL_ON_ERROR, nullptr));
-}
-
 std::uint64_t bytes_per_band(const VipsImage* image) {
     return vips_format_sizeof(vips_image_get_format(const_cast<VipsImage*>(image)));
-}
-
-// Every pixel into memory, strip after strip in the calling thread: a loader's failure in one of
-// libvips' worker threads can be lost under load (the pixels then come out grey), a failure here
-// never is.
-core::Expected<Image, std::string> decode_in_this_thread(VipsImage* header) {
-    constexpr int kStripRows = 64;
-    Image out(vips_image_new_memory());
-    if (vips_image_pipelinev(out.get(), VIPS_DEMAND_STYLE_THINSTRIP, header, nullptr) != 0 ||
-        vips_image_write_prepare(out.get()) != 0)
-        return vips_refusal();
-    Ref<VipsRegion> region(vips_region_new(header));
-    const int width = vips_image_get_width(header);
-    const int height = vips_image_get_height(header);
-    for (int top = 0; top < height; top += kStripRows) {
-        VipsRect strip{0, top, width, std::min(kStripRows, height - top)};
-        if (vips_region_prepare(region.get(), &strip) != 0) return vips_refusal();
-        for (int y = strip.top; y < strip.top + strip.height; ++y)
-            if (vips_image_write_line(out.get(), y, VIPS_REGION_ADDR(region.get(), 0, y)) != 0) return vips_refusal();
-    }
-    return out;
 }
 
 PictureResult adopted(Image image) {
@@ -166,19 +136,10 @@ core::Expected<Image, std::string> for_saving(VipsImage* image, KeepMetadata kee
 
 gboolean strip_of(KeepMetadata keep) { return keep == KeepMetadata::none ? TRUE : FALSE; }
 
-// The limits of the header's size and layout, before any pixel is decoded.
-std::optional<ImageFailure> beyond_limits(std::uint64_t width, std::uint64_t height, std::uint64_t bands,
-                                          std::uint64_t bytes_per_band) {
-    if (width * height > kMaxImagePixels) return ImageFailure{ImageFault::too_large, "The image has too many pixels."};
-    if (width * height * bands * bytes_per_band > kImageDecodeBudget)
-        return ImageFailure{ImageFault::decode, "Decoding the image needs more memory than the limit of 512 MiB."};
-    return std::nullopt;
-}
-
 core::Expected<Picture, ImageFailure> decode_bmp(std::string_view bytes, const ForeignCodec& codec) {
     auto header = read_bmp_header(bytes);
     if (!header) return failure(ImageFault::header, std::move(header).error());
-    if (auto beyond = beyond_limits(header->width, header->height, std::uint64_t(header->bands()), 1))
+    if (auto beyond = beyond_limits(kCodecLimits, header->width, header->height, std::uint64_t(header->bands()), 1))
         return core::unexpected(std::move(*beyond));
     if (!codec.decode) return failure(ImageFault::header, "BMP images have no reader here.");
     if (!bmp_pixels_complete(bytes, *header))
@@ -282,17 +243,9 @@ core::Expected<ImageSize, ImageFailure> read_image_size(std::string_view bytes, 
 core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, ImageFormat format,
                                                    const ForeignCodec& bmp) {
     if (format == ImageFormat::bmp) return decode_bmp(bytes, bmp);
-    if (format == ImageFormat::gif && !gif_frames_within_screen(bytes))
-        return failure(ImageFault::decode, "A frame of the GIF lies outside its screen.");
-    const Image header = open_header(bytes);
-    if (!header) return failure(ImageFault::header, take_vips_error());
-    if (auto beyond = beyond_limits(std::uint64_t(vips_image_get_width(header.get())),
-                                    std::uint64_t(vips_image_get_height(header.get())),
-                                    std::uint64_t(vips_image_get_bands(header.get())), bytes_per_band(header.get())))
-        return core::unexpected(std::move(*beyond));
-    auto decoded = decode_in_this_thread(header.get());
-    if (!decoded) return failure(ImageFault::decode, std::move(decoded).error());
-    return Picture::adopt(decoded->release());
+    auto decoded = decode_strictly(bytes, kCodecLimits);
+    if (!decoded) return core::unexpected(std::move(decoded).error());
+    return Picture::adopt(decoded->pixels.release());
 }
 
 PictureResult crop_picture(const Picture& picture, std::uint32_t x, std::uint32_t y, std::uint32_t width,
