@@ -1,6 +1,8 @@
 // BMP through GdkPixbuf's BMP module: rows in either order and an alpha channel read as they
 // are, a file read as another size than the caller checked refused, and RGB rows written back.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tervane/platform/bmp_codec.hpp"
@@ -12,10 +14,10 @@ namespace {
 using test_support::bmp_fixture;
 
 std::vector<int> pixel(const core::PixelRows& rows, std::uint32_t x, std::uint32_t y) {
-    std::vector<int> out;
-    for (int c = 0; c < rows.channels; ++c)
-        out.push_back(static_cast<unsigned char>(
-            rows.bytes[(std::size_t{y} * rows.width + x) * std::size_t(rows.channels) + std::size_t(c)]));
+    const std::size_t at = (std::size_t{y} * rows.width + x) * std::size_t(rows.channels);
+    std::vector<int> out(std::size_t(rows.channels));
+    std::transform(rows.bytes.begin() + std::ptrdiff_t(at), rows.bytes.begin() + std::ptrdiff_t(at + out.size()),
+                   out.begin(), [](char c) { return int(static_cast<unsigned char>(c)); });
     return out;
 }
 
