@@ -2,7 +2,8 @@
 // Whole images for the image tools, through libvips: the format recognised from the first bytes,
 // the limits checked from the header before any pixel is decoded, a strict decode (truncated data
 // is an error) that keeps the image's bands and band format (8 or 16 bits, float; grey or colour;
-// alpha or none), the quarter turns, mirrors, crop and linear resize on it, and the encoders.
+// alpha or none), the quarter turns, mirrors, crop and linear resize on it, and the encoders. BMP
+// goes through a codec the program hands in.
 
 #include <cstdint>
 #include <functional>
