@@ -58,10 +58,6 @@ core::Unexpected<ImageFailure> failure(ImageFault fault, std::string text) {
 
 core::Unexpected<std::string> vips_refusal() { return core::unexpected(take_vips_error()); }
 
-std::uint64_t bytes_per_band(const VipsImage* image) {
-    return vips_format_sizeof(vips_image_get_format(const_cast<VipsImage*>(image)));
-}
-
 PictureResult adopted(Image image) {
     if (!image) return vips_refusal();
     return Picture::adopt(image.release());

@@ -16,8 +16,7 @@ core::Unexpected<ImageFailure> failure(ImageFault fault, std::string text) {
 bool is_gif(std::string_view bytes) { return bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"); }
 bool is_jpeg(std::string_view bytes) { return bytes.starts_with("\xff\xd8\xff"); }
 
-std::uint64_t bytes_per_band(VipsImage* image) { return vips_format_sizeof(vips_image_get_format(image)); }
-
+// Every pixel into memory, strip after strip, in this thread (see the header).
 core::Expected<Image, std::string> decode_in_this_thread(VipsImage* header) {
     Image out(vips_image_new_memory());
     if (vips_image_pipelinev(out.get(), VIPS_DEMAND_STYLE_THINSTRIP, header, nullptr) != 0 ||
@@ -38,6 +37,10 @@ core::Expected<Image, std::string> decode_in_this_thread(VipsImage* header) {
 
 }  // namespace
 
+std::uint64_t bytes_per_band(const VipsImage* image) {
+    return vips_format_sizeof(vips_image_get_format(const_cast<VipsImage*>(image)));
+}
+
 Image open_header(std::string_view bytes, int shrink) {
     start_vips();
     if (shrink > 1)
@@ -48,10 +51,10 @@ Image open_header(std::string_view bytes, int shrink) {
 }
 
 std::optional<ImageFailure> beyond_limits(const DecodeLimits& limits, std::uint64_t width, std::uint64_t height,
-                                          std::uint64_t bands, std::uint64_t bytes_per_band) {
+                                          std::uint64_t bands, std::uint64_t band_bytes) {
     if (width * height > limits.max_pixels)
         return ImageFailure{ImageFault::too_large, "The image has too many pixels."};
-    if (width * height * bands * bytes_per_band > limits.budget)
+    if (width * height * bands * band_bytes > limits.budget)
         return ImageFailure{ImageFault::decode, "Decoding the image needs more memory than the limit of 512 MiB."};
     return std::nullopt;
 }

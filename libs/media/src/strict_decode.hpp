@@ -25,9 +25,12 @@ inline constexpr DecodeLimits kCodecLimits{kMaxImagePixels, kImageDecodeBudget};
 // as it loads; null with libvips' error when no allowed loader reads it.
 Image open_header(std::string_view bytes, int shrink = 1);
 
+// Bytes of one band of a pixel: 1, 2, 4 (float)…
+std::uint64_t bytes_per_band(const VipsImage* image);
+
 // The fault of a size and layout over the limits, if any.
 std::optional<ImageFailure> beyond_limits(const DecodeLimits& limits, std::uint64_t width, std::uint64_t height,
-                                          std::uint64_t bands, std::uint64_t bytes_per_band);
+                                          std::uint64_t bands, std::uint64_t band_bytes);
 
 // A JPEG's shrink on load (1, 2, 4 or 8) chosen from its stored size; 1 keeps every pixel.
 using JpegShrink = std::function<int(std::uint32_t width, std::uint32_t height)>;
