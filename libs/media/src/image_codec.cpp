@@ -1,6 +1,7 @@
 #include "tervane/media/image_codec.hpp"
 
-#include "gif_frames.hpp"
+#include "bmp_header.hpp"
+#include "strict_decode.hpp"
 #include "vips_session.hpp"
 
 #include <algorithm>
@@ -56,40 +57,6 @@ core::Unexpected<ImageFailure> failure(ImageFault fault, std::string text) {
 }
 
 core::Unexpected<std::string> vips_refusal() { return core::unexpected(take_vips_error()); }
-
-// libvips' loaders read only a header here. Sequential access leaves the decode to the strips
-// asked of it (decode_in_this_thread), and "fail_on=error" makes damaged data an error there
-// rather than grey pixels.
-Image open_header(std::string_view bytes) {
-    start_vips();
-    return Image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                            VIPS_FAIL_ON_ERROR, nullptr));
-}
-
-std::uint64_t bytes_per_band(const VipsImage* image) {
-    return vips_format_sizeof(vips_image_get_format(const_cast<VipsImage*>(image)));
-}
-
-// Every pixel into memory, strip after strip in the calling thread: a loader's failure in one of
-// libvips' worker threads can be lost under load (the pixels then come out grey), a failure here
-// never is.
-core::Expected<Image, std::string> decode_in_this_thread(VipsImage* header) {
-    constexpr int kStripRows = 64;
-    Image out(vips_image_new_memory());
-    if (vips_image_pipelinev(out.get(), VIPS_DEMAND_STYLE_THINSTRIP, header, nullptr) != 0 ||
-        vips_image_write_prepare(out.get()) != 0)
-        return vips_refusal();
-    Ref<VipsRegion> region(vips_region_new(header));
-    const int width = vips_image_get_width(header);
-    const int height = vips_image_get_height(header);
-    for (int top = 0; top < height; top += kStripRows) {
-        VipsRect strip{0, top, width, std::min(kStripRows, height - top)};
-        if (vips_region_prepare(region.get(), &strip) != 0) return vips_refusal();
-        for (int y = strip.top; y < strip.top + strip.height; ++y)
-            if (vips_image_write_line(out.get(), y, VIPS_REGION_ADDR(region.get(), 0, y)) != 0) return vips_refusal();
-    }
-    return out;
-}
 
 PictureResult adopted(Image image) {
     if (!image) return vips_refusal();
@@ -165,6 +132,51 @@ core::Expected<Image, std::string> for_saving(VipsImage* image, KeepMetadata kee
 
 gboolean strip_of(KeepMetadata keep) { return keep == KeepMetadata::none ? TRUE : FALSE; }
 
+core::Expected<Picture, ImageFailure> decode_bmp(std::string_view bytes, const ForeignCodec& codec) {
+    auto header = read_bmp_header(bytes);
+    if (!header) return failure(ImageFault::header, std::move(header).error());
+    if (auto beyond = beyond_limits(kCodecLimits, header->width, header->height, std::uint64_t(header->bands()), 1))
+        return core::unexpected(std::move(*beyond));
+    if (!codec.decode) return failure(ImageFault::header, "BMP images have no reader here.");
+    if (!bmp_pixels_complete(bytes, *header))
+        return failure(ImageFault::decode, "The BMP file ends before its pixels.");
+    auto rows = codec.decode(bytes, ImageSize{header->width, header->height});
+    if (!rows) return failure(ImageFault::decode, std::move(rows).error());
+    if (rows->width != header->width || rows->height != header->height || rows->channels < 3 || rows->channels > 4 ||
+        rows->bytes.size() != std::size_t{rows->width} * rows->height * std::size_t(rows->channels))
+        return failure(ImageFault::decode, "The BMP reader gave pixels of another size.");
+    start_vips();
+    VipsImage* image = vips_image_new_from_memory_copy(rows->bytes.data(), rows->bytes.size(), int(rows->width),
+                                                       int(rows->height), rows->channels, VIPS_FORMAT_UCHAR);
+    if (!image) return failure(ImageFault::decode, take_vips_error());
+    image->Type = VIPS_INTERPRETATION_sRGB;
+    return Picture::adopt(image);
+}
+
+// 8-bit RGB rows for the BMP writer; transparent pixels are refused rather than lost.
+core::Expected<core::PixelRows, std::string> bmp_rows(VipsImage* in) {
+    auto srgb = srgb_bytes(in);
+    if (!srgb) return core::unexpected(std::move(srgb).error());
+    if (vips_image_hasalpha(srgb->get())) {
+        Image alpha;
+        double lowest = 0;
+        if (vips_extract_band(srgb->get(), alpha.out(), vips_image_get_bands(srgb->get()) - 1, nullptr) != 0 ||
+            vips_min(alpha.get(), &lowest, nullptr) != 0)
+            return vips_refusal();
+        if (lowest < 255) return core::unexpected(std::string("The BMP writer cannot keep transparent pixels."));
+    }
+    auto rgb = with_bands(std::move(*srgb), 3);
+    if (!rgb) return core::unexpected(std::move(rgb).error());
+    std::size_t size = 0;
+    void* memory = vips_image_write_to_memory(rgb->get(), &size);
+    if (!memory) return vips_refusal();
+    core::PixelRows rows{static_cast<std::uint32_t>(vips_image_get_width(rgb->get())),
+                         static_cast<std::uint32_t>(vips_image_get_height(rgb->get())), 3,
+                         std::string(static_cast<const char*>(memory), size)};
+    g_free(memory);
+    return rows;
+}
+
 core::Expected<std::string, std::string> saved(int status, void* buffer, std::size_t size) {
     if (status != 0) return vips_refusal();
     std::string bytes(static_cast<const char*>(buffer), size);
@@ -213,29 +225,23 @@ int Picture::band_bits() const { return static_cast<int>(bytes_per_band(static_c
 bool Picture::has_alpha() const { return vips_image_hasalpha(static_cast<VipsImage*>(image_.get())) != 0; }
 
 core::Expected<ImageSize, ImageFailure> read_image_size(std::string_view bytes, ImageFormat format) {
-    if (format == ImageFormat::bmp) return failure(ImageFault::header, "BMP images have no reader here.");
+    if (format == ImageFormat::bmp) {
+        auto header = read_bmp_header(bytes);
+        if (!header) return failure(ImageFault::header, std::move(header).error());
+        return ImageSize{header->width, header->height};
+    }
     const Image header = open_header(bytes);
     if (!header) return failure(ImageFault::header, take_vips_error());
     return ImageSize{static_cast<std::uint32_t>(vips_image_get_width(header.get())),
                      static_cast<std::uint32_t>(vips_image_get_height(header.get()))};
 }
 
-core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, ImageFormat format) {
-    if (format == ImageFormat::bmp) return failure(ImageFault::header, "BMP images have no reader here.");
-    if (format == ImageFormat::gif && !gif_frames_within_screen(bytes))
-        return failure(ImageFault::decode, "A frame of the GIF lies outside its screen.");
-    const Image header = open_header(bytes);
-    if (!header) return failure(ImageFault::header, take_vips_error());
-    const std::uint64_t width = std::uint64_t(vips_image_get_width(header.get()));
-    const std::uint64_t height = std::uint64_t(vips_image_get_height(header.get()));
-    if (width * height > kMaxImagePixels) return failure(ImageFault::too_large, "The image has too many pixels.");
-    const std::uint64_t need = width * height * std::uint64_t(vips_image_get_bands(header.get())) *
-                               bytes_per_band(header.get());
-    if (need > kImageDecodeBudget)
-        return failure(ImageFault::decode, "Decoding the image needs more memory than the limit of 512 MiB.");
-    auto decoded = decode_in_this_thread(header.get());
-    if (!decoded) return failure(ImageFault::decode, std::move(decoded).error());
-    return Picture::adopt(decoded->release());
+core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, ImageFormat format,
+                                                   const ForeignCodec& bmp) {
+    if (format == ImageFormat::bmp) return decode_bmp(bytes, bmp);
+    auto decoded = decode_strictly(bytes, kCodecLimits);
+    if (!decoded) return core::unexpected(std::move(decoded).error());
+    return Picture::adopt(decoded->pixels.release());
 }
 
 PictureResult crop_picture(const Picture& picture, std::uint32_t x, std::uint32_t y, std::uint32_t width,
@@ -346,11 +352,16 @@ core::Expected<std::string, std::string> encode_webp_lossless(const Picture& pic
     return plain_lossless_container(std::move(bytes).value());
 }
 
-core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format,
-                                                          KeepMetadata keep) {
+core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format, KeepMetadata keep,
+                                                          const ForeignCodec& bmp) {
     if (format == ImageFormat::jpeg) return encode_jpeg(picture, 90, keep);
     if (format == ImageFormat::webp) return encode_webp_lossless(picture, keep);
-    if (format == ImageFormat::bmp) return core::unexpected(std::string("No BMP writer is available."));
+    if (format == ImageFormat::bmp) {
+        if (!bmp.encode) return core::unexpected(std::string("No BMP writer is available."));
+        auto rows = bmp_rows(vips_of(picture));
+        if (!rows) return core::unexpected(std::move(rows).error());
+        return bmp.encode(*rows);
+    }
     auto ready = for_saving(vips_of(picture), keep);
     if (!ready) return core::unexpected(std::move(ready).error());
     void* buffer = nullptr;

@@ -1,11 +1,14 @@
 #include "tervane/media/image_layer.hpp"
 
 #include "bmp_header.hpp"
+#include "strict_decode.hpp"
 #include "vips_session.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "tervane/ops/file_system.hpp"
+#include "tervane/power/undo_store.hpp"
 
 namespace tervane::media {
 namespace {
@@ -19,13 +22,8 @@ core::Unexpected<core::TervaneError> vips_failure(std::string_view message) {
     return core::fail(ErrorCode::InvalidInput, message);
 }
 
-core::Result<void> check_pixels(const VipsImage* image) {
-    const std::uint64_t pixels = std::uint64_t(vips_image_get_width(image)) *
-                                 std::uint64_t(vips_image_get_height(image));
-    if (pixels == 0 || pixels > kMaxDecodedPixels)
-        return core::fail(ErrorCode::InvalidInput, "The image is too large.");
-    return {};
-}
+// The thumbnails' own pixel bound, and the codec's decode budget.
+constexpr DecodeLimits kThumbnailLimits{kMaxDecodedPixels, kImageDecodeBudget};
 
 // sRGB with alpha, 8 bits a channel.
 core::Result<Image> as_rgba(Image image) {
@@ -108,48 +106,36 @@ std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::ui
 }
 
 core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge) {
-    start_vips();
-    // A source, not a file name: libvips would read "[...]" in a name as load options.
-    Ref<VipsSource> source(vips_source_new_from_file(path.c_str()));
-    if (!source) return vips_failure("The image cannot be opened.");
-    Image header(vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                            VIPS_FAIL_ON_TRUNCATED, nullptr));
-    if (!header) return vips_failure("The image cannot be decoded.");
-    TRY_VOID(check_pixels(header.get()));
-    const auto width = static_cast<std::uint32_t>(vips_image_get_width(header.get()));
-    const auto height = static_cast<std::uint32_t>(vips_image_get_height(header.get()));
-    const char* loader = vips_foreign_find_load_source(source.get());
-    const auto [wanted_width, wanted_height] = fitted_size(width, height, edge);
-    const int shrink = jpeg_shrink(width, height, wanted_width, wanted_height);
-    if (edge != 0 && loader && std::strncmp(loader, "VipsForeignLoadJpeg", 19) == 0 && shrink > 1) {
-        Ref<VipsSource> again(vips_source_new_from_file(path.c_str()));
-        Image shrunk(again ? vips_image_new_from_source(again.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                                        VIPS_FAIL_ON_TRUNCATED, "shrink", shrink, nullptr)
-                           : nullptr);
-        if (!shrunk) return vips_failure("The image cannot be decoded.");
-        return fitted(std::move(shrunk), width, height, edge);
-    }
-    return fitted(std::move(header), width, height, edge);
+    static const std::shared_ptr<ops::FileSystem> files = ops::linux_file_system();
+    auto bytes = power::read_whole_file(*files, path);
+    if (!bytes) return core::fail(ErrorCode::InvalidInput, "The image cannot be opened.");
+    return decode_image_bytes(*bytes, edge);
 }
 
 core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge) {
-    start_vips();
-    Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                           VIPS_FAIL_ON_TRUNCATED, nullptr));
-    if (!image) return vips_failure("The image cannot be decoded.");
-    TRY_VOID(check_pixels(image.get()));
-    const auto width = static_cast<std::uint32_t>(vips_image_get_width(image.get()));
-    const auto height = static_cast<std::uint32_t>(vips_image_get_height(image.get()));
-    return fitted(std::move(image), width, height, edge);
+    const JpegShrink shrink = [edge](std::uint32_t width, std::uint32_t height) {
+        if (edge == 0) return 1;
+        const auto [wanted_width, wanted_height] = fitted_size(width, height, edge);
+        return jpeg_shrink(width, height, wanted_width, wanted_height);
+    };
+    auto decoded = decode_strictly(bytes, kThumbnailLimits, shrink);
+    if (!decoded)
+        return core::fail(ErrorCode::InvalidInput, decoded.error().fault == ImageFault::too_large
+                                                       ? "The image is too large."
+                                                       : "The image cannot be decoded.");
+    // A JPEG shrunk as it loads is fitted as the whole image it stores.
+    return fitted(std::move(decoded->pixels), decoded->stored.width, decoded->stored.height, edge);
 }
 
 bool decodes_in_process(std::string_view bytes) { return !is_bmp(bytes); }
 
 core::Result<ImageHeader> probe_image_bytes(std::string_view bytes) {
-    if (is_bmp(bytes)) return bmp_header(bytes);
-    start_vips();
-    Image image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                           VIPS_FAIL_ON_TRUNCATED, nullptr));
+    if (is_bmp(bytes)) {
+        const auto header = read_bmp_header(bytes);
+        if (!header) return core::fail(ErrorCode::InvalidInput, "The image cannot be decoded.");
+        return ImageHeader{header->width, header->height};
+    }
+    const Image image = open_header(bytes);
     if (!image) return vips_failure("The image's header cannot be read.");
     return ImageHeader{static_cast<std::uint32_t>(vips_image_get_width(image.get())),
                        static_cast<std::uint32_t>(vips_image_get_height(image.get()))};

@@ -86,7 +86,8 @@ core::Result<EncodedPage> pdf_page_image(const QuickActionContext& context, cons
                                                                                : total + info.size;
     if (total > kMaxPdfImageBytes)
         return quick_fail(QuickCode::too_large, "The selected images are too large for PDF export.");
-    TRY(LoadedImage loaded, load_quick_action_image(context.undo.file_system, fs::path(path), context.orientation));
+    TRY(LoadedImage loaded,
+        load_quick_action_image(context.undo.file_system, fs::path(path), context.orientation, context.bmp));
     if (loaded.picture.width() == 0 || loaded.picture.height() == 0)
         return quick_fail(QuickCode::corrupt, "The image has no pixels.");
     auto rgb = flatten_onto_white(loaded.picture);
@@ -110,7 +111,7 @@ core::Result<ConvertImageResult> convert_image(const QuickActionContext& context
         return quick_fail(QuickCode::invalid_input, "Mode must be copy or replace.");
     ops::FileSystem& file_system = context.undo.file_system;
     const fs::path input(request.input_path);
-    TRY(const LoadedImage loaded, load_quick_action_image(file_system, input, context.orientation));
+    TRY(const LoadedImage loaded, load_quick_action_image(file_system, input, context.orientation, context.bmp));
     core::Expected<std::string, std::string> encoded = target == ImageFormat::png
                                                            ? encode_in_layout(loaded.picture, ImageFormat::png)
                                                        : target == ImageFormat::jpeg

@@ -65,10 +65,11 @@ int sextet(char c) {
 }
 
 // Decoded from its header through crop, turn and resize, in that order.
-core::Result<Picture> transformed(const ImageTransformRequest& request, std::string_view bytes) {
+core::Result<Picture> transformed(const ImageTransformRequest& request, std::string_view bytes,
+                                  const ForeignCodec& bmp) {
     auto format = recognise_image_format(bytes);
     if (!format) return core::fail(decode_error(format.error()));
-    auto decoded = decode_image(bytes, *format);
+    auto decoded = decode_image(bytes, *format, bmp);
     if (!decoded) {
         if (decoded.error().fault == ImageFault::too_large) return core::fail(ErrorCode::InvalidInput, kTooLarge);
         return core::fail(decode_error(decoded.error().text));
@@ -131,7 +132,7 @@ core::Result<ImageFormat> choose_image_output_format(std::string_view text, Imag
 }
 
 core::Result<std::string> encode_image_bytes(const Picture& picture, ImageFormat format,
-                                             std::optional<std::uint8_t> quality) {
+                                             std::optional<std::uint8_t> quality, const ForeignCodec& bmp) {
     if (format == ImageFormat::jpeg) {
         const int q = std::clamp<int>(quality.value_or(90), 1, 100);
         auto bytes = encode_jpeg(picture, q);
@@ -143,7 +144,7 @@ core::Result<std::string> encode_image_bytes(const Picture& picture, ImageFormat
         if (!bytes) return fail_with(ErrorCode::Internal, "Could not encode WebP.", bytes.error());
         return std::move(bytes).value();
     }
-    auto bytes = encode_in_layout(picture, format);
+    auto bytes = encode_in_layout(picture, format, KeepMetadata::none, bmp);
     if (!bytes) return fail_with(ErrorCode::Internal, "Could not encode image.", bytes.error());
     return std::move(bytes).value();
 }
@@ -218,7 +219,8 @@ core::Expected<std::string, std::string> decode_base64_strict(std::string_view t
     return out;
 }
 
-core::Result<MediaToolResult> transform_image(const power::UndoStore& store, const ImageTransformRequest& request) {
+core::Result<MediaToolResult> transform_image(const power::UndoStore& store, const ImageTransformRequest& request,
+                                              const ForeignCodec& bmp) {
     const std::string_view input_text = core::trim_blanks(request.input_path);
     if (input_text.empty()) return core::fail(ErrorCode::InvalidInput, "Choose an image to edit.");
     TRY(const OutputMode mode, read_output_mode(request.mode));
@@ -226,10 +228,10 @@ core::Result<MediaToolResult> transform_image(const power::UndoStore& store, con
     TRY(const ops::ItemInfo info, check_tool_input(store.file_system, input));
     if (info.size > kMaxQuickInputBytes) return core::fail(ErrorCode::InvalidInput, kTooLarge);
     TRY(const std::string bytes, power::read_whole_file(store.file_system, input));
-    TRY(const Picture picture, transformed(request, bytes));
+    TRY(const Picture picture, transformed(request, bytes, bmp));
     const ImageFormat input_format = *recognise_image_format(bytes);
     TRY(const ImageFormat format, choose_image_output_format(request.format, input_format));
-    TRY(const std::string encoded, encode_image_bytes(picture, format, request.quality));
+    TRY(const std::string encoded, encode_image_bytes(picture, format, request.quality, bmp));
     const fs::path output = choose_tool_output_path(store.file_system, input, request.output_path, mode,
                                                     image_format_extension(format), TailStyle::extension);
     TRY(auto undo_id, write_tool_output(store, output, encoded, mode, "Image quick action"));
@@ -243,7 +245,8 @@ core::Result<MediaToolResult> transform_image(const power::UndoStore& store, con
                            .height = picture.height()};
 }
 
-core::Result<MediaToolResult> save_image_data(const power::UndoStore& store, const SaveImageDataRequest& request) {
+core::Result<MediaToolResult> save_image_data(const power::UndoStore& store, const SaveImageDataRequest& request,
+                                              const ForeignCodec& bmp) {
     if (core::trim_blanks(request.data_url).empty())
         return core::fail(ErrorCode::InvalidInput, "No annotated image data was provided.");
     TRY(const OutputMode mode, read_output_mode(request.mode));
@@ -257,7 +260,7 @@ core::Result<MediaToolResult> save_image_data(const power::UndoStore& store, con
     auto format = recognise_image_format(*bytes);
     if (!format)
         return fail_with(ErrorCode::InvalidInput, "The annotated image data is not a valid image.", format.error());
-    auto decoded = decode_image(*bytes, *format);
+    auto decoded = decode_image(*bytes, *format, bmp);
     if (!decoded)
         return fail_with(ErrorCode::InvalidInput, "The annotated image data is not a valid image.",
                          decoded.error().text);
@@ -274,7 +277,7 @@ core::Result<MediaToolResult> save_image_data(const power::UndoStore& store, con
     if (output_format == ImageFormat::png && *format == ImageFormat::png) {
         encoded = std::move(bytes).value();
     } else {
-        TRY(encoded, encode_image_bytes(*decoded, output_format, request.quality));
+        TRY(encoded, encode_image_bytes(*decoded, output_format, request.quality, bmp));
     }
     std::string suffix(core::trim_blanks(request.name_suffix));
     if (suffix.empty()) suffix = "-annotated";

@@ -99,10 +99,11 @@ core::Result<ops::ItemInfo> check_quick_action_input(ops::FileSystem& file_syste
 }
 
 core::Result<LoadedImage> decode_loaded_image(std::string bytes, ImageFormat format, const std::string& path,
-                                              const OrientationReader& orientation, std::string_view too_large) {
+                                              const OrientationReader& orientation, std::string_view too_large,
+                                              const ForeignCodec& bmp) {
     auto size = read_image_size(bytes, format);
     if (!size) return quick_fail(QuickCode::corrupt, "The image appears to be damaged.", size.error().text);
-    auto decoded = decode_image(bytes, format);
+    auto decoded = decode_image(bytes, format, bmp);
     if (!decoded) {
         switch (decoded.error().fault) {
             case ImageFault::too_large: return quick_fail(QuickCode::too_large, too_large);
@@ -125,14 +126,14 @@ core::Result<LoadedImage> decode_loaded_image(std::string bytes, ImageFormat for
 }
 
 core::Result<LoadedImage> load_quick_action_image(ops::FileSystem& file_system, const fs::path& path,
-                                                  const OrientationReader& orientation) {
+                                                  const OrientationReader& orientation, const ForeignCodec& bmp) {
     TRY_VOID(check_quick_action_input(file_system, path));
     auto bytes = power::read_whole_file(file_system, path);
     if (!bytes) return core::fail(quick_error_from_io(bytes.error()));
     auto format = recognise_image_format(*bytes);
     if (!format) return quick_fail(QuickCode::corrupt, "The image appears to be damaged.", format.error());
     return decode_loaded_image(std::move(bytes).value(), *format, path_text(path), orientation,
-                               kQuickInputTexts.too_large);
+                               kQuickInputTexts.too_large, bmp);
 }
 
 core::Result<void> replace_file_atomically(ops::FileSystem& file_system, const fs::path& target,

@@ -41,7 +41,8 @@ bool rotatable_extension(const fs::path& path) {
     return false;
 }
 
-core::Result<std::string> encode_rotated_image(const Picture& picture, ImageFormat format, KeepMetadata keep) {
+core::Result<std::string> encode_rotated_image(const Picture& picture, ImageFormat format, KeepMetadata keep,
+                                               const ForeignCodec& bmp) {
     switch (format) {
         case ImageFormat::jpeg: {
             auto bytes = encode_jpeg(picture, 90, keep);
@@ -56,7 +57,7 @@ core::Result<std::string> encode_rotated_image(const Picture& picture, ImageForm
         case ImageFormat::png:
         case ImageFormat::tiff:
         case ImageFormat::bmp: {
-            auto bytes = encode_in_layout(picture, format, keep);
+            auto bytes = encode_in_layout(picture, format, keep, bmp);
             if (!bytes)
                 return quick_fail(QuickCode::internal, "The rotated image could not be encoded.", bytes.error());
             return std::move(bytes).value();
@@ -102,13 +103,13 @@ core::Result<RotateImageResult> rotate_image(const RotationContext& context, con
     if (!format) return quick_fail(QuickCode::corrupt, "The image appears to be damaged.", format.error());
     if (*format == ImageFormat::gif) return quick_fail(QuickCode::unsupported, kNotRotatable);
     TRY(const LoadedImage loaded, decode_loaded_image(std::move(bytes).value(), *format, path_text(path),
-                                                      context.orientation, kTooLargeToRotate));
+                                                      context.orientation, kTooLargeToRotate, context.bmp));
     auto turned = turn_picture(loaded.picture, direction == RotateDirection::right ? 1 : 3);
     if (!turned) return quick_fail(QuickCode::internal, "The rotated image could not be encoded.", turned.error());
     // A copy is pixels alone; a file turned in place keeps its camera data, now upright.
     TRY(const std::string encoded,
         encode_rotated_image(*turned, loaded.format,
-                             mode == RotateMode::overwrite ? KeepMetadata::upright : KeepMetadata::none));
+                             mode == RotateMode::overwrite ? KeepMetadata::upright : KeepMetadata::none, context.bmp));
     const std::string format_name(image_format_name(loaded.format));
     RotateImageResult result{.path = path_text(path),
                              .original_path = path_text(path),

@@ -1,5 +1,5 @@
 // The image layer: fitting sizes, decoding only through the allowed loaders, refusing a pixel
-// bomb from its header, and drawing tiles.
+// bomb from its header and damaged data as the codec does, and drawing tiles.
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane/media/image_layer.hpp"
+#include "tervane/media/image_tools.hpp"
 #include "tervane/media/png_encode.hpp"
 #include "tervane/testing/png_fixture.hpp"
 #include "tervane/testing/temp_dir.hpp"
@@ -95,6 +96,28 @@ TEST(ImageLayer, BmpSizesAreReadButNotTheirPixels) {
     EXPECT_FALSE(decodes_in_process(bmp(2, 2, pixels)));
     EXPECT_FALSE(decode_image_bytes(bmp(2, 2, pixels), 64));
     EXPECT_FALSE(probe_image_bytes(bmp(0, 2, pixels)));
+}
+
+TEST(ImageLayer, DamagedDataIsRefusedAsTheCodecRefusesIt) {
+    RgbaImage noisy{{}, 64, 64};
+    for (std::uint32_t i = 0; i < 64 * 64; ++i)
+        noisy.pixels.insert(noisy.pixels.end(), {std::uint8_t(i * 37), std::uint8_t(i * 91), std::uint8_t(i), 255});
+    const std::string png = encode_rgba_png(noisy).value();
+    // A 6 × 4 screen whose second frame says it lies at 63777, 1284.
+    const std::string gif = decode_base64_strict(
+                                "R0lGODlhBgAEAIIAAEdwTAAA//////8AAAD/AAAAAAAAAAAAACH/C05FVFNDQVBFMi4wAwEAAAAsIfkE"
+                                "BQAAAAAsAAAAAAYAQQAAAws4SqzDJEhBZaAiAQA7")
+                                .value();
+    ASSERT_TRUE(decode_image_bytes(png, 32));
+    const std::pair<const char*, std::string> damaged[] = {
+        {"a PNG cut inside its pixels", png.substr(0, png.size() * 3 / 5)},
+        {"a GIF frame outside its screen", gif},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        const auto refused = decode_image_bytes(bytes, 32);
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().message, "The image cannot be decoded.") << name;
+    }
 }
 
 TEST(ImageLayer, ResizesExactlyAndBlendsSourceOver) {

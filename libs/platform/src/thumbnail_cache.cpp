@@ -3,39 +3,32 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/stat.h>
 
-#include <array>
+#include <map>
 #include <string>
-#include <string_view>
 
 #include "pixbuf_image.hpp"
 #include "tervane/core/app_directories.hpp"
+#include "tervane/core/thumbnail_cache_rules.hpp"
 
 namespace tervane::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SizeClass {
-    std::string_view folder;
-    std::uint32_t edge;
-};
-
-constexpr std::array<SizeClass, 4> kClasses = {{
-    {"normal", 128},
-    {"large", 256},
-    {"x-large", 512},
-    {"xx-large", 1024},
-}};
 constexpr int kMinEdge = 16;
 
-struct Freed {
-    gchar* value = nullptr;
-    ~Freed() { g_free(value); }
-};
+// The entry's text chunks that the cache's rules compare.
+std::map<std::string, std::string> entry_texts(GdkPixbuf* loaded) {
+    std::map<std::string, std::string> texts;
+    for (const std::string_view key : {core::kThumbUriKey, core::kThumbMTimeKey, core::kThumbSizeKey})
+        if (const char* value = gdk_pixbuf_get_option(loaded, ("tEXt::" + std::string(key)).c_str()))
+            texts.emplace(key, value);
+    return texts;
+}
 
 // Only a picture that fits its class is decoded: anything larger is not the desktop's.
-std::optional<ShellIcon> current_picture(const fs::path& picture, std::uint32_t edge, const std::string& uri,
-                                         std::time_t modified) {
+std::optional<ShellIcon> current_picture(const fs::path& picture, std::uint32_t edge,
+                                         const core::ThumbnailSubject& subject) {
     gint width = 0;
     gint height = 0;
     if (!gdk_pixbuf_get_file_info(picture.c_str(), &width, &height) || width < kMinEdge || height < kMinEdge ||
@@ -43,11 +36,9 @@ std::optional<ShellIcon> current_picture(const fs::path& picture, std::uint32_t 
         return std::nullopt;
     GdkPixbuf* loaded = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
     if (!loaded) return std::nullopt;
-    const char* named_uri = gdk_pixbuf_get_option(loaded, "tEXt::Thumb::URI");
-    const char* named_time = gdk_pixbuf_get_option(loaded, "tEXt::Thumb::MTime");
     std::optional<ShellIcon> image;
-    if (named_uri && named_time && uri == named_uri && std::to_string(modified) == named_time &&
-        gdk_pixbuf_get_width(loaded) >= kMinEdge && gdk_pixbuf_get_height(loaded) >= kMinEdge)
+    if (core::thumbnail_entry_matches(entry_texts(loaded), subject) && gdk_pixbuf_get_width(loaded) >= kMinEdge &&
+        gdk_pixbuf_get_height(loaded) >= kMinEdge)
         image = shell_image_of(loaded, "shell-thumbnail");
     g_object_unref(loaded);
     if (image && image->rgba.empty()) return std::nullopt;
@@ -63,15 +54,14 @@ std::optional<ShellIcon> cached_thumbnail(const fs::path& file, std::uint32_t si
     const auto cache = core::xdg_base_directory(core::XdgBaseDirectory::cache, environment);
     std::error_code failed;
     const fs::path absolute = fs::absolute(file, failed);
-    if (failed) return std::nullopt;
-    const Freed uri{g_filename_to_uri(absolute.c_str(), nullptr, nullptr)};
-    if (!cache || !uri.value) return std::nullopt;
-    const Freed digest{g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.value, -1)};
-    const std::string name = std::string(digest.value) + ".png";
-    for (const auto& size_class : kClasses) {
-        if (size_class.edge < size) continue;
-        const fs::path picture = *cache / "thumbnails" / size_class.folder / name;
-        if (auto image = current_picture(picture, size_class.edge, uri.value, info.st_mtime)) return image;
+    if (failed || !cache) return std::nullopt;
+    const core::ThumbnailSubject subject{
+        core::thumbnail_uri(absolute.string()), info.st_mtime, static_cast<std::uint64_t>(info.st_size), {}};
+    const std::string name = core::thumbnail_file_name(subject.uri);
+    for (const auto& bucket : core::kThumbnailBuckets) {
+        if (bucket.edge < size) continue;
+        const fs::path picture = *cache / "thumbnails" / bucket.folder / name;
+        if (auto image = current_picture(picture, bucket.edge, subject)) return image;
     }
     return std::nullopt;
 }

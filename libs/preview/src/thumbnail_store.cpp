@@ -1,10 +1,8 @@
 #include "tervane/preview/thumbnail_store.hpp"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -18,17 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
-constexpr std::string_view kUriKey = "Thumb::URI";
-constexpr std::string_view kMTimeKey = "Thumb::MTime";
-constexpr std::string_view kSizeKey = "Thumb::Size";
-constexpr std::string_view kMimeKey = "Thumb::Mimetype";
 // Thumbnails are small; a larger file in the cache is not read.
 constexpr std::size_t kEntryReadLimit = 16 * 1024 * 1024;
-
-bool kept_in_uri(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("-._~!$&'()*+,=:@/").find(static_cast<char>(c)) != std::string_view::npos;
-}
 
 std::uint32_t big_endian(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -45,46 +34,11 @@ bool make_private_folder(const fs::path& folder) {
 
 }  // namespace
 
-const ThumbnailBucket& thumbnail_bucket(std::uint32_t size) {
-    for (const auto& bucket : kThumbnailBuckets)
-        if (bucket.edge >= size) return bucket;
-    return kThumbnailBuckets[std::size(kThumbnailBuckets) - 1];
-}
-
-std::string thumbnail_uri(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (kept_in_uri(byte)) {
-            uri.push_back(c);
-        } else {
-            uri.push_back('%');
-            uri.push_back(kHex[byte >> 4]);
-            uri.push_back(kHex[byte & 0xf]);
-        }
-    }
-    return uri;
-}
-
-std::string thumbnail_file_name(std::string_view uri) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_Digest(uri.data(), uri.size(), digest.data(), &length, EVP_md5(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name;
-    for (unsigned int i = 0; i < length; ++i) {
-        name.push_back(kHex[digest[i] >> 4]);
-        name.push_back(kHex[digest[i] & 0xf]);
-    }
-    return name + ".png";
-}
-
 media::PngTexts thumbnail_texts(const ThumbnailSubject& subject) {
-    media::PngTexts texts{{std::string(kUriKey), subject.uri},
-                          {std::string(kMTimeKey), std::to_string(subject.mtime_seconds)},
-                          {std::string(kSizeKey), std::to_string(subject.size)}};
-    if (!subject.mime.empty()) texts.emplace_back(std::string(kMimeKey), subject.mime);
+    media::PngTexts texts{{std::string(core::kThumbUriKey), subject.uri},
+                          {std::string(core::kThumbMTimeKey), std::to_string(subject.mtime_seconds)},
+                          {std::string(core::kThumbSizeKey), std::to_string(subject.size)}};
+    if (!subject.mime.empty()) texts.emplace_back(std::string(core::kThumbMimeKey), subject.mime);
     return texts;
 }
 
@@ -114,18 +68,6 @@ std::map<std::string, std::string> png_text_chunks(std::string_view png) {
         at += 12 + std::size_t{length};  // length, type, data and CRC
     }
     return texts;
-}
-
-bool thumbnail_entry_matches(const std::map<std::string, std::string>& texts, const ThumbnailSubject& subject) {
-    const auto text = [&](std::string_view key) -> const std::string* {
-        const auto found = texts.find(std::string(key));
-        return found == texts.end() ? nullptr : &found->second;
-    };
-    const std::string* uri = text(kUriKey);
-    const std::string* mtime = text(kMTimeKey);
-    if (!uri || !mtime || *uri != subject.uri || *mtime != std::to_string(subject.mtime_seconds)) return false;
-    const std::string* size = text(kSizeKey);
-    return !size || *size == std::to_string(subject.size);
 }
 
 std::vector<fs::path> ThumbnailStore::folders() const {

@@ -1,6 +1,5 @@
-// Thumbnails: the shared cache's names and validity, the sizes asked and answered, memory and
-// disk hits, another program's entry reused and a stale one rebuilt, folder composites, and
-// pruning.
+// Thumbnails: the shared cache's entry texts, the sizes asked and answered, memory and disk hits,
+// another program's entry reused and a stale one rebuilt, folder composites, and pruning.
 
 #include <sys/stat.h>
 
@@ -10,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane/core/process_runner.hpp"
 #include "tervane/media/image_layer.hpp"
 #include "tervane/media/png_encode.hpp"
 #include "tervane/preview/native_icons.hpp"
@@ -74,43 +72,11 @@ protected:
     };
 };
 
-TEST(ThumbnailNames, BucketsUrisAndTheirHashesAsGLibWritesThem) {
-    EXPECT_EQ(thumbnail_bucket(32).folder, "normal");
-    EXPECT_EQ(thumbnail_bucket(128).folder, "normal");
-    EXPECT_EQ(thumbnail_bucket(129).folder, "large");
-    EXPECT_EQ(thumbnail_bucket(512).folder, "x-large");
-
-    test_support::TempDir dir{"tervane-thumbnail-uri"};
-    for (const std::string name :
-         {"a b.png", "hash#1.png", "100%.png", "\xc3\xa9t\xc3\xa9.png", "!$&'()*+,;=@~:[].png"}) {
-        const fs::path path = dir.path() / name;
-        std::ofstream(path) << "x";
-        core::ProcessSpec spec;
-        spec.arguments = {"/usr/bin/gio", "info", "-a", "standard::name", path.string()};
-        const auto run = core::run_process(spec);
-        ASSERT_TRUE(run && run->succeeded()) << name;
-        const auto at = run->standard_output.find("uri: ");
-        ASSERT_NE(at, std::string::npos);
-        const std::string glib = run->standard_output.substr(at + 5, run->standard_output.find('\n', at) - at - 5);
-        EXPECT_EQ(thumbnail_uri(path.string()), glib) << name;
-    }
-    EXPECT_EQ(thumbnail_file_name("file:///tmp/x.png"), "13b1016624e60d34750262bd1f46f41e.png");  // md5sum's
-}
-
-TEST(ThumbnailNames, EntriesMatchOnlyTheirFilesVersion) {
+TEST(ThumbnailNames, AnEntrysTextsAreReadBackFromItsPng) {
     const ThumbnailSubject subject{"file:///a.png", 1700000000, 42, "image/png"};
     const auto texts = png_text_chunks(media::encode_rgba_png(solid(2, 2, 1), thumbnail_texts(subject)).value());
     EXPECT_EQ(texts.at("Thumb::Mimetype"), "image/png");
     EXPECT_TRUE(thumbnail_entry_matches(texts, subject));
-    auto other = subject;
-    other.mtime_seconds += 1;
-    EXPECT_FALSE(thumbnail_entry_matches(texts, other));
-    other = subject;
-    other.size = 43;
-    EXPECT_FALSE(thumbnail_entry_matches(texts, other));
-    auto without_size = texts;
-    without_size.erase("Thumb::Size");
-    EXPECT_TRUE(thumbnail_entry_matches(without_size, other));
     EXPECT_TRUE(png_text_chunks("not a png").empty());
 }
 

@@ -2,9 +2,17 @@
 
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/metadata/extract.hpp"
+#include "tervane/platform/bmp_codec.hpp"
 #include "tervane/preview/preview_cache.hpp"
 
 namespace tervane::desktop {
+
+media::ForeignCodec desktop_bmp_codec() {
+    return {
+        .decode = [](std::string_view file,
+                     media::ImageSize declared) { return platform::decode_bmp(file, declared.width, declared.height); },
+        .encode = platform::encode_bmp};
+}
 
 media::OrientationReader ImageTools::orientation() const {
     return [files = metadata_files](const std::string& path) {
@@ -13,25 +21,29 @@ media::OrientationReader ImageTools::orientation() const {
 }
 
 media::QuickActionContext ImageTools::quick() const {
-    return {.undo = {*file_system, quick_undo_folder, *clock}, .orientation = orientation()};
+    return {
+        .undo = {*file_system, quick_undo_folder, *clock}, .orientation = orientation(), .bmp = desktop_bmp_codec()};
 }
 
 media::RotationContext ImageTools::rotation(preview::PreviewCache& previews) const {
     return {.undo = {*file_system, rotate_undo_folder, *clock},
             .orientation = orientation(),
-            .file_changed = [&previews](const std::string& path) { previews.invalidate_path(path); }};
+            .file_changed = [&previews](const std::string& path) { previews.invalidate_path(path); },
+            .bmp = desktop_bmp_codec()};
 }
 
 CommandTask<core::Result<media::MediaToolResult>> transform_image(CommandContext& context, PowerTools& tools,
                                                                   media::ImageTransformRequest request) {
-    co_return co_await context.blocking(
-        "Image action", [&tools, &request] { return media::transform_image(tools.undo_store(), request); });
+    co_return co_await context.blocking("Image action", [&tools, &request] {
+        return media::transform_image(tools.undo_store(), request, desktop_bmp_codec());
+    });
 }
 
 CommandTask<core::Result<media::MediaToolResult>> save_image_data(CommandContext& context, PowerTools& tools,
                                                                   media::SaveImageDataRequest request) {
-    co_return co_await context.blocking(
-        "Image markup save", [&tools, &request] { return media::save_image_data(tools.undo_store(), request); });
+    co_return co_await context.blocking("Image markup save", [&tools, &request] {
+        return media::save_image_data(tools.undo_store(), request, desktop_bmp_codec());
+    });
 }
 
 CommandTask<core::Result<media::ConvertImageResult>> convert_image(CommandContext& context, ImageTools& tools,

@@ -21,6 +21,9 @@
 
 namespace tervane::desktop {
 
+// The desktop's BMP reader and writer, for the image layer.
+media::ForeignCodec desktop_bmp_codec();
+
 // What the quick actions and rotation reach: the seam, their two backup folders in the cache,
 // the clock of their records, and the metadata reader of a JPEG's orientation.
 struct ImageTools {

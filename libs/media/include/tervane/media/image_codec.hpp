@@ -2,15 +2,18 @@
 // Whole images for the image tools, through libvips: the format recognised from the first bytes,
 // the limits checked from the header before any pixel is decoded, a strict decode (truncated data
 // is an error) that keeps the image's bands and band format (8 or 16 bits, float; grey or colour;
-// alpha or none), the quarter turns, mirrors, crop and linear resize on it, and the encoders.
+// alpha or none), the quarter turns, mirrors, crop and linear resize on it, and the encoders. BMP
+// goes through a codec the program hands in.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "tervane/core/expected.hpp"
+#include "tervane/core/pixel_rows.hpp"
 
 namespace tervane::media {
 
@@ -63,12 +66,22 @@ struct ImageSize {
     std::uint32_t height = 0;
 };
 
+// A format libvips does not read here (BMP: only through ImageMagick, which stays blocked),
+// read and written by a codec the program hands in. The decoder is given the size the header
+// declares, already checked against the limits, and must refuse a file that it reads as any
+// other size before it decodes a pixel. Without one, such files are refused.
+struct ForeignCodec {
+    std::function<core::Expected<core::PixelRows, std::string>(std::string_view file, ImageSize declared)> decode;
+    std::function<core::Expected<std::string, std::string>(const core::PixelRows& pixels)> encode;
+};
+
 // The stored size from the header alone; a failure is ImageFault::header.
 core::Expected<ImageSize, ImageFailure> read_image_size(std::string_view bytes, ImageFormat format);
 
 // The whole first frame or page: the header read, its pixels and decode budget checked, then every
-// pixel decoded into memory. The bytes need not outlive the answer.
-core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, ImageFormat format);
+// pixel decoded into memory (a BMP's by `bmp`). The bytes need not outlive the answer.
+core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, ImageFormat format,
+                                                   const ForeignCodec& bmp = {});
 
 using PictureResult = core::Expected<Picture, std::string>;
 
@@ -88,8 +101,8 @@ PictureResult flatten_onto_white(const Picture& picture);
 
 // The encoders, each into a whole file in memory; the failure is the codec's text.
 // JPEG: 8-bit RGB (alpha dropped), baseline, quality 1 to 100. WebP: 8-bit RGBA, lossless,
-// the plain RIFF/WEBP/VP8L container. PNG, GIF, TIFF, BMP: the image's own layout where the
-// writer takes it.
+// the plain RIFF/WEBP/VP8L container. PNG, GIF, TIFF: the image's own layout where the writer
+// takes it. BMP: 8-bit RGB through `bmp`, refused when that would lose transparent pixels.
 // What goes with the pixels: nothing, or the image's EXIF, XMP and ICC data with Orientation 1
 // (a WebP then in the extended container that holds them).
 enum class KeepMetadata : std::uint8_t { none, upright };
@@ -98,6 +111,7 @@ core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int
 core::Expected<std::string, std::string> encode_webp_lossless(const Picture& picture,
                                                               KeepMetadata keep = KeepMetadata::none);
 core::Expected<std::string, std::string> encode_in_layout(const Picture& picture, ImageFormat format,
-                                                          KeepMetadata keep = KeepMetadata::none);
+                                                          KeepMetadata keep = KeepMetadata::none,
+                                                          const ForeignCodec& bmp = {});
 
 }  // namespace tervane::media

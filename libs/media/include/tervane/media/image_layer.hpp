@@ -1,7 +1,9 @@
 #pragma once
-// Decoding and resizing images through libvips: only the JPEG, PNG, WebP, TIFF, GIF and HEIF
-// loaders are allowed (a BMP's size is read, its pixels are left to the desktop), and an image declaring more pixels
-// than kMaxDecodedPixels is refused from its header, before any pixel is decoded.
+// Decoding and resizing images through libvips for thumbnails and previews: only the JPEG, PNG,
+// WebP, TIFF, GIF and HEIF loaders are allowed (a BMP's size is read, its pixels are left to the
+// desktop). Images go through the codec's strict decode: an image declaring more pixels than
+// kMaxDecodedPixels, or more bytes than the decode budget, is refused from its header before any
+// pixel is decoded, and damaged data is an error, never grey pixels.
 
 #include <cstdint>
 #include <string>
@@ -21,8 +23,8 @@ std::pair<std::uint32_t, std::uint32_t> fitted_size(std::uint32_t width, std::ui
 
 // The image of the file (or of the bytes) fitted into edge × edge with a triangle filter (an
 // image of exactly edge × edge is kept as it is; a smaller one is enlarged; edge 0 keeps every
-// image's own size). JPEG files are shrunk while they load. INVALID_INPUT when no allowed loader reads it or it is too
-// large.
+// image's own size). JPEG files are shrunk while they load. INVALID_INPUT when no allowed loader
+// reads it, it is damaged or it is too large.
 core::Result<RgbaImage> decode_image_file(const std::string& path, std::uint32_t edge);
 core::Result<RgbaImage> decode_image_bytes(std::string_view bytes, std::uint32_t edge);
 

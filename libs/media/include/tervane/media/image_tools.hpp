@@ -60,9 +60,9 @@ std::string_view image_format_extension(ImageFormat format);
 // "preserve" or empty: the fallback; png, jpg/jpeg, webp in any case and spacing; else INVALID_INPUT.
 core::Result<ImageFormat> choose_image_output_format(std::string_view text, ImageFormat fallback);
 // JPEG at the quality (90 when absent; 0 is 1, above 100 is 100), WebP lossless, the rest in
-// the image's own layout.
+// the image's own layout (a BMP through `bmp`).
 core::Result<std::string> encode_image_bytes(const Picture& picture, ImageFormat format,
-                                             std::optional<std::uint8_t> quality);
+                                             std::optional<std::uint8_t> quality, const ForeignCodec& bmp = {});
 // The extension's format (png, jpg, jpeg, gif, webp, tif, tiff, bmp; letter case ignored).
 std::optional<ImageFormat> image_format_from_path(std::string_view path);
 
@@ -73,8 +73,11 @@ core::Result<std::pair<std::uint32_t, std::uint32_t>> resize_target(const Resize
 // Strict standard Base64 with padding; the failure says which symbol, length or padding is wrong.
 core::Expected<std::string, std::string> decode_base64_strict(std::string_view text);
 
-core::Result<MediaToolResult> transform_image(const power::UndoStore& store, const ImageTransformRequest& request);
-core::Result<MediaToolResult> save_image_data(const power::UndoStore& store, const SaveImageDataRequest& request);
+// A BMP is read and written through `bmp`.
+core::Result<MediaToolResult> transform_image(const power::UndoStore& store, const ImageTransformRequest& request,
+                                              const ForeignCodec& bmp = {});
+core::Result<MediaToolResult> save_image_data(const power::UndoStore& store, const SaveImageDataRequest& request,
+                                              const ForeignCodec& bmp = {});
 
 struct ConvertImageRequest {
     std::string input_path{};
@@ -94,10 +97,12 @@ struct ConvertImageResult {
     std::optional<std::string> undo_id{};
 };
 
-// Each file the quick actions reach, and the metadata reader for a JPEG's orientation.
+// Each file the quick actions reach, the metadata reader for a JPEG's orientation and the BMP
+// codec.
 struct QuickActionContext {
     BackupFolder undo;  // the quick-undo folder
     OrientationReader orientation;
+    ForeignCodec bmp{};
 };
 
 core::Result<ConvertImageResult> convert_image(const QuickActionContext& context, const ConvertImageRequest& request);

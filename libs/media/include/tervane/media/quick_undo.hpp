@@ -71,11 +71,12 @@ struct LoadedImage {
 // fails, TOO_LARGE with `too_large` over 200,000,000 pixels, CORRUPT "The image could not be
 // decoded." when the pixels fail; a JPEG is then turned upright by its orientation.
 core::Result<LoadedImage> decode_loaded_image(std::string bytes, ImageFormat format, const std::string& path,
-                                              const OrientationReader& orientation, std::string_view too_large);
+                                              const OrientationReader& orientation, std::string_view too_large,
+                                              const ForeignCodec& bmp = {});
 
 // Checked, read whole, recognised and decoded upright.
 core::Result<LoadedImage> load_quick_action_image(ops::FileSystem& file_system, const std::filesystem::path& path,
-                                                  const OrientationReader& orientation);
+                                                  const OrientationReader& orientation, const ForeignCodec& bmp = {});
 
 // The bytes put in place of the target in one rename (the atomic writer: flushed, mode bits
 // kept); an error as quick_error_from_io with "replacing <target>" as detail.

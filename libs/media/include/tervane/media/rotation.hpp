@@ -43,12 +43,13 @@ struct RotateUndoRecord {
 
 using UndoRotateResult = RestoredFile;
 
-// What rotation reaches: the rotate-undo folder, the JPEG orientation reader, and the hook told
-// of a file whose content changed (the program drops its cached previews).
+// What rotation reaches: the rotate-undo folder, the JPEG orientation reader, the hook told of a
+// file whose content changed (the program drops its cached previews), and the BMP codec.
 struct RotationContext {
     BackupFolder undo;
     OrientationReader orientation;
     std::function<void(const std::string& path)> file_changed;
+    ForeignCodec bmp{};
 };
 
 // "<stem> - Rotated.<ext>", then " (n)" for n = 2 … 999 before the extension, then " (copy)".
