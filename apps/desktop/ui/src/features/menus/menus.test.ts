@@ -189,6 +189,7 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
       selectAll: vi.fn(),
       invertSelection: vi.fn(),
       selectNone: vi.fn(),
+      rotate: vi.fn(),
     },
     ...patch,
   };
@@ -217,6 +218,7 @@ describe("the menus", () => {
       "> Copy Path As",
       "Pin to Favorites",
       "—",
+      "> Quick Actions",
       "> Actions",
     ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
@@ -236,6 +238,7 @@ describe("the menus", () => {
       "Rename [Enter]",
       "Duplicate [Ctrl+D]",
       "Batch rename… [Ctrl+Shift+F2]",
+      "> Quick Actions",
       "Properties / Get Info [Ctrl+I]",
       "> Actions",
       "—",
