@@ -6,12 +6,14 @@ import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
+import type { PreviewDocument } from "../../ipc/generated/records";
 import { Button } from "../../ui/Button";
 import { Callout } from "../../ui/Callout";
 import { cn } from "../../ui/cn";
 import { fieldLabel, TextField } from "../../ui/TextField";
 import { Select } from "../../ui/Select";
 import { ActionButton, InputProblem, useToolRun } from "../power-tools";
+import { contentOf } from "../preview";
 import type { OnSuccess } from "./AdvancedActionsDialog";
 import { ModeSelect } from "./panelParts";
 import { brushOf, cropOf, fittedCanvas, numberOr, resizeOf } from "./panelInputs";
@@ -22,16 +24,11 @@ const DEFAULT_QUALITY = 90;
 const text = (key: string, values?: Record<string, unknown>) => translate(`phase14.advanced.${key}`, values);
 const imageText = (key: string, values?: Record<string, unknown>) => text(`image.${key}`, values);
 
-interface PreviewContent {
-  type?: string;
-  dataUrl?: string;
-  svg?: string;
-}
-
-function previewUrl(content: unknown): string | null {
-  const shown = (content ?? {}) as PreviewContent;
-  if (shown.type === "image" && shown.dataUrl) return shown.dataUrl;
-  if (shown.type === "svg" && typeof shown.svg === "string") return `data:image/svg+xml;charset=utf-8,${encodeURIComponent(shown.svg)}`;
+/** What the canvas draws of a preview document: an image's data URL, or an SVG as a data URL. */
+function previewUrl(document: PreviewDocument): string | null {
+  const content = contentOf(document);
+  if (content?.type === "image") return content.dataUrl;
+  if (content?.type === "svg") return `data:image/svg+xml;charset=utf-8,${encodeURIComponent(content.svg)}`;
   return null;
 }
 
@@ -50,7 +47,7 @@ function usePreview(source: string) {
     let current = true;
     api.get_preview({ requestId: `adv-${Date.now()}`, path }).then(
       (document) => {
-        const url = previewUrl(document.content);
+        const url = previewUrl(document);
         if (current) setAnswer({ path, url, notice: url ? null : imageText("cannotShow") });
       },
       (failure: unknown) => current && setAnswer({ path, url: null, notice: normalizeError(failure).message }),

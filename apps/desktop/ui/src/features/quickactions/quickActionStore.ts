@@ -57,6 +57,7 @@ export function createQuickActionStore(deps: QuickDeps) {
     setError: (error) => set({ error }),
 
     convertImages: async (paths, options) => {
+      if (get().busy) return undefined;
       if (paths.length === 0) {
         set({ error: deps.text("selectImage") });
         return undefined;
@@ -86,6 +87,7 @@ export function createQuickActionStore(deps: QuickDeps) {
     },
 
     createPdf: async (request) => {
+      if (get().busy) return undefined;
       if (request.imagePaths.length === 0) {
         set({ error: deps.text("selectImage") });
         return undefined;

@@ -9,6 +9,7 @@ import { renderInPage } from "../../test/render";
 import { quickActionMessages } from "./messages";
 import { QuickActionDialog } from "./QuickActionDialog";
 import { convertQuality, createQuickActionStore } from "./quickActionStore";
+import { refreshAllTabs } from "./refreshTabs";
 import { quickActions } from "./windowQuickActions";
 
 addMessages(quickActionMessages);
@@ -146,5 +147,18 @@ describe("the quick action dialog", () => {
     expect(registeredAction("undoQuickAction")!.ready!()).toBe(true);
     await act(async () => void (await registeredAction("undoQuickAction")!.run({ tabId: "t1", paths: [] })));
     expect(host.callsOf("undo_quick_action").map((call) => call.args)).toEqual([{ undoId: "q9" }]);
+  });
+});
+
+describe("relisting after a change in place", () => {
+  it("lists the tabs on disk first, then the virtual ones", () => {
+    const tabOf = (id: string, provider: string) => ({ id, location: { provider, path: `/${id}`, display: id } });
+    const refreshed: string[] = [];
+    useBrowserStore.setState({
+      tabs: [tabOf("s", "search"), tabOf("l", "local"), tabOf("g", "gallery"), tabOf("t", "trash"), tabOf("k", "tag")] as never,
+      refresh: async (id: string) => void refreshed.push(id),
+    });
+    refreshAllTabs();
+    expect(refreshed).toEqual(["l", "t", "k", "s", "g"]);
   });
 });
