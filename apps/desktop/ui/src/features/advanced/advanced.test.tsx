@@ -215,7 +215,7 @@ describe("the media panel", () => {
 });
 
 describe("the image panel", () => {
-  const context = { clearRect: vi.fn(), drawImage: vi.fn() };
+  const context = { clearRect: vi.fn(), drawImage: vi.fn(), beginPath: vi.fn(), moveTo: vi.fn() };
   beforeEach(() => {
     vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(context as unknown as CanvasRenderingContext2D);
     vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue("data:image/png;base64,AAAA");
@@ -264,7 +264,7 @@ describe("the image panel", () => {
     expect(screen.getByTestId("advanced-result").textContent).toContain("Saved /p/a (2).jpg (40×30)");
   });
 
-  it("saves the preview's own data without markup, and checks the path first", async () => {
+  it("saves the preview's own data without markup, the canvas after a stroke, and checks the path first", async () => {
     host.on("get_preview", () => ({ content: { type: "image", dataUrl: "data:image/png;base64,CCCC" } }));
     host.on("save_image_data", () => ({ path: "/p/a-annotated.png", originalPath: "/p/a.png", kind: "image", bytesWritten: 1, mode: "copy" }));
     await openOn("image", ["/p/a.png"]);
@@ -280,6 +280,14 @@ describe("the image panel", () => {
         mode: "copy",
         nameSuffix: "-annotated",
       },
+    ]);
+    // A stroke on the canvas makes the save send the canvas's PNG instead.
+    fireEvent.pointerDown(screen.getByTestId("image-editor-canvas"), { clientX: 5, clientY: 5 });
+    click("Save annotated image");
+    await settled();
+    expect(requestOf("save_image_data").map((request) => (request as { dataUrl: string }).dataUrl)).toEqual([
+      "data:image/png;base64,CCCC",
+      "data:image/png;base64,AAAA",
     ]);
     type("Image path", " ");
     click("Apply transform");
