@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { registeredAction } from "../../actions/registry";
 import { MockHost } from "../../bridge/mockHost";
 import { useBrowserStore } from "../../stores/browserStore";
+import { useNotificationStore } from "../../stores/notificationStore";
 import { useUiStore } from "../../stores/uiStore";
 import { renderInPage } from "../../test/render";
 import { addMessages } from "../../i18n/translate";
@@ -197,6 +198,14 @@ describe("the media panel", () => {
       { inputPath: "/m/a.wav", outputPath: "", startMs: 0, endMs: 1200.5, mode: "copy", reencode: false, quality: null },
     ]);
     expect(screen.getByTestId("advanced-result").textContent).toContain("Trimmed to /m/a (2).wav (native)");
+    // A failed undo is reported and leaves the banner with its Undo.
+    host.fail("undo_power_action", { code: "NOT_FOUND", message: "That action can no longer be undone.", retryable: false });
+    fireEvent.click(screen.getByTestId("advanced-undo"));
+    await settled();
+    expect(useNotificationStore.getState().notifications.at(-1)).toMatchObject({
+      tone: "danger",
+      description: "That action can no longer be undone. (NOT_FOUND)",
+    });
     expect(screen.getByTestId("advanced-undo")).toBeTruthy();
 
     type("Quality (1–100)", "");
