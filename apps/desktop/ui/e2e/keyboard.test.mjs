@@ -235,6 +235,7 @@ describe("the context menus", () => {
           "DuplicateCtrl+D",
           "Batch rename…Ctrl+Shift+F2",
           "Power tools…Ctrl+Alt+T",
+          "Quick Actions",
           "Properties / Get InfoAlt+Enter",
           "New Folder With Items",
           "New",

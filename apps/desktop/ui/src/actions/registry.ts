@@ -44,6 +44,8 @@ export type ActionId =
   | "imageTool"
   | "pdfTool"
   | "mediaTool"
+  | "quickConvert"
+  | "quickPdf"
   | "folderAppearance"
   | "help"
   | "newWindow"

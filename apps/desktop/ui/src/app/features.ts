@@ -3,6 +3,7 @@
 
 import { registerFeature, type FeatureModule } from "../actions/features";
 import { actionsFeature } from "../features/actions";
+import { advancedFeature } from "../features/advanced";
 import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
 import { dndFeature } from "../features/dnd";
@@ -16,6 +17,7 @@ import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
 import { powerToolsFeature } from "../features/power-tools";
 import { previewFeature } from "../features/preview";
+import { quickActionsFeature } from "../features/quickactions";
 import { renameFeature } from "../features/rename";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
@@ -46,6 +48,8 @@ const FEATURES: readonly FeatureModule[] = [
   pluginsFeature,
   batchRenameFeature,
   powerToolsFeature,
+  advancedFeature,
+  quickActionsFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -38,6 +38,7 @@ interface MenuItemProps extends ItemBodyProps {
   disabled?: boolean;
   danger?: boolean;
   className?: string;
+  testId?: string;
 }
 
 interface MenuCheckItemProps {
@@ -62,9 +63,9 @@ function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame:
     );
   });
 
-  function Item({ icon, leading, label, shortcut, onSelect, disabled, danger, className }: MenuItemProps) {
+  function Item({ icon, leading, label, shortcut, onSelect, disabled, danger, className, testId }: MenuItemProps) {
     return (
-      <primitive.Item onSelect={onSelect} disabled={disabled} className={cn(item, danger && "text-danger", className)}>
+      <primitive.Item onSelect={onSelect} disabled={disabled} className={cn(item, danger && "text-danger", className)} data-testid={testId}>
         <ItemBody icon={icon} leading={leading} label={label} shortcut={shortcut} />
       </primitive.Item>
     );

@@ -6,6 +6,7 @@ import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "re
 import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
 import { setItemMenuOpener } from "../dnd";
+import { previews } from "../preview";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
@@ -67,6 +68,7 @@ function runner(tabId: string): MenuRunner {
     selectAll: () => store().selectAll(tabId),
     invertSelection: () => store().invertSelection(tabId),
     selectNone: () => store().clearSelection(tabId),
+    rotate: (path, direction, mode) => void previews.getState().rotateImage(path, direction, mode),
   };
 }
 
@@ -76,7 +78,11 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
   const settings = useSettingsStore.getState().settings;
   const lookup = (id: string) => tab.entries.find((entry) => entry.id === id) ?? store.visibleEntries(tab.id).find((entry) => entry.id === id);
   const clicked = entryId ? (lookup(entryId) ?? null) : null;
-  const targets = clicked ? tab.selection.flatMap((id) => lookup(id) ?? []) : [];
+  // The selection in the view's order, then selected items the view does not list now.
+  const selected = new Set(tab.selection);
+  const inView = clicked ? store.visibleEntries(tab.id).filter((entry) => selected.has(entry.id)) : [];
+  const unlisted = tab.selection.filter((id) => !inView.some((entry) => entry.id === id));
+  const targets = clicked ? [...inView, ...unlisted.flatMap((id) => lookup(id) ?? [])] : [];
   const provider = tab.location.provider;
   return {
     context: {
@@ -178,7 +184,15 @@ function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellV
         );
       case "item": {
         const item = (
-          <ContextMenu.Item key={entry.id} label={entry.label} shortcut={entry.shortcut} disabled={!entry.enabled} danger={entry.danger} onSelect={entry.run} />
+          <ContextMenu.Item
+            key={entry.id}
+            label={entry.label}
+            shortcut={entry.shortcut}
+            disabled={!entry.enabled}
+            danger={entry.danger}
+            testId={entry.testId}
+            onSelect={entry.run}
+          />
         );
         // A disabled entry takes no pointer events; its wrapper carries the reason.
         return entry.reason ? (

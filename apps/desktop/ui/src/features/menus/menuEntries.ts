@@ -10,9 +10,10 @@ import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../model/keybind
 import { availability, type AvailabilityContext } from "./availability";
 import { FOLDER_PATH_FORMATS, formatPaths, type PathDialect, type PathFormat } from "./pathFormats";
 import { showsDiskFiles } from "../../model/locations";
+import { quickActionsSubmenu } from "./quickActionsMenu";
 
 export type MenuEntry =
-  | { type: "item"; id: string; label: string; shortcut?: string; enabled: boolean; reason?: string; danger?: boolean; run: () => void }
+  | { type: "item"; id: string; label: string; shortcut?: string; enabled: boolean; reason?: string; danger?: boolean; testId?: string; run: () => void }
   | { type: "separator" }
   | { type: "heading"; label: string }
   | { type: "submenu"; id: string; label: string; enabled: boolean; entries: MenuEntry[] }
@@ -33,6 +34,7 @@ export interface MenuRunner {
   selectAll: () => void;
   invertSelection: () => void;
   selectNone: () => void;
+  rotate: (path: string, direction: "left" | "right", mode: "overwrite" | "copy") => void;
 }
 
 /** An installed feature's action offered in this menu, bound to the tab. */
@@ -195,6 +197,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...(withTargets
       ? [...registered("batchRename"), ...registered("folderAppearance"), ...registered("copyTo"), ...registered("moveTo"), ...registered("powerTools")]
       : []),
+    ...quickActionsSubmenu(facts),
     ...registered("properties"),
     ...registered("newFolderWithItems", { folder: facts.folder }),
     ...newSubmenu(facts),

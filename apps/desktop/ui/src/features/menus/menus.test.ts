@@ -189,6 +189,7 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
       selectAll: vi.fn(),
       invertSelection: vi.fn(),
       selectNone: vi.fn(),
+      rotate: vi.fn(),
     },
     ...patch,
   };
@@ -217,6 +218,7 @@ describe("the menus", () => {
       "> Copy Path As",
       "Pin to Favorites",
       "—",
+      "> Quick Actions",
       "> Actions",
     ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
@@ -236,6 +238,7 @@ describe("the menus", () => {
       "Rename [Enter]",
       "Duplicate [Ctrl+D]",
       "Batch rename… [Ctrl+Shift+F2]",
+      "> Quick Actions",
       "Properties / Get Info [Ctrl+I]",
       "> Actions",
       "—",
@@ -283,5 +286,79 @@ describe("the menus", () => {
     const url = pathAs?.type === "submenu" ? pathAs.entries[4] : undefined;
     if (url?.type === "item") url.run();
     expect(background.run.copyText).toHaveBeenCalledWith("file:///home/u");
+  });
+});
+
+describe("the Quick Actions submenu", () => {
+  const TOOLS: ActionId[] = ["quickPdf", "quickConvert", "imageTool", "pdfTool", "mediaTool"];
+  const withExtension = (name: string, kind: ListingEntry["kind"] = "file") => ({ ...entry(name, kind), extension: name.split(".").pop() });
+  const submenu = (menu: MenuEntry[]) => {
+    const found = menu.find((item) => item.type === "submenu" && item.id === "quickActions");
+    return found?.type === "submenu" ? found.entries : undefined;
+  };
+  const run = (entries: MenuEntry[] | undefined, id: string) => {
+    const item = entries?.find((candidate) => candidate.type === "item" && candidate.id === id);
+    if (item?.type === "item") item.run();
+  };
+
+  it("lists the image's rotations, the quick actions, the tools and the background entry in order", () => {
+    const photo = withExtension("photo.JPG");
+    const entries = submenu(itemMenu(facts({ clicked: photo, targets: [photo] }, TOOLS)));
+    expect(entries && lines(entries)).toEqual([
+      "Rotate Left",
+      "Rotate Right",
+      "Save a Copy",
+      "—",
+      "Create PDF from Images…",
+      "Convert Image…",
+      "—",
+      "Image crop, resize & markup",
+      "PDF tools",
+      "Audio / video trim & convert",
+      "—",
+      'Set as Desktop Background (off) "Setting the desktop background is not available from Tervane."',
+    ]);
+  });
+
+  it("disables the rotations where the place or the selection forbids them", () => {
+    const photo = withExtension("photo.png");
+    for (const [patch, reason] of [
+      [trash, ' "This location is read-only."'],
+      [{ provider: "recents" }, ' "This location is read-only."'],
+      [two, ""],
+    ] as const) {
+      const entries = submenu(itemMenu(facts({ clicked: photo, targets: [photo], context: context(patch) }, TOOLS)));
+      expect(entries && lines(entries).slice(0, 3)).toEqual([`Rotate Left (off)${reason}`, `Rotate Right (off)${reason}`, `Save a Copy (off)${reason}`]);
+    }
+    const gif = withExtension("loop.gif");
+    expect(lines(submenu(itemMenu(facts({ clicked: gif, targets: [gif] }, TOOLS)))!)[0]).toBe("Create PDF from Images…");
+  });
+
+  it("passes the images alone, in the targets' order, and disables the image entries without one", () => {
+    const [b, notes, a] = [withExtension("b.JPG"), withExtension("notes.txt"), withExtension("a.png")];
+    const mixed = facts({ clicked: notes, targets: [b, notes, a], context: context(two) }, TOOLS);
+    const entries = submenu(itemMenu(mixed));
+    run(entries, "context-quick-convert");
+    run(entries, "context-advanced-media");
+    expect(mixed.run.registered).toHaveBeenNthCalledWith(1, "quickConvert", ["/home/u/b.JPG", "/home/u/a.png"]);
+    expect(mixed.run.registered).toHaveBeenNthCalledWith(2, "mediaTool", ["/home/u/b.JPG", "/home/u/notes.txt", "/home/u/a.png"]);
+
+    const folder = entry("photos", "folder");
+    const noImage = submenu(itemMenu(facts({ clicked: folder, targets: [folder, notes], context: context(two) }, TOOLS)));
+    const tip = '(off) "Select at least one image (PNG, JPEG, WebP, BMP, TIFF or GIF)."';
+    expect(noImage && lines(noImage).slice(0, 3)).toEqual([`Create PDF from Images… ${tip}`, `Convert Image… ${tip}`, "—"]);
+    expect(submenu(itemMenu(facts({ clicked: folder, targets: [folder], context: context({ contextTargetKind: "folder" }) }, TOOLS)))).toBeUndefined();
+  });
+
+  it("rotates the clicked image in place or as a copy", () => {
+    const photo = withExtension("photo.webp");
+    const menu = facts({ clicked: photo, targets: [photo] });
+    const entries = submenu(itemMenu(menu));
+    run(entries, "context-rotate-left");
+    run(entries, "context-rotate-copy");
+    expect(vi.mocked(menu.run.rotate).mock.calls).toEqual([
+      ["/home/u/photo.webp", "left", "overwrite"],
+      ["/home/u/photo.webp", "right", "copy"],
+    ]);
   });
 });

@@ -8,20 +8,11 @@ import type { JoinFilesResult, SplitFileResult } from "../../ipc/generated/recor
 import { Checkbox } from "../../ui/Checkbox";
 import { TextArea } from "../../ui/TextArea";
 import { TextField } from "../../ui/TextField";
-import { ActionButton, ActionRow, ResultLine, ToolError, toolText } from "./toolParts";
+import { ActionButton, ActionRow, ResultLine, Section, ToolError, toolText } from "./toolParts";
 import { chunkBytesOf, partList, type Prefills } from "./toolInputs";
 import { InputProblem, useToolRun } from "./useToolRun";
 
 const text = (key: string, values?: Record<string, unknown>) => toolText(key, values);
-
-function Section({ title, children }: { title: string; children: React.ReactNode }) {
-  return (
-    <section aria-label={title} className="flex flex-col gap-3 rounded-md border border-border-subtle p-3">
-      <h3 className="text-md font-semibold text-primary">{title}</h3>
-      {children}
-    </section>
-  );
-}
 
 export function SplitJoinTab({ prefills, onUndoable }: { prefills: Prefills; onUndoable: () => void }) {
   const [path, setPath] = useState(prefills.firstFile);

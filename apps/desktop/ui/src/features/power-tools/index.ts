@@ -11,3 +11,7 @@ export const powerToolsFeature: FeatureModule = {
 };
 
 export { refreshActiveLocalTab } from "./refreshLocal";
+// The run-once busy flag, the action button and the path-list field the other tool dialogs share.
+export { ActionButton, Section } from "./toolParts";
+export { pathList } from "./toolInputs";
+export { InputProblem, useToolRun } from "./useToolRun";

@@ -16,15 +16,17 @@ export function ActionButton({
   danger,
   onClick,
   children,
+  "data-testid": testId,
 }: {
   busy: boolean;
   disabled?: boolean;
   danger?: boolean;
   onClick: () => void;
   children: ReactNode;
+  "data-testid"?: string;
 }) {
   return (
-    <Button variant={danger ? "danger" : "primary"} disabled={busy || disabled} aria-busy={busy || undefined} onClick={onClick}>
+    <Button variant={danger ? "danger" : "primary"} disabled={busy || disabled} aria-busy={busy || undefined} onClick={onClick} data-testid={testId}>
       {busy && <SpinnerRing />}
       {children}
     </Button>
@@ -39,6 +41,16 @@ export function ToolError({ error }: { error: string | null }) {
 export function ResultLine({ tone, className, children }: { tone?: "success" | "danger" | "warning"; className?: string; children: ReactNode }) {
   const colour = tone === "success" ? "text-success" : tone === "danger" ? "text-danger" : tone === "warning" ? "text-warning" : "text-secondary";
   return <p className={cn("text-sm", colour, className)}>{children}</p>;
+}
+
+/** A titled block of fields inside a tab or panel. */
+export function Section({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <section aria-label={title} className="flex flex-col gap-3 rounded-md border border-border-subtle p-3">
+      <h3 className="text-md font-semibold text-primary">{title}</h3>
+      {children}
+    </section>
+  );
 }
 
 /** A row of the tab: its button and the short result beside it. */

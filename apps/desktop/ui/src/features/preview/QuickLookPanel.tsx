@@ -7,10 +7,10 @@ import { translate } from "../../i18n/translate";
 import type { PreviewDocument } from "../../ipc/generated/records";
 import { formatDuration } from "../../model/cells";
 import type { ListingEntry } from "../../model/entry";
+import { isRotatable } from "../../model/imageKinds";
 import { Button } from "../../ui/Button";
 import { QuickLookActions } from "../actions";
 import { openItem, showInFolder, type QuickLookModel } from "./quickLookModel";
-import { isRasterImage } from "./quickLookSteps";
 import { previews, usePreviews } from "./windowPreviews";
 
 const DETAIL_LIMIT = 10;
@@ -29,20 +29,20 @@ function QuickActions({ entry }: { entry: ListingEntry }) {
   const undoable = usePreviews((state) => state.rotateUndoStack.length > 0);
   const store = previews.getState();
   const undo = (
-    <Button size="sm" disabled={!undoable} onClick={() => void store.undoLastRotate()}>
+    <Button size="sm" disabled={!undoable} data-testid="quicklook-undo-rotate" onClick={() => void store.undoLastRotate()}>
       {translate("preview.quickLook.undoRotation")}
     </Button>
   );
-  if (!isRasterImage(entry)) return undoable ? <Group title={translate("preview.quickLook.quickActions")}>{undo}</Group> : null;
+  if (!isRotatable(entry)) return undoable ? <Group title={translate("preview.quickLook.quickActions")}>{undo}</Group> : null;
   return (
     <Group title={translate("preview.quickLook.quickActions")}>
-      <Button size="sm" disabled={rotating} onClick={() => void store.rotateImage(entry.id, "left")}>
+      <Button size="sm" disabled={rotating} data-testid="quicklook-rotate-left" onClick={() => void store.rotateImage(entry.id, "left")}>
         {translate("preview.quickLook.rotateLeft")}
       </Button>
-      <Button size="sm" disabled={rotating} onClick={() => void store.rotateImage(entry.id, "right")}>
+      <Button size="sm" disabled={rotating} data-testid="quicklook-rotate-right" onClick={() => void store.rotateImage(entry.id, "right")}>
         {translate("preview.quickLook.rotateRight")}
       </Button>
-      <Button size="sm" disabled={rotating} onClick={() => void store.rotateImage(entry.id, "right", "copy")}>
+      <Button size="sm" disabled={rotating} data-testid="quicklook-save-copy" onClick={() => void store.rotateImage(entry.id, "right", "copy")}>
         {translate("preview.quickLook.saveCopy")}
       </Button>
       {undo}

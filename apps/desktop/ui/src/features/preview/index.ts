@@ -19,6 +19,7 @@ export const clearPreviewCache = (): void => previews.getState().clearCache();
 
 // What the columns and gallery views draw their previews with.
 export { PaneStatus } from "./PreviewPane";
+export { contentOf } from "./previewContent";
 export { PreviewRenderer } from "./renderers/PreviewRenderer";
 export { usePreviewSlot } from "./usePreviewSlot";
 export { previews, usePreviews } from "./windowPreviews";

@@ -22,11 +22,6 @@ export function neighbours(items: readonly ListingEntry[], currentId: string | n
   return [before, after].filter((item, index, all): item is ListingEntry => item !== undefined && item.id !== currentId && all.indexOf(item) === index);
 }
 
-const RASTER_EXTENSIONS = new Set(["png", "jpg", "jpeg", "webp", "bmp", "tif", "tiff"]);
-
-/** Files whose pixels the rotation commands can turn. */
-export const isRasterImage = (entry: ListingEntry): boolean => entry.kind !== "folder" && RASTER_EXTENSIONS.has((entry.extension ?? "").toLowerCase());
-
 const SLIDESHOW_TYPES = new Set(["image", "svg", "pdf"]);
 const SLIDESHOW_DEFAULT_MS = 3000;
 const SLIDESHOW_MIN_MS = 500;

@@ -8,6 +8,7 @@ import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { refreshAllTabs } from "../quickactions";
 import { createPreviewStore, type PreviewState } from "./previewStore";
 
 export const previews = createPreviewStore({
@@ -25,10 +26,7 @@ export const previews = createPreviewStore({
     return id ? browser.tab(id) : undefined;
   },
   focusedElement: () => (document.activeElement instanceof HTMLElement ? document.activeElement : null),
-  refreshTabs: () => {
-    const browser = useBrowserStore.getState();
-    for (const tab of browser.tabs) if (tab.location.provider === "local") void browser.refresh(tab.id);
-  },
+  refreshTabs: refreshAllTabs,
   reportError: (error, context) => useNotificationStore.getState().pushError(normalizeError(error), translate(context)),
 });
 

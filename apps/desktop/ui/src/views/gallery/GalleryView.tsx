@@ -5,6 +5,7 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { useRef } from "react";
 import { cellText, type CellContext } from "../../model/cells";
 import type { ListingEntry } from "../../model/entry";
+import { isRotatable } from "../../model/imageKinds";
 import type { BrowserTab } from "../../model/tab";
 import { GALLERY_STEPS } from "../../model/viewKeys";
 import { translate } from "../../i18n/translate";
@@ -25,9 +26,6 @@ const STAGE_DEBOUNCE_MS = 100;
 const FILM_ITEM = 86;
 const FILM_PITCH = 92;
 const FILM_OVERSCAN = 4;
-const ROTATABLE = new Set(["png", "jpg", "jpeg", "webp", "bmp", "tif", "tiff"]);
-
-export const isRotatable = (entry: ListingEntry): boolean => entry.kind === "file" && ROTATABLE.has((entry.extension ?? "").toLowerCase());
 
 /** The card under the stage: kind, size (files only), dimensions and duration on one line. */
 export function galleryFacts(entry: ListingEntry, context: CellContext): string {
@@ -124,10 +122,24 @@ function GalleryToolbar({
         {translate("browser.sideViews.fit")}
       </Button>
       <span className="mx-1 h-5 w-px bg-(--border-subtle)" />
-      <IconButton icon="undo" size="sm" label={translate("browser.sideViews.rotateLeft")} disabled={!rotatable} onClick={() => rotate("left")} />
-      <IconButton icon="redo" size="sm" label={translate("browser.sideViews.rotateRight")} disabled={!rotatable} onClick={() => rotate("right")} />
+      <IconButton
+        icon="undo"
+        size="sm"
+        label={translate("browser.sideViews.rotateLeft")}
+        disabled={!rotatable}
+        onClick={() => rotate("left")}
+        data-testid="gallery-rotate-left"
+      />
+      <IconButton
+        icon="redo"
+        size="sm"
+        label={translate("browser.sideViews.rotateRight")}
+        disabled={!rotatable}
+        onClick={() => rotate("right")}
+        data-testid="gallery-rotate-right"
+      />
       {canUndo && (
-        <Button size="sm" variant="ghost" onClick={() => void previews.getState().undoLastRotate()}>
+        <Button size="sm" variant="ghost" data-testid="gallery-undo-rotate" onClick={() => void previews.getState().undoLastRotate()}>
           {translate("browser.sideViews.undoRotation")}
         </Button>
       )}

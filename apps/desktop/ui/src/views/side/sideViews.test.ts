@@ -5,7 +5,8 @@ import { testEntry } from "../../model/testEntry";
 import { parentRowIndex, treeEntries, treeRows, type SideListing } from "../../model/treeRows";
 import { COLUMN_STEPS, GALLERY_STEPS, movementTarget, treeSteps, type StepTable } from "../../model/viewKeys";
 import { createSideListings } from "../../services/sideListings";
-import { galleryFacts, isRotatable } from "../gallery/GalleryView";
+import { isRotatable } from "../../model/imageKinds";
+import { galleryFacts } from "../gallery/GalleryView";
 
 const folder = (path: string) => testEntry(path.slice(path.lastIndexOf("/") + 1), { id: path, kind: "folder" });
 const file = (path: string, fields: Partial<ListingEntry> = {}) => testEntry(path.slice(path.lastIndexOf("/") + 1), { id: path, ...fields });
