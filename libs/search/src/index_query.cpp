@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <variant>
 
 #include "index_query_exact.hpp"
@@ -362,17 +363,24 @@ core::Result<std::vector<std::int64_t>> first_by_name(sql::Database& db, const s
     return found;
 }
 
+// Rows are read a few hundred at a time through one statement that lists their ids (numbers the
+// database gave, written into the text), in id order: a statement per row costs several times
+// more than the reading.
+constexpr std::size_t kRowsPerRead = 500;
+
 core::Result<std::vector<Match>> read_rows(sql::Database& db, const std::vector<std::int64_t>& ids,
                                            const IndexQuery& request) {
-    TRY(auto select, checked(db.prepare(fmt::format("{} WHERE f.id = ?1", kSelectRows))));
     std::vector<Match> matches;
     matches.reserve(ids.size());
-    for (const std::int64_t id : ids) {
-        select.reset();
-        if (auto bound = select.bind(1, id); !bound) return core::unexpected(index_db_error(bound.error()));
-        TRY(bool row, checked(select.step()));
-        if (row)
+    for (std::size_t first = 0; first < ids.size(); first += kRowsPerRead) {
+        const auto chunk = std::span(ids).subspan(first, std::min(kRowsPerRead, ids.size() - first));
+        TRY(auto select, checked(db.prepare(
+                             fmt::format("{} WHERE f.id IN ({}) ORDER BY f.id", kSelectRows, fmt::join(chunk, ",")))));
+        while (true) {
+            TRY(bool row, checked(select.step()));
+            if (!row) break;
             if (auto found = read_match(select, nullptr, request)) matches.push_back(std::move(*found));
+        }
     }
     return matches;
 }

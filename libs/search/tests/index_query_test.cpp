@@ -257,6 +257,35 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
     EXPECT_EQ(answer("report.txt", "name", "desc", 3, 0), "3: /t/b/Report.txt /t/a/report.txt /t/A/report.txt");
 }
 
+// A page larger than one read of rows comes whole, and in the order of a reading row by row.
+TEST_F(IndexQueryTest, PagesOfManyRowsAreReadWholeAndInOrder) {
+    open();
+    // Names equal when folded keep the order they were written in.
+    for (const auto* path : {"/m/Dup.txt", "/m/dup.txt"}) add(path);
+    for (int i = 0; i < 1201; ++i) {
+        add(fmt::format("/m/{:04}.txt", (i * 37) % 1201));
+        records_.back().size = i % 7;
+    }
+    write();
+    const auto page = [&](std::string_view text, std::string_view key) {
+        auto parsed = parse_search_query(text, false).value();
+        IndexQuery request;
+        request.query = parsed ? &*parsed : nullptr;
+        request.sort_key = key;
+        request.limit = 1202;
+        request.offset = 1;
+        auto result = run_index_query(*store_, request).value();
+        std::string out = fmt::format("{} {}:", result.total, result.items.size());
+        for (const auto& item : result.items) out += " " + item.path;
+        return out;
+    };
+    for (std::string_view key : {"size", "name"}) {
+        const std::string fast = page("ext:txt", key);
+        EXPECT_TRUE(fast.starts_with("1203 1202:")) << key;
+        EXPECT_EQ(fast, page("ext:txt path:/", key)) << key;
+    }
+}
+
 // An index written before the folded names were kept gains them when it is opened.
 TEST_F(IndexQueryTest, AnOlderIndexIsOrderedByNameAfterOpening) {
     open();
