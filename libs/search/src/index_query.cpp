@@ -298,8 +298,8 @@ core::Result<std::vector<std::int64_t>> select_ids(sql::Database& db, std::strin
     return ids;
 }
 
-// Leaves out of the sorted `ids` the rows that the query selects: hidden and system rows are few
-// and indexed on their own, so reading their ids once and taking them away costs far less than
+// Takes the rows that `rows` selects out of the sorted `ids`. Hidden and system rows are few and
+// indexed on their own, so reading their ids once and taking them away costs far less than
 // testing every match against them in SQL.
 core::Result<void> leave_out(sql::Database& db, std::vector<std::int64_t>& ids, std::string_view rows) {
     TRY(auto excluded, select_ids(db, rows, {}));
