@@ -60,6 +60,7 @@ int run(int argc, char** argv) {
     RootScanOptions options;
     options.root = tree.string();
     options.location_key = index_path_key(tree.string());
+    options.batch_size = kIndexWorkerBatch;
     options.exclusion_patterns = {"$RECYCLE.BIN", "System Volume Information", "node_modules", ".git"};
     RootScanHooks hooks;
     hooks.details = [](const std::string&, const LiveFileInfo&, bool) {

@@ -60,10 +60,11 @@ bool has_text_row(sql::Statement& statement) {
     return true;
 }
 
-// Replaces the full-text entry of a row with the folded texts of its columns; failures leave it
-// missing or stale until the next write.
-void write_fts_entry(sql::Database& db, std::int64_t id, bool replace, std::string_view name, std::string_view folder,
-                     std::string_view tags_json, std::string_view comment, const std::optional<std::string>& content) {
+// Replaces the full-text entry of a row with the folded texts of its columns (the name comes
+// folded); failures leave it missing or stale until the next write.
+void write_fts_entry(sql::Database& db, std::int64_t id, bool replace, std::string_view name_fold,
+                     std::string_view folder, std::string_view tags_json, std::string_view comment,
+                     const std::optional<std::string>& content) {
     std::string tags;
     if (tags_json != "[]")
         for (const auto& tag : parse_tags_json(tags_json).value_or(std::vector<std::string>{})) {
@@ -71,7 +72,7 @@ void write_fts_entry(sql::Database& db, std::int64_t id, bool replace, std::stri
             tags += fold_text(tag);
         }
     if (replace) (void)run_cached(db, kDeleteFullText, id);
-    (void)run_cached(db, kInsertFullText, id, fold_text(name), fold_text(folder), tags, fold_text(comment),
+    (void)run_cached(db, kInsertFullText, id, name_fold, fold_text(folder), tags, fold_text(comment),
                      content ? fold_text(*content) : std::string());
 }
 
@@ -112,7 +113,7 @@ core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileR
     // The entry is made from the values just written, which reading the row back would give
     // again; a new id has never had an entry (ids are not reused), so there is none to delete.
     if (fts_available)
-        write_fts_entry(db, row_id, id.has_value(), r.name, r.folder, tags_json, r.comment, r.content_text);
+        write_fts_entry(db, row_id, id.has_value(), name_fold, r.folder, tags_json, r.comment, r.content_text);
     return row_id;
 }
 
@@ -137,8 +138,8 @@ void refresh_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {
         return;
     }
     auto& row = **source;
-    write_fts_entry(db, id, true, row.column_text(0), row.column_text(1), row.column_text(2), row.column_text(3),
-                    row.column_optional_text(4));
+    write_fts_entry(db, id, true, fold_text(row.column_text(0)), row.column_text(1), row.column_text(2),
+                    row.column_text(3), row.column_optional_text(4));
 }
 
 void delete_fts_row(sql::Database& db, std::int64_t id, bool fts_available) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <variant>
 
 #include "index_query_exact.hpp"
@@ -297,28 +298,31 @@ core::Result<std::vector<std::int64_t>> select_ids(sql::Database& db, std::strin
     return ids;
 }
 
+// Takes the rows that `rows` selects out of the sorted `ids`. Hidden and system rows are few and
+// indexed on their own, so reading their ids once and taking them away costs far less than
+// testing every match against them in SQL.
+core::Result<void> leave_out(sql::Database& db, std::vector<std::int64_t>& ids, std::string_view rows) {
+    TRY(auto excluded, select_ids(db, rows, {}));
+    if (excluded.empty()) return {};
+    std::vector<std::int64_t> kept;
+    kept.reserve(ids.size());
+    std::set_difference(ids.begin(), ids.end(), excluded.begin(), excluded.end(), std::back_inserter(kept));
+    ids = std::move(kept);
+    return {};
+}
+
 // The ids of every match in id order, cut at the cap as a reading in id order would be. The
 // full text alone answers its terms; other row conditions are met by the files rows, and a
 // match is in both.
 core::Result<std::vector<std::int64_t>> matching_ids(sql::Database& db, const detail::ExactCondition& exact) {
-    const auto where = [&](std::vector<std::string> conditions) {
-        if (exact.id) conditions.push_back(exact.id->text);
-        return conditions.empty() ? std::string("1") : fmt::format("{}", fmt::join(conditions, " AND "));
-    };
-    const auto values = [&](std::vector<detail::SqlValue> first) {
-        if (exact.id) first.insert(first.end(), exact.id->parameters.begin(), exact.id->parameters.end());
-        return first;
-    };
     std::vector<std::int64_t> ids;
     if (exact.match) {
-        TRY(ids, select_ids(db, fmt::format("SELECT f.rowid FROM files_fts f WHERE {}", where({"f.files_fts MATCH ?"})),
-                            values({*exact.match})));
+        TRY(ids, select_ids(db, "SELECT rowid FROM files_fts WHERE files_fts MATCH ?", {*exact.match}));
     }
     if (exact.row || !exact.match) {
-        std::vector<std::string> conditions;
-        if (exact.row) conditions.push_back(exact.row->text);
-        TRY(auto rows, select_ids(db, fmt::format("SELECT f.rowid FROM files f WHERE {}", where(std::move(conditions))),
-                                  values(exact.row ? exact.row->parameters : std::vector<detail::SqlValue>{})));
+        const std::string where = exact.row ? exact.row->text : std::string("1");
+        TRY(auto rows, select_ids(db, fmt::format("SELECT f.rowid FROM files f WHERE {}", where),
+                                  exact.row ? exact.row->parameters : std::vector<detail::SqlValue>{}));
         if (exact.match) {
             std::vector<std::int64_t> both;
             std::set_intersection(ids.begin(), ids.end(), rows.begin(), rows.end(), std::back_inserter(both));
@@ -326,6 +330,8 @@ core::Result<std::vector<std::int64_t>> matching_ids(sql::Database& db, const de
         }
         ids = std::move(rows);
     }
+    if (exact.without_hidden) TRY_VOID(leave_out(db, ids, "SELECT id FROM files WHERE hidden <> 0"));
+    if (exact.without_system) TRY_VOID(leave_out(db, ids, "SELECT id FROM files WHERE system <> 0"));
     if (ids.size() > kMaxIndexMatches) ids.resize(kMaxIndexMatches);
     return ids;
 }
@@ -357,17 +363,24 @@ core::Result<std::vector<std::int64_t>> first_by_name(sql::Database& db, const s
     return found;
 }
 
+// Rows are read a few hundred at a time through one statement that lists their ids (numbers the
+// database gave, written into the text), in id order: a statement per row costs several times
+// more than the reading.
+constexpr std::size_t kRowsPerRead = 500;
+
 core::Result<std::vector<Match>> read_rows(sql::Database& db, const std::vector<std::int64_t>& ids,
                                            const IndexQuery& request) {
-    TRY(auto select, checked(db.prepare(fmt::format("{} WHERE f.id = ?1", kSelectRows))));
     std::vector<Match> matches;
     matches.reserve(ids.size());
-    for (const std::int64_t id : ids) {
-        select.reset();
-        if (auto bound = select.bind(1, id); !bound) return core::unexpected(index_db_error(bound.error()));
-        TRY(bool row, checked(select.step()));
-        if (row)
+    for (std::size_t first = 0; first < ids.size(); first += kRowsPerRead) {
+        const auto chunk = std::span(ids).subspan(first, std::min(kRowsPerRead, ids.size() - first));
+        TRY(auto select, checked(db.prepare(
+                             fmt::format("{} WHERE f.id IN ({}) ORDER BY f.id", kSelectRows, fmt::join(chunk, ",")))));
+        while (true) {
+            TRY(bool row, checked(select.step()));
+            if (!row) break;
             if (auto found = read_match(select, nullptr, request)) matches.push_back(std::move(*found));
+        }
     }
     return matches;
 }
@@ -402,6 +415,10 @@ core::Result<std::optional<IndexQueryResult>> run_exact(sql::Database& db, const
 
 core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQuery& request) {
     auto locked = store.lock();
+    // One read transaction for the count and the page: outside one, every statement takes and
+    // lets go of the file's read lock by itself, which is much of the cost of reading a page of
+    // rows one by one. Without it the statements still run, each on its own.
+    auto snapshot = sql::Transaction::begin(locked.db(), sql::TransactionMode::deferred);
     if (auto exact = detail::exact_condition(request, store.fts_available())) {
         TRY(auto answer, run_exact(locked.db(), request, *exact));
         if (answer) return std::move(*answer);

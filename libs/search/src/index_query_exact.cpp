@@ -13,8 +13,6 @@ namespace tervane::search::detail {
 namespace {
 
 constexpr std::size_t kMinFullTextTerm = 3;
-constexpr std::string_view kHiddenRows = "SELECT id FROM files WHERE hidden <> 0";
-constexpr std::string_view kSystemRows = "SELECT id FROM files WHERE system <> 0";
 
 // The text as one quoted full-text phrase, its quotes doubled.
 std::string match_phrase(std::string_view folded) {
@@ -104,12 +102,9 @@ public:
         if (request_.query && !and_chain(*request_.query, rows, match_terms)) return std::nullopt;
         if (!request_.all_indexed && !request_.scope_roots.empty()) rows.push_back(scope());
         if (request_.location_keys) rows.push_back(locations(*request_.location_keys));
-        // Hidden and system rows are few and indexed on their own: leaving them out costs a
-        // look-up in a short list instead of a read of every row.
-        std::vector<SqlPart> ids;
-        if (!request_.include_hidden) ids.push_back({fmt::format("f.rowid NOT IN ({})", kHiddenRows), {}});
-        if (!request_.include_system) ids.push_back({fmt::format("f.rowid NOT IN ({})", kSystemRows), {}});
         ExactCondition exact;
+        exact.without_hidden = !request_.include_hidden;
+        exact.without_system = !request_.include_system;
         // A term left out is tested on the rows the other terms found, whose entries exist.
         if (!absent_terms_.empty() && match_terms.empty()) return std::nullopt;
         if (!match_terms.empty()) {
@@ -118,7 +113,6 @@ public:
             exact.match = std::move(match);
         }
         exact.row = all_of(std::move(rows));
-        exact.id = all_of(std::move(ids));
         exact.tag_probes = std::move(tag_probes_);
         return exact;
     }

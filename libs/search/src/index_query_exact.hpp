@@ -21,11 +21,13 @@ struct SqlPart {
     std::vector<SqlValue> parameters;
 };
 
-// Every match passes all three; the row ids are `f.rowid` in each.
+// Every match passes both and is left out when it is a hidden or system row the flags exclude;
+// the row ids are `f.rowid` in each.
 struct ExactCondition {
     std::optional<std::string> match;  // MATCH text over files_fts
     std::optional<SqlPart> row;        // over the columns of `files f`
-    std::optional<SqlPart> id;         // over the row id alone, so it also serves files_fts
+    bool without_hidden = false;
+    bool without_system = false;
     // Quoted phrases with blanks, matched above without the tags (whose joined text a phrase
     // could span): the condition holds only while no row's tags hold one of them.
     std::vector<std::string> tag_probes;

@@ -12,11 +12,23 @@ std::string slashed(std::string_view text) {
     return out;
 }
 
+// The lower-cased code points of the text. Full lower-casing changes no ASCII character but
+// A-Z, so the common all-ASCII name skips the case mapping, which a scan asks for per entry and
+// per pattern.
+std::u32string lowered_code_points(std::string_view text) {
+    if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return core::code_points(core::to_lower_full(text));
+    std::u32string out(text.size(), U'\0');
+    std::ranges::transform(text, out.begin(),
+                           [](char c) { return static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return out;
+}
+
 }  // namespace
 
 bool wildcard_match(std::string_view pattern_text, std::string_view subject) {
-    const std::u32string pattern = core::code_points(core::to_lower_full(pattern_text));
-    const std::u32string text = core::code_points(core::to_lower_full(subject));
+    const std::u32string pattern = lowered_code_points(pattern_text);
+    const std::u32string text = lowered_code_points(subject);
     // After a '*', `star` is where it stands in the pattern and `resume` the text it last resumed at.
     constexpr std::size_t kNone = std::u32string::npos;
     std::size_t p = 0, t = 0, star = kNone, resume = 0;

@@ -203,10 +203,14 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
     add("/t/b", true);
     add("/t/tagged.txt", false, "an annual report");
     records_.back().tags = {"Big", "cat"};
+    add("/t/system report.txt");
+    records_.back().system = true;
+    add("/t/.both report.txt");
+    records_.back().system = true;
     for (std::size_t i = 0; i < records_.size(); ++i) records_[i].size = static_cast<std::int64_t>(i % 4);
     write();
     const auto answer = [&](std::string_view text, std::string_view key, std::string_view dir, std::uint64_t limit,
-                            std::uint64_t offset) {
+                            std::uint64_t offset, bool hidden = false, bool system = false) {
         auto parsed = parse_search_query(text, false).value();
         IndexQuery request;
         request.query = parsed ? &*parsed : nullptr;
@@ -214,6 +218,8 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
         request.sort_dir = dir;
         request.limit = limit;
         request.offset = offset;
+        request.include_hidden = hidden;
+        request.include_system = system;
         auto result = run_index_query(*store_, request).value();
         std::string out = fmt::format("{}:", result.total);
         for (const auto& item : result.items) out += " " + item.path;
@@ -230,11 +236,54 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
                         EXPECT_EQ(answer(query, key, dir, limit, offset), answer(slow, key, dir, limit, offset))
                             << query << " by " << key << " " << dir << " " << limit << "@" << offset;
                     }
+    // Hidden and system rows are left out (or kept) the same way by both.
+    for (std::string_view query : {"", "report", "ext:txt", "txt -zeta", "hidden:true", "system:false"})
+        for (const auto& [hidden, system] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}})
+            for (std::uint64_t offset : {0u, 2u}) {
+                const std::string slow = fmt::format("{} path:/", query);
+                EXPECT_EQ(answer(query, "name", "asc", 100, offset, hidden, system),
+                          answer(slow, "name", "asc", 100, offset, hidden, system))
+                    << query << " hidden " << hidden << " system " << system << " @" << offset;
+            }
+    EXPECT_EQ(answer("report", "name", "asc", 100, 0, true, true),
+              "6: /t/.both report.txt /t/a/report.txt /t/A/report.txt /t/b/Report.txt /t/system report.txt "
+              "/t/tagged.txt");
+    EXPECT_EQ(answer("report", "name", "asc", 100, 0, true, false),
+              "4: /t/a/report.txt /t/A/report.txt /t/b/Report.txt /t/tagged.txt");
     // Equal folded names go by folded path, and rows equal in both keep the order they were written.
     EXPECT_EQ(answer("abc", "name", "desc", 5, 0), "2: /t/Ábc.txt /t/abc.txt");
     EXPECT_EQ(answer("\"t/b\"", "name", "asc", 5, 0), "0:") << "a phrase is not looked for in the path";
     EXPECT_EQ(answer("\"g c\"", "name", "asc", 5, 0), "0:") << "nor across two tags";
     EXPECT_EQ(answer("report.txt", "name", "desc", 3, 0), "3: /t/b/Report.txt /t/a/report.txt /t/A/report.txt");
+}
+
+// A page larger than one read of rows comes whole, and in the order of a reading row by row.
+TEST_F(IndexQueryTest, PagesOfManyRowsAreReadWholeAndInOrder) {
+    open();
+    // Names equal when folded keep the order they were written in.
+    for (const auto* path : {"/m/Dup.txt", "/m/dup.txt"}) add(path);
+    for (int i = 0; i < 1201; ++i) {
+        add(fmt::format("/m/{:04}.txt", (i * 37) % 1201));
+        records_.back().size = i % 7;
+    }
+    write();
+    const auto page = [&](std::string_view text, std::string_view key) {
+        auto parsed = parse_search_query(text, false).value();
+        IndexQuery request;
+        request.query = parsed ? &*parsed : nullptr;
+        request.sort_key = key;
+        request.limit = 1202;
+        request.offset = 1;
+        auto result = run_index_query(*store_, request).value();
+        std::string out = fmt::format("{} {}:", result.total, result.items.size());
+        for (const auto& item : result.items) out += " " + item.path;
+        return out;
+    };
+    for (std::string_view key : {"size", "name"}) {
+        const std::string fast = page("ext:txt", key);
+        EXPECT_TRUE(fast.starts_with("1203 1202:")) << key;
+        EXPECT_EQ(fast, page("ext:txt path:/", key)) << key;
+    }
 }
 
 // An index written before the folded names were kept gains them when it is opened.

@@ -122,6 +122,8 @@ TEST_F(LiveSearchTest, ExclusionPatterns) {
         {"/home/me/x.tmp", "x.tmp", "*.TMP", true},
         {"/home/me/ab", "ab", "a?", true},
         {"/home/me/abc", "abc", "a?", false},
+        {"/home/me/ÉTÉ.txt", "ÉTÉ.txt", "été?TXT", true},
+        {"/home/me/Straße", "Straße", "STRASSE", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(is_excluded(c.path, c.name, {std::string(c.pattern)}), c.excluded) << c.path << " " << c.pattern;

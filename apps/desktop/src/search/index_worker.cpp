@@ -190,7 +190,7 @@ search::RootScanOptions build_scan_options(const SearchService& service, const s
     const auto& dirs = service.dirs();
     for (const auto* folder : {&dirs.config, &dirs.data, &dirs.cache, &dirs.logs})
         if (!folder->empty()) options.skip_folders.push_back(folder->string());
-    options.batch_size = kIndexBatchSize;
+    options.batch_size = search::kIndexWorkerBatch;
     options.content_indexing = settings.search.content_indexing;
     options.battery_aware = settings.search.battery_aware;
     return options;

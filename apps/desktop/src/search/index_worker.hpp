@@ -14,7 +14,6 @@ namespace tervane::desktop {
 
 inline constexpr std::string_view kIndexWorkerThread = "tervane-index";
 inline constexpr std::string_view kFolderNotAvailable = "Folder is not available.";
-inline constexpr std::size_t kIndexBatchSize = 256;
 
 // Sends the job, starting the worker on the first one.
 void queue_index_job(SearchService& service, IndexJob job);

@@ -19,6 +19,11 @@
 namespace tervane::search {
 
 inline constexpr std::size_t kMaxScanBatch = 2000;
+// What the index worker writes per transaction: the largest batch. Every commit writes the
+// full-text table's pending terms out as a new segment, at a cost that follows the distinct
+// trigrams more than the rows, so 2000 records per commit write a large tree in about four fifths
+// of the time that 256 take; a search waits for at most one batch meanwhile.
+inline constexpr std::size_t kIndexWorkerBatch = kMaxScanBatch;
 // Folders this many levels below the root are read; what they hold is recorded, not entered.
 inline constexpr std::size_t kMaxScanDepth = 64;
 inline constexpr std::chrono::milliseconds kScanProgressInterval{120};
