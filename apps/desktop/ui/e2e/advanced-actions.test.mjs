@@ -178,7 +178,7 @@ describe("undo with Ctrl+Z", () => {
       await convert.getByText("Original will be replaced").waitFor();
       await photograph(page, "quick-convert-light.png");
       await page.getByTestId("quick-action-run").click();
-      await page.getByText("Converted 1 image(s) in place. Press Ctrl+Z to undo.").waitFor();
+      await page.getByRole("region", { name: "Notifications" }).getByText("Converted 1 image(s) in place. Press Ctrl+Z to undo.").waitFor();
       await waitFor(async () => (await readFile(photo))[0] === 0xff, "photo.png written as JPEG");
 
       await row(page, "shot.png").click();
