@@ -19,6 +19,7 @@
 #include "settings/settings_command_rows.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
 #include "windows/window_command_rows.hpp"
+#include "updates/updates_subsystem.hpp"
 #include "wsl/wsl_subsystem.hpp"
 
 namespace tervane::desktop {
@@ -47,6 +48,7 @@ std::span<const Subsystem> installed_subsystems() {
         kCustomActionsSubsystem,
         kPluginsSubsystem,
         kWslSubsystem,
+        kUpdatesSubsystem,
     };
     // clang-format on
     return subsystems;

@@ -16,6 +16,7 @@
 #include "invoke/request_line.hpp"
 #include "logging/panic_log.hpp"
 #include "media/media_test_overrides.hpp"
+#include "updates/release_endpoints.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/platform/gio_program_launcher.hpp"
@@ -113,6 +114,10 @@ int run(int argc, char** argv) {
     HeadlessApp& app = **started;
     if (auto stall = apply_ffmpeg_stall_override(app.state().services, *inputs.environment); !stall) {
         std::fprintf(stderr, "tervane-invoke: %s\n", stall.error().message.c_str());
+        app.finish(kUsageExitCode);
+    }
+    if (auto release = apply_release_test_overrides(app.state().services, *inputs.environment); !release) {
+        std::fprintf(stderr, "tervane-invoke: %s\n", release.error().message.c_str());
         app.finish(kUsageExitCode);
     }
     if (gtk_loop) attach_clipboard(app.state(), &gtk_loop->clipboard());
