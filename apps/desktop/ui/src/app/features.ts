@@ -22,6 +22,7 @@ import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
 import { tabsFeature } from "../features/tabs";
 import { trashFeature } from "../features/trash";
+import { updatesFeature } from "../features/updates";
 import { addMessages } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 
@@ -46,6 +47,7 @@ const FEATURES: readonly FeatureModule[] = [
   pluginsFeature,
   batchRenameFeature,
   powerToolsFeature,
+  updatesFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */
