@@ -30,18 +30,20 @@ function RepositoryField({ stored }: { stored: string }) {
     }
   };
   return (
-    <div className="flex items-end gap-2">
-      <TextField
-        className="flex-1"
-        label={translate("updates.section.repository")}
-        placeholder={translate("updates.section.repositoryPlaceholder")}
-        hint={translate("updates.section.repositoryHint")}
-        error={changed && !accepted ? translate("updates.section.repositoryInvalid") : undefined}
-        value={value}
-        onChange={(event) => setValue(event.target.value)}
-        spellCheck={false}
-      />
-      <Button disabled={!changed || !accepted || saving} onClick={() => void save()}>
+    <div className="flex items-start gap-2">
+      <div className="min-w-0 flex-1">
+        <TextField
+          label={translate("updates.section.repository")}
+          placeholder={translate("updates.section.repositoryPlaceholder")}
+          hint={translate("updates.section.repositoryHint")}
+          error={changed && !accepted ? translate("updates.section.repositoryInvalid") : undefined}
+          value={value}
+          onChange={(event) => setValue(event.target.value)}
+          spellCheck={false}
+        />
+      </div>
+      {/* Level with the input, below the field's label. */}
+      <Button className="mt-6" disabled={!changed || !accepted || saving} onClick={() => void save()}>
         {translate("updates.actions.saveRepository")}
       </Button>
     </div>

@@ -94,7 +94,8 @@ function errorToast(title: string, error: ErrorRecord, durationMs: number, actio
 
 export const useUpdatesStore = create<UpdatesState>((set, get) => {
   const packaged = (): boolean => get().context.appInfo?.packaged === true;
-  const whatsNew = { label: translate("updates.actions.whatsNew"), run: () => void get().openReleaseNotes() };
+  // Made when shown, so that the label is read once the messages are in.
+  const whatsNew = () => ({ label: translate("updates.actions.whatsNew"), run: () => void get().openReleaseNotes() });
 
   function availabilityToast(result: UpdateCheckResult, autoDownload: boolean): void {
     const update = result.update;
@@ -107,7 +108,7 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
         description: translate("updates.toast.storeBody"),
         tone: "info",
         durationMs: 0,
-        actions: [{ label: translate("updates.actions.openStore"), run: () => void get().openStore() }, whatsNew],
+        actions: [{ label: translate("updates.actions.openStore"), run: () => void get().openStore() }, whatsNew()],
       });
     } else if (autoDownload && asset) {
       const size = asset.sizeBytes > 0 ? formatBytes(asset.sizeBytes) : "";
@@ -116,7 +117,7 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
         description: translate("updates.toast.downloadingInBackground", { name: asset.name, size }),
         tone: "info",
         durationMs: 0,
-        actions: [whatsNew],
+        actions: [whatsNew()],
       });
     } else if (asset) {
       showToast({
@@ -124,10 +125,10 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
         description: translate("updates.toast.assetLine", { name: asset.name, size: assetSize(asset.sizeBytes) }),
         tone: "info",
         durationMs: 0,
-        actions: [{ label: translate("updates.actions.download"), run: () => void get().downloadUpdate() }, whatsNew],
+        actions: [{ label: translate("updates.actions.download"), run: () => void get().downloadUpdate() }, whatsNew()],
       });
     } else {
-      showToast({ title, description: translate("updates.toast.noInstaller", { name: update.name }), tone: "info", durationMs: 0, actions: [whatsNew] });
+      showToast({ title, description: translate("updates.toast.noInstaller", { name: update.name }), tone: "info", durationMs: 0, actions: [whatsNew()] });
     }
   }
 
@@ -203,7 +204,7 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
         set({ phase: "error", error, installWhenReady: false });
         errorToast(translate("updates.toast.downloadFailedTitle"), error, 12_000, [
           { label: translate("updates.actions.retryDownload"), run: () => void get().downloadUpdate() },
-          whatsNew,
+          whatsNew(),
         ]);
         return;
       }
@@ -217,7 +218,7 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
         description: translate("updates.toast.readyBody", { fileName: downloaded.fileName, size: assetSize(downloaded.bytes) }),
         tone: "success",
         durationMs: 0,
-        actions: [{ label: translate("updates.actions.installRestart"), run: () => void get().installUpdate() }, whatsNew],
+        actions: [{ label: translate("updates.actions.installRestart"), run: () => void get().installUpdate() }, whatsNew()],
       });
       if (get().installWhenReady) {
         set({ installWhenReady: false });
