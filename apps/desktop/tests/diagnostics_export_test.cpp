@@ -108,7 +108,8 @@ TEST_F(DiagnosticsExport, RedactionHidesThePathSettingsAndThePathsInLogs) {
     const json::Value written = json::parse(entry(exported->path, "settings.json")).value();
     EXPECT_EQ(written["preview"]["libreofficePath"], "");
     EXPECT_EQ(written["integrations"]["terminalOverride"], "<redacted>");
-    EXPECT_EQ(written["search"]["indexedLocations"], json::parse(R"(["<redacted>","<redacted>","<redacted>"])").value());
+    EXPECT_EQ(written["search"]["indexedLocations"],
+              json::parse(R"(["<redacted>","<redacted>","<redacted>"])").value());
     EXPECT_EQ(entry(exported->path, "logs/tervane.log.2026-01-31"), "opened report.txt\n");
 
     Settings empty_list;

@@ -31,9 +31,10 @@ public:
                  "-CAcreateserial", "-days", "2", "-copy_extensions", "copy", "-out", path("server.pem")});
         routes("{}");
         const char* source = std::getenv("TERVANE_TEST_SOURCE_DIR");
-        const std::string script = (std::filesystem::path(source ? source : ".") / "tests" / "release_server.py").string();
+        const std::string script =
+            (std::filesystem::path(source ? source : ".") / "tests" / "release_server.py").string();
         core::ProcessSpec spec;
-        spec.arguments = {"/usr/bin/python3",    script,        path("server.pem"), path("server.key"),
+        spec.arguments = {"/usr/bin/python3",  script,       path("server.pem"),  path("server.key"),
                           path("routes.json"), path("port"), path("requests.log")};
         spec.environment = {"PATH=/usr/bin:/bin"};
         spec.time_limit = std::chrono::minutes(5);

@@ -98,9 +98,9 @@ TEST_F(UpdateDownload, StoresAVerifiedFileAndEndsItsEventsVerifyingThenReady) {
 
 TEST_F(UpdateDownload, RefusalsLeaveNoFile) {
     struct Case {
-        std::string served;     // the body the server sends
-        std::uint64_t size;     // the size the release states
-        std::string digest;     // the digest the release states
+        std::string served;  // the body the server sends
+        std::uint64_t size;  // the size the release states
+        std::string digest;  // the digest the release states
         std::string message, detail;
     };
     const std::string good = transfer::sha256_hex(kBody);
@@ -150,7 +150,8 @@ TEST_F(UpdateDownload, ChecksBeforeAnyRequest) {
         {base + "/o/other/releases/download/v1/a.deb", "a.deb", true,
          "Update downloads must be HTTPS GitHub release assets for the configured repository."},
         {base + "/O/N/releases/download/a.deb", "a.deb", true, "The update asset URL is missing the file name."},
-        {base + "/o/n/releases/download/v1/a b.deb", "a.deb", true, "The update asset URL contains invalid characters."},
+        {base + "/o/n/releases/download/v1/a b.deb", "a.deb", true,
+         "The update asset URL contains invalid characters."},
         {base + "/o/n/releases/download/v1/.deb", ".deb", true, "The release asset name is not a safe file name."},
         {base + "/o/n/releases/download/v1/a.zip", "a.zip", true,
          "The release asset is not a supported installer format."},
@@ -169,8 +170,7 @@ TEST_F(UpdateDownload, ChecksBeforeAnyRequest) {
         EXPECT_EQ(downloaded.error().message, c.message) << c.url;
     }
     offer(std::nullopt);
-    EXPECT_EQ(download().error().detail,
-              "Release 1.4.0 did not publish a matching MSIX/MSI/AppImage/deb/rpm asset.");
+    EXPECT_EQ(download().error().detail, "Release 1.4.0 did not publish a matching MSIX/MSI/AppImage/deb/rpm asset.");
     offer(asset());
     EXPECT_EQ(download("O/n").error().message, "No update is ready to download. Check for updates again.");
     pending_.replace({});
@@ -205,7 +205,8 @@ TEST_F(UpdateDownload, InstallChecksThePathThenRefusesOnLinux) {
         {root() / "outside.deb", core::ErrorCode::InvalidInput, "Only updates downloaded by Tervane can be installed."},
         {updates / "1.4.0" / "link.deb", core::ErrorCode::InvalidInput,
          "Only updates downloaded by Tervane can be installed."},
-        {updates / "1.4.0" / "a.zip", core::ErrorCode::InvalidInput, "The selected file is not a supported update package."},
+        {updates / "1.4.0" / "a.zip", core::ErrorCode::InvalidInput,
+         "The selected file is not a supported update package."},
         {updates / "1.4.0" / "a.deb", core::ErrorCode::ProviderUnsupported,
          "This update package type cannot be installed on Linux."},
     };

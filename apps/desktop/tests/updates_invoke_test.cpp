@@ -29,13 +29,12 @@ protected:
     UpdatesInvoke() : server_(root() / "server") {
         testing::write_file(root() / "config" / "settings.json", R"({"updates":{"repository":"o/n"}})");
         const std::string url = server_.base() + "/o/n/releases/download/v1.4.0/tervane_amd64.deb";
-        const json::Value release{
-            {"tag_name", "v1.4.0"},
-            {"assets",
-             {{{"name", "tervane_amd64.deb"},
-               {"browser_download_url", url},
-               {"size", kBody.size()},
-               {"digest", "sha256:" + transfer::sha256_hex(kBody)}}}}};
+        const json::Value release{{"tag_name", "v1.4.0"},
+                                  {"assets",
+                                   {{{"name", "tervane_amd64.deb"},
+                                     {"browser_download_url", url},
+                                     {"size", kBody.size()},
+                                     {"digest", "sha256:" + transfer::sha256_hex(kBody)}}}}};
         server_.routes(json::to_compact(json::Value{
             {"/repos/o/n/releases/latest", {{"text", json::to_compact(release)}}},
             {"/o/n/releases/download/v1.4.0/tervane_amd64.deb", {{"text", std::string(kBody)}}},

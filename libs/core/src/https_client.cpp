@@ -20,7 +20,7 @@ bool is_redirect(long status) { return status >= 300 && status < 400; }
 struct Transfer {
     const HttpsReceiver& receiver;
     CURL* curl = nullptr;
-    HttpsResponseHead pending;  // the head being received
+    HttpsResponseHead pending;              // the head being received
     std::optional<HttpsResponseHead> head;  // the final head, once complete
     bool head_refused = false;
     bool body_refused = false;

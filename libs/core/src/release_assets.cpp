@@ -21,9 +21,13 @@ constexpr std::string_view kSha256Prefixes[] = {"sha256:", "SHA256:"};
 
 // Tested in this order: ".msix" is also the end of nothing longer, but ".msixbundle" must win.
 constexpr std::pair<std::string_view, InstallerKind> kKindEndings[] = {
-    {".msixbundle", InstallerKind::msixbundle}, {".msix", InstallerKind::msix}, {".msi", InstallerKind::msi},
-    {".exe", InstallerKind::exe},               {".appimage", InstallerKind::appimage},
-    {".deb", InstallerKind::deb},               {".rpm", InstallerKind::rpm},
+    {".msixbundle", InstallerKind::msixbundle},
+    {".msix", InstallerKind::msix},
+    {".msi", InstallerKind::msi},
+    {".exe", InstallerKind::exe},
+    {".appimage", InstallerKind::appimage},
+    {".deb", InstallerKind::deb},
+    {".rpm", InstallerKind::rpm},
 };
 
 struct BaseScore {

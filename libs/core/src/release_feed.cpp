@@ -28,7 +28,8 @@ UpdateAsset update_asset_of(const AssetCandidate& candidate) {
 std::optional<UpdateAsset> choose_asset(const GithubRelease& release, const ReleaseBuild& build) {
     std::vector<AssetCandidate> accepted;
     for (const auto& asset : release.assets)
-        if (auto candidate = score_release_asset(build.os, build.arch, asset)) accepted.push_back(std::move(*candidate));
+        if (auto candidate = score_release_asset(build.os, build.arch, asset))
+            accepted.push_back(std::move(*candidate));
     if (accepted.empty()) return std::nullopt;
     const auto best = std::min_element(accepted.begin(), accepted.end(), [](const auto& a, const auto& b) {
         return a.score != b.score ? a.score > b.score : a.name < b.name;
@@ -65,9 +66,9 @@ Result<std::vector<GithubRelease>> parse_release_payload(std::string_view body, 
     const json::ParseOptions options{.refuse_duplicate_keys = true};
     if (beta) {
         auto list = json::read_text<std::vector<GithubRelease>>(body, options);
-        if (!list) return fail(with_code(new_tervane_error(ErrorCode::Internal,
-                                                           "GitHub returned an unexpected release list."),
-                                         list.error()));
+        if (!list)
+            return fail(with_code(new_tervane_error(ErrorCode::Internal, "GitHub returned an unexpected release list."),
+                                  list.error()));
         return std::move(list).value();
     }
     auto one = json::read_text<GithubRelease>(body, options);
@@ -90,12 +91,13 @@ std::vector<UpdateAsset> build_update_assets(const std::vector<GithubAsset>& ass
     std::vector<UpdateAsset> built;
     for (const auto& asset : assets) {
         if (is_blank(asset.name)) continue;
-        built.push_back({.name = asset.name,
-                         .url = asset.browser_download_url,
-                         .size_bytes = asset.size,
-                         .sha256 = parse_sha256_digest(asset.digest),
-                         .kind = installer_kind_from_name(asset.name),
-                         .recommended = chosen && chosen->name == asset.name && chosen->url == asset.browser_download_url});
+        built.push_back(
+            {.name = asset.name,
+             .url = asset.browser_download_url,
+             .size_bytes = asset.size,
+             .sha256 = parse_sha256_digest(asset.digest),
+             .kind = installer_kind_from_name(asset.name),
+             .recommended = chosen && chosen->name == asset.name && chosen->url == asset.browser_download_url});
     }
     return built;
 }

@@ -39,7 +39,7 @@ std::vector<std::string_view> split_dots(std::string_view text) {
 
 // Pre-release numbers may not start with a zero; build identifiers may.
 Expected<std::vector<std::string>, std::string> parse_identifiers(std::string_view text, std::string_view what,
-                                                                   bool numbers_without_zero) {
+                                                                  bool numbers_without_zero) {
     std::vector<std::string> identifiers;
     for (const auto part : split_dots(text)) {
         if (part.empty()) return unexpected("empty identifier in " + std::string(what));

@@ -15,11 +15,16 @@ TEST(ReleaseAssets, KindFollowsTheEndingFirstMatchWins) {
         InstallerKind kind;
     };
     constexpr Case cases[] = {
-        {"App.MSIXBUNDLE", InstallerKind::msixbundle}, {"a.msix", InstallerKind::msix},
-        {"a.msi", InstallerKind::msi},                 {"Setup.EXE", InstallerKind::exe},
-        {"t-x86_64.AppImage", InstallerKind::appimage}, {"t_amd64.deb", InstallerKind::deb},
-        {"t.x86_64.rpm", InstallerKind::rpm},          {"t.zip", InstallerKind::other},
-        {"t.exe.sig", InstallerKind::other},           {"", InstallerKind::other},
+        {"App.MSIXBUNDLE", InstallerKind::msixbundle},
+        {"a.msix", InstallerKind::msix},
+        {"a.msi", InstallerKind::msi},
+        {"Setup.EXE", InstallerKind::exe},
+        {"t-x86_64.AppImage", InstallerKind::appimage},
+        {"t_amd64.deb", InstallerKind::deb},
+        {"t.x86_64.rpm", InstallerKind::rpm},
+        {"t.zip", InstallerKind::other},
+        {"t.exe.sig", InstallerKind::other},
+        {"", InstallerKind::other},
     };
     for (const auto& c : cases) EXPECT_EQ(installer_kind_from_name(c.name), c.kind) << c.name;
     EXPECT_FALSE(is_supported_installer_name("notes.zip"));

@@ -18,8 +18,8 @@
 #include "search/search_subsystem.hpp"
 #include "settings/settings_command_rows.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
-#include "windows/window_command_rows.hpp"
 #include "updates/updates_subsystem.hpp"
+#include "windows/window_command_rows.hpp"
 #include "wsl/wsl_subsystem.hpp"
 
 namespace tervane::desktop {

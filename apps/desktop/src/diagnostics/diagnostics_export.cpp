@@ -179,9 +179,10 @@ core::Result<DiagnosticsExportResult> export_diagnostics_command(const core::App
     const auto size = fs::file_size(archive_path, failed);
     const DiagnosticsExportResult result{
         .path = archive_path.string(), .files = entries.size(), .bytes = failed ? 0 : static_cast<std::uint64_t>(size)};
-    core::log_info("tervane_desktop_lib::diagnostics", "diagnostics exported",
-                   {core::log_path("path", result.path), core::log_number("files", static_cast<std::int64_t>(result.files)),
-                    core::log_number("bytes", static_cast<std::int64_t>(result.bytes))});
+    core::log_info(
+        "tervane_desktop_lib::diagnostics", "diagnostics exported",
+        {core::log_path("path", result.path), core::log_number("files", static_cast<std::int64_t>(result.files)),
+         core::log_number("bytes", static_cast<std::int64_t>(result.bytes))});
     return result;
 }
 

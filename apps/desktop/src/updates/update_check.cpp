@@ -91,10 +91,10 @@ void record_check_time(SettingsStore& settings, std::uint64_t checked_at_ms) {
 
 void log_outcome(const core::UpdateCheckResult& result) {
     if (result.update) {
-        core::log_info(kUpdatesLogTarget, "update available on GitHub",
-                       {core::log_field("current", result.current_version),
-                        core::log_field("available", result.update->version),
-                        core::log_field("repository", result.repository), core::log_field("channel", result.channel)});
+        core::log_info(
+            kUpdatesLogTarget, "update available on GitHub",
+            {core::log_field("current", result.current_version), core::log_field("available", result.update->version),
+             core::log_field("repository", result.repository), core::log_field("channel", result.channel)});
         return;
     }
     core::log_info(kUpdatesLogTarget, "update check finished",
@@ -122,7 +122,8 @@ core::Result<core::UpdateCheckResult> run_update_check(const UpdateSettings& upd
                                        .update = std::nullopt};
     }
     if (!is_valid_update_repository(repository))
-        return core::fail(error_with_detail(core::ErrorCode::InvalidInput, "The GitHub repository setting is not valid.",
+        return core::fail(error_with_detail(core::ErrorCode::InvalidInput,
+                                            "The GitHub repository setting is not valid.",
                                             "updates.repository = " + core::json::to_compact(repository)));
     const bool beta = core::is_beta_channel(updates.channel);
     const std::string url = releases_url(endpoints, repository, beta);

@@ -122,8 +122,7 @@ core::Result<CheckedAsset> checked_asset(const DownloadInputs& inputs) {
     // Nothing else vouches for the file: a release that states no digest cannot be installed
     // safely, so it is not fetched at all.
     if (!asset.sha256 || core::is_blank(*asset.sha256))
-        return invalid(
-            "This release did not publish a SHA-256 digest for its installer, so it cannot be verified.");
+        return invalid("This release did not publish a SHA-256 digest for its installer, so it cannot be verified.");
     return CheckedAsset{update, asset, std::move(*file_name), *asset.sha256};
 }
 
@@ -211,14 +210,15 @@ std::optional<core::TervaneError> transfer_failure(const Streamed& streamed) {
         return error_with_detail(core::ErrorCode::NetworkUnavailable, "The update download was interrupted.",
                                  *streamed.outcome.failure);
     if (streamed.expected && streamed.received != *streamed.expected)
-        return error_with_detail(core::ErrorCode::NetworkUnavailable,
-                                 "The update download was incomplete. Please try again.",
-                                 "received " + std::to_string(streamed.received) + " of " +
-                                     std::to_string(*streamed.expected) + " bytes");
+        return error_with_detail(
+            core::ErrorCode::NetworkUnavailable, "The update download was incomplete. Please try again.",
+            "received " + std::to_string(streamed.received) + " of " + std::to_string(*streamed.expected) + " bytes");
     return std::nullopt;
 }
 
-bool same_ascii_case_blind(std::string_view a, std::string_view b) { return core::ascii_lower(a) == core::ascii_lower(b); }
+bool same_ascii_case_blind(std::string_view a, std::string_view b) {
+    return core::ascii_lower(a) == core::ascii_lower(b);
+}
 
 }  // namespace
 
@@ -282,9 +282,10 @@ CommandTask<core::Result<DownloadedUpdate>> download_update(CommandContext& cont
         .pending = pending,
         .endpoints = endpoints,
         .clock = clock,
-        .progress = [&events](const UpdateDownloadProgress& progress) {
-            emit_event(events, kUpdateProgressEvent, std::nullopt, progress);
-        },
+        .progress =
+            [&events](const UpdateDownloadProgress& progress) {
+                emit_event(events, kUpdateProgressEvent, std::nullopt, progress);
+            },
     };
     auto downloaded = co_await context.blocking("The update download", [&] { return download_pending_update(inputs); });
     if (downloaded) {

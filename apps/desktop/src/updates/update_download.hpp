@@ -81,12 +81,8 @@ struct Fields<desktop::DownloadedUpdate> {
     using T = desktop::DownloadedUpdate;
     static constexpr std::string_view name = "DownloadedUpdate";
     static constexpr auto list = std::tuple{
-        field("path", &T::path),
-        field("version", &T::version),
-        field("fileName", &T::file_name),
-        field("bytes", &T::bytes),
-        field("sha256", &T::sha256),
-        field("digestVerified", &T::digest_verified),
+        field("path", &T::path),   field("version", &T::version), field("fileName", &T::file_name),
+        field("bytes", &T::bytes), field("sha256", &T::sha256),   field("digestVerified", &T::digest_verified),
     };
 };
 extern template struct Codec<desktop::DownloadedUpdate>;
@@ -96,11 +92,8 @@ struct Fields<desktop::UpdateDownloadProgress> {
     using T = desktop::UpdateDownloadProgress;
     static constexpr std::string_view name = "UpdateDownloadProgress";
     static constexpr auto list = std::tuple{
-        field("received", &T::received),
-        field("total", &T::total),
-        field("percent", &T::percent),
-        field("fileName", &T::file_name),
-        field("phase", &T::phase),
+        field("received", &T::received),  field("total", &T::total), field("percent", &T::percent),
+        field("fileName", &T::file_name), field("phase", &T::phase),
     };
 };
 extern template struct Codec<desktop::UpdateDownloadProgress>;

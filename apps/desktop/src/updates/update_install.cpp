@@ -43,18 +43,20 @@ core::Result<void> install_update(const core::AppDirectories& dirs, const std::s
     TRY(const fs::path folder, canonical_of(updates));
     TRY(const fs::path resolved, canonical_of(path));
     if (!lies_inside(resolved, folder))
-        return core::fail(core::with_location(
-            core::new_tervane_error(core::ErrorCode::InvalidInput, "Only updates downloaded by Tervane can be installed."),
-            path));
+        return core::fail(
+            core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput,
+                                                        "Only updates downloaded by Tervane can be installed."),
+                                path));
     const std::string name = resolved.filename().string();
     if (!core::is_supported_installer_name(name))
-        return core::fail(core::with_location(
-            core::new_tervane_error(core::ErrorCode::InvalidInput, "The selected file is not a supported update package."),
-            resolved.string()));
+        return core::fail(
+            core::with_location(core::new_tervane_error(core::ErrorCode::InvalidInput,
+                                                        "The selected file is not a supported update package."),
+                                resolved.string()));
     const auto kind = core::installer_kind_from_name(core::ascii_lower(name));
-    core::log_info(kUpdatesLogTarget, "launching update installer",
-                   {core::log_path("path", resolved.string()),
-                    core::log_field("kind", std::string(core::json::enum_name(kind)))});
+    core::log_info(
+        kUpdatesLogTarget, "launching update installer",
+        {core::log_path("path", resolved.string()), core::log_field("kind", std::string(core::json::enum_name(kind)))});
     const auto refused = core::new_tervane_error(core::ErrorCode::ProviderUnsupported,
                                                  "This update package type cannot be installed on Linux.");
     core::log_error(kUpdatesLogTarget, "failed to launch update installer",

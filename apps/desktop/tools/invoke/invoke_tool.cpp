@@ -16,11 +16,11 @@
 #include "invoke/request_line.hpp"
 #include "logging/panic_log.hpp"
 #include "media/media_test_overrides.hpp"
-#include "updates/release_endpoints.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/platform/gio_program_launcher.hpp"
 #include "tervane/platform/gtk_loop_thread.hpp"
+#include "updates/release_endpoints.hpp"
 
 namespace tervane::desktop::invoke {
 namespace {

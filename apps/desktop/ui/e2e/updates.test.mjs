@@ -24,7 +24,9 @@ before(async () => {
       tag_name: "v1.4.0",
       name: "Tervane 1.4.0",
       body: "- Faster folder listings\n- A new updates page",
-      assets: [{ name: asset, browser_download_url: "https://github.com/o/n/releases/download/v1.4.0/" + asset, size: 52_428_800, digest: `sha256:${"a".repeat(64)}` }],
+      assets: [
+        { name: asset, browser_download_url: "https://github.com/o/n/releases/download/v1.4.0/" + asset, size: 52_428_800, digest: `sha256:${"a".repeat(64)}` },
+      ],
     },
   });
 });

@@ -44,8 +44,7 @@ bool is_supported_installer_name(std::string_view name);
 // The asset's score on a build of `os` ("windows", "linux", …) and `arch` ("x86_64",
 // "aarch64", …), or nothing when it does not suit: a kind that build does not install, or a
 // name that names the other architecture.
-std::optional<AssetCandidate> score_release_asset(std::string_view os, std::string_view arch,
-                                                  const GithubAsset& asset);
+std::optional<AssetCandidate> score_release_asset(std::string_view os, std::string_view arch, const GithubAsset& asset);
 
 // "sha256:" or "SHA256:" and 64 hexadecimal digits (after trimming), as lower-case digits.
 std::optional<std::string> parse_sha256_digest(const std::optional<std::string>& digest);

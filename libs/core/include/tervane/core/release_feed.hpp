@@ -107,14 +107,9 @@ struct Fields<GithubRelease> {
     using T = GithubRelease;
     static constexpr std::string_view name = "GithubRelease";
     static constexpr auto list = std::tuple{
-        field("tag_name", &T::tag_name),
-        field("name", &T::name),
-        field("body", &T::body),
-        field("html_url", &T::html_url),
-        field("assets", &T::assets),
-        field("published_at", &T::published_at),
-        field("prerelease", &T::prerelease),
-        field("draft", &T::draft),
+        field("tag_name", &T::tag_name),     field("name", &T::name),     field("body", &T::body),
+        field("html_url", &T::html_url),     field("assets", &T::assets), field("published_at", &T::published_at),
+        field("prerelease", &T::prerelease), field("draft", &T::draft),
     };
 };
 extern template struct Codec<GithubRelease>;
@@ -124,12 +119,8 @@ struct Fields<UpdateAsset> {
     using T = UpdateAsset;
     static constexpr std::string_view name = "UpdateAsset";
     static constexpr auto list = std::tuple{
-        field("name", &T::name),
-        field("url", &T::url),
-        field("sizeBytes", &T::size_bytes),
-        field("sha256", &T::sha256),
-        field("kind", &T::kind),
-        field("recommended", &T::recommended),
+        field("name", &T::name),     field("url", &T::url),   field("sizeBytes", &T::size_bytes),
+        field("sha256", &T::sha256), field("kind", &T::kind), field("recommended", &T::recommended),
     };
 };
 extern template struct Codec<UpdateAsset>;
