@@ -82,7 +82,8 @@ HttpsOutcome https_get(const HttpsRequest& request, const HttpsReceiver& receive
     if (!curl) return {.head = std::nullopt, .failure = "the HTTPS client could not start", .stopped = false};
     std::unique_ptr<curl_slist, ListCleanup> headers;
     for (const auto& [name, value] : request.headers) {
-        const std::string line = name + ": " + value;
+        std::string line = name;
+        line.append(": ").append(value);
         headers.reset(curl_slist_append(headers.release(), line.c_str()));
     }
     Transfer transfer{.receiver = receiver, .curl = curl.get(), .pending = {}, .head = std::nullopt};

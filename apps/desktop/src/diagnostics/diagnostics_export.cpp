@@ -177,7 +177,7 @@ core::Result<DiagnosticsExportResult> export_diagnostics_command(const core::App
         return core::fail(zip_failure(written.error(), archive_path));
 
     const auto size = fs::file_size(archive_path, failed);
-    const DiagnosticsExportResult result{
+    DiagnosticsExportResult result{
         .path = archive_path.string(), .files = entries.size(), .bytes = failed ? 0 : static_cast<std::uint64_t>(size)};
     core::log_info(
         "tervane_desktop_lib::diagnostics", "diagnostics exported",
