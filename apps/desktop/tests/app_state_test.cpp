@@ -22,6 +22,7 @@
 #include "tervane/ops/engine.hpp"
 #include "tervane/platform/fake_external_opener.hpp"
 #include "tervane/testing/hang_guard.hpp"
+#include "updates/pending_update.hpp"
 #include "windows/windows_injected.hpp"
 
 namespace tervane::desktop {
@@ -139,6 +140,7 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
         {"power tools", 7},
         {"media tools", 7},
         {"preview", 7},
+        {"updates", 7},
         {"empty members", 7},
     };
     EXPECT_EQ(seen, expected);
@@ -213,7 +215,7 @@ TEST_F(AppStateTest, FreshHomeGetsEveryStoreWithItsSchemaAndNoWarning) {
 
     EXPECT_EQ(services.get<OperationRecoverySlot>().snapshot(), std::nullopt);
     EXPECT_EQ(services.get<PendingLaunchRequest>().snapshot(), std::nullopt);
-    EXPECT_EQ(state->pending_update->snapshot().has_value(), false);
+    EXPECT_EQ(services.get<PendingUpdateSlot>().snapshot(), PendingUpdate{});
     EXPECT_EQ(state->cancellations.size(), 0u);
     EXPECT_EQ(state->settings_report.snapshot(), report_);
     EXPECT_NE(dynamic_cast<platform::GioExternalOpener*>(state->opener.get()), nullptr);

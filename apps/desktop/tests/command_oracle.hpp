@@ -306,6 +306,8 @@ inline constexpr std::pair<std::string_view, std::string_view> kDetailedTaskFail
     {"undo_rotate_image", "Image undo"},
     {"find_duplicates", "Duplicate search"},
     {"compare_folders", "Folder compare"},
+    {"check_for_update", "The update check"},
+    {"download_update", "The update download"},
     {"scan_disk_usage", "Disk usage scan"},
     {"open_archive_entry", "Archive extraction"},
     {"scan_compress_paths", "Compress scan"},

@@ -18,6 +18,7 @@
 #include "search/search_subsystem.hpp"
 #include "settings/settings_command_rows.hpp"
 #include "shell_integration/shell_integration_command_rows.hpp"
+#include "updates/updates_subsystem.hpp"
 #include "windows/window_command_rows.hpp"
 #include "wsl/wsl_subsystem.hpp"
 
@@ -47,6 +48,7 @@ std::span<const Subsystem> installed_subsystems() {
         kCustomActionsSubsystem,
         kPluginsSubsystem,
         kWslSubsystem,
+        kUpdatesSubsystem,
     };
     // clang-format on
     return subsystems;

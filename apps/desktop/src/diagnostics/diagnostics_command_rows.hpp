@@ -10,7 +10,7 @@ namespace tervane::desktop {
 
 std::span<const CommandEntry> diagnostics_command_rows();
 
-// Its one handler writes the log through the folders; it installs nothing.
+// Its handlers reach the folders and the settings of others; it installs nothing.
 inline constexpr Subsystem kDiagnosticsSubsystem{"diagnostics", diagnostics_command_rows};
 
 }  // namespace tervane::desktop

@@ -14,7 +14,6 @@ AppState::~AppState() {
     icon_cache.reset();
     thumbnail_cache.reset();
     services.clear();
-    pending_update.reset();
     preview_cache.reset();
     archive.reset();
 }
@@ -84,7 +83,6 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
     install(InstallStage::last);
 
     step("empty members");
-    state->pending_update = std::make_shared<PendingUpdateSlot>();
     if (options.opener) state->opener = options.opener;
     if (options.launcher) state->launcher = options.launcher;
     state->platform = options.platform ? options.platform

@@ -32,7 +32,6 @@
 #include "tervane/platform/linux_platform.hpp"
 #include "tervane/platform/platform_bridge.hpp"
 #include "tervane/platform/system_clipboard.hpp"
-#include "updates/pending_update.hpp"
 
 namespace tervane::desktop {
 
@@ -62,7 +61,6 @@ struct AppState {
     std::shared_ptr<ThumbnailCache> thumbnail_cache;
     // What the installed subsystems built (commands/installed_subsystems.cpp).
     ServiceRegistry services;
-    std::shared_ptr<PendingUpdateSlot> pending_update;
     std::shared_ptr<preview::PreviewCache> preview_cache;
     std::shared_ptr<archive::ArchiveService> archive;
     // Hands links and folders to the desktop's own handlers, unless a test puts in its own.

@@ -20,6 +20,7 @@
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/platform/gio_program_launcher.hpp"
 #include "tervane/platform/gtk_loop_thread.hpp"
+#include "updates/release_endpoints.hpp"
 
 namespace tervane::desktop::invoke {
 namespace {
@@ -113,6 +114,10 @@ int run(int argc, char** argv) {
     HeadlessApp& app = **started;
     if (auto stall = apply_ffmpeg_stall_override(app.state().services, *inputs.environment); !stall) {
         std::fprintf(stderr, "tervane-invoke: %s\n", stall.error().message.c_str());
+        app.finish(kUsageExitCode);
+    }
+    if (auto release = apply_release_test_overrides(app.state().services, *inputs.environment); !release) {
+        std::fprintf(stderr, "tervane-invoke: %s\n", release.error().message.c_str());
         app.finish(kUsageExitCode);
     }
     if (gtk_loop) attach_clipboard(app.state(), &gtk_loop->clipboard());

@@ -28,6 +28,7 @@
 #include "test_host/main_loop.hpp"
 #include "test_host/socket_pages.hpp"
 #include "test_host/test_host_server.hpp"
+#include "updates/release_endpoints.hpp"
 
 namespace tervane::desktop::test_host {
 
@@ -92,6 +93,10 @@ int run(int argc, char** argv) {
     inputs.nearby_overrides = std::move(nearby).value();
     auto app = invoke::HeadlessApp::start(inputs, main_loop);
     if (!app) return kPanicExitCode;
+    if (auto release = apply_release_test_overrides((*app)->state().services, *inputs.environment); !release) {
+        std::fprintf(stderr, "tervane-test-host: %s\n", release.error().message.c_str());
+        (*app)->finish(kUsageExitCode);
+    }
     auto server = TestHostServer::start((*app)->dispatcher(), (*app)->events(), pages, *failure);
     if (!server) {
         std::fprintf(stderr, "tervane-test-host: %s: %s\n", server.error().message.c_str(),

@@ -24,6 +24,7 @@ import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
 import { tabsFeature } from "../features/tabs";
 import { trashFeature } from "../features/trash";
+import { updatesFeature } from "../features/updates";
 import { addMessages } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 
@@ -50,6 +51,7 @@ const FEATURES: readonly FeatureModule[] = [
   powerToolsFeature,
   advancedFeature,
   quickActionsFeature,
+  updatesFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -4,10 +4,8 @@
 // table replaces its entry here.
 
 import type { CommandArguments as TableArguments, CommandResults as TableResults } from "./generated/commands";
-import type { DiagnosticsExport } from "./types";
 
 interface LaterCommands {
-  export_diagnostics_command: { args: Record<string, never>; result: DiagnosticsExport };
   get_tags: { args: Record<string, never>; result: unknown };
   search: { args: Record<string, unknown>; result: unknown };
 }
@@ -19,7 +17,7 @@ export type CommandResults = TableResults & { [K in LaterName]: LaterCommands[K]
 export type CommandName = keyof CommandArguments;
 
 /** The later commands' names, for the API object; those the table has are dropped there. */
-export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = ["export_diagnostics_command", "get_tags", "search"];
+export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = ["get_tags", "search"];
 
 /** The arguments parameter of a call: optional when every key is. */
 export type ArgumentsOf<K extends CommandName> = Record<never, never> extends CommandArguments[K] ? [args?: CommandArguments[K]] : [args: CommandArguments[K]];

@@ -28,14 +28,6 @@ export interface DirectoryBatch {
   isFinal: boolean;
 }
 
-export interface DiagnosticsExport {
-  path: string;
-  /** How many files the archive holds, and its size. */
-  files: number;
-  bytes: number;
-  [key: string]: unknown;
-}
-
 export interface BootstrapDrive {
   path: string;
   label: string;

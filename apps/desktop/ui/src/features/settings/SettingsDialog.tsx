@@ -10,6 +10,7 @@ import { Button } from "../../ui/Button";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
 import { PluginsPage } from "../plugins";
+import { UpdatesSection } from "../updates";
 import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
@@ -37,6 +38,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   keybindings: KeybindingsPage,
   plugins: PluginsPage,
   advanced: AdvancedPage,
+  about: UpdatesSection,
 };
 
 function Footer({ page }: { page: SettingsPageId }) {

@@ -85,6 +85,18 @@ export interface ArchiveParent {
   select?: string;
 }
 
+export interface AvailableUpdate {
+  version: string;
+  tag: string;
+  name: string;
+  notes: string;
+  releaseUrl: string;
+  publishedAt: string | null;
+  prerelease: boolean;
+  asset: UpdateAsset | null;
+  assets: UpdateAsset[];
+}
+
 export interface BatchRenameItem {
   path: string;
   oldName: string;
@@ -347,6 +359,12 @@ export interface DesktopEntryStatus {
   iconPath?: string;
 }
 
+export interface DiagnosticsExportResult {
+  path: string;
+  files: number;
+  bytes: number;
+}
+
 export interface DirectoryEntry {
   id: string;
   location: LocationRef;
@@ -423,6 +441,15 @@ export interface DiskUsageRequest {
   maxEntries: number;
   maxDepth: number;
   includeHidden: boolean;
+}
+
+export interface DownloadedUpdate {
+  path: string;
+  version: string;
+  fileName: string;
+  bytes: number;
+  sha256: string;
+  digestVerified: boolean;
 }
 
 export interface DriveInfo {
@@ -1753,6 +1780,24 @@ export interface UndoRecord {
   renames: RenamePair[];
   paths: string[];
   backups: RenamePair[];
+}
+
+export interface UpdateAsset {
+  name: string;
+  url: string;
+  sizeBytes: number;
+  sha256: string | null;
+  kind: "msixbundle" | "msix" | "msi" | "exe" | "appimage" | "deb" | "rpm" | "other";
+  recommended: boolean;
+}
+
+export interface UpdateCheckResult {
+  status: string;
+  currentVersion: string;
+  channel: string;
+  repository: string;
+  checkedAtMs: number;
+  update: AvailableUpdate | null;
 }
 
 export interface UpdateSettings {
