@@ -38,7 +38,10 @@ after(async () => {
 
 const environment = () => ({ DBUS_SYSTEM_BUS_ADDRESS: udisks.address, HOME: join(root, "home"), XDG_CONFIG_HOME: join(root, "home/.config") });
 const sidebar = (page) => page.getByTestId("sidebar");
-const sidebarItem = (page, name) => sidebar(page).locator("[data-sidebar-item]").filter({ hasText: new RegExp(`^${name}`) });
+const sidebarItem = (page, name) =>
+  sidebar(page)
+    .locator("[data-sidebar-item]")
+    .filter({ hasText: new RegExp(`^${name}`) });
 
 async function openComputer(page) {
   await sidebarItem(page, "Computer").click();
@@ -46,9 +49,19 @@ async function openComputer(page) {
   await page.getByTestId("drive-card").filter({ hasText: "STICK" }).waitFor();
 }
 
-async function shoot(page, name) {
-  await settled(page);
-  await page.screenshot({ path: await screenshotPath(name) });
+// The colour transitions of a theme change run out before each picture.
+const THEME_SETTLE_MS = 400;
+
+/** Photographs the page in the light and the dark theme, and leaves it light. */
+async function shootBoth(page, name) {
+  for (const colorScheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme });
+    await page.waitForTimeout(THEME_SETTLE_MS);
+    await settled(page);
+    await page.screenshot({ path: await screenshotPath(`${name}-${colorScheme}.png`) });
+  }
+  await page.emulateMedia({ colorScheme: "light" });
+  await page.waitForTimeout(THEME_SETTLE_MS);
 }
 
 describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
@@ -61,15 +74,20 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         await openComputer(page);
         const page_ = page.getByTestId("computer-page");
         assert.equal(await page_.getByRole("heading", { level: 1 }).innerText(), "Computer");
-        assert.deepEqual(await page.getByTestId("folder-grid").locator("button").allInnerTexts(), ["Home", "Desktop", "Documents", "Downloads", "Pictures", "Music", "Videos"]);
+        assert.deepEqual(await page.getByTestId("folder-grid").locator("button").allInnerTexts(), [
+          "Home",
+          "Desktop",
+          "Documents",
+          "Downloads",
+          "Pictures",
+          "Music",
+          "Videos",
+        ]);
         const stick = page.getByTestId("drive-card").filter({ hasText: "STICK" });
         assert.match(await stick.innerText(), /Not mounted/);
         assert.deepEqual((await page.getByTestId("cloud-root-card").allInnerTexts()).map((text) => text.split("\n")[0]).sort(), ["Dropbox", "Nextcloud"]);
         assert.equal(await page.getByTestId("status-summary").innerText(), "2 drives · 2 cloud folders");
-        await shoot(page, "computer-page-light.png");
-        await page.emulateMedia({ colorScheme: "dark" });
-        await shoot(page, "computer-page-dark.png");
-        await page.emulateMedia({ colorScheme: "light" });
+        await shootBoth(page, "computer-page");
 
         await stick.getByRole("button", { name: "Properties for STICK (/dev/sdb1)" }).click();
         const dialog = page.getByRole("dialog", { name: "STICK (/dev/sdb1) properties" });
@@ -77,11 +95,15 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         await dialog.getByRole("heading", { name: "Native drive tools" }).waitFor();
         await dialog.getByRole("button", { name: "Run…" }).first().waitFor();
         const details = await dialog.locator("dl").innerText();
-        for (const line of [/Mount point\s+Not mounted/, /File system\s+vfat/, /Drive kind\s+Removable drive/, /Flags\s+Removable, Unmounted/, /Detected via\s+udisks2/]) assert.match(details, line);
-        await shoot(page, "drive-properties-light.png");
-        await page.emulateMedia({ colorScheme: "dark" });
-        await shoot(page, "drive-properties-dark.png");
-        await page.emulateMedia({ colorScheme: "light" });
+        for (const line of [
+          /Mount point\s+Not mounted/,
+          /File system\s+vfat/,
+          /Drive kind\s+Removable drive/,
+          /Flags\s+Removable, Unmounted/,
+          /Detected via\s+udisks2/,
+        ])
+          assert.match(details, line);
+        await shootBoth(page, "drive-properties");
 
         await dialog.getByRole("button", { name: "Eject", exact: true }).click();
         await dialog.waitFor({ state: "detached" });
@@ -122,7 +144,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         await settings.getByTestId("cloud-root-row").filter({ hasText: "Team sync" }).waitFor();
         assert.equal(await form.getByLabel("Folder path").inputValue(), "");
         assert.equal(await settings.getByRole("button", { name: "Remove custom cloud folder Team sync" }).count(), 1);
-        await shoot(page, "cloud-settings-light.png");
+        await shootBoth(page, "cloud-settings");
       },
       { viewport: VIEWPORT },
     );
@@ -147,10 +169,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
             (await list.locator("li").allInnerTexts()).map((text) => text.split("\n").slice(0, 2).join(" ")),
             ["nas smb://nas/media", "build.example sftp://build.example/srv"],
           );
-          await shoot(page, "network-page-light.png");
-          await page.emulateMedia({ colorScheme: "dark" });
-          await shoot(page, "network-page-dark.png");
-          await page.emulateMedia({ colorScheme: "light" });
+          await shootBoth(page, "network-page");
           await network.getByRole("button", { name: "Remove nas from recent servers" }).click();
           await waitFor(async () => (await list.locator("li").count()) === 1, "one server to stay");
           const saved = JSON.parse(await readFile(join(home, "config/network.json"), "utf8"));

@@ -69,9 +69,9 @@ export function DriveCard({ drive }: { drive: DriveInfo }) {
             disabled={!openable}
             title={drive.detail || drive.mountPoint}
             onClick={() => openFolder(drive.mountPoint)}
-            className="flex w-full flex-col gap-2 rounded-lg p-3 pr-10 text-left hover:bg-hover disabled:cursor-default disabled:hover:bg-transparent"
+            className="flex w-full flex-col gap-2 rounded-lg p-3 text-left hover:bg-hover disabled:cursor-default disabled:hover:bg-transparent"
           >
-            <span className="flex min-w-0 items-center gap-2.5">
+            <span className="flex min-w-0 items-center gap-2.5 pr-7">
               <Icon name={driveIcon(drive)} size={22} className="text-(--icon-drive)" />
               <span className="flex min-w-0 flex-col">
                 <span className="truncate font-medium text-primary">{drive.label}</span>

@@ -22,7 +22,11 @@ const STATUS: WslStatus = {
 };
 
 const persona = (supportsWsl: boolean) =>
-  usePlatformStore.setState({ capabilities: { platform: supportsWsl ? "windows" : "linux", supportsWsl } as PlatformCapabilities, wsl: supportsWsl ? STATUS : null, wslLoading: false });
+  usePlatformStore.setState({
+    capabilities: { platform: supportsWsl ? "windows" : "linux", supportsWsl } as PlatformCapabilities,
+    wsl: supportsWsl ? STATUS : null,
+    wslLoading: false,
+  });
 
 const flush = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
@@ -81,7 +85,8 @@ describe("WSL under a windows persona", () => {
 
   it("offers Copy Linux path and the waiting view only for paths inside a distribution", async () => {
     persona(true);
-    const tab = (selection: string[], path = UBUNTU) => ({ selection, loading: true, entries: [], viewMode: "details", location: { provider: "local", path, display: path } }) as unknown as BrowserTab;
+    const tab = (selection: string[], path = UBUNTU) =>
+      ({ selection, loading: true, entries: [], viewMode: "details", location: { provider: "local", path, display: path } }) as unknown as BrowserTab;
     expect(featureActionsIn("item", tab([`${UBUNTU}\\home`])).map((action) => action.id)).toContain("wsl.copyLinuxPath");
     expect(featureActionsIn("item", tab(["C:\\Users"])).map((action) => action.id)).not.toContain("wsl.copyLinuxPath");
     expect([waitsOnWsl(tab([])), waitsOnWsl(tab([], "\\\\WSL$\\Alpine\\etc")), waitsOnWsl(tab([], "C:\\wsl$"))]).toEqual([true, true, false]);
