@@ -7,7 +7,7 @@ import { isWindowsPlatform } from "../model/paths";
 /** At most this many file paths of one listing are asked about. */
 export const LISTING_STATUS_CAP = 2000;
 /** At most this many paths travel in one status request. */
-export const STATUS_REQUEST_CAP = 3000;
+const STATUS_REQUEST_CAP = 3000;
 
 export const visibleRoots = (roots: readonly CloudRoot[]): CloudRoot[] => roots.filter((root) => !root.hidden);
 

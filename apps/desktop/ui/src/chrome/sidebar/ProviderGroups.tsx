@@ -38,7 +38,7 @@ export function ComputerItem() {
   return <SidebarItem icon="computer" label={label} current={tab?.location.provider === "computer"} onClick={() => openPlace(location, true)} />;
 }
 
-export function CloudGroup() {
+function CloudGroup() {
   const roots = useProvidersStore((state) => state.cloudRoots);
   const tab = useActiveTab();
   const platform = useBrowserStore((state) => state.platform);
@@ -88,7 +88,7 @@ export function CloudGroup() {
 
 const refreshWsl = () => void usePlatformStore.getState().refreshWsl();
 
-export function WslGroup() {
+function WslGroup() {
   const wsl = usePlatformStore((state) => state.wsl);
   const loading = usePlatformStore((state) => state.wslLoading);
   const tab = useActiveTab();
@@ -159,7 +159,7 @@ export function WslGroup() {
   );
 }
 
-export function NetworkItem() {
+function NetworkItem() {
   const tab = useActiveTab();
   const capabilities = usePlatformStore((state) => state.capabilities);
   const openDialog = useUiStore((state) => state.openNetworkDialog);

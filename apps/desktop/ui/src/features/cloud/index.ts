@@ -13,4 +13,5 @@ export const cloudFeature: FeatureModule = {
 
 export { CloudProviderIcon } from "./CloudParts";
 export { CloudRootCard } from "./CloudRootCard";
+export { CloudStatusSection } from "./CloudStatusSection";
 export { openCloudSettings, openRoot, openRootInNewTab } from "./cloudPlaces";
