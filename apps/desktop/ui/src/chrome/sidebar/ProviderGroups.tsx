@@ -42,7 +42,6 @@ function CloudGroup() {
   const roots = useProvidersStore((state) => state.cloudRoots);
   const tab = useActiveTab();
   const platform = useBrowserStore((state) => state.platform);
-  useEffect(() => void useProvidersStore.getState().initialize(), []);
   const shown = visibleRoots(roots);
   const currentPath = tab?.location.provider === "local" ? tab.location.path : null;
   return (
@@ -183,6 +182,8 @@ function NetworkItem() {
 export function ProviderRows() {
   const sidebar = useSettingsStore((state) => state.settings?.sidebar);
   const wsl = usePlatformStore((state) => state.capabilities?.supportsWsl === true);
+  // The sidebar's first showing fills the window's providers store.
+  useEffect(() => void useProvidersStore.getState().initialize(), []);
   return (
     <>
       {sidebar?.showCloud !== false && <CloudGroup />}
