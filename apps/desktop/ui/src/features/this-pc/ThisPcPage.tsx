@@ -3,12 +3,10 @@
 
 import { useCallback, useEffect, useState } from "react";
 import { api } from "../../ipc/api";
-import { normalizeError } from "../../ipc/errors";
 import type { PortableDevice, WindowsLibrary } from "../../ipc/generated/records";
 import { translate } from "../../i18n/translate";
 import { translateCount } from "../../i18n/format";
 import { useProvidersStore, visibleRoots } from "../../providers";
-import { notices } from "../../services/notices";
 import { usePlatformStore } from "../../stores/platformStore";
 import { useUiStore } from "../../stores/uiStore";
 import { Button } from "../../ui/Button";
@@ -20,6 +18,7 @@ import { openFolder, openPlace } from "../../views/navigation";
 import { CloudRootCard } from "../cloud";
 import { DIALOG_CODES_HUB, networkLocation, openNetworkPath } from "../network";
 import { WslComputerSection } from "../wsl";
+import { openDeviceInFileManager, openSystemFileManager } from "./deviceActions";
 import { DriveCard } from "./DriveCard";
 import { onGridKey } from "./gridKeys";
 
@@ -36,23 +35,6 @@ const FOLDER_ICONS: Record<string, IconName> = {
 const MAX_NETWORK_RESOURCES = 8;
 
 const openNetworkHub = () => openPlace(networkLocation(translate("network.title")), false);
-
-async function openDeviceInFileManager(device: PortableDevice): Promise<void> {
-  try {
-    await api.open_portable_device({ path: device.path || "" });
-    notices.getState().push({ title: translate("computer.portableOpened", { name: device.name }), tone: "success", durationMs: 2200, force: true });
-  } catch (failure) {
-    notices.getState().pushError(normalizeError(failure));
-  }
-}
-
-async function openSystemFileManager(): Promise<void> {
-  try {
-    await api.open_system_file_manager({ path: null });
-  } catch (failure) {
-    notices.getState().pushError(normalizeError(failure));
-  }
-}
 
 /** The page's own lists: refilled each time it shows and on Refresh; failures keep the last. */
 function usePageLists() {

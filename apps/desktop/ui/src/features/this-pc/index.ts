@@ -12,3 +12,5 @@ export const thisPcFeature: FeatureModule = {
   panels: [{ slot: "tab:computer", component: ThisPcPage }],
   overlays: [DrivePropertiesDialog, HubRefresh],
 };
+
+export { LibrariesSection, PortableDevicesSection } from "./ProviderDevices";
