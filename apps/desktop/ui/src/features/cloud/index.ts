@@ -12,6 +12,8 @@ export const cloudFeature: FeatureModule = {
 };
 
 export { CloudProviderIcon } from "./CloudParts";
+export { CloudActionsSubmenu } from "./CloudActionsSubmenu";
 export { CloudRootCard } from "./CloudRootCard";
 export { CloudStatusSection } from "./CloudStatusSection";
 export { openCloudSettings, openRoot, openRootInNewTab } from "./cloudPlaces";
+export { touchesCloud } from "./touchesCloud";

@@ -16,6 +16,7 @@ export const cloudMessages = {
     hide: "Hide from sidebar",
     hideRoot: "Hide {label} from sidebar",
     settings: "Cloud & Network settings",
+    actions: { menu: "Cloud provider actions", empty: "No provider actions available for this item" },
   },
   browser: { badges: { cloud: "Cloud-only item" } },
   sidebar: { cloud: "Cloud", noCloudRoots: "No cloud folders" },
