@@ -6,12 +6,14 @@ import { actionsFeature } from "../features/actions";
 import { advancedFeature } from "../features/advanced";
 import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
+import { cloudFeature } from "../features/cloud";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
 import { getInfoFeature } from "../features/get-info";
 import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
+import { networkFeature } from "../features/network";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
@@ -23,8 +25,10 @@ import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
 import { tabsFeature } from "../features/tabs";
+import { thisPcFeature } from "../features/this-pc";
 import { trashFeature } from "../features/trash";
 import { updatesFeature } from "../features/updates";
+import { wslFeature } from "../features/wsl";
 import { addMessages } from "../i18n/translate";
 import { useBrowserStore } from "../stores/browserStore";
 
@@ -52,6 +56,10 @@ const FEATURES: readonly FeatureModule[] = [
   advancedFeature,
   quickActionsFeature,
   updatesFeature,
+  cloudFeature,
+  thisPcFeature,
+  networkFeature,
+  wslFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

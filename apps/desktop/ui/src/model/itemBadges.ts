@@ -1,6 +1,7 @@
 // The small marks drawn at an item's icon, in their order: cut, link, cloud placeholder,
 // read-only, then up to three of the shell's overlays that say something the others do not.
 
+import type { CloudFileStatus } from "../ipc/generated/records";
 import type { ListingEntry } from "./entry";
 import { entryExtension } from "./itemCategory";
 import { isLinkItem } from "./linkKinds";
@@ -16,13 +17,15 @@ export interface ItemBadge {
   glyph?: "cut" | "cloud" | "share" | "info";
   label: string;
   tooltip?: string;
-  tone: "accent" | "danger" | "neutral";
+  tone: "accent" | "danger" | "neutral" | "success";
 }
 
 interface BadgeFacts {
   cut: boolean;
   overlays: readonly { kind: string; label: string }[];
   translate: (key: string) => string;
+  /** The item's cloud status, when one was asked for. */
+  cloud?: CloudFileStatus;
 }
 
 const OVERLAY_LIMIT = 3;
@@ -39,9 +42,9 @@ function linkBadge(entry: ListingEntry, translate: BadgeFacts["translate"]): Ite
 }
 
 /** Shell overlays that repeat a badge above are left out. */
-function overlayShown(entry: ListingEntry, kind: string): boolean {
+function overlayShown(entry: ListingEntry, kind: string, onlineOnly: boolean): boolean {
   if (kind === "shortcut" && drawnAsLink(entry)) return false;
-  if ((kind === "cloud" || kind === "sync") && entry.kind === "cloud-placeholder") return false;
+  if ((kind === "cloud" || kind === "sync") && (entry.kind === "cloud-placeholder" || onlineOnly)) return false;
   return !(kind === "readonly" && entry.readOnly);
 }
 
@@ -57,9 +60,17 @@ export function itemBadges(entry: ListingEntry, facts: BadgeFacts): ItemBadge[] 
   const link = linkBadge(entry, translate);
   if (link) badges.push(link);
   if (entry.kind === "cloud-placeholder") badges.push({ id: "cloud", glyph: "cloud", label: translate("icons.badges.cloudOnly"), tone: "neutral" });
+  const cloud = facts.cloud;
+  if (cloud?.onlineOnly) {
+    const label = translate("cloud.status.onlineOnly");
+    badges.push({ id: "onlineOnly", glyph: "cloud", label, tooltip: cloud.detail || label, tone: "accent" });
+  } else if (cloud?.alwaysKeep) {
+    const label = translate("cloud.status.alwaysAvailable");
+    badges.push({ id: "alwaysKeep", glyph: "cloud", label, tooltip: cloud.detail || label, tone: "success" });
+  }
   if (entry.readOnly) badges.push({ id: "readOnly", text: "RO", label: translate("icons.badges.readOnly"), tone: "neutral" });
   facts.overlays
-    .filter((overlay) => overlayShown(entry, overlay.kind))
+    .filter((overlay) => overlayShown(entry, overlay.kind, cloud?.onlineOnly === true))
     .slice(0, OVERLAY_LIMIT)
     .forEach((overlay, index) => badges.push({ id: `overlay-${index}`, glyph: overlayGlyph(overlay.kind), label: overlay.label, tone: "neutral" }));
   return badges;

@@ -12,10 +12,12 @@ interface SwitchProps {
   disabled?: boolean;
   className?: string;
   id?: string;
+  /** The switch's name when it has no visible label. */
+  "aria-label"?: string;
 }
 
 export const Switch = forwardRef<HTMLButtonElement, SwitchProps>(function Switch(
-  { checked, onCheckedChange, label, description, disabled, className, id },
+  { checked, onCheckedChange, label, description, disabled, className, id, "aria-label": ariaLabel },
   ref,
 ) {
   const generated = useId();
@@ -44,6 +46,7 @@ export const Switch = forwardRef<HTMLButtonElement, SwitchProps>(function Switch
         checked={checked}
         onCheckedChange={onCheckedChange}
         disabled={disabled}
+        aria-label={ariaLabel}
         aria-describedby={description ? descriptionId : undefined}
         className={cn(
           "relative inline-flex h-5 w-9 shrink-0 items-center rounded-full bg-border-strong transition-colors duration-150",

@@ -9,6 +9,8 @@ import type { BrowserTab } from "../model/tab";
 import { FolderContextMenu } from "../features/menus";
 import { currentFolderMarks } from "../features/dnd";
 import { RenameField } from "../features/rename";
+import { waitsOnWsl, WslWaitingView } from "../features/wsl";
+import { usePlatformStore } from "../stores/platformStore";
 import { useBrowserStore } from "../stores/browserStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useFeaturePanel } from "../actions/features";
@@ -43,6 +45,7 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
   const platform = useBrowserStore((state) => state.platform);
   const showHidden = useSettingsStore((state) => state.settings?.views?.showHidden ?? false);
   const showProtected = useSettingsStore((state) => state.settings?.views?.showProtectedOsFiles ?? false);
+  const wsl = usePlatformStore((state) => state.capabilities?.supportsWsl === true);
   const entries = tab?.entries ?? NO_ENTRIES;
   const visible = shownEntries(entries, showHidden, showProtected, platform);
 
@@ -61,6 +64,7 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
     );
   }
   if (tab.error) return <FolderErrorPage tabId={tab.id} error={tab.error} path={tab.location.path} />;
+  if (wsl && waitsOnWsl(tab)) return <WslWaitingView tab={tab} />;
   // The columns view draws the folders above this one even while it loads or is empty.
   if (tab.viewMode === "columns" && tab.location.provider === "local") {
     return (

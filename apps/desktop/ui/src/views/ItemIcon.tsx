@@ -7,8 +7,10 @@ import { translate } from "../i18n/translate";
 import { itemBadges, type ItemBadge } from "../model/itemBadges";
 import { CATEGORY_LOOK, itemCategory, pixelFactor, shellIconRequestSize, thumbnailCapable, thumbnailRequestSize } from "../model/itemCategory";
 import type { ListingEntry } from "../model/entry";
+import { useProvidersStore } from "../providers";
 import { useSettingsStore } from "../stores/settingsStore";
 import { cn } from "../ui/cn";
+import { Spinner } from "../ui/Feedback";
 import { Icon, type IconName } from "../ui/Icon";
 import { useClipboardStore } from "../features/clipboard";
 import { iconKey, thumbnailKey, type IconMap } from "./icons/iconCache";
@@ -43,7 +45,7 @@ function useCached<M extends IconMap>(name: M, key: string | null, request: () =
 }
 
 const BADGE_GLYPHS: Record<NonNullable<ItemBadge["glyph"]>, IconName> = { cut: "cut", cloud: "cloud", share: "share", info: "info" };
-const BADGE_TONES: Record<ItemBadge["tone"], string> = { accent: "text-accent", danger: "text-danger", neutral: "text-secondary" };
+const BADGE_TONES: Record<ItemBadge["tone"], string> = { accent: "text-accent", danger: "text-danger", neutral: "text-secondary", success: "text-success" };
 const NO_OVERLAYS: never[] = [];
 
 function Badges({ badges, size }: { badges: ItemBadge[]; size: number }) {
@@ -89,7 +91,9 @@ export function ItemIcon({ entry, size = 16, previewEnabled = true, forceIcon = 
   const shellKey = thumbnail ? null : iconKey(iconSize, entry.id);
   const shellIcon = useCached("icons", shellKey, () => ({ path: entry.id, size: iconSize }));
   const overlays = useCached("overlays", entry.id, () => entry.id) ?? NO_OVERLAYS;
-  const badges = itemBadges(entry, { cut, overlays, translate });
+  const cloud = useProvidersStore((state) => state.cloudStatus[entry.id]);
+  const hydrating = useProvidersStore((state) => state.hydratingPaths.includes(entry.id));
+  const badges = itemBadges(entry, { cut, overlays, translate, cloud });
 
   let body;
   if (thumbnail) {
@@ -127,6 +131,15 @@ export function ItemIcon({ entry, size = 16, previewEnabled = true, forceIcon = 
     >
       {body}
       {badges.length > 0 && <Badges badges={badges} size={size} />}
+      {hydrating && (
+        <span
+          role="status"
+          aria-label={translate("cloud.hydrating", { name: entry.name })}
+          className="absolute inset-0 flex items-center justify-center rounded-sm bg-surface/70"
+        >
+          <Spinner label={translate("cloud.hydratingShort")} />
+        </span>
+      )}
     </span>
   );
 }

@@ -4,6 +4,7 @@ import { baseName } from "../../model/paths";
 import { tabTitle } from "../../model/locations";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
+import { hasAction, registeredAction } from "../../actions/registry";
 import { useBrowserStore } from "../../stores/browserStore";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
@@ -50,6 +51,13 @@ function HistoryMenu({ tab }: { tab: BrowserTab | undefined }) {
 /** The label with the shortcut after it, or the reason when the table gives one. */
 const hint = (label: string, entry: BarEntry) => entry.reason ?? (entry.shortcut ? withKey(label, entry.shortcut) : label);
 
+/** The hub pages refresh their own data; a folder reloads its listing. */
+function refreshTab(tab: BrowserTab): void {
+  const hub = tab.location.provider === "computer" || tab.location.provider === "network";
+  if (hub && hasAction("refreshOverview")) void registeredAction("refreshOverview")?.run({ tabId: tab.id, paths: [] });
+  else void useBrowserStore.getState().refresh(tab.id);
+}
+
 export function NavigationButtons({ tab }: { tab: BrowserTab | undefined }) {
   const store = useBrowserStore.getState;
   const facts = useBarFacts(tab);
@@ -88,7 +96,7 @@ export function NavigationButtons({ tab }: { tab: BrowserTab | undefined }) {
           label={translate("shell.refresh")}
           tooltip={hint(translate("shell.refresh"), refresh)}
           disabled={!refresh.enabled}
-          onClick={() => tab && void store().refresh(tab.id)}
+          onClick={() => tab && refreshTab(tab)}
         />
       )}
       <HistoryMenu tab={tab} />

@@ -8,6 +8,7 @@ import type { BrowserTab } from "../../model/tab";
 import type { ViewMode } from "../../model/viewPrefs";
 import { translate } from "../../i18n/translate";
 import { JobStatusButton } from "../../features/operations";
+import { useProvidersStore, visibleRoots } from "../../providers";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWindowStore } from "../../stores/windowStore";
@@ -41,7 +42,9 @@ function useVisible(tab: BrowserTab | undefined) {
 
 function Summary({ tab }: { tab: BrowserTab | undefined }) {
   const visible = useVisible(tab);
-  const driveCount = useBrowserStore((state) => state.roots.length);
+  const driveCount = useProvidersStore((state) => state.drives.length);
+  const cloudCount = useProvidersStore((state) => visibleRoots(state.cloudRoots).length);
+  const networkCount = useProvidersStore((state) => state.networkDiscovery?.resources.length ?? 0);
   const summary = statusSummary({
     provider: tab?.location.provider ?? null,
     loading: tab?.loading ?? false,
@@ -50,8 +53,8 @@ function Summary({ tab }: { tab: BrowserTab | undefined }) {
     selection: tab?.selection ?? [],
     folderSizes: tab?.folderSizes ?? NO_SIZES,
     driveCount,
-    cloudCount: 0,
-    networkCount: 0,
+    cloudCount,
+    networkCount,
   });
   return (
     <div className="flex min-w-0 items-center gap-2">

@@ -12,6 +12,7 @@ import { addBookmark, removeBookmark } from "../../features/session";
 import { openPlace, useActiveTab } from "../../views/navigation";
 import { homeLocation, recentsLocation, standardFolders, trashLocation } from "../places";
 import { sidebarFolderMarks, TRASH_MARKS } from "../../features/dnd";
+import { ComputerItem, ProviderRows } from "./ProviderGroups";
 import { CountBadge, SidebarItem } from "./SidebarItem";
 
 function useIsCurrent() {
@@ -73,6 +74,7 @@ export function LocationsSection() {
           />
         );
       })}
+      <ComputerItem />
       {showDrives &&
         roots.map((root) => {
           const location = localLocation(root.path);
@@ -89,6 +91,7 @@ export function LocationsSection() {
             />
           );
         })}
+      <ProviderRows />
     </>
   );
 }

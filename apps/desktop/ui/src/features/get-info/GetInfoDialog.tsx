@@ -14,6 +14,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { Button } from "../../ui/Button";
 import { Callout } from "../../ui/Callout";
 import { Dialog } from "../../ui/Dialog";
+import { CloudStatusSection } from "../cloud";
 import { ShortcutInfoSection } from "../links";
 import { AttributesSection } from "./AttributesSection";
 import { generalRows, metadataRows, type InfoRow } from "./fileInfoRows";
@@ -88,6 +89,7 @@ function ItemInfo({ info, named, onChanged }: { info: FileInfo; named: boolean; 
       )}
       {(info.link || info.kind === "symlink") && <ShortcutInfoSection path={info.path} name={info.name} link={info.link ?? null} onChanged={onChanged} />}
       <AttributesSection key={JSON.stringify(info.attributes)} info={info} onChanged={onChanged} />
+      {!named && <CloudStatusSection paths={[info.path]} onInvoked={onChanged} />}
     </article>
   );
 }

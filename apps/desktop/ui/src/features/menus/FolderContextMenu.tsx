@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
+import { CloudActionsSubmenu, touchesCloud } from "../cloud";
 import { setItemMenuOpener } from "../dnd";
 import { previews } from "../preview";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
@@ -111,6 +112,7 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
       usePlatformStore.getState().capabilities?.supportsShellMenu === true &&
       settings?.integrations?.shellVerbsEnabled !== false &&
       useShellVerbBlock.getState().block !== null,
+    cloud: clicked !== null && touchesCloud(clicked.id),
     features: featureActionsIn(clicked ? "item" : "background", tab).map((action) => ({
       id: action.id,
       label: action.label,
@@ -173,6 +175,8 @@ function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellV
         return ShellVerbs ? <ShellVerbs key={index} {...target} /> : null;
       case "customActions":
         return <ActionsSubmenu key={index} paths={actionPaths(target)} menu="context" />;
+      case "cloudActions":
+        return <CloudActionsSubmenu key={index} paths={actionPaths(target)} />;
       case "submenu":
         return (
           <ContextMenu.Sub key={entry.id}>

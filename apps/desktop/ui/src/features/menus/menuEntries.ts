@@ -18,7 +18,8 @@ export type MenuEntry =
   | { type: "heading"; label: string }
   | { type: "submenu"; id: string; label: string; enabled: boolean; entries: MenuEntry[] }
   | { type: "shellVerbs" }
-  | { type: "customActions" };
+  | { type: "customActions" }
+  | { type: "cloudActions" };
 
 /** What the entries do; the window wires the stores and the registry, tests record the calls. */
 export interface MenuRunner {
@@ -56,6 +57,8 @@ export interface MenuFacts {
   preset: string;
   has: (id: ActionId) => boolean;
   shellVerbs: boolean;
+  /** The item under the pointer is a cloud item or lies in a cloud root: the provider's actions follow Properties. */
+  cloud?: boolean;
   /** The installed features' actions for this menu, in their order; they follow the window's own. */
   features: readonly MenuFeatureAction[];
   run: MenuRunner;
@@ -199,6 +202,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
       : []),
     ...quickActionsSubmenu(facts),
     ...registered("properties"),
+    ...(facts.cloud ? [{ type: "cloudActions" } as MenuEntry] : []),
     ...registered("newFolderWithItems", { folder: facts.folder }),
     ...newSubmenu(facts),
     ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),

@@ -202,6 +202,7 @@ function lines(entries: MenuEntry[]): string[] {
     if (item.type === "heading") return `# ${item.label}`;
     if (item.type === "shellVerbs") return "[shell verbs]";
     if (item.type === "customActions") return "> Actions";
+    if (item.type === "cloudActions") return "> Cloud provider actions";
     if (item.type === "submenu") return `> ${item.label}${item.enabled ? "" : " (off)"}`;
     return [item.label, item.shortcut && `[${item.shortcut}]`, !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
   });
@@ -247,6 +248,14 @@ describe("the menus", () => {
       "—",
       "[shell verbs]",
     ]);
+  });
+
+  it("puts the cloud provider actions right after Properties for an item in a cloud root", () => {
+    const shown = lines(itemMenu(facts({ cloud: true }, ["properties"])));
+    const at = shown.findIndex((line) => line.startsWith("Properties / Get Info"));
+    expect(at).toBeGreaterThan(0);
+    expect(shown[at + 1]).toBe("> Cloud provider actions");
+    expect(lines(itemMenu(facts({}, ["properties"])))).not.toContain("> Cloud provider actions");
   });
 
   it("offers a folder's tab entry, pastes into the clicked folder, and disables with the reason in the Trash", () => {

@@ -14,6 +14,7 @@ import { UpdatesSection } from "../updates";
 import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
+import { CloudPage } from "./pages/CloudPage";
 import { ExtrasPage } from "./pages/ExtrasPage";
 import { GeneralPage } from "./pages/GeneralPage";
 import { IntegrationsPage } from "./pages/IntegrationsPage";
@@ -33,6 +34,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   actions: ActionsPage,
   preview: PreviewPage,
   integrations: IntegrationsPage,
+  cloud: CloudPage,
   toolbar: ToolbarPage,
   extras: ExtrasPage,
   keybindings: KeybindingsPage,

@@ -44,7 +44,7 @@ describe("the dialog frame", () => {
     ["no-such-page", "Appearance"],
   ])("opens on the page asked for (%s)", (asked, heading) => {
     const { dialog } = openOn(asked);
-    expect(within(within(dialog).getByTestId("settings-page")).getByRole("heading").textContent).toBe(heading);
+    expect(within(within(dialog).getByTestId("settings-page")).getByRole("heading", { level: 2 }).textContent).toBe(heading);
     const navigation = within(dialog).getByRole("navigation", { name: "Settings sections" });
     expect(within(navigation).getAllByRole("button")).toHaveLength(18);
     expect(within(navigation).getByRole("button", { name: heading }).getAttribute("aria-current")).toBe("page");

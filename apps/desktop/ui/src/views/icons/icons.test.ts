@@ -73,6 +73,24 @@ describe("item categories", () => {
 });
 
 describe("badges", () => {
+  test("an online-only file shows its cloud badge instead of the cloud overlays; a kept one the success badge", () => {
+    const status = { path: "/d/a.txt", cloud: true, onlineOnly: true, alwaysKeep: false, availability: "online-only", attributes: [], detail: "On the server" };
+    const overlays = [
+      { kind: "cloud", label: "In the cloud" },
+      { kind: "shared", label: "Shared" },
+    ];
+    const online = itemBadges(entry("a.txt"), { cut: false, overlays, translate, cloud: status });
+    expect(online.map((badge) => [badge.id, badge.tone, badge.tooltip])).toEqual([
+      ["onlineOnly", "accent", "On the server"],
+      ["overlay-0", "neutral", undefined],
+    ]);
+    const kept = itemBadges(entry("a.txt"), { cut: false, overlays, translate, cloud: { ...status, onlineOnly: false, alwaysKeep: true } });
+    expect(kept.map((badge) => [badge.id, badge.tone])).toEqual([
+      ["alwaysKeep", "success"],
+      ["overlay-0", "neutral"],
+      ["overlay-1", "neutral"],
+    ]);
+  });
   const labels = (item: ListingEntry, cut = false, overlays: ShellOverlay[] = []) => itemBadges(item, { cut, overlays, translate }).map((badge) => badge.label);
   test.each<[string, ListingEntry, boolean, ShellOverlay[], string[]]>([
     ["none", entry("a.txt"), false, [], []],

@@ -1,0 +1,189 @@
+// The Computer page, the drive properties dialog, the cloud sync folders and the Network page
+// against the real back end, with a stand-in udisks2 on a private system bus and a temporary
+// $HOME holding two sync folders: the cards, ejecting a stick, hiding a root from its card,
+// adding a custom folder and refusing a file, and the recent servers of a network.json.
+
+import assert from "node:assert/strict";
+import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { launchChromium } from "./support/chromium.mjs";
+import { TEST_TIMEOUT_MS, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
+import { startUdisksStub } from "./support/udisks.mjs";
+
+const VIEWPORT = { width: 1280, height: 860 };
+const SERVERS = {
+  servers: [
+    { uri: "smb://nas/media", label: "nas", lastUsedMs: Date.now() - 3_600_000 },
+    { uri: "sftp://build.example/srv", label: "build.example", lastUsedMs: Date.now() - 86_400_000 },
+  ],
+};
+
+let browser;
+let udisks;
+let root;
+before(async () => {
+  browser = await launchChromium();
+  root = await mkdtemp(join(tmpdir(), "tervane-providers-"));
+  for (const folder of ["home/Nextcloud", "home/Dropbox", "home/Sync", "stick"]) await mkdir(join(root, folder), { recursive: true });
+  await writeFile(join(root, "home/notes.txt"), "not a folder");
+  udisks = await startUdisksStub(join(root, "stick"));
+});
+after(async () => {
+  udisks?.stop();
+  await browser?.close();
+  if (root) await rm(root, { recursive: true, force: true });
+});
+
+const environment = () => ({ DBUS_SYSTEM_BUS_ADDRESS: udisks.address, HOME: join(root, "home"), XDG_CONFIG_HOME: join(root, "home/.config") });
+const sidebar = (page) => page.getByTestId("sidebar");
+const sidebarItem = (page, name) =>
+  sidebar(page)
+    .locator("[data-sidebar-item]")
+    .filter({ hasText: new RegExp(`^${name}`) });
+
+async function openComputer(page) {
+  await sidebarItem(page, "Computer").click();
+  await page.getByTestId("computer-page").waitFor();
+  await page.getByTestId("drive-card").filter({ hasText: "STICK" }).waitFor();
+}
+
+// The colour transitions of a theme change run out before each picture.
+const THEME_SETTLE_MS = 400;
+
+/** Photographs the page in the light and the dark theme, and leaves it light. */
+async function shootBoth(page, name) {
+  for (const colorScheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme });
+    await page.waitForTimeout(THEME_SETTLE_MS);
+    await settled(page);
+    await page.screenshot({ path: await screenshotPath(`${name}-${colorScheme}.png`) });
+  }
+  await page.emulateMedia({ colorScheme: "light" });
+  await page.waitForTimeout(THEME_SETTLE_MS);
+}
+
+describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
+  test("shows folders, drives and cloud cards, and ejects the stick from its properties", async () => {
+    await withHostPage(
+      browser,
+      environment(),
+      async (page, host) => {
+        await page.goto(host.pageUrl);
+        await openComputer(page);
+        const page_ = page.getByTestId("computer-page");
+        assert.equal(await page_.getByRole("heading", { level: 1 }).innerText(), "Computer");
+        assert.deepEqual(await page.getByTestId("folder-grid").locator("button").allInnerTexts(), [
+          "Home",
+          "Desktop",
+          "Documents",
+          "Downloads",
+          "Pictures",
+          "Music",
+          "Videos",
+        ]);
+        const stick = page.getByTestId("drive-card").filter({ hasText: "STICK" });
+        assert.match(await stick.innerText(), /Not mounted/);
+        assert.deepEqual((await page.getByTestId("cloud-root-card").allInnerTexts()).map((text) => text.split("\n")[0]).sort(), ["Dropbox", "Nextcloud"]);
+        assert.equal(await page.getByTestId("status-summary").innerText(), "2 drives · 2 cloud folders");
+        await shootBoth(page, "computer-page");
+
+        await stick.getByRole("button", { name: "Properties for STICK (/dev/sdb1)" }).click();
+        const dialog = page.getByRole("dialog", { name: "STICK (/dev/sdb1) properties" });
+        await dialog.waitFor();
+        await dialog.getByRole("heading", { name: "Native drive tools" }).waitFor();
+        await dialog.getByRole("button", { name: "Run…" }).first().waitFor();
+        const details = await dialog.locator("dl").innerText();
+        for (const line of [
+          /Mount point\s+Not mounted/,
+          /File system\s+vfat/,
+          /Drive kind\s+Removable drive/,
+          /Flags\s+Removable, Unmounted/,
+          /Detected via\s+udisks2/,
+        ])
+          assert.match(details, line);
+        await shootBoth(page, "drive-properties");
+
+        await dialog.getByRole("button", { name: "Eject", exact: true }).click();
+        await dialog.waitFor({ state: "detached" });
+        await waitFor(async () => (await page.getByTestId("drive-card").filter({ hasText: "STICK" }).count()) === 0, "the stick's card to go");
+        assert.deepEqual(udisks.actions, ["/drives/Stick PowerOff"]);
+      },
+      { viewport: VIEWPORT },
+    );
+  });
+
+  test("hides a cloud root from its card, adds a custom folder and refuses a file", async () => {
+    await withHostPage(
+      browser,
+      environment(),
+      async (page, host) => {
+        await page.goto(host.pageUrl);
+        await sidebarItem(page, "Dropbox").waitFor();
+        await sidebarItem(page, "Computer").click();
+        await page.getByTestId("cloud-root-card").filter({ hasText: "Dropbox" }).waitFor();
+        await page.getByRole("button", { name: "Hide Dropbox from sidebar" }).click();
+        await waitFor(async () => (await page.getByTestId("cloud-root-card").filter({ hasText: "Dropbox" }).count()) === 0, "the Dropbox card to go");
+        assert.equal(await sidebarItem(page, "Dropbox").count(), 0);
+        assert.equal(await sidebarItem(page, "Nextcloud").count(), 1);
+
+        await page.getByRole("button", { name: "Cloud & Network settings" }).click();
+        const settings = page.getByTestId("cloud-settings");
+        const dropbox = settings.getByTestId("cloud-root-row").filter({ hasText: "Dropbox" });
+        await dropbox.getByText("Hidden").waitFor();
+        assert.equal(await dropbox.getByRole("switch", { name: "Show Dropbox in the sidebar and hubs" }).getAttribute("aria-checked"), "false");
+
+        const form = settings.getByTestId("add-cloud-root");
+        await form.getByLabel("Folder path").fill(join(root, "home/notes.txt"));
+        await form.getByRole("button", { name: "Add folder" }).click();
+        await form.getByText(/not a folder/i).waitFor();
+        await form.getByLabel("Folder path").fill(join(root, "home/Sync"));
+        await form.getByLabel("Label (optional)").fill("Team sync");
+        await form.getByRole("button", { name: "Add folder" }).click();
+        await settings.getByTestId("cloud-root-row").filter({ hasText: "Team sync" }).waitFor();
+        assert.equal(await form.getByLabel("Folder path").inputValue(), "");
+        assert.equal(await settings.getByRole("button", { name: "Remove custom cloud folder Team sync" }).count(), 1);
+        await shootBoth(page, "cloud-settings");
+      },
+      { viewport: VIEWPORT },
+    );
+  });
+
+  test("lists the recent servers of network.json and removes one", async () => {
+    const home = await mkdtemp(join(tmpdir(), "tervane-network-"));
+    await mkdir(join(home, "config"), { recursive: true });
+    await writeFile(join(home, "config/settings.json"), JSON.stringify({ schemaVersion: 1, general: { onboardingCompleted: true } }));
+    await writeFile(join(home, "config/network.json"), JSON.stringify(SERVERS));
+    try {
+      await withHostPage(
+        browser,
+        environment(),
+        async (page, host) => {
+          await page.goto(host.pageUrl);
+          await sidebarItem(page, "Network").click();
+          const network = page.getByTestId("network-page");
+          const list = network.getByTestId("recent-servers");
+          await list.waitFor();
+          assert.deepEqual(
+            (await list.locator("li").allInnerTexts()).map((text) => text.split("\n").slice(0, 2).join(" ")),
+            ["nas smb://nas/media", "build.example sftp://build.example/srv"],
+          );
+          await shootBoth(page, "network-page");
+          await network.getByRole("button", { name: "Remove nas from recent servers" }).click();
+          await waitFor(async () => (await list.locator("li").count()) === 1, "one server to stay");
+          const saved = JSON.parse(await readFile(join(home, "config/network.json"), "utf8"));
+          assert.deepEqual(
+            saved.servers.map((server) => server.uri),
+            ["sftp://build.example/srv"],
+          );
+        },
+        { viewport: VIEWPORT },
+        [],
+        { home },
+      );
+    } finally {
+      await rm(home, { recursive: true, force: true });
+    }
+  });
+});
