@@ -17,6 +17,7 @@ import { pluginsFeature } from "../features/plugins";
 import { powerToolsFeature } from "../features/power-tools";
 import { previewFeature } from "../features/preview";
 import { renameFeature } from "../features/rename";
+import { searchFeature } from "../features/search";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
@@ -46,6 +47,7 @@ const FEATURES: readonly FeatureModule[] = [
   pluginsFeature,
   batchRenameFeature,
   powerToolsFeature,
+  searchFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */
