@@ -7,6 +7,7 @@ import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
+import { galleryFeature } from "../features/gallery";
 import { getInfoFeature } from "../features/get-info";
 import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
@@ -18,9 +19,11 @@ import { powerToolsFeature } from "../features/power-tools";
 import { previewFeature } from "../features/preview";
 import { renameFeature } from "../features/rename";
 import { searchFeature } from "../features/search";
+import { searchSettingsFeature } from "../features/search-settings";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
+import { smartFoldersFeature } from "../features/smart-folders";
 import { tabsFeature } from "../features/tabs";
 import { trashFeature } from "../features/trash";
 import { addMessages } from "../i18n/translate";
@@ -48,6 +51,9 @@ const FEATURES: readonly FeatureModule[] = [
   batchRenameFeature,
   powerToolsFeature,
   searchFeature,
+  smartFoldersFeature,
+  galleryFeature,
+  searchSettingsFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -27,7 +27,7 @@ import { SyntaxHelp } from "./SyntaxHelp";
 export const SEARCH_DEBOUNCE_MS = 250;
 
 export function useHomePath(): string {
-  return useBrowserStore((state) => state.standardLocations.find((place) => place.id === "home")?.path ?? "");
+  return useBrowserStore((state) => state.home);
 }
 
 type Popover = "recent" | "help" | "custom" | null;
@@ -207,7 +207,10 @@ export function SearchBox({ wide }: { wide: boolean }) {
           onKeyDown={onKeyDown}
           onFocus={() => {
             setFocused(true);
-            api.list_tags().then((list) => setTags(list.map((tag) => tag.name)), () => undefined);
+            api.list_tags().then(
+              (list) => setTags(list.map((tag) => tag.name)),
+              () => undefined,
+            );
           }}
           onBlur={() => setFocused(false)}
         />
@@ -247,7 +250,10 @@ export function SearchBox({ wide }: { wide: boolean }) {
         <span className="sr-only">{translate("search.box.scope")}</span>
       </div>
       {alert && (
-        <div role="alert" className="absolute top-full left-0 z-40 mt-1 max-w-[560px] rounded-md bg-danger-soft px-2.5 py-1.5 text-sm text-danger shadow-(--shadow-md)">
+        <div
+          role="alert"
+          className="absolute top-full left-0 z-40 mt-1 max-w-[560px] rounded-md bg-danger-soft px-2.5 py-1.5 text-sm text-danger shadow-(--shadow-md)"
+        >
           {alert}
         </div>
       )}

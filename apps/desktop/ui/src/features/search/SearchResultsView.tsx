@@ -49,11 +49,15 @@ export function SearchResultsView({ tab }: { tab: BrowserTab }) {
   const grammarProblem = query.trim() ? queryProblem(query.trim(), matchMode) : null;
 
   const rows = useMemo(() => resultRows(tab.entries, tab.sortKey, tab.sortDir, tab.groupBy), [tab.entries, tab.sortKey, tab.sortDir, tab.groupBy]);
-  const terms = useMemo(() => highlightTerms(state.highlight, query), [state.highlight, query]);
+  const terms = highlightTerms(state.highlight, query);
 
   const targetId = tab.activeId ?? tab.selection[0] ?? null;
   const target = targetId ? tab.entries.find((entry) => entry.id === targetId) : undefined;
-  const heading = smart ? (folder?.name ?? tab.title) || translate("sidebar.smartFolders") : query.trim() ? `${translate("search.title")}: ${query.trim()}` : translate("search.title");
+  const heading = smart
+    ? (folder?.name ?? tab.title) || translate("sidebar.smartFolders")
+    : query.trim()
+      ? `${translate("search.title")}: ${query.trim()}`
+      : translate("search.title");
   const scopeLabel = smart ? folderScopeLabel(folder?.scopes ?? []) : spec ? searchScopeLabel(spec, home) : "";
   const badge = state.meta ? sourceBadge(state.meta.source) : null;
 

@@ -90,7 +90,14 @@ export const errorText = (error: unknown): string => {
 };
 
 /** Sends the request and shows its answer; the fields are written with the entries. */
-async function runSearch(port: ListingPort, tabId: string, request: SearchRequest, provider: string, preserve: boolean, fields: ListingFields = {}): Promise<boolean> {
+async function runSearch(
+  port: ListingPort,
+  tabId: string,
+  request: SearchRequest,
+  provider: string,
+  preserve: boolean,
+  fields: ListingFields = {},
+): Promise<boolean> {
   const current = waiting(port, tabId, request.requestId, provider);
   let answer: SearchResponse;
   try {
@@ -122,7 +129,8 @@ export async function loadSearchTab(port: ListingPort, tabId: string, options: L
   if (shown && options.recordSearch && spec.q.trim()) recordRecentSearch(spec.q.trim());
 }
 
-const oneOf = <T extends string>(list: readonly T[], value: string | undefined): value is T => value !== undefined && (list as readonly string[]).includes(value);
+const oneOf = <T extends string>(list: readonly T[], value: string | undefined): value is T =>
+  value !== undefined && (list as readonly string[]).includes(value);
 
 export async function loadSmartFolderTab(port: ListingPort, tabId: string, options: LoadOptions): Promise<void> {
   const start = port.tab(tabId);
@@ -150,6 +158,11 @@ export async function loadSmartFolderTab(port: ListingPort, tabId: string, optio
   };
   port.writeListing(tabId, defaults);
   const { roots, allIndexed } = folderRoots(folder.scopes);
-  const request = searchRequest(port, tab, requestId, { query: folder.query, scopeRoots: roots, allIndexed, matchMode: folder.matchMode === "any" ? "any" : "all" });
+  const request = searchRequest(port, tab, requestId, {
+    query: folder.query,
+    scopeRoots: roots,
+    allIndexed,
+    matchMode: folder.matchMode === "any" ? "any" : "all",
+  });
   await runSearch(port, tabId, request, "smart-folder", options.preserveSelection ?? false, defaults);
 }

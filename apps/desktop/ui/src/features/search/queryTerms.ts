@@ -49,7 +49,8 @@ export function queryTerms(query: string): QueryTerm[] {
   const list = pieces(query);
   const terms: QueryTerm[] = [];
   for (let index = 0; index < list.length; index += 1) {
-    let { raw, start, end } = list[index];
+    const { start } = list[index];
+    let { raw, end } = list[index];
     let negated = false;
     if (raw === "NOT" && index + 1 < list.length && !OPERATOR_WORDS.has(list[index + 1].raw)) {
       index += 1;

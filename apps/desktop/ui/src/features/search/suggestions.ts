@@ -44,7 +44,10 @@ export function suggestionsFor(text: string, tagNames: string[]): string[] {
       .slice(0, MAX_SUGGESTIONS);
   }
   const fields = FIELD_TOKENS.filter((field) => startsWith(field, token));
-  const tags = tagNames.filter((name) => startsWith(name, token)).slice(0, MAX_TAG_SUGGESTIONS).map((name) => offered("tag", name));
+  const tags = tagNames
+    .filter((name) => startsWith(name, token))
+    .slice(0, MAX_TAG_SUGGESTIONS)
+    .map((name) => offered("tag", name));
   return [...fields, ...tags].slice(0, MAX_SUGGESTIONS);
 }
 

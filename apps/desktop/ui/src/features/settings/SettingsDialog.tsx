@@ -10,6 +10,7 @@ import { Button } from "../../ui/Button";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
 import { PluginsPage } from "../plugins";
+import { SearchSettingsPage } from "../search-settings";
 import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
@@ -19,6 +20,7 @@ import { IntegrationsPage } from "./pages/IntegrationsPage";
 import { KeybindingsPage } from "./pages/KeybindingsPage";
 import { LaterPage } from "./pages/LaterPage";
 import { PreviewPage } from "./pages/PreviewPage";
+import { ProvidersPage } from "./pages/ProvidersPage";
 import { SidebarPage } from "./pages/SidebarPage";
 import { ToolbarPage } from "./pages/ToolbarPage";
 import { ViewsPage } from "./pages/ViewsPage";
@@ -36,6 +38,8 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   extras: ExtrasPage,
   keybindings: KeybindingsPage,
   plugins: PluginsPage,
+  search: SearchSettingsPage,
+  providers: ProvidersPage,
   advanced: AdvancedPage,
 };
 
