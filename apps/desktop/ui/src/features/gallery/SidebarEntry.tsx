@@ -7,7 +7,7 @@ import { cn } from "../../ui/cn";
 import { Icon } from "../../ui/Icon";
 import { galleryLocation } from "./galleryModel";
 
-export function openGallery(): void {
+function openGallery(): void {
   const store = useBrowserStore.getState();
   const location = galleryLocation({ sources: [], recentOnly: false }, translate("gallery.title"));
   if (store.activeTabId) void store.navigate(store.activeTabId, location, { recordRecent: false, recordSearch: false });

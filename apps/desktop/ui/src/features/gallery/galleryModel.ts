@@ -100,7 +100,7 @@ export function galleryBuckets(entries: readonly ListingEntry[], nowMs: number):
   return [...fixed, ...months, ...unknown].map(({ key, labelKey, monthOf, entries: members }) => ({ key, labelKey, monthOf, entries: members }));
 }
 
-export type GalleryRow = { kind: "header"; bucket: Bucket } | { kind: "cards"; key: string; entries: ListingEntry[] };
+type GalleryRow = { kind: "header"; bucket: Bucket } | { kind: "cards"; key: string; entries: ListingEntry[] };
 
 export function galleryRows(buckets: Bucket[], columns: number): GalleryRow[] {
   return buckets.flatMap((bucket) => {

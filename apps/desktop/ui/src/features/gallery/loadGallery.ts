@@ -9,7 +9,7 @@ import type { LoadOptions } from "../../services/loadTab";
 import { beginLoad, endLoad, errorText, resultEntries, searchState, waiting } from "../search";
 import { readGalleryPath } from "./galleryModel";
 
-export const GALLERY_LIMIT = 5000;
+const GALLERY_LIMIT = 5000;
 
 export async function loadGalleryTab(port: ListingPort, tabId: string, options: LoadOptions): Promise<void> {
   const start = port.tab(tabId);

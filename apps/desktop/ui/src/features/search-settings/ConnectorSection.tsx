@@ -17,7 +17,7 @@ const t = (key: string, values?: Record<string, unknown>) => translate(`connecto
 const SEARCH_LIMIT = 50;
 
 /** The folder of a hit: everything before its last separator. */
-export const hitFolder = (path: string) => path.slice(0, Math.max(path.lastIndexOf("\\"), path.lastIndexOf("/"), 0));
+const hitFolder = (path: string) => path.slice(0, Math.max(path.lastIndexOf("\\"), path.lastIndexOf("/"), 0));
 
 function openFolder(path: string): void {
   const folder = hitFolder(path);

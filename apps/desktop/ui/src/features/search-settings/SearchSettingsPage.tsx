@@ -110,9 +110,9 @@ function Maintenance() {
 }
 
 /** The patterns without every one equal to `pattern`. */
-export const withoutPattern = (patterns: string[], pattern: string) => patterns.filter((item) => item !== pattern);
+const withoutPattern = (patterns: string[], pattern: string) => patterns.filter((item) => item !== pattern);
 /** The patterns with `pattern` appended unless it is listed. */
-export const withPattern = (patterns: string[], pattern: string) => (patterns.includes(pattern) ? patterns : [...patterns, pattern]);
+const withPattern = (patterns: string[], pattern: string) => (patterns.includes(pattern) ? patterns : [...patterns, pattern]);
 
 export function SearchSettingsPage() {
   const settings = useSettingsStore((state) => state.settings);

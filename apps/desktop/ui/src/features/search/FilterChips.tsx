@@ -17,7 +17,7 @@ const PLACEHOLDERS: Partial<Record<FilterField, string>> = {
   created: "search.placeholders.dates",
 };
 
-export const placeholderOf = (field: string) => translate(PLACEHOLDERS[field as FilterField] ?? "search.placeholders.words");
+const placeholderOf = (field: string) => translate(PLACEHOLDERS[field as FilterField] ?? "search.placeholders.words");
 
 export function FilterChips({ query, removable, onQuery }: { query: string; removable: boolean; onQuery: (query: string) => void }) {
   const terms = queryTerms(query);

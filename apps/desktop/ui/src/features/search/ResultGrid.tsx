@@ -20,8 +20,8 @@ import type { ResultEntry } from "./resultEntries";
 import type { ResultRow } from "./resultRows";
 
 const OVERSCAN = 12;
-export const GROUP_ROW_PX = 26;
-export const resultRowHeight = (density: string | undefined) => (density === "compact" ? 26 : 30);
+const GROUP_ROW_PX = 26;
+const resultRowHeight = (density: string | undefined) => (density === "compact" ? 26 : 30);
 
 // Fixed width and share of the free width of each column.
 const COLUMNS = [

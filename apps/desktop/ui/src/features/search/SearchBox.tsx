@@ -24,7 +24,7 @@ import { stopSearch, updateSearchTab } from "./searchTabs";
 import { applySuggestion, suggestionsFor } from "./suggestions";
 import { SyntaxHelp } from "./SyntaxHelp";
 
-export const SEARCH_DEBOUNCE_MS = 250;
+const SEARCH_DEBOUNCE_MS = 250;
 
 export function useHomePath(): string {
   return useBrowserStore((state) => state.home);

@@ -34,9 +34,9 @@ function foldChar(char: string): string {
   return BASES.get(lowered) ?? lowered;
 }
 
-export const foldText = (text: string): string => Array.from(text, foldChar).join("");
+const foldText = (text: string): string => Array.from(text, foldChar).join("");
 
-export interface Segment {
+interface Segment {
   text: string;
   marked: boolean;
 }

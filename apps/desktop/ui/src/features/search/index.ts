@@ -25,10 +25,8 @@ export const searchFeature: FeatureModule = {
 export { SearchBox } from "./SearchBox";
 export { queryProblem } from "./grammar/query";
 export { FILTER_FIELDS, filterToken, withToken } from "./queryTerms";
-export { placeholderOf } from "./FilterChips";
 export { beginLoad, endLoad, errorText, waiting } from "./loadSearch";
 export { resultEntries } from "./resultEntries";
 export { refreshVirtualTabs } from "./SearchStart";
-export { folderRoots } from "./searchSpec";
 export * as searchState from "./searchStore";
 export { useSearchStore, type EditorRequest } from "./searchStore";

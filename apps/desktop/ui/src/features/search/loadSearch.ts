@@ -18,12 +18,12 @@ import { resultEntries } from "./resultEntries";
 import { folderRoots, readSpec } from "./searchSpec";
 import { forgetSearchProgress, recordRecentSearch, setTabSearch, type SearchMeta } from "./searchStore";
 
-export const SEARCH_LIMIT = 5000;
+const SEARCH_LIMIT = 5000;
 
 /** The sort the back end knows: "added" and "duration" are not among its keys. */
 export const sentSortKey = (key: SortKey): string => (key === "added" ? "modified" : key === "duration" ? "size" : key);
 
-export function searchRequest(
+function searchRequest(
   port: ListingPort,
   tab: Pick<BrowserTab, "sortKey" | "sortDir">,
   requestId: string,
@@ -44,7 +44,7 @@ export function searchRequest(
   };
 }
 
-export const metaOf = (answer: Pick<SearchResponse, keyof SearchMeta>): SearchMeta => ({
+const metaOf = (answer: Pick<SearchResponse, keyof SearchMeta>): SearchMeta => ({
   total: answer.total,
   scanned: answer.scanned,
   tookMs: answer.tookMs,

@@ -3,7 +3,7 @@
 
 import { isWhiteSpace } from "./grammar/text";
 
-export interface QueryTerm {
+interface QueryTerm {
   raw: string;
   /** Character span of the term in the query, for cutting it out. */
   start: number;

@@ -49,7 +49,11 @@ describe("search specs", () => {
   it("takes the base folder from a local tab or a search's first root", () => {
     const home = "/home/ana";
     expect(baseFolder(localLocation("/work"), home)).toBe("/work");
-    const search = (scopeKind: string) => ({ provider: "search" as const, path: JSON.stringify({ q: "x", scopeKind, roots: [{ path: "/r", recursive: true }] }), display: "x" });
+    const search = (scopeKind: string) => ({
+      provider: "search" as const,
+      path: JSON.stringify({ q: "x", scopeKind, roots: [{ path: "/r", recursive: true }] }),
+      display: "x",
+    });
     expect(baseFolder(search("current"), home)).toBe("/r");
     expect(baseFolder(search("home"), home)).toBe(home);
     expect(baseFolder(search("all-indexed"), home)).toBe(home);

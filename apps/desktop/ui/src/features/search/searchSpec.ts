@@ -18,7 +18,7 @@ export interface SearchSpec {
   customPath?: string;
 }
 
-export interface SpecInput {
+interface SpecInput {
   scopeKind: string;
   query: string;
   matchMode: MatchMode;

@@ -29,7 +29,7 @@ export interface SearchMeta {
 }
 
 /** What a search, smart-folder or gallery tab's last load said beside its entries. */
-export interface SearchTabState {
+interface SearchTabState {
   meta: SearchMeta | null;
   highlight: string[];
   error: string | null;
@@ -89,7 +89,7 @@ export function setTabSearch(tabId: string, patch: Partial<SearchTabState>): voi
 export const openSmartFolderEditor = (request: EditorRequest = {}) => set({ editor: request });
 export const closeSmartFolderEditor = () => set({ editor: null });
 
-export const bumpIndexVersion = () => set((state) => ({ indexVersion: state.indexVersion + 1 }));
+const bumpIndexVersion = () => set((state) => ({ indexVersion: state.indexVersion + 1 }));
 
 export function storeSearchProgress(report: SearchProgressReport): void {
   set((state) => ({ searchProgress: { ...state.searchProgress, [report.requestId]: report } }));
@@ -197,7 +197,7 @@ export async function clearRecentSearches(): Promise<boolean> {
 
 // ---- smart folders
 
-export async function loadSmartFolders(): Promise<void> {
+async function loadSmartFolders(): Promise<void> {
   const list = await api.list_smart_folders().catch(() => null);
   if (list) set({ smartFolders: list });
 }

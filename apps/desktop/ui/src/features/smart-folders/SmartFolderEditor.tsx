@@ -31,7 +31,8 @@ const withDefault = (values: string[], group: string) => [
 
 function EditorBody({ request }: { request: EditorRequest }) {
   const folders = useSearchStore((state) => state.smartFolders);
-  const locations = useSearchStore((state) => state.indexStatus?.locations ?? []);
+  const status = useSearchStore((state) => state.indexStatus);
+  const locations = status?.locations ?? [];
   const folder = request.id ? folders.find((item) => item.id === request.id) : undefined;
   const [fields, setFields] = useState<EditorFields>(() => fieldsFor(request, folder));
   const [error, setError] = useState<string | null>(null);

@@ -21,7 +21,7 @@ export interface EditorFields {
   pinned: boolean;
 }
 
-export const DEFAULT_COLOR = "#007aff";
+const DEFAULT_COLOR = "#007aff";
 const ALL_INDEXED_WORDS = new Set(["*", "all-indexed"]);
 
 export function fieldsFor(request: EditorRequest, folder: SmartFolder | undefined): EditorFields {

@@ -5,7 +5,7 @@ import type { Location } from "../../model/locations";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 
-export const smartFolderLocation = (folder: Pick<SmartFolder, "id" | "name">): Location => ({
+const smartFolderLocation = (folder: Pick<SmartFolder, "id" | "name">): Location => ({
   provider: "smart-folder",
   path: folder.id,
   display: folder.name || translate("sidebar.smartFolders"),

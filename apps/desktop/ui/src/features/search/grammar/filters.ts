@@ -57,7 +57,7 @@ const KIND_ALIASES: Record<string, string> = {
 };
 
 /** The canonical kind word of an alias ("Photos" gives image), or undefined. */
-export function parseKindWord(word: string): string | undefined {
+function parseKindWord(word: string): string | undefined {
   const key = asciiLower(trimBlanks(word));
   return Object.hasOwn(KIND_ALIASES, key) ? KIND_ALIASES[key] : undefined;
 }

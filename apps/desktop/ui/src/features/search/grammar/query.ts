@@ -6,8 +6,6 @@ import { parseFilter, type DateFilter, type SizeFilter } from "./filters";
 import { fieldColon, QueryFailure, tokenizeQuery, type QueryError, type QueryToken } from "./tokens";
 import { asciiLower } from "./text";
 
-export type { QueryError } from "./tokens";
-
 type TextKind = "term" | "phrase" | "name" | "tag" | "folder" | "path" | "content" | "comment";
 
 export type QueryNode =
@@ -138,7 +136,7 @@ class Parser {
   }
 }
 
-export type ParseResult = { ok: true; node: QueryNode | null } | { ok: false; error: QueryError };
+type ParseResult = { ok: true; node: QueryNode | null } | { ok: false; error: QueryError };
 
 /** The tree of the query (null when it holds no token), or its error. */
 export function parseSearchQuery(text: string, matchAny: boolean): ParseResult {

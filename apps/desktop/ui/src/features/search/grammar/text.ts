@@ -9,7 +9,7 @@ const WHITE_SPACE = new Set([
 /** Whether the character has the Unicode White_Space property (JavaScript's \s also takes U+FEFF). */
 export const isWhiteSpace = (char: string): boolean => WHITE_SPACE.has(char.codePointAt(0) ?? -1);
 
-export function utf8Length(char: string): number {
+function utf8Length(char: string): number {
   const code = char.codePointAt(0) ?? 0;
   return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
