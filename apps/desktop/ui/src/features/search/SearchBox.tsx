@@ -189,7 +189,7 @@ export function SearchBox({ wide }: { wide: boolean }) {
         role="search"
         className={cn(
           "flex h-(--control-height) w-[min(560px,34vw)] min-w-40 items-center gap-1.5 rounded-md border border-border-subtle bg-surface px-2",
-          "focus-within:border-accent",
+          "focus-within:border-accent focus-within:ring-1 focus-within:ring-accent",
           alert && "border-danger",
         )}
       >
@@ -203,6 +203,8 @@ export function SearchBox({ wide }: { wide: boolean }) {
           aria-invalid={alert ? true : undefined}
           data-search-input=""
           className="min-w-0 flex-1 bg-transparent text-md text-primary outline-none placeholder:text-tertiary [&::-webkit-search-cancel-button]:hidden"
+          // The box around it shows the focus.
+          style={{ outline: "none" }}
           onChange={(event) => onChange(event.target.value)}
           onKeyDown={onKeyDown}
           onFocus={() => {
