@@ -24,6 +24,7 @@ export const searchFeature: FeatureModule = {
 
 export { SearchBox } from "./SearchBox";
 export { queryProblem } from "./grammar/query";
+export { trimBlanks } from "./grammar/text";
 export { FILTER_FIELDS, filterToken, withToken } from "./queryTerms";
 export { beginLoad, endLoad, errorText, waiting } from "./loadSearch";
 export { resultEntries } from "./resultEntries";

@@ -4,7 +4,7 @@
 import { translate } from "../../i18n/translate";
 import type { SavedSearchInput, SmartFolder } from "../../ipc/generated/records";
 import type { EditorRequest } from "../search";
-import { queryProblem } from "../search";
+import { queryProblem, trimBlanks } from "../search";
 
 export interface EditorFields {
   name: string;
@@ -59,8 +59,13 @@ export function fieldsFor(request: EditorRequest, folder: SmartFolder | undefine
 }
 
 /** The message that stops a save, or null. */
+const NAME_MAX_CHARACTERS = 100;
+
 export function editorProblem(fields: EditorFields): string | null {
-  if (!fields.name.trim()) return translate("smartFolders.editor.nameRequired");
+  const name = trimBlanks(fields.name);
+  if (!name) return translate("smartFolders.editor.nameRequired");
+  // Counted in code points, as the store counts them.
+  if (Array.from(name).length > NAME_MAX_CHARACTERS) return translate("smartFolders.editor.nameTooLong");
   const problem = fields.query.trim() ? queryProblem(fields.query.trim(), fields.matchMode) : null;
   return problem ? `${translate("smartFolders.editor.queryInvalid")} ${problem}` : null;
 }

@@ -42,6 +42,7 @@ export const smartFolderMessages = {
       delete: "Delete Smart Folder",
       confirmDelete: 'Delete Smart Folder "{name}"? This cannot be undone.',
       nameRequired: "A Smart Folder name is required.",
+      nameTooLong: "Smart Folder names cannot be longer than 100 characters.",
       queryInvalid: "The query is not valid.",
       saveFailed: "Search failed.",
       default: "Default",

@@ -51,6 +51,8 @@ describe("the editor's fields", () => {
 
   it.each([
     [{ name: " " }, "A Smart Folder name is required."],
+    [{ name: ` ${"😀".repeat(100)} ` }, null],
+    [{ name: "😀".repeat(101) }, "Smart Folder names cannot be longer than 100 characters."],
     [{ name: "A", query: "kind:" }, 'The query is not valid. Filter "kind:" needs a value.'],
     [{ name: "A", query: "a b", matchMode: "any" as const }, null],
   ])("checks %j before sending", (patch, message) => {
