@@ -2,7 +2,7 @@
 // typing and Enter's recorded search, the scope and match mode, suggestions, recent searches
 // and the syntax help.
 
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { memo, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { registerAction } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
@@ -16,7 +16,6 @@ import { SpinnerRing } from "../../ui/Feedback";
 import { Icon } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 import { Select } from "../../ui/Select";
-import { useActiveTab } from "../../views/navigation";
 import { queryProblem } from "./grammar/query";
 import { baseFolder, buildSpec, defaultScopeOf, readSpec, SCOPE_KINDS, type MatchMode } from "./searchSpec";
 import { clearRecentSearches, removeRecentSearch, useSearchStore } from "./searchStore";
@@ -32,13 +31,17 @@ export function useHomePath(): string {
 
 type Popover = "recent" | "help" | "custom" | null;
 
-export function SearchBox({ wide }: { wide: boolean }) {
-  const tab = useActiveTab();
+// Drawn apart from the command bar, which redraws with every write of the active tab.
+export const SearchBox = memo(function SearchBox({ wide }: { wide: boolean }) {
+  // Only what the box shows: it must not redraw for every listing write of the active tab.
+  const location = useBrowserStore((state) => state.tabs.find((item) => item.id === state.activeTabId)?.location);
+  const tabId = useBrowserStore((state) => state.activeTabId);
+  const loading = useBrowserStore((state) => state.tabs.find((item) => item.id === state.activeTabId)?.loading === true) && location?.provider === "search";
   const home = useHomePath();
   const defaultScope = useSettingsStore((state) => state.settings?.search?.defaultScope);
   const recents = useSearchStore((state) => state.recentSearches);
   const nonce = useUiStore((state) => state.searchFocusNonce);
-  const shown = tab?.location.provider === "search" ? readSpec(tab.location.path) : null;
+  const shown = location?.provider === "search" ? readSpec(location.path) : null;
 
   const [text, setText] = useState(shown?.q ?? "");
   const [scope, setScope] = useState<string>(shown?.scopeKind ?? defaultScopeOf(defaultScope));
@@ -148,19 +151,19 @@ export function SearchBox({ wide }: { wide: boolean }) {
   };
 
   const runOrFocus = (options: Parameters<typeof searchWith>[1]) => {
-    if (text.trim() && tab?.location.provider === "search") searchWith(text, options);
+    if (text.trim() && location?.provider === "search") searchWith(text, options);
     else input.current?.focus();
   };
 
   const chooseScope = (value: string) => {
     if (value === "custom") {
-      setCustomDraft(customPath || baseFolder(tab?.location, home) || home);
+      setCustomDraft(customPath || baseFolder(location, home) || home);
       setPopover("custom");
       return;
     }
     setScope(value);
     setPopover((current) => (current === "custom" ? null : current));
-    if (text.trim() && tab?.location.provider === "search") searchWith(text, { record: false, scopeKind: value });
+    if (text.trim() && location?.provider === "search") searchWith(text, { record: false, scopeKind: value });
   };
 
   const applyCustom = () => {
@@ -175,12 +178,11 @@ export function SearchBox({ wide }: { wide: boolean }) {
   const flipMatch = () => {
     const next: MatchMode = matchMode === "all" ? "any" : "all";
     setMatchMode(next);
-    if (text.trim() && tab?.location.provider === "search" && !queryProblem(text.trim(), next)) searchWith(text, { record: false, mode: next });
+    if (text.trim() && location?.provider === "search" && !queryProblem(text.trim(), next)) searchWith(text, { record: false, mode: next });
   };
 
   const suggestions = focused && typing ? suggestionsFor(text, tags) : [];
   const recentOpen = recents.length > 0 && (popover === "recent" || (focused && !text && popover === null));
-  const loading = tab?.location.provider === "search" && tab.loading;
   const modeWord = translate(matchMode === "all" ? "search.box.all" : "search.box.any");
 
   return (
@@ -226,7 +228,7 @@ export function SearchBox({ wide }: { wide: boolean }) {
               setText("");
               setAlert(null);
               input.current?.focus();
-              if (tab && loading) stopSearch(tab.id);
+              if (tabId && loading) stopSearch(tabId);
             }}
           />
         )}
@@ -349,4 +351,4 @@ export function SearchBox({ wide }: { wide: boolean }) {
       )}
     </div>
   );
-}
+});
