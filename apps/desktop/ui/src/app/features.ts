@@ -9,6 +9,7 @@ import { clipboardFeature } from "../features/clipboard";
 import { cloudFeature } from "../features/cloud";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
+import { galleryFeature } from "../features/gallery";
 import { getInfoFeature } from "../features/get-info";
 import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
@@ -21,9 +22,12 @@ import { powerToolsFeature } from "../features/power-tools";
 import { previewFeature } from "../features/preview";
 import { quickActionsFeature } from "../features/quickactions";
 import { renameFeature } from "../features/rename";
+import { searchFeature } from "../features/search";
+import { searchSettingsFeature } from "../features/search-settings";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
+import { smartFoldersFeature } from "../features/smart-folders";
 import { tabsFeature } from "../features/tabs";
 import { thisPcFeature } from "../features/this-pc";
 import { trashFeature } from "../features/trash";
@@ -60,6 +64,10 @@ const FEATURES: readonly FeatureModule[] = [
   thisPcFeature,
   networkFeature,
   wslFeature,
+  searchFeature,
+  smartFoldersFeature,
+  galleryFeature,
+  searchSettingsFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -24,15 +24,6 @@ export const showsDiskFiles = (provider: string): boolean => FILE_PROVIDERS.has(
 
 const REMOTE_URI = /^(smb|sftp|dav|davs):\/\//i;
 
-function searchQuery(path: string): string {
-  try {
-    const spec = JSON.parse(path) as { query?: unknown };
-    return typeof spec.query === "string" ? spec.query.trim() : "";
-  } catch {
-    return "";
-  }
-}
-
 export function tabTitle(location: Location): string {
   const { provider, display, path } = location;
   switch (provider) {
@@ -52,10 +43,8 @@ export function tabTitle(location: Location): string {
       return display || translate("network.title");
     case "smart-folder":
       return display || translate("sidebar.smartFolders");
-    case "search": {
-      const query = searchQuery(path);
-      return query ? `${translate("search.title")}: ${query}` : translate("search.title");
-    }
+    case "search":
+      return display || translate("search.title");
     case "archive":
       return display || baseName(path);
     case "local":

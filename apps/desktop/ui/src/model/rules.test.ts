@@ -224,7 +224,7 @@ describe("cells and titles", () => {
     [{ provider: "local", path: "C:", display: "C:" }, "C:\\"],
     [{ provider: "local", path: "", display: "Somewhere" }, "Somewhere"],
     [{ provider: "local", path: "x", display: "smb://server/share/docs/" }, "docs"],
-    [{ provider: "search", path: JSON.stringify({ query: "  cats " }), display: "" }, "Search: cats"],
+    [{ provider: "search", path: JSON.stringify({ q: "cats" }), display: "cats" }, "cats"],
     [{ provider: "search", path: "", display: "" }, "Search"],
     [{ provider: "tag", path: "*", display: "" }, "Tags"],
     [{ provider: "computer", path: "", display: "" }, "This PC"],

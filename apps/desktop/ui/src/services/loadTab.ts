@@ -40,7 +40,12 @@ export interface LoadOptions {
 export function cancelTabLoad(tab: BrowserTab): void {
   if (!tab.requestId) return;
   const provider = tab.location.provider;
-  if (provider === "trash" || provider === "gallery" || provider === "archive" || provider === "search" || provider === "smart-folder") return;
+  // A search is stopped by its own command; a gallery load cannot be stopped, only outdated.
+  if (provider === "search" || provider === "smart-folder") {
+    api.cancel_search({ requestId: tab.requestId }).catch(() => undefined);
+    return;
+  }
+  if (provider === "trash" || provider === "gallery" || provider === "archive") return;
   api.cancel_stream({ requestId: tab.requestId }).catch(() => undefined);
 }
 

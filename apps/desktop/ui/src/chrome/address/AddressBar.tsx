@@ -18,7 +18,13 @@ const PAGES: Partial<Record<Location["provider"], { icon: IconName; key: string 
   recents: { icon: "clock", key: "sidebar.recents" },
   computer: { icon: "computer", key: "computer.thisPc" },
   network: { icon: "network", key: "network.title" },
+  search: { icon: "search", key: "search.title" },
+  "smart-folder": { icon: "search", key: "sidebar.smartFolders" },
+  gallery: { icon: "image", key: "sidebar.gallery" },
 };
+
+// Pages whose own name is the location's display: a drive, a server, a query, a smart folder.
+const NAMED_PAGES = new Set<Location["provider"]>(["computer", "network", "search", "smart-folder"]);
 
 /** Editing is offered where a path can be typed over: local folders and archives. */
 const canEditAddress = (location: Location | undefined) => location?.provider === "local" || location?.provider === "archive";
@@ -27,9 +33,9 @@ function Display({ location }: { location: Location | undefined }) {
   if (!location) return <span className="px-1.5 text-tertiary">—</span>;
   const page = PAGES[location.provider];
   if (page) {
-    const name = location.provider === "computer" || location.provider === "network" ? location.display || translate(page.key) : translate(page.key);
+    const name = NAMED_PAGES.has(location.provider) ? location.display || translate(page.key) : translate(page.key);
     return (
-      <span className="flex items-center gap-1.5 px-1.5 text-md font-medium text-primary" aria-current="location">
+      <span className="flex min-w-0 items-center gap-1.5 truncate px-1.5 text-md font-medium text-primary" aria-current="location">
         <Icon name={page.icon} size={14} className="text-accent" />
         {name}
       </span>

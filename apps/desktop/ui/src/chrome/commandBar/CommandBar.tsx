@@ -12,6 +12,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { useWindowStore } from "../../stores/windowStore";
 import { NewItemMenuItems } from "../../features/rename";
+import { SearchBox } from "../../features/search";
 import { DropdownMenu } from "../../ui/Menu";
 import { NewShortcutItem } from "../../features/links";
 import { AddressBar } from "../address/AddressBar";
@@ -238,6 +239,7 @@ export function CommandBar() {
       {/* The address keeps room to be read; the customisable groups give way first. */}
       <AddressBar />
       {width >= BREAKPOINTS.sm && <GoMenu tab={tab} showText={menuShowsText(labels, "go", width)} />}
+      <SearchBox wide={width >= BREAKPOINTS.xl} />
       {left.length > 0 && (
         <div className="flex min-w-0 items-center gap-0.5 overflow-hidden" data-testid="toolbar-left">
           {left.map((id) => (

@@ -3,6 +3,7 @@
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
+import { SmartFolderMenuItems } from "../../features/smart-folders";
 import { DropdownMenu } from "../../ui/Menu";
 import { openFolder, openPlace } from "../../views/navigation";
 import { homeLocation, recentsLocation, standardFolders } from "../places";
@@ -55,6 +56,7 @@ export function GoMenu({ tab, showText }: { tab: BrowserTab | undefined; showTex
         {standardFolders(standard).map((folder) => (
           <DropdownMenu.Item key={folder.id} icon={folder.icon} label={folder.label} onSelect={() => openFolder(folder.path)} />
         ))}
+        <SmartFolderMenuItems />
         <DropdownMenu.Separator />
         <DropdownMenu.Label>{translate("browser.recentFolders")}</DropdownMenu.Label>
         {folders.length ? (

@@ -6,6 +6,8 @@ import { translate } from "../../i18n/translate";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { IconButton } from "../../ui/IconButton";
 import { Icon } from "../../ui/Icon";
+import { GallerySidebarEntry } from "../../features/gallery";
+import { SmartFoldersSection } from "../../features/smart-folders";
 import { useCommandAvailable } from "../commandProbe";
 import { readCollapsed, sectionOrder, writeCollapsed, type CollapsedMap, type SectionId } from "../../model/sidebarSections";
 import { FavoritesSection } from "./FavoritesSection";
@@ -31,9 +33,9 @@ function useShownSections(): SectionId[] {
     favorites: sidebar?.showFavorites !== false,
     quick: true,
     locations: sidebar?.showLocations !== false,
-    // Tags and smart folders have no pages in this window yet.
+    // Tags have no pages in this window yet.
     tags: false,
-    smartFolders: false,
+    smartFolders: sidebar?.showSmartFolders !== false,
     trash: sidebar?.showTrash !== false && trashListed === true,
     bookmarks: true,
   };
@@ -45,13 +47,20 @@ function SectionBody({ id }: { id: SectionId }) {
     case "favorites":
       return <FavoritesSection />;
     case "quick":
-      return <QuickAccessSection />;
+      return (
+        <>
+          <QuickAccessSection />
+          <GallerySidebarEntry />
+        </>
+      );
     case "locations":
       return <LocationsSection />;
     case "trash":
       return <TrashSection />;
     case "bookmarks":
       return <BookmarksSection />;
+    case "smartFolders":
+      return <SmartFoldersSection />;
     default:
       return null;
   }

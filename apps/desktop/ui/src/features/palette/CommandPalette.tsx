@@ -4,6 +4,8 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { paletteActionEntries, useActionsStore } from "../actions";
 import { addBookmark } from "../session";
+import { useSearchStore } from "../search";
+import { smartFolderCommands } from "../smart-folders";
 import { openPlace } from "../../views/navigation";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
@@ -62,6 +64,7 @@ function usePaletteCommands(): PaletteCommand[] {
   const tab = useBrowserStore((state) => state.tabs.find((item) => item.id === state.activeTabId));
   const features = useFeatureActions("palette", tab);
   const catalog = useActionsStore((state) => state.catalog);
+  const smartFolders = useSearchStore((state) => state.smartFolders);
   useEffect(() => void useActionsStore.getState().loadCatalog(), []);
   return useMemo(
     () =>
@@ -77,9 +80,10 @@ function usePaletteCommands(): PaletteCommand[] {
         workspaces: extras?.workspaces ?? [],
         featureCommands: tab ? features.map((action) => ({ id: action.id, title: translate(action.label), run: () => action.run(tab) })) : [],
         actionEntries: paletteActionEntries(catalog, activeTarget()?.paths ?? []),
+        smartFolderEntries: smartFolderCommands(smartFolders),
         run: runner,
       }),
-    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions, tab, features, catalog],
+    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions, tab, features, catalog, smartFolders],
   );
 }
 

@@ -48,6 +48,8 @@ export interface PaletteContext {
   workspaces: readonly WorkspaceDefinition[];
   /** The installed features' commands for the active tab. */
   featureCommands: readonly { id: string; title: string; run: () => unknown }[];
+  /** The smart folders' rows. */
+  smartFolderEntries?: readonly PaletteCommand[];
   /** The custom and built-in actions for the selection or the active item. */
   actionEntries?: readonly Omit<PaletteCommand, "category">[];
   run: PaletteRunner;
@@ -162,6 +164,7 @@ export function buildCommands(context: PaletteContext): PaletteCommand[] {
   const commands: PaletteCommand[] = builtIns(context).map(({ needs, ...row }) => ({ ...row, category: category("commands") }));
   for (const command of context.featureCommands) commands.push({ ...command, category: category("commands") });
   for (const entry of context.actionEntries ?? []) commands.push({ ...entry, category: translate("actions.paletteCategory") });
+  commands.push(...(context.smartFolderEntries ?? []));
   for (const { id } of SETTINGS_PAGES) {
     commands.push({
       id: `settings.${id}`,

@@ -11,6 +11,7 @@ import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
 import { PluginsPage } from "../plugins";
 import { UpdatesSection } from "../updates";
+import { SearchSettingsPage } from "../search-settings";
 import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
@@ -21,6 +22,7 @@ import { IntegrationsPage } from "./pages/IntegrationsPage";
 import { KeybindingsPage } from "./pages/KeybindingsPage";
 import { LaterPage } from "./pages/LaterPage";
 import { PreviewPage } from "./pages/PreviewPage";
+import { ProvidersPage } from "./pages/ProvidersPage";
 import { SidebarPage } from "./pages/SidebarPage";
 import { ToolbarPage } from "./pages/ToolbarPage";
 import { ViewsPage } from "./pages/ViewsPage";
@@ -39,6 +41,8 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   extras: ExtrasPage,
   keybindings: KeybindingsPage,
   plugins: PluginsPage,
+  search: SearchSettingsPage,
+  providers: ProvidersPage,
   advanced: AdvancedPage,
   about: UpdatesSection,
 };
