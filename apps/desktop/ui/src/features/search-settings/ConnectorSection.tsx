@@ -1,7 +1,7 @@
 // The Providers page's external index section: try a query against a connector and open the
 // folder of a hit.
 
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { formatBytes, translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
@@ -10,7 +10,6 @@ import type { ExternalIndexConnector, ExternalIndexResult } from "../../ipc/gene
 import { localLocation } from "../../model/locations";
 import { useBrowserStore } from "../../stores/browserStore";
 import { Button } from "../../ui/Button";
-import { Callout } from "../../ui/Callout";
 import { Select } from "../../ui/Select";
 
 const t = (key: string, values?: Record<string, unknown>) => translate(`connectors.${key}`, values);
@@ -27,39 +26,41 @@ function openFolder(path: string): void {
   else store.createTab(localLocation(folder));
 }
 
-export function ConnectorSection() {
-  const [connectors, setConnectors] = useState<ExternalIndexConnector[]>([]);
-  const [connector, setConnector] = useState("");
-  const [query, setQuery] = useState("");
-  const [busy, setBusy] = useState(true);
-  const [result, setResult] = useState<ExternalIndexResult | null>(null);
-  const [error, setError] = useState<string | null>(null);
+interface ConnectorSectionProps {
+  /** The page's connector list, loaded with its other lists. */
+  connectors: readonly ExternalIndexConnector[];
+  /** Whether the page is loading its lists. */
+  loading: boolean;
+  /** Shows a message in the page's error banner, or clears it. */
+  onError: (message: string | null) => void;
+}
 
-  useEffect(() => {
-    api.list_external_index_connectors().then(
-      (list) => {
-        setConnectors(list);
-        setConnector(list.find((item) => item.available)?.id ?? "");
-        setBusy(false);
-      },
-      (failure) => {
-        setError(normalizeError(failure).message);
-        setBusy(false);
-      },
-    );
-  }, []);
+export function ConnectorSection({ connectors, loading, onError }: ConnectorSectionProps) {
+  const [chosen, setChosen] = useState("");
+  const [listed, setListed] = useState(connectors);
+  const [query, setQuery] = useState("");
+  const [searching, setSearching] = useState(false);
+  const [result, setResult] = useState<ExternalIndexResult | null>(null);
+  const busy = loading || searching;
+
+  // A new list (the page opened or refreshed) selects its first available connector again.
+  if (listed !== connectors) {
+    setListed(connectors);
+    setChosen("");
+  }
+  const connector = chosen || (connectors.find((item) => item.available)?.id ?? "");
 
   const search = async () => {
-    if (!query.trim()) return setError(t("blank"));
-    setBusy(true);
-    setError(null);
+    if (!query.trim()) return onError(t("blank"));
+    setSearching(true);
+    onError(null);
     try {
       setResult(await api.search_external_index({ connector, query: query.trim(), limit: SEARCH_LIMIT }));
     } catch (failure) {
       setResult(null);
-      setError(normalizeError(failure).message);
+      onError(normalizeError(failure).message);
     } finally {
-      setBusy(false);
+      setSearching(false);
     }
   };
 
@@ -71,12 +72,11 @@ export function ConnectorSection() {
         </h3>
         <p className="text-sm text-tertiary">{t("hint")}</p>
       </div>
-      {error && <Callout tone="danger">{error}</Callout>}
       <div className="grid grid-cols-[200px_1fr_auto] items-end gap-2">
         <Select
           label={t("connector")}
           value={connector || undefined}
-          onValueChange={setConnector}
+          onValueChange={setChosen}
           options={connectors.map((item) => ({
             value: item.id,
             label: item.available ? item.name : t("unavailable", { name: item.name }),

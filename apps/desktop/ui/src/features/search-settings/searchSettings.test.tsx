@@ -5,7 +5,7 @@ import { formatBytes } from "../../i18n/format";
 import { renderInPage } from "../../test/render";
 import { defaultSettings, lastUpdate, settingsHost } from "../settings/testSettings";
 import { searchState, useSearchStore } from "../search";
-import { ConnectorSection } from "./ConnectorSection";
+import { ProvidersPage } from "../settings/pages/ProvidersPage";
 import { SearchSettingsPage } from "./SearchSettingsPage";
 
 const status = (extra: Partial<IndexStatus> = {}): IndexStatus => ({
@@ -112,10 +112,12 @@ describe("the Search settings page", () => {
   });
 });
 
-describe("the external index section", () => {
+describe("the Providers page and its external index section", () => {
   it("refuses a blank query before calling anything, and lists a search's hits", async () => {
     const { host } = settingsHost(defaultSettings());
     host
+      .on("list_libraries", () => [])
+      .on("list_portable_devices", () => [])
       .on("list_external_index_connectors", () => [{ id: "windows-search", name: "Windows Search", available: true, detail: "d" }])
       .on("search_external_index", () => ({
         connector: "windows-search",
@@ -124,7 +126,7 @@ describe("the external index section", () => {
         tookMs: 7,
         warnings: [],
       }));
-    renderInPage(<ConnectorSection />);
+    renderInPage(<ProvidersPage />);
     await act(async () => undefined);
     await act(async () => void fireEvent.click(screen.getByRole("button", { name: "Search" })));
     expect(screen.getByText("Enter a query to search the external index.")).toBeTruthy();
@@ -134,5 +136,25 @@ describe("the external index section", () => {
     expect(host.callsOf("search_external_index")[0].args).toEqual({ connector: "windows-search", query: "report", limit: 50 });
     expect(screen.getByText("1 result in 7 ms")).toBeTruthy();
     expect(screen.getByRole("button", { name: `b.txt ${formatBytes(2048)}` }).getAttribute("title")).toBe("C:\\a\\b.txt");
+  });
+
+  it("keeps its lists until all three load, and shows the first failure in its banner", async () => {
+    const { host } = settingsHost(defaultSettings());
+    let fail = false;
+    host
+      .on("list_libraries", () => [])
+      .on("list_portable_devices", () => {
+        if (fail) throw { code: "INTERNAL", message: "The device list could not be read.", retryable: false };
+        return [{ id: "portable:mtp://phone/", name: "Phone", detail: "MTP", path: "mtp://phone/", kind: "mtp", canBrowse: true }];
+      })
+      .on("list_external_index_connectors", () => [{ id: "windows-search", name: "Windows Search", available: true, detail: "d" }]);
+    renderInPage(<ProvidersPage />);
+    await act(async () => undefined);
+    expect(screen.getByText("Phone")).toBeTruthy();
+    fail = true;
+    await act(async () => void fireEvent.click(screen.getByRole("button", { name: "Refresh" })));
+    expect(screen.getByText("The device list could not be read.")).toBeTruthy();
+    expect(screen.getByText("Phone")).toBeTruthy();
+    expect(host.callsOf("list_external_index_connectors")).toHaveLength(2);
   });
 });
