@@ -77,6 +77,9 @@ import type {
   NearbySendSession,
   NearbyStatus,
   NearbyTransferJob,
+  NetworkConnection,
+  NetworkConnectionRequest,
+  NetworkDiscoveryResult,
   NewItemTemplate,
   OpenWithApp,
   OperationHistory,
@@ -156,6 +159,7 @@ export const COMMAND_NAMES = [
   "compare_folders",
   "compute_checksums",
   "confirm_nearby_pairing",
+  "connect_network",
   "convert_image",
   "convert_media",
   "create_link",
@@ -164,7 +168,9 @@ export const COMMAND_NAMES = [
   "create_tervane_window",
   "delete_smart_folder",
   "delete_tag",
+  "disconnect_network",
   "discover_nearby_devices",
+  "discover_network",
   "duplicate_smart_folder",
   "eject_drive",
   "eject_volume",
@@ -322,6 +328,9 @@ export const COMMAND_NAMES = [
   "scan_disk_usage",
   "search_external_index",
   "search_items",
+  "secret_delete",
+  "secret_lookup",
+  "secret_store",
   "secure_delete_paths",
   "send_operation_notification",
   "set_clipboard_files",
@@ -396,6 +405,7 @@ export interface CommandArguments {
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
   confirm_nearby_pairing: { sessionId: string; code: string };
+  connect_network: { request: NetworkConnectionRequest };
   convert_image: { request: ConvertImageRequest };
   convert_media: { request: MediaConvertRequest };
   create_link: { request: CreateLinkRequest };
@@ -404,7 +414,9 @@ export interface CommandArguments {
   create_tervane_window: { location?: LocationRef | null };
   delete_smart_folder: { id: string };
   delete_tag: { id: string };
+  disconnect_network: { id: string };
   discover_nearby_devices: { requestId?: string | null };
+  discover_network: { requestId?: string | null; server?: string | null };
   duplicate_smart_folder: { id: string };
   eject_drive: { id: string };
   eject_volume: { id: string };
@@ -562,6 +574,9 @@ export interface CommandArguments {
   scan_disk_usage: { request: DiskUsageRequest };
   search_external_index: { connector: string; query: string; limit?: number | null };
   search_items: { request: SearchRequest };
+  secret_delete: { key: string };
+  secret_lookup: { key: string };
+  secret_store: { key: string; value: string };
   secure_delete_paths: { paths: string[] };
   send_operation_notification: { title: string; body: string };
   set_clipboard_files: { payload: ClipboardPayload };
@@ -629,6 +644,7 @@ export interface CommandResults {
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
   confirm_nearby_pairing: null;
+  connect_network: NetworkConnection;
   convert_image: ConvertImageResult;
   convert_media: MediaToolResult;
   create_link: LinkInfo;
@@ -637,7 +653,9 @@ export interface CommandResults {
   create_tervane_window: string;
   delete_smart_folder: boolean;
   delete_tag: null;
+  disconnect_network: null;
   discover_nearby_devices: DiscoveredDevice[];
+  discover_network: NetworkDiscoveryResult;
   duplicate_smart_folder: SmartFolder;
   eject_drive: null;
   eject_volume: null;
@@ -795,6 +813,9 @@ export interface CommandResults {
   scan_disk_usage: DiskUsageReport;
   search_external_index: ExternalIndexResult;
   search_items: SearchResponse;
+  secret_delete: null;
+  secret_lookup: string | null;
+  secret_store: null;
   secure_delete_paths: SecureDeleteResult;
   send_operation_notification: boolean;
   set_clipboard_files: null;
