@@ -76,6 +76,7 @@ public:
         for (const auto& [path, type] : browsers_)
             g_dbus_connection_call(bus_, kAvahiService, path.c_str(), kAvahiBrowser, "Free", nullptr, nullptr,
                                    G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+        g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
         g_dbus_connection_signal_unsubscribe(bus_, subscription);
         g_source_destroy(deadline);
         g_source_unref(deadline);
