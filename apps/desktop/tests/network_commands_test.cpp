@@ -69,7 +69,7 @@ protected:
     Dispatcher dispatcher{command_table(), state, events, pools, main_loop};
 };
 
-platform::NetworkConnection connection(std::string uri) {
+platform::NetworkConnection connection(const std::string& uri) {
     return {uri, uri, "/run/user/0/gvfs/smb-share:server=nas,share=media", uri, false, true, std::nullopt};
 }
 
