@@ -61,9 +61,12 @@ CommandTask<core::Result<platform::NetworkDiscoveryResult>> discover_network(Com
                                                                              platform::PlatformBridge& platform,
                                                                              std::optional<std::string>,
                                                                              std::optional<std::string> server) {
-    if (!platform.capabilities().supports_network_discovery) co_return platform::discovery_unsupported();
     if (server && core::trim_blanks(*server).empty()) server.reset();
-    auto found = co_await context.blocking("Network discovery", [&] { return platform.discover_network(server); });
+    // The capabilities ask the system bus, so they are read on the blocking pool too.
+    auto found = co_await context.blocking("Network discovery", [&] {
+        if (!platform.capabilities().supports_network_discovery) return platform::discovery_unsupported();
+        return platform.discover_network(server);
+    });
     if (!found) co_return platform::discovery_failed(found.error().detail.value_or(found.error().message));
     co_return std::move(*found);
 }
