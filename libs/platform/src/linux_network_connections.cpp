@@ -31,8 +31,9 @@ core::Result<NetworkConnection> LinuxPlatform::connect_network(const NetworkConn
     TRY(auto letter, request_drive_letter(request.drive_letter));
     if (letter) return core::fail(drive_letters_unsupported(uri));
     MountLogin login;
-    if (const std::string_view user = core::trim_blanks(request.username.value_or("")); !user.empty())
-        login.username = std::string(user);
+    const std::string user = request.username.value_or("");
+    if (const std::string_view trimmed = core::trim_blanks(user); !trimmed.empty())
+        login.username = std::string(trimmed);
     login.password = [&]() -> std::optional<std::string> {
         if (request.password) return request.password;
         auto saved = secret_lookup(network_keyring_key(uri));

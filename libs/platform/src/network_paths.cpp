@@ -85,11 +85,17 @@ core::Result<std::string> parse_network_path(std::string_view text, const core::
     }
     if (unc.size() < 2 || !unc.starts_with("\\\\") || unc.starts_with("\\\\?\\"))
         return core::fail(ErrorCode::InvalidInput, kEnterUncPath);
-    return core::parse_folder_path_input(unc, environment, core::PathDialect::windows);
+    TRY(auto parsed, core::parse_folder_path_input(unc, environment, core::PathDialect::windows));
+    // Normalising collapses repeated backslashes, so "\\\?\E:\x" would come out as a drive
+    // path: what is not a UNC path once normalised is refused as well.
+    if (!parsed.starts_with(R"(\\)") || parsed.starts_with(R"(\\?\)"))
+        return core::fail(ErrorCode::InvalidInput, kEnterUncPath);
+    return parsed;
 }
 
 core::Result<std::optional<char>> request_drive_letter(const std::optional<std::string>& drive_letter) {
-    std::string_view letter = core::trim_blanks(drive_letter.value_or(""));
+    const std::string text = drive_letter.value_or("");
+    std::string_view letter = core::trim_blanks(text);
     if (letter.empty()) return std::optional<char>{};
     while (!letter.empty() && (letter.back() == '\\' || letter.back() == '/')) letter.remove_suffix(1);
     const bool bare = letter.size() == 1;

@@ -43,6 +43,7 @@ TEST(NetworkPaths, TextThatIsNoNetworkPathIsRefused) {
         {"server\\share", kEnterUncPath},
         {"C:\\Users", kEnterUncPath},
         {"\\\\?\\UNC\\server\\share", kEnterUncPath},
+        {"\\\\\\?\\E:\\x", kEnterUncPath},  // a drive path once normalised
     };
     for (const auto& c : cases) {
         const auto unc = parse_network_path(c.text, kNoVariables);
