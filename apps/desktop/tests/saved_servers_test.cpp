@@ -6,6 +6,7 @@
 #include "network/saved_servers.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/core/clock.hpp"
+#include "tervane/platform/network_folder_address.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -19,8 +20,8 @@ TEST(SavedServers, Labels) {
         {"  sftp://box//  ", "box"},          {"dav://a@b@host/x", "host/x"},
     };
     for (const Case& c : cases) EXPECT_EQ(server_label(c.uri), c.label) << c.uri;
-    EXPECT_EQ(without_user("smb://ann@nas/docs/@x"), "smb://nas/docs/@x");
-    EXPECT_EQ(without_user(R"(\\nas\media)"), R"(\\nas\media)");
+    EXPECT_EQ(platform::without_user("smb://ann@nas/docs/@x"), "smb://nas/docs/@x");
+    EXPECT_EQ(platform::without_user(R"(\\nas\media)"), R"(\\nas\media)");
 }
 
 class SavedServersStore : public testing::StoreTest {

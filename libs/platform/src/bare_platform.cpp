@@ -1,5 +1,7 @@
 #include "tervane/platform/bare_platform.hpp"
 
+#include "tervane/platform/network_discovery.hpp"
+
 namespace tervane::platform {
 namespace {
 
@@ -132,15 +134,15 @@ core::Result<void> BarePlatform::run_drive_tool(std::string_view, std::string_vi
 
 core::Result<void> BarePlatform::mount_disk_image(const Path&) { return unsupported(kNoDiskImages); }
 
-core::Result<std::vector<NetworkResource>> BarePlatform::discover_network(const std::optional<std::string>&) {
-    return unsupported(kNoNetwork);
+NetworkDiscoveryResult BarePlatform::discover_network(const std::optional<std::string>&) {
+    return discovery_unsupported();
 }
 
 core::Result<ResolvedNetworkFolder> BarePlatform::resolve_network_folder(std::string_view) {
     return unsupported(kNoNetwork);
 }
 
-core::Result<NetworkConnection> BarePlatform::connect_network(const NetworkConnectRequest&) {
+core::Result<NetworkConnection> BarePlatform::connect_network(const NetworkConnectionRequest&) {
     return unsupported(kNoNetwork);
 }
 

@@ -22,6 +22,8 @@ PlatformCapabilities linux_capabilities() {
     // phones and cameras.
     out.supports_drive_tools = true;
     out.supports_portable_devices = true;
+    // Servers are reached by address through GVfs; drive letters do not exist here.
+    out.supports_connect_to_server = true;
     // No 260-character path limit to work around.
     out.supports_long_paths = true;
     out.default_file_manager_label = "Open folders with Tervane when the desktop asks";

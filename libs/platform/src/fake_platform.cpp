@@ -50,4 +50,38 @@ core::Result<void> FakePlatform::open_system_file_manager(const std::optional<Pa
     return scripted_launch();
 }
 
+core::Result<NetworkConnection> FakePlatform::connect_network(const NetworkConnectionRequest& request) {
+    connection_requests.push_back(request);
+    return scripted_connection;
+}
+
+core::Result<void> FakePlatform::disconnect_network(std::string_view connection_id) {
+    disconnect_requests.emplace_back(connection_id);
+    return scripted_disconnect;
+}
+
+NetworkDiscoveryResult FakePlatform::discover_network(const std::optional<std::string>& server) {
+    discovery_requests.push_back(server);
+    return scripted_discovery;
+}
+
+core::Result<void> FakePlatform::secret_store(std::string_view key, std::string_view secret) {
+    if (keyring_failure) return core::fail(*keyring_failure);
+    keyring.insert_or_assign(std::string(key), std::string(secret));
+    return {};
+}
+
+core::Result<std::optional<std::string>> FakePlatform::secret_lookup(std::string_view key) {
+    if (keyring_failure) return core::fail(*keyring_failure);
+    const auto found = keyring.find(key);
+    if (found == keyring.end()) return std::optional<std::string>{};
+    return std::optional<std::string>(found->second);
+}
+
+core::Result<void> FakePlatform::secret_delete(std::string_view key) {
+    if (keyring_failure) return core::fail(*keyring_failure);
+    if (const auto found = keyring.find(key); found != keyring.end()) keyring.erase(found);
+    return {};
+}
+
 }  // namespace tervane::platform

@@ -10,6 +10,8 @@
 
 #include "gio_launch.hpp"
 #include "tervane/platform/drive_rules.hpp"
+#include "tervane/platform/network_discovery.hpp"
+#include "tervane/platform/network_paths.hpp"
 
 namespace tervane::platform {
 namespace {
@@ -130,9 +132,47 @@ GFileType query_type(GFile* file, Probe& probe, ErrorPtr& error) {
     return info ? g_file_info_get_file_type(info.get()) : G_FILE_TYPE_UNKNOWN;
 }
 
-bool mount_volume(GFile* file, Probe& probe, ErrorPtr& error) {
+// The login's one answer to a password request; a second request (the first answer was wrong)
+// and every question are refused, so a mount never loops.
+struct LoginAnswer {
+    const MountLogin* login;
+    bool asked = false;
+};
+
+void answer_password(GMountOperation* operation, const gchar*, const gchar* default_user, const gchar* default_domain,
+                     GAskPasswordFlags flags, gpointer data) {
+    auto& answer = *static_cast<LoginAnswer*>(data);
+    std::optional<std::string> password;
+    if (!answer.asked && answer.login->password) password = answer.login->password();
+    answer.asked = true;
+    if (!password) {
+        g_mount_operation_reply(operation, G_MOUNT_OPERATION_ABORTED);
+        return;
+    }
+    if ((flags & G_ASK_PASSWORD_NEED_USERNAME) != 0) {
+        const std::string user = answer.login->username.value_or(default_user ? default_user : "");
+        g_mount_operation_set_username(operation, user.c_str());
+    }
+    if ((flags & G_ASK_PASSWORD_NEED_DOMAIN) != 0 && default_domain)
+        g_mount_operation_set_domain(operation, default_domain);
+    g_mount_operation_set_password(operation, password->c_str());
+    g_mount_operation_set_password_save(operation, G_PASSWORD_SAVE_NEVER);
+    g_mount_operation_reply(operation, G_MOUNT_OPERATION_HANDLED);
+}
+
+void refuse_question(GMountOperation* operation, const gchar*, const gchar**, gpointer) {
+    g_mount_operation_reply(operation, G_MOUNT_OPERATION_ABORTED);
+}
+
+bool mount_volume(GFile* file, Probe& probe, ErrorPtr& error, const MountLogin* login) {
     Answer answer;
-    g_file_mount_enclosing_volume(file, G_MOUNT_MOUNT_NONE, nullptr, probe.cancellable(), keep_answer, &answer);
+    LoginAnswer login_answer{login};
+    GObjectPtr<GMountOperation> operation(login ? g_mount_operation_new() : nullptr);
+    if (operation) {
+        g_signal_connect(operation.get(), "ask-password", G_CALLBACK(answer_password), &login_answer);
+        g_signal_connect(operation.get(), "ask-question", G_CALLBACK(refuse_question), nullptr);
+    }
+    g_file_mount_enclosing_volume(file, G_MOUNT_MOUNT_NONE, operation.get(), probe.cancellable(), keep_answer, &answer);
     probe.run(answer.done);
     GError* raw = nullptr;
     const bool mounted = g_file_mount_enclosing_volume_finish(file, answer.result, &raw);
@@ -148,6 +188,30 @@ bool unmount(GMount* mount, Probe& probe, ErrorPtr& error) {
     const bool unmounted = g_mount_unmount_with_operation_finish(mount, answer.result, &raw);
     error.reset(raw);
     return unmounted;
+}
+
+// The file's type, its volume mounted first when GVfs says it is not.
+GFileType mounted_type(GFile* file, Probe& probe, ErrorPtr& error, const MountLogin* login) {
+    GFileType type = query_type(file, probe, error);
+    if (!error || !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_MOUNTED)) return type;
+    // Typing the address is what connecting is: the share is mounted as the desktop would.
+    if (!mount_volume(file, probe, error, login) &&
+        !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_ALREADY_MOUNTED))
+        return G_FILE_TYPE_UNKNOWN;
+    error.reset();
+    return query_type(file, probe, error);
+}
+
+// Unmounts the mount holding the file; `found` tells whether there was one.
+ErrorPtr unmount_enclosing(GFile* file, std::chrono::milliseconds limit, bool& found) {
+    Probe probe(limit);
+    GError* raw = nullptr;
+    GObjectPtr<GMount> mount(g_file_find_enclosing_mount(file, probe.cancellable(), &raw));
+    ErrorPtr error(raw);
+    found = mount != nullptr;
+    if (!mount) return error;
+    if (!unmount(mount.get(), probe, error)) return error;
+    return nullptr;
 }
 
 }  // namespace
@@ -171,31 +235,38 @@ std::vector<std::string> gvfs_fuse_folders(const std::vector<core::MountTableEnt
 core::Result<void> gvfs_unmount_folder(const std::string& folder, std::string_view location,
                                        std::chrono::milliseconds limit) {
     GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
-    Probe probe(limit);
-    GError* raw = nullptr;
-    GObjectPtr<GMount> mount(g_file_find_enclosing_mount(file.get(), probe.cancellable(), &raw));
-    ErrorPtr error(raw);
-    if (!mount)
-        return core::fail(error ? network_error(*error, location)
-                                : located(core::ErrorCode::Internal, kFailed, location, "no mount holds the folder"));
-    if (!unmount(mount.get(), probe, error)) return core::fail(network_error(*error, location));
+    bool found = false;
+    const ErrorPtr error = unmount_enclosing(file.get(), limit, found);
+    if (!found && !error)
+        return core::fail(located(core::ErrorCode::Internal, kFailed, location, "no mount holds the folder"));
+    if (error) return core::fail(network_error(*error, location));
     return {};
 }
 
+core::Result<void> gvfs_disconnect(const std::string& target, std::string_view location,
+                                   std::chrono::milliseconds limit) {
+    GObjectPtr<GFile> file(target.starts_with('/') ? g_file_new_for_path(target.c_str())
+                                                   : g_file_new_for_uri(target.c_str()));
+    bool found = false;
+    const ErrorPtr error = unmount_enclosing(file.get(), limit, found);
+    if (!found) {
+        if (!error || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
+            g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_MOUNTED))
+            return core::fail(
+                core::with_location(core::new_tervane_error(core::ErrorCode::NotFound, kNoLongerConnected), location));
+    }
+    if (!error) return {};
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_BUSY))
+        return core::fail(located(core::ErrorCode::FileInUse, kNetworkFilesOpen, location, error->message));
+    return core::fail(network_error(*error, location));
+}
+
 core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_view location,
-                                            std::chrono::milliseconds limit) {
+                                            std::chrono::milliseconds limit, const MountLogin* login) {
     GObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
     Probe probe(limit);
     ErrorPtr error;
-    GFileType type = query_type(file.get(), probe, error);
-    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_MOUNTED)) {
-        // Typing the address is what connecting is: the share is mounted as the desktop would.
-        if (!mount_volume(file.get(), probe, error) &&
-            !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_ALREADY_MOUNTED))
-            return core::fail(network_error(*error, location));
-        error.reset();
-        type = query_type(file.get(), probe, error);
-    }
+    const GFileType type = mounted_type(file.get(), probe, error, login);
     if (error) return core::fail(network_error(*error, location));
     if (type != G_FILE_TYPE_DIRECTORY)
         return core::fail(
@@ -208,6 +279,35 @@ core::Result<std::string> gvfs_local_folder(const std::string& uri, std::string_
     if (!local || !std::filesystem::is_directory(*local, failed))
         return core::fail(located(core::ErrorCode::ProviderUnsupported, kUnsupported, location, kNoLocalPath));
     return *local;
+}
+
+core::Result<std::vector<std::string>> gvfs_child_names(const std::string& uri, std::string_view location,
+                                                        std::chrono::milliseconds limit) {
+    GObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
+    Probe probe(limit);
+    ErrorPtr error;
+    mounted_type(file.get(), probe, error, nullptr);
+    const auto failed = [&]() -> core::TervaneError {
+        if (g_cancellable_is_cancelled(probe.cancellable()))
+            return located(core::ErrorCode::Cancelled, kUnreachable, location, error ? error->message : "");
+        return network_error(*error, location);
+    };
+    if (error) return core::fail(failed());
+    GError* raw = nullptr;
+    GObjectPtr<GFileEnumerator> children(g_file_enumerate_children(file.get(), G_FILE_ATTRIBUTE_STANDARD_NAME,
+                                                                   G_FILE_QUERY_INFO_NONE, probe.cancellable(), &raw));
+    error.reset(raw);
+    if (!children) return core::fail(failed());
+    std::vector<std::string> names;
+    for (std::size_t read = 0; read < kDiscoveryBatches * kDiscoveryBatch && names.size() <= kDiscoveryStopAfter;
+         ++read) {
+        GObjectPtr<GFileInfo> info(g_file_enumerator_next_file(children.get(), probe.cancellable(), &raw));
+        error.reset(raw);
+        if (error) return core::fail(failed());
+        if (!info) break;
+        names.emplace_back(g_file_info_get_name(info.get()));
+    }
+    return names;
 }
 
 }  // namespace tervane::platform

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "linux_network.hpp"
 #include "tervane/core/mount_table.hpp"
 #include "tervane/core/regular_file.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -199,6 +200,8 @@ PlatformCapabilities LinuxPlatform::capabilities() {
     PlatformCapabilities out = linux_capabilities();
     const bool udisks = udisks_service_present(kBootstrapLimitMs);
     out.supports_mounts = out.supports_udisks = out.supports_mount_images = udisks;
+    out.supports_keyring = linux_keyring_present();
+    out.supports_network_discovery = avahi_present();
     return out;
 }
 

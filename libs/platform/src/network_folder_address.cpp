@@ -40,6 +40,18 @@ bool names_network_folder(std::string_view text) {
                std::end(kNetworkFolderSchemes);
 }
 
+std::string without_user(std::string_view uri) {
+    const std::size_t scheme = uri.find("://");
+    if (scheme == std::string_view::npos) return std::string(uri);
+    const std::size_t host = scheme + 3;
+    const std::size_t end = uri.find('/', host);
+    const std::string_view authority = uri.substr(host,
+                                                  end == std::string_view::npos ? std::string_view::npos : end - host);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) return std::string(uri);
+    return std::string(uri.substr(0, host)) + std::string(uri.substr(host + at + 1));
+}
+
 core::Result<std::string> network_folder_uri(std::string_view text) {
     const std::string_view trimmed = core::trim_blanks(text);
     if (trimmed.empty()) return core::fail(core::ErrorCode::InvalidInput, kEmpty);

@@ -1,5 +1,7 @@
 #include "session_bus.hpp"
 
+#include <cstring>
+
 namespace tervane::platform {
 namespace {
 
@@ -60,6 +62,28 @@ BusReply call_session_bus_with_fds(const BusCall& call, GVariant* arguments, GUn
 BusReply call_system_bus_with_fds(const BusCall& call, GVariant* arguments, GUnixFDList* fds,
                                   const GVariantType* reply_type) {
     return call_bus(G_BUS_TYPE_SYSTEM, call, arguments, fds, reply_type);
+}
+
+bool bus_service_present(GBusType type, const char* name, int timeout_ms) {
+    const BusCall owner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                        timeout_ms};
+    const BusReply running = call_bus(type, owner, g_variant_new("(s)", name), nullptr, G_VARIANT_TYPE("(b)"));
+    if (running.value) {
+        gboolean has_owner = FALSE;
+        g_variant_get(running.value.get(), "(b)", &has_owner);
+        if (has_owner) return true;
+    }
+    const BusCall activatable{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "ListActivatableNames", timeout_ms};
+    const BusReply names = call_bus(type, activatable, nullptr, nullptr, G_VARIANT_TYPE("(as)"));
+    if (!names.value) return false;
+    const VariantPtr list(g_variant_get_child_value(names.value.get(), 0));
+    gsize count = 0;
+    const gchar** items = g_variant_get_strv(list.get(), &count);
+    bool found = false;
+    for (gsize i = 0; i < count && !found; ++i) found = std::strcmp(items[i], name) == 0;
+    g_free(static_cast<gpointer>(items));
+    return found;
 }
 
 }  // namespace tervane::platform

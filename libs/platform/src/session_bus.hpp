@@ -40,4 +40,7 @@ BusReply call_session_bus_with_fds(const BusCall& call, GVariant* arguments, GUn
 BusReply call_system_bus_with_fds(const BusCall& call, GVariant* arguments, GUnixFDList* fds,
                                   const GVariantType* reply_type);
 
+// Whether a service holds the name on the bus, or the bus can start one that does.
+bool bus_service_present(GBusType type, const char* name, int timeout_ms);
+
 }  // namespace tervane::platform

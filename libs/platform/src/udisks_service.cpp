@@ -154,26 +154,7 @@ std::optional<UdisksObjects> read_udisks_objects(int timeout_ms) {
 }
 
 bool udisks_service_present(int timeout_ms) {
-    const BusCall owner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                        timeout_ms};
-    const BusReply running = call_system_bus_with_fds(owner, g_variant_new("(s)", kUdisksService), nullptr,
-                                                      G_VARIANT_TYPE("(b)"));
-    if (running.value) {
-        gboolean has_owner = FALSE;
-        g_variant_get(running.value.get(), "(b)", &has_owner);
-        if (has_owner) return true;
-    }
-    const BusCall activatable{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                              "ListActivatableNames", timeout_ms};
-    const BusReply names = call_system_bus_with_fds(activatable, nullptr, nullptr, G_VARIANT_TYPE("(as)"));
-    if (!names.value) return false;
-    const VariantPtr list(g_variant_get_child_value(names.value.get(), 0));
-    gsize count = 0;
-    const gchar** items = g_variant_get_strv(list.get(), &count);
-    bool found = false;
-    for (gsize i = 0; i < count && !found; ++i) found = std::strcmp(items[i], kUdisksService) == 0;
-    g_free(static_cast<gpointer>(items));
-    return found;
+    return bus_service_present(G_BUS_TYPE_SYSTEM, kUdisksService, timeout_ms);
 }
 
 BusReply call_udisks(const char* object_path, const char* interface, const char* method, GVariant* arguments,

@@ -15,7 +15,7 @@ TEST(PlatformCapabilities, LinuxAnswersEveryKeyInItsOrder) {
               R"("supportsHighContrast":true,"supportsAccentColor":true,"supportsLongPaths":true,)"
               R"("defaultFileManagerLabel":"Open folders with Tervane when the desktop asks",)"
               R"("supportsDriveTools":true,"supportsMountImages":false,"supportsMapNetworkDrive":false,)"
-              R"("supportsConnectToServer":false,"supportsNetworkDiscovery":false,)"
+              R"("supportsConnectToServer":true,"supportsNetworkDiscovery":false,)"
               R"("supportsCloudProviderActions":false,"supportsPortableDevices":true})");
 }
 

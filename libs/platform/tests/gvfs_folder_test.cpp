@@ -72,6 +72,19 @@ TEST_F(GvfsFolders, AFolderIsMountedAndAnsweredAsItsFusePath) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(*share) / "notes.txt")) << "listed through the bridge";
 }
 
+TEST_F(GvfsFolders, DisconnectingUnmountsOnceAndThenFindsNoConnection) {
+    const std::string uri = local_uri(dir_ / "share");
+    ASSERT_TRUE(gvfs_local_folder(uri, "typed"));
+    const auto disconnected = gvfs_disconnect(uri, "conn-1");
+    ASSERT_TRUE(disconnected) << disconnected.error().message << " " << disconnected.error().detail.value_or("");
+    const auto again = gvfs_disconnect(uri, "conn-1");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(
+        again.error(),
+        core::with_location(
+            core::new_tervane_error(ErrorCode::NotFound, "The network connection is no longer connected."), "conn-1"));
+}
+
 TEST_F(GvfsFolders, WhatIsNoReachableFolderSaysWhy) {
     struct Case {
         std::string uri;

@@ -45,12 +45,6 @@ TEST_F(UnsupportedOperations, OperationsWithoutABodyAreRefusedByFeature) {
          "Secret Service keyring is not supported on this platform."},
         {"secret_delete", [&] { return error_of(p.secret_delete("network:smb://nas")); },
          "Secret Service keyring is not supported on this platform."},
-        {"discover_network", [&] { return error_of(p.discover_network(std::nullopt)); },
-         "Network locations are not supported on this platform."},
-        {"connect_network", [&] { return error_of(p.connect_network(core::json::Value::object())); },
-         "Network locations are not supported on this platform."},
-        {"disconnect_network", [&] { return error_of(p.disconnect_network("nas")); },
-         "Network locations are not supported on this platform."},
     };
     for (const auto& c : cases) {
         const auto error = c.call();

@@ -4,6 +4,8 @@
 
 #include "dispatch/command_adapter.hpp"
 #include "network/cloud_commands.hpp"
+#include "network/connection_commands.hpp"
+#include "network/keyring_commands.hpp"
 #include "network/network_cloud_store.hpp"
 #include "network/network_injected.hpp"
 #include "network/saved_servers.hpp"
@@ -30,6 +32,15 @@ std::span<const CommandEntry> network_command_rows() {
         {"get_recent_servers", CommandKind::blocking, adapt(get_recent_servers)},
         {"remove_recent_server", CommandKind::blocking, adapt(remove_recent_server, "uri")},
         {"clear_recent_servers", CommandKind::blocking, adapt(clear_recent_servers)},
+        // Network shares and the servers of the neighbourhood
+        {"connect_network", CommandKind::async, adapt(connect_network, "request"), nullptr, "Network connection"},
+        {"disconnect_network", CommandKind::async, adapt(disconnect_network, "id"), nullptr, "Disconnect network"},
+        {"discover_network", CommandKind::async, adapt(discover_network, "requestId", "server"), nullptr,
+         "Network discovery"},
+        // The system keyring
+        {"secret_store", CommandKind::async, adapt(secret_store, "key", "value"), nullptr, "Keyring"},
+        {"secret_lookup", CommandKind::async, adapt(secret_lookup, "key"), nullptr, "Keyring"},
+        {"secret_delete", CommandKind::async, adapt(secret_delete, "key"), nullptr, "Keyring"},
     };
     return rows;
 }

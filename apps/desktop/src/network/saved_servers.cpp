@@ -8,6 +8,7 @@
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/platform/network_folder_address.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -45,20 +46,8 @@ std::string server_label(std::string_view uri) {
     return std::string(text.empty() ? trimmed : text);
 }
 
-std::string without_user(std::string_view uri) {
-    const std::size_t scheme = uri.find(kSchemeMark);
-    if (scheme == std::string_view::npos) return std::string(uri);
-    const std::size_t host = scheme + kSchemeMark.size();
-    const std::size_t end = uri.find('/', host);
-    const std::string_view authority = uri.substr(host,
-                                                  end == std::string_view::npos ? std::string_view::npos : end - host);
-    const std::size_t at = authority.rfind('@');
-    if (at == std::string_view::npos) return std::string(uri);
-    return std::string(uri.substr(0, host)) + std::string(uri.substr(host + at + 1));
-}
-
 core::Result<void> record_recent_server(NetworkCloudStore& store, const core::Clock& clock, std::string_view uri) {
-    const std::string address = without_user(core::trim_blanks(uri));
+    const std::string address = platform::without_user(core::trim_blanks(uri));
     if (address.empty()) return core::fail(core::ErrorCode::InvalidInput, "Server address is empty.");
     const RecentServer entry{address, server_label(address), std::max<std::int64_t>(clock.now_epoch_ms(), 0)};
     auto saved = change_saved_servers(store, [&](SavedServers& list) {

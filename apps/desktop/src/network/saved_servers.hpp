@@ -19,9 +19,6 @@ inline constexpr std::size_t kMaxRecentServers = 30;
 // "nas/docs"), the address itself when nothing is left.
 std::string server_label(std::string_view uri);
 
-// The address without a user part: a recorded server never holds a user name.
-std::string without_user(std::string_view uri);
-
 // Adds or refreshes one server at the front (one entry per address, ignoring ASCII case; at
 // most 30) and saves the file.
 core::Result<void> record_recent_server(NetworkCloudStore& store, const core::Clock& clock, std::string_view uri);

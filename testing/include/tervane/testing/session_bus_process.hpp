@@ -45,6 +45,7 @@ public:
     SessionBusProcess(const SessionBusProcess&) = delete;
     SessionBusProcess& operator=(const SessionBusProcess&) = delete;
     bool up() const { return !address_.empty(); }
+    const std::string& address() const { return address_; }
 
 private:
     pid_t pid_ = -1;

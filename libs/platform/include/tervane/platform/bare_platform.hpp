@@ -54,9 +54,9 @@ public:
     core::Result<std::vector<DriveTool>> get_drive_tools(std::string_view drive_id) override;
     core::Result<void> run_drive_tool(std::string_view drive_id, std::string_view tool_id) override;
     core::Result<void> mount_disk_image(const Path& image) override;
-    core::Result<std::vector<NetworkResource>> discover_network(const std::optional<std::string>& server) override;
+    NetworkDiscoveryResult discover_network(const std::optional<std::string>& server) override;
     core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) override;
-    core::Result<NetworkConnection> connect_network(const NetworkConnectRequest& request) override;
+    core::Result<NetworkConnection> connect_network(const NetworkConnectionRequest& request) override;
     core::Result<void> disconnect_network(std::string_view connection_id) override;
     std::vector<CloudRoot> get_cloud_roots() override;
     CloudFileStatus get_cloud_file_status(const std::vector<CloudRoot>& roots, const Path& path) override;

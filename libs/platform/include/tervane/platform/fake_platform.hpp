@@ -2,6 +2,7 @@
 // The platform of tests: scripted answers, a record of what it was asked, and the answers of a
 // platform without the desktop features everywhere else.
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,16 @@ public:
     std::vector<std::optional<Path>> file_manager_requests;
     // What list_drives answers.
     std::vector<DriveInfo> scripted_drives;
+    // Network connections and discovery: each request as asked, answered as scripted.
+    core::Result<NetworkConnection> scripted_connection = core::fail(core::ErrorCode::Internal, "not scripted");
+    core::Result<void> scripted_disconnect;
+    NetworkDiscoveryResult scripted_discovery;
+    std::vector<NetworkConnectionRequest> connection_requests;
+    std::vector<std::string> disconnect_requests;
+    std::vector<std::optional<std::string>> discovery_requests;
+    // The keyring: entries by key; a scripted failure answers every call.
+    std::map<std::string, std::string, std::less<>> keyring;
+    std::optional<core::TervaneError> keyring_failure;
 
     std::string platform_name() override { return scripted_capabilities.platform; }
     PlatformCapabilities capabilities() override { return scripted_capabilities; }
@@ -64,6 +75,12 @@ public:
                                                   const std::optional<std::string>& terminal_id) override;
     core::Result<void> open_system_file_manager(const std::optional<Path>& path) override;
     std::vector<DriveInfo> list_drives() override { return scripted_drives; }
+    core::Result<NetworkConnection> connect_network(const NetworkConnectionRequest& request) override;
+    core::Result<void> disconnect_network(std::string_view connection_id) override;
+    NetworkDiscoveryResult discover_network(const std::optional<std::string>& server) override;
+    core::Result<void> secret_store(std::string_view key, std::string_view secret) override;
+    core::Result<std::optional<std::string>> secret_lookup(std::string_view key) override;
+    core::Result<void> secret_delete(std::string_view key) override;
 
 private:
     core::Result<void> scripted_launch();

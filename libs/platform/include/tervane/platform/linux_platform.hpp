@@ -124,6 +124,21 @@ public:
     // A network address (smb://, sftp://, dav://, davs://, nfs://) through GVfs: mounted when
     // it is not yet, answered as its local FUSE folder. Blocks for at most the probe limit.
     core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) override;
+    // The address (as resolve_network_folder takes it, or a UNC path as its smb:// address)
+    // mounted through GVfs within the probe limit, answered as its FUSE folder. A password the
+    // server asks for comes from the request, else from the keyring; none refuses the mount.
+    // Drive letters are PROVIDER_UNSUPPORTED.
+    core::Result<NetworkConnection> connect_network(const NetworkConnectionRequest& request) override;
+    // GIO's unmount of the mount holding the address or FUSE folder, never forced.
+    core::Result<void> disconnect_network(std::string_view connection_id) override;
+    // The neighbourhood from Avahi (one browse shared by the requests made while it runs), a
+    // server's shares through GVfs; within the discovery limit, cancelled when it passes.
+    NetworkDiscoveryResult discover_network(const std::optional<std::string>& server) override;
+    // The Secret Service under this program's schema ("key" attribute). Without a Secret Service
+    // on the session bus: the answers of a platform without a keyring.
+    core::Result<void> secret_store(std::string_view key, std::string_view secret) override;
+    core::Result<std::optional<std::string>> secret_lookup(std::string_view key) override;
+    core::Result<void> secret_delete(std::string_view key) override;
 
     // Drives: the mount table with statvfs, joined with udisks2's objects when the service
     // runs (at most 250 ms for a window's first data), and GVfs's mounts. The actions go

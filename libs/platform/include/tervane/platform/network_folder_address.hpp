@@ -21,4 +21,8 @@ core::Result<std::string> network_folder_uri(std::string_view text);
 // Whether the text starts with "<scheme>://" for one of those schemes, in any case.
 bool names_network_folder(std::string_view text);
 
+// The address without a user part ("smb://ann@nas/docs" gives "smb://nas/docs"); a text
+// without "://" is its own.
+std::string without_user(std::string_view uri);
+
 }  // namespace tervane::platform

@@ -15,6 +15,7 @@
 #include "tervane/core/error.hpp"
 #include "tervane/platform/capabilities.hpp"
 #include "tervane/platform/cloud_roots.hpp"
+#include "tervane/platform/network_records.hpp"
 #include "tervane/platform/platform_records.hpp"
 #include "tervane/platform/shell_verbs.hpp"
 #include "tervane/platform/system_appearance.hpp"
@@ -97,9 +98,11 @@ public:
     virtual core::Result<std::vector<DriveTool>> get_drive_tools(std::string_view drive_id) = 0;
     virtual core::Result<void> run_drive_tool(std::string_view drive_id, std::string_view tool_id) = 0;
     virtual core::Result<void> mount_disk_image(const Path& image) = 0;
-    virtual core::Result<std::vector<NetworkResource>> discover_network(const std::optional<std::string>& server) = 0;
+    // The neighbourhood's servers (no server) or one server's shares. Never an error: what went
+    // wrong is the answer's message; the body keeps to the discovery time limit itself.
+    virtual NetworkDiscoveryResult discover_network(const std::optional<std::string>& server) = 0;
     virtual core::Result<ResolvedNetworkFolder> resolve_network_folder(std::string_view input) = 0;
-    virtual core::Result<NetworkConnection> connect_network(const NetworkConnectRequest& request) = 0;
+    virtual core::Result<NetworkConnection> connect_network(const NetworkConnectionRequest& request) = 0;
     virtual core::Result<void> disconnect_network(std::string_view connection_id) = 0;
     virtual std::vector<CloudRoot> get_cloud_roots() = 0;
     virtual CloudFileStatus get_cloud_file_status(const std::vector<CloudRoot>& roots, const Path& path) = 0;

@@ -117,11 +117,6 @@ struct ResolvedNetworkFolder {
     bool operator==(const ResolvedNetworkFolder&) const = default;
 };
 
-// Carried as their JSON records (see the top of this file).
-using NetworkResource = core::json::Value;
-using NetworkConnectRequest = core::json::Value;
-using NetworkConnection = core::json::Value;
-
 }  // namespace tervane::platform
 
 namespace tervane::core::json {

@@ -29,12 +29,10 @@ import type {
   CustomActionRunResult,
   DefaultFileManagerStatus,
   DesktopEntryStatus,
-  DiagnosticsExportResult,
   DirectoryStreamSummary,
   DiscoveredDevice,
   DiskUsageReport,
   DiskUsageRequest,
-  DownloadedUpdate,
   DriveInfo,
   DriveTool,
   DuplicateReport,
@@ -79,6 +77,9 @@ import type {
   NearbySendSession,
   NearbyStatus,
   NearbyTransferJob,
+  NetworkConnection,
+  NetworkConnectionRequest,
+  NetworkDiscoveryResult,
   NewItemTemplate,
   OpenWithApp,
   OperationHistory,
@@ -129,7 +130,6 @@ import type {
   ThumbnailRequest,
   TrashItem,
   UndoRecord,
-  UpdateCheckResult,
   WindowSession,
   WindowsLibrary,
   WslPathInfo,
@@ -150,7 +150,6 @@ export const COMMAND_NAMES = [
   "cancel_preview",
   "cancel_search",
   "cancel_stream",
-  "check_for_update",
   "clear_index",
   "clear_preview_cache",
   "clear_recent_searches",
@@ -160,6 +159,7 @@ export const COMMAND_NAMES = [
   "compare_folders",
   "compute_checksums",
   "confirm_nearby_pairing",
+  "connect_network",
   "convert_image",
   "convert_media",
   "create_link",
@@ -168,14 +168,14 @@ export const COMMAND_NAMES = [
   "create_tervane_window",
   "delete_smart_folder",
   "delete_tag",
+  "disconnect_network",
   "discover_nearby_devices",
-  "download_update",
+  "discover_network",
   "duplicate_smart_folder",
   "eject_drive",
   "eject_volume",
   "execute_batch_rename",
   "export_custom_actions",
-  "export_diagnostics_command",
   "export_settings",
   "export_smart_folders",
   "export_tags",
@@ -228,7 +228,6 @@ export const COMMAND_NAMES = [
   "install_desktop_entry",
   "install_sample_plugins",
   "install_shell_extension",
-  "install_update",
   "invalidate_shell_menu_cache",
   "invoke_shell_context_menu",
   "join_files",
@@ -276,7 +275,6 @@ export const COMMAND_NAMES = [
   "open_native_properties",
   "open_portable_device",
   "open_shortcut_location",
-  "open_store_updates",
   "open_system_file_manager",
   "open_windows_shell_verb",
   "open_with_app",
@@ -330,6 +328,9 @@ export const COMMAND_NAMES = [
   "scan_disk_usage",
   "search_external_index",
   "search_items",
+  "secret_delete",
+  "secret_lookup",
+  "secret_store",
   "secure_delete_paths",
   "send_operation_notification",
   "set_clipboard_files",
@@ -395,7 +396,6 @@ export interface CommandArguments {
   cancel_preview: { requestId: string };
   cancel_search: { requestId: string };
   cancel_stream: { requestId: string };
-  check_for_update: Record<string, never>;
   clear_index: Record<string, never>;
   clear_preview_cache: Record<string, never>;
   clear_recent_searches: Record<string, never>;
@@ -405,6 +405,7 @@ export interface CommandArguments {
   compare_folders: { request: FolderCompareRequest };
   compute_checksums: { paths: string[] };
   confirm_nearby_pairing: { sessionId: string; code: string };
+  connect_network: { request: NetworkConnectionRequest };
   convert_image: { request: ConvertImageRequest };
   convert_media: { request: MediaConvertRequest };
   create_link: { request: CreateLinkRequest };
@@ -413,14 +414,14 @@ export interface CommandArguments {
   create_tervane_window: { location?: LocationRef | null };
   delete_smart_folder: { id: string };
   delete_tag: { id: string };
+  disconnect_network: { id: string };
   discover_nearby_devices: { requestId?: string | null };
-  download_update: Record<string, never>;
+  discover_network: { requestId?: string | null; server?: string | null };
   duplicate_smart_folder: { id: string };
   eject_drive: { id: string };
   eject_volume: { id: string };
   execute_batch_rename: { plan: BatchRenamePlan };
   export_custom_actions: { path?: string | null };
-  export_diagnostics_command: Record<string, never>;
   export_settings: { path?: string | null };
   export_smart_folders: { path?: string | null };
   export_tags: { path?: string | null };
@@ -473,7 +474,6 @@ export interface CommandArguments {
   install_desktop_entry: Record<string, never>;
   install_sample_plugins: Record<string, never>;
   install_shell_extension: Record<string, never>;
-  install_update: { path: string };
   invalidate_shell_menu_cache: Record<string, never>;
   invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
@@ -521,7 +521,6 @@ export interface CommandArguments {
   open_native_properties: { path: string; page?: string | null };
   open_portable_device: { path: string };
   open_shortcut_location: { path: string };
-  open_store_updates: Record<string, never>;
   open_system_file_manager: { path?: string | null };
   open_windows_shell_verb: { path: string; verb: string };
   open_with_app: { path: string; appId: string };
@@ -575,6 +574,9 @@ export interface CommandArguments {
   scan_disk_usage: { request: DiskUsageRequest };
   search_external_index: { connector: string; query: string; limit?: number | null };
   search_items: { request: SearchRequest };
+  secret_delete: { key: string };
+  secret_lookup: { key: string };
+  secret_store: { key: string; value: string };
   secure_delete_paths: { paths: string[] };
   send_operation_notification: { title: string; body: string };
   set_clipboard_files: { payload: ClipboardPayload };
@@ -633,7 +635,6 @@ export interface CommandResults {
   cancel_preview: boolean;
   cancel_search: boolean;
   cancel_stream: boolean;
-  check_for_update: UpdateCheckResult;
   clear_index: IndexStatus;
   clear_preview_cache: PreviewCacheCleared;
   clear_recent_searches: RecentSearch[];
@@ -643,6 +644,7 @@ export interface CommandResults {
   compare_folders: FolderCompareReport;
   compute_checksums: ChecksumEntry[];
   confirm_nearby_pairing: null;
+  connect_network: NetworkConnection;
   convert_image: ConvertImageResult;
   convert_media: MediaToolResult;
   create_link: LinkInfo;
@@ -651,14 +653,14 @@ export interface CommandResults {
   create_tervane_window: string;
   delete_smart_folder: boolean;
   delete_tag: null;
+  disconnect_network: null;
   discover_nearby_devices: DiscoveredDevice[];
-  download_update: DownloadedUpdate;
+  discover_network: NetworkDiscoveryResult;
   duplicate_smart_folder: SmartFolder;
   eject_drive: null;
   eject_volume: null;
   execute_batch_rename: BatchRenameResult;
   export_custom_actions: SettingsExport;
-  export_diagnostics_command: DiagnosticsExportResult;
   export_settings: SettingsExport;
   export_smart_folders: SmartFolderExportSummary;
   export_tags: TagTransferSummary;
@@ -711,7 +713,6 @@ export interface CommandResults {
   install_desktop_entry: DesktopEntryStatus;
   install_sample_plugins: InstalledPlugin[];
   install_shell_extension: ShellExtensionStatus;
-  install_update: null;
   invalidate_shell_menu_cache: null;
   invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
@@ -759,7 +760,6 @@ export interface CommandResults {
   open_native_properties: null;
   open_portable_device: null;
   open_shortcut_location: null;
-  open_store_updates: null;
   open_system_file_manager: null;
   open_windows_shell_verb: null;
   open_with_app: null;
@@ -813,6 +813,9 @@ export interface CommandResults {
   scan_disk_usage: DiskUsageReport;
   search_external_index: ExternalIndexResult;
   search_items: SearchResponse;
+  secret_delete: null;
+  secret_lookup: string | null;
+  secret_store: null;
   secure_delete_paths: SecureDeleteResult;
   send_operation_notification: boolean;
   set_clipboard_files: null;
