@@ -11,6 +11,7 @@ import { getInfoFeature } from "../features/get-info";
 import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
+import { nearbyFeature } from "../features/nearby";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
@@ -46,6 +47,7 @@ const FEATURES: readonly FeatureModule[] = [
   pluginsFeature,
   batchRenameFeature,
   powerToolsFeature,
+  nearbyFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
+import { ShareSubmenu } from "../nearby";
 import { setItemMenuOpener } from "../dnd";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
 import type { BrowserTab } from "../../model/tab";
@@ -167,6 +168,8 @@ function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellV
         return ShellVerbs ? <ShellVerbs key={index} {...target} /> : null;
       case "customActions":
         return <ActionsSubmenu key={index} paths={actionPaths(target)} menu="context" />;
+      case "share":
+        return <ShareSubmenu key={index} tabId={target.tabId} paths={target.paths} menu="context" usable />;
       case "submenu":
         return (
           <ContextMenu.Sub key={entry.id}>

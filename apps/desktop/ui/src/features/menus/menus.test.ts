@@ -201,6 +201,7 @@ function lines(entries: MenuEntry[]): string[] {
     if (item.type === "heading") return `# ${item.label}`;
     if (item.type === "shellVerbs") return "[shell verbs]";
     if (item.type === "customActions") return "> Actions";
+    if (item.type === "share") return "> Share";
     if (item.type === "submenu") return `> ${item.label}${item.enabled ? "" : " (off)"}`;
     return [item.label, item.shortcut && `[${item.shortcut}]`, !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
   });
@@ -215,6 +216,7 @@ describe("the menus", () => {
       "Copy Name",
       "Copy Path [Ctrl+Shift+C]",
       "> Copy Path As",
+      "> Share",
       "Pin to Favorites",
       "—",
       "> Actions",
@@ -231,6 +233,7 @@ describe("the menus", () => {
       "Copy Name",
       "Copy Path [Ctrl+Shift+C]",
       "> Copy Path As",
+      "> Share",
       "Pin to Favorites",
       "—",
       "Rename [Enter]",

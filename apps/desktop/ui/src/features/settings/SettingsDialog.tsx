@@ -9,6 +9,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { Button } from "../../ui/Button";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
+import { NearbySettingsPage } from "../nearby";
 import { PluginsPage } from "../plugins";
 import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
@@ -30,6 +31,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   views: ViewsPage,
   sidebar: SidebarPage,
   actions: ActionsPage,
+  nearby: NearbySettingsPage,
   preview: PreviewPage,
   integrations: IntegrationsPage,
   toolbar: ToolbarPage,
