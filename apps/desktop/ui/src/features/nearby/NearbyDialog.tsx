@@ -137,12 +137,14 @@ function OfferCard({ offer }: { offer: IncomingOffer }) {
   const store = useNearbyStore.getState();
   return (
     <li className="flex flex-col gap-2 rounded-md border border-border-subtle bg-surface px-3 py-3" data-offer={offer.pairingId}>
-      <div className="font-medium text-primary">{translate("nearby.offerTitle", { name: offer.senderName })}</div>
+      <div className="flex flex-wrap items-center justify-between gap-x-4 gap-y-1">
+        <div className="font-medium text-primary">{translate("nearby.offerTitle", { name: offer.senderName })}</div>
+        <div className="rounded-md bg-subtle px-2 py-0.5 font-mono text-sm text-primary" data-testid="nearby-sender-code">
+          {translate("nearby.senderCode", { code: formatPairingCode(offer.senderCode) })}
+        </div>
+      </div>
       <div className="text-sm text-secondary">
         {translateCount("nearby.offerSummary", offer.itemCount, { size: formatBytes(offer.totalBytes), platform: offer.senderPlatform })}
-      </div>
-      <div className="text-sm text-secondary" data-testid="nearby-sender-code">
-        {translate("nearby.senderCode", { code: formatPairingCode(offer.senderCode) })}
       </div>
       <div className="truncate text-sm text-tertiary">
         {namesLine(

@@ -1,7 +1,7 @@
 // Settings > Nearby Transfer: visibility and name as in the dialog, where received files go,
 // the pairing code, this device's id, the local-network note and the allowed devices.
 
-import { useId, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { translate } from "../../i18n/translate";
 import { useNearbyStore } from "../../nearby/nearbyStore";
 import { formatPairingCode } from "../../nearby/nearbyRules";
@@ -21,7 +21,6 @@ function Box({ children }: { children: ReactNode }) {
 export function NearbySettingsPage() {
   const nearby = useSettingsStore((state) => state.settings?.nearbyTransfer);
   const status = useNearbyStore((state) => state.status);
-  const saveToId = useId();
   if (!nearby) return null;
   const setSaveTo = (value: string) =>
     void useSettingsStore
@@ -35,13 +34,8 @@ export function NearbySettingsPage() {
         <DeviceNameField />
       </Box>
       <Box>
-        <div className="flex items-center justify-between gap-4">
-          <label htmlFor={saveToId} className="text-md font-medium text-primary">
-            {text("saveTo")}
-          </label>
-          <div className="w-56 shrink-0">
-            <Select id={saveToId} value={nearby.saveTo} options={SAVE_TO.map((value) => ({ value, label: text(value) }))} onValueChange={setSaveTo} />
-          </div>
+        <div className="w-72">
+          <Select label={text("saveTo")} value={nearby.saveTo} options={SAVE_TO.map((value) => ({ value, label: text(value) }))} onValueChange={setSaveTo} />
         </div>
         {nearby.discoverable && (
           <div className="flex items-baseline gap-2 text-md text-secondary">
