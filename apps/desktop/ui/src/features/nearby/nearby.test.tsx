@@ -6,7 +6,9 @@ import { device, nearbyJob, nearbyStatus, offer } from "../../nearby/testNearby"
 import { useSettingsStore } from "../../stores/settingsStore";
 import { renderInPage } from "../../test/render";
 import { defaultSettings, lastUpdate, settingsHost } from "../settings/testSettings";
+import { runAction } from "../../actions/registry";
 import { NearbyDialog } from "./NearbyDialog";
+import { NearbyHost } from "./NearbyHost";
 import { NearbySettingsPage } from "./NearbySettingsPage";
 import { savedName } from "./VisibilityControls";
 
@@ -147,6 +149,27 @@ describe("the Nearby Transfer dialog", () => {
     expect(lastUpdate(host)?.nearbyTransfer).toMatchObject({ discoverable: true, deviceName: "Studio" });
     expect(screen.getByTestId("nearby-pairing-code").textContent).toBe("123 456");
     expect(savedName(` ${"n".repeat(100)} `)).toHaveLength(80);
+  });
+});
+
+describe("the window's nearby pieces", () => {
+  it("open the dialog on the chosen items only, and take events from the back end and the window", async () => {
+    const { host } = backend();
+    host.on("discover_nearby_devices", () => []);
+    useNearbyStore.setState({ panelOpen: false });
+    renderInPage(<NearbyHost />);
+    await flush();
+    expect(host.callsOf("list_nearby_transfers")).toHaveLength(1);
+    runAction("sendNearby", { tabId: "tab-1", paths: [] });
+    await flush();
+    expect(useNearbyStore.getState().panelOpen).toBe(false);
+    runAction("sendNearby", { tabId: "tab-1", paths: ["/home/me/a.txt"] });
+    await flush();
+    expect(useNearbyStore.getState()).toMatchObject({ panelOpen: true, sendPaths: ["/home/me/a.txt"] });
+    act(() => host.emit("nearby-event", { kind: "incomingOffer", offer: offer() }));
+    expect(screen.getByText("Phone wants to send you files")).toBeTruthy();
+    act(() => void window.dispatchEvent(new CustomEvent("tervane-nearby-event", { detail: { kind: "incomingResolved", pairingId: "pair-1" } })));
+    expect(screen.queryByText("Phone wants to send you files")).toBeNull();
   });
 });
 
