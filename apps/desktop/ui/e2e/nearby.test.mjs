@@ -1,7 +1,7 @@
 // Nearby Transfer in headless Chromium against the real back end and a second device (a
 // tervane-invoke on loopback): the dialog opened from the Share submenu, the device list with a
 // newer device that cannot be sent to, a send confirmed with the typed code arriving on the
-// other device, an offer from it accepted into a typed folder with "Always allow", the allowed
+// other device after a wrong one failed, an offer from it accepted into a typed folder with "Always allow", the allowed
 // device shown and forgotten, and the jobs in the Job Center's nearby section. Photographed in
 // both themes.
 
@@ -75,11 +75,24 @@ describe("Nearby Transfer", () => {
               assert.equal(await deviceRow("Workshop PC").getByText(`linux · 127.0.0.1:${deviceStatus.transferPort}`).count(), 1);
               await shot(page, "devices");
 
-              // The code the other device shows, typed in two groups, sends the file there.
-              await deviceRow("Workshop PC").getByRole("button", { name: "Send" }).click();
+              // A wrong code is found out by the send task: its job fails and the notice shows why.
+              const sendButton = deviceRow("Workshop PC").getByRole("button", { name: "Send" });
               const pairing = dialog.getByTestId("nearby-sender");
+              let { pairingCode } = await device.call("get_nearby_status");
+              await sendButton.click();
               await pairing.getByText("Pair with Workshop PC").waitFor();
-              const { pairingCode } = await device.call("get_nearby_status");
+              await pairing.getByRole("textbox", { name: "Pairing code" }).fill(pairingCode === "000000" ? "111 111" : "000 000");
+              await pairing.getByRole("button", { name: "Confirm code" }).click();
+              const failed = dialog.locator('[data-nearby-job][data-status="failed"]', { hasText: "Sending to Workshop PC" }).getByRole("alert");
+              await failed.waitFor();
+              const failure = await failed.textContent();
+              const notice = dialog.locator('[data-tone="danger"]', { hasText: "Pairing failed" });
+              assert.equal(await notice.getByText(failure, { exact: true }).count(), 1);
+
+              // The code the other device shows, typed in two groups, sends the file there.
+              ({ pairingCode } = await device.call("get_nearby_status"));
+              await sendButton.click();
+              await pairing.getByText("Pair with Workshop PC").waitFor();
               await pairing.getByRole("textbox", { name: "Pairing code" }).fill(spaced(pairingCode));
               await shot(page, "pairing");
               await pairing.getByRole("button", { name: "Confirm code" }).click();
