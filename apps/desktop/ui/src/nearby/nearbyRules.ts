@@ -11,6 +11,9 @@ export type NearbyEvent =
   | { kind: "alwaysAllow"; deviceId: string; deviceName: string }
   | { kind: "jobUpdated"; job: NearbyTransferJob };
 
+/** The only protocol this program sends with. */
+export const NEARBY_PROTOCOL = 1;
+
 const CODE_DIGITS = 6;
 const MISSING_CODE = "-".repeat(CODE_DIGITS);
 const FINAL_STATUSES = new Set(["completed", "failed", "cancelled", "declined"]);

@@ -10,9 +10,7 @@ import { normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { DiscoveredDevice, IncomingOffer, NearbySendSession, NearbyStatus, NearbyTransferJob, Settings } from "../ipc/generated/records";
 import { notices } from "../services/notices";
 import { shownSettings } from "../services/shownSettings";
-import { isFinalStatus, sortJobs, type NearbyEvent } from "./nearbyRules";
-
-const PROTOCOL_VERSION = 1;
+import { isFinalStatus, NEARBY_PROTOCOL, sortJobs, type NearbyEvent } from "./nearbyRules";
 
 /** What the store needs of the settings store. */
 interface NearbySettingsPort {
@@ -62,7 +60,7 @@ const toast = (error: unknown) => notices.getState().pushError(normalizeError(er
 /** The back end's own refusals, so a device refused here reads as one refused there. */
 function refusal(device: DiscoveredDevice, ownId: string | undefined, paths: readonly string[]): ErrorRecord | null {
   if (ownId !== undefined && device.deviceId === ownId) return failure("INVALID_INPUT", "You cannot send files to this device.");
-  if (device.protocolVersion !== PROTOCOL_VERSION) return failure("PROTOCOL_MISMATCH", "The other device uses an incompatible Nearby Transfer version.");
+  if (device.protocolVersion !== NEARBY_PROTOCOL) return failure("PROTOCOL_MISMATCH", "The other device uses an incompatible Nearby Transfer version.");
   if (paths.length === 0) return failure("INVALID_INPUT", "Select at least one file or folder to send.");
   return null;
 }

@@ -8,7 +8,7 @@ import { formatBytes, translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import type { DiscoveredDevice, IncomingOffer } from "../../ipc/generated/records";
 import { useNearbyStore } from "../../nearby/nearbyStore";
-import { allowedDevices, codeReady, formatPairingCode, namesLine } from "../../nearby/nearbyRules";
+import { allowedDevices, codeReady, formatPairingCode, namesLine, NEARBY_PROTOCOL } from "../../nearby/nearbyRules";
 import { notices } from "../../services/notices";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { Button } from "../../ui/Button";
@@ -181,7 +181,7 @@ function Offers() {
 /** Why Send is disabled for a device, when the reason has a text. */
 function sendBlock(device: DiscoveredDevice, ownId: string | undefined, paths: readonly string[]): string | undefined {
   if (device.deviceId === ownId) return translate("nearby.ownDevice");
-  if (device.protocolVersion !== 1) return translate("nearby.updateToSend");
+  if (device.protocolVersion !== NEARBY_PROTOCOL) return translate("nearby.updateToSend");
   if (paths.length === 0) return translate("nearby.noItemsSelected");
   return undefined;
 }
@@ -196,7 +196,7 @@ function DeviceRow({ device }: { device: DiscoveredDevice }) {
       <div className="min-w-0 flex-1">
         <div className="truncate font-medium text-primary">{device.name}</div>
         <div className="truncate text-sm text-tertiary">{`${device.platform} · ${device.address}:${device.port}`}</div>
-        {device.protocolVersion !== 1 && <div className="text-sm text-warning">{translate("nearby.updateToSend")}</div>}
+        {device.protocolVersion !== NEARBY_PROTOCOL && <div className="text-sm text-warning">{translate("nearby.updateToSend")}</div>}
       </div>
       <span title={reason}>
         <Button size="sm" variant="primary" disabled={reason !== undefined || busy} onClick={() => void useNearbyStore.getState().startSend(device, paths)}>
