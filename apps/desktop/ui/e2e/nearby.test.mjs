@@ -1,9 +1,10 @@
 // Nearby Transfer in headless Chromium against the real back end and a second device (a
-// tervane-invoke on loopback): the dialog opened from the Share submenu, the device list with a
-// newer device that cannot be sent to, a send confirmed with the typed code arriving on the
-// other device after a wrong one failed, an offer from it accepted into a typed folder with "Always allow", the allowed
-// device shown and forgotten, and the jobs in the Job Center's nearby section. Photographed in
-// both themes.
+// tervane-invoke on loopback): the dialog opened from the Share submenu; the device list with a
+// newer device that cannot be sent to; a wrong code failing its send, then the right one, typed
+// in two groups, delivering the file; an offer from the other device accepted into a typed
+// folder with "Always allow"; the allowed device shown and forgotten; both jobs in the Job
+// Center's nearby section; Settings > Nearby Transfer; Quick Look's button. Photographed in both
+// themes.
 
 import assert from "node:assert/strict";
 import { readFile, writeFile } from "node:fs/promises";
@@ -167,6 +168,14 @@ describe("Nearby Transfer", () => {
               await page.getByRole("option", { name: "Documents" }).click();
               await waitFor(async () => (await invoke(page, "get_settings", {})).nearbyTransfer.saveTo === "documents", "the new folder for received files");
               await shot(page, "settings");
+
+              // Quick Look's button sends the item it shows.
+              await settings.getByRole("button", { name: "Close", exact: true }).click();
+              await page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: "report.txt" }).click();
+              await page.keyboard.press("Space");
+              const look = page.getByRole("dialog", { name: "Quick Look" });
+              await look.getByRole("button", { name: "Nearby Transfer" }).click();
+              await page.getByRole("dialog", { name: "Nearby Transfer" }).getByText("1 item selected: report.txt").waitFor();
             },
             { viewport: VIEWPORT, colorScheme },
             [folder.root],
