@@ -88,7 +88,7 @@ describe("Nearby Transfer", () => {
               await failed.waitFor();
               const failure = await failed.textContent();
               const notice = dialog.locator('[data-tone="danger"]', { hasText: "Pairing failed" });
-              assert.equal(await notice.getByText(failure, { exact: true }).count(), 1);
+              await notice.getByText(failure, { exact: true }).waitFor();
 
               // The code the other device shows, typed in two groups, sends the file there.
               ({ pairingCode } = await device.call("get_nearby_status"));
