@@ -110,8 +110,9 @@ describe("the nearby store", () => {
     handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "b", createdMs: 5 }) });
     handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "c", createdMs: 9 }) });
     handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "a", createdMs: 5 }) });
+    handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "b", createdMs: 5, status: "completed" }) });
     handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "b", createdMs: 5, status: "transferring" }) });
-    expect(nearby().jobs.map((job) => `${job.id}:${job.status}`)).toEqual(["c:waiting", "a:waiting", "b:transferring"]);
+    expect(nearby().jobs.map((job) => `${job.id}:${job.status}`)).toEqual(["c:waiting", "a:waiting", "b:completed"]);
 
     handleEvent({ kind: "incomingOffer", offer: offer({ pairingId: "p1" }) });
     handleEvent({ kind: "incomingOffer", offer: offer({ pairingId: "p2" }) });

@@ -217,6 +217,9 @@ export const useNearbyStore = create<NearbyState>((set, get) => ({
 function jobUpdated(job: NearbyTransferJob): void {
   const state = useNearbyStore.getState();
   const before = state.jobs.find((kept) => kept.id === job.id);
+  // Events come from several threads in any order: a progress report that overtakes the job's
+  // end must not show a finished transfer as running again.
+  if (before && isFinalStatus(before.status) && !isFinalStatus(job.status)) return;
   const jobs = sortJobs([...state.jobs.filter((kept) => kept.id !== job.id), job]);
   const update: Partial<NearbyState> = { jobs };
   if (job.id === state.confirmedSend && (isFinalStatus(job.status) || job.status === "transferring")) {
