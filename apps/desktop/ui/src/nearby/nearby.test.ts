@@ -105,7 +105,7 @@ describe("the nearby store", () => {
     expect(host.callsOf("start_nearby_send")).toEqual([]);
   });
 
-  it("keeps the jobs newest first, replaces a job by id, and keeps or drops offers by pairing id", () => {
+  it("keeps the jobs newest first, replaces a job by id but never an ended one by a running one, and keeps or drops offers by pairing id", () => {
     const { handleEvent } = nearby();
     handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "b", createdMs: 5 }) });
     handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "c", createdMs: 9 }) });
