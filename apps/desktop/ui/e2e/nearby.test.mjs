@@ -174,6 +174,8 @@ describe("Nearby Transfer", () => {
               await page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: "report.txt" }).click();
               await page.keyboard.press("Space");
               const look = page.getByRole("dialog", { name: "Quick Look" });
+              await look.getByRole("button", { name: "Nearby Transfer" }).waitFor();
+              await shot(page, "quick-look");
               await look.getByRole("button", { name: "Nearby Transfer" }).click();
               await page.getByRole("dialog", { name: "Nearby Transfer" }).getByText("1 item selected: report.txt").waitFor();
             },

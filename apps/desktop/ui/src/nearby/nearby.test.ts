@@ -10,6 +10,15 @@ import { device, nearbyJob, nearbyStatus, offer } from "./testNearby";
 
 const initial = useNearbyStore.getState();
 const nearby = () => useNearbyStore.getState();
+const session = (id: string) => ({
+  id,
+  receiverDeviceId: "peer-1",
+  receiverName: "Laptop",
+  receiverPlatform: "linux",
+  itemCount: 1,
+  totalBytes: 1,
+  createdMs: 1,
+});
 const flush = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
 function withAllowed(ids: string[]): Settings {
@@ -122,11 +131,11 @@ describe("the nearby store", () => {
     expect(nearby().offers.map((item) => item.pairingId)).toEqual(["p2"]);
   });
 
-  it("shows a wrong code's failure, which the send job reports after the confirmation succeeded", async () => {
+  it("shows a wrong code's failure, which the send job reports after the confirmation succeeded or before its answer", async () => {
     const { host } = nearbyHost(defaultSettings());
     host.on("confirm_nearby_pairing", () => null);
     useNearbyStore.setState({
-      senderSession: { id: "job-1", receiverDeviceId: "peer-1", receiverName: "Laptop", receiverPlatform: "linux", itemCount: 1, totalBytes: 1, createdMs: 1 },
+      senderSession: session("job-1"),
     });
     expect(await nearby().confirmCode("12 34 56")).toBe(true);
     expect(host.callsOf("confirm_nearby_pairing")[0].args).toEqual({ sessionId: "job-1", code: "12 34 56" });
@@ -134,6 +143,26 @@ describe("the nearby store", () => {
     const error = "The receiving device could not confirm the pairing code.";
     nearby().handleEvent({ kind: "jobUpdated", job: nearbyJob({ status: "failed", error, errorCode: "PAIRING_FAILED" }) });
     expect(nearby().senderError).toMatchObject({ code: "PAIRING_FAILED", message: error });
+
+    // The same when the job's end arrives before the confirmation's answer.
+    useNearbyStore.setState({
+      senderError: null,
+      senderSession: session("job-2"),
+    });
+    host.on("confirm_nearby_pairing", () => {
+      nearby().handleEvent({ kind: "jobUpdated", job: nearbyJob({ id: "job-2", status: "failed", error, errorCode: "PAIRING_FAILED" }) });
+      return null;
+    });
+    expect(await nearby().confirmCode("000000")).toBe(true);
+    expect(nearby().senderError).toMatchObject({ code: "PAIRING_FAILED", message: error });
+  });
+
+  it("keeps a job's newer record when an older list answers after it", async () => {
+    const { host } = nearbyHost(defaultSettings());
+    host.on("list_nearby_transfers", () => [nearbyJob({ status: "waiting", updatedMs: 10 }), nearbyJob({ id: "other", updatedMs: 10 })]);
+    nearby().handleEvent({ kind: "jobUpdated", job: nearbyJob({ status: "failed", updatedMs: 20 }) });
+    await nearby().loadJobs();
+    expect(nearby().jobs.map((job) => `${job.id}:${job.status}`)).toEqual(["job-1:failed", "other:waiting"]);
   });
 
   it("adds an always-allowed sender once, whether or not the back end has added it already", async () => {

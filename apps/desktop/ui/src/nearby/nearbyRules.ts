@@ -47,6 +47,24 @@ export function jobButtons(job: Pick<NearbyTransferJob, "status" | "paused">): J
   return ["cancel"];
 }
 
+/**
+ * Whether a record of a job may replace the one kept. Events and answers come from several
+ * threads in any order: an older record, or a running one after the job's end, would show the
+ * transfer as it no longer is.
+ */
+export function replacesJob(kept: NearbyTransferJob | undefined, next: NearbyTransferJob): boolean {
+  if (!kept) return true;
+  if (isFinalStatus(kept.status) && !isFinalStatus(next.status)) return false;
+  return next.updatedMs >= kept.updatedMs;
+}
+
+/** The kept jobs with the listed ones merged in by `replacesJob`, newest first. */
+export function mergeJobs(kept: readonly NearbyTransferJob[], listed: readonly NearbyTransferJob[]): NearbyTransferJob[] {
+  const byId = new Map(kept.map((job) => [job.id, job]));
+  for (const job of listed) if (replacesJob(byId.get(job.id), job)) byId.set(job.id, job);
+  return sortJobs([...byId.values()]);
+}
+
 /** Newest first; jobs of the same millisecond by id. */
 export function sortJobs(jobs: readonly NearbyTransferJob[]): NearbyTransferJob[] {
   return [...jobs].sort((a, b) => b.createdMs - a.createdMs || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));

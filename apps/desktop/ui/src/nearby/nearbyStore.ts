@@ -10,7 +10,7 @@ import { normalizeError, type ErrorRecord } from "../ipc/errors";
 import type { DiscoveredDevice, IncomingOffer, NearbySendSession, NearbyStatus, NearbyTransferJob, Settings } from "../ipc/generated/records";
 import { notices } from "../services/notices";
 import { shownSettings } from "../services/shownSettings";
-import { isFinalStatus, NEARBY_PROTOCOL, sortJobs, type NearbyEvent } from "./nearbyRules";
+import { isFinalStatus, mergeJobs, NEARBY_PROTOCOL, replacesJob, type NearbyEvent } from "./nearbyRules";
 
 /** What the store needs of the settings store. */
 interface NearbySettingsPort {
@@ -94,7 +94,8 @@ export const useNearbyStore = create<NearbyState>((set, get) => ({
   },
   loadJobs: async () => {
     try {
-      set({ jobs: sortJobs(await api.list_nearby_transfers()) });
+      const listed = await api.list_nearby_transfers();
+      set({ jobs: mergeJobs(get().jobs, listed) });
     } catch {
       // The jobs shown stay.
     }
@@ -128,12 +129,14 @@ export const useNearbyStore = create<NearbyState>((set, get) => ({
     const session = get().senderSession;
     if (!session) return false;
     let confirmed = true;
+    // Marked before the call: the send job's failure may arrive before the answer does.
+    set({ confirmedSend: session.id });
     try {
       await api.confirm_nearby_pairing({ sessionId: session.id, code });
-      set({ senderSession: null, senderError: null, confirmedSend: session.id });
+      set({ senderSession: null });
     } catch (error) {
       confirmed = false;
-      set({ senderSession: null, senderError: normalizeError(error) });
+      set({ senderSession: null, senderError: normalizeError(error), confirmedSend: null });
     }
     await get().loadJobs();
     return confirmed;
@@ -217,10 +220,8 @@ export const useNearbyStore = create<NearbyState>((set, get) => ({
 function jobUpdated(job: NearbyTransferJob): void {
   const state = useNearbyStore.getState();
   const before = state.jobs.find((kept) => kept.id === job.id);
-  // Events come from several threads in any order: a progress report that overtakes the job's
-  // end must not show a finished transfer as running again.
-  if (before && isFinalStatus(before.status) && !isFinalStatus(job.status)) return;
-  const jobs = sortJobs([...state.jobs.filter((kept) => kept.id !== job.id), job]);
+  if (!replacesJob(before, job)) return;
+  const jobs = mergeJobs(state.jobs, [job]);
   const update: Partial<NearbyState> = { jobs };
   if (job.id === state.confirmedSend && (isFinalStatus(job.status) || job.status === "transferring")) {
     update.confirmedSend = null;
