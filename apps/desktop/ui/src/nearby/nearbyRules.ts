@@ -66,7 +66,7 @@ export function mergeJobs(kept: readonly NearbyTransferJob[], listed: readonly N
 }
 
 /** Newest first; jobs of the same millisecond by id. */
-export function sortJobs(jobs: readonly NearbyTransferJob[]): NearbyTransferJob[] {
+function sortJobs(jobs: readonly NearbyTransferJob[]): NearbyTransferJob[] {
   return [...jobs].sort((a, b) => b.createdMs - a.createdMs || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
 }
 
