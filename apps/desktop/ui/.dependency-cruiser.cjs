@@ -3,7 +3,7 @@
 //   0 ipc/ bridge/ i18n/ theme/ ui/ styles/   transport, generated API and records, messages, primitives
 //   1 model/                                  pure functions and types
 //   2 services/                               back-end workflows; no React, no stores
-//   3 stores/ providers/                      store slices
+//   3 stores/ providers/ nearby/              store slices
 //   4 actions/                                the action registry
 //   5 features/, views/ (the folder views), dev/ (the development harness)
 //   6 app/ chrome/
@@ -11,7 +11,7 @@ const LAYERS = [
   "^src/(ipc|bridge|i18n|theme|ui|styles)/",
   "^src/model/",
   "^src/services/",
-  "^src/(stores|providers)/",
+  "^src/(stores|providers|nearby)/",
   "^src/actions/",
   "^src/(features|views|dev|test)/",
   "^src/(app|chrome)/|^src/main\\.tsx$",

@@ -16,6 +16,7 @@
 #include "shell_integration/link_commands.hpp"
 #include "tervane/ops/operation_records.hpp"
 #include "tervane/ops/trash_item.hpp"
+#include "tervane/transfer/events.hpp"
 
 namespace {
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     types.add<tervane::core::LinkInfo>();
     types.add<tervane::desktop::CreateLinkRequest>();
     types.add<tervane::desktop::LinkTargetEntry>();
+    // Reaches the page only inside the nearby event, which no command answers with.
+    types.add<tervane::transfer::IncomingOffer>();
     std::vector<tervane::page_types::CommandShape> commands;
     for (const auto& entry : tervane::desktop::command_table()) commands.push_back(shape_of(entry));
     try {

@@ -230,6 +230,7 @@ describe("the context menus", () => {
           "Copy Name",
           "Copy PathCtrl+Shift+C",
           "Copy Path As",
+          "Share",
           "Pin to Favorites",
           "RenameF2",
           "DuplicateCtrl+D",

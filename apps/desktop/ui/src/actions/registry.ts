@@ -53,7 +53,8 @@ export type ActionId =
   | "focusSearch"
   | "refreshOverview"
   | "openWorkspace"
-  | "cancelDrag";
+  | "cancelDrag"
+  | "sendNearby";
 
 /**
  * What an action acts on: the tab, the chosen items (paths), for paste the folder, and for

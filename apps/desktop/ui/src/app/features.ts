@@ -15,6 +15,7 @@ import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
 import { networkFeature } from "../features/network";
+import { nearbyFeature } from "../features/nearby";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
@@ -68,6 +69,7 @@ const FEATURES: readonly FeatureModule[] = [
   smartFoldersFeature,
   galleryFeature,
   searchSettingsFeature,
+  nearbyFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

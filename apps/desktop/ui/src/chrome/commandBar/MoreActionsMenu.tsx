@@ -5,6 +5,7 @@ import { useFeatureActions } from "../../actions/features";
 import { reportActionFailure } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
 import { ActionsSubmenu } from "../../features/actions";
+import { ShareSubmenu } from "../../features/nearby";
 import { OperationMenuItems } from "../../features/operations";
 import { showsDiskFiles } from "../../model/locations";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -39,6 +40,7 @@ export function MoreActionsMenu() {
         <ShortcutActionItems tab={tab} />
         <DropdownMenu.Separator />
         <ActionsSubmenu paths={tab?.selection ?? []} menu="dropdown" usable={!!tab && tab.selection.length > 0 && showsDiskFiles(tab.location.provider)} />
+        <ShareSubmenu tabId={tab?.id} paths={tab?.selection ?? []} menu="dropdown" usable={!!tab && showsDiskFiles(tab.location.provider)} />
         <DropdownMenu.Separator />
         <TabWindowItems tab={tab} />
         <DropdownMenu.Separator />

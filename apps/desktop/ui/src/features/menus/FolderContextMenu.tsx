@@ -6,6 +6,7 @@ import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "re
 import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
 import { CloudActionsSubmenu, touchesCloud } from "../cloud";
+import { ShareSubmenu } from "../nearby";
 import { setItemMenuOpener } from "../dnd";
 import { previews } from "../preview";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
@@ -177,6 +178,8 @@ function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellV
         return <ActionsSubmenu key={index} paths={actionPaths(target)} menu="context" />;
       case "cloudActions":
         return <CloudActionsSubmenu key={index} paths={actionPaths(target)} />;
+      case "share":
+        return <ShareSubmenu key={index} tabId={target.tabId} paths={target.paths} menu="context" usable />;
       case "submenu":
         return (
           <ContextMenu.Sub key={entry.id}>

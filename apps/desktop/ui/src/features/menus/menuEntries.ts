@@ -19,7 +19,8 @@ export type MenuEntry =
   | { type: "submenu"; id: string; label: string; enabled: boolean; entries: MenuEntry[] }
   | { type: "shellVerbs" }
   | { type: "customActions" }
-  | { type: "cloudActions" };
+  | { type: "cloudActions" }
+  | { type: "share" };
 
 /** What the entries do; the window wires the stores and the registry, tests record the calls. */
 export interface MenuRunner {
@@ -191,6 +192,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
         facts,
       ),
     },
+    ...(listing && withTargets ? [{ type: "share" } as MenuEntry] : []),
     ...ruled(context.isFavorite ? "unpinFavorite" : "pinFavorite", context.isFavorite ? "browser.menu.unpinFavorite" : "browser.menu.pinFavorite", () =>
       run.toggleFavorite(clicked),
     ),

@@ -203,6 +203,7 @@ function lines(entries: MenuEntry[]): string[] {
     if (item.type === "shellVerbs") return "[shell verbs]";
     if (item.type === "customActions") return "> Actions";
     if (item.type === "cloudActions") return "> Cloud provider actions";
+    if (item.type === "share") return "> Share";
     if (item.type === "submenu") return `> ${item.label}${item.enabled ? "" : " (off)"}`;
     return [item.label, item.shortcut && `[${item.shortcut}]`, !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
   });
@@ -217,6 +218,7 @@ describe("the menus", () => {
       "Copy Name",
       "Copy Path [Ctrl+Shift+C]",
       "> Copy Path As",
+      "> Share",
       "Pin to Favorites",
       "—",
       "> Quick Actions",
@@ -234,6 +236,7 @@ describe("the menus", () => {
       "Copy Name",
       "Copy Path [Ctrl+Shift+C]",
       "> Copy Path As",
+      "> Share",
       "Pin to Favorites",
       "—",
       "Rename [Enter]",

@@ -5,15 +5,11 @@ import { translate } from "../../i18n/translate";
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { EmptyState } from "../../ui/Feedback";
+import { NearbyJobList } from "../nearby";
 import { Icon } from "../../ui/Icon";
 import { jobCenterOrder, redoLabel, undoLabel } from "./jobRules";
 import { JobRow } from "./JobRow";
 import { useOperationsStore } from "./operationsStore";
-
-/** The nearby-transfer jobs list; the nearby subsystem has no jobs to list yet, so only its empty text shows. */
-function NearbyTransfers({ emptyText }: { emptyText: string }) {
-  return <div className="px-1 py-2 text-md text-tertiary">{emptyText}</div>;
-}
 
 export function JobCenterDialog() {
   const open = useOperationsStore((state) => state.jobCenterOpen);
@@ -50,9 +46,9 @@ export function JobCenterDialog() {
         ) : (
           <EmptyState icon="clock" title={translate("operations.jobCenter.emptyTitle")} description={translate("operations.jobCenter.emptyDescription")} />
         )}
-        <section className="border-t border-border-subtle pt-2">
+        <section className="flex flex-col gap-2 border-t border-border-subtle pt-2" data-testid="job-center-nearby">
           <h3 className="text-sm font-semibold text-secondary">{translate("nearby.title")}</h3>
-          <NearbyTransfers emptyText={translate("nearby.jobsEmpty")} />
+          <NearbyJobList />
         </section>
       </div>
     </Dialog>

@@ -152,8 +152,4 @@ export const operationsMessages = {
       confirm: "Move to Trash",
     },
   },
-  nearby: {
-    title: "Nearby Transfer",
-    jobsEmpty: "No nearby transfers yet.",
-  },
 };

@@ -2,6 +2,7 @@
 // the details of the item and its document.
 
 import type { ReactNode } from "react";
+import { runAction, useActionRegistry } from "../../actions/registry";
 import { formatBytes, formatDateTime } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import type { PreviewDocument } from "../../ipc/generated/records";
@@ -47,6 +48,22 @@ function QuickActions({ entry }: { entry: ListingEntry }) {
       </Button>
       {undo}
     </Group>
+  );
+}
+
+/** Sends the item shown to a nearby device, while the window carries the action. */
+function NearbyButton({ tabId, entry }: { tabId: string | null; entry: ListingEntry }) {
+  const registered = useActionRegistry((state) => state.actions.sendNearby !== undefined);
+  if (!registered) return null;
+  return (
+    <Button
+      size="sm"
+      title={translate("share.sendNearby")}
+      disabled={entry.missing === true}
+      onClick={() => runAction("sendNearby", { tabId: tabId ?? "", paths: [entry.id] })}
+    >
+      {translate("share.nearbyShort")}
+    </Button>
   );
 }
 
@@ -97,6 +114,7 @@ export function QuickLookPanel({
             {translate("preview.showInFolder")}
           </Button>
         )}
+        <NearbyButton tabId={model.tabId} entry={entry} />
       </Group>
       <QuickLookActions path={entry.id} missing={entry.missing === true} group={(buttons) => <Group title={translate("actions.menu")}>{buttons}</Group>} />
       <QuickActions entry={entry} />

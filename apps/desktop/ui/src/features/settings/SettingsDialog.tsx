@@ -9,6 +9,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { Button } from "../../ui/Button";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
+import { NearbySettingsPage } from "../nearby";
 import { PluginsPage } from "../plugins";
 import { UpdatesSection } from "../updates";
 import { SearchSettingsPage } from "../search-settings";
@@ -34,6 +35,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   views: ViewsPage,
   sidebar: SidebarPage,
   actions: ActionsPage,
+  nearby: NearbySettingsPage,
   preview: PreviewPage,
   integrations: IntegrationsPage,
   cloud: CloudPage,

@@ -792,6 +792,25 @@ export interface ImageTransformRequest {
   rotate: number;
 }
 
+export interface IncomingOffer {
+  pairingId: string;
+  senderDeviceId: string;
+  senderName: string;
+  senderPlatform: string;
+  senderCode: string;
+  itemCount: number;
+  totalBytes: number;
+  entries: IncomingOfferEntry[];
+  defaultDestination: string;
+  createdMs: number;
+}
+
+export interface IncomingOfferEntry {
+  relativePath: string;
+  isDir: boolean;
+  size: number;
+}
+
 export interface IndexLocation {
   path: string;
   label: string;

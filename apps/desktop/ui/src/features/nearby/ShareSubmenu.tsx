@@ -1,0 +1,43 @@
+// The Share submenu of the item context menu and of the command bar: send the chosen items to a
+// nearby device, hand them to the desktop's own sharing, or copy their paths.
+
+import { runAction } from "../../actions/registry";
+import { translate } from "../../i18n/translate";
+import { api } from "../../ipc/api";
+import { normalizeError } from "../../ipc/errors";
+import { notices } from "../../services/notices";
+import { useBrowserStore } from "../../stores/browserStore";
+import { ContextMenu, DropdownMenu } from "../../ui/Menu";
+
+interface ShareSubmenuProps {
+  tabId: string | undefined;
+  paths: readonly string[];
+  /** The menu kind it sits in. */
+  menu: "context" | "dropdown";
+  /** Whether the chosen items can be shared; every entry is disabled without them. */
+  usable: boolean;
+}
+
+const shareWithOs = (paths: readonly string[]) =>
+  void api.share_items({ paths: [...paths] }).catch((error: unknown) => notices.getState().pushError(normalizeError(error)));
+
+export function ShareSubmenu({ tabId, paths, menu, usable }: ShareSubmenuProps) {
+  const Menu = menu === "context" ? ContextMenu : DropdownMenu;
+  const enabled = usable && tabId !== undefined && paths.length > 0;
+  const sendNearby = () => {
+    if (tabId) runAction("sendNearby", { tabId, paths: [...paths] });
+  };
+  const copyPaths = () => {
+    if (tabId) void useBrowserStore.getState().copyPaths(tabId, [...paths]);
+  };
+  return (
+    <Menu.Sub>
+      <Menu.SubTrigger label={translate("share.menu")} disabled={!enabled} />
+      <Menu.SubContent data-testid="share-submenu">
+        <Menu.Item label={translate("share.sendNearby")} onSelect={sendNearby} />
+        <Menu.Item label={translate("share.shareWithOs")} onSelect={() => shareWithOs(paths)} />
+        <Menu.Item label={translate("browser.menu.copyPath")} onSelect={copyPaths} />
+      </Menu.SubContent>
+    </Menu.Sub>
+  );
+}
