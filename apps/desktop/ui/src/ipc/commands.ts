@@ -4,13 +4,10 @@
 // table replaces its entry here.
 
 import type { CommandArguments as TableArguments, CommandResults as TableResults } from "./generated/commands";
-import type { NetworkConnection, NetworkConnectionRequest, NetworkDiscoveryResult } from "./networkTypes";
 
 interface LaterCommands {
   get_tags: { args: Record<string, never>; result: unknown };
   search: { args: Record<string, unknown>; result: unknown };
-  discover_network: { args: { requestId?: string | null; server?: string | null }; result: NetworkDiscoveryResult };
-  connect_network: { args: { request: NetworkConnectionRequest }; result: NetworkConnection };
 }
 
 type LaterName = Exclude<keyof LaterCommands, keyof TableArguments>;
@@ -20,7 +17,7 @@ export type CommandResults = TableResults & { [K in LaterName]: LaterCommands[K]
 export type CommandName = keyof CommandArguments;
 
 /** The later commands' names, for the API object; those the table has are dropped there. */
-export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = ["get_tags", "search", "discover_network", "connect_network"];
+export const LATER_COMMAND_NAMES: readonly (keyof LaterCommands)[] = ["get_tags", "search"];
 
 /** The arguments parameter of a call: optional when every key is. */
 export type ArgumentsOf<K extends CommandName> = Record<never, never> extends CommandArguments[K] ? [args?: CommandArguments[K]] : [args: CommandArguments[K]];

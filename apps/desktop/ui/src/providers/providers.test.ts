@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import type { CloudFileStatus, CloudRoot, ComputerOverview } from "../ipc/generated/records";
-import type { NetworkDiscoveryResult } from "../ipc/networkTypes";
+import type { NetworkDiscoveryResult } from "../ipc/generated/records";
 import { cloudStatusPaths } from "../features/cloud/CloudStatusFeed";
 import { testEntry } from "../model/testEntry";
 import { badgeTextKey, containingRoot, resetProvidersStore, statusRequestPaths, useProvidersStore } from ".";

@@ -6,7 +6,7 @@ import { create } from "zustand";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import type { CloudFileStatus, CloudRoot, ComputerOverview, DriveInfo, RecentServer } from "../ipc/generated/records";
-import type { NetworkConnection, NetworkConnectionRequest, NetworkDiscoveryResult } from "../ipc/networkTypes";
+import type { NetworkConnection, NetworkConnectionRequest, NetworkDiscoveryResult } from "../ipc/generated/records";
 import { notices } from "../services/notices";
 import { statusRequestPaths, visibleRoots } from "./cloudRules";
 

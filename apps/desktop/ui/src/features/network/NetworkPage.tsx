@@ -2,7 +2,7 @@
 // network drives and the recent servers.
 
 import { useEffect, useState } from "react";
-import type { NetworkDiscoveryResult, NetworkResource } from "../../ipc/networkTypes";
+import type { NetworkDiscoveryResult, NetworkResource } from "../../ipc/generated/records";
 import { translate } from "../../i18n/translate";
 import { localLocation } from "../../model/locations";
 import { useProvidersStore } from "../../providers";

@@ -2,7 +2,7 @@
 // submit sends, and the favorite a connection adds.
 
 import type { DriveInfo, FavoriteItem } from "../../ipc/generated/records";
-import type { NetworkConnection, NetworkConnectionRequest } from "../../ipc/networkTypes";
+import type { NetworkConnection, NetworkConnectionRequest } from "../../ipc/generated/records";
 
 const LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ".split("");
 

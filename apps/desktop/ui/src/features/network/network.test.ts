@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { FavoriteItem } from "../../ipc/generated/records";
-import type { NetworkConnection } from "../../ipc/networkTypes";
+import type { NetworkConnection } from "../../ipc/generated/records";
 import { connectionFavorite, connectRequest, defaultLetter, lettersInUse, offeredLetters, type ConnectForm } from "./connectRules";
 
 const mounted = (mountLabel: string, mountPoint = "") => ({ mountLabel, mountPoint });

@@ -29,10 +29,12 @@ import type {
   CustomActionRunResult,
   DefaultFileManagerStatus,
   DesktopEntryStatus,
+  DiagnosticsExportResult,
   DirectoryStreamSummary,
   DiscoveredDevice,
   DiskUsageReport,
   DiskUsageRequest,
+  DownloadedUpdate,
   DriveInfo,
   DriveTool,
   DuplicateReport,
@@ -130,6 +132,7 @@ import type {
   ThumbnailRequest,
   TrashItem,
   UndoRecord,
+  UpdateCheckResult,
   WindowSession,
   WindowsLibrary,
   WslPathInfo,
@@ -150,6 +153,7 @@ export const COMMAND_NAMES = [
   "cancel_preview",
   "cancel_search",
   "cancel_stream",
+  "check_for_update",
   "clear_index",
   "clear_preview_cache",
   "clear_recent_searches",
@@ -171,11 +175,13 @@ export const COMMAND_NAMES = [
   "disconnect_network",
   "discover_nearby_devices",
   "discover_network",
+  "download_update",
   "duplicate_smart_folder",
   "eject_drive",
   "eject_volume",
   "execute_batch_rename",
   "export_custom_actions",
+  "export_diagnostics_command",
   "export_settings",
   "export_smart_folders",
   "export_tags",
@@ -228,6 +234,7 @@ export const COMMAND_NAMES = [
   "install_desktop_entry",
   "install_sample_plugins",
   "install_shell_extension",
+  "install_update",
   "invalidate_shell_menu_cache",
   "invoke_shell_context_menu",
   "join_files",
@@ -275,6 +282,7 @@ export const COMMAND_NAMES = [
   "open_native_properties",
   "open_portable_device",
   "open_shortcut_location",
+  "open_store_updates",
   "open_system_file_manager",
   "open_windows_shell_verb",
   "open_with_app",
@@ -396,6 +404,7 @@ export interface CommandArguments {
   cancel_preview: { requestId: string };
   cancel_search: { requestId: string };
   cancel_stream: { requestId: string };
+  check_for_update: Record<string, never>;
   clear_index: Record<string, never>;
   clear_preview_cache: Record<string, never>;
   clear_recent_searches: Record<string, never>;
@@ -417,11 +426,13 @@ export interface CommandArguments {
   disconnect_network: { id: string };
   discover_nearby_devices: { requestId?: string | null };
   discover_network: { requestId?: string | null; server?: string | null };
+  download_update: Record<string, never>;
   duplicate_smart_folder: { id: string };
   eject_drive: { id: string };
   eject_volume: { id: string };
   execute_batch_rename: { plan: BatchRenamePlan };
   export_custom_actions: { path?: string | null };
+  export_diagnostics_command: Record<string, never>;
   export_settings: { path?: string | null };
   export_smart_folders: { path?: string | null };
   export_tags: { path?: string | null };
@@ -474,6 +485,7 @@ export interface CommandArguments {
   install_desktop_entry: Record<string, never>;
   install_sample_plugins: Record<string, never>;
   install_shell_extension: Record<string, never>;
+  install_update: { path: string };
   invalidate_shell_menu_cache: Record<string, never>;
   invoke_shell_context_menu: { paths: string[]; backgroundDir?: string | null; commandId: number };
   join_files: { request: JoinFilesRequest };
@@ -521,6 +533,7 @@ export interface CommandArguments {
   open_native_properties: { path: string; page?: string | null };
   open_portable_device: { path: string };
   open_shortcut_location: { path: string };
+  open_store_updates: Record<string, never>;
   open_system_file_manager: { path?: string | null };
   open_windows_shell_verb: { path: string; verb: string };
   open_with_app: { path: string; appId: string };
@@ -635,6 +648,7 @@ export interface CommandResults {
   cancel_preview: boolean;
   cancel_search: boolean;
   cancel_stream: boolean;
+  check_for_update: UpdateCheckResult;
   clear_index: IndexStatus;
   clear_preview_cache: PreviewCacheCleared;
   clear_recent_searches: RecentSearch[];
@@ -656,11 +670,13 @@ export interface CommandResults {
   disconnect_network: null;
   discover_nearby_devices: DiscoveredDevice[];
   discover_network: NetworkDiscoveryResult;
+  download_update: DownloadedUpdate;
   duplicate_smart_folder: SmartFolder;
   eject_drive: null;
   eject_volume: null;
   execute_batch_rename: BatchRenameResult;
   export_custom_actions: SettingsExport;
+  export_diagnostics_command: DiagnosticsExportResult;
   export_settings: SettingsExport;
   export_smart_folders: SmartFolderExportSummary;
   export_tags: TagTransferSummary;
@@ -713,6 +729,7 @@ export interface CommandResults {
   install_desktop_entry: DesktopEntryStatus;
   install_sample_plugins: InstalledPlugin[];
   install_shell_extension: ShellExtensionStatus;
+  install_update: null;
   invalidate_shell_menu_cache: null;
   invoke_shell_context_menu: null;
   join_files: JoinFilesResult;
@@ -760,6 +777,7 @@ export interface CommandResults {
   open_native_properties: null;
   open_portable_device: null;
   open_shortcut_location: null;
+  open_store_updates: null;
   open_system_file_manager: null;
   open_windows_shell_verb: null;
   open_with_app: null;
