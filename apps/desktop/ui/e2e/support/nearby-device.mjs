@@ -19,11 +19,12 @@ export const NEARBY_VARIABLE = "TERVANE_TEST_NEARBY";
 export const loopbackNearby = (extra = {}) =>
   JSON.stringify({ host: "127.0.0.1", discoveryPort: 0, transferPort: 0, idleMs: 5000, proofWaitMs: 30000, answerWaitMs: 30000, ...extra });
 
-// Beside the test host named by TERVANE_TEST_HOST (a folder of prebuilt tools), else in the build folder.
+// Beside the test host named by TERVANE_TEST_HOST (a folder of prebuilt tools), else in the build
+// folder that host belongs to, else in the default build folder.
 function invokeExecutable() {
   const host = process.env.TERVANE_TEST_HOST;
-  if (host && existsSync(join(dirname(host), "tervane-invoke"))) return join(dirname(host), "tervane-invoke");
-  return join(repositoryRoot, "build/default/apps/desktop/tools/invoke/tervane-invoke");
+  const candidates = host ? [join(dirname(host), "tervane-invoke"), join(dirname(host), "../../tervane-invoke")] : [];
+  return candidates.find((path) => existsSync(path)) ?? join(repositoryRoot, "build/default/apps/desktop/tervane-invoke");
 }
 
 /** A running tervane-invoke: call() answers a command's result (or throws its error), event() waits for a nearby event. */
