@@ -84,12 +84,20 @@ async function newFolder(page) {
 /** Presses on the item, moves past the start distance and on to the target, holding `modifiers`. */
 async function dragTo(page, source, target, modifiers = []) {
   const from = await source.boundingBox();
-  const to = await target.boundingBox();
   await page.mouse.move(from.x + 20, from.y + from.height / 2);
   await page.mouse.down();
   for (const key of modifiers) await page.keyboard.down(key);
   await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
-  await page.mouse.move(to.x + 30, to.y + to.height / 2, { steps: 5 });
+  // Measured while the drag runs, until the target stays put: the drag's drop hints can move the
+  // sidebar's entries.
+  let to = null;
+  for (let tries = 0; tries < 5; tries += 1) {
+    const box = await target.boundingBox();
+    if (to && box.x === to.x && box.y === to.y) break;
+    to = box;
+    await page.mouse.move(to.x + 30, to.y + to.height / 2, { steps: 5 });
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 async function release(page, modifiers = []) {
@@ -300,6 +308,9 @@ describe("dragging items", () => {
         { names: ["old.log"] },
         async (page, root) => {
           const trash = page.locator('[data-region="sidebar"] [data-drop-kind="trash"]');
+          // The sidebar holds more sections than the window's height: bring the Trash into view first.
+          await trash.scrollIntoViewIfNeeded();
+
           await dragTo(page, row(page, join(root, "old.log")), trash);
           await eventually(async () => (await chipText(page)) === "Move to Trash", "the Trash as target");
           await release(page);

@@ -127,7 +127,7 @@ describe("search", () => {
         assert.deepEqual(names, ["forest.png", "harbour.png", "sunrise.png"]);
         assert.equal(await page.locator('[data-bucket="today"] h3').textContent(), "Today");
         await page.locator("[data-gallery-card]").first().click();
-        assert.equal(await page.getByRole("button", { name: "Rotate left" }).isDisabled(), true);
+        assert.equal(await page.getByRole("button", { name: "Rotate left" }).isDisabled(), false, "a PNG can be rotated");
         await settled(page);
         await page.screenshot({ path: await screenshotPath(`gallery-${colorScheme}.png`) });
       });
