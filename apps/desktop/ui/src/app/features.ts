@@ -8,6 +8,7 @@ import { clipboardFeature } from "../features/clipboard";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
 import { getInfoFeature } from "../features/get-info";
+import { homeFeature } from "../features/home";
 import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
@@ -15,6 +16,7 @@ import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
 import { powerToolsFeature } from "../features/power-tools";
+import { recentsFeature } from "../features/recents";
 import { previewFeature } from "../features/preview";
 import { renameFeature } from "../features/rename";
 import { sessionFeature } from "../features/session";
@@ -46,6 +48,8 @@ const FEATURES: readonly FeatureModule[] = [
   pluginsFeature,
   batchRenameFeature,
   powerToolsFeature,
+  recentsFeature,
+  homeFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */
