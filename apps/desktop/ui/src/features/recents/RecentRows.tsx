@@ -46,6 +46,8 @@ function RecentRow({ item }: { item: RecentItem }) {
           <span className="shrink-0 pl-2 text-sm text-tertiary tabular-nums">{formatRelativeTime(item.accessedAtMs)}</span>
         </button>
       </PlaceMenu>
+      {/* Folders keep the button's place, so that the times of all rows line up. */}
+      {!file && <span className="size-(--control-height-sm) shrink-0" aria-hidden="true" />}
       {file && (
         <IconButton
           icon="folderOpen"
