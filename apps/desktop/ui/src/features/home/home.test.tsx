@@ -8,6 +8,7 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { renderInPage } from "../../test/render";
 import { FolderPage } from "../../views/FolderPage";
+import { previews } from "../preview";
 import { recentsFeature } from "../recents";
 import { homeFeature } from ".";
 
@@ -139,6 +140,7 @@ describe("the Home page", () => {
     expect(missing.textContent).toContain("/h/f1.txt — Missing");
     expect(within(missing).getByRole("button", { name: /^f1\.txt/ })).toHaveProperty("disabled", true);
     expect(within(missing).getByRole("button", { name: "Show in folder" })).toHaveProperty("disabled", true);
+    expect(within(missing).getByRole("button", { name: "Quick Look f1.txt" })).toHaveProperty("disabled", true);
     expect(within(section("Recent")).getByRole("button", { name: "View all recents" })).toBeTruthy();
 
     const chips = within(screen.getByRole("group", { name: "Recent searches" })).getAllByText(/^q\d$/);
@@ -193,6 +195,11 @@ describe("the Recents page", () => {
     expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Recents");
     expect(rowNames(section("Recent files (2)"))).toEqual(["/h/a.txt", "/h/b.txt"]);
     expect(section("Recent folders (0)").textContent).toContain("No recent folders.");
+
+    fireEvent.click(screen.getByRole("button", { name: "Quick Look b.txt" }));
+    const quickLook = previews.getState();
+    expect([quickLook.quickLookVirtualEntries?.map((entry) => entry.id), quickLook.quickLookVirtualActiveId]).toEqual([["/h/a.txt", "/h/b.txt"], "/h/b.txt"]);
+    act(() => quickLook.closeQuickLook());
   });
 
   it("shows the empty page and the tracking-off notice", async () => {

@@ -5,6 +5,8 @@ import { useState } from "react";
 import { formatRelativeTime } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import type { RecentItem } from "../../ipc/types";
+import type { ListingEntry } from "../../model/entry";
+import { localLocation } from "../../model/locations";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
@@ -14,6 +16,7 @@ import { cn } from "../../ui/cn";
 import { Icon } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 import { ConfirmDialog } from "../operations";
+import { previews } from "../preview";
 import { PlaceMenu } from "./PlaceMenu";
 import { clearRecents, openPlaceItem, removeRecent } from "./placeActions";
 
@@ -22,7 +25,20 @@ export function splitRecents(recents: readonly RecentItem[]) {
   return { files: recents.filter((item) => item.kind !== "folder"), folders: recents.filter((item) => item.kind === "folder") };
 }
 
-function RecentRow({ item }: { item: RecentItem }) {
+/** A recent file as Quick Look takes it; a missing one is left out of its list. */
+const quickLookEntry = (item: RecentItem): ListingEntry => ({
+  id: item.path,
+  location: localLocation(item.path),
+  name: item.name,
+  kind: "file",
+  hidden: false,
+  readOnly: false,
+  isSystem: false,
+  isSymlink: false,
+  missing: item.exists === false,
+});
+
+function RecentRow({ item, files }: { item: RecentItem; files: readonly RecentItem[] }) {
   const missing = item.exists === false;
   const file = item.kind !== "folder";
   return (
@@ -47,7 +63,16 @@ function RecentRow({ item }: { item: RecentItem }) {
         </button>
       </PlaceMenu>
       {/* Folders keep the button's place, so that the times of all rows line up. */}
-      {!file && <span className="size-(--control-height-sm) shrink-0" aria-hidden="true" />}
+      {!file && <span className="w-[calc(var(--control-height-sm)*2_+_0.25rem)] shrink-0" aria-hidden="true" />}
+      {file && (
+        <IconButton
+          icon="eye"
+          size="sm"
+          label={translate("recentsHub.quickLook", { name: item.name })}
+          disabled={missing}
+          onClick={() => previews.getState().openQuickLookVirtual(files.map(quickLookEntry), item.path)}
+        />
+      )}
       {file && (
         <IconButton
           icon="folderOpen"
@@ -63,10 +88,12 @@ function RecentRow({ item }: { item: RecentItem }) {
 }
 
 export function RecentList({ items, label }: { items: readonly RecentItem[]; label: string }) {
+  // Quick Look steps through the recent files of this list.
+  const files = items.filter((item) => item.kind !== "folder");
   return (
     <ul aria-label={label} className="flex flex-col gap-px">
       {items.map((item) => (
-        <RecentRow key={item.path} item={item} />
+        <RecentRow key={item.path} item={item} files={files} />
       ))}
     </ul>
   );

@@ -15,6 +15,7 @@ export const recentsMessages = {
     emptyTitle: "No recent files yet",
     emptyHint: "Open files or folders in Tervane and they will show up here.",
     missing: "Missing",
+    quickLook: "Quick Look {name}",
     showInFolder: "Show in folder",
     remove: "Remove {name} from recents",
     clearTitle: "Clear all recent items?",
