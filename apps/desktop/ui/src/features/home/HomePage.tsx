@@ -83,7 +83,7 @@ function FavoriteCard({ item }: { item: FavoriteItem }) {
   const folder = item.kind === "folder";
   return (
     <li className="flex min-w-0 items-center gap-1 rounded-md border border-border-subtle bg-content pr-1 hover:bg-hover">
-      <PlaceMenu place={item}>
+      <PlaceMenu place={item} startFirst>
         <button
           type="button"
           title={item.path}

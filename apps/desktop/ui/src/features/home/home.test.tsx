@@ -162,7 +162,7 @@ describe("the Home page", () => {
 
   it.each([
     ["linux", ["Open", "Open in New Tab", "Open in New Window", "Unpin from Favorites"]],
-    ["windows", ["Open", "Open in New Tab", "Open in New Window", "Unpin from Favorites", "Pin to Start"]],
+    ["windows", ["Open", "Open in New Tab", "Open in New Window", "Pin to Start", "Unpin from Favorites"]],
   ])("offers Pin to Start on a favorite only on Windows (%s)", async (platform, items) => {
     const host = await open("home", { platform, favorites: [favorite("Projects")] });
     fireEvent.contextMenu(within(section("Quick Access")).getByRole("button", { name: /^Projects/ }));

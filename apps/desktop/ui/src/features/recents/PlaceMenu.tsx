@@ -15,12 +15,17 @@ interface PlaceMenuProps {
   disabled?: boolean;
   /** Offers "Remove {name} from recents". */
   removable?: boolean;
+  /** Puts "Pin to Start" before the pinning entry, as a favorite's card has it. */
+  startFirst?: boolean;
   children: ReactElement;
 }
 
-export function PlaceMenu({ place, open = true, disabled = false, removable = false, children }: PlaceMenuProps) {
+export function PlaceMenu({ place, open = true, disabled = false, removable = false, startFirst = false, children }: PlaceMenuProps) {
   const platform = useBrowserStore((state) => state.platform);
   const pinned = useBrowserStore((state) => isPinned(state.favorites, place.path, state.platform));
+  const startItem = platform === "windows" && (
+    <ContextMenu.Item icon="pin" label={translate("recentsHub.pinToStart")} onSelect={() => void pinToStart(place.path)} />
+  );
   return (
     <ContextMenu.Root>
       <ContextMenu.Trigger asChild>{children}</ContextMenu.Trigger>
@@ -34,12 +39,13 @@ export function PlaceMenu({ place, open = true, disabled = false, removable = fa
           onSelect={() => void openInNewWindow(place)}
         />
         <ContextMenu.Separator />
+        {startFirst && startItem}
         <ContextMenu.Item
           icon="pin"
           label={translate(pinned ? "browser.menu.unpinFavorite" : "browser.menu.pinFavorite")}
           onSelect={() => void useBrowserStore.getState().toggleFavorite(place)}
         />
-        {platform === "windows" && <ContextMenu.Item icon="pin" label={translate("recentsHub.pinToStart")} onSelect={() => void pinToStart(place.path)} />}
+        {!startFirst && startItem}
         {removable && (
           <>
             <ContextMenu.Separator />
