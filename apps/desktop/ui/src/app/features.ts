@@ -11,6 +11,7 @@ import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
 import { galleryFeature } from "../features/gallery";
 import { getInfoFeature } from "../features/get-info";
+import { homeFeature } from "../features/home";
 import { keyboardFeature } from "../features/keyboard";
 import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
@@ -20,6 +21,7 @@ import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
 import { powerToolsFeature } from "../features/power-tools";
+import { recentsFeature } from "../features/recents";
 import { previewFeature } from "../features/preview";
 import { quickActionsFeature } from "../features/quickactions";
 import { renameFeature } from "../features/rename";
@@ -70,6 +72,8 @@ const FEATURES: readonly FeatureModule[] = [
   galleryFeature,
   searchSettingsFeature,
   nearbyFeature,
+  recentsFeature,
+  homeFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

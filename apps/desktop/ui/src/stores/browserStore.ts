@@ -323,7 +323,10 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         await api.open_item({ path: entry.id });
       } catch (error) {
         errorNotice(error, translate("browser.errors.openFailed"));
+        return;
       }
+      // The back end recorded the file as recent.
+      void get().refreshRecents();
     },
 
     openSelected: async (tabId) => {

@@ -4,32 +4,16 @@
 import { useState } from "react";
 import { localLocation } from "../../model/locations";
 import { pathsEqual } from "../../model/paths";
-import { api } from "../../ipc/api";
-import { normalizeError } from "../../ipc/errors";
 import type { FavoriteItem } from "../../ipc/types";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
-import { useNotificationStore } from "../../stores/notificationStore";
 import { ContextMenu } from "../../ui/Menu";
-import { openFolder, useActiveTab } from "../../views/navigation";
+import { useActiveTab } from "../../views/navigation";
+import { openPlaceItem } from "../../features/recents";
 import { sidebarFolderMarks } from "../../features/dnd";
 import { SidebarItem } from "./SidebarItem";
 
 const ROW_DRAG_TYPE = "application/x-tervane-favorite";
-
-async function openFavorite(item: FavoriteItem): Promise<void> {
-  if (item.kind === "folder") {
-    openFolder(item.path);
-    return;
-  }
-  try {
-    await api.open_item({ path: item.path });
-  } catch (error) {
-    useNotificationStore.getState().pushError(normalizeError(error), translate("browser.errors.openFailed"));
-    return;
-  }
-  void useBrowserStore.getState().refreshRecents();
-}
 
 /** The list with the dragged row moved to the place of the row it was dropped on. */
 function movedFavorites(items: readonly FavoriteItem[], from: number, to: number): FavoriteItem[] {
@@ -75,14 +59,14 @@ export function FavoritesSection() {
                   title={item.path}
                   {...(folder ? sidebarFolderMarks(item.path, item.name) : {})}
                   current={current}
-                  onClick={() => void openFavorite(item)}
+                  onClick={() => void openPlaceItem(item)}
                   onAuxClick={(event) => {
                     if (event.button === 1 && folder) store().createTab(localLocation(item.path));
                   }}
                 />
               </ContextMenu.Trigger>
               <ContextMenu.Content>
-                <ContextMenu.Item icon="folderOpen" label={translate("browser.menu.open")} onSelect={() => void openFavorite(item)} />
+                <ContextMenu.Item icon="folderOpen" label={translate("browser.menu.open")} onSelect={() => void openPlaceItem(item)} />
                 {folder && (
                   <ContextMenu.Item icon="plus" label={translate("browser.menu.openInNewTab")} onSelect={() => store().createTab(localLocation(item.path))} />
                 )}
