@@ -3,6 +3,7 @@
 
 import { registerFeature, type FeatureModule } from "../actions/features";
 import { actionsFeature } from "../features/actions";
+import { archiveFeature } from "../features/archive";
 import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
 import { dndFeature } from "../features/dnd";
@@ -39,6 +40,7 @@ const FEATURES: readonly FeatureModule[] = [
   paletteFeature,
   linksFeature,
   trashFeature,
+  archiveFeature,
   getInfoFeature,
   previewFeature,
   dndFeature,
