@@ -37,3 +37,19 @@ export function hasArchiveName(name: string, withGz: boolean): boolean {
   const lower = name.toLowerCase();
   return ARCHIVE_ENDINGS.some((ending) => lower.endsWith(ending)) || (withGz && lower.endsWith(".gz"));
 }
+
+export interface ArchiveCrumb {
+  label: string;
+  location: Location;
+  /** An archive level, not a folder inside one. */
+  archive: boolean;
+}
+
+/** The address bar's segments: one per archive of the chain, then one per folder inside the innermost. */
+export function archiveCrumbs(location: Location): ArchiveCrumb[] {
+  const { chain, inner } = parts(location.path);
+  const levels = chain.map((_, index) => ({ label: baseName(chain[index]), location: archiveLocation(chain.slice(0, index + 1), ""), archive: true }));
+  const folders = inner.split("/").filter(Boolean);
+  const inside = folders.map((label, index) => ({ label, location: archiveLocation(chain, folders.slice(0, index + 1).join("/")), archive: false }));
+  return [...levels, ...inside];
+}
