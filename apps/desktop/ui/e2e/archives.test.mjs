@@ -105,6 +105,9 @@ describe("archives", () => {
 
             await row(page, "docs").dblclick();
             await waitRows(page, ["deep", "guide.txt"]);
+            await page.getByRole("button", { name: "docs", exact: true }).waitFor();
+            await settled(page);
+            await page.screenshot({ path: await screenshotPath(`archive-folder-${scheme}.png`) });
             await row(page, "deep").dblclick();
             await waitRows(page, ["inner.txt"]);
 

@@ -38,7 +38,7 @@ export function hasArchiveName(name: string, withGz: boolean): boolean {
   return ARCHIVE_ENDINGS.some((ending) => lower.endsWith(ending)) || (withGz && lower.endsWith(".gz"));
 }
 
-export interface ArchiveCrumb {
+interface ArchiveCrumb {
   label: string;
   location: Location;
   /** An archive level, not a folder inside one. */
@@ -52,4 +52,13 @@ export function archiveCrumbs(location: Location): ArchiveCrumb[] {
   const folders = inner.split("/").filter(Boolean);
   const inside = folders.map((label, index) => ({ label, location: archiveLocation(chain, folders.slice(0, index + 1).join("/")), archive: false }));
   return [...levels, ...inside];
+}
+
+/**
+ * An archive entry as path text to copy: the outermost archive's path, then the entry's path in
+ * the platform's separators.
+ */
+export function archiveEntryPathText(archivePath: string, inner: string, windows: boolean): string {
+  const separator = windows ? "\\" : "/";
+  return `${outermostArchive(archivePath)}${separator}${inner.split("/").join(separator)}`;
 }

@@ -11,12 +11,19 @@ import type { LocationRef } from "../ipc/generated/records";
 import type { BootstrapDrive, StandardLocation } from "../ipc/types";
 import { archiveColumns } from "../model/columns";
 import { decodeArchiveEntryId } from "../model/archiveEntryId";
-import { archiveFileLocation, archiveFolderLocation, hasArchiveName, nestedArchiveLocation, outermostArchive } from "../model/archiveLocation";
+import {
+  archiveEntryPathText,
+  archiveFileLocation,
+  archiveFolderLocation,
+  hasArchiveName,
+  nestedArchiveLocation,
+  outermostArchive,
+} from "../model/archiveLocation";
 import { archivePasswords, passwordFailure } from "../services/archivePasswords";
 import type { ListingEntry } from "../model/entry";
 import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../model/locations";
 import { isMissingCommand } from "../model/missingCommand";
-import { parentPath, pathsEqual } from "../model/paths";
+import { isWindowsPlatform, parentPath, pathsEqual } from "../model/paths";
 import * as sel from "../model/selection";
 import { shownEntries, sortEntries } from "../model/sortEntries";
 import {
@@ -518,7 +525,12 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (!current) return;
       const chosen = ids?.length ? ids : current.selection.length ? current.selection : current.activeId ? [current.activeId] : [];
       let text: string;
-      if (chosen.length) text = chosen.join("\n");
+      // Inside an archive an entry's id is opaque: its path text is the archive's and the entry's.
+      const archived = (id: string) => {
+        const decoded = current.location.provider === "archive" ? decodeArchiveEntryId(id) : null;
+        return decoded ? archiveEntryPathText(decoded.archivePath, decoded.inner, isWindowsPlatform(get().platform)) : id;
+      };
+      if (chosen.length) text = chosen.map(archived).join("\n");
       else if (current.location.provider === "local") text = current.location.path;
       else return;
       await navigator.clipboard?.writeText(text).catch(() => undefined);

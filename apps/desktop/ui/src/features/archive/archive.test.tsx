@@ -254,6 +254,18 @@ describe("moving in and out of archives", () => {
   });
 });
 
+describe("copying paths", () => {
+  it("writes an entry as the archive file's path and the entry's path", async () => {
+    const written: string[] = [];
+    Object.defineProperty(navigator, "clipboard", { configurable: true, value: { writeText: async (text: string) => void written.push(text) } });
+    backend().on("list_archive_directory", () => listing([]));
+    await state().init("main", nestedArchiveLocation(ROOT, "sub/inner.zip"));
+    await state().copyPaths(tab().id, [entry("a.txt", "file", "docs/a.txt", tab().location).id, "/plain/path"]);
+    expect(written).toEqual([`${ZIP}/docs/a.txt\n/plain/path`]);
+    Reflect.deleteProperty(navigator, "clipboard");
+  });
+});
+
 describe("the notice line", () => {
   it("shows the format, encryption, 7-Zip and the warnings above the listing", async () => {
     backend().on("list_archive_directory", () =>
