@@ -4,6 +4,7 @@
 import { registerFeature, type FeatureModule } from "../actions/features";
 import { actionsFeature } from "../features/actions";
 import { advancedFeature } from "../features/advanced";
+import { archiveFeature } from "../features/archive";
 import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
 import { cloudFeature } from "../features/cloud";
@@ -53,6 +54,7 @@ const FEATURES: readonly FeatureModule[] = [
   paletteFeature,
   linksFeature,
   trashFeature,
+  archiveFeature,
   getInfoFeature,
   previewFeature,
   dndFeature,

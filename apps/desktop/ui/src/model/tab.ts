@@ -28,6 +28,12 @@ interface ListingState {
   lastLoadedAt: number;
   folderSizes: Record<string, number>;
   collapsedGroups: string[];
+  /** What the last listing of an archive said of it; the password stays in memory only. */
+  archivePassword: string | null;
+  archiveFormat: string | null;
+  archiveEncrypted: boolean;
+  archiveWarnings: string[];
+  archiveRarAdapter: boolean;
 }
 
 export interface BrowserTab extends ListingState, SelectionState, ViewPrefs {
@@ -63,6 +69,11 @@ export const EMPTY_LISTING: ListingState = {
   lastLoadedAt: 0,
   folderSizes: {},
   collapsedGroups: [],
+  archivePassword: null,
+  archiveFormat: null,
+  archiveEncrypted: false,
+  archiveWarnings: [],
+  archiveRarAdapter: false,
 };
 
 // Window-wide on purpose: tab ids key scroll and view memory, so they never repeat, even across tests.

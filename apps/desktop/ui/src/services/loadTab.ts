@@ -76,7 +76,7 @@ function sorted(entries: ListingEntry[], tab: BrowserTab, foldersFirst: boolean)
 }
 
 /** The selection after a load: the targets when given, else the surviving old selection. */
-export function restoredSelection(entries: ListingEntry[], previous: SelectionState, targets: string[], preserve: boolean, platform: string): SelectionState {
+function restoredSelection(entries: ListingEntry[], previous: SelectionState, targets: string[], preserve: boolean, platform: string): SelectionState {
   if (targets.length) {
     const ids = entries
       .filter((entry) => targets.some((target) => pathsEqual(entry.id, target, platform) || pathsEqual(entry.name, target, platform)))
@@ -86,6 +86,21 @@ export function restoredSelection(entries: ListingEntry[], previous: SelectionSt
   }
   if (preserve) return keepExisting(previous, new Set(entries.map((entry) => entry.id)));
   return EMPTY_SELECTION;
+}
+
+/** The paths or names a load was asked to select. */
+const selectTargets = (options: LoadOptions): string[] =>
+  options.selectAfterLoads?.length ? options.selectAfterLoads : options.selectAfterLoad ? [options.selectAfterLoad] : [];
+
+/**
+ * The selection after a load of a provider other than a local folder: the targets when some are
+ * there; asked-for ones that are all gone leave the surviving selection as it was.
+ */
+export function targetedSelection(entries: ListingEntry[], previous: SelectionState, options: LoadOptions, platform: string): SelectionState {
+  const targets = selectTargets(options);
+  const preserve = options.preserveSelection ?? false;
+  const chosen = restoredSelection(entries, previous, targets, preserve, platform);
+  return chosen.selection.length || !targets.length ? chosen : restoredSelection(entries, previous, [], preserve, platform);
 }
 
 /**
@@ -207,7 +222,7 @@ export async function loadTab(
   }
   const inOrder = sortedBy?.sortKey === tab.sortKey && sortedBy.sortDir === tab.sortDir;
   const entries = !accepted ? [] : inOrder ? list : sorted(list, tab, foldersFirst);
-  const targets = options.selectAfterLoads?.length ? options.selectAfterLoads : options.selectAfterLoad ? [options.selectAfterLoad] : [];
+  const targets = selectTargets(options);
   port.writeListing(tabId, {
     entries,
     loading: false,

@@ -10,10 +10,20 @@ import { normalizeError } from "../ipc/errors";
 import type { LocationRef } from "../ipc/generated/records";
 import type { BootstrapDrive, StandardLocation } from "../ipc/types";
 import { archiveColumns } from "../model/columns";
+import { decodeArchiveEntryId } from "../model/archiveEntryId";
+import {
+  archiveEntryPathText,
+  archiveFileLocation,
+  archiveFolderLocation,
+  hasArchiveName,
+  nestedArchiveLocation,
+  outermostArchive,
+} from "../model/archiveLocation";
+import { archivePasswords, passwordFailure } from "../services/archivePasswords";
 import type { ListingEntry } from "../model/entry";
 import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../model/locations";
 import { isMissingCommand } from "../model/missingCommand";
-import { parentPath, pathsEqual } from "../model/paths";
+import { isWindowsPlatform, parentPath, pathsEqual } from "../model/paths";
 import * as sel from "../model/selection";
 import { shownEntries, sortEntries } from "../model/sortEntries";
 import {
@@ -67,11 +77,18 @@ function defaultTabLocation(standard: StandardLocation[]): Location {
   return known ? localLocation(known.path) : homeLocation();
 }
 
-/** Fields a tab takes when it starts showing another location. */
-function resetForLocation(location: Location): Partial<BrowserTab> {
+/** An archive's password serves every level of the same archive file, and nothing else. */
+function keptPassword(from: BrowserTab, to: Location): string | null {
+  const same = from.location.provider === "archive" && to.provider === "archive" && outermostArchive(from.location.path) === outermostArchive(to.path);
+  return same ? from.archivePassword : null;
+}
+
+/** Fields a tab takes when it moves from where it is to another location. */
+function resetForLocation(from: BrowserTab, location: Location): Partial<BrowserTab> {
   const local = location.provider === "local";
   return {
     ...EMPTY_LISTING,
+    archivePassword: keptPassword(from, location),
     location,
     title: tabTitle(location),
     loading: local,
@@ -95,6 +112,51 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
   };
   const load = (tabId: string, options: LoadOptions) => loadTab(listing, get().listingLoaders, tabId, options);
   const defaults = () => defaultViewPrefs(settings());
+
+  // "Up" from an archive: its parent level, or the folder on disk holding the archive file.
+  const archiveUp = async (current: BrowserTab) => {
+    let parent;
+    try {
+      parent = await api.archive_parent_location({ location: current.location as LocationRef });
+    } catch (error) {
+      errorNotice(error);
+      return;
+    }
+    if (!parent) {
+      notice(translate("browser.atRoot"), 2500);
+      return;
+    }
+    await get().navigate(current.id, parent.location, { selectAfterLoad: parent.select, recordRecent: parent.location.provider === "local" });
+  };
+
+  // Inside an archive: folders and nested archives are entered, anything else is extracted and
+  // opened, asking for the password while the archive refuses the one the tab has.
+  const openArchiveEntry = async (tabId: string, entry: ListingEntry) => {
+    const decoded = decodeArchiveEntryId(entry.id);
+    const current = tab(tabId);
+    if (!decoded || !current) return;
+    if (entry.kind === "folder") return get().navigate(tabId, archiveFolderLocation(current.location, decoded.inner), { recordRecent: false });
+    if (hasArchiveName(entry.name, false)) return get().navigate(tabId, nestedArchiveLocation(current.location, decoded.inner), { recordRecent: false });
+    let password = current.archivePassword;
+    for (;;) {
+      try {
+        await api.open_archive_entry({ archivePath: decoded.archivePath, entry: decoded.inner, password });
+        break;
+      } catch (error) {
+        const failure = normalizeError(error);
+        const asked =
+          passwordFailure(failure) && (await archivePasswords.getState().ask({ name: entry.name, wrong: passwordFailure(failure) === "wrong-password" }));
+        if (!asked) {
+          if (!passwordFailure(failure)) errorNotice(failure, translate("browser.errors.openFailed"));
+          return;
+        }
+        password = asked;
+        if (tab(tabId)?.location.path === current.location.path) patchTab(tabId, { archivePassword: asked });
+      }
+    }
+    const recents = await api.get_recents().catch(() => null);
+    if (recents) set({ recents });
+  };
 
   const visibleEntries = (tabId: string): ListingEntry[] => {
     const source = entrySources.get(tabId);
@@ -243,7 +305,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       const enteringArchive = location.provider === "archive" && current.location.provider !== "archive";
       cancelTabLoad(current);
       patchTab(tabId, {
-        ...resetForLocation(location),
+        ...resetForLocation(current, location),
         history,
         historyIndex,
         ...sel.EMPTY_SELECTION,
@@ -282,7 +344,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       cancelTabLoad(current);
       const focus = entry.anchorId ?? entry.selection[entry.selection.length - 1] ?? null;
       patchTab(tabId, {
-        ...resetForLocation(entry.location),
+        ...resetForLocation(current, entry.location),
         history,
         historyIndex: index,
         selection: [...entry.selection],
@@ -294,6 +356,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
 
     goUp: async (tabId) => {
       const current = tab(tabId);
+      if (current?.location.provider === "archive") return archiveUp(current);
       if (!current || current.location.provider !== "local") return;
       let parent: LocationRef | null;
       try {
@@ -311,12 +374,18 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
 
     openEntry: async (tabId, entry) => {
       const opener = get().linkOpener;
+      const inArchive = tab(tabId)?.location.provider === "archive";
       if (isLinkEntry(entry) && opener) {
-        await opener(tabId, entry, tab(tabId)?.location.provider === "archive");
+        await opener(tabId, entry, inArchive);
         return;
       }
+      if (inArchive) return openArchiveEntry(tabId, entry);
       if (entry.kind === "folder") {
         await get().navigate(tabId, localLocation(entry.id), { recordRecent: true });
+        return;
+      }
+      if (hasArchiveName(entry.name, true)) {
+        await get().navigate(tabId, archiveFileLocation(entry.id), { recordRecent: false });
         return;
       }
       try {
@@ -459,7 +528,12 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       if (!current) return;
       const chosen = ids?.length ? ids : current.selection.length ? current.selection : current.activeId ? [current.activeId] : [];
       let text: string;
-      if (chosen.length) text = chosen.join("\n");
+      // Inside an archive an entry's id is opaque: its path text is the archive's and the entry's.
+      const archived = (id: string) => {
+        const decoded = current.location.provider === "archive" ? decodeArchiveEntryId(id) : null;
+        return decoded ? archiveEntryPathText(decoded.archivePath, decoded.inner, isWindowsPlatform(get().platform)) : id;
+      };
+      if (chosen.length) text = chosen.map(archived).join("\n");
       else if (current.location.provider === "local") text = current.location.path;
       else return;
       await navigator.clipboard?.writeText(text).catch(() => undefined);

@@ -28,7 +28,7 @@ import { TreeView } from "./tree/TreeView";
 import { ViewOptionsDialog } from "./ViewOptionsDialog";
 
 const NO_ENTRIES: ListingEntry[] = [];
-const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash", "archive"]);
+const OWN_PAGES = new Set(["home", "recents", "computer", "network", "search", "smart-folder", "gallery", "trash"]);
 
 export function FolderPage({ tab }: { tab: BrowserTab | undefined }) {
   const active = useBrowserStore((state) => state.activeTabId === tab?.id);
@@ -51,6 +51,8 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
 
   // A feature's page for this provider (the Trash), when one is installed.
   const Panel = useFeaturePanel(`tab:${tab?.location.provider ?? ""}`);
+  // A feature's page for a failed listing of this provider (an archive asking for its password).
+  const ErrorPanel = useFeaturePanel(`error:${tab?.location.provider ?? ""}`);
 
   if (!tab) return <div className="flex-1" />;
   // The installed component keeps its identity, so the page is not remounted on each render.
@@ -63,6 +65,7 @@ function FolderPageBody({ tab }: { tab: BrowserTab | undefined }) {
       </div>
     );
   }
+  if (tab.error && ErrorPanel) return createElement(ErrorPanel, { tab });
   if (tab.error) return <FolderErrorPage tabId={tab.id} error={tab.error} path={tab.location.path} />;
   if (wsl && waitsOnWsl(tab)) return <WslWaitingView tab={tab} />;
   // The columns view draws the folders above this one even while it loads or is empty.

@@ -1,7 +1,8 @@
 // One pane of the pane area: its tab's page, and while the split view is on a header with the
 // tab's title and a ring that marks the active pane. A press or focus inside makes it active.
 
-import type { CSSProperties, ReactNode } from "react";
+import { createElement, type CSSProperties, type ReactNode } from "react";
+import { useFeaturePanel } from "../actions/features";
 import { translate } from "../i18n/translate";
 import type { BrowserTab, PaneId } from "../model/tab";
 import { useBrowserStore } from "../stores/browserStore";
@@ -35,6 +36,8 @@ function PaneHeader({ pane, tab }: { pane: PaneId; tab: BrowserTab | undefined }
 }
 
 export function Pane({ pane, tab, split, active, className, style }: PaneProps) {
+  // A feature's line above the page for this provider (what an archive is), when one is installed.
+  const Notice = useFeaturePanel(`notice:${tab?.location.provider ?? ""}`);
   const activate = () => {
     if (!active) useBrowserStore.getState().setActivePane(pane);
   };
@@ -52,6 +55,7 @@ export function Pane({ pane, tab, split, active, className, style }: PaneProps) 
       style={style}
     >
       {split && <PaneHeader pane={pane} tab={tab} />}
+      {Notice && tab && !tab.error && createElement(Notice, { tab })}
       <div className="flex min-h-0 flex-1 flex-col">
         <FolderPage tab={tab} />
       </div>

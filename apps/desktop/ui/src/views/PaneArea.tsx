@@ -45,7 +45,7 @@ function useAnnouncements(): void {
         if (sameTab && last.loading && !tab.loading) {
           if (tab.error) {
             announce(`${translate("browser.errors.loadFailed")}: ${errorPageTitle(tab.error)}`, "assertive");
-          } else if (tab.location.provider === "local") {
+          } else if (tab.location.provider === "local" || tab.location.provider === "archive") {
             const views = useSettingsStore.getState().settings?.views;
             const count = shownEntries(tab.entries, views?.showHidden ?? false, views?.showProtectedOsFiles ?? false, state.platform).length;
             announce(translateCount("browser.loadedCount", count, { name: tab.title }));

@@ -10,6 +10,7 @@ import { Icon, type IconName } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 import { useActiveTab } from "../../views/navigation";
 import { AddressEditor } from "./AddressEditor";
+import { ArchiveBreadcrumbs } from "./ArchiveBreadcrumbs";
 import { Breadcrumbs } from "./Breadcrumbs";
 import { acceptTextDrag, dropText } from "../../views/textDrop";
 
@@ -41,6 +42,7 @@ function Display({ location }: { location: Location | undefined }) {
       </span>
     );
   }
+  if (location.provider === "archive") return <ArchiveBreadcrumbs location={location} />;
   if (location.path) return <Breadcrumbs path={location.path} />;
   return <span className="truncate px-1.5 text-md text-primary">{location.display}</span>;
 }

@@ -164,7 +164,7 @@ function runResolved(event: KeyPress, state: KeyState, tab: BrowserTab, fx: KeyE
       if (!selected || !(showsDiskFiles(tab.location.provider) || (action === "delete" && tab.location.provider === "tag"))) return false;
       break;
     case "up":
-      if (tab.location.provider !== "local") return false;
+      if (tab.location.provider !== "local" && tab.location.provider !== "archive") return false;
       break;
     default:
       if (SELECTION_ACTIONS.has(action) && !selected) return false;

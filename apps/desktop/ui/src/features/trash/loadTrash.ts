@@ -2,7 +2,7 @@
 // tab still shows the Trash and waits for that load.
 
 import { normalizeError } from "../../ipc/errors";
-import { restoredSelection, type LoadOptions } from "../../services/loadTab";
+import { targetedSelection, type LoadOptions } from "../../services/loadTab";
 import type { ListingPort } from "../../services/listingPort";
 import { makeRequestId } from "../../services/requestIds";
 import { EMPTY_SELECTION } from "../../model/selection";
@@ -35,17 +35,12 @@ export async function loadTrashTab(port: ListingPort, tabId: string, options: Lo
   const tab = current();
   if (!tab) return;
   const entries = items.map(trashEntry);
-  const targets = options.selectAfterLoads ?? (options.selectAfterLoad ? [options.selectAfterLoad] : []);
-  const platform = port.platform();
-  const chosen = restoredSelection(entries, tab, targets, preserve, platform);
-  // Asked-for ids that are all gone leave the surviving selection as it was.
-  const selection = chosen.selection.length || !targets.length ? chosen : restoredSelection(entries, tab, [], preserve, platform);
   port.writeListing(tabId, {
     entries,
     loading: false,
     requestId: null,
     error: null,
     lastLoadedAt: Date.now(),
-    ...selection,
+    ...targetedSelection(entries, tab, options, port.platform()),
   });
 }

@@ -1,0 +1,20 @@
+// Archive tabs: their listing, the line above it, the page of a failed listing and the password
+// dialog of encrypted items.
+
+import type { FeatureModule } from "../../actions/features";
+import { ArchiveErrorPage } from "./ArchiveErrorPage";
+import { ArchiveNoticeBar } from "./ArchiveNoticeBar";
+import { ArchivePasswordDialog } from "./ArchivePasswordDialog";
+import { loadArchiveTab } from "./loadArchive";
+import { archiveMessages } from "./messages";
+
+export const archiveFeature: FeatureModule = {
+  id: "archive",
+  messages: archiveMessages,
+  panels: [
+    { slot: "notice:archive", component: ArchiveNoticeBar },
+    { slot: "error:archive", component: ArchiveErrorPage },
+  ],
+  overlays: [ArchivePasswordDialog],
+  loaders: [{ provider: "archive", load: loadArchiveTab }],
+};
