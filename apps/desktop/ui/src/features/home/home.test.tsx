@@ -4,15 +4,18 @@ import { installFeatures } from "../../app/features";
 import { MockHost } from "../../bridge/mockHost";
 import type { CloudRoot, DriveInfo } from "../../ipc/generated/records";
 import type { FavoriteItem, RecentItem } from "../../ipc/types";
+import { resetProvidersStore } from "../../providers";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { renderInPage } from "../../test/render";
 import { FolderPage } from "../../views/FolderPage";
 import { previews } from "../preview";
 import { recentsFeature } from "../recents";
+import { useSearchStore } from "../search";
 import { homeFeature } from ".";
 
 const initialBrowser = useBrowserStore.getState();
+const initialSearch = useSearchStore.getState();
 const state = () => useBrowserStore.getState();
 const flush = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
@@ -95,6 +98,8 @@ let uninstall = () => undefined as void;
 beforeEach(() => {
   uninstall();
   useBrowserStore.setState(initialBrowser, true);
+  useSearchStore.setState(initialSearch, true);
+  resetProvidersStore();
   uninstall = installFeatures([recentsFeature, homeFeature]);
   useSettingsStore.setState({ settings: null, appInfo: { os: "linux" } as never });
 });

@@ -1,10 +1,12 @@
-// What the Home page reads from the back end beyond the browser state: the drive overview, the
-// cloud roots, the tags, the recent searches and the index status. Each is asked once when the
-// page shows; one that fails leaves its card empty.
+// What the Home page shows beyond the browser state: the drives and cloud roots of the window's
+// providers store, the recent searches and index status of its search state, and the tags, which
+// no store holds and are asked once when the page shows (a failure leaves the card empty).
 
 import { useEffect, useState } from "react";
 import { api } from "../../ipc/api";
 import type { CloudRoot, DriveInfo, IndexStatus, RecentSearch, TagEntry } from "../../ipc/generated/records";
+import { useProvidersStore } from "../../providers";
+import { searchState, useSearchStore } from "../search";
 
 interface HomeData {
   drives: DriveInfo[];
@@ -14,28 +16,31 @@ interface HomeData {
   index: IndexStatus | null;
 }
 
-const NOTHING: HomeData = { drives: [], cloudRoots: [], tags: [], searches: [], index: null };
+const NO_DRIVES: DriveInfo[] = [];
 
 export function useHomeData(): HomeData {
-  const [data, setData] = useState(NOTHING);
+  const drives = useProvidersStore((state) => state.overview?.drives ?? NO_DRIVES);
+  const cloudRoots = useProvidersStore((state) => state.cloudRoots);
+  const searches = useSearchStore((state) => state.recentSearches);
+  const status = useSearchStore((state) => state.indexStatus);
+  const progress = useSearchStore((state) => state.indexProgress);
+  const [tags, setTags] = useState<TagEntry[]>([]);
+
   useEffect(() => {
+    const providers = useProvidersStore.getState();
+    if (!providers.initialized) void providers.initialize();
+    else if (!providers.overview && !providers.overviewLoading) void providers.loadOverview(true);
+    void searchState.startSearchState();
     let live = true;
-    const fill = <K extends keyof HomeData>(key: K, request: Promise<HomeData[K]>) =>
-      request.then(
-        (value) => live && setData((current) => ({ ...current, [key]: value })),
-        () => undefined,
-      );
-    void fill(
-      "drives",
-      api.get_computer_overview().then((overview) => overview.drives),
+    api.list_tags().then(
+      (list) => live && setTags(list),
+      () => undefined,
     );
-    void fill("cloudRoots", api.get_cloud_roots());
-    void fill("tags", api.list_tags());
-    void fill("searches", api.list_recent_searches());
-    void fill("index", api.get_index_status());
     return () => {
       live = false;
     };
   }, []);
-  return data;
+
+  const index = status && { ...status, progress: progress ?? status.progress };
+  return { drives, cloudRoots, tags, searches, index };
 }
