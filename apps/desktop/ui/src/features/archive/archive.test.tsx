@@ -1,5 +1,5 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFeatures } from "../../app/features";
 import { MockHost } from "../../bridge/mockHost";
 import type { ArchiveListing, DirectoryEntry } from "../../ipc/generated/records";
@@ -60,11 +60,20 @@ function backend(): MockHost {
     .on("log_frontend_error", () => null);
 }
 
+// The details view measures itself; the test document has no layout to observe.
+class NoResize {
+  observe(): void {}
+  unobserve(): void {}
+  disconnect(): void {}
+}
+
 beforeAll(() => {
+  vi.stubGlobal("ResizeObserver", NoResize);
   Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 600 });
   Object.defineProperty(HTMLElement.prototype, "clientWidth", { configurable: true, get: () => 900 });
 });
 afterAll(() => {
+  vi.unstubAllGlobals();
   Reflect.deleteProperty(HTMLElement.prototype, "clientHeight");
   Reflect.deleteProperty(HTMLElement.prototype, "clientWidth");
 });
