@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tervane/testing/stub_bus_service.hpp"
+
 namespace tervane::platform::testing {
 
 inline constexpr const char* kUdisksStubXml = R"(<node>
@@ -88,12 +90,7 @@ private:
     void serve() {
         g_main_context_push_thread_default(context_);
         GError* error = nullptr;
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address_.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        if (connection_ == nullptr) ADD_FAILURE() << error->message;
+        connection_ = test_support::connect_stub_bus(address_, &error);
         node_ = g_dbus_node_info_new_for_xml(kUdisksStubXml, &error);
         static const GDBusSubtreeVTable subtree{enumerate, introspect, dispatch, {}};
         std::vector<guint> registrations;
@@ -105,14 +102,7 @@ private:
                 registrations.push_back(g_dbus_connection_register_subtree(
                     connection_, root, &subtree, G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES, this, nullptr,
                     &error));
-            GVariant* owned = g_dbus_connection_call_sync(
-                connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", "org.freedesktop.UDisks2", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-                nullptr, &error);
-            if (owned == nullptr)
-                ADD_FAILURE() << error->message;
-            else
-                g_variant_unref(owned);
+            test_support::own_stub_name(connection_, "org.freedesktop.UDisks2", &error);
         }
         {
             std::lock_guard lock(mutex_);

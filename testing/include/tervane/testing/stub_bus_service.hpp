@@ -33,6 +33,38 @@ private:
     GTestDBus* bus_;
 };
 
+// What both stand-ins do on their bus: connect as a client of the bus at `address`, own a name,
+// and broadcast a signal (a floating tuple) from it. Failures are test failures.
+inline GDBusConnection* connect_stub_bus(const std::string& address, GError** error) {
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, error);
+    if (connection == nullptr) ADD_FAILURE() << (*error)->message;
+    return connection;
+}
+
+inline void own_stub_name(GDBusConnection* connection, const std::string& name, GError** error) {
+    GVariant* owned = g_dbus_connection_call_sync(
+        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", name.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error);
+    if (owned == nullptr)
+        ADD_FAILURE() << (*error)->message;
+    else
+        g_variant_unref(owned);
+}
+
+inline void emit_stub_signal(GDBusConnection* connection, const std::string& object_path, const std::string& interface,
+                             const std::string& signal, GVariant* parameters) {
+    GError* error = nullptr;
+    if (!connection || !g_dbus_connection_emit_signal(connection, nullptr, object_path.c_str(), interface.c_str(),
+                                                      signal.c_str(), parameters, &error)) {
+        ADD_FAILURE() << "cannot emit " << signal << (error ? std::string(": ") + error->message : "");
+        if (error) g_error_free(error);
+    }
+}
+
 class StubBusService {
 public:
     struct Call {
@@ -75,24 +107,14 @@ public:
     // from inside a handler, where it reaches the caller before the reply.
     void emit(const std::string& object_path, const std::string& interface, const std::string& signal,
               GVariant* parameters) {
-        GError* error = nullptr;
-        if (!connection_ || !g_dbus_connection_emit_signal(connection_, nullptr, object_path.c_str(), interface.c_str(),
-                                                           signal.c_str(), parameters, &error)) {
-            ADD_FAILURE() << "cannot emit " << signal << (error ? std::string(": ") + error->message : "");
-            if (error) g_error_free(error);
-        }
+        emit_stub_signal(connection_, object_path, interface, signal, parameters);
     }
 
 private:
     void serve() {
         g_main_context_push_thread_default(context_);
         GError* error = nullptr;
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address_.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        if (connection_ == nullptr) ADD_FAILURE() << error->message;
+        connection_ = connect_stub_bus(address_, &error);
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection_.c_str(), &error);
         if (node == nullptr) ADD_FAILURE() << error->message;
         static const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
@@ -100,14 +122,7 @@ private:
         if (connection_ && node) {
             registration = g_dbus_connection_register_object(connection_, path_.c_str(), node->interfaces[0], &vtable,
                                                              this, nullptr, &error);
-            GVariant* owned = g_dbus_connection_call_sync(
-                connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", name_.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                &error);
-            if (owned == nullptr)
-                ADD_FAILURE() << error->message;
-            else
-                g_variant_unref(owned);
+            own_stub_name(connection_, name_, &error);
         }
         {
             std::lock_guard lock(mutex_);

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tervane/testing/stub_bus_service.hpp"
+
 namespace tervane::test_support {
 
 class StubBusTree {
@@ -67,24 +69,14 @@ public:
     // inside the handler, where it reaches the caller before the reply.
     void emit(const std::string& object_path, const std::string& interface, const std::string& signal,
               GVariant* parameters) {
-        GError* error = nullptr;
-        if (!connection_ || !g_dbus_connection_emit_signal(connection_, nullptr, object_path.c_str(), interface.c_str(),
-                                                           signal.c_str(), parameters, &error)) {
-            ADD_FAILURE() << "cannot emit " << signal << (error ? std::string(": ") + error->message : "");
-            if (error) g_error_free(error);
-        }
+        emit_stub_signal(connection_, object_path, interface, signal, parameters);
     }
 
 private:
     void serve() {
         g_main_context_push_thread_default(context_);
         GError* error = nullptr;
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address_.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        if (connection_ == nullptr) ADD_FAILURE() << error->message;
+        connection_ = connect_stub_bus(address_, &error);
         node_ = g_dbus_node_info_new_for_xml(introspection_.c_str(), &error);
         if (node_ == nullptr) ADD_FAILURE() << error->message;
         static const GDBusSubtreeVTable subtree{enumerate, introspect, dispatch, {}};
@@ -94,14 +86,7 @@ private:
                 registrations.push_back(g_dbus_connection_register_subtree(
                     connection_, root.c_str(), &subtree, G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES, this,
                     nullptr, &error));
-            GVariant* owned = g_dbus_connection_call_sync(
-                connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", name_.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                &error);
-            if (owned == nullptr)
-                ADD_FAILURE() << error->message;
-            else
-                g_variant_unref(owned);
+            own_stub_name(connection_, name_, &error);
         }
         {
             std::lock_guard lock(mutex_);
