@@ -107,6 +107,26 @@ export function targetedSelection(entries: ListingEntry[], previous: SelectionSt
  * Loads the tab's folder. `loaders` list the providers listed elsewhere than here (the Trash
  * comes from its feature); tag tabs are listed by this layer's own loader.
  */
+/**
+ * The first write of a folder or archive load: the new request and its title, and a cleared list
+ * unless the selection is kept (then the loading clock keeps running from the earlier load).
+ */
+export function beginFolderLoad(port: ListingPort, tabId: string, start: BrowserTab, requestId: string, options: LoadOptions, streaming: boolean): void {
+  const preserve = options.preserveSelection ?? false;
+  port.writeListing(tabId, {
+    loading: true,
+    streaming,
+    error: null,
+    requestId,
+    folderSizes: {},
+    selectAfterLoad: options.selectAfterLoad ?? null,
+    title: tabTitle(start.location),
+    ...(preserve
+      ? { loadingStartedAt: start.loadingStartedAt ?? performance.now() }
+      : { entries: [], ...EMPTY_SELECTION, loadingStartedAt: performance.now() }),
+  });
+}
+
 export async function loadTab(
   port: ListingPort,
   loaders: ReadonlyMap<string, ProviderLoader<LoadOptions>>,
@@ -135,18 +155,7 @@ export async function loadTab(
     const tab = port.tab(tabId);
     return tab?.requestId === requestId ? tab : undefined;
   };
-  port.writeListing(tabId, {
-    loading: true,
-    streaming: true,
-    error: null,
-    requestId,
-    folderSizes: {},
-    selectAfterLoad: options.selectAfterLoad ?? null,
-    title: tabTitle(start.location),
-    ...(preserve
-      ? { loadingStartedAt: start.loadingStartedAt ?? performance.now() }
-      : { entries: [], ...EMPTY_SELECTION, loadingStartedAt: performance.now() }),
-  });
+  beginFolderLoad(port, tabId, start, requestId, options, true);
 
   // While the view memory and the first batch are awaited.
   setTimeout(prepareFormats, 0);

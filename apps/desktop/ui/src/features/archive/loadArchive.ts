@@ -5,30 +5,16 @@ import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
 import type { LocationRef } from "../../ipc/generated/records";
 import type { ListingEntry } from "../../model/entry";
-import { tabTitle } from "../../model/locations";
-import { EMPTY_SELECTION } from "../../model/selection";
 import { sortEntries } from "../../model/sortEntries";
 import type { ListingPort } from "../../services/listingPort";
-import { targetedSelection, type LoadOptions } from "../../services/loadTab";
+import { beginFolderLoad, targetedSelection, type LoadOptions } from "../../services/loadTab";
 import { makeRequestId } from "../../services/requestIds";
 
 export async function loadArchiveTab(port: ListingPort, tabId: string, options: LoadOptions): Promise<void> {
   const start = port.tab(tabId);
   if (!start) return;
-  const preserve = options.preserveSelection ?? false;
   const requestId = makeRequestId("archive");
-  port.writeListing(tabId, {
-    loading: true,
-    streaming: false,
-    error: null,
-    requestId,
-    folderSizes: {},
-    selectAfterLoad: options.selectAfterLoad ?? null,
-    title: tabTitle(start.location),
-    ...(preserve
-      ? { loadingStartedAt: start.loadingStartedAt ?? performance.now() }
-      : { entries: [], ...EMPTY_SELECTION, loadingStartedAt: performance.now() }),
-  });
+  beginFolderLoad(port, tabId, start, requestId, options, false);
   const current = () => {
     const tab = port.tab(tabId);
     return tab?.requestId === requestId && tab.location.provider === "archive" ? tab : undefined;
