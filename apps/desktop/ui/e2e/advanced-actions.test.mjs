@@ -10,8 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { makeFolder } from "./support/folders.mjs";
-import { exists, invoke, screenshotPath, settled, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
+import { exists, invoke, screenshotPath, settled, TEST_TIMEOUT_MS, waitFor, withFolderPage } from "./support/page.mjs";
 import { pdfBytes, pngBytes } from "./support/previewFiles.mjs";
 
 const VIEWPORT = { width: 1280, height: 900 };
@@ -21,25 +20,7 @@ let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
 
-async function withFolder(files, colorScheme, body, environment = {}) {
-  const folder = await makeFolder();
-  try {
-    for (const [name, content] of Object.entries(files)) await writeFile(join(folder.root, name), content);
-    await withHostPage(
-      browser,
-      { GTK_THEME: colorScheme === "dark" ? "Adwaita:dark" : "Adwaita", ...environment },
-      async (page, host) => {
-        await page.goto(host.pageUrl);
-        await page.waitForFunction(() => document.querySelector('[data-testid="details-view"]')?.getAttribute("aria-busy") === "false");
-        await body(page, folder.root);
-      },
-      { viewport: VIEWPORT, colorScheme },
-      [folder.root],
-    );
-  } finally {
-    await folder.remove();
-  }
-}
+const withFolder = (files, colorScheme, body, environment = {}) => withFolderPage(browser, files, colorScheme, VIEWPORT, body, environment);
 
 const row = (page, name) => page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: name });
 const dialog = (page) => page.getByTestId("advanced-actions-dialog");

@@ -5,12 +5,11 @@
 
 import assert from "node:assert/strict";
 import { createHash, randomBytes } from "node:crypto";
-import { readdir, readFile, writeFile } from "node:fs/promises";
+import { readdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { makeFolder } from "./support/folders.mjs";
-import { screenshotPath, settled, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
+import { screenshotPath, settled, TEST_TIMEOUT_MS, waitFor, withFolderPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
 const THEMES = ["light", "dark"];
@@ -19,25 +18,7 @@ let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
 
-async function withFolder(files, colorScheme, body) {
-  const folder = await makeFolder();
-  try {
-    for (const [name, content] of Object.entries(files)) await writeFile(join(folder.root, name), content);
-    await withHostPage(
-      browser,
-      { GTK_THEME: colorScheme === "dark" ? "Adwaita:dark" : "Adwaita" },
-      async (page, host) => {
-        await page.goto(host.pageUrl);
-        await page.waitForFunction(() => document.querySelector('[data-testid="details-view"]')?.getAttribute("aria-busy") === "false");
-        await body(page, folder.root);
-      },
-      { viewport: VIEWPORT, colorScheme },
-      [folder.root],
-    );
-  } finally {
-    await folder.remove();
-  }
-}
+const withFolder = (files, colorScheme, body) => withFolderPage(browser, files, colorScheme, VIEWPORT, body);
 
 const row = (page, name) => page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: name });
 const names = async (root) => (await readdir(root)).sort();

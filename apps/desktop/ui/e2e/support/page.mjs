@@ -1,8 +1,9 @@
 // What the end-to-end tests share: a page on a fresh test host, calling and watching its commands, waits, and the
 // folder where screenshots go.
 
-import { access, mkdir } from "node:fs/promises";
+import { access, mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
+import { makeFolder } from "./folders.mjs";
 import { repositoryRoot, startTestHost } from "./host-process.mjs";
 
 export const TEST_TIMEOUT_MS = 60_000;
@@ -81,5 +82,29 @@ export async function waitFor(check, what, timeoutMs = 10_000) {
   while (!(await check())) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+/**
+ * Runs `body(page, root)` on a fresh host opened on a temporary folder holding `files` (name to
+ * content), once its details view has loaded, in `colorScheme`; the folder is removed afterwards.
+ */
+export async function withFolderPage(browser, files, colorScheme, viewport, body, environment = {}) {
+  const folder = await makeFolder();
+  try {
+    for (const [name, content] of Object.entries(files)) await writeFile(join(folder.root, name), content);
+    await withHostPage(
+      browser,
+      { GTK_THEME: colorScheme === "dark" ? "Adwaita:dark" : "Adwaita", ...environment },
+      async (page, host) => {
+        await page.goto(host.pageUrl);
+        await page.waitForFunction(() => document.querySelector('[data-testid="details-view"]')?.getAttribute("aria-busy") === "false");
+        await body(page, folder.root);
+      },
+      { viewport, colorScheme },
+      [folder.root],
+    );
+  } finally {
+    await folder.remove();
   }
 }
