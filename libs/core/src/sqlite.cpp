@@ -152,7 +152,10 @@ Result<Database> Database::open_memory() {
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), memory_(other.memory_), cache_(std::move(other.cache_)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      memory_(other.memory_),
+      cache_(std::move(other.cache_)),
+      row_change_(std::move(other.row_change_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
@@ -161,6 +164,7 @@ Database& Database::operator=(Database&& other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         memory_ = other.memory_;
         cache_ = std::move(other.cache_);
+        row_change_ = std::move(other.row_change_);
     }
     return *this;
 }
@@ -221,6 +225,16 @@ CachedStatement::~CachedStatement() {
 std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
 
 std::int64_t Database::changes() const { return sqlite3_changes64(db_); }
+
+void Database::on_row_change(std::function<void(std::string_view table)> changed) {
+    row_change_ = std::make_unique<std::function<void(std::string_view)>>(std::move(changed));
+    sqlite3_update_hook(
+        db_,
+        [](void* callback, int, const char*, const char* table, sqlite3_int64) {
+            (*static_cast<std::function<void(std::string_view)>*>(callback))(table);
+        },
+        row_change_.get());
+}
 
 // ---- Transaction ------------------------------------------------------------------------------
 

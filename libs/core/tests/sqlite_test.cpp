@@ -103,6 +103,19 @@ TEST(Sqlite, ErrorsKeepTheResultCode) {
     EXPECT_EQ(record.detail, duplicate.error().text);
 }
 
+// The row hook names each changed row's table, and follows the database when it is moved.
+TEST(Sqlite, RowChangesNameTheirTable) {
+    auto first = Database::open_memory().value();
+    ASSERT_TRUE(first.execute("CREATE TABLE a (v INTEGER); CREATE TABLE b (v INTEGER)"));
+    std::string seen;
+    first.on_row_change([&](std::string_view table) { seen += std::string(table) + " "; });
+    Database db = std::move(first);
+    ASSERT_TRUE(
+        db.execute("INSERT INTO a VALUES (1), (2); UPDATE a SET v = 3 WHERE v = 1; INSERT INTO b VALUES (4);"
+                   "DELETE FROM a WHERE v = 2; SELECT * FROM b"));
+    EXPECT_EQ(seen, "a a a b a ");
+}
+
 TEST(Sqlite, TransactionRollsBackUnlessCommitted) {
     auto db = Database::open_memory().value();
     ASSERT_TRUE(db.execute("CREATE TABLE t (v INTEGER)"));

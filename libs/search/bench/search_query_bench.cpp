@@ -83,7 +83,9 @@ int run(int argc, char** argv) {
     // The index may live elsewhere (a memory file system), as it takes about 1 GB.
     const fs::path index_folder = argc > 2 ? fs::path(argv[2]) : work;
     fs::create_directories(index_folder);
-    auto store = open_index_store(index_folder / "index.db", {.clock = clock});
+    // The program reads the names into memory on a thread of its own after the first search;
+    // here the first search reads them, so that every timed one meets them read.
+    auto store = open_index_store(index_folder / "index.db", {.clock = clock, .name_table = NameTableReading::at_once});
     if (!store) return std::fprintf(stderr, "could not open the index\n"), 1;
     if (count_index_rows(**store).files < bench::kFolders * bench::kFilesPerFolder) {
         std::printf("filling the index...\n");
@@ -92,6 +94,14 @@ int run(int argc, char** argv) {
         std::printf("filled in %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
     }
     if (!(*store)->fts_available()) std::printf("note: full-text search is unavailable\n");
+    {
+        IndexQuery first;
+        first.all_indexed = true;
+        const auto start = Clock::now();
+        if (!run_index_query(**store, first)) return std::fprintf(stderr, "the first search failed\n"), 1;
+        std::printf("first search, reading the names into memory: %.0f ms\n",
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
 
     const std::vector<Query> queries = {
         {"quasar", {"quasar"}},

@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "index_query_exact.hpp"
+#include "index_query_rows.hpp"
+#include "index_query_table.hpp"
 
 #include <fmt/format.h>
 
@@ -21,15 +23,18 @@ namespace tervane::search {
 namespace {
 
 namespace sql = core::sqlite;
+using detail::answer_page;
+using detail::bind_text;
+using detail::checked;
+using detail::kSelectRows;
+using detail::Match;
+using detail::read_match;
+using detail::read_rows;
+using detail::select_ids;
 
 // Shorter full-text terms cannot narrow a trigram index.
 constexpr std::size_t kMinFullTextTerm = 3;
 
-constexpr std::string_view kSelectRows =
-    "SELECT f.id, f.path, f.name, f.folder, f.kind, f.extension, f.size, f.created_ms, f.modified_ms,\n"
-    "    f.metadata_json, f.tags_json, f.comment, f.hidden, f.system,\n"
-    "    f.content_indexed, f.content_text, f.path_key, f.folder_key\n"
-    "FROM files f";
 constexpr std::string_view kFullTextJoin = " JOIN files_fts ON files_fts.rowid = f.id";
 
 // The MATCH text of the AND-chain terms, or nothing when no term can narrow the search.
@@ -153,96 +158,6 @@ bool in_answered_location(const IndexQuery& request, std::string_view path_key) 
     return false;
 }
 
-std::optional<std::string> string_member(const core::json::Value& metadata, std::string_view name) {
-    if (!metadata.is_object()) return std::nullopt;
-    const auto member = metadata.find(std::string(name));
-    if (member == metadata.end() || !member->is_string()) return std::nullopt;
-    return member->get<std::string>();
-}
-
-// One matching row as it is answered, with what only the page's rows need beside it.
-struct Match {
-    SearchItem item;
-    std::optional<std::string> content;
-    std::string metadata;
-};
-
-// Reads the row the statement stands on (columns as in kSelectRows) as a candidate, and
-// answers it when it matches (always when `query` is null).
-std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, const IndexQuery& request) {
-    SearchCandidate candidate;
-    candidate.path = rows.column_text(1);
-    candidate.name = rows.column_text(2);
-    candidate.folder = rows.column_text(3);
-    candidate.kind = rows.column_text(4);
-    candidate.extension = rows.column_text(5);
-    candidate.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, rows.column_int64(6)));
-    if (!rows.column_is_null(7)) candidate.created_ms = rows.column_int64(7);
-    if (!rows.column_is_null(8)) candidate.modified_ms = rows.column_int64(8);
-    if (const std::string tags = rows.column_text(10); tags != "[]")
-        candidate.tags = parse_tags_json(tags).value_or(std::vector<std::string>{});
-    candidate.comment = rows.column_text(11);
-    candidate.hidden = rows.column_int64(12) != 0;
-    candidate.system = rows.column_int64(13) != 0;
-    candidate.content = rows.column_optional_text(15);
-    if (query && !evaluate_query(candidate, *query, request.now, request.utc_offset)) return std::nullopt;
-
-    Match match;
-    SearchItem& item = match.item;
-    item.path = std::move(candidate.path);
-    item.name = std::move(candidate.name);
-    item.folder = std::move(candidate.folder);
-    item.kind = std::move(candidate.kind);
-    item.extension = std::move(candidate.extension);
-    item.comment = std::move(candidate.comment);
-    item.size = candidate.size;
-    item.modified_ms = candidate.modified_ms;
-    item.created_ms = candidate.created_ms;
-    item.tags = std::move(candidate.tags);
-    item.hidden = candidate.hidden;
-    item.system = candidate.system;
-    item.content_indexed = rows.column_int64(14) != 0;
-    item.indexed = true;
-    match.content = std::move(candidate.content);
-    match.metadata = rows.column_text(9);
-    return match;
-}
-
-// Orders the matches and answers the page of them. `total` counts every match, of which
-// `matches` holds at least all that can come first (in the order they were read).
-IndexQueryResult answer_page(std::vector<Match>& matches, std::uint64_t total, const IndexQuery& request) {
-    IndexQueryResult result;
-    result.total = total;
-    const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
-    const std::uint64_t begin = std::min<std::uint64_t>(request.offset, matches.size());
-    const std::uint64_t end = begin + std::min<std::uint64_t>(limit, matches.size() - begin);
-    std::vector<SearchItem> items;
-    items.reserve(matches.size());
-    for (auto& match : matches) items.push_back(std::move(match.item));
-    const auto order = search_item_order(items, request.sort_key, request.sort_dir, static_cast<std::size_t>(end));
-    const auto terms = request.query ? collect_highlight_terms(*request.query) : std::vector<std::string>{};
-    for (std::uint64_t i = begin; i < end; ++i) {
-        SearchItem& item = items[order[i]];
-        const Match& match = matches[order[i]];
-        if (match.content) item.snippet = build_snippet(*match.content, terms);
-        const auto parsed = core::json::parse(match.metadata).value_or(core::json::Value());
-        item.kind_label = string_member(parsed, "kindLabel");
-        item.mime = string_member(parsed, "mime");
-        const auto taken = string_member(parsed, "dateTaken");
-        const auto taken_ms = taken ? parse_iso_date(*taken) : std::nullopt;
-        item.taken_ms = taken_ms ? taken_ms : item.modified_ms;
-        result.items.push_back(std::move(item));
-    }
-    return result;
-}
-
-core::Result<void> bind_text(sql::Statement& statement, const std::vector<std::string>& parameters) {
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        if (auto bound = statement.bind(static_cast<int>(i + 1), parameters[i]); !bound)
-            return core::unexpected(index_db_error(bound.error()));
-    return {};
-}
-
 // Reads every row in scope that the statement's narrowing lets through and has the evaluator
 // decide each.
 core::Result<IndexQueryResult> evaluate_rows(sql::Database& db, const IndexQuery& request,
@@ -268,35 +183,6 @@ core::Result<IndexQueryResult> evaluate_rows(sql::Database& db, const IndexQuery
 // Stepping over an entry of the name index costs about this many times less than reading and
 // answering a row (measured on an index of a million rows).
 constexpr std::uint64_t kWalkAdvantage = 30;
-
-template <class T>
-core::Result<T> checked(sql::Result<T> result) {
-    if (!result) return core::unexpected(index_db_error(result.error()));
-    return std::move(result).value();
-}
-
-core::Result<void> bind_values(sql::Statement& statement, const std::vector<detail::SqlValue>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const int index = static_cast<int>(i + 1);
-        auto bound = std::visit([&](const auto& value) { return statement.bind(index, value); }, values[i]);
-        if (!bound) return core::unexpected(index_db_error(bound.error()));
-    }
-    return {};
-}
-
-core::Result<std::vector<std::int64_t>> select_ids(sql::Database& db, std::string_view text,
-                                                   const std::vector<detail::SqlValue>& parameters) {
-    TRY(auto select, checked(db.prepare(text)));
-    TRY_VOID(bind_values(select, parameters));
-    std::vector<std::int64_t> ids;
-    while (true) {
-        TRY(bool row, checked(select.step()));
-        if (!row) break;
-        ids.push_back(select.column_int64(0));
-    }
-    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
-    return ids;
-}
 
 // Takes the rows that `rows` selects out of the sorted `ids`. Hidden and system rows are few and
 // indexed on their own, so reading their ids once and taking them away costs far less than
@@ -363,28 +249,6 @@ core::Result<std::vector<std::int64_t>> first_by_name(sql::Database& db, const s
     return found;
 }
 
-// Rows are read a few hundred at a time through one statement that lists their ids (numbers the
-// database gave, written into the text), in id order: a statement per row costs several times
-// more than the reading.
-constexpr std::size_t kRowsPerRead = 500;
-
-core::Result<std::vector<Match>> read_rows(sql::Database& db, const std::vector<std::int64_t>& ids,
-                                           const IndexQuery& request) {
-    std::vector<Match> matches;
-    matches.reserve(ids.size());
-    for (std::size_t first = 0; first < ids.size(); first += kRowsPerRead) {
-        const auto chunk = std::span(ids).subspan(first, std::min(kRowsPerRead, ids.size() - first));
-        TRY(auto select, checked(db.prepare(
-                             fmt::format("{} WHERE f.id IN ({}) ORDER BY f.id", kSelectRows, fmt::join(chunk, ",")))));
-        while (true) {
-            TRY(bool row, checked(select.step()));
-            if (!row) break;
-            if (auto found = read_match(select, nullptr, request)) matches.push_back(std::move(*found));
-        }
-    }
-    return matches;
-}
-
 // The database finds, counts and (by folded name) orders the matches; only the rows that can
 // reach the page are read.
 core::Result<std::optional<IndexQueryResult>> run_exact(sql::Database& db, const IndexQuery& request,
@@ -419,6 +283,10 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
     // lets go of the file's read lock by itself, which is much of the cost of reading a page of
     // rows one by one. Without it the statements still run, each on its own.
     auto snapshot = sql::Transaction::begin(locked.db(), sql::TransactionMode::deferred);
+    if (const auto names = store.current_name_table(locked.db())) {
+        TRY(auto answer, detail::run_from_name_table(locked.db(), *names, request, store.fts_available()));
+        if (answer) return std::move(*answer);
+    }
     if (auto exact = detail::exact_condition(request, store.fts_available())) {
         TRY(auto answer, run_exact(locked.db(), request, *exact));
         if (answer) return std::move(*answer);

@@ -14,16 +14,6 @@ namespace {
 
 constexpr std::size_t kMinFullTextTerm = 3;
 
-// The text as one quoted full-text phrase, its quotes doubled.
-std::string match_phrase(std::string_view folded) {
-    std::string out = "\"";
-    for (char c : folded) {
-        out.push_back(c);
-        if (c == '"') out.push_back('"');
-    }
-    return out + "\"";
-}
-
 // A term reached through AND nodes only narrows by full text, and its full-text hit is exactly
 // the evaluator's answer: the full-text row holds the folded name, folder, tags, comment and
 // content, and the term is folded the same way, so a hit in the name, comment, content or folder
@@ -290,6 +280,15 @@ private:
 };
 
 }  // namespace
+
+std::string match_phrase(std::string_view folded) {
+    std::string out = "\"";
+    for (char c : folded) {
+        out.push_back(c);
+        if (c == '"') out.push_back('"');
+    }
+    return out + "\"";
+}
 
 std::optional<ExactCondition> exact_condition(const IndexQuery& request, bool fts_available) {
     return Builder(request, fts_available).build();

@@ -33,6 +33,9 @@ struct ExactCondition {
     std::vector<std::string> tag_probes;
 };
 
+// The text as one quoted full-text phrase, its quotes doubled.
+std::string match_phrase(std::string_view folded);
+
 // Nothing when some part of the query needs the evaluator (a phrase, a short term, a name,
 // tag, folder, path, comment or content filter, or full text that is not available).
 std::optional<ExactCondition> exact_condition(const IndexQuery& request, bool fts_available);

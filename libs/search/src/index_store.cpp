@@ -1,5 +1,6 @@
 #include "tervane/search/index_store.hpp"
 
+#include "name_table_cache.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/search/fold_text.hpp"
 #include "tervane/search/index_file_record.hpp"
@@ -159,6 +160,28 @@ private:
 
 }  // namespace
 
+IndexStore::IndexStore(Database db, fs::path path, bool rebuilt, bool fts_available,
+                       std::optional<core::TervaneError> unavailable, NameTableReading name_table)
+    : connection_(std::move(db)),
+      path_(std::move(path)),
+      rebuilt_(rebuilt),
+      fts_available_(fts_available),
+      unavailable_(std::move(unavailable)) {
+    auto locked = connection_.lock();
+    // A database kept in memory has no file another connection could read the names from.
+    if (locked->is_memory() && name_table == NameTableReading::background) name_table = NameTableReading::never;
+    names_ = std::make_unique<detail::NameTableCache>(path_, name_table);
+    locked->on_row_change([names = names_.get()](std::string_view table) {
+        if (table == "files") names->note_change();
+    });
+}
+
+IndexStore::~IndexStore() = default;
+
+std::shared_ptr<const detail::NameTable> IndexStore::current_name_table(Database& db) { return names_->current(db); }
+
+void IndexStore::note_files_changed() { names_->note_change(); }
+
 IndexRowCounts count_index_rows(IndexStore& store) {
     auto locked = store.lock();
     const auto count = [&](std::string_view sql) -> std::uint64_t {
@@ -186,6 +209,7 @@ core::Result<void> clear_index_tables(IndexStore& store) {
         for (const std::string_view step :
              {"DELETE FROM files", "UPDATE locations SET last_indexed_at = NULL, last_error = NULL"})
             if (auto done = db.execute(step); !done) return core::unexpected(index_db_error(done.error()));
+        store.note_files_changed();
         if (auto committed = tx->commit(); !committed) return core::unexpected(index_db_error(committed.error()));
     }
     (void)db.execute("VACUUM;");
@@ -201,7 +225,7 @@ core::Result<std::shared_ptr<IndexStore>> open_index_store(const fs::path& index
     TRY(auto connection, opening.open());
     const bool fts_available = prepare_schema(connection, index_path);
     return std::make_shared<IndexStore>(std::move(connection), index_path, opening.rebuilt(), fts_available,
-                                        opening.take_unavailable());
+                                        opening.take_unavailable(), options.name_table);
 }
 
 }  // namespace tervane::search

@@ -24,14 +24,6 @@ bool matches_text(const SearchCandidate& c, std::string_view needle, bool with_p
     return c.content && contains_folded(*c.content, folded);
 }
 
-bool matches_kind(const SearchCandidate& c, const std::vector<std::string>& items) {
-    return std::any_of(items.begin(), items.end(), [&](const std::string& item) {
-        if (item == "file") return c.kind != "folder";
-        if (item == "media") return c.kind == "image" || c.kind == "audio" || c.kind == "video";
-        return c.kind == item;
-    });
-}
-
 bool matches_size(std::uint64_t size, const SizeFilter& filter) {
     if (const auto* range = std::get_if<SizeRange>(&filter)) return range->min <= size && size <= range->max;
     const auto& compare = std::get<SizeCompare>(filter);
@@ -58,13 +50,6 @@ std::string slashed(std::string_view text) {
     return out;
 }
 
-bool matches_folder(const SearchCandidate& c, std::string_view value) {
-    const std::string k = folder_match_key(c.folder);
-    const std::string w = folder_match_key(value);
-    if (k == w) return true;
-    return k.size() > w.size() && k.starts_with(w) && (k[w.size()] == '/' || w == "/");
-}
-
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 std::int64_t local_midnight(const CalendarDate& date, std::int32_t offset) {
@@ -72,6 +57,19 @@ std::int64_t local_midnight(const CalendarDate& date, std::int32_t offset) {
 }
 
 }  // namespace
+
+bool kind_matches(std::string_view kind, const std::vector<std::string>& items) {
+    return std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+        if (item == "file") return kind != "folder";
+        if (item == "media") return kind == "image" || kind == "audio" || kind == "video";
+        return kind == item;
+    });
+}
+
+bool folder_key_within(std::string_view key, std::string_view wanted) {
+    if (key == wanted) return true;
+    return key.size() > wanted.size() && key.starts_with(wanted) && (key[wanted.size()] == '/' || wanted == "/");
+}
 
 std::string folder_match_key(std::string_view folder) {
     std::string key = fold_text(slashed(folder));
@@ -111,7 +109,7 @@ bool evaluate_query(const SearchCandidate& c, const QueryNode& node, std::int64_
     switch (node.kind) {
         case QueryKind::term: return matches_text(c, node.text, true);
         case QueryKind::phrase: return matches_text(c, node.text, false);
-        case QueryKind::kind: return matches_kind(c, node.items);
+        case QueryKind::kind: return kind_matches(c.kind, node.items);
         case QueryKind::ext: {
             const std::string ext = core::ascii_lower(c.extension);
             return std::find(node.items.begin(), node.items.end(), ext) != node.items.end();
@@ -125,7 +123,7 @@ bool evaluate_query(const SearchCandidate& c, const QueryNode& node, std::int64_
         case QueryKind::size: return matches_size(c.size, node.size);
         case QueryKind::modified: return matches_date(c.modified_ms, node.date, now, offset);
         case QueryKind::created: return matches_date(c.created_ms, node.date, now, offset);
-        case QueryKind::folder: return matches_folder(c, node.text);
+        case QueryKind::folder: return folder_key_within(folder_match_key(c.folder), folder_match_key(node.text));
         case QueryKind::path: return contains_folded(slashed(c.path), fold_text(slashed(node.text)));
         case QueryKind::content: return c.content && contains_folded(*c.content, fold_text(node.text));
         case QueryKind::comment: return contains_folded(c.comment, fold_text(node.text));

@@ -1,10 +1,13 @@
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_query.hpp"
+#include "tervane/search/index_store.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::search {
@@ -14,13 +17,14 @@ namespace fs = std::filesystem;
 
 class IndexQueryTest : public ::testing::Test {
 protected:
-    void open(bool with_full_text = true) {
+    // Searches take the database's way unless the names are read into memory.
+    void open(bool with_full_text = true, NameTableReading names = NameTableReading::never) {
         if (!with_full_text) {
             // A plain table of the full-text name makes the store fall back.
             auto db = core::sqlite::Database::open(temp_.path() / "index.db").value();
             ASSERT_TRUE(db.execute("CREATE TABLE files_fts (name TEXT)"));
         }
-        store_ = open_index_store(temp_.path() / "index.db").value();
+        store_ = open_index_store(temp_.path() / "index.db", {.name_table = names}).value();
         ASSERT_EQ(store_->fts_available(), with_full_text);
     }
     void add(const std::string& path, bool folder = false, std::optional<std::string> content = std::nullopt) {
@@ -41,6 +45,10 @@ protected:
     }
     IndexQueryResult run(std::string_view text, std::vector<ScopeRoot> roots = {}, std::uint64_t limit = 100,
                          std::uint64_t offset = 0) {
+        return run_on(*store_, text, std::move(roots), limit, offset);
+    }
+    IndexQueryResult run_on(IndexStore& store, std::string_view text, std::vector<ScopeRoot> roots = {},
+                            std::uint64_t limit = 100, std::uint64_t offset = 0) {
         auto parsed = parse_search_query(text, false).value();
         IndexQuery request;
         request.query = parsed ? &*parsed : nullptr;
@@ -48,7 +56,7 @@ protected:
         request.limit = limit;
         request.offset = offset;
         request.location_keys = location_keys_;
-        return run_index_query(*store_, request).value();
+        return run_index_query(store, request).value();
     }
     std::string paths(std::string_view text, std::vector<ScopeRoot> roots = {}) {
         std::string out;
@@ -192,9 +200,10 @@ TEST_F(IndexQueryTest, RowsBecomeItemsWithSnippetsOnTheReturnedPage) {
 }
 
 // Queries the database can decide whole are counted and ordered there (by walking the folded
-// names for a page of a large answer); adding `path:/`, which every row passes but only the
-// evaluator can decide, gives the same answer the slow way.
-TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
+// names for a page of a large answer), and those the names held in memory can decide are
+// decided there; adding `path:/`, which every row passes but only the evaluator can decide,
+// gives the same answer the slow way.
+TEST_F(IndexQueryTest, DatabaseOrderedAndInMemoryPagesEqualTheEvaluatedOnes) {
     open();
     for (auto p : {"/t/b/Report.txt", "/t/a/report.txt", "/t/A/report.txt", "/t/Ábc.txt", "/t/abc.txt", "/t/zeta.pdf",
                    "/t/alpha.txt", "/t/Zeta.txt", "/t/b/.dot.txt", "/t/é.txt", "/t/e.txt"})
@@ -207,10 +216,14 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
     records_.back().system = true;
     add("/t/.both report.txt");
     records_.back().system = true;
+    add("/t/noted.md");
+    records_.back().comment = "Quarterly Révue";
+    records_.back().tags = {"Work Items"};
     for (std::size_t i = 0; i < records_.size(); ++i) records_[i].size = static_cast<std::int64_t>(i % 4);
     write();
-    const auto answer = [&](std::string_view text, std::string_view key, std::string_view dir, std::uint64_t limit,
-                            std::uint64_t offset, bool hidden = false, bool system = false) {
+    const auto memory = open_index_store(temp_.path() / "index.db", {.name_table = NameTableReading::at_once}).value();
+    const auto answer_on = [&](IndexStore& store, std::string_view text, std::string_view key, std::string_view dir,
+                               std::uint64_t limit, std::uint64_t offset, bool hidden = false, bool system = false) {
         auto parsed = parse_search_query(text, false).value();
         IndexQuery request;
         request.query = parsed ? &*parsed : nullptr;
@@ -220,30 +233,59 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
         request.offset = offset;
         request.include_hidden = hidden;
         request.include_system = system;
-        auto result = run_index_query(*store_, request).value();
+        auto result = run_index_query(store, request).value();
         std::string out = fmt::format("{}:", result.total);
         for (const auto& item : result.items) out += " " + item.path;
         return out;
     };
-    for (std::string_view query :
-         {"", "kind:file", "txt", "report", "ext:txt NOT size:1", "\"t/b\"", "\"big\"", "\"g c\"", "\"annual report\"",
-          "content:nnual", "txt -report", "txt -zeta -alpha", "-report"})
+    const auto answer = [&](const auto&... arguments) { return answer_on(*store_, arguments...); };
+    for (std::string_view query : {"",
+                                   "kind:file",
+                                   "txt",
+                                   "report",
+                                   "ext:txt NOT size:1",
+                                   "\"t/b\"",
+                                   "\"big\"",
+                                   "\"g c\"",
+                                   "\"annual report\"",
+                                   "content:nnual",
+                                   "txt -report",
+                                   "txt -zeta -alpha",
+                                   "-report",
+                                   "re",
+                                   "t/b",
+                                   "name:rep",
+                                   "tag:BIG",
+                                   "tag:bi",
+                                   "folder:/t/B",
+                                   "folder:/T/",
+                                   "comment:revue",
+                                   "quarterly",
+                                   "\"work items\"",
+                                   "kind:media OR ext:pdf",
+                                   "NOT (zeta OR alpha) kind:file",
+                                   "hidden:false e",
+                                   "content:\"annual\" OR zeta"})
         for (std::string_view key : {"name", "Name", "size"})
             for (std::string_view dir : {"asc", "DESC"})
                 for (std::uint64_t offset : {0u, 1u, 3u, 40u, 60u})
                     for (std::uint64_t limit : {1u, 2u, 5u, 100u}) {
-                        const std::string slow = fmt::format("{} path:/", query);
-                        EXPECT_EQ(answer(query, key, dir, limit, offset), answer(slow, key, dir, limit, offset))
+                        const std::string slow = answer(fmt::format("{} path:/", query), key, dir, limit, offset);
+                        EXPECT_EQ(answer(query, key, dir, limit, offset), slow)
                             << query << " by " << key << " " << dir << " " << limit << "@" << offset;
+                        EXPECT_EQ(answer_on(*memory, query, key, dir, limit, offset), slow)
+                            << "in memory: " << query << " by " << key << " " << dir << " " << limit << "@" << offset;
                     }
-    // Hidden and system rows are left out (or kept) the same way by both.
+    // Hidden and system rows are left out (or kept) the same way by all three.
     for (std::string_view query : {"", "report", "ext:txt", "txt -zeta", "hidden:true", "system:false"})
         for (const auto& [hidden, system] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}})
             for (std::uint64_t offset : {0u, 2u}) {
-                const std::string slow = fmt::format("{} path:/", query);
-                EXPECT_EQ(answer(query, "name", "asc", 100, offset, hidden, system),
-                          answer(slow, "name", "asc", 100, offset, hidden, system))
+                const std::string slow = answer(fmt::format("{} path:/", query), "name", "asc", 100, offset, hidden,
+                                                system);
+                EXPECT_EQ(answer(query, "name", "asc", 100, offset, hidden, system), slow)
                     << query << " hidden " << hidden << " system " << system << " @" << offset;
+                EXPECT_EQ(answer_on(*memory, query, "name", "asc", 100, offset, hidden, system), slow)
+                    << "in memory: " << query << " hidden " << hidden << " system " << system << " @" << offset;
             }
     EXPECT_EQ(answer("report", "name", "asc", 100, 0, true, true),
               "6: /t/.both report.txt /t/a/report.txt /t/A/report.txt /t/b/Report.txt /t/system report.txt "
@@ -255,6 +297,111 @@ TEST_F(IndexQueryTest, DatabaseOrderedPagesEqualTheEvaluatedOnes) {
     EXPECT_EQ(answer("\"t/b\"", "name", "asc", 5, 0), "0:") << "a phrase is not looked for in the path";
     EXPECT_EQ(answer("\"g c\"", "name", "asc", 5, 0), "0:") << "nor across two tags";
     EXPECT_EQ(answer("report.txt", "name", "desc", 3, 0), "3: /t/b/Report.txt /t/a/report.txt /t/A/report.txt");
+}
+
+// The names held in memory are those of the database at every search: a change through the
+// store, through another connection and an emptied table each show at once. Their answers do
+// not lean on the full text, which is how the test tells which way a search took.
+TEST_F(IndexQueryTest, NamesHeldInMemoryFollowEveryChange) {
+    open(true, NameTableReading::at_once);
+    add("/c/report.txt");
+    add("/c/other.txt");
+    write();
+    forget_full_text("/c/report.txt");
+    const auto found = [&](std::string_view text) {
+        std::string out;
+        for (const auto& item : run(text).items) out += item.path + " ";
+        return out;
+    };
+    EXPECT_EQ(found("report"), "/c/report.txt ");
+    add("/c/report two.txt");
+    write();
+    EXPECT_EQ(found("report"), "/c/report two.txt /c/report.txt ");
+    {
+        auto locked = store_->lock();
+        ASSERT_TRUE(locked->run("UPDATE files SET comment = 'Zebra' WHERE path = '/c/other.txt'"));
+    }
+    EXPECT_EQ(found("zebra"), "/c/other.txt ");
+    {
+        const auto other = open_index_store(temp_.path() / "index.db", {.name_table = NameTableReading::never}).value();
+        add("/c/report three.txt");
+        ASSERT_TRUE(write_index_batch(*other, records_, clock_));
+        records_.clear();
+    }
+    EXPECT_EQ(found("three"), "/c/report three.txt ") << "another connection's write";
+    ASSERT_TRUE(clear_index_tables(*store_));
+    EXPECT_EQ(found("report"), "");
+}
+
+// The program reads the names on a thread of its own; searches take the database's way until
+// they are read.
+TEST_F(IndexQueryTest, NamesAreReadInTheBackgroundWhileSearchesGoOn) {
+    open();
+    add("/g/report.txt");
+    write();
+    forget_full_text("/g/report.txt");
+    store_.reset();
+    open(true, NameTableReading::background);
+    std::size_t found = run("report").total;
+    for (int i = 0; i < 500 && found == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        found = run("report").total;
+    }
+    EXPECT_EQ(found, 1u) << "the names held in memory answer once read";
+}
+
+// The names are scanned many bytes at a time: needles of every length up to past one wide
+// compare, at the start, the middle and the end of names of every length, found as the
+// evaluator finds them.
+TEST_F(IndexQueryTest, NameScanFindsWhatTheEvaluatorFinds) {
+    open(true, NameTableReading::at_once);
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 16) & 0x7fffU;
+    };
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        std::string name;
+        for (std::uint32_t n = next() % 72; n > 0; --n) name.push_back("abc"[next() % 3]);
+        names.push_back(name);
+        add(fmt::format("/r/{}-{}", i, name));
+    }
+    write();
+    for (int i = 0; i < 120; ++i) {
+        const std::string& from = names[next() % names.size()];
+        const std::size_t length = 1 + next() % 40;
+        if (from.size() < length) continue;
+        const std::string needle = from.substr(next() % (from.size() - length + 1), length);
+        EXPECT_EQ(run(needle).total, run(needle + " path:/").total) << needle;
+    }
+}
+
+// A large table is scanned in parts at once; names on either side of each part's edge, and
+// at the very end of the names, are each found once.
+TEST_F(IndexQueryTest, NamesScannedInPartsAreEachFoundOnce) {
+    open(true, NameTableReading::at_once);
+    constexpr int kRows = 250000;
+    const auto hit = [](int row) {
+        return row % 10007 == 3 || row == 0 || row == kRows - 1 || row % (kRows / 4) == 0 ||
+               row % (kRows / 4) == kRows / 4 - 1;
+    };
+    std::size_t expected = 0;
+    for (int row = 0; row < kRows; ++row) expected += hit(row) ? 1 : 0;
+    {
+        auto locked = store_->lock();
+        const std::string pad(48, 'p');
+        ASSERT_TRUE(locked->run(fmt::format(
+            "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < {0}) "
+            "INSERT INTO files (identity_key, path, path_key, name, folder, folder_key, kind, indexed_at, name_fold) "
+            "SELECT '/big/' || v, '/big/' || v, '/big/' || v, v, '/big', '/big', 'document', 0, v FROM ("
+            "  SELECT printf('%06d {1} %s', x, CASE WHEN x % 10007 = 3 OR x = 0 OR x = {0} OR x % {2} = 0 "
+            "    OR x % {2} = {2} - 1 THEN 'zq-needle' ELSE 'zq-nodle' END) AS v FROM n)",
+            kRows - 1, pad, kRows / 4)));
+    }
+    EXPECT_EQ(run("zq-needle").total, expected);
+    EXPECT_EQ(run("needle zq").total, expected);
+    EXPECT_EQ(run("-nodle").total, expected);
 }
 
 // A page larger than one read of rows comes whole, and in the order of a reading row by row.

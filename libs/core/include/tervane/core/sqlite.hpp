@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -183,6 +185,10 @@ public:
     }
 
     std::int64_t changes() const;
+    // Calls `changed(table)` for every row an INSERT, UPDATE or DELETE through this connection
+    // changes, as it changes and before it commits (a DELETE of a whole table may empty it at
+    // once without a call). Replaces the callback given before.
+    void on_row_change(std::function<void(std::string_view table)> changed);
     // The rowid of the latest successful INSERT on this connection.
     std::int64_t last_insert_rowid() const;
     bool is_memory() const { return memory_; }
@@ -197,6 +203,8 @@ private:
     sqlite3* db_ = nullptr;
     bool memory_ = false;
     std::list<std::pair<std::string, Statement>> cache_;  // most recently used first
+    // Held apart so that SQLite's pointer to it stays valid when the database is moved.
+    std::unique_ptr<std::function<void(std::string_view)>> row_change_;
 };
 
 // A connection shared between threads: each use holds the mutex for the statements it runs

@@ -16,20 +16,29 @@ namespace tervane::search {
 
 inline constexpr std::string_view kIndexDatabaseName = "index.db";
 
+namespace detail {
+class NameTable;
+class NameTableCache;
+}  // namespace detail
+
+// When searches read the index's names into memory: on a thread of their own once a search
+// finds the names held stale (the program), at once in the search that finds them so (for an
+// answer that does not depend on timing), or never.
+enum class NameTableReading { background, at_once, never };
+
 struct IndexOpenOptions {
     std::chrono::milliseconds busy_timeout = core::sqlite::kDefaultBusyTimeout;
     std::shared_ptr<const core::Clock> clock = core::system_clock();
+    NameTableReading name_table = NameTableReading::background;
 };
 
 class IndexStore {
 public:
     IndexStore(core::sqlite::Database db, std::filesystem::path path, bool rebuilt, bool fts_available,
-               std::optional<core::TervaneError> unavailable)
-        : connection_(std::move(db)),
-          path_(std::move(path)),
-          rebuilt_(rebuilt),
-          fts_available_(fts_available),
-          unavailable_(std::move(unavailable)) {}
+               std::optional<core::TervaneError> unavailable, NameTableReading name_table);
+    IndexStore(const IndexStore&) = delete;
+    IndexStore& operator=(const IndexStore&) = delete;
+    ~IndexStore();
 
     // The connection, held under the store's mutex while the lock lives.
     core::sqlite::GuardedDatabase::Lock lock() { return connection_.lock(); }
@@ -42,12 +51,18 @@ public:
     // read-only, an I/O error); the file itself is left as it is.
     const std::optional<core::TervaneError>& unavailable() const { return unavailable_; }
 
+    // The index's names held in memory when they are those of `db` now; under the lock.
+    std::shared_ptr<const detail::NameTable> current_name_table(core::sqlite::Database& db);
+    // A change of the files the connection's row hook does not see (a whole table emptied).
+    void note_files_changed();
+
 private:
     core::sqlite::GuardedDatabase connection_;
     std::filesystem::path path_;
     bool rebuilt_;
     bool fts_available_;
     std::optional<core::TervaneError> unavailable_;
+    std::unique_ptr<detail::NameTableCache> names_;
 };
 
 inline constexpr std::string_view kIndexMemoryFailure = "in-memory index database must open";

@@ -45,6 +45,12 @@ ResolvedDateRange resolve_date_range(const DateFilter& filter, std::int64_t now,
 // The folded folder with "/" separators and no trailing "/" ("/" for a text of slashes only).
 std::string folder_match_key(std::string_view folder);
 
+// The folder test: a folder's match key is the wanted one or lies below it.
+bool folder_key_within(std::string_view key, std::string_view wanted);
+
+// The kind test: "file" is every kind but folder, "media" is image, audio and video.
+bool kind_matches(std::string_view kind, const std::vector<std::string>& items);
+
 // A metadata date ("2023:05:17 14:03:22", "2023-05-17T14:03:22Z", "2023-05-17") read as UTC,
 // in epoch ms; nothing when it is not a valid date and time.
 std::optional<std::int64_t> parse_iso_date(std::string_view text);
