@@ -89,7 +89,9 @@ IndexQueryResult answer_page(std::vector<Match>& matches, std::uint64_t total, c
         SearchItem& item = items[order[i]];
         const Match& match = matches[order[i]];
         if (match.content) item.snippet = build_snippet(*match.content, terms);
-        const auto parsed = core::json::parse(match.metadata).value_or(core::json::Value());
+        // Most rows hold no metadata, whose parsing would cost more than the rest of the row.
+        const auto parsed = match.metadata == "{}" ? core::json::Value()
+                                                   : core::json::parse(match.metadata).value_or(core::json::Value());
         item.kind_label = string_member(parsed, "kindLabel");
         item.mime = string_member(parsed, "mime");
         const auto taken = string_member(parsed, "dateTaken");

@@ -1,6 +1,7 @@
 #include "index_query_table.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "index_query_exact.hpp"
 #include "index_query_rows.hpp"
@@ -48,28 +49,46 @@ core::Result<RowSet> in_locations(sql::Database& db, const NameTable& table, con
     return rows;
 }
 
-// The matches that can take the first `need` places by folded name: every match whose name
-// ranks no later than the need-th one's, so the page's order among them is decided by the
-// answer's own ordering, ties included. Ids ascending.
-std::vector<std::int64_t> first_by_name(const NameTable& table, const RowSet& rows, std::size_t need, bool descending) {
-    std::vector<std::uint32_t> ranks;
-    ranks.reserve(rows.count());
+// Each row's sort key as a number in the key's order: the folded name, kind and folded folder
+// by their ranks, sizes as they are, times (absent ones as 0) with the sign bit turned so that
+// negative times come first. Nothing for the tags, which the table does not hold.
+std::optional<std::function<std::uint64_t(std::size_t)>> order_key(const NameTable& table, std::string_view key) {
+    const auto time = [](std::optional<std::int64_t> at) {
+        return static_cast<std::uint64_t>(at.value_or(0)) ^ (std::uint64_t{1} << 63);
+    };
+    if (orders_by_folded_name(key)) return [&table](std::size_t row) { return std::uint64_t{table.name_rank(row)}; };
+    if (key == "size") return [&table](std::size_t row) { return table.size(row); };
+    if (key == "kind") return [&table](std::size_t row) { return std::uint64_t{table.kind_rank(row)}; };
+    if (key == "path") return [&table](std::size_t row) { return std::uint64_t{table.folder_rank(row)}; };
+    if (key == "modified") return [&table, time](std::size_t row) { return time(table.modified(row)); };
+    if (key == "created") return [&table, time](std::size_t row) { return time(table.created(row)); };
+    return std::nullopt;
+}
+
+// The matches that can take the first `need` places: every match whose key comes no later than
+// the need-th one's, so the page's order among them (ties go to the folded path) is decided by
+// the answer's own ordering. Ids ascending.
+std::vector<std::int64_t> first_by_key(const NameTable& table, const RowSet& rows, std::size_t need, bool descending,
+                                       const std::function<std::uint64_t(std::size_t)>& key) {
+    std::vector<std::size_t> matches;
+    std::vector<std::uint64_t> keys;
+    matches.reserve(rows.count());
+    keys.reserve(rows.count());
     rows.visit_ascending([&](std::size_t row) {
-        ranks.push_back(table.name_rank(row));
+        matches.push_back(row);
+        keys.push_back(key(row));
         return true;
     });
-    const auto nth = ranks.begin() + static_cast<std::ptrdiff_t>(need - 1);
+    std::vector<std::uint64_t> sorted = keys;
+    const auto nth = sorted.begin() + static_cast<std::ptrdiff_t>(need - 1);
     if (descending)
-        std::nth_element(ranks.begin(), nth, ranks.end(), std::greater<>());
+        std::nth_element(sorted.begin(), nth, sorted.end(), std::greater<>());
     else
-        std::nth_element(ranks.begin(), nth, ranks.end());
-    const std::uint32_t last = *nth;
+        std::nth_element(sorted.begin(), nth, sorted.end());
+    const std::uint64_t last = *nth;
     std::vector<std::int64_t> ids;
-    rows.visit_ascending([&](std::size_t row) {
-        const std::uint32_t rank = table.name_rank(row);
-        if (descending ? rank >= last : rank <= last) ids.push_back(table.id(row));
-        return true;
-    });
+    for (std::size_t i = 0; i < matches.size(); ++i)
+        if (descending ? keys[i] >= last : keys[i] <= last) ids.push_back(table.id(matches[i]));
     return ids;
 }
 
@@ -96,7 +115,7 @@ core::Result<std::optional<IndexQueryResult>> run_from_name_table(sql::Database&
                                  {"{content} : " + match_phrase(folded)}));
         return std::optional(std::move(ids));
     };
-    TRY(auto matched, match_in_table(table, request.query, content));
+    TRY(auto matched, match_in_table(table, request.query, content, request.now, request.utc_offset));
     if (!matched) return std::nullopt;
     RowSet rows = std::move(*matched);
     if (!request.include_hidden) rows.remove(table.hidden());
@@ -113,9 +132,9 @@ core::Result<std::optional<IndexQueryResult>> run_from_name_table(sql::Database&
     const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
     if (request.offset >= total) return IndexQueryResult{{}, total};
     const std::uint64_t need = request.offset + std::min(limit, total - request.offset);
-    const auto ids = orders_by_folded_name(request.sort_key)
-                         ? first_by_name(table, rows, static_cast<std::size_t>(need),
-                                         is_descending_sort(request.sort_dir))
+    const auto key = order_key(table, request.sort_key);
+    const auto ids = key ? first_by_key(table, rows, static_cast<std::size_t>(need),
+                                        is_descending_sort(request.sort_dir), *key)
                          : all_ids(table, rows);
     TRY(auto matches, read_rows(db, ids, request));
     return answer_page(matches, total, request);

@@ -17,8 +17,8 @@ namespace {
 namespace sql = core::sqlite;
 
 constexpr std::string_view kSelectRows =
-    "SELECT id, name_fold, folder, kind, extension, hidden, system, tags_json, comment, content_indexed "
-    "FROM files ORDER BY id";
+    "SELECT id, name_fold, folder, kind, extension, hidden, system, tags_json, comment, content_indexed, size, "
+    "modified_ms, created_ms FROM files ORDER BY id";
 
 // Reading stops to look at the stop request this often.
 constexpr std::size_t kRowsBetweenStopChecks = 4096;
@@ -49,15 +49,40 @@ void entries_containing(std::string_view text, const std::vector<std::uint32_t>&
     std::size_t entry = first;
     for_each_occurrence(text.substr(offset, starts[end] - offset), needle, [&](std::size_t found) {
         const std::size_t at = offset + found;
-        // Hits are mostly near each other: a few steps forward, else a search of the rest.
-        for (int step = 0; step < 8 && starts[entry + 1] <= at; ++step) ++entry;
-        if (starts[entry + 1] <= at)
-            entry = static_cast<std::size_t>(
-                        std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(entry), starts.end(), at) -
-                        starts.begin()) -
-                    1;
+        // The entry is the last one starting at or before `at`: found by steps that double from
+        // the last hit's entry, then a search of the last step.
+        std::size_t step = 1;
+        std::size_t next = entry + 1;
+        while (next < end && starts[next] <= at) {
+            entry = next;
+            next = std::min(entry + step, end);
+            step *= 2;
+        }
+        entry = static_cast<std::size_t>(std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(entry),
+                                                          starts.begin() + static_cast<std::ptrdiff_t>(next), at) -
+                                         starts.begin()) -
+                1;
         hit(entry);
     });
+}
+
+std::string_view entry(std::string_view text, const std::vector<std::uint32_t>& starts, std::size_t index) {
+    return text.substr(starts[index], starts[index + 1] - starts[index] - 1);
+}
+
+// Each text's place among the texts in byte order; equal texts share one.
+template <class Text>
+std::vector<std::uint32_t> ranks(std::size_t count, Text&& text) {
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return text(a) < text(b); });
+    std::vector<std::uint32_t> rank(count);
+    std::uint32_t place = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && text(order[i]) != text(order[i - 1])) ++place;
+        rank[order[i]] = place;
+    }
+    return rank;
 }
 
 // Names of a large table are scanned in this many parts at once, one thread each: the scan is
@@ -121,6 +146,10 @@ core::Result<std::optional<NameTable>> NameTable::load(sql::Database& db, const 
             table.notes_.emplace(static_cast<std::uint32_t>(row), std::move(notes));
         }
         if (select->column_int64(9) != 0) ++table.content_rows_;
+        // As the rows are answered: a negative size is 0.
+        table.sizes_.push_back(static_cast<std::uint64_t>(std::max<std::int64_t>(0, select->column_int64(10))));
+        table.modified_.push_back(select->column_is_null(11) ? kNoTime : select->column_int64(11));
+        table.created_.push_back(select->column_is_null(12) ? kNoTime : select->column_int64(12));
     }
     table.name_starts_.push_back(static_cast<std::uint32_t>(table.names_.size()));
     table.hidden_ = table.none();
@@ -129,20 +158,11 @@ core::Result<std::optional<NameTable>> NameTable::load(sql::Database& db, const 
     for (const auto row : system_rows) table.system_.insert(row);
     table.folder_starts_.push_back(static_cast<std::uint32_t>(table.folder_folds_.size()));
 
-    // Ranks of the names in byte order, the order the folded-name sort keys compare.
-    const auto name = [&](std::size_t row) {
-        return std::string_view(table.names_)
-            .substr(table.name_starts_[row], table.name_starts_[row + 1] - table.name_starts_[row] - 1);
-    };
-    std::vector<std::uint32_t> order(table.rows());
-    std::iota(order.begin(), order.end(), 0U);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
-    table.name_rank_.resize(table.rows());
-    std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && name(order[i]) != name(order[i - 1])) ++rank;
-        table.name_rank_[order[i]] = rank;
-    }
+    const auto name = [&](std::size_t row) { return entry(table.names_, table.name_starts_, row); };
+    table.name_rank_ = ranks(table.rows(), name);
+    table.kind_rank_ = ranks(table.kinds_.size(),
+                             [&](std::size_t kind) { return std::string_view(table.kinds_[kind]); });
+    table.folder_rank_ = ranks(table.folders_.size(), [&](std::size_t folder) { return table.folder_fold(folder); });
     return std::optional<NameTable>(std::move(table));
 }
 
@@ -153,8 +173,7 @@ std::optional<std::size_t> NameTable::row_of(std::int64_t id) const {
 }
 
 std::string_view NameTable::folder_fold(std::size_t folder) const {
-    return std::string_view(folder_folds_)
-        .substr(folder_starts_[folder], folder_starts_[folder + 1] - folder_starts_[folder] - 1);
+    return entry(folder_folds_, folder_starts_, folder);
 }
 
 RowSet NameTable::names_containing(std::string_view folded) const {

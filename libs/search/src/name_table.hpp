@@ -5,6 +5,7 @@
 // a snapshot of the files table at one moment; the cache that holds it says when it is current.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -35,8 +36,14 @@ public:
     std::size_t rows() const { return ids_.size(); }
     std::int64_t id(std::size_t row) const { return ids_[row]; }
     std::optional<std::size_t> row_of(std::int64_t id) const;
-    // The row's place among the folded names in byte order; equal names share one.
+    // The row's place among the folded names in byte order; equal names share one. So too the
+    // place of its kind among the kinds, and of its folded folder among the folded folders.
     std::uint32_t name_rank(std::size_t row) const { return name_rank_[row]; }
+    std::uint32_t kind_rank(std::size_t row) const { return kind_rank_[kind_of_[row]]; }
+    std::uint32_t folder_rank(std::size_t row) const { return folder_rank_[folder_of_[row]]; }
+    std::uint64_t size(std::size_t row) const { return sizes_[row]; }
+    std::optional<std::int64_t> modified(std::size_t row) const { return time(modified_[row]); }
+    std::optional<std::int64_t> created(std::size_t row) const { return time(created_[row]); }
     bool any_content() const { return content_rows_ > 0; }
 
     RowSet all() const { return RowSet(rows(), true); }
@@ -64,6 +71,14 @@ public:
             if (test(notes)) out.insert(row);
         return out;
     }
+    // Rows that pass a test of their place in the table.
+    template <class Test>
+    RowSet rows_where(Test&& test) const {
+        RowSet out = none();
+        for (std::size_t row = 0; row < rows(); ++row)
+            if (test(row)) out.insert(row);
+        return out;
+    }
     RowSet with_extension_in(const std::vector<std::string>& extensions) const;
     template <class Test>
     RowSet with_kind(Test&& test) const {
@@ -83,6 +98,12 @@ private:
         std::uint32_t fold_start = 0;  // into folder_folds_
     };
 
+    // A time the row does not have.
+    static constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::min();
+    static std::optional<std::int64_t> time(std::int64_t stored) {
+        return stored == kNoTime ? std::nullopt : std::optional(stored);
+    }
+
     std::string_view folder_fold(std::size_t folder) const;
     RowSet rows_of_folders(const std::vector<bool>& passes, bool any) const;
 
@@ -92,13 +113,18 @@ private:
     std::string names_;
     std::vector<std::uint32_t> name_starts_;
     std::vector<std::uint32_t> name_rank_;
+    std::vector<std::uint64_t> sizes_;
+    std::vector<std::int64_t> modified_;
+    std::vector<std::int64_t> created_;
     std::vector<std::uint32_t> folder_of_;
     std::vector<Folder> folders_;
     std::string folder_folds_;  // as names_
     std::vector<std::uint32_t> folder_starts_;
     std::vector<std::string> kinds_;
     std::vector<std::uint8_t> kind_of_;
-    std::vector<std::string> extensions_;  // ASCII letters lowered
+    std::vector<std::uint32_t> kind_rank_;    // per kind
+    std::vector<std::uint32_t> folder_rank_;  // per folder
+    std::vector<std::string> extensions_;     // ASCII letters lowered
     std::vector<std::uint16_t> extension_of_;
     RowSet hidden_{0, false};
     RowSet system_{0, false};

@@ -14,7 +14,8 @@ bool holds(std::string_view text, std::string_view part) { return text.find(part
 
 class TableMatcher {
 public:
-    TableMatcher(const NameTable& table, const ContentLookup& content) : table_(table), content_(content) {}
+    TableMatcher(const NameTable& table, const ContentLookup& content, std::int64_t now, std::int32_t utc_offset)
+        : table_(table), content_(content), now_(now), utc_offset_(utc_offset) {}
 
     Decided match(const QueryNode& node) {
         switch (node.kind) {
@@ -49,8 +50,10 @@ public:
                 return inner;
             }
             case QueryKind::size:
-            case QueryKind::modified:
-            case QueryKind::created:
+                return decided(
+                    table_.rows_where([&](std::size_t row) { return size_matches(table_.size(row), node.size); }));
+            case QueryKind::modified: return dated(node, [&](std::size_t row) { return table_.modified(row); });
+            case QueryKind::created: return dated(node, [&](std::size_t row) { return table_.created(row); });
             case QueryKind::path: return std::optional<RowSet>();
         }
         return std::optional<RowSet>();
@@ -58,6 +61,16 @@ public:
 
 private:
     static Decided decided(RowSet rows) { return std::optional<RowSet>(std::move(rows)); }
+
+    // A row without the time never matches.
+    template <class Time>
+    Decided dated(const QueryNode& node, Time&& time) const {
+        const auto range = resolve_date_range(node.date, now_, utc_offset_);
+        return decided(table_.rows_where([&](std::size_t row) {
+            const auto at = time(row);
+            return at && in_date_range(*at, range);
+        }));
+    }
 
     static Decided flag(RowSet flagged, bool wanted) {
         if (!wanted) flagged.invert();
@@ -128,14 +141,17 @@ private:
 
     const NameTable& table_;
     const ContentLookup& content_;
+    std::int64_t now_;
+    std::int32_t utc_offset_;
 };
 
 }  // namespace
 
 core::Result<std::optional<RowSet>> match_in_table(const NameTable& table, const QueryNode* query,
-                                                   const ContentLookup& content) {
+                                                   const ContentLookup& content, std::int64_t now,
+                                                   std::int32_t utc_offset) {
     if (!query) return std::optional<RowSet>(table.all());
-    return TableMatcher(table, content).match(*query);
+    return TableMatcher(table, content, now, utc_offset).match(*query);
 }
 
 }  // namespace tervane::search::detail

@@ -16,10 +16,12 @@ namespace tervane::search::detail {
 // when the full text cannot answer it (a text too short for it, or no full text).
 using ContentLookup = std::function<core::Result<std::optional<std::vector<std::int64_t>>>(std::string_view folded)>;
 
-// The rows the query (null: every row) matches as the evaluator decides them, or nothing when
-// the query holds a test the table cannot make (size, dates, path, a text with a separator)
-// or content the lookup cannot answer. Content is looked up only when some row has any.
+// The rows the query (null: every row) matches as the evaluator decides them at `now` and
+// `utc_offset`, or nothing when the query holds a test the table cannot make (a path, a text
+// with a separator) or content the lookup cannot answer. Content is looked up only when some
+// row has any.
 core::Result<std::optional<RowSet>> match_in_table(const NameTable& table, const QueryNode* query,
-                                                   const ContentLookup& content);
+                                                   const ContentLookup& content, std::int64_t now,
+                                                   std::int32_t utc_offset);
 
 }  // namespace tervane::search::detail

@@ -24,24 +24,9 @@ bool matches_text(const SearchCandidate& c, std::string_view needle, bool with_p
     return c.content && contains_folded(*c.content, folded);
 }
 
-bool matches_size(std::uint64_t size, const SizeFilter& filter) {
-    if (const auto* range = std::get_if<SizeRange>(&filter)) return range->min <= size && size <= range->max;
-    const auto& compare = std::get<SizeCompare>(filter);
-    switch (compare.op) {
-        case SizeOp::less: return size < compare.bytes;
-        case SizeOp::less_or_equal: return size <= compare.bytes;
-        case SizeOp::equal: return size == compare.bytes;
-        case SizeOp::greater_or_equal: return size >= compare.bytes;
-        case SizeOp::greater: return size > compare.bytes;
-    }
-    return false;
-}
-
 bool matches_date(const std::optional<std::int64_t>& time, const DateFilter& filter, std::int64_t now,
                   std::int32_t offset) {
-    if (!time) return false;
-    const auto range = resolve_date_range(filter, now, offset);
-    return (!range.start || *time >= *range.start) && (!range.end || *time < *range.end);
+    return time && in_date_range(*time, resolve_date_range(filter, now, offset));
 }
 
 std::string slashed(std::string_view text) {
@@ -57,6 +42,23 @@ std::int64_t local_midnight(const CalendarDate& date, std::int32_t offset) {
 }
 
 }  // namespace
+
+bool size_matches(std::uint64_t size, const SizeFilter& filter) {
+    if (const auto* range = std::get_if<SizeRange>(&filter)) return range->min <= size && size <= range->max;
+    const auto& compare = std::get<SizeCompare>(filter);
+    switch (compare.op) {
+        case SizeOp::less: return size < compare.bytes;
+        case SizeOp::less_or_equal: return size <= compare.bytes;
+        case SizeOp::equal: return size == compare.bytes;
+        case SizeOp::greater_or_equal: return size >= compare.bytes;
+        case SizeOp::greater: return size > compare.bytes;
+    }
+    return false;
+}
+
+bool in_date_range(std::int64_t time, const ResolvedDateRange& range) {
+    return (!range.start || time >= *range.start) && (!range.end || time < *range.end);
+}
 
 bool kind_matches(std::string_view kind, const std::vector<std::string>& items) {
     return std::any_of(items.begin(), items.end(), [&](const std::string& item) {
@@ -120,7 +122,7 @@ bool evaluate_query(const SearchCandidate& c, const QueryNode& node, std::int64_
             return std::any_of(c.tags.begin(), c.tags.end(),
                                [&](const std::string& tag) { return fold_text(tag) == wanted; });
         }
-        case QueryKind::size: return matches_size(c.size, node.size);
+        case QueryKind::size: return size_matches(c.size, node.size);
         case QueryKind::modified: return matches_date(c.modified_ms, node.date, now, offset);
         case QueryKind::created: return matches_date(c.created_ms, node.date, now, offset);
         case QueryKind::folder: return folder_key_within(folder_match_key(c.folder), folder_match_key(node.text));

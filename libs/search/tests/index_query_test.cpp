@@ -219,7 +219,12 @@ TEST_F(IndexQueryTest, DatabaseOrderedAndInMemoryPagesEqualTheEvaluatedOnes) {
     add("/t/noted.md");
     records_.back().comment = "Quarterly Révue";
     records_.back().tags = {"Work Items"};
-    for (std::size_t i = 0; i < records_.size(); ++i) records_[i].size = static_cast<std::int64_t>(i % 4);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        records_[i].size = static_cast<std::int64_t>(i % 4);
+        // Days from 2023-12-30 on, absent for every fifth row, one before 1970.
+        if (i % 5 != 0) records_[i].modified_ms = 1703894400000 + static_cast<std::int64_t>(i % 7) * 86400000;
+        if (i % 3 != 0) records_[i].created_ms = i == 4 ? -86400000 : static_cast<std::int64_t>(i % 4) * 1000;
+    }
     write();
     const auto memory = open_index_store(temp_.path() / "index.db", {.name_table = NameTableReading::at_once}).value();
     const auto answer_on = [&](IndexStore& store, std::string_view text, std::string_view key, std::string_view dir,
@@ -270,6 +275,19 @@ TEST_F(IndexQueryTest, DatabaseOrderedAndInMemoryPagesEqualTheEvaluatedOnes) {
             for (std::string_view dir : {"asc", "DESC"})
                 for (std::uint64_t offset : {0u, 1u, 3u, 40u, 60u})
                     for (std::uint64_t limit : {1u, 2u, 5u, 100u}) {
+                        const std::string slow = answer(fmt::format("{} path:/", query), key, dir, limit, offset);
+                        EXPECT_EQ(answer(query, key, dir, limit, offset), slow)
+                            << query << " by " << key << " " << dir << " " << limit << "@" << offset;
+                        EXPECT_EQ(answer_on(*memory, query, key, dir, limit, offset), slow)
+                            << "in memory: " << query << " by " << key << " " << dir << " " << limit << "@" << offset;
+                    }
+    // Every other sort key, and the date filters, around the stored times.
+    for (std::string_view query : {"", "txt", "report", "size:>1 txt", "modified:>2024-01-02", "modified:<2024-01-01",
+                                   "created:..1970-01-01", "NOT modified:2024-01-01..2024-01-03 kind:file"})
+        for (std::string_view key : {"kind", "path", "modified", "created", "tags"})
+            for (std::string_view dir : {"asc", "desc"})
+                for (std::uint64_t offset : {0u, 1u, 3u})
+                    for (std::uint64_t limit : {1u, 5u, 100u}) {
                         const std::string slow = answer(fmt::format("{} path:/", query), key, dir, limit, offset);
                         EXPECT_EQ(answer(query, key, dir, limit, offset), slow)
                             << query << " by " << key << " " << dir << " " << limit << "@" << offset;

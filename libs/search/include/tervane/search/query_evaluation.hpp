@@ -45,6 +45,12 @@ ResolvedDateRange resolve_date_range(const DateFilter& filter, std::int64_t now,
 // The folded folder with "/" separators and no trailing "/" ("/" for a text of slashes only).
 std::string folder_match_key(std::string_view folder);
 
+// The size test.
+bool size_matches(std::uint64_t size, const SizeFilter& filter);
+
+// The date tests on a time that is known.
+bool in_date_range(std::int64_t time, const ResolvedDateRange& range);
+
 // The folder test: a folder's match key is the wanted one or lies below it.
 bool folder_key_within(std::string_view key, std::string_view wanted);
 
