@@ -214,8 +214,13 @@ TEST_F(SetupTest, ThePurgePassesRepeatAndReadTheDaysEachTime) {
     while (in_trash("second") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(in_trash("second"));
-    const auto purged = log_->messages(core::LogLevel::info);
-    EXPECT_EQ(std::ranges::count(purged, std::string("auto-purged expired Trash items")), 2);
+    // A pass logs after it has taken the item away.
+    const auto passes_logged = [&] {
+        return std::ranges::count(log_->messages(core::LogLevel::info), std::string("auto-purged expired Trash items"));
+    };
+    while (passes_logged() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(passes_logged(), 2);
     EXPECT_EQ(log_->field("auto-purged expired Trash items", "purged"), "1");
     EXPECT_EQ(log_->field("auto-purged expired Trash items", "days"), "30");
 }

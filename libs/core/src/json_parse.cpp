@@ -36,9 +36,7 @@ public:
     bool key(string_t& name) override {
         const std::string& bytes = unescaped(name);
         const bool looked = options_.refuse_duplicate_keys || options_.repeated_keys;
-        // A key only ever comes inside an object; the test keeps the optimiser from assuming less.
-        const auto* object = tree_.open_container();
-        const bool repeated = looked && object != nullptr && object->contains(bytes);
+        const bool repeated = looked && tree_.open_container()->contains(bytes);
         if (repeated && options_.refuse_duplicate_keys) return fail(duplicate_key_text(bytes));
         if (options_.repeated_keys) {
             if (repeated) options_.repeated_keys->push_back({open_path(), bytes});

@@ -140,10 +140,7 @@ std::optional<std::string> parse_internet_shortcut(std::string_view text) {
 }
 
 std::string write_internet_shortcut(std::string_view address) {
-    // Appended in place: GCC's array-bounds check misreads the chain of temporaries of `+`.
-    std::string text(kInternetShortcutSection);
-    text.append("\r\nURL=").append(address).append("\r\n");
-    return text;
+    return std::string(kInternetShortcutSection) + "\r\nURL=" + std::string(address) + "\r\n";
 }
 
 std::optional<std::string> validate_link_name(std::string_view name) {
