@@ -6,6 +6,14 @@ set(TERVANE_WARNINGS -Wall -Wextra -Wpedantic -Wno-gnu-zero-variadic-macro-argum
 option(TERVANE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 if(TERVANE_WARNINGS_AS_ERRORS)
   list(APPEND TERVANE_WARNINGS -Werror)
+  # With optimisation GCC 12 reports null dereferences, bounds and uninitialised reads inside
+  # the standard library's inlined string and stream code that cannot happen; in optimised
+  # builds they stay warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    foreach(flow null-dereference array-bounds maybe-uninitialized stringop-overflow stringop-overread)
+      list(APPEND TERVANE_WARNINGS $<$<CONFIG:Release,RelWithDebInfo>:-Wno-error=${flow}>)
+    endforeach()
+  endif()
 endif()
 
 # The heavy third-party headers, parsed once per target instead of once per file: the JSON
