@@ -134,6 +134,10 @@ describe("search", () => {
         const chosen = await page.locator("[data-gallery-card]").first().locator("span[title]").getAttribute("title");
         await page.getByTestId("gallery-rotate-left").click();
         await waitFor(async () => (await readFile(join(root, chosen))).readUInt32BE(16) === 48, `${chosen} turned on disk`);
+        const card = page.locator("[data-gallery-card]", { hasText: chosen }).locator("img");
+        await waitFor(() => card.evaluate((image) => image.complete && image.naturalHeight > image.naturalWidth), `the card of ${chosen} redrawn upright`);
+        await settled(page);
+        await page.screenshot({ path: await screenshotPath(`gallery-rotated-${colorScheme}.png`) });
       });
     });
   }
