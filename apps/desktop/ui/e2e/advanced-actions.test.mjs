@@ -1,8 +1,9 @@
 // The advanced actions dialog and the image quick actions in headless Chromium against the real
 // back end, on real folders: two PDFs merged from the Quick Actions submenu, an extract undone
 // from the result banner, a PCM WAV trimmed natively while a fake ffmpeg stands ready, and an
-// in-place conversion and a rotation each undone by Ctrl+Z to the same bytes. The three panels
-// are photographed in both themes.
+// in-place conversion and a rotation each undone by Ctrl+Z to the same bytes, and a rotation from
+// the details pane undone by its own button. The three panels and the details pane are
+// photographed in both themes.
 
 import assert from "node:assert/strict";
 import { chmod, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
@@ -174,4 +175,31 @@ describe("undo with Ctrl+Z", () => {
       await waitFor(async () => (await readFile(shot)).equals(original), "the rotation undone");
     });
   });
+});
+
+/** The width and height a PNG's header gives. */
+const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+
+describe("the details pane", () => {
+  for (const colorScheme of THEMES) {
+    test(`turns the selected image and undoes it from its buttons (${colorScheme})`, { timeout: TEST_TIMEOUT_MS }, async () => {
+      const original = pngBytes(64, 48);
+      await withFolder({ "shot.png": original, "notes.txt": "no picture" }, colorScheme, async (page, root) => {
+        const shot = join(root, "shot.png");
+        await row(page, "notes.txt").click();
+        await page.keyboard.press("Alt+Shift+P");
+        const pane = page.getByTestId("details-pane");
+        await pane.getByText("notes.txt").waitFor();
+        assert.equal(await pane.getByTestId("details-rotation").count(), 0, "a text file offers no rotation");
+        await row(page, "shot.png").click();
+        await pane.getByTestId("details-rotate-right").click();
+        await waitFor(async () => pngSize(await readFile(shot)).join("x") === "48x64", "shot.png turned on disk");
+        await pane.getByTestId("details-undo-rotate").waitFor();
+        await photograph(page, `details-pane-${colorScheme}.png`);
+        await pane.getByTestId("details-undo-rotate").click();
+        await waitFor(async () => (await readFile(shot)).equals(original), "the rotation undone");
+        await pane.getByTestId("details-undo-rotate").waitFor({ state: "detached" });
+      });
+    });
+  }
 });

@@ -1,7 +1,9 @@
 // The Computer page, the drive properties dialog, the cloud sync folders and the Network page
 // against the real back end, with a stand-in udisks2 on a private system bus and a temporary
 // $HOME holding two sync folders: the cards, ejecting a stick, hiding a root from its card,
-// adding a custom folder and refusing a file, and the recent servers of a network.json.
+// adding a custom folder and refusing a file, the recent servers of a network.json, and a file
+// the provider keeps online only (a state this platform's files never have, so its status is
+// answered by the test): its pill, its details pane, its Share menu and its download on opening.
 
 import assert from "node:assert/strict";
 import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
@@ -9,7 +11,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { TEST_TIMEOUT_MS, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
+import { TEST_TIMEOUT_MS, commandOf, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
 import { startUdisksStub } from "./support/udisks.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
@@ -145,6 +147,82 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         assert.equal(await form.getByLabel("Folder path").inputValue(), "");
         assert.equal(await settings.getByRole("button", { name: "Remove custom cloud folder Team sync" }).count(), 1);
         await shootBoth(page, "cloud-settings");
+      },
+      { viewport: VIEWPORT },
+    );
+  });
+
+  test("marks an online-only file, shows its cloud status and Share entries, and marks it downloading while it opens", async () => {
+    const report = join(root, "home/Dropbox/report.pdf");
+    await writeFile(report, "%PDF-1.4\n");
+    const online = {
+      path: report,
+      cloud: true,
+      provider: "dropbox",
+      rootId: "dropbox",
+      onlineOnly: true,
+      alwaysKeep: false,
+      availability: "online-only",
+      attributes: ["offline"],
+      label: "Online only",
+      detail: "Stored online by Dropbox. Opening the file downloads it to this device.",
+    };
+    let releaseOpen;
+    const opening = new Promise((release) => (releaseOpen = release));
+    await withHostPage(
+      browser,
+      environment(),
+      async (page, host) => {
+        await page.route(
+          (url) => url.origin === host.commandOrigin,
+          async (route) => {
+            const command = commandOf(route.request());
+            if (command === "get_cloud_file_status") {
+              const { args } = JSON.parse(route.request().postData());
+              const value = Object.fromEntries(args.paths.filter((path) => path === report).map((path) => [path, online]));
+              return route.fulfill({ json: { ok: true, value }, headers: { "access-control-allow-origin": new URL(host.pageUrl).origin } });
+            }
+            if (command === "open_item") await opening;
+            return route.continue();
+          },
+        );
+        await page.goto(host.pageUrl);
+        const dropbox = sidebarItem(page, "Dropbox");
+        assert.equal(
+          await dropbox
+            .locator("svg")
+            .first()
+            .evaluate((icon) => getComputedStyle(icon).color),
+          "rgb(0, 97, 255)",
+          "Dropbox's own blue",
+        );
+        await dropbox.click();
+        const row = page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: "report.pdf" });
+        await row.getByTestId("online-only-pill").waitFor();
+        assert.equal(await row.getByTestId("online-only-pill").getAttribute("title"), online.detail);
+
+        await row.click();
+        await page.keyboard.press("Alt+Shift+P");
+        const section = page.getByTestId("details-pane").getByTestId("cloud-status");
+        await section.getByRole("status", { name: "Cloud status: Online only" }).waitFor();
+        await section.getByRole("button", { name: "Open web" }).waitFor();
+        await shootBoth(page, "cloud-details");
+
+        await row.click({ button: "right" });
+        await page.getByTestId("folder-context-menu").getByRole("menuitem", { name: "Share" }).hover();
+        const share = page.getByTestId("share-submenu");
+        await share.getByText("Cloud provider").waitFor();
+        // The provider's answer for a Dropbox file has its folder and web page, neither a share.
+        await share.getByRole("menuitem", { name: "No provider share or copy-link action is available for this selection." }).waitFor();
+        await shootBoth(page, "cloud-share-menu");
+        await page.keyboard.press("Escape");
+        await page.keyboard.press("Escape");
+
+        await row.dblclick();
+        const downloading = row.getByRole("status", { name: "Downloading report.pdf from the cloud…" });
+        await downloading.waitFor();
+        releaseOpen();
+        await downloading.waitFor({ state: "detached" });
       },
       { viewport: VIEWPORT },
     );

@@ -3,7 +3,7 @@
 // shows a folder of images by date, and each page is photographed in both themes.
 
 import assert from "node:assert/strict";
-import { writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
@@ -130,6 +130,14 @@ describe("search", () => {
         assert.equal(await page.getByRole("button", { name: "Rotate left" }).isDisabled(), false, "a PNG can be rotated");
         await settled(page);
         await page.screenshot({ path: await screenshotPath(`gallery-${colorScheme}.png`) });
+        // Rotate left turns the chosen picture in place, on disk.
+        const chosen = await page.locator("[data-gallery-card]").first().locator("span[title]").getAttribute("title");
+        await page.getByTestId("gallery-rotate-left").click();
+        await waitFor(async () => (await readFile(join(root, chosen))).readUInt32BE(16) === 48, `${chosen} turned on disk`);
+        const card = page.locator("[data-gallery-card]", { hasText: chosen }).locator("img");
+        await waitFor(() => card.evaluate((image) => image.complete && image.naturalHeight > image.naturalWidth), `the card of ${chosen} redrawn upright`);
+        await settled(page);
+        await page.screenshot({ path: await screenshotPath(`gallery-rotated-${colorScheme}.png`) });
       });
     });
   }

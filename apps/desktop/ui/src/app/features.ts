@@ -8,6 +8,7 @@ import { archiveFeature } from "../features/archive";
 import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
 import { cloudFeature } from "../features/cloud";
+import { detailsFeature } from "../features/details";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
 import { galleryFeature } from "../features/gallery";
@@ -57,6 +58,7 @@ const FEATURES: readonly FeatureModule[] = [
   archiveFeature,
   getInfoFeature,
   previewFeature,
+  detailsFeature,
   dndFeature,
   actionsFeature,
   pluginsFeature,

@@ -202,6 +202,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     windowLabel: "main",
     listingLoaders: new Map(),
     linkOpener: null,
+    openMarker: null,
     platform: "windows",
     home: "",
     standardLocations: [],
@@ -388,9 +389,11 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         await get().navigate(tabId, archiveFileLocation(entry.id), { recordRecent: false });
         return;
       }
+      const unmark = get().openMarker?.(entry);
       try {
         await api.open_item({ path: entry.id });
       } catch (error) {
+        unmark?.();
         errorNotice(error, translate("browser.errors.openFailed"));
         return;
       }
@@ -584,6 +587,12 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       set({ linkOpener: opener });
       return () => {
         if (get().linkOpener === opener) set({ linkOpener: null });
+      };
+    },
+    registerOpenMarker: (marker) => {
+      set({ openMarker: marker });
+      return () => {
+        if (get().openMarker === marker) set({ openMarker: null });
       };
     },
     loadTab: (tabId, options) => load(tabId, options ?? {}),

@@ -17,7 +17,7 @@ import { cn } from "../ui/cn";
 import { fitWidth } from "./columnFit";
 import { DETAILS_HEADER_PX, DetailsHeader } from "./DetailsHeader";
 import { GroupHeader } from "./GroupHeader";
-import { FolderLabel, ItemCheckbox } from "./ItemCells";
+import { FolderLabel, ItemCheckbox, OnlineOnlyPill } from "./ItemCells";
 import { itemStateClass, useItemFrame, type ItemHandlers } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
 import { currentFolderMarks } from "../features/dnd";
@@ -71,6 +71,7 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
                 </span>
               )}
               <FolderLabel entry={entry} />
+              <OnlineOnlyPill path={entry.id} />
             </div>
           );
         }

@@ -2,8 +2,11 @@
 // inputs and has a fixed size. The details rows share the checkbox and the folder label.
 
 import { memo, type CSSProperties, type ReactNode } from "react";
+import { translate } from "../i18n/translate";
 import type { ListingEntry } from "../model/entry";
+import { useProvidersStore } from "../providers";
 import { cn } from "../ui/cn";
+import { Icon } from "../ui/Icon";
 import { itemStateClass, useItemFrame, type ItemHandlers } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
 import { TagDots } from "./TagDots";
@@ -51,6 +54,23 @@ export function ItemCheckbox({ entry, label, selected, showCheckbox, handlers, c
 export function FolderLabel({ entry }: { entry: ListingEntry }) {
   if (!entry.folderLabel) return null;
   return <span className="shrink-0 rounded-xs bg-subtle px-1 text-xs text-secondary">{entry.folderLabel}</span>;
+}
+
+/** The details row's mark of a file whose content is stored online only. */
+export function OnlineOnlyPill({ path }: { path: string }) {
+  const status = useProvidersStore((state) => state.cloudStatus[path]);
+  if (!status?.onlineOnly) return null;
+  const text = translate("cloud.status.onlineOnly");
+  return (
+    <span
+      data-testid="online-only-pill"
+      title={status.detail || text}
+      className="inline-flex shrink-0 items-center gap-0.5 rounded-full bg-accent-soft px-1.5 text-xs leading-4 text-accent"
+    >
+      <Icon name="cloud" size={10} />
+      {text}
+    </span>
+  );
 }
 
 /** The name line of the tiles and content items, with the item's tags and folder label. */

@@ -12,7 +12,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { Spinner } from "../../ui/Feedback";
 import { ContextMenu } from "../../ui/Menu";
-import { CloudProviderIcon, openCloudSettings, openRoot, openRootInNewTab } from "../../features/cloud";
+import { openCloudSettings, openRoot, openRootInNewTab, providerColour } from "../../features/cloud";
 import { sidebarFolderMarks } from "../../features/dnd";
 import { networkLocation } from "../../features/network";
 import { showsDistro, sidebarTooltip } from "../../features/wsl";
@@ -56,17 +56,12 @@ function CloudGroup() {
             <ContextMenu.Trigger asChild>
               <SidebarItem
                 icon="cloud"
+                iconColour={providerColour(root.provider, root.icon)}
                 label={root.label}
                 title={title}
                 {...(missing ? {} : sidebarFolderMarks(root.path, root.label))}
                 current={!missing && currentPath !== null && pathsEqual(currentPath, root.path, platform)}
-                badge={
-                  missing ? (
-                    <span className="text-xs text-warning">{translate("cloud.missingShort")}</span>
-                  ) : (
-                    <CloudProviderIcon provider={root.provider} icon={root.icon} size={12} />
-                  )
-                }
+                badge={missing ? <span className="text-xs text-warning">{translate("cloud.missingShort")}</span> : undefined}
                 onClick={() => (missing ? openCloudSettings() : openRoot(root.path))}
                 onAuxClick={(event) => event.button === 1 && !missing && openRootInNewTab(root.path)}
               />

@@ -10,6 +10,8 @@ interface SidebarItemProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   label: string;
   current?: boolean;
   badge?: ReactNode;
+  /** The icon's own colour (a provider's), kept when the row is current. */
+  iconColour?: string;
 }
 
 /** Up and Down move the focus to the previous or next enabled row of the whole sidebar. */
@@ -25,7 +27,7 @@ function moveFocus(event: KeyboardEvent<HTMLButtonElement>): void {
 }
 
 export const SidebarItem = forwardRef<HTMLButtonElement, SidebarItemProps>(function SidebarItem(
-  { icon, label, current, badge, className, onKeyDown, ...rest },
+  { icon, label, current, badge, iconColour, className, onKeyDown, ...rest },
   ref,
 ) {
   return (
@@ -46,7 +48,7 @@ export const SidebarItem = forwardRef<HTMLButtonElement, SidebarItemProps>(funct
       }}
       {...rest}
     >
-      <Icon name={icon} className={current ? "text-accent" : "text-secondary"} />
+      <Icon name={icon} className={current ? "text-accent" : "text-secondary"} style={iconColour ? { color: iconColour } : undefined} />
       <span className="min-w-0 flex-1 truncate">{label}</span>
       {badge}
     </button>

@@ -1,10 +1,16 @@
-import { act, renderHook } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { act, render, renderHook, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../../bridge/mockHost";
-import type { CloudAction } from "../../ipc/generated/records";
-import { resetProvidersStore } from "../../providers";
+import type { CloudAction, CloudFileStatus, CloudRoot } from "../../ipc/generated/records";
+import type { ListingEntry } from "../../model/entry";
+import { testEntry } from "../../model/testEntry";
+import { resetProvidersStore, useProvidersStore } from "../../providers";
 import { notices } from "../../services/notices";
+import { useBrowserStore } from "../../stores/browserStore";
+import { DropdownMenu } from "../../ui/Menu";
 import { invokeCloudAction, isShareAction, useCloudActions } from "./cloudActions";
+import { CloudShareEntries } from "./CloudShareEntries";
+import { CloudOpenMarks } from "./openMarks";
 
 const action = (fields: Partial<CloudAction>): CloudAction => ({ id: "x", label: "X", kind: "shell", ...fields });
 
@@ -68,5 +74,91 @@ describe("cloud actions", () => {
     expect(result.current.loading).toBe(false);
     const disabled = renderHook(() => useCloudActions(["/s/a"], false));
     expect(disabled.result.current).toMatchObject({ actions: [], loading: false, error: null });
+  });
+});
+
+const status = (path: string, fields: Partial<CloudFileStatus>): CloudFileStatus => ({
+  path,
+  cloud: true,
+  onlineOnly: false,
+  alwaysKeep: false,
+  availability: "available",
+  attributes: [],
+  ...fields,
+});
+
+describe("opening an online-only file", () => {
+  const settle = () => act(() => vi.advanceTimersByTimeAsync(0));
+  beforeEach(() => {
+    vi.useFakeTimers();
+    host.on("open_item", () => null).on("get_recents", () => []);
+  });
+  afterEach(() => vi.useRealTimers());
+
+  it.each([
+    ["an online-only status", testEntry("a.docx"), true, true],
+    ["a cloud-only item", testEntry("a.docx", { kind: "cloud-placeholder" }), true, true],
+    ["a file on this device", testEntry("b.docx"), false, true],
+    ["an online-only status, the open refused", testEntry("a.docx"), true, false],
+  ] as [string, ListingEntry, boolean, boolean][])("marks %s as downloading while it opens", async (_, entry, marked, opens) => {
+    useProvidersStore.setState({ cloudStatus: { "/d/a.docx": status("/d/a.docx", { onlineOnly: true, availability: "online-only" }) } });
+    if (!opens) host.fail("open_item", { code: "ACCESS_DENIED", message: "Access is denied.", retryable: false });
+    const marks = render(<CloudOpenMarks />);
+    const opening = useBrowserStore.getState().openEntry("tab-1", entry);
+    expect(useProvidersStore.getState().hydratingPaths).toEqual(marked ? [entry.id] : []);
+    await act(() => opening);
+    // A refused open takes the mark away at once; otherwise it lasts its moment.
+    expect(useProvidersStore.getState().hydratingPaths).toEqual(marked && opens ? [entry.id] : []);
+    expect(notices.getState().notifications.map((notice) => notice.title)).toEqual(opens ? [] : ["Could not open this item"]);
+    await act(() => vi.advanceTimersByTimeAsync(1500));
+    await settle();
+    expect(useProvidersStore.getState().hydratingPaths).toEqual([]);
+    marks.unmount();
+    expect(useBrowserStore.getState().openMarker).toBeNull();
+  });
+});
+
+describe("the Share menus' cloud entries", () => {
+  const root: CloudRoot = { id: "dropbox", provider: "dropbox", label: "Dropbox", path: "/d", source: "detected", exists: true, hidden: false } as CloudRoot;
+  const shareMenu = (paths: string[], shown?: boolean) =>
+    render(
+      <DropdownMenu.Root open>
+        <DropdownMenu.Trigger>Share</DropdownMenu.Trigger>
+        <DropdownMenu.Content>
+          <CloudShareEntries paths={paths} menu="dropdown" shown={shown} />
+        </DropdownMenu.Content>
+      </DropdownMenu.Root>,
+    );
+  const settled = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+
+  it.each([
+    ["outside every root", ["/elsewhere/a.txt"], undefined, [], null],
+    ["inside a root, without share actions", ["/d/a.txt"], undefined, [action({ id: "open-folder", label: "Open provider folder", target: "/d" })], []],
+    ["the context menu's item outside the cloud", ["/d/a.txt"], false, [action({ id: "share", label: "Share", commandId: 3 })], null],
+    [
+      "inside a root, with share actions",
+      ["/d/a.txt"],
+      undefined,
+      [
+        action({ id: "share", label: "Share", commandId: 3 }),
+        action({ id: "link", label: "Copy link" }),
+        action({ id: "v", label: "Version history", commandId: 4 }),
+      ],
+      [
+        ["Share", false],
+        ["Copy link", true],
+      ],
+    ],
+  ] as [string, string[], boolean | undefined, CloudAction[], [string, boolean][] | null][])("%s", async (_, paths, shown, actions, items) => {
+    useProvidersStore.setState({ cloudRoots: [root] });
+    host.on("get_cloud_actions", () => actions);
+    shareMenu(paths, shown);
+    await settled();
+    expect(screen.queryByText("Cloud provider") !== null).toBe(items !== null);
+    if (items === null) return expect(host.calls.some((call) => call.command === "get_cloud_actions")).toBe(false);
+    const unavailable = screen.queryByText("No provider share or copy-link action is available for this selection.");
+    expect(unavailable !== null).toBe(items.length === 0);
+    const shownItems = screen.queryAllByRole("menuitem").filter((item) => item.textContent !== unavailable?.textContent);
+    expect(shownItems.map((item) => [item.textContent, item.hasAttribute("data-disabled")])).toEqual(items);
   });
 });

@@ -4,16 +4,18 @@
 import type { FeatureModule } from "../../actions/features";
 import { CloudStatusFeed } from "./CloudStatusFeed";
 import { cloudMessages } from "./messages";
+import { CloudOpenMarks } from "./openMarks";
 
 export const cloudFeature: FeatureModule = {
   id: "cloud",
   messages: cloudMessages,
-  overlays: [CloudStatusFeed],
+  overlays: [CloudStatusFeed, CloudOpenMarks],
 };
 
-export { CloudProviderIcon } from "./CloudParts";
+export { CloudProviderIcon, providerColour } from "./CloudParts";
 export { CloudActionsSubmenu } from "./CloudActionsSubmenu";
 export { CloudRootCard } from "./CloudRootCard";
+export { CloudShareEntries } from "./CloudShareEntries";
 export { CloudStatusSection } from "./CloudStatusSection";
 export { openCloudSettings, openRoot, openRootInNewTab } from "./cloudPlaces";
 export { touchesCloud } from "./touchesCloud";

@@ -19,6 +19,7 @@ export const cloudMessages = {
     actions: { menu: "Cloud provider actions", empty: "No provider actions available for this item" },
   },
   browser: { badges: { cloud: "Cloud-only item" } },
+  share: { cloudHeading: "Cloud provider", cloudUnavailable: "No provider share or copy-link action is available for this selection." },
   sidebar: { cloud: "Cloud", noCloudRoots: "No cloud folders" },
   computer: {
     cloud: "Cloud sync folders",

@@ -2,13 +2,11 @@
 // and the body (error, loading, empty or the timeline).
 
 import { useEffect, useState } from "react";
-import { registeredAction, useActionRegistry } from "../../actions/registry";
+import { registeredAction } from "../../actions/registry";
 import { formatNumber } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import type { GallerySource } from "../../ipc/generated/records";
 import type { BrowserTab } from "../../model/tab";
-import { notices } from "../../services/notices";
-import { normalizeError } from "../../ipc/errors";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { Button } from "../../ui/Button";
@@ -16,8 +14,9 @@ import { cn } from "../../ui/cn";
 import { EmptyState, Spinner } from "../../ui/Feedback";
 import { Icon } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
+import { GalleryRotateButtons, usePreviews } from "../preview";
 import { searchState, useSearchStore } from "../search";
-import { canRotate, galleryLocation, readGalleryPath, type GalleryFilter } from "./galleryModel";
+import { galleryLocation, readGalleryPath, type GalleryFilter } from "./galleryModel";
 import { GalleryTimeline } from "./GalleryTimeline";
 
 const t = (key: string, values?: Record<string, unknown>) => translate(`gallery.${key}`, values);
@@ -60,9 +59,8 @@ export function GalleryPage({ tab }: { tab: BrowserTab }) {
   const state = useSearchStore((store) => store.tabs[tab.id]);
   const sources = useSearchStore((store) => store.gallerySources);
   const quickLookOn = useSettingsStore((store) => store.settings?.preview?.quickLookEnabled !== false);
-  const imageTool = useActionRegistry((registry) => registry.actions.imageTool);
   const [managing, setManaging] = useState(false);
-  const [rotating, setRotating] = useState<ReadonlySet<string>>(new Set());
+  const rotatingPaths = usePreviews((previewState) => previewState.rotatingPaths);
   const store = useBrowserStore.getState();
   const filter = readGalleryPath(tab.location.path);
 
@@ -83,19 +81,6 @@ export function GalleryPage({ tab }: { tab: BrowserTab }) {
 
   const targetId = tab.activeId ?? tab.selection[0] ?? null;
   const target = targetId ? tab.entries.find((entry) => entry.id === targetId) : undefined;
-  const rotatable = !!imageTool && canRotate(target) && !!target && !rotating.has(target.id);
-  const rotate = async (direction: "left" | "right") => {
-    if (!target || !imageTool) return;
-    const path = target.id;
-    setRotating((current) => new Set([...current, path]));
-    try {
-      await imageTool.run({ tabId: tab.id, paths: [path], recordId: `rotate-${direction}` });
-    } catch (error) {
-      notices.getState().pushError(normalizeError(error), t("rotateFailed"));
-    } finally {
-      setRotating((current) => new Set([...current].filter((item) => item !== path)));
-    }
-  };
 
   const filtered = filter.sources.length > 0 || filter.recentOnly;
   let body;
@@ -120,7 +105,7 @@ export function GalleryPage({ tab }: { tab: BrowserTab }) {
         </div>
       </div>
     );
-  } else body = <GalleryTimeline tab={tab} rotating={rotating} />;
+  } else body = <GalleryTimeline tab={tab} rotating={rotatingPaths} />;
 
   return (
     <div className="flex min-h-0 flex-1 flex-col" data-testid="gallery-view">
@@ -150,8 +135,7 @@ export function GalleryPage({ tab }: { tab: BrowserTab }) {
               disabled={!target || !quickLookOn}
               onClick={() => target && void registeredAction("quickLook")?.run({ tabId: tab.id, paths: [target.id] })}
             />
-            <IconButton icon="undo" size="sm" label={t("rotateLeft")} disabled={!rotatable} onClick={() => void rotate("left")} />
-            <IconButton icon="redo" size="sm" label={t("rotateRight")} disabled={!rotatable} onClick={() => void rotate("right")} />
+            <GalleryRotateButtons entry={target ?? null} disabled={false} labels={[t("rotateLeft"), t("rotateRight")]} />
             <IconButton icon="refresh" size="sm" label={t("refresh")} onClick={reload} />
             <Button size="sm" variant={managing ? "subtle" : "ghost"} aria-expanded={managing} onClick={() => setManaging(!managing)}>
               {t("folders")}

@@ -63,7 +63,7 @@ const Card = memo(function Card({ entry, selected, active, rotating, showCheckbo
   );
 });
 
-export function GalleryTimeline({ tab, rotating }: { tab: BrowserTab; rotating: ReadonlySet<string> }) {
+export function GalleryTimeline({ tab, rotating }: { tab: BrowserTab; rotating: readonly string[] }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const [width, setWidth] = useState(0);
   const now = useMountTime();
@@ -123,7 +123,7 @@ export function GalleryTimeline({ tab, rotating }: { tab: BrowserTab; rotating: 
                       entry={entry}
                       selected={view.selected.has(entry.id)}
                       active={tab.activeId === entry.id}
-                      rotating={rotating.has(entry.id)}
+                      rotating={rotating.includes(entry.id)}
                       showCheckbox={view.showCheckboxes}
                       handlers={view.handlers}
                     />

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { ListingEntry } from "../../model/entry";
+import { isRotatable } from "../../model/imageKinds";
 import { testEntry } from "../../model/testEntry";
-import { canRotate, galleryBuckets, galleryColumns, galleryPath, readGalleryPath } from "./galleryModel";
+import { galleryBuckets, galleryColumns, galleryPath, readGalleryPath } from "./galleryModel";
 
 const DAY = 86_400_000;
 const NOW = new Date(2026, 5, 15, 12).getTime();
@@ -64,6 +65,6 @@ describe("the timeline", () => {
     ["clip.mp4", "file", false],
     ["album.png", "folder", false],
   ])("offers rotation for %s (%s): %s", (name, kind, rotatable) => {
-    expect(canRotate({ ...testEntry(name), kind: kind as ListingEntry["kind"] })).toBe(rotatable);
+    expect(isRotatable({ ...testEntry(name), kind: kind as ListingEntry["kind"] })).toBe(rotatable);
   });
 });

@@ -111,11 +111,3 @@ export function galleryRows(buckets: Bucket[], columns: number): GalleryRow[] {
     return rows;
   });
 }
-
-const ROTATABLE = new Set(["png", "jpg", "jpeg", "webp", "bmp", "tif", "tiff"]);
-
-export function canRotate(entry: ListingEntry | undefined): boolean {
-  if (!entry || entry.kind === "folder") return false;
-  const extension = (entry.extension ?? entry.name.split(".").pop() ?? "").toLowerCase();
-  return ROTATABLE.has(extension);
-}

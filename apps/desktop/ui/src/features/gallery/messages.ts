@@ -11,7 +11,6 @@ export const galleryMessages = {
     copyPath: "Copy path",
     rotateLeft: "Rotate left",
     rotateRight: "Rotate right",
-    rotateFailed: "Could not rotate image",
     refresh: "Refresh gallery",
     folders: "Gallery folders",
     sources: "Sources",

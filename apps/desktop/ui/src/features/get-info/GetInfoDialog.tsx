@@ -26,7 +26,7 @@ function infoPaths(target: ActionTarget): string[] {
   return folder ? [folder] : [];
 }
 
-function Rows({ rows }: { rows: InfoRow[] }) {
+export function Rows({ rows }: { rows: InfoRow[] }) {
   if (rows.length === 0) return null;
   return (
     <dl className="grid grid-cols-[minmax(7rem,auto)_1fr] gap-x-4 gap-y-1.5 text-sm">

@@ -9,3 +9,7 @@ export const getInfoFeature: FeatureModule = {
   messages: getInfoMessages,
   overlays: [GetInfoDialog],
 };
+
+// The details pane shows an item's general information as this panel lists it.
+export { generalRows } from "./fileInfoRows";
+export { Rows as InfoRows } from "./GetInfoDialog";

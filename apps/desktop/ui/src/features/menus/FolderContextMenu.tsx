@@ -179,7 +179,7 @@ function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellV
       case "cloudActions":
         return <CloudActionsSubmenu key={index} paths={actionPaths(target)} />;
       case "share":
-        return <ShareSubmenu key={index} tabId={target.tabId} paths={target.paths} menu="context" usable />;
+        return <ShareSubmenu key={index} tabId={target.tabId} paths={target.paths} menu="context" usable cloud={entry.cloud} />;
       case "submenu":
         return (
           <ContextMenu.Sub key={entry.id}>

@@ -20,7 +20,7 @@ export type MenuEntry =
   | { type: "shellVerbs" }
   | { type: "customActions" }
   | { type: "cloudActions" }
-  | { type: "share" };
+  | { type: "share"; cloud: boolean };
 
 /** What the entries do; the window wires the stores and the registry, tests record the calls. */
 export interface MenuRunner {
@@ -192,7 +192,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
         facts,
       ),
     },
-    ...(listing && withTargets ? [{ type: "share" } as MenuEntry] : []),
+    ...(listing && withTargets ? [{ type: "share", cloud: facts.cloud === true } as MenuEntry] : []),
     ...ruled(context.isFavorite ? "unpinFavorite" : "pinFavorite", context.isFavorite ? "browser.menu.unpinFavorite" : "browser.menu.pinFavorite", () =>
       run.toggleFavorite(clicked),
     ),

@@ -8,6 +8,7 @@ import { normalizeError } from "../../ipc/errors";
 import { notices } from "../../services/notices";
 import { useBrowserStore } from "../../stores/browserStore";
 import { ContextMenu, DropdownMenu } from "../../ui/Menu";
+import { CloudShareEntries } from "../cloud";
 
 interface ShareSubmenuProps {
   tabId: string | undefined;
@@ -16,12 +17,14 @@ interface ShareSubmenuProps {
   menu: "context" | "dropdown";
   /** Whether the chosen items can be shared; every entry is disabled without them. */
   usable: boolean;
+  /** Whether the provider's share actions follow; without it, when a chosen item touches the cloud. */
+  cloud?: boolean;
 }
 
 const shareWithOs = (paths: readonly string[]) =>
   void api.share_items({ paths: [...paths] }).catch((error: unknown) => notices.getState().pushError(normalizeError(error)));
 
-export function ShareSubmenu({ tabId, paths, menu, usable }: ShareSubmenuProps) {
+export function ShareSubmenu({ tabId, paths, menu, usable, cloud }: ShareSubmenuProps) {
   const Menu = menu === "context" ? ContextMenu : DropdownMenu;
   const enabled = usable && tabId !== undefined && paths.length > 0;
   const sendNearby = () => {
@@ -33,10 +36,11 @@ export function ShareSubmenu({ tabId, paths, menu, usable }: ShareSubmenuProps) 
   return (
     <Menu.Sub>
       <Menu.SubTrigger label={translate("share.menu")} disabled={!enabled} />
-      <Menu.SubContent data-testid="share-submenu">
+      <Menu.SubContent data-testid="share-submenu" className="max-w-[320px]">
         <Menu.Item label={translate("share.sendNearby")} onSelect={sendNearby} />
         <Menu.Item label={translate("share.shareWithOs")} onSelect={() => shareWithOs(paths)} />
         <Menu.Item label={translate("browser.menu.copyPath")} onSelect={copyPaths} />
+        <CloudShareEntries paths={paths} menu={menu} shown={cloud} />
       </Menu.SubContent>
     </Menu.Sub>
   );

@@ -12,6 +12,7 @@ import { isRotatable } from "../../model/imageKinds";
 import { Button } from "../../ui/Button";
 import { QuickLookActions } from "../actions";
 import { openItem, showInFolder, type QuickLookModel } from "./quickLookModel";
+import { RotateButtons, UndoRotationButton } from "./RotationButtons";
 import { previews, usePreviews } from "./windowPreviews";
 
 const DETAIL_LIMIT = 10;
@@ -28,22 +29,12 @@ function Group({ title, children }: { title?: string; children: ReactNode }) {
 function QuickActions({ entry }: { entry: ListingEntry }) {
   const rotating = usePreviews((state) => state.rotatingPaths.includes(entry.id));
   const undoable = usePreviews((state) => state.rotateUndoStack.length > 0);
-  const store = previews.getState();
-  const undo = (
-    <Button size="sm" disabled={!undoable} data-testid="quicklook-undo-rotate" onClick={() => void store.undoLastRotate()}>
-      {translate("preview.quickLook.undoRotation")}
-    </Button>
-  );
+  const undo = <UndoRotationButton disabled={!undoable} testId="quicklook-undo-rotate" />;
   if (!isRotatable(entry)) return undoable ? <Group title={translate("preview.quickLook.quickActions")}>{undo}</Group> : null;
   return (
     <Group title={translate("preview.quickLook.quickActions")}>
-      <Button size="sm" disabled={rotating} data-testid="quicklook-rotate-left" onClick={() => void store.rotateImage(entry.id, "left")}>
-        {translate("preview.quickLook.rotateLeft")}
-      </Button>
-      <Button size="sm" disabled={rotating} data-testid="quicklook-rotate-right" onClick={() => void store.rotateImage(entry.id, "right")}>
-        {translate("preview.quickLook.rotateRight")}
-      </Button>
-      <Button size="sm" disabled={rotating} data-testid="quicklook-save-copy" onClick={() => void store.rotateImage(entry.id, "right", "copy")}>
+      <RotateButtons entry={entry} disabled={rotating} testIdPrefix="quicklook" />
+      <Button size="sm" disabled={rotating} data-testid="quicklook-save-copy" onClick={() => void previews.getState().rotateImage(entry.id, "right", "copy")}>
         {translate("preview.quickLook.saveCopy")}
       </Button>
       {undo}

@@ -21,5 +21,6 @@ export const clearPreviewCache = (): void => previews.getState().clearCache();
 export { PaneStatus } from "./PreviewPane";
 export { contentOf } from "./previewContent";
 export { PreviewRenderer } from "./renderers/PreviewRenderer";
+export { DetailsRotation, GalleryRotateButtons } from "./RotationButtons";
 export { usePreviewSlot } from "./usePreviewSlot";
 export { previews, usePreviews } from "./windowPreviews";

@@ -37,11 +37,15 @@ export interface CreateTabOptions {
 /** Opens a link item (shortcut, alias, symlink); the links feature registers it. */
 export type LinkOpener = (tabId: string, entry: ListingEntry, inArchive: boolean) => Promise<void>;
 
+/** Marks a file while its program opens it (a cloud file downloading); answers the unmarking for a failed open, if it marked. */
+export type OpenMarker = (entry: ListingEntry) => (() => void) | undefined;
+
 export interface BrowserState extends TabLayout, SplitFields, SessionOperations, PaneOperations, TabOperations {
   windowLabel: string;
   /** Loaders of providers listed by a feature (the Trash), by provider. */
   listingLoaders: ReadonlyMap<string, ProviderLoader<LoadOptions>>;
   linkOpener: LinkOpener | null;
+  openMarker: OpenMarker | null;
   platform: string;
   home: string;
   standardLocations: StandardLocation[];
@@ -74,6 +78,7 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
 
   registerListingLoader: (provider: string, loader: ProviderLoader<LoadOptions>) => () => void;
   registerLinkOpener: (opener: LinkOpener) => () => void;
+  registerOpenMarker: (marker: OpenMarker) => () => void;
   loadTab: (tabId: string, options?: LoadOptions) => Promise<void>;
   refresh: (tabId: string) => Promise<void>;
   retry: (tabId: string) => Promise<void>;

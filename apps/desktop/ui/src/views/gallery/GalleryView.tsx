@@ -5,14 +5,13 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { useRef } from "react";
 import { cellText, type CellContext } from "../../model/cells";
 import type { ListingEntry } from "../../model/entry";
-import { isRotatable } from "../../model/imageKinds";
 import type { BrowserTab } from "../../model/tab";
 import { GALLERY_STEPS } from "../../model/viewKeys";
 import { translate } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { Button } from "../../ui/Button";
 import { IconButton } from "../../ui/IconButton";
-import { PaneStatus, PreviewRenderer, previews, usePreviewSlot, usePreviews } from "../../features/preview";
+import { GalleryRotateButtons, PaneStatus, PreviewRenderer, previews, usePreviewSlot, usePreviews } from "../../features/preview";
 import { FolderViewRoot } from "../FolderViewRoot";
 import type { ItemHandlers } from "../itemFrame";
 import { ItemCheckbox, ItemFrame } from "../ItemCells";
@@ -105,12 +104,9 @@ function GalleryToolbar({
   view: ReturnType<typeof useFolderView>;
   context: CellContext;
 }) {
-  const rotating = usePreviews((state) => (item ? state.rotatingPaths.includes(item.id) : false));
   const canUndo = usePreviews((state) => state.rotateUndoStack.length > 0);
   const quickLook = useQuickLookEnabled(tab);
   const store = useBrowserStore.getState;
-  const rotatable = item !== null && tab.selection.length <= 1 && isRotatable(item) && !rotating;
-  const rotate = (direction: "left" | "right") => item && void previews.getState().rotateImage(item.id, direction);
   return (
     <div className="flex h-10 shrink-0 items-center gap-1 border-b border-border-subtle px-2" data-testid="gallery-toolbar">
       <IconButton icon="minus" size="sm" label={translate("browser.status.zoomOut")} onClick={() => store().zoomView(tab.id, "out")} />
@@ -122,21 +118,10 @@ function GalleryToolbar({
         {translate("browser.sideViews.fit")}
       </Button>
       <span className="mx-1 h-5 w-px bg-(--border-subtle)" />
-      <IconButton
-        icon="undo"
-        size="sm"
-        label={translate("browser.sideViews.rotateLeft")}
-        disabled={!rotatable}
-        onClick={() => rotate("left")}
-        data-testid="gallery-rotate-left"
-      />
-      <IconButton
-        icon="redo"
-        size="sm"
-        label={translate("browser.sideViews.rotateRight")}
-        disabled={!rotatable}
-        onClick={() => rotate("right")}
-        data-testid="gallery-rotate-right"
+      <GalleryRotateButtons
+        entry={item}
+        disabled={tab.selection.length > 1}
+        labels={[translate("browser.sideViews.rotateLeft"), translate("browser.sideViews.rotateRight")]}
       />
       {canUndo && (
         <Button size="sm" variant="ghost" data-testid="gallery-undo-rotate" onClick={() => void previews.getState().undoLastRotate()}>
