@@ -18,6 +18,7 @@ import { CommandBar } from "./commandBar/CommandBar";
 import { MoreActionsMenu } from "./commandBar/MoreActionsMenu";
 import { resetCommandProbes } from "./commandProbe";
 import { MainRow } from "./layout/MainRow";
+import { QuickAccessSection } from "./sidebar/PlacesSections";
 
 function settingsWith(change: (draft: Settings) => void = () => undefined): Settings {
   const settings = {
@@ -140,6 +141,23 @@ describe("Stop", () => {
     const stopped = useBrowserStore.getState().tab(tab.id)!;
     expect([stopped.loading, stopped.error?.code ?? null, host.callsOf(cancel).length]).toEqual([false, error, 1]);
     expect(useSearchStore.getState().tabs[tab.id]?.meta?.cancelled ?? null).toBe(cancelled);
+  });
+});
+
+describe("Quick Access", () => {
+  it("badges Recents with the recent files, as the Recents page counts them, not the folders", () => {
+    useSettingsStore.setState({ settings: settingsWith() });
+    showTab(localLocation("/home/ana"));
+    const recent = (path: string, kind: string, exists = true) => ({ path, name: path.split("/").pop()!, kind, accessedAtMs: 1, exists });
+    useBrowserStore.setState({
+      recents: [recent("/home/ana/a.txt", "file"), recent("/home/ana/docs", "folder"), recent("/home/ana/gone.txt", "file", false)],
+    });
+    const view = renderInPage(<QuickAccessSection />);
+    expect(screen.getByRole("button", { name: /^Recents/ }).textContent).toBe("Recents2");
+    view.unmount();
+    useBrowserStore.setState({ recents: [recent("/home/ana/docs", "folder")] });
+    renderInPage(<QuickAccessSection />);
+    expect(screen.getByRole("button", { name: /^Recents/ }).textContent).toBe("Recents");
   });
 });
 
