@@ -88,8 +88,8 @@ async function dragTo(page, source, target, modifiers = []) {
   await page.mouse.down();
   for (const key of modifiers) await page.keyboard.down(key);
   await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
-  // Measured while the drag runs, until the target stays put: the drag's drop hints can move the
-  // sidebar's entries.
+  // Measured while the drag runs, until the target stays put: a list the pointer rests at the edge
+  // of scrolls.
   let to = null;
   for (let tries = 0; tries < 5; tries += 1) {
     const box = await target.boundingBox();
@@ -172,10 +172,12 @@ describe("dragging items", () => {
   test("onto a folder: moves, with Ctrl copies, with Ctrl+Shift links, each named on the chip", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder({ names: ["a.txt", "b.txt", "c.txt"], folders: { target: [] } }, async (page, root) => {
       const target = row(page, join(root, "target"));
-      for (const [name, modifiers, text] of [
-        ["a.txt", [], "Move to target"],
-        ["b.txt", ["Control"], "Copy to target"],
-        ["c.txt", ["Control", "Shift"], "Create shortcut in target"],
+      // A link takes the name "<stem> - Shortcut<extension>".
+      const link = join(root, "target", "c - Shortcut.txt");
+      for (const [name, modifiers, text, arrived, what] of [
+        ["a.txt", [], "Move to target", join(root, "target", "a.txt"), "the move"],
+        ["b.txt", ["Control"], "Copy to target", join(root, "target", "b.txt"), "the copy"],
+        ["c.txt", ["Control", "Shift"], "Create shortcut in target", link, "the link"],
       ]) {
         await dragTo(page, row(page, join(root, name)), target, modifiers);
         await page.waitForFunction(() => document.body.dataset.dragActive === "true");
@@ -183,12 +185,10 @@ describe("dragging items", () => {
         assert.equal(await target.getAttribute("data-drop-active"), "true");
         await release(page, modifiers);
         await page.waitForFunction(() => !document.body.hasAttribute("data-drag-active"));
+        await eventually(() => exists(arrived), what);
+        // The next drag aims at rows the listing's refresh after a move has put in place.
+        if (!modifiers.length) await row(page, join(root, name)).waitFor({ state: "detached" });
       }
-      await eventually(() => exists(join(root, "target", "a.txt")), "the move");
-      await eventually(() => exists(join(root, "target", "b.txt")), "the copy");
-      // A link takes the name "<stem> - Shortcut<extension>".
-      const link = join(root, "target", "c - Shortcut.txt");
-      await eventually(() => exists(link), "the link");
       assert.equal(await exists(join(root, "a.txt")), false);
       assert.ok(await exists(join(root, "b.txt")));
       assert.ok((await lstat(link)).isSymbolicLink());
@@ -310,9 +310,12 @@ describe("dragging items", () => {
           const trash = page.locator('[data-region="sidebar"] [data-drop-kind="trash"]');
           // The sidebar holds more sections than the window's height: bring the Trash into view first.
           await trash.scrollIntoViewIfNeeded();
+          const aimed = await trash.boundingBox();
 
           await dragTo(page, row(page, join(root, "old.log")), trash);
           await eventually(async () => (await chipText(page)) === "Move to Trash", "the Trash as target");
+          // Arriving at the sidebar's bottom edge does not scroll the Trash away from the pointer.
+          assert.deepEqual(await trash.boundingBox(), aimed);
           await release(page);
           const question = page.getByRole("dialog", { name: "Move to Trash?" });
           await question.getByText("1 item will be moved to Trash.").waitFor();

@@ -12,10 +12,13 @@ import { useWindowStore } from "../stores/windowStore";
 import { renderInPage } from "../test/render";
 import { useClipboardStore } from "../features/clipboard/clipboardStore";
 import { useActionBindings } from "../features/keyboard/useActionBindings";
+import { EMPTY_TAB_STATE as EMPTY_SEARCH_TAB } from "../features/search/searchStore";
+import { useSearchStore } from "../features/search";
 import { CommandBar } from "./commandBar/CommandBar";
 import { MoreActionsMenu } from "./commandBar/MoreActionsMenu";
 import { resetCommandProbes } from "./commandProbe";
 import { MainRow } from "./layout/MainRow";
+import { QuickAccessSection } from "./sidebar/PlacesSections";
 
 function settingsWith(change: (draft: Settings) => void = () => undefined): Settings {
   const settings = {
@@ -111,6 +114,50 @@ describe("the command bar", () => {
     fireEvent.keyDown(screen.getByTestId("address-bar"), { key: "Enter" });
     expect(useUiStore.getState().addressEditing).toBe(true);
     expect((screen.getByRole("textbox", { name: "Address path" }) as HTMLInputElement).value).toBe("/home/ana/docs");
+  });
+});
+
+describe("Stop", () => {
+  it.each([
+    ["a folder shows the cancellation", localLocation("/home/ana/docs"), "cancel_stream", "CANCELLED", false],
+    [
+      "a search keeps its results view, marked cancelled",
+      { provider: "search", path: JSON.stringify({ q: "cats" }), display: "cats" },
+      "cancel_search",
+      null,
+      true,
+    ],
+    ["a smart folder the same", { provider: "smart-folder", path: "sf-1", display: "Reports" }, "cancel_search", null, true],
+  ] as [string, Location, string, string | null, boolean][])("on a load with no rows: %s", (_, location, cancel, error, cancelled) => {
+    const host = new MockHost().install().on(cancel, () => null);
+    useSettingsStore.setState({ settings: settingsWith() });
+    const tab = showTab(location);
+    useBrowserStore.getState().patchTab(tab.id, { loading: true, requestId: "req-1" });
+    useSearchStore.setState({
+      tabs: { [tab.id]: { ...EMPTY_SEARCH_TAB, meta: { total: 0, scanned: 0, tookMs: 0, source: "index", cancelled: false, truncated: false, warnings: [] } } },
+    });
+    renderInPage(<CommandBar />);
+    fireEvent.click(screen.getByRole("button", { name: "Stop" }));
+    const stopped = useBrowserStore.getState().tab(tab.id)!;
+    expect([stopped.loading, stopped.error?.code ?? null, host.callsOf(cancel).length]).toEqual([false, error, 1]);
+    expect(useSearchStore.getState().tabs[tab.id]?.meta?.cancelled ?? null).toBe(cancelled);
+  });
+});
+
+describe("Quick Access", () => {
+  it("badges Recents with the recent files, as the Recents page counts them, not the folders", () => {
+    useSettingsStore.setState({ settings: settingsWith() });
+    showTab(localLocation("/home/ana"));
+    const recent = (path: string, kind: string, exists = true) => ({ path, name: path.split("/").pop()!, kind, accessedAtMs: 1, exists });
+    useBrowserStore.setState({
+      recents: [recent("/home/ana/a.txt", "file"), recent("/home/ana/docs", "folder"), recent("/home/ana/gone.txt", "file", false)],
+    });
+    const view = renderInPage(<QuickAccessSection />);
+    expect(screen.getByRole("button", { name: /^Recents/ }).textContent).toBe("Recents2");
+    view.unmount();
+    useBrowserStore.setState({ recents: [recent("/home/ana/docs", "folder")] });
+    renderInPage(<QuickAccessSection />);
+    expect(screen.getByRole("button", { name: /^Recents/ }).textContent).toBe("Recents");
   });
 });
 

@@ -79,7 +79,8 @@ export function cellText(entry: ListingEntry, column: ColumnId, context: CellCon
     case "album":
       return orDash(entry[column]);
     case "compressedSize":
-      return typeof entry.compressedSize === "number" ? formatBytes(entry.compressedSize) : NO_VALUE;
+      // An archive's folder rows carry a packed size of 0, which is no size of theirs.
+      return entry.kind !== "folder" && typeof entry.compressedSize === "number" ? formatBytes(entry.compressedSize) : NO_VALUE;
     case "ratio":
       return typeof entry.compressionRatio === "number" ? `${entry.compressionRatio}%` : NO_VALUE;
   }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatDuration, displayName } from "./cells";
+import { cellText, formatDuration, displayName } from "./cells";
 import { normalizeColumns, defaultColumns } from "./columns";
 import type { ListingEntry } from "./entry";
 import { iconsGeometry, tilesGeometry } from "./geometry";
@@ -211,6 +211,15 @@ describe("cells and titles", () => {
     [-5, "0:00"],
     [undefined, "—"],
   ])("duration %s", (ms, text) => expect(formatDuration(ms)).toBe(text));
+  it.each([
+    ["a file's packed size", entry("a.txt", { size: 30, compressedSize: 10, compressionRatio: 33 }), "10 bytes", "33%"],
+    ["an empty file's", entry("e.txt", { size: 0, compressedSize: 0 }), "0 bytes", "—"],
+    ["nothing for a folder", entry("docs", { kind: "folder", compressedSize: 0 }), "—", "—"],
+    ["nothing when unknown", entry("b.txt", { size: 5 }), "—", "—"],
+  ])("the archive columns show %s", (_, item, compressed, ratio) => {
+    const context = { relativeDates: false, calculateAllSizes: false, folderSizes: {}, showExtensions: true, nowMs: 0 };
+    expect([cellText(item, "compressedSize", context), cellText(item, "ratio", context)]).toEqual([compressed, ratio]);
+  });
   it("hides a known extension only when asked", () => {
     expect(displayName(entry("photo.JPG", { extension: "jpg" }), false)).toBe("photo");
     expect(displayName(entry("photo.JPG", { extension: "jpg" }), true)).toBe("photo.JPG");

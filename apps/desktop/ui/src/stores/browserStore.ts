@@ -602,13 +602,16 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       const current = tab(tabId);
       if (!current?.requestId) return;
       cancelTabLoad(current);
+      // A stopped search keeps its results view (marked cancelled there), found rows or none.
+      const search = current.location.provider === "search" || current.location.provider === "smart-folder";
       patchTab(tabId, {
         loading: false,
         streaming: false,
         requestId: null,
-        error: current.entries.length
-          ? current.error
-          : { code: "CANCELLED", message: translate("browser.errors.cancelled"), retryable: true, location: current.location.path },
+        error:
+          current.entries.length || search
+            ? current.error
+            : { code: "CANCELLED", message: translate("browser.errors.cancelled"), retryable: true, location: current.location.path },
       });
     },
     handleDirectoryChanged: (payload) => {

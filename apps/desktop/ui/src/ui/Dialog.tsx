@@ -52,12 +52,15 @@ function useFocusReturn(open: boolean): (event: Event) => void {
   };
 }
 
-const CONTENT_CONTROLS = "input, select, textarea, a[href], button:not([data-dialog-close]), [tabindex]:not([tabindex='-1'])";
+// Disabled controls cannot take focus: a dialog whose controls are all disabled (the Job Center
+// with nothing to undo) would otherwise hand focus on to its close button.
+const CONTENT_CONTROLS =
+  "input:not(:disabled), select:not(:disabled), textarea:not(:disabled), a[href], button:not([data-dialog-close]):not(:disabled), [tabindex]:not([tabindex='-1'])";
 
 /**
- * Opening focuses the first control of the content. A dialog whose only control is its close
- * button takes focus itself instead: a focused close button would open its tooltip at once, and
- * Escape would then close the tooltip rather than the dialog.
+ * Opening focuses the first enabled control of the content. A dialog whose only enabled control
+ * is its close button takes focus itself instead: a focused close button would open its tooltip
+ * at once, and Escape would then close the tooltip rather than the dialog.
  */
 function focusContent(event: Event): void {
   const content = event.currentTarget;

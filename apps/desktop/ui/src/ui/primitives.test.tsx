@@ -126,6 +126,23 @@ describe("dialog focus", () => {
   });
 });
 
+describe("dialog focus on opening", () => {
+  it.each([
+    ["an enabled control", false, "Undo"],
+    ["only disabled controls, the dialog itself, not its close button", true, null],
+  ])("with %s goes there", async (_, disabled, focused) => {
+    renderInPage(
+      <Dialog open onOpenChange={() => undefined} title="Jobs">
+        <Button disabled={disabled}>Undo</Button>
+      </Dialog>,
+    );
+    const dialog = await screen.findByRole("dialog", { name: "Jobs" });
+    await focusSettled();
+    expect(document.activeElement).toBe(focused ? screen.getByRole("button", { name: focused }) : dialog);
+    expect(screen.queryByRole("tooltip")).toBeNull();
+  });
+});
+
 describe("select and switch", () => {
   it("shows Select… and is named by it when it has no value and no label", () => {
     render(<Select options={[{ value: "a", label: "Alpha" }]} />);

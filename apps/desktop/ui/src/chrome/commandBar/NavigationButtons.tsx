@@ -6,11 +6,16 @@ import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { hasAction, registeredAction } from "../../actions/registry";
 import { useBrowserStore } from "../../stores/browserStore";
+import { stopSearch } from "../../features/search";
 import { IconButton } from "../../ui/IconButton";
 import { DropdownMenu } from "../../ui/Menu";
 import { barEntry, useBarFacts, type BarEntry } from "./barAvailability";
 
 const withKey = (label: string, key: string) => `${label} (${key})`;
+
+/** A search stops as its results view's Cancel stops it: the view stays, marked cancelled. */
+const stop = (tab: BrowserTab) =>
+  tab.location.provider === "search" || tab.location.provider === "smart-folder" ? stopSearch(tab.id) : useBrowserStore.getState().stopLoading(tab.id);
 
 function HistoryMenu({ tab }: { tab: BrowserTab | undefined }) {
   const jumpToHistory = useBrowserStore((state) => state.jumpToHistory);
@@ -89,7 +94,7 @@ export function NavigationButtons({ tab }: { tab: BrowserTab | undefined }) {
         onClick={() => tab && void store().goUp(tab.id)}
       />
       {tab?.loading ? (
-        <IconButton icon="close" label={translate("shell.stop")} onClick={() => store().stopLoading(tab.id)} />
+        <IconButton icon="close" label={translate("shell.stop")} onClick={() => stop(tab)} />
       ) : (
         <IconButton
           icon="refresh"

@@ -1,11 +1,11 @@
 // What the Home page shows beyond the browser state: the drives and cloud roots of the window's
-// providers store, the recent searches and index status of its search state, and the tags, which
-// no store holds and are asked once when the page shows (a failure leaves the card empty).
+// providers store, the recent searches and index status of its search state, and the tags of
+// its tags store, asked again whenever the page shows so that their counts are current.
 
-import { useEffect, useState } from "react";
-import { api } from "../../ipc/api";
+import { useEffect } from "react";
 import type { CloudRoot, DriveInfo, IndexStatus, RecentSearch, TagEntry } from "../../ipc/generated/records";
 import { useProvidersStore } from "../../providers";
+import { useTags } from "../../stores/tagsStore";
 import { searchState, useSearchStore } from "../search";
 
 interface HomeData {
@@ -24,21 +24,13 @@ export function useHomeData(): HomeData {
   const searches = useSearchStore((state) => state.recentSearches);
   const status = useSearchStore((state) => state.indexStatus);
   const progress = useSearchStore((state) => state.indexProgress);
-  const [tags, setTags] = useState<TagEntry[]>([]);
+  const tags = useTags(true);
 
   useEffect(() => {
     const providers = useProvidersStore.getState();
     if (!providers.initialized) void providers.initialize();
     else if (!providers.overview && !providers.overviewLoading) void providers.loadOverview(true);
     void searchState.startSearchState();
-    let live = true;
-    api.list_tags().then(
-      (list) => live && setTags(list),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
   }, []);
 
   const index = status && { ...status, progress: progress ?? status.progress };

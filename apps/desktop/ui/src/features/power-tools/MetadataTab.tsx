@@ -1,8 +1,9 @@
 // Bulk metadata: add and remove tags and set a comment on many items at once.
 
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { api } from "../../ipc/api";
 import type { TagEntry } from "../../ipc/generated/records";
+import { useTags, useTagsStore } from "../../stores/tagsStore";
 import { Checkbox } from "../../ui/Checkbox";
 import { TextArea } from "../../ui/TextArea";
 import { TextField } from "../../ui/TextField";
@@ -45,16 +46,14 @@ function TagGroup({
 
 export function MetadataTab({ prefills, onChanged }: { prefills: Prefills; onChanged: () => void }) {
   const [paths, setPaths] = useState(prefills.selectedPaths.join("\n"));
-  const [tags, setTags] = useState<TagEntry[]>([]);
+  // A failed list shows no tags; the comment still applies.
+  const tags = useTags();
   const [add, setAdd] = useState<string[]>([]);
   const [remove, setRemove] = useState<string[]>([]);
   const [comment, setComment] = useState("");
   const [applyComment, setApplyComment] = useState(false);
   const [updated, setUpdated] = useState<number | null>(null);
   const { busy, error, run } = useToolRun();
-  // A failed list shows no tags; the comment still applies.
-  const loadTags = () => api.list_tags().then(setTags, () => undefined);
-  useEffect(() => void loadTags(), []);
 
   const apply = () =>
     run(async () => {
@@ -64,7 +63,7 @@ export function MetadataTab({ prefills, onChanged }: { prefills: Prefills; onCha
       let count = 0;
       if (add.length > 0 || remove.length > 0) {
         count = (await api.set_tags({ paths: list, addTagIds: add, removeTagIds: remove })).updated;
-        if (count > 0) void loadTags();
+        if (count > 0) void useTagsStore.getState().loadTags();
       }
       if (applyComment) {
         await api.set_comments({ paths: list, comments: comment });

@@ -5,10 +5,10 @@
 import { memo, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { registerAction } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
-import { api } from "../../ipc/api";
 import { homeLocation } from "../../model/locations";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { useTagsStore } from "../../stores/tagsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { Button } from "../../ui/Button";
 import { cn } from "../../ui/cn";
@@ -52,7 +52,7 @@ export const SearchBox = memo(function SearchBox({ wide }: { wide: boolean }) {
   const [popover, setPopover] = useState<Popover>(null);
   const [typing, setTyping] = useState(false);
   const [focused, setFocused] = useState(false);
-  const [tags, setTags] = useState<string[]>([]);
+  const tags = useTagsStore((state) => state.tags);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const input = useRef<HTMLInputElement>(null);
   const root = useRef<HTMLDivElement>(null);
@@ -181,7 +181,8 @@ export const SearchBox = memo(function SearchBox({ wide }: { wide: boolean }) {
     if (text.trim() && location?.provider === "search" && !queryProblem(text.trim(), next)) searchWith(text, { record: false, mode: next });
   };
 
-  const suggestions = focused && typing ? suggestionsFor(text, tags) : [];
+  const tagNames = focused && typing ? tags.map((tag) => tag.name) : null;
+  const suggestions = tagNames ? suggestionsFor(text, tagNames) : [];
   const recentOpen = recents.length > 0 && (popover === "recent" || (focused && !text && popover === null));
   const modeWord = translate(matchMode === "all" ? "search.box.all" : "search.box.any");
 
@@ -211,10 +212,7 @@ export const SearchBox = memo(function SearchBox({ wide }: { wide: boolean }) {
           onKeyDown={onKeyDown}
           onFocus={() => {
             setFocused(true);
-            api.list_tags().then(
-              (list) => setTags(list.map((tag) => tag.name)),
-              () => undefined,
-            );
+            void useTagsStore.getState().loadTags();
           }}
           onBlur={() => setFocused(false)}
         />

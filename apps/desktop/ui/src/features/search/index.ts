@@ -29,5 +29,6 @@ export { FILTER_FIELDS, filterToken, withToken } from "./queryTerms";
 export { beginLoad, endLoad, errorText, waiting } from "./loadSearch";
 export { resultEntries } from "./resultEntries";
 export { refreshVirtualTabs } from "./SearchStart";
+export { stopSearch } from "./searchTabs";
 export * as searchState from "./searchStore";
 export { useSearchStore, type EditorRequest } from "./searchStore";
