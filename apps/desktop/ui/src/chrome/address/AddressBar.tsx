@@ -6,8 +6,7 @@ import type { Location } from "../../model/locations";
 import { translate } from "../../i18n/translate";
 import { useUiStore } from "../../stores/uiStore";
 import { cn } from "../../ui/cn";
-import { Icon } from "../../ui/Icon";
-import { locationIcon } from "../../model/locationIcons";
+import { Icon, type IconName } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 import { useActiveTab } from "../../views/navigation";
 import { AddressEditor } from "./AddressEditor";
@@ -15,15 +14,14 @@ import { ArchiveBreadcrumbs } from "./ArchiveBreadcrumbs";
 import { Breadcrumbs } from "./Breadcrumbs";
 import { acceptTextDrag, dropText } from "../../views/textDrop";
 
-// The pages shown by name: the message of the name each falls back to.
-const PAGES: Partial<Record<Location["provider"], string>> = {
-  home: "sidebar.home",
-  recents: "sidebar.recents",
-  computer: "computer.thisPc",
-  network: "network.title",
-  search: "search.title",
-  "smart-folder": "sidebar.smartFolders",
-  gallery: "sidebar.gallery",
+const PAGES: Partial<Record<Location["provider"], { icon: IconName; key: string }>> = {
+  home: { icon: "home", key: "sidebar.home" },
+  recents: { icon: "clock", key: "sidebar.recents" },
+  computer: { icon: "computer", key: "computer.thisPc" },
+  network: { icon: "network", key: "network.title" },
+  search: { icon: "search", key: "search.title" },
+  "smart-folder": { icon: "search", key: "sidebar.smartFolders" },
+  gallery: { icon: "image", key: "sidebar.gallery" },
 };
 
 // Pages whose own name is the location's display: a drive, a server, a query, a smart folder.
@@ -36,10 +34,10 @@ function Display({ location }: { location: Location | undefined }) {
   if (!location) return <span className="px-1.5 text-tertiary">—</span>;
   const page = PAGES[location.provider];
   if (page) {
-    const name = NAMED_PAGES.has(location.provider) ? location.display || translate(page) : translate(page);
+    const name = NAMED_PAGES.has(location.provider) ? location.display || translate(page.key) : translate(page.key);
     return (
       <span className="flex min-w-0 items-center gap-1.5 truncate px-1.5 text-md font-medium text-primary" aria-current="location">
-        <Icon name={locationIcon(location.provider)} size={14} className="text-accent" />
+        <Icon name={page.icon} size={14} className="text-accent" />
         {name}
       </span>
     );

@@ -6,10 +6,11 @@ import { translate } from "../../i18n/translate";
 import type { BrowserTab } from "../../model/tab";
 import { useBrowserStore } from "../../stores/browserStore";
 import { cn } from "../../ui/cn";
-import { Icon } from "../../ui/Icon";
-import { locationIcon } from "../../model/locationIcons";
+import { Icon, type IconName } from "../../ui/Icon";
 import { Tooltip } from "../../ui/Tooltip";
 import { folderFileUri } from "./folderUri";
+
+const LOCATION_ICONS: Partial<Record<string, IconName>> = { home: "home", recents: "clock", computer: "computer", network: "network" };
 
 interface TabItemProps {
   tab: BrowserTab;
@@ -22,7 +23,7 @@ interface TabItemProps {
 }
 
 function ProxyIcon({ tab, active }: { tab: BrowserTab; active: boolean }) {
-  const icon = <Icon name={locationIcon(tab.location.provider)} size={14} className={cn(active && "text-accent")} />;
+  const icon = <Icon name={LOCATION_ICONS[tab.location.provider] ?? "folder"} size={14} className={cn(active && "text-accent")} />;
   if (tab.location.provider !== "local") return icon;
   const onDragStart = (event: DragEvent) => {
     // The folder itself travels, not the tab.

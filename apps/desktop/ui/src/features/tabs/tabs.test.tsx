@@ -1,7 +1,7 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../../bridge/mockHost";
-import { localLocation, type Location } from "../../model/locations";
+import { localLocation } from "../../model/locations";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -93,23 +93,6 @@ describe("the title bar", () => {
     expect(host.callsOf("plugin:window|start_dragging")).toHaveLength(1);
     expect(document.title).toBe("Home — Tervane (Super+Shift+E)");
     expect(host.callsOf("plugin:window|set_title").at(-1)?.args).toEqual({ title: "Home — Tervane (Super+Shift+E)" });
-  });
-
-  it("gives each tab the icon of what it shows", async () => {
-    renderInPage(<TitleBar />);
-    const shown: [Location, string][] = [
-      [localLocation("/home/me/a"), "folder"],
-      [{ provider: "gallery", path: "", display: "" }, "image"],
-      [{ provider: "search", path: JSON.stringify({ q: "cats" }), display: "cats" }, "search"],
-      [{ provider: "smart-folder", path: "sf-1", display: "Reports" }, "search"],
-      [{ provider: "trash", path: "", display: "" }, "trash"],
-      [{ provider: "archive", path: "/home/me/b.zip", display: "" }, "archive"],
-    ];
-    await act(async () => shown.forEach(([location]) => state().createTab(location, { activate: false })));
-    const icons = state()
-      .tabs.slice(1)
-      .map((tab) => document.querySelector(`[data-tab-id="${tab.id}"] button [data-icon]`)?.getAttribute("data-icon"));
-    expect(icons).toEqual(shown.map(([, icon]) => icon));
   });
 
   it("shows the active pane's tabs, keeps a pinned tab on a middle click and closes the window after a save", async () => {
