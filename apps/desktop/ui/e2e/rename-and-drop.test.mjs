@@ -88,8 +88,8 @@ async function dragTo(page, source, target, modifiers = []) {
   await page.mouse.down();
   for (const key of modifiers) await page.keyboard.down(key);
   await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
-  // Measured while the drag runs, until the target stays put: a list the pointer rests at the edge
-  // of scrolls.
+  // Measured while the drag runs, until the target stays put: a list scrolls while the pointer is
+  // near its edge.
   let to = null;
   for (let tries = 0; tries < 5; tries += 1) {
     const box = await target.boundingBox();
@@ -310,12 +310,9 @@ describe("dragging items", () => {
           const trash = page.locator('[data-region="sidebar"] [data-drop-kind="trash"]');
           // The sidebar holds more sections than the window's height: bring the Trash into view first.
           await trash.scrollIntoViewIfNeeded();
-          const aimed = await trash.boundingBox();
 
           await dragTo(page, row(page, join(root, "old.log")), trash);
           await eventually(async () => (await chipText(page)) === "Move to Trash", "the Trash as target");
-          // Arriving at the sidebar's bottom edge does not scroll the Trash away from the pointer.
-          assert.deepEqual(await trash.boundingBox(), aimed);
           await release(page);
           const question = page.getByRole("dialog", { name: "Move to Trash?" });
           await question.getByText("1 item will be moved to Trash.").waitFor();

@@ -214,43 +214,6 @@ describe("cancelling a drag", () => {
   });
 });
 
-describe("scrolling at a list's edge", () => {
-  it("waits while the pointer only arrives at the edge, then steps at a bounded pace until it leaves", async () => {
-    // A sidebar of 100 px showing the top of 500 px, its Trash row in the bottom 36 px.
-    const list = document.createElement("div");
-    list.style.overflowY = "auto";
-    Object.defineProperties(list, { scrollHeight: { value: 500 }, clientHeight: { value: 100 } });
-    list.getBoundingClientRect = () => ({ top: 0, bottom: 100, left: 0, right: 200 }) as DOMRect;
-    const trash = folderElement("", "trash");
-    list.append(trash);
-    document.body.append(list);
-    const steps = vi.fn();
-    list.scrollBy = steps as never;
-    const at = (y: number) => {
-      under = trash;
-      pointer("pointermove", 50, y);
-    };
-    press(fileA());
-    at(90);
-    at(91);
-    expect(steps).not.toHaveBeenCalled();
-    expect(trash.dataset.dropActive).toBe("true");
-    await vi.advanceTimersByTimeAsync(400);
-    at(90);
-    at(91);
-    expect(steps.mock.calls).toEqual([[0, 18]]);
-    await vi.advanceTimersByTimeAsync(40);
-    at(90);
-    expect(steps).toHaveBeenCalledTimes(2);
-    // Out of the edge and back: the wait starts again.
-    at(50);
-    at(90);
-    await vi.advanceTimersByTimeAsync(100);
-    at(91);
-    expect(steps).toHaveBeenCalledTimes(2);
-  });
-});
-
 describe("the session's window listeners", () => {
   it("are there only while a press or a drag lasts, however it ends", async () => {
     const live = new Map<string, Set<unknown>>();

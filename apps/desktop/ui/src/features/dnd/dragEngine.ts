@@ -26,11 +26,6 @@ const START_DISTANCE_PX = 5;
 const LONG_PRESS_MS = 550;
 const SCROLL_EDGE_PX = 36;
 const SCROLL_STEP_PX = 18;
-// A pointer that only passes through a scroller's edge, as it does on its way to the last place of
-// a list, scrolls nothing: the place it aims at stays under it.
-const SCROLL_DWELL_MS = 400;
-// However often the pointer reports, a list scrolls at most this often.
-const SCROLL_INTERVAL_MS = 40;
 const MENU_WIDTH_PX = 236;
 const NOT_A_DRAG_START = "input,button,select,textarea,[contenteditable='true'],[role='checkbox']";
 
@@ -195,26 +190,14 @@ function scrolls(element: HTMLElement): boolean {
   );
 }
 
-/** Scrolls the nearest scroller under the pointer towards the edge the pointer has rested near. */
-function autoScroll(current: Drag, x: number, y: number): void {
+function autoScroll(x: number, y: number): void {
   let element = document.elementFromPoint(x, y) as HTMLElement | null;
   while (element && !scrolls(element)) element = element.parentElement;
-  const box = element?.getBoundingClientRect();
-  const dy = !box ? 0 : y - box.top < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.bottom - y < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
-  const dx = !box ? 0 : x - box.left < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.right - x < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
-  if (!element || (!dx && !dy)) {
-    current.scrollEdge = null;
-    return;
-  }
-  const now = Date.now();
-  const edge = current.scrollEdge;
-  if (!edge || edge.element !== element || edge.dx !== dx || edge.dy !== dy) {
-    current.scrollEdge = { element, dx, dy, sinceMs: now, steppedMs: null };
-    return;
-  }
-  if (now - edge.sinceMs < SCROLL_DWELL_MS || (edge.steppedMs !== null && now - edge.steppedMs < SCROLL_INTERVAL_MS)) return;
-  edge.steppedMs = now;
-  element.scrollBy(dx, dy);
+  if (!element) return;
+  const box = element.getBoundingClientRect();
+  const dy = y - box.top < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.bottom - y < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
+  const dx = x - box.left < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.right - x < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
+  if (dx || dy) element.scrollBy(dx, dy);
 }
 
 function finish(current: Drag): void {
@@ -240,7 +223,6 @@ function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" 
     sameVolume: true,
     springTimer: null,
     spring: null,
-    scrollEdge: null,
   };
   session().drag = current;
   document.body.setAttribute("data-drag-active", "true");
@@ -314,7 +296,7 @@ function move(current: Drag, x: number, y: number, modifiers: Modifiers | null):
     void dragOut(current);
     return;
   }
-  autoScroll(current, x, y);
+  autoScroll(x, y);
   evaluate(current);
 }
 

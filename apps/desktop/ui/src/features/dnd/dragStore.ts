@@ -62,17 +62,7 @@ export interface Drag {
   sameVolume: boolean;
   springTimer: ReturnType<typeof setTimeout> | null;
   spring: Spring | null;
-  /** The scroller edge the pointer rests in, since when, and when it last scrolled it. */
-  scrollEdge: ScrollEdge | null;
   preview: { name: string; isFolder: boolean };
-}
-
-interface ScrollEdge {
-  element: HTMLElement;
-  dx: number;
-  dy: number;
-  sinceMs: number;
-  steppedMs: number | null;
 }
 
 /**
