@@ -339,6 +339,8 @@ describe("status summary", () => {
     { title: "network", input: { provider: "network" }, text: "3 discovered network locations" },
     { title: "trash with a selection", input: { provider: "trash", visible: ten.slice(0, 4), selection: ["/d/a"] }, text: "4 items in Trash · 1 selected" },
     { title: "recents", input: { provider: "recents" }, text: "Recents" },
+    { title: "search results count as a folder's", input: { provider: "search", selection: ["/d/a"] }, text: "10 items · 1 selected (1 kB)" },
+    { title: "gallery", input: { provider: "gallery" }, text: "10 items" },
   ];
   it.each(cases)("$title", ({ input, text, unknown }) => {
     const summary = statusSummary({ ...base, ...input });

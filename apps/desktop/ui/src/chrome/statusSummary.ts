@@ -70,7 +70,10 @@ export function statusSummary(input: SummaryInput): Summary {
       const selected = input.selection.length ? `${SEPARATOR}${translate("browser.status.selected", { count: formatNumber(input.selection.length) })}` : "";
       return { text: `${items}${selected}` };
     }
-    default:
+    case "recents":
       return { text: translate("browser.status.recents") };
+    default:
+      // Search results, smart folders and the gallery list items as a folder does.
+      return countedSummary(input);
   }
 }
