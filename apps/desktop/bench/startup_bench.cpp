@@ -4,7 +4,7 @@
 // figure. For Tervane it also prints the timeline of its start from the debug lines of its log
 // (state ready, web process up, page script running, first command answered) beside the frames
 // (window mapped, rows drawn). Last, the resident memory of the program and its web process with
-// a folder of 100 000 files open. Run it on the release build.
+// a folder of 100 000 files open, with the largest mappings of each. Run it on the release build.
 //
 //   tervane_startup_bench TERVANE [ROUNDS]
 
@@ -192,6 +192,33 @@ double resident_mib(pid_t pid) { return proc_mib(pid, "status", "VmRSS:"); }
 // map the same WebKit, LLVM and GTK libraries) count once between them, not once in each.
 double proportional_mib(pid_t pid) { return proc_mib(pid, "smaps_rollup", "Pss:"); }
 
+// Resident MiB by mapping (a library, the heap, anonymous memory), largest first: where the
+// figure above goes.
+std::vector<std::pair<std::string, double>> largest_mappings(pid_t pid, std::size_t count) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::map<std::string, double> by_name;
+    std::string line, name;
+    while (std::getline(smaps, line)) {
+        if (line.starts_with("Rss:")) {
+            by_name[name] += std::atof(line.c_str() + 4) / 1024.0;
+            continue;
+        }
+        // A mapping's first line: "start-end perms offset dev inode [name]"; field names end in ':'.
+        std::istringstream fields(line);
+        std::string range, skip, path;
+        fields >> range;
+        if (range.empty() || range.back() == ':') continue;
+        fields >> skip >> skip >> skip >> skip >> path;
+        name = path.empty() ? "[anonymous]" : fs::path(path).filename().string();
+    }
+    std::vector<std::pair<std::string, double>> sorted(by_name.begin(), by_name.end());
+    std::ranges::sort(sorted, [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (sorted.size() > count) sorted.resize(count);
+    return sorted;
+}
+
+constexpr std::size_t kMappingsShown = 8;
+
 struct Run {
     double last_change = 0;
     double first_change = 0;
@@ -265,7 +292,14 @@ struct TervaneRun {
 struct Resident {
     double back_end = 0, page = 0;
     double back_end_share = 0, page_share = 0;
+    std::vector<std::pair<std::string, double>> back_end_mappings, page_mappings;
 };
+
+void print_mappings(const char* process, const std::vector<std::pair<std::string, double>>& mappings) {
+    std::printf("  largest mappings of the %s (MiB):", process);
+    for (const auto& [name, mib] : mappings) std::printf(" %s %.1f,", name.c_str(), mib);
+    std::printf("\n");
+}
 
 TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work,
                        Resident* resident = nullptr) {
@@ -285,10 +319,12 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
         for (const pid_t program : processes_named(pid, "tervane")) {
             resident->back_end += resident_mib(program);
             resident->back_end_share += proportional_mib(program);
+            resident->back_end_mappings = largest_mappings(program, kMappingsShown);
         }
         for (const pid_t page : web_processes(pid)) {
             resident->page += resident_mib(page);
             resident->page_share += proportional_mib(page);
+            resident->page_mappings = largest_mappings(page, kMappingsShown);
         }
     }
     stop_group(pid);
@@ -394,5 +430,7 @@ int main(int argc, char** argv) {
         resident.back_end + resident.page);
     std::printf("  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB = %.0f MiB\n",
                 resident.back_end_share, resident.page_share, resident.back_end_share + resident.page_share);
+    print_mappings("back end", resident.back_end_mappings);
+    print_mappings("web process", resident.page_mappings);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "settings/app_identity.hpp"
 #include "shell/glib_log_bridge.hpp"
 #include "shell/gtk_shell_impl.hpp"
+#include "shell/render_node.hpp"
 #include "shell/tervane_scheme.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/platform/file_drag.hpp"
@@ -260,6 +261,7 @@ gboolean GtkShell::drain_outbox(gpointer self) {
         [&shell](const PageTarget& page, const std::string& script) {
             ShellWindow* window = shell.find(page.label);
             if (window == nullptr) return false;
+            shell.free_memory_.delivered(script.size());
             webkit_web_view_evaluate_javascript(window->view(), script.c_str(), static_cast<gssize>(script.size()),
                                                 nullptr, nullptr, nullptr, &GtkShell::page_script_finished,
                                                 new PageScript{shell.outbox_, page});
@@ -335,6 +337,17 @@ void prepare_web_process_environment() {
     // its own that never runs twice, so a listing of 100 000 entries left tens of megabytes of
     // spent batches in the web process. A value the user set stays.
     g_setenv("JSC_useCodeCache", "false", FALSE);
+    if (has_gpu_render_node()) return;
+    // Without a GPU every GL or EGL display is Mesa's software renderer, which maps LLVM: about
+    // 50 MiB resident in each process that opens one. The page is drawn without compositing there
+    // (see the web view's set-up), so this process draws nothing through GL and needs none. GDK
+    // would open GLX when the display opens; the engine would open EGL for its DMA-BUF renderer
+    // and to look for a render node it then hands to the web process. The named device stands for
+    // "no render node" (an empty name would send the engine looking). The web process opens its
+    // own display, which it cannot run without.
+    g_setenv("GDK_GL", "disable", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
 }
 
 core::Result<std::unique_ptr<DesktopShell>> build_gtk_shell(ShellServices services) {

@@ -8,8 +8,8 @@
 
 namespace tervane::desktop::shell {
 
-// Settings of the web engine that reach the page's web process only through the environment it
-// inherits; called at the start of main, before any thread runs.
+// Settings of GDK and the web engine that are read from the environment, by this process and by
+// the page's web process, which inherits it; called at the start of main, before any thread runs.
 void prepare_web_process_environment();
 
 // Fails when GTK cannot start (no display).

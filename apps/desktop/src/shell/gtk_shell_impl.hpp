@@ -14,6 +14,7 @@
 #include "bridge/desktop_shell.hpp"
 #include "bridge/page_outbox.hpp"
 #include "bridge/window_state.hpp"
+#include "shell/free_memory_return.hpp"
 #include "shell/main_queue.hpp"
 #include "shell/shell_window.hpp"
 
@@ -75,6 +76,7 @@ private:
     // Shared with the answers of calls still running, which may outlive a window.
     std::shared_ptr<PageOutbox> outbox_;
     std::unique_ptr<Bridge> bridge_;
+    FreeMemoryReturn free_memory_;
     std::vector<std::unique_ptr<ShellWindow>> windows_;  // in creation order
     std::filesystem::path state_file_;
     WindowStates states_;

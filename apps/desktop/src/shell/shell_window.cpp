@@ -5,6 +5,7 @@
 
 #include "bridge/application_windows.hpp"
 #include "shell/host_script.hpp"
+#include "shell/render_node.hpp"
 #include "shell/tervane_scheme.hpp"
 #include "tervane/core/log.hpp"
 
@@ -44,19 +45,8 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
 // Compositing draws the page through OpenGL. Without a GPU render node that GL is emulated in
 // software, which costs the web process over 100 MiB and paints no better than drawing the page
 // without compositing, so there it stays off.
-bool has_gpu_render_node() {
-    GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
-    if (devices == nullptr) return false;
-    bool found = false;
-    while (const gchar* name = g_dir_read_name(devices))
-        if (g_str_has_prefix(name, "renderD")) found = true;
-    g_dir_close(devices);
-    return found;
-}
-
 void choose_compositing(WebKitWebView* view) {
-    static const bool gpu = has_gpu_render_node();
-    if (!gpu)
+    if (!has_gpu_render_node())
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
