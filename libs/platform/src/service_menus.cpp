@@ -119,7 +119,9 @@ core::Result<std::vector<ProgramLaunch>> expand_service_exec(const std::vector<s
                                                              const std::vector<fs::path>& items,
                                                              const ServiceMenuAction& action,
                                                              const fs::path& entry_file) {
-    if (words.empty()) return core::fail(core::ErrorCode::Internal, "The service menu command is empty.");
+    // A command whose first word is empty ("" quoted) names no program to start.
+    if (words.empty() || words.front().empty())
+        return core::fail(core::ErrorCode::Internal, "The service menu command is empty.");
     const std::vector<std::string> arguments(words.begin() + 1, words.end());
     const auto launch = [&](const std::vector<fs::path>& given) {
         return ProgramLaunch{words.front(), expanded_words(arguments, given, action, entry_file), std::nullopt};

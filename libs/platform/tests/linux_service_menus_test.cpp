@@ -244,6 +244,7 @@ TEST(ServiceMenuCommands, FieldCodesBecomeArgumentsNeverShellText) {
         EXPECT_EQ(arguments, c.launches) << c.words[1];
     }
     EXPECT_FALSE(expand_service_exec({}, two, action, "/e/send.desktop"));
+    EXPECT_FALSE(expand_service_exec({"", "%f"}, two, action, "/e/send.desktop")) << "a quoted empty program";
 }
 
 }  // namespace
