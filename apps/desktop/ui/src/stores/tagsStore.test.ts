@@ -1,6 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { MockHost } from "../bridge/mockHost";
+import { notices } from "../services/notices";
 import type { TagEntry } from "../ipc/generated/records";
 import { useTags, useTagsStore } from "./tagsStore";
 
@@ -37,5 +38,40 @@ describe("the tags store", () => {
     host.fail("list_tags", { code: "IO_ERROR", message: "No." });
     await act(() => useTagsStore.getState().loadTags());
     expect(useTagsStore.getState().tags).toEqual([tag(3)]);
+  });
+
+  it("changes tags on paths, deletes and undoes, each reloading the list; a failure shows its notice and answers false", async () => {
+    let undoable = true;
+    const host = new MockHost()
+      .install()
+      .on("list_tags", () => [tag(7)])
+      .on("set_tags", () => ({ updated: 1, portableWritten: 0, portableSkipped: 0, canUndo: undoable }))
+      .on("undo_tag_change", () => undoable)
+      .on("delete_tag", () => null);
+    const store = () => useTagsStore.getState();
+    const revision = store().revision;
+
+    await act(async () => expect(await store().setTagsForPaths(["/a", "/b"], ["tag-red"], ["tag-blue"])).toBe(true));
+    expect(host.callsOf("set_tags").map((call) => call.args)).toEqual([{ paths: ["/a", "/b"], addTagIds: ["tag-red"], removeTagIds: ["tag-blue"] }]);
+    expect(store()).toMatchObject({ canUndo: true, tags: [tag(7)], revision: revision + 1 });
+
+    // An undo that found a change keeps the chain going; one that found none ends it.
+    await act(async () => expect(await store().undoLastTagChange()).toBe(true));
+    expect(store().canUndo).toBe(true);
+    undoable = false;
+    await act(async () => expect(await store().undoLastTagChange()).toBe(true));
+    expect(store().canUndo).toBe(false);
+
+    await act(async () => expect(await store().deleteTag("tag-red")).toBe(true));
+    expect(host.callsOf("delete_tag").map((call) => call.args)).toEqual([{ id: "tag-red" }]);
+    expect(store().revision).toBe(revision + 4);
+    const loads = host.callsOf("list_tags").length;
+
+    host.fail("delete_tag", { code: "NOT_FOUND", message: "The tag no longer exists.", retryable: false });
+    await act(async () => expect(await store().deleteTag("tag-red")).toBe(false));
+    expect(notices.getState().notifications.map((notice) => notice.description)).toEqual(["The tag no longer exists. (NOT_FOUND)"]);
+    expect(store().revision).toBe(revision + 4);
+    await settle();
+    expect(host.callsOf("list_tags").length).toBe(loads + 1);
   });
 });
