@@ -62,6 +62,10 @@ describe("the sidebar's tags", () => {
     fireEvent.click(screen.getByRole("menuitem", { name: "Delete tag" }));
     await settle();
     expect(host.callsOf("delete_tag").map((call) => call.args)).toEqual([{ id: "w" }]);
-    expect(within(screen.getByRole("list", { name: "Tags" })).getAllByRole("button").map((row) => row.textContent)).toEqual(["Work2"]);
+    expect(
+      within(screen.getByRole("list", { name: "Tags" }))
+        .getAllByRole("button")
+        .map((row) => row.textContent),
+    ).toEqual(["Work2"]);
   });
 });

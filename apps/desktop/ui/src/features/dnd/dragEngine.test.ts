@@ -248,3 +248,18 @@ describe("the session's window listeners", () => {
     vi.restoreAllMocks();
   });
 });
+
+describe("dropping on a tag", () => {
+  it("gives every dragged path the tag", async () => {
+    host.on("set_tags", () => ({ updated: 1, portableWritten: 0, portableSkipped: 0, canUndo: true })).on("list_tags", () => []);
+    const work = folderElement("tag-work", "tag");
+    press(fileA());
+    over(work);
+    expect(chip()?.refusal).toBeNull();
+    pointer("pointerup", 100, 100);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(host.callsOf("set_tags").map((call) => call.args)).toEqual([{ paths: ["/d/a.txt"], addTagIds: ["tag-work"], removeTagIds: [] }]);
+    // A tag takes the items in place: no copy or move is asked for.
+    expect(host.callsOf("start_operation")).toHaveLength(0);
+  });
+});
