@@ -1,5 +1,5 @@
 // Tags in headless Chromium against the real back end: the sidebar lists the tags with their
-// counts, a file dragged onto a tag gets it, the tag's tab lists it, Ctrl+Z there takes the tag
+// counts, the item menu's Edit Tags… gives a file a tag, a file dragged onto a tag gets it, the tag's tab lists it, Ctrl+Z there takes the tag
 // off again, and Manage Tags… renames a tag. Each is drawn in both themes for the screenshots.
 
 import assert from "node:assert/strict";
@@ -32,7 +32,7 @@ const tagNamed = async (page, name) => (await invoke(page, "list_tags", {})).fin
 
 describe("tags", () => {
   for (const scheme of SCHEMES) {
-    test(`are given by a drop, listed in their tab, undone by Ctrl+Z and managed (${scheme})`, { timeout: TEST_TIMEOUT_MS }, async () => {
+    test(`are given in the editor and by a drop, listed in their tab, undone by Ctrl+Z and managed (${scheme})`, { timeout: TEST_TIMEOUT_MS }, async () => {
       await withFolderPage(browser, { "plan.txt": "the plan\n", "notes.txt": "notes\n" }, scheme, VIEWPORT, async (page, root) => {
         await page.getByTestId("tags-section").getByRole("button", { name: "Manage Tags…" }).click();
         const editor = page.getByTestId("tag-editor");
@@ -43,6 +43,16 @@ describe("tags", () => {
         await tagRow(page, "Work").waitFor();
         const work = await tagNamed(page, "Work");
         const tagCount = async () => (await tagNamed(page, "Work"))?.count;
+
+        const plan = page.locator(`[data-entry-id="${join(root, "plan.txt")}"]`);
+        await plan.click({ button: "right" });
+        await page.getByRole("menuitem", { name: "Edit Tags…" }).click();
+        await editor.getByRole("checkbox", { name: /^Red/ }).click();
+        await waitFor(async () => (await editor.getByRole("checkbox", { name: /^Red/ }).getAttribute("aria-checked")) === "true", "Red checked");
+        assert.equal((await tagNamed(page, "Red"))?.count, 1);
+        await settled(page);
+        await page.screenshot({ path: await screenshotPath(`tags-edit-${scheme}.png`) });
+        await page.getByRole("button", { name: "Done" }).click();
 
         await dragOnto(page, page.locator(`[data-entry-id="${join(root, "plan.txt")}"]`), tagRow(page, "Work"));
         await waitFor(async () => (await tagCount()) === 1, "the tag on the dropped file");

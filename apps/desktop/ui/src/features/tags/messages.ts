@@ -1,6 +1,7 @@
-// The sidebar's Tags section's and the tag editor's messages.
+// The sidebar's Tags section's, the tag editor's and the item menu entry's messages.
 
 export const tagMessages = {
+  browser: { menuExtra: { editTags: "Edit Tags…" } },
   tags: {
     noTags: "No tags yet. Create one below.",
     editTitle: "Edit Tags",

@@ -10,6 +10,7 @@ import { useTagsStore } from "../../stores/tagsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { renderInPage } from "../../test/render";
 import { carriedState } from "./carried";
+import { tagsFeature } from "./index";
 import { TagChangeFollower } from "./TagChangeFollower";
 import { TagEditor } from "./TagEditor";
 
@@ -125,5 +126,28 @@ describe("following tag changes", () => {
     await act(async () => void (await undo().run({ tabId: tagTab.id, paths: [] })));
     expect(undo().ready!()).toBe(false);
     expect(refresh).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("the item menu's Edit Tags…", () => {
+  const editTags = tagsFeature.actions![0]!;
+  const tabOf = (provider: "local" | "tag" | "trash", selection: string[]) => ({
+    ...makeTab({ location: { provider, path: "/a", display: "" } }, defaultViewPrefs(null)),
+    selection,
+  });
+
+  it.each([
+    ["local", ["/a/x"], true],
+    ["tag", ["/a/x"], true],
+    ["trash", ["/a/x"], false],
+    ["local", [], false],
+  ] as const)("in a %s tab with %j selected is offered: %s", (provider, selection, offered) => {
+    expect(editTags.when(tabOf(provider, [...selection]))).toBe(offered);
+  });
+
+  it("opens the editor on the selection", () => {
+    editTags.run(tabOf("local", ["/a/x", "/a/y"]));
+    expect(useUiStore.getState().tagEditorPaths).toEqual(["/a/x", "/a/y"]);
+    useUiStore.getState().closeTagEditor();
   });
 });
