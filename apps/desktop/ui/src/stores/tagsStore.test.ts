@@ -11,10 +11,16 @@ const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)))
 describe("the tags store", () => {
   it("loads for its first reader, again for a reader that wants fresh counts and on the back end's tag notice", async () => {
     let count = 1;
-    const host = new MockHost().install().on("list_tags", () => [tag(count)]);
+    const host = new MockHost()
+      .install()
+      .on("list_tags", () => [tag(count)])
+      .on("set_tags", () => ({ updated: 0, portableWritten: 0, portableSkipped: 0, canUndo: true }));
     const first = renderHook(() => useTags());
     await settle();
     expect(first.result.current).toEqual([tag(1)]);
+    // The first load also learns whether a change from an earlier run can be undone, changing nothing.
+    expect(host.callsOf("set_tags").map((call) => call.args)).toEqual([{ paths: [], addTagIds: [], removeTagIds: [] }]);
+    expect(useTagsStore.getState().canUndo).toBe(true);
 
     // Known tags serve the next plain reader without asking.
     renderHook(() => useTags());

@@ -31,6 +31,7 @@ const INDEX_UPDATED_EVENT = "index-updated";
 const TAGS_CHANGED_KIND = "tags";
 
 let watching = false;
+let undoAsked = false;
 // Answers of loads that overlap are kept only when they are the newest.
 let generation = 0;
 
@@ -66,6 +67,14 @@ export const useTagsStore = create<TagsState>((set, get) => {
     revision: 0,
     loadTags: async () => {
       watchTagChanges();
+      if (!undoAsked) {
+        undoAsked = true;
+        // The change log outlives restarts; a change of no paths only answers whether it holds one.
+        void api
+          .set_tags({ paths: [], addTagIds: [], removeTagIds: [] })
+          .then((result) => set({ canUndo: result.canUndo }))
+          .catch(() => undefined);
+      }
       const mine = ++generation;
       const tags = await api.list_tags().catch(() => null);
       if (tags && mine === generation) set({ tags });

@@ -258,7 +258,8 @@ describe("dropping on a tag", () => {
     expect(chip()?.refusal).toBeNull();
     pointer("pointerup", 100, 100);
     await vi.advanceTimersByTimeAsync(0);
-    expect(host.callsOf("set_tags").map((call) => call.args)).toEqual([{ paths: ["/d/a.txt"], addTagIds: ["tag-work"], removeTagIds: [] }]);
+    const changes = host.callsOf("set_tags").filter((call) => (call.args.paths as string[]).length);
+    expect(changes.map((call) => call.args)).toEqual([{ paths: ["/d/a.txt"], addTagIds: ["tag-work"], removeTagIds: [] }]);
     // A tag takes the items in place: no copy or move is asked for.
     expect(host.callsOf("start_operation")).toHaveLength(0);
   });

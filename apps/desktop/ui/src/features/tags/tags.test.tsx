@@ -54,7 +54,8 @@ describe("the tag editor", () => {
     carried = {};
     fireEvent.click(check("Home"));
     await settle();
-    expect(host.callsOf("set_tags").map((call) => call.args)).toEqual([
+    const changes = () => host.callsOf("set_tags").filter((call) => (call.args.paths as string[]).length);
+    expect(changes().map((call) => call.args)).toEqual([
       { paths: ["/a/x.txt", "/a/y.txt"], addTagIds: [], removeTagIds: ["w"] },
       { paths: ["/a/x.txt", "/a/y.txt"], addTagIds: ["h"], removeTagIds: [] },
     ]);
@@ -64,7 +65,7 @@ describe("the tag editor", () => {
     fireEvent.click(within(editor).getByRole("button", { name: "Add and apply" }));
     await settle();
     expect(host.callsOf("create_tag").map((call) => call.args)).toEqual([{ name: "Later", color: "#007aff" }]);
-    expect(host.callsOf("set_tags").at(-1)?.args).toEqual({ paths: ["/a/x.txt", "/a/y.txt"], addTagIds: ["n"], removeTagIds: [] });
+    expect(changes().at(-1)?.args).toEqual({ paths: ["/a/x.txt", "/a/y.txt"], addTagIds: ["n"], removeTagIds: [] });
   });
 
   it("without paths renames, recolours and, after asking, deletes tags, and shows the back end's refusal", async () => {
