@@ -1,6 +1,7 @@
 // Tags in headless Chromium against the real back end: the sidebar lists the tags with their
-// counts, the item menu's Edit Tags… gives a file a tag, a file dragged onto a tag gets it, the tag's tab lists it, Ctrl+Z there takes the tag
-// off again, and Manage Tags… renames a tag. Each is drawn in both themes for the screenshots.
+// counts, the item menu's Edit Tags… gives a file a tag, a file dragged onto a tag gets it, the
+// tag's tab lists it, Ctrl+Z there takes the tag off again, Manage Tags… renames and deletes a
+// tag, and a tag's row has its menu. Each is drawn in both themes for the screenshots.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -79,6 +80,20 @@ describe("tags", () => {
         assert.equal((await invoke(page, "list_tags", {})).find((tag) => tag.id === work.id)?.name, "Projects");
         await settled(page);
         await page.screenshot({ path: await screenshotPath(`tags-manage-${scheme}.png`) });
+
+        await editor.getByRole("button", { name: "Delete Projects" }).click();
+        await settled(page);
+        await page.screenshot({ path: await screenshotPath(`tags-delete-${scheme}.png`) });
+        await editor.getByRole("button", { name: "Delete", exact: true }).click();
+        await waitFor(async () => (await tagNamed(page, "Projects")) === undefined, "the deleted tag");
+        await page.getByRole("button", { name: "Done" }).click();
+        await tagRow(page, "Projects").waitFor({ state: "detached" });
+
+        await tagRow(page, "Red").click({ button: "right" });
+        await page.getByRole("menuitem", { name: "Delete tag" }).waitFor();
+        await settled(page);
+        await page.screenshot({ path: await screenshotPath(`tags-menu-${scheme}.png`) });
+        await page.keyboard.press("Escape");
       });
     });
   }

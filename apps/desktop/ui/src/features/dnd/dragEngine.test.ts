@@ -263,4 +263,19 @@ describe("dropping on a tag", () => {
     // A tag takes the items in place: no copy or move is asked for.
     expect(host.callsOf("start_operation")).toHaveLength(0);
   });
+
+  it("asks no volume for a tag, and a folder on another volume passed on the way leaves the Trash a move", async () => {
+    const far = folderElement("/x");
+    const work = folderElement("tag-work", "tag");
+    const trash = folderElement("", "trash");
+    press(fileA());
+    over(far, 20);
+    await answerVolume("/d/a.txt", "vol-1");
+    await answerVolume("/x", "vol-2");
+    expect(chip()?.effect).toBe("copy");
+    over(work);
+    expect(volumeAnswers.has("tag-work")).toBe(false);
+    over(trash);
+    expect(chip()?.effect).toBe("move");
+  });
 });
