@@ -243,6 +243,7 @@ describe("the context menus", () => {
           "Actions",
           "Move to TrashDelete",
           "Delete PermanentlyShift+Delete",
+          "Edit Tags…",
           // The desktop's own verbs close the menu.
           "Show more options",
         ]);

@@ -34,6 +34,7 @@ import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
 import { smartFoldersFeature } from "../features/smart-folders";
 import { tabsFeature } from "../features/tabs";
+import { tagsFeature } from "../features/tags";
 import { thisPcFeature } from "../features/this-pc";
 import { trashFeature } from "../features/trash";
 import { updatesFeature } from "../features/updates";
@@ -73,6 +74,7 @@ const FEATURES: readonly FeatureModule[] = [
   wslFeature,
   searchFeature,
   smartFoldersFeature,
+  tagsFeature,
   galleryFeature,
   searchSettingsFeature,
   nearbyFeature,

@@ -190,7 +190,7 @@ describe("the main row", () => {
     renderInPage(<MainRow>content</MainRow>);
     expect(await screen.findAllByRole("button", { name: "Trash" })).toHaveLength(2);
     const sections = [...document.querySelectorAll("[data-section]")].map((section) => section.getAttribute("data-section"));
-    expect(sections).toEqual(["trash", "favorites", "quick", "locations", "smartFolders", "bookmarks"]);
+    expect(sections).toEqual(["trash", "favorites", "quick", "locations", "tags", "smartFolders", "bookmarks"]);
     expect(host.callsOf("list_trash")).toHaveLength(1);
   });
 

@@ -13,6 +13,7 @@ import { readCollapsed, sectionOrder, writeCollapsed, type CollapsedMap, type Se
 import { FavoritesSection } from "./FavoritesSection";
 import { BookmarksSection, LocationsSection, QuickAccessSection, TrashSection } from "./PlacesSections";
 import { SidebarSection } from "./SidebarSection";
+import { TagsSection } from "./TagsSection";
 
 const TITLES: Record<SectionId, string> = {
   favorites: "sidebar.favorites",
@@ -33,8 +34,7 @@ function useShownSections(): SectionId[] {
     favorites: sidebar?.showFavorites !== false,
     quick: true,
     locations: sidebar?.showLocations !== false,
-    // Tags have no pages in this window yet.
-    tags: false,
+    tags: sidebar?.showTags !== false,
     smartFolders: sidebar?.showSmartFolders !== false,
     trash: sidebar?.showTrash !== false && trashListed === true,
     bookmarks: true,
@@ -61,6 +61,8 @@ function SectionBody({ id }: { id: SectionId }) {
       return <BookmarksSection />;
     case "smartFolders":
       return <SmartFoldersSection />;
+    case "tags":
+      return <TagsSection />;
     default:
       return null;
   }

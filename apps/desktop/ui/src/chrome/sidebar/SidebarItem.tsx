@@ -12,6 +12,8 @@ interface SidebarItemProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   badge?: ReactNode;
   /** The icon's own colour (a provider's), kept when the row is current. */
   iconColour?: string;
+  /** Drawn in place of the icon (a tag's colour dot). */
+  leading?: ReactNode;
 }
 
 /** Up and Down move the focus to the previous or next enabled row of the whole sidebar. */
@@ -27,7 +29,7 @@ function moveFocus(event: KeyboardEvent<HTMLButtonElement>): void {
 }
 
 export const SidebarItem = forwardRef<HTMLButtonElement, SidebarItemProps>(function SidebarItem(
-  { icon, label, current, badge, iconColour, className, onKeyDown, ...rest },
+  { icon, label, current, badge, iconColour, leading, className, onKeyDown, ...rest },
   ref,
 ) {
   return (
@@ -48,7 +50,7 @@ export const SidebarItem = forwardRef<HTMLButtonElement, SidebarItemProps>(funct
       }}
       {...rest}
     >
-      <Icon name={icon} className={current ? "text-accent" : "text-secondary"} style={iconColour ? { color: iconColour } : undefined} />
+      {leading ?? <Icon name={icon} className={current ? "text-accent" : "text-secondary"} style={iconColour ? { color: iconColour } : undefined} />}
       <span className="min-w-0 flex-1 truncate">{label}</span>
       {badge}
     </button>

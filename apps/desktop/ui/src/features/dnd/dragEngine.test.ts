@@ -248,3 +248,34 @@ describe("the session's window listeners", () => {
     vi.restoreAllMocks();
   });
 });
+
+describe("dropping on a tag", () => {
+  it("gives every dragged path the tag", async () => {
+    host.on("set_tags", () => ({ updated: 1, portableWritten: 0, portableSkipped: 0, canUndo: true })).on("list_tags", () => []);
+    const work = folderElement("tag-work", "tag");
+    press(fileA());
+    over(work);
+    expect(chip()?.refusal).toBeNull();
+    pointer("pointerup", 100, 100);
+    await vi.advanceTimersByTimeAsync(0);
+    const changes = host.callsOf("set_tags").filter((call) => (call.args.paths as string[]).length);
+    expect(changes.map((call) => call.args)).toEqual([{ paths: ["/d/a.txt"], addTagIds: ["tag-work"], removeTagIds: [] }]);
+    // A tag takes the items in place: no copy or move is asked for.
+    expect(host.callsOf("start_operation")).toHaveLength(0);
+  });
+
+  it("asks no volume for a tag, and a folder on another volume passed on the way leaves the Trash a move", async () => {
+    const far = folderElement("/x");
+    const work = folderElement("tag-work", "tag");
+    const trash = folderElement("", "trash");
+    press(fileA());
+    over(far, 20);
+    await answerVolume("/d/a.txt", "vol-1");
+    await answerVolume("/x", "vol-2");
+    expect(chip()?.effect).toBe("copy");
+    over(work);
+    expect(volumeAnswers.has("tag-work")).toBe(false);
+    over(trash);
+    expect(chip()?.effect).toBe("move");
+  });
+});

@@ -96,11 +96,14 @@ function computeEffect(current: Drag): void {
   current.effect = current.target && !current.refusal ? dropEffect(current.sameVolume, current.modifiers, current.secondary) : "none";
 }
 
+/** Only a target that is a place on disk has a volume; a tag's path is its id. */
+const hasVolume = (target: DropTarget | null): target is DropTarget & { path: string } => !!target?.path && target.kind !== "tag";
+
 /** Looks the volumes up for the target; the answer counts only for the same drag and target. */
 function checkVolumes(current: Drag): void {
   const target = current.target;
   const first = current.items[0]?.path;
-  if (!target?.path || !first || current.refusal) return;
+  if (!hasVolume(target) || !first || current.refusal) return;
   const targetPath = target.path;
   void Promise.all([volumeKey(first), volumeKey(targetPath)]).then(([a, b]) => {
     if (session().drag !== current || current.generation !== session().generation || !sameTarget(current.target, target)) return;
@@ -120,6 +123,8 @@ function evaluate(current: Drag): void {
     restartSpringTimer(current);
   }
   current.refusal = target ? dropRefusal(current.items, current.sourceProvider, target, browser().platform) : null;
+  // A target without a volume does not keep the answer for the one before it.
+  if (changed && !hasVolume(target)) current.sameVolume = true;
   computeEffect(current);
   markTarget(current, found?.element ?? null);
   if (changed) checkVolumes(current);

@@ -32,6 +32,11 @@ export function sidebarFolderMarks(path: string, label: string) {
 
 export const TRASH_MARKS = { "data-drop-kind": "trash" } as const;
 
+/** A sidebar row of a tag: drops give the dragged items that tag. */
+export function tagMarks(id: string, name: string) {
+  return { "data-drop-kind": "tag", "data-drop-path": id, "data-drop-label": name } as const;
+}
+
 /** A path segment of the address or path bar: drops go into that folder. */
 export function segmentMarks(kind: "breadcrumb" | "pathbar", path: string, label: string): DropMarkAttributes {
   return { "data-drop-kind": kind, "data-drop-path": path, "data-drop-label": label };

@@ -12,4 +12,4 @@ export const dndFeature: FeatureModule = {
 };
 
 export { pressItem, setItemMenuOpener } from "./dragEngine";
-export { TRASH_MARKS, currentFolderMarks, dropMarks, segmentMarks, sidebarFolderMarks } from "./dropMarks";
+export { TRASH_MARKS, currentFolderMarks, dropMarks, segmentMarks, sidebarFolderMarks, tagMarks } from "./dropMarks";

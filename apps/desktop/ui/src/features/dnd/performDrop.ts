@@ -11,6 +11,7 @@ import { baseName, pathsEqual } from "../../model/paths";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { useTagsStore } from "../../stores/tagsStore";
 import { startOperation, useOperationsStore } from "../operations";
 import type { DraggedItem, DropEffect, DropTarget } from "./dropRules";
 
@@ -73,7 +74,7 @@ export async function performDrop(items: readonly DraggedItem[], target: DropTar
       useOperationsStore.getState().requestMoveToTrash(paths);
       return;
     case "tag":
-      // Tag targets are drawn by the tags sidebar, which assigns through its own store.
+      if (target.path) await useTagsStore.getState().setTagsForPaths(paths, [target.path], []);
       return;
     default:
       break;

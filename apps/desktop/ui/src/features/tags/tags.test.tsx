@@ -1,0 +1,154 @@
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { registeredAction } from "../../actions/registry";
+import { MockHost } from "../../bridge/mockHost";
+import type { TagEntry } from "../../ipc/generated/records";
+import { makeTab } from "../../model/tab";
+import { defaultViewPrefs } from "../../model/viewPrefs";
+import { useBrowserStore } from "../../stores/browserStore";
+import { useTagsStore } from "../../stores/tagsStore";
+import { useUiStore } from "../../stores/uiStore";
+import { renderInPage } from "../../test/render";
+import { carriedState } from "./carried";
+import { tagsFeature } from "./index";
+import { TagChangeFollower } from "./TagChangeFollower";
+import { TagEditor } from "./TagEditor";
+
+const tag = (id: string, name: string, count = 0): TagEntry => ({ id, name, color: "#34c759", builtin: false, count });
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+const setTagsResult = { updated: 1, portableWritten: 0, portableSkipped: 0, canUndo: true };
+
+function openEditor(paths: string[]) {
+  renderInPage(<TagEditor />);
+  act(() => useUiStore.getState().openTagEditor(paths));
+  return screen.getByTestId("tag-editor");
+}
+
+describe("the tag editor", () => {
+  it.each([
+    [0, 2, "none"],
+    [1, 2, "some"],
+    [2, 2, "all"],
+    [3, 2, "all"],
+    [0, 0, "none"],
+  ])("reads %i of %i paths carrying a tag as %s", (carrying, paths, state) => {
+    expect(carriedState(carrying, paths)).toBe(state);
+  });
+
+  it("shows which tags the paths carry; a click gives a tag to all or takes it off all; a new tag is applied", async () => {
+    let carried: Record<string, TagEntry[]> = { "/a/x.txt": [tag("w", "Work")], "/a/y.txt": [tag("w", "Work"), tag("h", "Home")] };
+    const host = new MockHost()
+      .install()
+      .on("list_tags", () => [tag("w", "Work", 2), tag("h", "Home", 1), tag("t", "Todo")])
+      .on("get_tags_for_paths", () => carried)
+      .on("set_tags", () => setTagsResult)
+      .on("create_tag", (args) => tag("n", String(args.name)));
+    const editor = openEditor(["/a/x.txt", "/a/y.txt"]);
+    await settle();
+    expect(screen.getByRole("dialog", { name: "Edit Tags" }).textContent).toContain("Tags of 2 items");
+    const check = (name: string) => within(editor).getByRole("checkbox", { name: new RegExp(`^${name}`) });
+    expect(["Work", "Home", "Todo"].map((name) => check(name).getAttribute("aria-checked"))).toEqual(["true", "mixed", "false"]);
+
+    fireEvent.click(check("Work"));
+    await settle();
+    carried = {};
+    fireEvent.click(check("Home"));
+    await settle();
+    const changes = () => host.callsOf("set_tags").filter((call) => (call.args.paths as string[]).length);
+    expect(changes().map((call) => call.args)).toEqual([
+      { paths: ["/a/x.txt", "/a/y.txt"], addTagIds: [], removeTagIds: ["w"] },
+      { paths: ["/a/x.txt", "/a/y.txt"], addTagIds: ["h"], removeTagIds: [] },
+    ]);
+    expect(check("Work").getAttribute("aria-checked")).toBe("false");
+
+    fireEvent.change(within(editor).getByRole("textbox", { name: "New tag name" }), { target: { value: "Later" } });
+    fireEvent.click(within(editor).getByRole("button", { name: "Add and apply" }));
+    await settle();
+    expect(host.callsOf("create_tag").map((call) => call.args)).toEqual([{ name: "Later", color: "#007aff" }]);
+    expect(changes().at(-1)?.args).toEqual({ paths: ["/a/x.txt", "/a/y.txt"], addTagIds: ["n"], removeTagIds: [] });
+  });
+
+  it("without paths renames, recolours and, after asking, deletes tags, and shows the back end's refusal", async () => {
+    const host = new MockHost()
+      .install()
+      .on("list_tags", () => [tag("w", "Work", 2)])
+      .on("update_tag", (args) => ({ ...tag("w", "Work", 2), ...args }))
+      .on("delete_tag", () => null);
+    const editor = openEditor([]);
+    await settle();
+    expect(screen.getByRole("dialog", { name: "Manage Tags" })).toBeTruthy();
+    const name = within(editor).getByRole("textbox", { name: "Name of Work" });
+    fireEvent.change(name, { target: { value: "Jobs" } });
+    fireEvent.keyDown(name, { key: "Enter" });
+    await settle();
+    fireEvent.change(within(editor).getByLabelText("Color of Work"), { target: { value: "#ff9500" } });
+    await settle();
+    expect(host.callsOf("update_tag").map((call) => call.args)).toEqual([
+      { id: "w", name: "Jobs" },
+      { id: "w", color: "#ff9500" },
+    ]);
+
+    host.fail("update_tag", { code: "ALREADY_EXISTS", message: "A tag with that name already exists.", retryable: false });
+    fireEvent.change(name, { target: { value: "Home" } });
+    fireEvent.blur(name);
+    await settle();
+    expect(within(editor).getByRole("alert").textContent).toBe("A tag with that name already exists.");
+    expect((within(editor).getByRole("textbox", { name: "Name of Work" }) as HTMLInputElement).value).toBe("Work");
+
+    fireEvent.click(within(editor).getByRole("button", { name: "Delete Work" }));
+    expect(host.callsOf("delete_tag")).toHaveLength(0);
+    expect(editor.textContent).toContain("Delete “Work”? It is taken off every item that carries it.");
+    fireEvent.click(within(editor).getByRole("button", { name: "Delete" }));
+    await settle();
+    expect(host.callsOf("delete_tag").map((call) => call.args)).toEqual([{ id: "w" }]);
+  });
+});
+
+describe("following tag changes", () => {
+  it("offers the store's undo to Ctrl+Z and reloads the tag tabs after a change", async () => {
+    new MockHost()
+      .install()
+      .on("list_tags", () => [])
+      .on("set_tags", () => setTagsResult)
+      .on("undo_tag_change", () => false);
+    const tagTab = makeTab({ location: { provider: "tag", path: "*", display: "" } }, defaultViewPrefs(null));
+    const localTab = makeTab({ location: { provider: "local", path: "/a", display: "/a" } }, defaultViewPrefs(null));
+    const refresh = vi.fn(async () => undefined);
+    useBrowserStore.setState({ tabs: [tagTab, localTab], activeTabId: tagTab.id, refresh });
+    useTagsStore.setState({ canUndo: false });
+    renderInPage(<TagChangeFollower />);
+    const undo = () => registeredAction("undoTagChange")!;
+    expect(undo().ready!()).toBe(false);
+
+    await act(() => useTagsStore.getState().setTagsForPaths(["/a/x"], ["w"], []));
+    expect(undo().ready!()).toBe(true);
+    expect(refresh.mock.calls).toEqual([[tagTab.id]]);
+
+    await act(async () => void (await undo().run({ tabId: tagTab.id, paths: [] })));
+    expect(undo().ready!()).toBe(false);
+    expect(refresh).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("the item menu's Edit Tags…", () => {
+  const editTags = tagsFeature.actions![0]!;
+  const tabOf = (provider: "local" | "tag" | "trash", selection: string[]) => ({
+    ...makeTab({ location: { provider, path: "/a", display: "" } }, defaultViewPrefs(null)),
+    selection,
+  });
+
+  it.each([
+    ["local", ["/a/x"], true],
+    ["tag", ["/a/x"], true],
+    ["trash", ["/a/x"], false],
+    ["local", [], false],
+  ] as const)("in a %s tab with %j selected is offered: %s", (provider, selection, offered) => {
+    expect(editTags.when(tabOf(provider, [...selection]))).toBe(offered);
+  });
+
+  it("opens the editor on the selection", () => {
+    editTags.run(tabOf("local", ["/a/x", "/a/y"]));
+    expect(useUiStore.getState().tagEditorPaths).toEqual(["/a/x", "/a/y"]);
+    useUiStore.getState().closeTagEditor();
+  });
+});
