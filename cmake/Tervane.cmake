@@ -7,10 +7,11 @@ option(TERVANE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 if(TERVANE_WARNINGS_AS_ERRORS)
   list(APPEND TERVANE_WARNINGS -Werror)
   # With optimisation GCC 12 reports null dereferences, bounds and uninitialised reads inside
-  # the standard library's inlined string and stream code that cannot happen; in optimised
-  # builds they stay warnings.
+  # the standard library's inlined string and stream code, and a mismatched delete of asio's
+  # coroutine frames, that cannot happen; in optimised builds they stay warnings.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    foreach(flow null-dereference array-bounds maybe-uninitialized stringop-overflow stringop-overread)
+    foreach(flow null-dereference array-bounds maybe-uninitialized stringop-overflow stringop-overread
+                 mismatched-new-delete)
       list(APPEND TERVANE_WARNINGS $<$<CONFIG:Release,RelWithDebInfo>:-Wno-error=${flow}>)
     endforeach()
   endif()
