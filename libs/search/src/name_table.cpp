@@ -205,21 +205,15 @@ RowSet NameTable::folders_containing(std::string_view folded) const {
 }
 
 RowSet NameTable::rows_of_folders(const std::vector<bool>& passes, bool any) const {
-    RowSet out = none();
-    if (!any) return out;
-    for (std::size_t row = 0; row < rows(); ++row)
-        if (passes[folder_of_[row]]) out.insert(row);
-    return out;
+    if (!any) return none();
+    return rows_where([&](std::size_t row) { return passes[folder_of_[row]]; });
 }
 
 RowSet NameTable::with_extension_in(const std::vector<std::string>& extensions) const {
     std::vector<bool> passes(extensions_.size());
     for (std::size_t e = 0; e < extensions_.size(); ++e)
         passes[e] = std::find(extensions.begin(), extensions.end(), extensions_[e]) != extensions.end();
-    RowSet out = none();
-    for (std::size_t row = 0; row < rows(); ++row)
-        if (passes[extension_of_[row]]) out.insert(row);
-    return out;
+    return rows_where([&](std::size_t row) { return passes[extension_of_[row]]; });
 }
 
 }  // namespace tervane::search::detail

@@ -84,10 +84,7 @@ public:
     RowSet with_kind(Test&& test) const {
         std::vector<bool> passes(kinds_.size());
         for (std::size_t k = 0; k < kinds_.size(); ++k) passes[k] = test(kinds_[k]);
-        RowSet out = none();
-        for (std::size_t row = 0; row < rows(); ++row)
-            if (passes[kind_of_[row]]) out.insert(row);
-        return out;
+        return rows_where([&](std::size_t row) { return passes[kind_of_[row]]; });
     }
     const RowSet& hidden() const { return hidden_; }
     const RowSet& system() const { return system_; }

@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { TEST_TIMEOUT_MS, screenshotPath, settled, withHostPage } from "./support/page.mjs";
+import { TEST_TIMEOUT_MS, photographBothThemes, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
 const CARDS = ["Quick Access", "Locations", "Drives & devices", "Cloud folders", "Recent", "Tags", "Storage"];
@@ -40,6 +40,12 @@ async function makeHome() {
 
 const area = (page) => page.getByTestId("browser-area");
 const card = (page, name) => area(page).getByRole("region", { name, exact: true });
+const openHomeFromSidebar = (page) =>
+  page
+    .getByTestId("sidebar")
+    .locator("[data-sidebar-item]")
+    .filter({ hasText: /^Home$/ })
+    .click();
 const recentPaths = (scope) => scope.getByTestId("recent-row").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-path")));
 
 async function visitAndOpen(page, home) {
@@ -70,21 +76,11 @@ describe("the Home and Recents pages", () => {
           ]);
 
           await visitAndOpen(page, home);
-          await page
-            .getByTestId("sidebar")
-            .locator("[data-sidebar-item]")
-            .filter({ hasText: /^Home$/ })
-            .click();
+          await openHomeFromSidebar(page);
           await page.getByRole("heading", { level: 1, name: "Home" }).waitFor();
           assert.deepEqual(await recentPaths(card(page, "Recent")), [join(home, "Documents", "notes.txt"), join(home, "Documents")]);
           assert.ok((await card(page, "Storage").innerText()).includes("free of"));
-          for (const colorScheme of ["light", "dark"]) {
-            await page.emulateMedia({ colorScheme });
-            // The theme's colour transitions start on the next frame.
-            await page.waitForTimeout(300);
-            await settled(page);
-            await page.screenshot({ path: await screenshotPath(`home-${colorScheme}.png`) });
-          }
+          await photographBothThemes(page, "home");
         },
         { viewport: VIEWPORT },
       );
@@ -103,22 +99,12 @@ describe("the Home and Recents pages", () => {
           await page.goto(host.pageUrl);
           await page.getByRole("heading", { level: 1, name: "Home" }).waitFor();
           await visitAndOpen(page, home);
-          await page
-            .getByTestId("sidebar")
-            .locator("[data-sidebar-item]")
-            .filter({ hasText: /^Home$/ })
-            .click();
+          await openHomeFromSidebar(page);
           await card(page, "Recent").getByRole("button", { name: "View all recents" }).click();
           await page.getByRole("heading", { level: 1, name: "Recents" }).waitFor();
           assert.deepEqual(await recentPaths(card(page, "Recent files (1)")), [join(home, "Documents", "notes.txt")]);
           assert.deepEqual(await recentPaths(card(page, "Recent folders (1)")), [join(home, "Documents")]);
-          for (const colorScheme of ["light", "dark"]) {
-            await page.emulateMedia({ colorScheme });
-            // The theme's colour transitions start on the next frame.
-            await page.waitForTimeout(300);
-            await settled(page);
-            await page.screenshot({ path: await screenshotPath(`recents-${colorScheme}.png`) });
-          }
+          await photographBothThemes(page, "recents");
 
           await page.getByRole("button", { name: "Remove notes.txt from recents" }).click();
           await card(page, "Recent files (0)").getByText("No recent files.").waitFor();

@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { TEST_TIMEOUT_MS, commandOf, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
+import { TEST_TIMEOUT_MS, commandOf, photographBothThemes, waitFor, withHostPage } from "./support/page.mjs";
 import { startUdisksStub } from "./support/udisks.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
@@ -51,21 +51,6 @@ async function openComputer(page) {
   await page.getByTestId("drive-card").filter({ hasText: "STICK" }).waitFor();
 }
 
-// The colour transitions of a theme change run out before each picture.
-const THEME_SETTLE_MS = 400;
-
-/** Photographs the page in the light and the dark theme, and leaves it light. */
-async function shootBoth(page, name) {
-  for (const colorScheme of ["light", "dark"]) {
-    await page.emulateMedia({ colorScheme });
-    await page.waitForTimeout(THEME_SETTLE_MS);
-    await settled(page);
-    await page.screenshot({ path: await screenshotPath(`${name}-${colorScheme}.png`) });
-  }
-  await page.emulateMedia({ colorScheme: "light" });
-  await page.waitForTimeout(THEME_SETTLE_MS);
-}
-
 describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
   test("shows folders, drives and cloud cards, and ejects the stick from its properties", async () => {
     await withHostPage(
@@ -89,7 +74,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         assert.match(await stick.innerText(), /Not mounted/);
         assert.deepEqual((await page.getByTestId("cloud-root-card").allInnerTexts()).map((text) => text.split("\n")[0]).sort(), ["Dropbox", "Nextcloud"]);
         assert.equal(await page.getByTestId("status-summary").innerText(), "2 drives · 2 cloud folders");
-        await shootBoth(page, "computer-page");
+        await photographBothThemes(page, "computer-page");
 
         await stick.getByRole("button", { name: "Properties for STICK (/dev/sdb1)" }).click();
         const dialog = page.getByRole("dialog", { name: "STICK (/dev/sdb1) properties" });
@@ -105,7 +90,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
           /Detected via\s+udisks2/,
         ])
           assert.match(details, line);
-        await shootBoth(page, "drive-properties");
+        await photographBothThemes(page, "drive-properties");
 
         await dialog.getByRole("button", { name: "Eject", exact: true }).click();
         await dialog.waitFor({ state: "detached" });
@@ -146,7 +131,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         await settings.getByTestId("cloud-root-row").filter({ hasText: "Team sync" }).waitFor();
         assert.equal(await form.getByLabel("Folder path").inputValue(), "");
         assert.equal(await settings.getByRole("button", { name: "Remove custom cloud folder Team sync" }).count(), 1);
-        await shootBoth(page, "cloud-settings");
+        await photographBothThemes(page, "cloud-settings");
       },
       { viewport: VIEWPORT },
     );
@@ -206,7 +191,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         const section = page.getByTestId("details-pane").getByTestId("cloud-status");
         await section.getByRole("status", { name: "Cloud status: Online only" }).waitFor();
         await section.getByRole("button", { name: "Open web" }).waitFor();
-        await shootBoth(page, "cloud-details");
+        await photographBothThemes(page, "cloud-details");
 
         await row.click({ button: "right" });
         await page.getByTestId("folder-context-menu").getByRole("menuitem", { name: "Share" }).hover();
@@ -214,7 +199,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
         await share.getByText("Cloud provider").waitFor();
         // The provider's answer for a Dropbox file has its folder and web page, neither a share.
         await share.getByRole("menuitem", { name: "No provider share or copy-link action is available for this selection." }).waitFor();
-        await shootBoth(page, "cloud-share-menu");
+        await photographBothThemes(page, "cloud-share-menu");
         await page.keyboard.press("Escape");
         await page.keyboard.press("Escape");
 
@@ -247,7 +232,7 @@ describe("the Computer page and its providers", { timeout: TEST_TIMEOUT_MS * 2 }
             (await list.locator("li").allInnerTexts()).map((text) => text.split("\n").slice(0, 2).join(" ")),
             ["nas smb://nas/media", "build.example sftp://build.example/srv"],
           );
-          await shootBoth(page, "network-page");
+          await photographBothThemes(page, "network-page");
           await network.getByRole("button", { name: "Remove nas from recent servers" }).click();
           await waitFor(async () => (await list.locator("li").count()) === 1, "one server to stay");
           const saved = JSON.parse(await readFile(join(home, "config/network.json"), "utf8"));

@@ -76,6 +76,21 @@ export const settled = (page) =>
     ),
   );
 
+// The colour transitions of a theme change run out before each picture.
+const THEME_SETTLE_MS = 400;
+
+/** Photographs the page as "{name}-light.png" and "{name}-dark.png", and leaves it light. */
+export async function photographBothThemes(page, name) {
+  for (const colorScheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme });
+    await page.waitForTimeout(THEME_SETTLE_MS);
+    await settled(page);
+    await page.screenshot({ path: await screenshotPath(`${name}-${colorScheme}.png`) });
+  }
+  await page.emulateMedia({ colorScheme: "light" });
+  await page.waitForTimeout(THEME_SETTLE_MS);
+}
+
 /** Polls `check` until it holds, failing after `timeoutMs` with what was awaited. */
 export async function waitFor(check, what, timeoutMs = 10_000) {
   const end = Date.now() + timeoutMs;

@@ -60,6 +60,19 @@ const settings = shownSettings;
 const notice = (title: string, durationMs: number, tone: "info" | "success" = "info") => notices.getState().push({ title, tone, durationMs });
 const errorNotice = (error: unknown, title?: string) => notices.getState().pushError(normalizeError(error), title);
 
+/** The parent the back end names for "Up"; nothing, told to the user, at the top or when the asking fails. */
+async function parentOrNotice<T>(ask: () => Promise<T | null>): Promise<T | null> {
+  let parent: T | null;
+  try {
+    parent = await ask();
+  } catch (error) {
+    errorNotice(error);
+    return null;
+  }
+  if (!parent) notice(translate("browser.atRoot"), 2500);
+  return parent;
+}
+
 // The listing sources of the window's tabs, keyed by tab ids that never repeat; each leaves when its listing ends.
 const entrySources = new Map<string, EntrySource>();
 
@@ -115,17 +128,8 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
 
   // "Up" from an archive: its parent level, or the folder on disk holding the archive file.
   const archiveUp = async (current: BrowserTab) => {
-    let parent;
-    try {
-      parent = await api.archive_parent_location({ location: current.location as LocationRef });
-    } catch (error) {
-      errorNotice(error);
-      return;
-    }
-    if (!parent) {
-      notice(translate("browser.atRoot"), 2500);
-      return;
-    }
+    const parent = await parentOrNotice(() => api.archive_parent_location({ location: current.location as LocationRef }));
+    if (!parent) return;
     await get().navigate(current.id, parent.location, { selectAfterLoad: parent.select, recordRecent: parent.location.provider === "local" });
   };
 
@@ -359,17 +363,8 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
       const current = tab(tabId);
       if (current?.location.provider === "archive") return archiveUp(current);
       if (!current || current.location.provider !== "local") return;
-      let parent: LocationRef | null;
-      try {
-        parent = await api.local_parent_location({ location: current.location as LocationRef });
-      } catch (error) {
-        errorNotice(error);
-        return;
-      }
-      if (!parent) {
-        notice(translate("browser.atRoot"), 2500);
-        return;
-      }
+      const parent = await parentOrNotice(() => api.local_parent_location({ location: current.location as LocationRef }));
+      if (!parent) return;
       await get().navigate(tabId, parent, { selectAfterLoad: current.location.path });
     },
 

@@ -8,6 +8,7 @@ import { archivePasswords } from "../../services/archivePasswords";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { renderInPage } from "../../test/render";
+import { giveElementsASize } from "../../test/viewport";
 import { Pane } from "../../views/Pane";
 import { archiveFeature } from ".";
 import { ArchiveNoticeBar } from "./ArchiveNoticeBar";
@@ -67,16 +68,9 @@ class NoResize {
   disconnect(): void {}
 }
 
-beforeAll(() => {
-  vi.stubGlobal("ResizeObserver", NoResize);
-  Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 600 });
-  Object.defineProperty(HTMLElement.prototype, "clientWidth", { configurable: true, get: () => 900 });
-});
-afterAll(() => {
-  vi.unstubAllGlobals();
-  Reflect.deleteProperty(HTMLElement.prototype, "clientHeight");
-  Reflect.deleteProperty(HTMLElement.prototype, "clientWidth");
-});
+giveElementsASize();
+beforeAll(() => vi.stubGlobal("ResizeObserver", NoResize));
+afterAll(() => vi.unstubAllGlobals());
 
 let uninstall = () => undefined as void;
 beforeEach(() => {

@@ -1,7 +1,7 @@
 import { act, fireEvent, renderHook, screen, waitFor, within } from "@testing-library/react";
 import { useFeatureActions } from "../../actions/features";
 import { translate } from "../../i18n/translate";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { MockHost } from "../../bridge/mockHost";
 import { en } from "../../i18n/en";
 import type { TrashItem } from "../../ipc/generated/records";
@@ -10,6 +10,7 @@ import { job } from "../operations/testJobs";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { renderInPage } from "../../test/render";
+import { giveElementsASize } from "../../test/viewport";
 import { FolderPage } from "../../views/FolderPage";
 import { installFeatures } from "../../app/features";
 import { trashFeature } from ".";
@@ -55,15 +56,7 @@ async function openTrash(answer: () => unknown): Promise<MockHost> {
   return host;
 }
 
-// The virtualised table draws the rows that fit its viewport, which the test document gives no size.
-beforeAll(() => {
-  Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 600 });
-  Object.defineProperty(HTMLElement.prototype, "clientWidth", { configurable: true, get: () => 900 });
-});
-afterAll(() => {
-  Reflect.deleteProperty(HTMLElement.prototype, "clientHeight");
-  Reflect.deleteProperty(HTMLElement.prototype, "clientWidth");
-});
+giveElementsASize();
 
 let uninstall = () => undefined as void;
 beforeEach(() => {
