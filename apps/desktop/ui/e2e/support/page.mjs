@@ -65,14 +65,17 @@ export const exists = (path) =>
     () => false,
   );
 
-/** Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. */
+/**
+ * Waits for the page's running animations (not the endless spinners), so a screenshot shows it settled. An
+ * animation cancelled meanwhile (its element redrawn or removed) has settled too.
+ */
 export const settled = (page) =>
   page.evaluate(() =>
     Promise.all(
       document
         .getAnimations()
         .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
-        .map((animation) => animation.finished),
+        .map((animation) => animation.finished.catch(() => undefined)),
     ),
   );
 
