@@ -1,5 +1,6 @@
 // The rows a folder view virtualises: group headers and the entries under them, one entry a
-// row or several to a row in the grid views.
+// row or several to a row in the grid views. An entry is its own row (no kind of entry is
+// "group"), so an ungrouped folder's rows are its entries, with no wrapper per item.
 
 import type { ListingEntry } from "./entry";
 import { groupEntries } from "./grouping";
@@ -13,16 +14,16 @@ export interface GroupRow {
   collapsed: boolean;
 }
 
-export type EntryRow = GroupRow | { kind: "entry"; entry: ListingEntry };
+export type EntryRow = GroupRow | ListingEntry;
 type GridRow = GroupRow | { kind: "items"; key: string; entries: ListingEntry[] };
 
 /** Entries under their group headers; a collapsed group keeps its header only. */
 export function entryRows(entries: ListingEntry[], groupBy: GroupKey, collapsed: readonly string[], nowMs: number): EntryRow[] {
-  if (groupBy === "none") return entries.map((entry) => ({ kind: "entry", entry }));
+  if (groupBy === "none") return entries;
   return groupEntries(entries, groupBy, nowMs).flatMap((group) => {
     const closed = collapsed.includes(group.id);
     const header: EntryRow = { kind: "group", id: group.id, label: group.label, count: group.entries.length, collapsed: closed };
-    return closed ? [header] : [header, ...group.entries.map((entry): EntryRow => ({ kind: "entry", entry }))];
+    return closed ? [header] : [header, ...group.entries];
   });
 }
 
@@ -38,7 +39,7 @@ export function gridRows(rows: EntryRow[], columns: number): GridRow[] {
     run = [];
   };
   for (const row of rows) {
-    if (row.kind === "entry") run.push(row.entry);
+    if (row.kind !== "group") run.push(row);
     else {
       flush();
       out.push(row);
@@ -48,9 +49,8 @@ export function gridRows(rows: EntryRow[], columns: number): GridRow[] {
   return out;
 }
 
-/** The entries of the rows in display order. */
+/** The entries of the rows in display order: the rows themselves when there are no headers. */
 export function rowEntries(rows: EntryRow[]): ListingEntry[] {
-  const entries: ListingEntry[] = [];
-  for (const row of rows) if (row.kind === "entry") entries.push(row.entry);
-  return entries;
+  if (!rows.some((row) => row.kind === "group")) return rows as ListingEntry[];
+  return rows.filter((row): row is ListingEntry => row.kind !== "group");
 }

@@ -39,7 +39,7 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
     overscan: OVERSCAN,
   });
   useFollowActive(tab.activeId, (id) => {
-    const index = rows.findIndex((row) => row.kind === "entry" && row.entry.id === id);
+    const index = rows.findIndex((row) => row.kind !== "group" && row.id === id);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   });
 
@@ -54,21 +54,21 @@ export function ContentView({ tab, entries }: { tab: BrowserTab; entries: Listin
           return (
             <div
               key={item.key}
-              className={cn("absolute inset-x-2", row.kind === "entry" && "border-b border-border-subtle")}
+              className={cn("absolute inset-x-2", row.kind !== "group" && "border-b border-border-subtle")}
               style={{ height: row.kind === "group" ? GROUP_HEADER_PX : CONTENT_ROW_HEIGHT, transform: `translateY(${item.start}px)` }}
             >
               {row.kind === "group" ? (
                 <GroupHeader tabId={tab.id} row={row} />
               ) : (
                 <ContentItem
-                  entry={row.entry}
-                  label={cellText(row.entry, "name", context)}
-                  selected={view.selected.has(row.entry.id)}
-                  active={tab.activeId === row.entry.id}
+                  entry={row}
+                  label={cellText(row, "name", context)}
+                  selected={view.selected.has(row.id)}
+                  active={tab.activeId === row.id}
                   showCheckbox={view.showCheckboxes}
                   handlers={view.handlers}
-                  lines={contentLines(row.entry)}
-                  date={formatEntryDate(row.entry.modifiedMs, tab.relativeDates, now)}
+                  lines={contentLines(row)}
+                  date={formatEntryDate(row.modifiedMs, tab.relativeDates, now)}
                   showDate={showDate}
                 />
               )}

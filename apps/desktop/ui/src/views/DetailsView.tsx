@@ -102,7 +102,7 @@ const DetailsRow = memo(function DetailsRow(props: RowProps) {
 /** The group of the first row in sight, unless that row is a header itself. */
 function groupAbove(rows: EntryRow[], items: { index: number; end: number }[], scrollTop: number): GroupRow | null {
   const first = items.find((item) => item.end > scrollTop);
-  if (!first || rows[first.index]?.kind !== "entry") return null;
+  if (!first || rows[first.index]?.kind === "group") return null;
   for (let index = first.index - 1; index >= 0; index -= 1) {
     const row = rows[index];
     if (row.kind === "group") return row;
@@ -153,7 +153,7 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   });
 
   useFollowActive(tab.activeId, (id) => {
-    const index = rows.findIndex((row) => row.kind === "entry" && row.entry.id === id);
+    const index = rows.findIndex((row) => row.kind !== "group" && row.id === id);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   });
 
@@ -234,12 +234,12 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
                     <GroupHeader tabId={tab.id} row={row} />
                   ) : (
                     <DetailsRow
-                      entry={row.entry}
+                      entry={row}
                       columns={shown}
                       widths={widths}
                       nameWidth={nameWidth - 8}
-                      selected={view.selected.has(row.entry.id)}
-                      active={tab.activeId === row.entry.id}
+                      selected={view.selected.has(row.id)}
+                      active={tab.activeId === row.id}
                       context={context}
                       showCheckbox={view.showCheckboxes}
                       handlers={view.handlers}
