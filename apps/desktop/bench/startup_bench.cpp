@@ -30,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "tervane/testing/fail_run.hpp"
@@ -217,6 +218,37 @@ std::vector<std::pair<std::string, double>> largest_mappings(pid_t pid, std::siz
     return sorted;
 }
 
+// The page frames resident in any of the processes, each counted once: what the processes hold of the
+// machine's memory together. A library both map counts once here, where the sum of their resident
+// sizes counts it in each. Reading frame numbers needs root; without them this answers nothing.
+std::optional<double> resident_together_mib(const std::vector<pid_t>& pids) {
+    std::unordered_set<std::uint64_t> frames;
+    for (const pid_t pid : pids) {
+        const std::string proc = "/proc/" + std::to_string(pid);
+        std::ifstream maps(proc + "/maps");
+        const int pagemap = ::open((proc + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
+        if (pagemap < 0) return std::nullopt;
+        std::string line;
+        std::vector<std::uint64_t> entries;
+        while (std::getline(maps, line)) {
+            std::uint64_t start = 0, end = 0;
+            if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) != 2) continue;
+            constexpr std::uint64_t kPage = 4096, kChunk = 4096;
+            for (std::uint64_t page = start / kPage; page < end / kPage; page += kChunk) {
+                entries.resize(std::min(kChunk, end / kPage - page));
+                const auto bytes = static_cast<ssize_t>(entries.size() * sizeof(std::uint64_t));
+                if (::pread(pagemap, entries.data(), bytes, static_cast<off_t>(page * 8)) != bytes) break;
+                // Bit 63: present; bits 0-54: the frame number (zero when the caller may not see it).
+                for (const std::uint64_t entry : entries)
+                    if ((entry >> 63) & 1) frames.insert(entry & ((std::uint64_t{1} << 55) - 1));
+            }
+        }
+        ::close(pagemap);
+    }
+    if (frames.empty() || (frames.size() == 1 && frames.contains(0))) return std::nullopt;
+    return static_cast<double>(frames.size()) * 4096.0 / (1024.0 * 1024.0);
+}
+
 constexpr std::size_t kMappingsShown = 8;
 
 struct Run {
@@ -292,6 +324,7 @@ struct TervaneRun {
 struct Resident {
     double back_end = 0, page = 0;
     double back_end_share = 0, page_share = 0;
+    std::optional<double> together;
     std::vector<std::pair<std::string, double>> back_end_mappings, page_mappings;
 };
 
@@ -316,6 +349,9 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
                             {{"DISPLAY", session.display}, {"TERVANE_HOME", home.string()}});
     TervaneRun run{watch(session, pid, exec, true), {}};
     if (resident) {
+        std::vector<pid_t> both = processes_named(pid, "tervane");
+        for (const pid_t page : web_processes(pid)) both.push_back(page);
+        resident->together = resident_together_mib(both);
         for (const pid_t program : processes_named(pid, "tervane")) {
             resident->back_end += resident_mib(program);
             resident->back_end_share += proportional_mib(program);
@@ -430,6 +466,8 @@ int main(int argc, char** argv) {
         resident.back_end + resident.page);
     std::printf("  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB = %.0f MiB\n",
                 resident.back_end_share, resident.page_share, resident.back_end_share + resident.page_share);
+    if (resident.together)
+        std::printf("  resident together (each page once): %.0f MiB (target at most 400 MB, 381 MiB)\n", *resident.together);
     print_mappings("back end", resident.back_end_mappings);
     print_mappings("web process", resident.page_mappings);
     return 0;
