@@ -7,6 +7,7 @@ import { api } from "../ipc/api";
 import { listDirectoryStream } from "../ipc/listing";
 import { normalizeError } from "../ipc/errors";
 import type { DirectoryBatch } from "../ipc/types";
+import { entryCompactor } from "../model/compactEntries";
 import type { ListingEntry } from "../model/entry";
 import { calculateFolderSizes } from "./folderSizes";
 import type { ListingPort, ProviderLoader } from "./listingPort";
@@ -47,28 +48,6 @@ export function cancelTabLoad(tab: BrowserTab): void {
   }
   if (provider === "trash" || provider === "gallery" || provider === "archive") return;
   api.cancel_stream({ requestId: tab.requestId }).catch(() => undefined);
-}
-
-function sameLocation(a: ListingEntry["location"], b: ListingEntry["location"]): boolean {
-  return a.provider === b.provider && a.path === b.path && a.display === b.display;
-}
-
-/** The texts most entries repeat; the rest are each entry's own. */
-const SHARED_TEXTS = ["kind", "kindLabel", "extension", "mime"] as const;
-
-/**
- * Points the entry's repeated texts (its kind, type label, extension) at one copy of each: the
- * parser gives every entry copies of its own, which a large folder's page held by the hundred
- * thousand.
- */
-function shareTexts(entry: ListingEntry, texts: Map<string, string>): void {
-  for (const field of SHARED_TEXTS) {
-    const text = entry[field];
-    if (text === undefined) continue;
-    const known = texts.get(text);
-    if (known === undefined) texts.set(text, text);
-    else (entry as unknown as Record<string, string>)[field] = known;
-  }
 }
 
 function sorted(entries: ListingEntry[], tab: BrowserTab, foldersFirst: boolean): ListingEntry[] {
@@ -175,8 +154,7 @@ export async function loadTab(
   // Batches are appended in place: a copy per batch made a large folder's load quadratic. The
   // store gets its own copy each time it is shown, at most every BATCH_SHOW_INTERVAL_MS.
   let list: ListingEntry[] = [];
-  let shared: ListingEntry["location"] | undefined;
-  const texts = new Map<string, string>();
+  const compact = entryCompactor();
   // The order the list was last sorted in; once complete it is not sorted again in the same order.
   let sortedBy: Pick<BrowserTab, "sortKey" | "sortDir"> | undefined;
   const show = (final: boolean) => {
@@ -192,14 +170,7 @@ export async function loadTab(
     if (!accepted) list = [];
     // Above the limit batches are appended as they come: the page paces a large folder's stream
     // (a batch waits until the one before it is handled), so work here lengthens all of it.
-    for (const entry of batch.entries as ListingEntry[]) {
-      // Every entry names the same folder: one location object serves them all, where a parsed
-      // copy per entry cost a large folder's page tens of megabytes.
-      shared ??= entry.location;
-      if (sameLocation(entry.location, shared)) entry.location = shared;
-      shareTexts(entry, texts);
-      list.push(entry);
-    }
+    for (const entry of batch.entries as ListingEntry[]) list.push(compact(entry));
     accepted = true;
     sortedBy = undefined;
     if (batch.isFinal || list.length <= RESORT_LIMIT) {

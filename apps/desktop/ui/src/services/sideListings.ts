@@ -6,6 +6,7 @@
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import { listDirectoryStream } from "../ipc/listing";
+import { entryCompactor } from "../model/compactEntries";
 import type { ListingEntry } from "../model/entry";
 import type { SideListing } from "../model/treeRows";
 import { makeRequestId } from "./requestIds";
@@ -88,8 +89,10 @@ export function createSideListings(deps: SideListingDeps): SideListings {
 /** Side listings over the back end's streamed listing, with request ids of the given prefix. */
 export function backEndSideListings(prefix: "cols" | "rows"): SideListings {
   return createSideListings({
-    list: (requestId, path, onBatch) =>
-      listDirectoryStream({ requestId, path, batchSize: SIDE_BATCH_SIZE, onBatch: (batch) => onBatch(batch.entries as ListingEntry[]) }),
+    list: (requestId, path, onBatch) => {
+      const compact = entryCompactor();
+      return listDirectoryStream({ requestId, path, batchSize: SIDE_BATCH_SIZE, onBatch: (batch) => onBatch((batch.entries as ListingEntry[]).map(compact)) });
+    },
     cancel: (requestId) => void api.cancel_stream({ requestId }).catch(() => undefined),
     requestId: () => makeRequestId(prefix),
     keepEntriesOnError: prefix === "cols",
