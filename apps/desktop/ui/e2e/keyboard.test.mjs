@@ -238,12 +238,12 @@ describe("the context menus", () => {
           "Power tools…Ctrl+Alt+T",
           "Quick Actions",
           "Properties / Get InfoAlt+Enter",
+          "Tags",
           "New Folder With Items",
           "New",
           "Actions",
           "Move to TrashDelete",
           "Delete PermanentlyShift+Delete",
-          "Edit Tags…",
           // The desktop's own verbs close the menu.
           "Show more options",
         ]);

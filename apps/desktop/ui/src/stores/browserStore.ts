@@ -23,6 +23,7 @@ import { archivePasswords, passwordFailure } from "../services/archivePasswords"
 import type { ListingEntry } from "../model/entry";
 import { homeLocation, isListingProvider, localLocation, tabTitle, type Location } from "../model/locations";
 import { isMissingCommand } from "../model/missingCommand";
+import { withPlaceNames } from "../model/placeNames";
 import { isWindowsPlatform, parentPath, pathsEqual } from "../model/paths";
 import * as sel from "../model/selection";
 import { shownEntries, sortEntries } from "../model/sortEntries";
@@ -617,6 +618,13 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
         if (local || current.location.provider === "tag") void get().refresh(current.id);
       }
     },
+    renamePlaces: (provider, names) =>
+      set((state) => {
+        const tabs = state.tabs.map((current) => withPlaceNames(current, provider, names));
+        const closedTabs = state.closedTabs.map((closed) => withPlaceNames(closed, provider, names));
+        const same = tabs.every((current, index) => current === state.tabs[index]) && closedTabs.every((closed, index) => closed === state.closedTabs[index]);
+        return same ? state : { tabs, closedTabs };
+      }),
     resortTabs: () =>
       set((state) => ({
         tabs: state.tabs.map((current) =>

@@ -43,10 +43,13 @@ interface MenuItemProps extends ItemBodyProps {
 
 interface MenuCheckItemProps {
   label: ReactNode;
-  checked: boolean;
+  /** "indeterminate" draws a dash: the choice holds for some of the things the menu acts on. */
+  checked: boolean | "indeterminate";
   onCheckedChange?: (checked: boolean) => void;
   shortcut?: string;
   disabled?: boolean;
+  /** Drawn between the check mark and the label (a colour of the item's own). */
+  leading?: ReactNode;
 }
 
 /** One family of menu parts over either primitive, so dropdowns and context menus cannot drift apart. */
@@ -71,14 +74,15 @@ function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame:
     );
   }
 
-  function CheckItem({ label, checked, onCheckedChange, shortcut, disabled }: MenuCheckItemProps) {
+  function CheckItem({ label, checked, onCheckedChange, shortcut, disabled, leading }: MenuCheckItemProps) {
     return (
       <primitive.CheckboxItem checked={checked} onCheckedChange={onCheckedChange} disabled={disabled} className={item}>
         <span className="flex w-4 shrink-0 justify-center text-accent">
           <primitive.ItemIndicator>
-            <Icon name="check" />
+            <Icon name={checked === "indeterminate" ? "minus" : "check"} />
           </primitive.ItemIndicator>
         </span>
+        {leading}
         <span className="min-w-0 flex-1 truncate">{label}</span>
         {shortcut && <kbd className="keycap ml-4">{shortcut}</kbd>}
       </primitive.CheckboxItem>

@@ -22,10 +22,12 @@ const PAGES: Partial<Record<Location["provider"], { icon: IconName; key: string 
   search: { icon: "search", key: "search.title" },
   "smart-folder": { icon: "search", key: "sidebar.smartFolders" },
   gallery: { icon: "image", key: "sidebar.gallery" },
+  tag: { icon: "tag", key: "sidebar.tags" },
 };
 
-// Pages whose own name is the location's display: a drive, a server, a query, a smart folder.
-const NAMED_PAGES = new Set<Location["provider"]>(["computer", "network", "search", "smart-folder"]);
+// Pages whose own name is the location's display: a drive, a server, a query, a smart folder, a
+// tag (whose path is only its id).
+const NAMED_PAGES = new Set<Location["provider"]>(["computer", "network", "search", "smart-folder", "tag"]);
 
 /** Editing is offered where a path can be typed over: local folders and archives. */
 const canEditAddress = (location: Location | undefined) => location?.provider === "local" || location?.provider === "archive";

@@ -7,6 +7,7 @@ import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
 import { CloudActionsSubmenu, touchesCloud } from "../cloud";
 import { ShareSubmenu } from "../nearby";
+import { TagsSubmenu } from "../tags";
 import { setItemMenuOpener } from "../dnd";
 import { previews } from "../preview";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
@@ -178,6 +179,8 @@ function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellV
         return <ActionsSubmenu key={index} paths={actionPaths(target)} menu="context" />;
       case "cloudActions":
         return <CloudActionsSubmenu key={index} paths={actionPaths(target)} />;
+      case "tags":
+        return <TagsSubmenu key={index} paths={target.paths} enabled={entry.enabled} reason={entry.reason} />;
       case "share":
         return <ShareSubmenu key={index} tabId={target.tabId} paths={target.paths} menu="context" usable cloud={entry.cloud} />;
       case "submenu":

@@ -31,7 +31,7 @@ interface Availability {
   reason?: string;
 }
 
-const READ_ONLY_REASON = "browser.reason.readOnlyProvider";
+export const READ_ONLY_REASON = "browser.reason.readOnlyProvider";
 const QUICK_LOOK_OFF_REASON = "preview.quickLook.disabledReason";
 
 const NO_INFO = new Set(["trash", "home", "recents"]);

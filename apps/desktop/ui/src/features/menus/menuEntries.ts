@@ -7,7 +7,7 @@ import { translate } from "../../i18n/translate";
 import { builtinAction } from "../../actions/builtins";
 import type { ActionId } from "../../actions/registry";
 import { defaultCombo, NO_COMBO, type KeyboardAction } from "../../model/keybindings";
-import { availability, type AvailabilityContext } from "./availability";
+import { availability, READ_ONLY_REASON, type AvailabilityContext } from "./availability";
 import { FOLDER_PATH_FORMATS, formatPaths, type PathDialect, type PathFormat } from "./pathFormats";
 import { showsDiskFiles } from "../../model/locations";
 import { quickActionsSubmenu } from "./quickActionsMenu";
@@ -20,6 +20,7 @@ export type MenuEntry =
   | { type: "shellVerbs" }
   | { type: "customActions" }
   | { type: "cloudActions" }
+  | { type: "tags"; enabled: boolean; reason?: string }
   | { type: "share"; cloud: boolean };
 
 /** What the entries do; the window wires the stores and the registry, tests record the calls. */
@@ -157,6 +158,12 @@ function newSubmenu(facts: MenuFacts): MenuEntry[] {
   return entries.length ? [{ type: "submenu", id: "new", label: translate("menuExtra.new"), enabled: local, entries }] : [];
 }
 
+/** The Tags submenu under the tag rule; tags belong to files on disk, which an archive's entries are not. */
+function tagsSubmenu(context: AvailabilityContext): MenuEntry {
+  const rule = context.provider === "archive" ? { enabled: false, reason: READ_ONLY_REASON } : availability("tag", context);
+  return { type: "tags", enabled: rule.enabled, ...(rule.reason && !rule.enabled ? { reason: translate(rule.reason) } : {}) };
+}
+
 export function itemMenu(facts: MenuFacts): MenuEntry[] {
   const { ruled, registered, plain } = entryMaker(facts);
   const { clicked, targets, run, context } = facts;
@@ -205,6 +212,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...quickActionsSubmenu(facts),
     ...registered("properties"),
     ...(facts.cloud ? [{ type: "cloudActions" } as MenuEntry] : []),
+    tagsSubmenu(context),
     ...registered("newFolderWithItems", { folder: facts.folder }),
     ...newSubmenu(facts),
     ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),

@@ -204,6 +204,7 @@ function lines(entries: MenuEntry[]): string[] {
     if (item.type === "customActions") return "> Actions";
     if (item.type === "cloudActions") return "> Cloud provider actions";
     if (item.type === "share") return "> Share";
+    if (item.type === "tags") return ["> Tags", !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
     if (item.type === "submenu") return `> ${item.label}${item.enabled ? "" : " (off)"}`;
     return [item.label, item.shortcut && `[${item.shortcut}]`, !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
   });
@@ -222,6 +223,7 @@ describe("the menus", () => {
       "Pin to Favorites",
       "—",
       "> Quick Actions",
+      "> Tags",
       "> Actions",
     ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
@@ -244,6 +246,7 @@ describe("the menus", () => {
       "Batch rename… [Ctrl+Shift+F2]",
       "> Quick Actions",
       "Properties / Get Info [Ctrl+I]",
+      "> Tags",
       "> Actions",
       "—",
       "Move to Trash [Ctrl+Delete]",
@@ -259,6 +262,16 @@ describe("the menus", () => {
     expect(at).toBeGreaterThan(0);
     expect(shown[at + 1]).toBe("> Cloud provider actions");
     expect(lines(itemMenu(facts({}, ["properties"])))).not.toContain("> Cloud provider actions");
+  });
+
+  it.each([
+    ["tag", {}, "> Tags"],
+    ["search", {}, "> Tags"],
+    ["trash", { readOnly: true }, '> Tags (off) "This location is read-only."'],
+    ["archive", { readOnly: true }, '> Tags (off) "This location is read-only."'],
+  ])("offers the Tags submenu after the cloud actions in a %s tab", (provider, patch, shown) => {
+    const menu = lines(itemMenu(facts({ cloud: true, context: context({ provider, ...patch }) }, ["properties"])));
+    expect(menu[menu.indexOf("> Cloud provider actions") + 1]).toBe(shown);
   });
 
   it("offers a folder's tab entry, pastes into the clicked folder, and disables with the reason in the Trash", () => {

@@ -1,10 +1,19 @@
-// Drawn once with the window: offers the tag store's undo to Ctrl+Z, and reloads the tabs that
-// list tagged items after each tag change the page made.
+// Drawn once with the window: offers the tag store's undo to Ctrl+Z, reloads the tabs that list
+// tagged items after each tag change the page made, and keeps tag tabs named after their tag: a
+// renamed tag gives them its new name, a deleted one leaves them with no name ("Tags").
 
 import { useEffect, useRef } from "react";
 import { registerAction } from "../../actions/registry";
+import type { TagEntry } from "../../ipc/generated/records";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useTagsStore } from "../../stores/tagsStore";
+
+/** The name of every tag in the list, and none for those that left it since the last list. */
+function tagNames(tags: readonly TagEntry[], previous: readonly TagEntry[]): Map<string, string> {
+  const names = new Map(tags.map((tag) => [tag.id, tag.name]));
+  for (const tag of previous) if (!names.has(tag.id)) names.set(tag.id, "");
+  return names;
+}
 
 export function TagChangeFollower() {
   const revision = useTagsStore((state) => state.revision);
@@ -23,5 +32,12 @@ export function TagChangeFollower() {
     const browser = useBrowserStore.getState();
     for (const tab of browser.tabs) if (tab.location.provider === "tag") void browser.refresh(tab.id);
   }, [revision]);
+  useEffect(() => {
+    const rename = (tags: readonly TagEntry[], previous: readonly TagEntry[]) => useBrowserStore.getState().renamePlaces("tag", tagNames(tags, previous));
+    rename(useTagsStore.getState().tags, []);
+    return useTagsStore.subscribe((state, previous) => {
+      if (state.tags !== previous.tags) rename(state.tags, previous.tags);
+    });
+  }, []);
   return null;
 }

@@ -3,7 +3,7 @@
 // it manages the tags themselves: new names and colours, and deleting with a question first.
 // Both add new tags at the bottom; with paths the new tag is given to them at once.
 
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { translate } from "../../i18n/translate";
 import { translateCount } from "../../i18n/format";
 import { api } from "../../ipc/api";
@@ -18,7 +18,7 @@ import { Dialog } from "../../ui/Dialog";
 import { Icon } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 import { TextField } from "../../ui/TextField";
-import { carriedState, type Carried } from "./carried";
+import { carriedState, useCarried, type Carried } from "./carried";
 import { TagDot } from "./TagDot";
 
 const t = (key: string, values?: Record<string, unknown>) => translate(`tags.editor.${key}`, values);
@@ -28,28 +28,6 @@ const close = () => useUiStore.getState().closeTagEditor();
 const problem = (error: unknown) => normalizeError(error).message;
 
 const colorInput = "h-(--control-height) w-10 shrink-0 cursor-pointer rounded-md border border-border-subtle bg-surface p-0.5";
-
-/** How many of the paths carry each tag, asked again after every change. */
-function useCarried(paths: readonly string[]) {
-  const [carried, setCarried] = useState<Map<string, number>>(new Map());
-  const [asked, setAsked] = useState(0);
-  useEffect(() => {
-    if (!paths.length) return;
-    let current = true;
-    void api
-      .get_tags_for_paths({ paths: [...paths] })
-      .then((answer) => {
-        const counts = new Map<string, number>();
-        for (const tags of Object.values(answer)) for (const tag of tags) counts.set(tag.id, (counts.get(tag.id) ?? 0) + 1);
-        if (current) setCarried(counts);
-      })
-      .catch(() => undefined);
-    return () => {
-      current = false;
-    };
-  }, [paths, asked]);
-  return { carried, reload: () => setAsked((count) => count + 1) };
-}
 
 const CHECK_ICON: Record<Carried, "check" | "minus" | null> = { all: "check", some: "minus", none: null };
 

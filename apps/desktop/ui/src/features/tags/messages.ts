@@ -1,7 +1,7 @@
-// The sidebar's Tags section's, the tag editor's and the item menu entry's messages.
+// The sidebar's Tags section's, the tag editor's and the item menu's Tags submenu's messages.
 
 export const tagMessages = {
-  browser: { menuExtra: { editTags: "Edit Tags…" } },
+  browser: { menuExtra: { tags: "Tags", noTags: "No tags yet", editTags: "Edit Tags…" } },
   tags: {
     noTags: "No tags yet. Create one below.",
     editTitle: "Edit Tags",

@@ -3,14 +3,16 @@ import { describe, expect, it, vi } from "vitest";
 import { registeredAction } from "../../actions/registry";
 import { MockHost } from "../../bridge/mockHost";
 import type { TagEntry } from "../../ipc/generated/records";
-import { makeTab } from "../../model/tab";
+import { closedRecord, makeTab } from "../../model/tab";
 import { defaultViewPrefs } from "../../model/viewPrefs";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useTagsStore } from "../../stores/tagsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { renderInPage } from "../../test/render";
 import { carriedState } from "./carried";
-import { tagsFeature } from "./index";
+import { AddressBar } from "../../chrome/address/AddressBar";
+import { ContextMenu } from "../../ui/Menu";
+import { TagsSubmenu } from "./TagsSubmenu";
 import { TagChangeFollower } from "./TagChangeFollower";
 import { TagEditor } from "./TagEditor";
 
@@ -130,25 +132,141 @@ describe("following tag changes", () => {
   });
 });
 
-describe("the item menu's Edit Tags…", () => {
-  const editTags = tagsFeature.actions![0]!;
-  const tabOf = (provider: "local" | "tag" | "trash", selection: string[]) => ({
-    ...makeTab({ location: { provider, path: "/a", display: "" } }, defaultViewPrefs(null)),
-    selection,
+describe("tag tabs", () => {
+  it("show the tag's name in the title and the address bar, and follow a rename and a delete of the tag", async () => {
+    new MockHost().install().on("list_tags", () => []);
+    const work = { provider: "tag" as const, path: "w", display: "Work" };
+    const other = { provider: "tag" as const, path: "h", display: "Home" };
+    const tagTab = makeTab(
+      {
+        location: work,
+        history: [
+          { location: other, selection: [], anchorId: null },
+          { location: work, selection: [], anchorId: null },
+        ],
+      },
+      defaultViewPrefs(null),
+    );
+    const allTab = makeTab({ location: { provider: "tag", path: "*", display: "All Tagged Items" } }, defaultViewPrefs(null));
+    const closed = closedRecord(tagTab, defaultViewPrefs(null));
+    useTagsStore.setState({ tags: [tag("w", "Work"), tag("h", "Home")] });
+    useBrowserStore.setState({ tabs: [tagTab, allTab], activeTabId: tagTab.id, closedTabs: [closed] });
+    renderInPage(
+      <>
+        <TagChangeFollower />
+        <AddressBar />
+      </>,
+    );
+    const address = () => screen.getByTestId("address-bar").textContent;
+    const shown = () => {
+      const [first, all] = useBrowserStore.getState().tabs;
+      return {
+        title: first!.title,
+        history: first!.history.map((entry) => entry.location.display),
+        all: all!.title,
+        closed: useBrowserStore.getState().closedTabs[0]!.title,
+      };
+    };
+    expect(address()).toBe("Work");
+
+    act(() => useTagsStore.setState({ tags: [tag("w", "Jobs"), tag("h", "Chores")] }));
+    expect(shown()).toEqual({ title: "Jobs", history: ["Chores", "Jobs"], all: "All Tagged Items", closed: "Jobs" });
+    expect(address()).toBe("Jobs");
+
+    act(() => useTagsStore.setState({ tags: [tag("h", "Chores")] }));
+    expect(shown()).toEqual({ title: "Tags", history: ["Chores", ""], all: "All Tagged Items", closed: "Tags" });
+    expect(address()).toBe("Tags");
+  });
+});
+
+describe("the item menu's Tags submenu", () => {
+  const carried = { "/a/x.txt": [tag("w", "Work")], "/a/y.txt": [tag("w", "Work"), tag("h", "Home")] };
+
+  /** Opens the item menu holding the submenu, then the submenu itself. */
+  async function openSubmenu(paths: string[], enabled = true) {
+    renderInPage(
+      <ContextMenu.Root>
+        <ContextMenu.Trigger asChild>
+          <div data-testid="area" />
+        </ContextMenu.Trigger>
+        <ContextMenu.Content>
+          <TagsSubmenu paths={paths} enabled={enabled} reason="This location is read-only." />
+        </ContextMenu.Content>
+      </ContextMenu.Root>,
+    );
+    fireEvent.contextMenu(screen.getByTestId("area"));
+    const trigger = screen.getByRole("menuitem", { name: "Tags" });
+    if (enabled) fireEvent.keyDown(trigger, { key: "ArrowRight" });
+    await settle();
+    return trigger;
+  }
+  const states = () => screen.queryAllByRole("menuitemcheckbox").map((item) => [item.textContent, item.getAttribute("aria-checked")]);
+
+  it("checks the tags every target carries, dashes those some carry, and asks afresh on opening", async () => {
+    const host = new MockHost()
+      .install()
+      .on("list_tags", () => [tag("w", "Work", 2), tag("h", "Home", 1), tag("t", "Todo")])
+      .on("get_tags_for_paths", () => carried)
+      .on("set_tags", () => setTagsResult);
+    await openSubmenu(["/a/x.txt", "/a/y.txt"]);
+    expect(states()).toEqual([
+      ["Work", "true"],
+      ["Home", "mixed"],
+      ["Todo", "false"],
+    ]);
+    expect(host.callsOf("get_tags_for_paths").map((call) => call.args)).toEqual([{ paths: ["/a/x.txt", "/a/y.txt"] }]);
+    expect(host.callsOf("list_tags").length).toBeGreaterThan(0);
+    expect(screen.getByRole("menuitem", { name: "Edit Tags…" }).getAttribute("aria-disabled")).toBeNull();
   });
 
   it.each([
-    ["local", ["/a/x"], true],
-    ["tag", ["/a/x"], true],
-    ["trash", ["/a/x"], false],
-    ["local", [], false],
-  ] as const)("in a %s tab with %j selected is offered: %s", (provider, selection, offered) => {
-    expect(editTags.when(tabOf(provider, [...selection]))).toBe(offered);
+    ["Work", { addTagIds: [], removeTagIds: ["w"] }],
+    ["Home", { addTagIds: ["h"], removeTagIds: [] }],
+    ["Todo", { addTagIds: ["t"], removeTagIds: [] }],
+  ])("toggling %s changes it on every target as one undoable change", async (name, change) => {
+    const host = new MockHost()
+      .install()
+      .on("list_tags", () => [tag("w", "Work", 2), tag("h", "Home", 1), tag("t", "Todo")])
+      .on("get_tags_for_paths", () => carried)
+      .on("set_tags", () => setTagsResult);
+    useTagsStore.setState({ canUndo: false });
+    await openSubmenu(["/a/x.txt", "/a/y.txt"]);
+    fireEvent.click(screen.getByRole("menuitemcheckbox", { name: name }));
+    await settle();
+    const changes = host.callsOf("set_tags").filter((call) => (call.args.paths as string[]).length);
+    expect(changes.map((call) => call.args)).toEqual([{ paths: ["/a/x.txt", "/a/y.txt"], ...change }]);
+    expect(useTagsStore.getState().canUndo).toBe(true);
   });
 
-  it("opens the editor on the selection", () => {
-    editTags.run(tabOf("local", ["/a/x", "/a/y"]));
-    expect(useUiStore.getState().tagEditorPaths).toEqual(["/a/x", "/a/y"]);
-    useUiStore.getState().closeTagEditor();
+  it("says so when there are no tags, and opens the editor on the targets", async () => {
+    new MockHost()
+      .install()
+      .on("list_tags", () => [])
+      .on("get_tags_for_paths", () => ({}));
+    useTagsStore.setState({ tags: [] });
+    await openSubmenu(["/a/x.txt"]);
+    expect(states()).toEqual([]);
+    expect(screen.getByRole("menuitem", { name: "No tags yet" }).getAttribute("aria-disabled")).toBe("true");
+    fireEvent.click(screen.getByRole("menuitem", { name: "Edit Tags…" }));
+    expect(useUiStore.getState().tagEditorPaths).toEqual(["/a/x.txt"]);
+    act(() => useUiStore.getState().closeTagEditor());
+  });
+
+  it("without targets leaves every tag unchecked and Edit Tags… disabled", async () => {
+    const host = new MockHost()
+      .install()
+      .on("list_tags", () => [tag("w", "Work", 2)])
+      .on("get_tags_for_paths", () => carried);
+    await openSubmenu([]);
+    expect(states()).toEqual([["Work", "false"]]);
+    expect(screen.getByRole("menuitem", { name: "Edit Tags…" }).getAttribute("aria-disabled")).toBe("true");
+    expect(host.callsOf("get_tags_for_paths")).toHaveLength(0);
+  });
+
+  it("is disabled with its reason where tags cannot be given", async () => {
+    new MockHost().install().on("list_tags", () => []);
+    const trigger = await openSubmenu(["/a/x.txt"], false);
+    expect(trigger.getAttribute("aria-disabled")).toBe("true");
+    expect(trigger.parentElement?.getAttribute("title")).toBe("This location is read-only.");
   });
 });

@@ -5,7 +5,8 @@ import type { ErrorRecord } from "../../ipc/errors";
 import type { WorkspaceDefinition } from "../../ipc/generated/records";
 import type { BootstrapDrive, FavoriteItem, RecentItem, StandardLocation } from "../../ipc/types";
 import type { ListingEntry } from "../../model/entry";
-import type { Location } from "../../model/locations";
+import type { Location, Provider } from "../../model/locations";
+import type { PlaceNames } from "../../model/placeNames";
 import type * as sel from "../../model/selection";
 import type { SplitFields, SplitOrientation } from "../../model/sessionRecord";
 import type { BrowserTab, ClosedTab, HistoryEntry, PaneId } from "../../model/tab";
@@ -84,6 +85,8 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
   retry: (tabId: string) => Promise<void>;
   stopLoading: (tabId: string) => void;
   handleDirectoryChanged: (payload: { location?: { path?: string } }) => void;
+  /** Gives the provider's places the new names wherever the window shows or remembers them. */
+  renamePlaces: (provider: Provider, names: PlaceNames) => void;
   resortTabs: () => void;
 
   updateViewPrefs: (tabId: string, patch: Partial<ViewPrefs>, saveMemory?: boolean) => void;
