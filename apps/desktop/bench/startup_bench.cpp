@@ -467,7 +467,8 @@ int main(int argc, char** argv) {
     std::printf("  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB = %.0f MiB\n",
                 resident.back_end_share, resident.page_share, resident.back_end_share + resident.page_share);
     if (resident.together)
-        std::printf("  resident together (each page once): %.0f MiB (target at most 400 MB, 381 MiB)\n", *resident.together);
+        std::printf("  resident together (each page once): %.0f MiB (target at most 400 MB, 381 MiB)\n",
+                    *resident.together);
     print_mappings("back end", resident.back_end_mappings);
     print_mappings("web process", resident.page_mappings);
     return 0;
