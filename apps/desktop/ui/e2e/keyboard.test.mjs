@@ -237,11 +237,11 @@ describe("the context menus", () => {
           "Batch rename…Ctrl+Shift+F2",
           "Power tools…Ctrl+Alt+T",
           "Quick Actions",
+          "Actions",
           "Properties / Get InfoAlt+Enter",
           "Tags",
           "New Folder With Items",
           "New",
-          "Actions",
           "Move to TrashDelete",
           "Delete PermanentlyShift+Delete",
           // The desktop's own verbs close the menu.

@@ -18,6 +18,8 @@ interface TagsState {
   canUndo: boolean;
   /** Grows by one after every tag change the page made. */
   revision: number;
+  /** The paths that change gave or took tags from; empty where the back end alone knows them (a deleted tag, an undo). */
+  changedPaths: readonly string[];
   /** Asks the back end again; a failure keeps the list the page has. */
   loadTags: () => Promise<void>;
   /** Each of these answers whether it succeeded; a failure shows an error notice. */
@@ -57,7 +59,7 @@ export const useTagsStore = create<TagsState>((set, get) => {
       void get().loadTags();
       return false;
     }
-    set((state) => ({ ...after(answer), revision: state.revision + 1 }));
+    set((state) => ({ changedPaths: [], ...after(answer), revision: state.revision + 1 }));
     await get().loadTags();
     return true;
   }
@@ -65,6 +67,7 @@ export const useTagsStore = create<TagsState>((set, get) => {
     tags: [],
     canUndo: false,
     revision: 0,
+    changedPaths: [],
     loadTags: async () => {
       watchTagChanges();
       if (!undoAsked) {
@@ -83,7 +86,7 @@ export const useTagsStore = create<TagsState>((set, get) => {
     setTagsForPaths: (paths, addTagIds, removeTagIds) =>
       change(
         () => api.set_tags({ paths: [...paths], addTagIds: [...addTagIds], removeTagIds: [...removeTagIds] }),
-        (result) => ({ canUndo: result.canUndo }),
+        (result) => ({ canUndo: result.canUndo, changedPaths: [...paths] }),
       ),
     // The back end only says whether it undid something; an empty log ends the undo chain's turn.
     undoLastTagChange: () =>

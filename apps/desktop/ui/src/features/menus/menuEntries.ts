@@ -210,12 +210,12 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
       ? [...registered("batchRename"), ...registered("folderAppearance"), ...registered("copyTo"), ...registered("moveTo"), ...registered("powerTools")]
       : []),
     ...quickActionsSubmenu(facts),
+    ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),
     ...registered("properties"),
     ...(facts.cloud ? [{ type: "cloudActions" } as MenuEntry] : []),
     tagsSubmenu(context),
     ...registered("newFolderWithItems", { folder: facts.folder }),
     ...newSubmenu(facts),
-    ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),
     SEPARATOR,
     ...registered("moveToTrash"),
     ...registered("permanentDelete", { danger: true }),

@@ -223,8 +223,8 @@ describe("the menus", () => {
       "Pin to Favorites",
       "—",
       "> Quick Actions",
-      "> Tags",
       "> Actions",
+      "> Tags",
     ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
     expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
@@ -245,9 +245,9 @@ describe("the menus", () => {
       "Duplicate [Ctrl+D]",
       "Batch rename… [Ctrl+Shift+F2]",
       "> Quick Actions",
+      "> Actions",
       "Properties / Get Info [Ctrl+I]",
       "> Tags",
-      "> Actions",
       "—",
       "Move to Trash [Ctrl+Delete]",
       "Delete Permanently [Ctrl+Alt+Delete]",

@@ -1,10 +1,12 @@
 // Drawn once with the window: offers the tag store's undo to Ctrl+Z, reloads the tabs that list
-// tagged items after each tag change the page made, and keeps tag tabs named after their tag: a
+// tagged items and the folders that hold the items a change named (so their tag dots follow it)
+// after each tag change the page made, and keeps tag tabs named after their tag: a
 // renamed tag gives them its new name, a deleted one leaves them with no name ("Tags").
 
 import { useEffect, useRef } from "react";
 import { registerAction } from "../../actions/registry";
 import type { TagEntry } from "../../ipc/generated/records";
+import { parentPath, pathsEqual } from "../../model/paths";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useTagsStore } from "../../stores/tagsStore";
 
@@ -30,7 +32,12 @@ export function TagChangeFollower() {
     if (revision === seen.current) return;
     seen.current = revision;
     const browser = useBrowserStore.getState();
-    for (const tab of browser.tabs) if (tab.location.provider === "tag") void browser.refresh(tab.id);
+    const folders = useTagsStore.getState().changedPaths.map((path) => parentPath(path, browser.platform));
+    for (const tab of browser.tabs) {
+      const { provider, path } = tab.location;
+      const holds = provider === "local" && folders.some((folder) => pathsEqual(folder, path, browser.platform));
+      if (provider === "tag" || holds) void browser.refresh(tab.id);
+    }
   }, [revision]);
   useEffect(() => {
     const rename = (tags: readonly TagEntry[], previous: readonly TagEntry[]) => useBrowserStore.getState().renamePlaces("tag", tagNames(tags, previous));

@@ -107,7 +107,7 @@ describe("the tag editor", () => {
 });
 
 describe("following tag changes", () => {
-  it("offers the store's undo to Ctrl+Z and reloads the tag tabs after a change", async () => {
+  it("offers the store's undo to Ctrl+Z and reloads the tag tabs and the folders holding the changed items", async () => {
     new MockHost()
       .install()
       .on("list_tags", () => [])
@@ -115,8 +115,9 @@ describe("following tag changes", () => {
       .on("undo_tag_change", () => false);
     const tagTab = makeTab({ location: { provider: "tag", path: "*", display: "" } }, defaultViewPrefs(null));
     const localTab = makeTab({ location: { provider: "local", path: "/a", display: "/a" } }, defaultViewPrefs(null));
+    const otherTab = makeTab({ location: { provider: "local", path: "/b", display: "/b" } }, defaultViewPrefs(null));
     const refresh = vi.fn(async () => undefined);
-    useBrowserStore.setState({ tabs: [tagTab, localTab], activeTabId: tagTab.id, refresh });
+    useBrowserStore.setState({ tabs: [tagTab, localTab, otherTab], activeTabId: tagTab.id, refresh, platform: "linux" });
     useTagsStore.setState({ canUndo: false });
     renderInPage(<TagChangeFollower />);
     const undo = () => registeredAction("undoTagChange")!;
@@ -124,11 +125,12 @@ describe("following tag changes", () => {
 
     await act(() => useTagsStore.getState().setTagsForPaths(["/a/x"], ["w"], []));
     expect(undo().ready!()).toBe(true);
-    expect(refresh.mock.calls).toEqual([[tagTab.id]]);
+    expect(refresh.mock.calls).toEqual([[tagTab.id], [localTab.id]]);
 
+    // An undo names no paths: only the tag tabs can be known to change.
     await act(async () => void (await undo().run({ tabId: tagTab.id, paths: [] })));
     expect(undo().ready!()).toBe(false);
-    expect(refresh).toHaveBeenCalledTimes(2);
+    expect(refresh.mock.calls.slice(2)).toEqual([[tagTab.id]]);
   });
 });
 
