@@ -13,7 +13,7 @@ import { answerOf, invoke, screenshotPath, TEST_TIMEOUT_MS, withHostPage } from 
 
 const VIEWPORT = { width: 1200, height: 760 };
 // Tall enough that the whole item menu fits below a row, so the menu is never moved up to fit.
-const MENU_VIEWPORT = { width: 1200, height: 960 };
+const MENU_VIEWPORT = { width: 1200, height: 1100 };
 // The folder is the home folder too, which the address bar shows as "~".
 const HOME_CRUMB = "~";
 
@@ -223,6 +223,9 @@ describe("the context menus", () => {
         assert.deepEqual(entries, [
           "OpenEnter",
           "Quick LookSpace",
+          "Open With",
+          "Open in Terminal",
+          "Open in Editor / IDE",
           "Create Shortcut",
           "CutCtrl+X",
           "CopyCtrl+C",
@@ -230,6 +233,7 @@ describe("the context menus", () => {
           "Copy Name",
           "Copy PathCtrl+Shift+C",
           "Copy Path As",
+          "Copy Folder Structure",
           "Share",
           "Pin to Favorites",
           "RenameF2",
@@ -259,12 +263,15 @@ describe("the context menus", () => {
         const background = await menu.locator('[role="menuitem"]').allTextContents();
         assert.deepEqual(background, [
           "RefreshF5",
+          "Open in Terminal",
+          "Open in Editor / IDE",
           "New",
           "New Folder With Items",
           "PasteCtrl+V",
           "Paste ShortcutCtrl+Shift+V",
           "Copy Folder Path",
           "Copy Folder Path As",
+          "Copy Folder Structure",
           "Select AllCtrl+A",
           "Invert SelectionCtrl+Shift+I",
           "Select None",

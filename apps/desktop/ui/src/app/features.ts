@@ -19,6 +19,8 @@ import { linksFeature } from "../features/links";
 import { menusFeature } from "../features/menus";
 import { networkFeature } from "../features/network";
 import { nearbyFeature } from "../features/nearby";
+import { openInFeature } from "../features/open-in";
+import { openWithFeature } from "../features/open-with";
 import { operationsFeature } from "../features/operations";
 import { paletteFeature } from "../features/palette";
 import { pluginsFeature } from "../features/plugins";
@@ -58,6 +60,7 @@ const FEATURES: readonly FeatureModule[] = [
   trashFeature,
   archiveFeature,
   getInfoFeature,
+  openWithFeature,
   previewFeature,
   detailsFeature,
   dndFeature,
@@ -78,6 +81,7 @@ const FEATURES: readonly FeatureModule[] = [
   galleryFeature,
   searchSettingsFeature,
   nearbyFeature,
+  openInFeature,
   recentsFeature,
   homeFeature,
 ];

@@ -7,6 +7,8 @@ import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
 import { CloudActionsSubmenu, touchesCloud } from "../cloud";
 import { ShareSubmenu } from "../nearby";
+import { OpenInSubmenus } from "../open-in";
+import { OpenWithSubmenu } from "../open-with";
 import { TagsSubmenu } from "../tags";
 import { setItemMenuOpener } from "../dnd";
 import { previews } from "../preview";
@@ -23,6 +25,7 @@ import { isReadOnlyContext } from "./availability";
 import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts, type MenuRunner } from "./menuEntries";
 import { usePlatformStore } from "../../stores/platformStore";
 import { useShellVerbBlock, type ShellVerbBlockProps } from "./shellVerbBlock";
+import { copyFolderStructure } from "./folderStructure";
 
 const COPIED_NOTICE_MS = 2500;
 
@@ -66,6 +69,7 @@ function runner(tabId: string): MenuRunner {
         .then(() => useNotificationStore.getState().push({ title: translate("browser.copiedPath"), tone: "success", durationMs: COPIED_NOTICE_MS }))
         .catch(() => undefined),
     copyPaths: (paths) => void store().copyPaths(tabId, paths),
+    copyFolderStructure: (path) => void copyFolderStructure(path),
     toggleFavorite: (entry) => void store().toggleFavorite({ path: entry.id, name: entry.name, kind: entry.kind }),
     refresh: () => void store().refresh(tabId),
     selectAll: () => store().selectAll(tabId),
@@ -181,6 +185,10 @@ function MenuEntries({ entries, target }: { entries: MenuEntry[]; target: ShellV
         return <CloudActionsSubmenu key={index} paths={actionPaths(target)} />;
       case "tags":
         return <TagsSubmenu key={index} paths={target.paths} enabled={entry.enabled} reason={entry.reason} />;
+      case "openWith":
+        return <OpenWithSubmenu key={entry.path} path={entry.path} />;
+      case "openIn":
+        return <OpenInSubmenus key={index} terminalPath={entry.terminalPath} editorPaths={entry.editorPaths} />;
       case "share":
         return <ShareSubmenu key={index} tabId={target.tabId} paths={target.paths} menu="context" usable cloud={entry.cloud} />;
       case "submenu":

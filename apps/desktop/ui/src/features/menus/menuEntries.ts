@@ -21,7 +21,9 @@ export type MenuEntry =
   | { type: "customActions" }
   | { type: "cloudActions" }
   | { type: "tags"; enabled: boolean; reason?: string }
-  | { type: "share"; cloud: boolean };
+  | { type: "share"; cloud: boolean }
+  | { type: "openWith"; path: string }
+  | { type: "openIn"; terminalPath: string; editorPaths: string[] };
 
 /** What the entries do; the window wires the stores and the registry, tests record the calls. */
 export interface MenuRunner {
@@ -32,6 +34,7 @@ export interface MenuRunner {
   showInFolder: (entry: ListingEntry) => void;
   copyText: (text: string) => void;
   copyPaths: (paths: string[]) => void;
+  copyFolderStructure: (path: string) => void;
   toggleFavorite: (entry: ListingEntry) => void;
   refresh: () => void;
   selectAll: () => void;
@@ -164,6 +167,22 @@ function tagsSubmenu(context: AvailabilityContext): MenuEntry {
   return { type: "tags", enabled: rule.enabled, ...(rule.reason && !rule.enabled ? { reason: translate(rule.reason) } : {}) };
 }
 
+const openIn = (terminalPath: string, editorPaths: string[]): MenuEntry => ({ type: "openIn", terminalPath, editorPaths });
+
+/** The structure is copied for exactly one folder of a listing tab. */
+function folderStructureEntry({ targets, context, run }: MenuFacts): MenuEntry {
+  const only = targets.length === 1 && targets[0].kind === "folder" ? targets[0] : null;
+  const enabled = showsDiskFiles(context.provider) && only !== null;
+  return {
+    type: "item",
+    id: "copyFolderStructure",
+    label: translate("developer.copyFolderStructure"),
+    enabled,
+    ...(enabled ? {} : { reason: translate("developer.copyFolderStructureHint") }),
+    run: () => enabled && run.copyFolderStructure(only.id),
+  };
+}
+
 export function itemMenu(facts: MenuFacts): MenuEntry[] {
   const { ruled, registered, plain } = entryMaker(facts);
   const { clicked, targets, run, context } = facts;
@@ -181,6 +200,8 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...(isLink(clicked) ? registered("showOriginal") : []),
     ...(folder ? ruled("openInNewTab", "browser.menu.openInNewTab", () => run.openInNewTab(clicked)) : []),
     ...(folder ? ruled("openInNewWindow", "browser.menu.openInNewWindow", () => run.openInNewWindow(clicked)) : []),
+    ...(clicked.kind === "file" ? [{ type: "openWith", path: clicked.id } as MenuEntry] : []),
+    ...(listing ? [openIn(clicked.id, paths)] : []),
     SEPARATOR,
     ...(listing && withTargets ? registered("makeAlias") : []),
     ...registered("cut"),
@@ -199,6 +220,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
         facts,
       ),
     },
+    folderStructureEntry(facts),
     ...(listing && withTargets ? [{ type: "share", cloud: facts.cloud === true } as MenuEntry] : []),
     ...ruled(context.isFavorite ? "unpinFavorite" : "pinFavorite", context.isFavorite ? "browser.menu.unpinFavorite" : "browser.menu.pinFavorite", () =>
       run.toggleFavorite(clicked),
@@ -225,13 +247,14 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
 }
 
 export function backgroundMenu(facts: MenuFacts): MenuEntry[] {
-  const { ruled, registered } = entryMaker(facts);
+  const { ruled, registered, plain } = entryMaker(facts);
   const { run, context } = facts;
   const local = context.provider === "local" && context.locationPath !== "";
   const folderTarget = { path: facts.folder, name: facts.folder };
   return tidy([
     { type: "heading", label: translate("browser.menu.folderBackground") },
     ...ruled("refresh", "browser.menu.refresh", run.refresh, undefined, { shortcut: "F5" }),
+    ...(local ? [openIn(facts.folder, [facts.folder])] : []),
     SEPARATOR,
     ...newSubmenu(facts),
     ...(local ? registered("newFolderWithItems", { folder: facts.folder }) : []),
@@ -246,6 +269,7 @@ export function backgroundMenu(facts: MenuFacts): MenuEntry[] {
       enabled: local,
       entries: pathFormatEntries(FOLDER_PATH_FORMATS, [folderTarget], facts),
     },
+    ...(local ? [plain("copyFolderStructure", "developer.copyFolderStructure", true, () => run.copyFolderStructure(facts.folder))] : []),
     SEPARATOR,
     ...ruled("selectAll", "browser.menu.selectAll", run.selectAll, "selectAll"),
     ...ruled("invertSelection", "browser.menu.invertSelection", run.invertSelection, undefined, { shortcut: "Ctrl+Shift+I" }),

@@ -184,6 +184,7 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
       showInFolder: vi.fn(),
       copyText: vi.fn(),
       copyPaths: vi.fn(),
+      copyFolderStructure: vi.fn(),
       toggleFavorite: vi.fn(),
       refresh: vi.fn(),
       selectAll: vi.fn(),
@@ -204,6 +205,8 @@ function lines(entries: MenuEntry[]): string[] {
     if (item.type === "customActions") return "> Actions";
     if (item.type === "cloudActions") return "> Cloud provider actions";
     if (item.type === "share") return "> Share";
+    if (item.type === "openWith") return `> Open With ${item.path}`;
+    if (item.type === "openIn") return `> Open in Terminal ${item.terminalPath}, Editor ${item.editorPaths.join(" ")}`;
     if (item.type === "tags") return ["> Tags", !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
     if (item.type === "submenu") return `> ${item.label}${item.enabled ? "" : " (off)"}`;
     return [item.label, item.shortcut && `[${item.shortcut}]`, !item.enabled && "(off)", item.reason && `"${item.reason}"`].filter(Boolean).join(" ");
@@ -215,10 +218,13 @@ describe("the menus", () => {
     expect(lines(itemMenu(facts()))).toEqual([
       "# notes.txt",
       "Open [Enter]",
+      "> Open With /home/u/notes.txt",
+      "> Open in Terminal /home/u/notes.txt, Editor /home/u/notes.txt",
       "—",
       "Copy Name",
       "Copy Path [Ctrl+Shift+C]",
       "> Copy Path As",
+      'Copy Folder Structure (off) "Select a single folder to copy its structure."',
       "> Share",
       "Pin to Favorites",
       "—",
@@ -231,6 +237,8 @@ describe("the menus", () => {
       "# notes.txt",
       "Open [Ctrl+Down]",
       "Quick Look [Space]",
+      "> Open With /home/u/notes.txt",
+      "> Open in Terminal /home/u/notes.txt, Editor /home/u/notes.txt",
       "—",
       "Cut [Ctrl+X]",
       "Copy [Ctrl+C]",
@@ -238,6 +246,7 @@ describe("the menus", () => {
       "Copy Name",
       "Copy Path [Ctrl+Shift+C]",
       "> Copy Path As",
+      'Copy Folder Structure (off) "Select a single folder to copy its structure."',
       "> Share",
       "Pin to Favorites",
       "—",
@@ -294,6 +303,7 @@ describe("the menus", () => {
     expect(lines(backgroundMenu(background))).toEqual([
       "# Folder",
       "Refresh [F5]",
+      "> Open in Terminal /home/u, Editor /home/u",
       "—",
       "> New",
       "—",
@@ -301,6 +311,7 @@ describe("the menus", () => {
       "Paste Shortcut [Ctrl+Shift+V]",
       "Copy Folder Path",
       "> Copy Folder Path As",
+      "Copy Folder Structure",
       "—",
       "Select All [Ctrl+A]",
       "Invert Selection [Ctrl+Shift+I]",
@@ -311,6 +322,47 @@ describe("the menus", () => {
     const url = pathAs?.type === "submenu" ? pathAs.entries[4] : undefined;
     if (url?.type === "item") url.run();
     expect(background.run.copyText).toHaveBeenCalledWith("file:///home/u");
+  });
+});
+
+describe("the program and structure entries", () => {
+  const folder = entry("photos", "folder");
+  const structure = (menu: MenuEntry[]) => lines(menu).find((line) => line.startsWith("Copy Folder Structure"));
+  const off = 'Copy Folder Structure (off) "Select a single folder to copy its structure."';
+
+  it.each<[string, Partial<MenuFacts>, string]>([
+    ["one folder", { clicked: folder, targets: [folder] }, "Copy Folder Structure"],
+    ["one folder found by a search", { clicked: folder, targets: [folder], context: context({ provider: "search" }) }, "Copy Folder Structure"],
+    ["one file", {}, off],
+    ["two folders", { clicked: folder, targets: [folder, entry("music", "folder")], context: context(two) }, off],
+    ["a folder in the Trash", { clicked: folder, targets: [folder], context: context(trash) }, off],
+    ["a folder in an archive", { clicked: folder, targets: [folder], context: context({ provider: "archive", readOnly: true }) }, off],
+  ])("Copy Folder Structure with %s", (_, patch, shown) => expect(structure(itemMenu(facts(patch)))).toBe(shown));
+
+  it("copies the structure of the clicked folder, or of the tab's folder from the background", () => {
+    const onFolder = facts({ clicked: folder, targets: [folder] });
+    const item = itemMenu(onFolder).find((candidate) => candidate.type === "item" && candidate.id === "copyFolderStructure");
+    if (item?.type === "item") item.run();
+    const background = facts({ clicked: null, targets: [], context: context(none) });
+    const fromBackground = backgroundMenu(background).find((candidate) => candidate.type === "item" && candidate.id === "copyFolderStructure");
+    if (fromBackground?.type === "item") fromBackground.run();
+    expect(onFolder.run.copyFolderStructure).toHaveBeenCalledWith("/home/u/photos");
+    expect(background.run.copyFolderStructure).toHaveBeenCalledWith("/home/u");
+    const elsewhere = facts({ clicked: null, targets: [], folder: "", context: context({ ...none, provider: "search", locationPath: "" }) });
+    expect(lines(backgroundMenu(elsewhere)).filter((line) => /Structure|Terminal/.test(line))).toEqual([]);
+  });
+
+  it("offers Open With for files only and the terminal and editor for the targets of listing tabs", () => {
+    const selected = [entry("a.txt"), entry("b.txt")];
+    const programs = (menu: MenuEntry[]) => lines(menu).filter((line) => line.startsWith("> Open"));
+    expect(programs(itemMenu(facts({ clicked: selected[1], targets: selected, context: context(two) })))).toEqual([
+      "> Open With /home/u/b.txt",
+      "> Open in Terminal /home/u/b.txt, Editor /home/u/a.txt /home/u/b.txt",
+    ]);
+    expect(programs(itemMenu(facts({ clicked: folder, targets: [folder], context: context({ contextTargetKind: "folder" }) })))).toEqual([
+      "> Open in Terminal /home/u/photos, Editor /home/u/photos",
+    ]);
+    expect(programs(itemMenu(facts({ context: context(trash) })))).toEqual(["> Open With /home/u/notes.txt"]);
   });
 });
 

@@ -12,6 +12,9 @@ export const menusMessages = {
     copyQuotedUnixPath: "Quoted Unix Path",
     copyFileUrl: "File URL",
     copyMarkdownLink: "Copy as Markdown Link",
+    copyFolderStructure: "Copy Folder Structure",
+    copyFolderStructureHint: "Select a single folder to copy its structure.",
+    copiedFolderStructure: "Copied folder structure",
   },
   menuExtra: {
     quickLook: "Quick Look",

@@ -10,6 +10,7 @@ import { displayName } from "../../model/cells";
 import type { ListingEntry } from "../../model/entry";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { useUiStore } from "../../stores/uiStore";
 import { cn } from "../../ui/cn";
 import { IconButton } from "../../ui/IconButton";
 import { ItemIcon } from "../../views/ItemIcon";
@@ -105,6 +106,12 @@ function IndexGrid({ model, nameOf }: { model: QuickLookModel; nameOf: (entry: L
   );
 }
 
+/** Quick Look gives way to the Open With dialog for the file. */
+function openWith(entry: ListingEntry): void {
+  previews.getState().closeQuickLook();
+  useUiStore.getState().openOpenWith(entry.id);
+}
+
 function SingleBody({ model, slot, entry }: { model: QuickLookModel; slot: SlotView; entry: ListingEntry }) {
   if (slot.status === "idle" || slot.status === "loading") return <PaneStatus loading />;
   if (slot.status === "error" || !slot.document) {
@@ -124,6 +131,7 @@ function SingleBody({ model, slot, entry }: { model: QuickLookModel; slot: SlotV
       actions={{
         onOpen: entry.missing ? undefined : () => void openItem(model, entry),
         onShowInFolder: model.showInFolder ? () => showInFolder(entry) : undefined,
+        onOpenWith: entry.kind === "file" && !entry.missing ? () => openWith(entry) : undefined,
       }}
     />
   );
