@@ -1,7 +1,8 @@
 // Extracting and compressing from the item menu against the real back end: Compress to ZIP makes
 // an archive beside the item, Extract Here puts an archive's files beside it, the compress dialog
-// makes a 7z archive under the name typed, and Extract All… fills a folder named after the
-// archive. The two dialogs are photographed in both themes.
+// makes a 7z archive under the name typed, Extract All… fills a folder named after the archive,
+// and Extract Selected… in an archive tab takes only the entries left ticked. The dialogs are
+// photographed in both themes.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -122,6 +123,23 @@ describe("archive actions", () => {
       await dialog.getByRole("button", { name: "Extract", exact: true }).click();
       await waitFor(() => exists(join(work, "bundle/inside/hello.txt")), "the extracted folder", OPERATION_MS);
       assert.equal(await readFile(join(work, "bundle/top.txt"), "utf8"), "top");
+    });
+  });
+  test("Extract Selected… inside an archive extracts the entries left ticked", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withWork(async (page, work) => {
+      await row(page, "bundle.zip").dblclick();
+      await row(page, "inside").waitFor();
+      await row(page, "inside").click();
+      await row(page, "top.txt").click({ modifiers: ["Control"] });
+      await row(page, "top.txt").click({ button: "right" });
+      await menu(page).getByRole("menuitem", { name: "Extract Selected…", exact: true }).click();
+      const dialog = page.getByRole("dialog", { name: "Extract “bundle.zip”" });
+      assert.equal(await dialog.getByLabel("Extract to").inputValue(), work);
+      await dialog.getByLabel("inside").uncheck();
+      await photographBothThemes(page, "extract-selected-dialog");
+      await dialog.getByRole("button", { name: "Extract", exact: true }).click();
+      await waitFor(() => exists(join(work, "top.txt")), "top.txt", OPERATION_MS);
+      assert.equal(await exists(join(work, "inside")), false);
     });
   });
 });
