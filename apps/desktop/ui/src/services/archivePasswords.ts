@@ -10,6 +10,8 @@ interface PasswordQuestion {
   name: string;
   /** The password given before was refused. */
   wrong: boolean;
+  /** What the password is for: opening the item (the default) or extracting from the archive. */
+  purpose?: "open" | "extract";
 }
 
 interface PasswordPromptState {

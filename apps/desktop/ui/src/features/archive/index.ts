@@ -1,7 +1,8 @@
 // Archive tabs: their listing, the line above it, the page of a failed listing and the password
-// dialog of encrypted items.
+// dialog of encrypted items; extracting and compressing with their dialogs.
 
 import type { FeatureModule } from "../../actions/features";
+import { ArchiveDialogs } from "./ArchiveDialogs";
 import { ArchiveErrorPage } from "./ArchiveErrorPage";
 import { ArchiveNoticeBar } from "./ArchiveNoticeBar";
 import { ArchivePasswordDialog } from "./ArchivePasswordDialog";
@@ -15,6 +16,10 @@ export const archiveFeature: FeatureModule = {
     { slot: "notice:archive", component: ArchiveNoticeBar },
     { slot: "error:archive", component: ArchiveErrorPage },
   ],
-  overlays: [ArchivePasswordDialog],
+  overlays: [ArchiveDialogs, ArchivePasswordDialog],
   loaders: [{ provider: "archive", load: loadArchiveTab }],
 };
+
+export { archiveFolderOnDisk, archiveStem, innermostArchive, isArchiveFile } from "./archiveNames";
+export { useArchiveDialogs, type CompressFormat, type ExtractRequest } from "./archiveDialogs";
+export { scanCompressSources, type CompressScanAnswer } from "./compressScan";

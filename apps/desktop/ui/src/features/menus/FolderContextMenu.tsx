@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
+import { scanCompressSources, useArchiveDialogs } from "../archive";
 import { CloudActionsSubmenu, touchesCloud } from "../cloud";
 import { ShareSubmenu } from "../nearby";
 import { OpenInSubmenus } from "../open-in";
@@ -22,6 +23,7 @@ import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { ContextMenu } from "../../ui/Menu";
 import { isReadOnlyContext } from "./availability";
+import { compressTarget } from "./archiveMenu";
 import { backgroundMenu, itemMenu, type MenuEntry, type MenuFacts, type MenuRunner } from "./menuEntries";
 import { usePlatformStore } from "../../stores/platformStore";
 import { useShellVerbBlock, type ShellVerbBlockProps } from "./shellVerbBlock";
@@ -76,6 +78,18 @@ function runner(tabId: string): MenuRunner {
     invertSelection: () => store().invertSelection(tabId),
     selectNone: () => store().clearSelection(tabId),
     rotate: (path, direction, mode) => void previews.getState().rotateImage(path, direction, mode),
+    revealPath: (path) => void store().revealInFolder(path),
+    extract: (mode, source) => {
+      const dialogs = useArchiveDialogs.getState();
+      const request = { ...source, tabId };
+      if (mode === "dialog") dialogs.openExtractDialog(request);
+      else void (mode === "here" ? dialogs.extractHere(request) : dialogs.extractToFolder(request));
+    },
+    compress: (mode, target) => {
+      const dialogs = useArchiveDialogs.getState();
+      if (mode === "dialog") dialogs.openCompressDialog({ ...target, tabId });
+      else void dialogs.compressQuick(target.directory, target.sources, mode);
+    },
   };
 }
 
@@ -109,6 +123,7 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
     },
     targets: clicked ? (targets.length ? targets : [clicked]) : [],
     clicked,
+    listed: tab.entries,
     folder: provider === "local" ? tab.location.path : "",
     dialect: isWindowsPlatform(store.platform) ? "windows" : "posix",
     preset: settings?.general?.keyboardPreset ?? "windows",
@@ -129,7 +144,7 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
 }
 
 export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children: ReactNode }) {
-  const [entries, setEntries] = useState<{ list: MenuEntry[]; target: ShellVerbBlockProps } | null>(null);
+  const [entries, setEntries] = useState<{ facts: MenuFacts; target: ShellVerbBlockProps } | null>(null);
   const area = useMenuArea(tab.id);
 
   const onContextMenu = (event: MouseEvent) => {
@@ -142,8 +157,15 @@ export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children
     const target: ShellVerbBlockProps = facts.clicked
       ? { tabId: tab.id, kind: "item", paths: facts.targets.map((entry) => entry.id), folder: null }
       : { tabId: tab.id, kind: "background", paths: [], folder: facts.folder || null };
-    setEntries({ list: facts.clicked ? itemMenu(facts) : backgroundMenu(facts), target });
+    setEntries({ facts, target });
+    // The compress entries wait for the scan of their sources; the answer joins the open menu's facts.
+    const sources = compressTarget(facts)?.sources;
+    if (sources)
+      void scanCompressSources(sources).then((compressScan) =>
+        setEntries((open) => (open?.facts === facts ? { facts: { ...facts, compressScan }, target } : open)),
+      );
   };
+  const list = entries ? (entries.facts.clicked ? itemMenu(entries.facts) : backgroundMenu(entries.facts)) : null;
 
   return (
     <ContextMenu.Root onOpenChange={(open) => !open && setEntries(null)}>
@@ -153,7 +175,7 @@ export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children
         </div>
       </ContextMenu.Trigger>
       <ContextMenu.Content data-testid="folder-context-menu" className="max-w-[320px]">
-        {entries && <MenuEntries entries={entries.list} target={entries.target} />}
+        {entries && list && <MenuEntries entries={list} target={entries.target} />}
       </ContextMenu.Content>
     </ContextMenu.Root>
   );

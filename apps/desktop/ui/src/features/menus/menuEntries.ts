@@ -11,6 +11,16 @@ import { availability, READ_ONLY_REASON, type AvailabilityContext } from "./avai
 import { FOLDER_PATH_FORMATS, formatPaths, type PathDialect, type PathFormat } from "./pathFormats";
 import { showsDiskFiles } from "../../model/locations";
 import { quickActionsSubmenu } from "./quickActionsMenu";
+import type { CompressScanAnswer } from "../archive";
+import {
+  archiveBackgroundEntries,
+  archiveItemEntries,
+  compressSubmenu,
+  type ArchiveSource,
+  type CompressMode,
+  type CompressTarget,
+  type ExtractMode,
+} from "./archiveMenu";
 
 export type MenuEntry =
   | { type: "item"; id: string; label: string; shortcut?: string; enabled: boolean; reason?: string; danger?: boolean; testId?: string; run: () => void }
@@ -41,6 +51,10 @@ export interface MenuRunner {
   invertSelection: () => void;
   selectNone: () => void;
   rotate: (path: string, direction: "left" | "right", mode: "overwrite" | "copy") => void;
+  /** Opens the path's folder with the path selected. */
+  revealPath: (path: string) => void;
+  extract: (mode: ExtractMode, source: ArchiveSource) => void;
+  compress: (mode: CompressMode, target: CompressTarget) => void;
 }
 
 /** An installed feature's action offered in this menu, bound to the tab. */
@@ -56,6 +70,10 @@ export interface MenuFacts {
   /** The entries the menu acts on; empty for the background. */
   targets: ListingEntry[];
   clicked: ListingEntry | null;
+  /** The tab's entries: the background menu compresses those that are not hidden. */
+  listed: readonly ListingEntry[];
+  /** The scan of the compress sources; absent while it runs. */
+  compressScan?: CompressScanAnswer;
   /** The tab's folder path ("" when it has none). */
   folder: string;
   dialect: PathDialect;
@@ -198,6 +216,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...registered("quickLook"),
     ...(FOUND_ELSEWHERE.has(context.provider) ? [plain("showInFolder", "browser.menu.reveal", true, () => run.showInFolder(clicked))] : []),
     ...(isLink(clicked) ? registered("showOriginal") : []),
+    ...archiveItemEntries(facts),
     ...(folder ? ruled("openInNewTab", "browser.menu.openInNewTab", () => run.openInNewTab(clicked)) : []),
     ...(folder ? ruled("openInNewWindow", "browser.menu.openInNewWindow", () => run.openInNewWindow(clicked)) : []),
     ...(clicked.kind === "file" ? [{ type: "openWith", path: clicked.id } as MenuEntry] : []),
@@ -236,6 +255,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...registered("properties"),
     ...(facts.cloud ? [{ type: "cloudActions" } as MenuEntry] : []),
     tagsSubmenu(context),
+    ...compressSubmenu(facts),
     ...registered("newFolderWithItems", { folder: facts.folder }),
     ...newSubmenu(facts),
     SEPARATOR,
@@ -256,8 +276,9 @@ export function backgroundMenu(facts: MenuFacts): MenuEntry[] {
     ...ruled("refresh", "browser.menu.refresh", run.refresh, undefined, { shortcut: "F5" }),
     ...(local ? [openIn(facts.folder, [facts.folder])] : []),
     SEPARATOR,
-    ...newSubmenu(facts),
-    ...(local ? registered("newFolderWithItems", { folder: facts.folder }) : []),
+    ...(context.provider === "archive"
+      ? archiveBackgroundEntries(facts)
+      : [...newSubmenu(facts), ...(local ? registered("newFolderWithItems", { folder: facts.folder }) : []), ...compressSubmenu(facts)]),
     SEPARATOR,
     ...registered("paste", { folder: facts.folder }),
     ...registered("pasteShortcut", { folder: facts.folder, shortcut: "Ctrl+Shift+V" }),

@@ -170,6 +170,7 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
     context: context(),
     targets: [clicked],
     clicked,
+    listed: [clicked],
     folder: "/home/u",
     dialect: "posix",
     preset: "windows",
@@ -191,6 +192,9 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
       invertSelection: vi.fn(),
       selectNone: vi.fn(),
       rotate: vi.fn(),
+      revealPath: vi.fn(),
+      extract: vi.fn(),
+      compress: vi.fn(),
     },
     ...patch,
   };
@@ -231,6 +235,7 @@ describe("the menus", () => {
       "> Quick Actions",
       "> Actions",
       "> Tags",
+      "> Compress",
     ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
     expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
@@ -257,6 +262,7 @@ describe("the menus", () => {
       "> Actions",
       "Properties / Get Info [Ctrl+I]",
       "> Tags",
+      "> Compress",
       "—",
       "Move to Trash [Ctrl+Delete]",
       "Delete Permanently [Ctrl+Alt+Delete]",
@@ -306,6 +312,7 @@ describe("the menus", () => {
       "> Open in Terminal /home/u, Editor /home/u",
       "—",
       "> New",
+      "> Compress",
       "—",
       "Paste [Ctrl+V]",
       "Paste Shortcut [Ctrl+Shift+V]",
@@ -437,5 +444,142 @@ describe("the Quick Actions submenu", () => {
       ["/home/u/photo.webp", "left", "overwrite"],
       ["/home/u/photo.webp", "right", "copy"],
     ]);
+  });
+});
+
+describe("the archive entries", () => {
+  const hex = (text: string) => [...new TextEncoder().encode(text)].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+  const inArchive = "/home/u/bundle.zip\u001fdocs";
+  const archived = (inner: string): ListingEntry => ({ ...entry(inner.split("/").pop() ?? inner), id: `archive-entry:${hex(inArchive)}|${hex(inner)}` });
+  const archiveTab = context({ provider: "archive", readOnly: true, locationPath: inArchive });
+  const archiveLines = (menu: MenuEntry[]) => lines(menu).filter((line) => /^(Open Archive|Extract|Show in Folder)/.test(line));
+  const submenu = (menu: MenuEntry[], id: string) => {
+    const found = menu.find((candidate) => candidate.type === "submenu" && candidate.id === id);
+    return found?.type === "submenu" ? found : undefined;
+  };
+  const choose = (entries: MenuEntry[] | undefined, id: string) => {
+    const found = entries?.find((candidate) => candidate.type === "item" && candidate.id === id);
+    if (found?.type === "item") found.run();
+  };
+
+  it.each<[string, Partial<MenuFacts>, string[]]>([
+    [
+      "an archive file",
+      { clicked: entry("bundle.tar.gz"), targets: [entry("bundle.tar.gz")] },
+      ["Open Archive", "Extract All…", "Extract Here", "Extract to bundle\\"],
+    ],
+    [
+      "a RAR file in search",
+      { clicked: entry("b.RAR"), targets: [entry("b.RAR")], context: context({ provider: "search" }) },
+      ["Show in Folder", "Open Archive", "Extract All…", "Extract Here", "Extract to b\\"],
+    ],
+    ["a plain file", {}, []],
+    [
+      "a folder named like an archive",
+      { clicked: entry("x.zip", "folder"), targets: [entry("x.zip", "folder")], context: context({ contextTargetKind: "folder" }) },
+      [],
+    ],
+    ["an archive in the Trash", { clicked: entry("a.zip"), targets: [entry("a.zip")], context: context(trash) }, []],
+    [
+      "entries of an archive tab",
+      { clicked: archived("docs/a.txt"), targets: [archived("docs/a.txt")], context: archiveTab },
+      ["Extract Selected…", "Extract All…", "Extract Here", "Extract to bundle\\", "Show in Folder"],
+    ],
+    [
+      "an item of an archive tab that is no entry of it",
+      { clicked: entry("odd"), targets: [entry("odd")], context: archiveTab },
+      ["Extract Selected… (off)", "Extract All…", "Extract Here", "Extract to bundle\\", "Show in Folder"],
+    ],
+  ])("in the item menu of %s", (_, patch, shown) => expect(archiveLines(itemMenu(facts(patch)))).toEqual(shown));
+
+  it("extracts the clicked archive beside it, and from an archive tab the whole archive or the chosen entries", () => {
+    const onFile = facts({ clicked: entry("bundle.tar.gz"), targets: [entry("bundle.tar.gz")] });
+    const fileMenu = itemMenu(onFile);
+    choose(fileMenu, "extractHere");
+    choose(fileMenu, "openArchive");
+    expect(onFile.run.extract).toHaveBeenCalledWith("here", {
+      archivePath: "/home/u/bundle.tar.gz\u001f",
+      archiveName: "bundle.tar.gz",
+      entries: [],
+      parentFolder: "/home/u",
+    });
+    expect(onFile.run.open).toHaveBeenCalledWith(onFile.clicked);
+
+    const inTab = facts({ clicked: archived("docs/a.txt"), targets: [archived("docs/a.txt"), archived("docs/b")], context: archiveTab });
+    const tabMenu = itemMenu(inTab);
+    choose(tabMenu, "extractSelected");
+    choose(tabMenu, "extractToFolder");
+    choose(tabMenu, "showArchiveInFolder");
+    const whole = { archivePath: "/home/u/bundle.zip\u001f", archiveName: "bundle.zip", entries: [], parentFolder: "/home/u" };
+    expect(vi.mocked(inTab.run.extract).mock.calls).toEqual([
+      ["dialog", { ...whole, archivePath: inArchive, entries: ["docs/a.txt", "docs/b"] }],
+      ["folder", whole],
+    ]);
+    expect(inTab.run.revealPath).toHaveBeenCalledWith("/home/u/bundle.zip");
+
+    const background = facts({ clicked: null, targets: [], context: { ...archiveTab, ...none } });
+    const shown = lines(backgroundMenu(background));
+    expect(shown.slice(0, 8)).toEqual(["# Folder", "Refresh [F5]", "—", "Extract All…", "Extract Here", "Extract to bundle\\", "Show in Folder", "—"]);
+    expect(shown).not.toContain("> Compress");
+  });
+
+  const EMPTY = "Folders without files cannot be compressed.";
+  it.each<[string, MenuFacts["compressScan"], string[]]>([
+    ["while the scan runs", undefined, ["Compress… (off)", "—", "Compress to ZIP (off)", "Compress to 7z (off)", "Compress to TAR.GZ (off)"]],
+    ["with files", { scan: { files: 2, folders: 1, bytes: 9 } }, ["Compress…", "—", "Compress to ZIP", "Compress to 7z", "Compress to TAR.GZ"]],
+    [
+      "with no file",
+      { scan: { files: 0, folders: 0, bytes: 0 } },
+      [`Compress… (off) "${EMPTY}"`, "—", `Compress to ZIP (off) "${EMPTY}"`, `Compress to 7z (off) "${EMPTY}"`, `Compress to TAR.GZ (off) "${EMPTY}"`],
+    ],
+    [
+      "after a failed scan",
+      { error: "Gone." },
+      ['Compress… (off) "Gone."', "—", 'Compress to ZIP (off) "Gone."', 'Compress to 7z (off) "Gone."', 'Compress to TAR.GZ (off) "Gone."'],
+    ],
+  ])("offers the Compress entries %s", (_, compressScan, shown) => {
+    const compress = submenu(itemMenu(facts({ compressScan })), "compress");
+    expect(compress && lines(compress.entries)).toEqual(shown);
+  });
+
+  it.each<[string, Partial<MenuFacts>, string | null]>([
+    ["a local item", {}, "> Compress"],
+    ["a search result", { context: context({ provider: "search" }) }, "> Compress"],
+    ["nothing selected", { context: context(none) }, "> Compress (off)"],
+    ["a Trash item", { context: context(trash) }, null],
+    ["an archive entry", { context: archiveTab }, null],
+  ])("offers the Compress submenu for %s", (_, patch, shown) => {
+    const line = lines(itemMenu(facts(patch))).find((text) => text.startsWith("> Compress"));
+    expect(line ?? null).toBe(shown);
+  });
+
+  it("compresses the targets in the tab's folder, a found item beside it, and a folder's visible entries from the background", () => {
+    const notes = entry("notes.txt");
+    const local = facts({ compressScan: { scan: { files: 1, folders: 0, bytes: 1 } } });
+    choose(submenu(itemMenu(local), "compress")?.entries, "compress-7z");
+    expect(local.run.compress).toHaveBeenCalledWith("7z", { sources: ["/home/u/notes.txt"], directory: "/home/u", name: "notes" });
+
+    const found = { ...notes, id: "/srv/data/notes.txt" };
+    const folder = entry("photos", "folder");
+    const search = facts({
+      clicked: found,
+      targets: [found, folder],
+      folder: "",
+      context: context({ provider: "search", ...two }),
+      compressScan: { scan: { files: 3, folders: 1, bytes: 1 } },
+    });
+    choose(submenu(itemMenu(search), "compress")?.entries, "compressDialog");
+    expect(search.run.compress).toHaveBeenCalledWith("dialog", { sources: ["/srv/data/notes.txt", "/home/u/photos"], directory: "/srv/data", name: "Archive" });
+
+    const hidden = { ...entry(".cache", "folder"), hidden: true };
+    const background = facts({
+      clicked: null,
+      targets: [],
+      listed: [folder, hidden, notes],
+      context: context(none),
+      compressScan: { scan: { files: 3, folders: 1, bytes: 1 } },
+    });
+    choose(submenu(backgroundMenu(background), "compress")?.entries, "compress-zip");
+    expect(background.run.compress).toHaveBeenCalledWith("zip", { sources: ["/home/u/photos", "/home/u/notes.txt"], directory: "/home/u", name: "Archive" });
   });
 });

@@ -1,6 +1,22 @@
 // The item and background menus: messages.
 
 export const menusMessages = {
+  browser: {
+    menu: {
+      openArchive: "Open Archive",
+      extractAll: "Extract All…",
+      extractHere: "Extract Here",
+      extractToFolder: "Extract to {name}\\",
+      extractSelected: "Extract Selected…",
+      showArchiveInFolder: "Show in Folder",
+      compress: "Compress",
+      compressDialog: "Compress…",
+      compressToZip: "Compress to ZIP",
+      compressTo7z: "Compress to 7z",
+      compressToTarGz: "Compress to TAR.GZ",
+      compressEmptyFolder: "Folders without files cannot be compressed.",
+    },
+  },
   developer: {
     copyPathAs: "Copy Path As",
     copyFolderPathAs: "Copy Folder Path As",
