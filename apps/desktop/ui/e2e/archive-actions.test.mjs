@@ -85,7 +85,7 @@ describe("archive actions", () => {
   test("Extract Here from the item menu puts the archive's files beside it", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withWork(async (page, work) => {
       await row(page, "bundle.zip").click({ button: "right" });
-      await menu(page).getByRole("menuitem", { name: "Extract to bundle\\", exact: true }).waitFor();
+      await menu(page).getByRole("menuitem", { name: "Extract to bundle/", exact: true }).waitFor();
       await settled(page);
       await page.screenshot({ path: await screenshotPath("archive-item-menu.png") });
       await menu(page).getByRole("menuitem", { name: "Extract Here", exact: true }).click();

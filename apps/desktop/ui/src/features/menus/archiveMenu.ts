@@ -11,6 +11,7 @@ import { parentPath } from "../../model/paths";
 import { archiveFolderOnDisk, archiveStem, innermostArchive, isArchiveFile, type CompressFormat, type ExtractRequest } from "../archive";
 import { availability } from "./availability";
 import type { MenuEntry, MenuFacts } from "./menuEntries";
+import { separator } from "./pathFormats";
 
 /** An extraction as the menus start it; the window adds the tab. */
 export type ArchiveSource = Omit<ExtractRequest, "tabId">;
@@ -43,7 +44,12 @@ function extractEntries(facts: MenuFacts, source: ArchiveSource): MenuEntry[] {
   return [
     item("extractAll", translate("browser.menu.extractAll"), true, () => run.extract("dialog", source)),
     item("extractHere", translate("browser.menu.extractHere"), true, () => run.extract("here", source)),
-    item("extractToFolder", translate("browser.menu.extractToFolder", { name: archiveStem(source.archiveName) }), true, () => run.extract("folder", source)),
+    item(
+      "extractToFolder",
+      translate("browser.menu.extractToFolder", { name: archiveStem(source.archiveName), separator: separator(facts.dialect) }),
+      true,
+      () => run.extract("folder", source),
+    ),
   ];
 }
 

@@ -466,12 +466,12 @@ describe("the archive entries", () => {
     [
       "an archive file",
       { clicked: entry("bundle.tar.gz"), targets: [entry("bundle.tar.gz")] },
-      ["Open Archive", "Extract All…", "Extract Here", "Extract to bundle\\"],
+      ["Open Archive", "Extract All…", "Extract Here", "Extract to bundle/"],
     ],
     [
       "a RAR file in search",
       { clicked: entry("b.RAR"), targets: [entry("b.RAR")], context: context({ provider: "search" }) },
-      ["Show in Folder", "Open Archive", "Extract All…", "Extract Here", "Extract to b\\"],
+      ["Show in Folder", "Open Archive", "Extract All…", "Extract Here", "Extract to b/"],
     ],
     ["a plain file", {}, []],
     [
@@ -483,12 +483,12 @@ describe("the archive entries", () => {
     [
       "entries of an archive tab",
       { clicked: archived("docs/a.txt"), targets: [archived("docs/a.txt")], context: archiveTab },
-      ["Extract Selected…", "Extract All…", "Extract Here", "Extract to bundle\\", "Show in Folder"],
+      ["Extract Selected…", "Extract All…", "Extract Here", "Extract to bundle/", "Show in Folder"],
     ],
     [
       "an item of an archive tab that is no entry of it",
       { clicked: entry("odd"), targets: [entry("odd")], context: archiveTab },
-      ["Extract Selected… (off)", "Extract All…", "Extract Here", "Extract to bundle\\", "Show in Folder"],
+      ["Extract Selected… (off)", "Extract All…", "Extract Here", "Extract to bundle/", "Show in Folder"],
     ],
   ])("in the item menu of %s", (_, patch, shown) => expect(archiveLines(itemMenu(facts(patch)))).toEqual(shown));
 
@@ -519,7 +519,7 @@ describe("the archive entries", () => {
 
     const background = facts({ clicked: null, targets: [], context: { ...archiveTab, ...none } });
     const shown = lines(backgroundMenu(background));
-    expect(shown.slice(0, 8)).toEqual(["# Folder", "Refresh [F5]", "—", "Extract All…", "Extract Here", "Extract to bundle\\", "Show in Folder", "—"]);
+    expect(shown.slice(0, 8)).toEqual(["# Folder", "Refresh [F5]", "—", "Extract All…", "Extract Here", "Extract to bundle/", "Show in Folder", "—"]);
     expect(shown).not.toContain("> Compress");
   });
 

@@ -6,7 +6,8 @@ export const menusMessages = {
       openArchive: "Open Archive",
       extractAll: "Extract All…",
       extractHere: "Extract Here",
-      extractToFolder: "Extract to {name}\\",
+      // The folder's name ends in the host's separator: a backslash on Windows, "/" elsewhere.
+      extractToFolder: "Extract to {name}{separator}",
       extractSelected: "Extract Selected…",
       showArchiveInFolder: "Show in Folder",
       compress: "Compress",

@@ -36,7 +36,7 @@ function splitPath(path: string, dialect: PathDialect): SplitPath {
   return { root, parts: rest.split("/").filter((part) => part.length > 0) };
 }
 
-const separator = (dialect: PathDialect) => (dialect === "windows" ? "\\" : "/");
+export const separator = (dialect: PathDialect) => (dialect === "windows" ? "\\" : "/");
 const fold = (text: string, dialect: PathDialect) => (dialect === "windows" ? text.toLowerCase() : text);
 
 export function relativePath(target: string, base: string, dialect: PathDialect): string | null {
