@@ -221,6 +221,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...(folder ? ruled("openInNewWindow", "browser.menu.openInNewWindow", () => run.openInNewWindow(clicked)) : []),
     ...(clicked.kind === "file" ? [{ type: "openWith", path: clicked.id } as MenuEntry] : []),
     ...(listing ? [openIn(clicked.id, paths)] : []),
+    ...(listing && withTargets ? [{ type: "share", cloud: facts.cloud === true } as MenuEntry] : []),
     SEPARATOR,
     ...(listing && withTargets ? registered("makeAlias") : []),
     ...registered("cut"),
@@ -240,7 +241,6 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
       ),
     },
     folderStructureEntry(facts),
-    ...(listing && withTargets ? [{ type: "share", cloud: facts.cloud === true } as MenuEntry] : []),
     ...ruled(context.isFavorite ? "unpinFavorite" : "pinFavorite", context.isFavorite ? "browser.menu.unpinFavorite" : "browser.menu.pinFavorite", () =>
       run.toggleFavorite(clicked),
     ),
