@@ -4,6 +4,7 @@
 import * as RadixDialog from "@radix-ui/react-dialog";
 import { useLayoutEffect, useRef, type ReactNode } from "react";
 import { translate } from "../i18n/translate";
+import { Button } from "./Button";
 import { cn } from "./cn";
 import { IconButton } from "./IconButton";
 
@@ -104,5 +105,26 @@ export function Dialog({ open, onOpenChange, title, description, size = "md", hi
         </RadixDialog.Content>
       </RadixDialog.Portal>
     </RadixDialog.Root>
+  );
+}
+
+interface FormFooterProps {
+  /** The id of the dialog's form, which the primary button submits. */
+  formId: string;
+  submitLabel: string;
+  ready: boolean;
+  onCancel: () => void;
+  testId?: string;
+}
+
+/** "Cancel" and the primary button of a dialog whose body is one form. */
+export function FormFooter({ formId, submitLabel, ready, onCancel, testId }: FormFooterProps) {
+  return (
+    <>
+      <Button onClick={onCancel}>{translate("common.cancel")}</Button>
+      <Button type="submit" form={formId} variant="primary" disabled={!ready} data-testid={testId}>
+        {submitLabel}
+      </Button>
+    </>
   );
 }

@@ -5,8 +5,7 @@
 import { useEffect, useId, useState, type FormEvent } from "react";
 import { formatBytes, translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
-import { Button } from "../../ui/Button";
-import { Dialog } from "../../ui/Dialog";
+import { Dialog, FormFooter } from "../../ui/Dialog";
 import { Select } from "../../ui/Select";
 import { TextField } from "../../ui/TextField";
 import { useArchiveDialogs, type CompressFormat, type CompressionLevel, type CompressRequest } from "./archiveDialogs";
@@ -88,14 +87,7 @@ function CompressForm({ request }: { request: CompressRequest }) {
       onOpenChange={(open) => !open && close()}
       title={translateCount("archive.compressTitle", request.sources.length)}
       description={<ScanSummary answer={answer} />}
-      footer={
-        <>
-          <Button onClick={close}>{translate("common.cancel")}</Button>
-          <Button type="submit" form={formId} variant="primary" disabled={!ready} data-testid="compress-dialog-start">
-            {translate("archive.compress")}
-          </Button>
-        </>
-      }
+      footer={<FormFooter formId={formId} submitLabel={translate("archive.compress")} ready={ready} onCancel={close} testId="compress-dialog-start" />}
     >
       <form id={formId} onSubmit={submit} className="flex flex-col gap-3" data-testid="compress-dialog">
         <div className="grid grid-cols-[minmax(0,1fr)_8.5rem] items-end gap-2">

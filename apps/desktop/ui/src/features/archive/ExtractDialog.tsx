@@ -4,9 +4,8 @@
 import { useId, useState, type FormEvent } from "react";
 import { translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
-import { Button } from "../../ui/Button";
 import { Checkbox } from "../../ui/Checkbox";
-import { Dialog } from "../../ui/Dialog";
+import { Dialog, FormFooter } from "../../ui/Dialog";
 import { fieldLabel, TextField } from "../../ui/TextField";
 import { extractFolderOf, useArchiveDialogs, type ExtractRequest } from "./archiveDialogs";
 
@@ -42,14 +41,7 @@ function ExtractForm({ request }: { request: ExtractRequest }) {
       onOpenChange={(open) => !open && close()}
       title={translate("archive.extractTitle", { name: request.archiveName })}
       description={translate(chosen.length ? "archive.extractChosenHint" : "archive.extractAllHint")}
-      footer={
-        <>
-          <Button onClick={close}>{translate("common.cancel")}</Button>
-          <Button type="submit" form={formId} variant="primary" disabled={!ready} data-testid="extract-dialog-start">
-            {translate("archive.extract")}
-          </Button>
-        </>
-      }
+      footer={<FormFooter formId={formId} submitLabel={translate("archive.extract")} ready={ready} onCancel={close} testId="extract-dialog-start" />}
     >
       <form id={formId} onSubmit={submit} className="flex flex-col gap-3" data-testid="extract-dialog">
         <TextField

@@ -5,8 +5,7 @@ import type { EditorInfo, TerminalInfo } from "../../ipc/generated/records";
 import { notices } from "../../services/notices";
 import { usePlatformStore } from "../../stores/platformStore";
 import { useUiStore } from "../../stores/uiStore";
-import { renderInPage } from "../../test/render";
-import { ContextMenu } from "../../ui/Menu";
+import { renderInContextMenu } from "../../test/render";
 import { OpenInSubmenus } from "./OpenInSubmenus";
 
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
@@ -21,16 +20,7 @@ async function openSubmenu(label: string, lists: { terminals: TerminalInfo[] | "
   if (lists.terminals === "fails") host.fail("list_terminals", "no terminals");
   else host.on("list_terminals", () => lists.terminals);
   usePlatformStore.setState({ terminals: [], editors: [] });
-  renderInPage(
-    <ContextMenu.Root>
-      <ContextMenu.Trigger asChild>
-        <div data-testid="area" />
-      </ContextMenu.Trigger>
-      <ContextMenu.Content>
-        <OpenInSubmenus terminalPath="/d/a.txt" editorPaths={["/d/a.txt", "/d/b.txt"]} />
-      </ContextMenu.Content>
-    </ContextMenu.Root>,
-  );
+  renderInContextMenu(<OpenInSubmenus terminalPath="/d/a.txt" editorPaths={["/d/a.txt", "/d/b.txt"]} />);
   fireEvent.contextMenu(screen.getByTestId("area"));
   fireEvent.keyDown(screen.getByRole("menuitem", { name: label }), { key: "ArrowRight" });
   await settle();

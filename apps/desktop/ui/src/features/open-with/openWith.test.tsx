@@ -4,8 +4,7 @@ import { MockHost } from "../../bridge/mockHost";
 import type { OpenWithApp } from "../../ipc/generated/records";
 import { notices } from "../../services/notices";
 import { useUiStore } from "../../stores/uiStore";
-import { renderInPage } from "../../test/render";
-import { ContextMenu } from "../../ui/Menu";
+import { renderInContextMenu, renderInPage } from "../../test/render";
 import { OpenWithDialog } from "./OpenWithDialog";
 import { OpenWithSubmenu } from "./OpenWithSubmenu";
 
@@ -20,16 +19,7 @@ function host(apps: OpenWithApp[] | "fails") {
 }
 
 async function openSubmenu(path: string) {
-  renderInPage(
-    <ContextMenu.Root>
-      <ContextMenu.Trigger asChild>
-        <div data-testid="area" />
-      </ContextMenu.Trigger>
-      <ContextMenu.Content>
-        <OpenWithSubmenu path={path} />
-      </ContextMenu.Content>
-    </ContextMenu.Root>,
-  );
+  renderInContextMenu(<OpenWithSubmenu path={path} />);
   fireEvent.contextMenu(screen.getByTestId("area"));
   await settle();
   fireEvent.keyDown(screen.getByRole("menuitem", { name: "Open With" }), { key: "ArrowRight" });

@@ -8,10 +8,9 @@ import { defaultViewPrefs } from "../../model/viewPrefs";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useTagsStore } from "../../stores/tagsStore";
 import { useUiStore } from "../../stores/uiStore";
-import { renderInPage } from "../../test/render";
+import { renderInContextMenu, renderInPage } from "../../test/render";
 import { carriedState } from "./carried";
 import { AddressBar } from "../../chrome/address/AddressBar";
-import { ContextMenu } from "../../ui/Menu";
 import { TagsSubmenu } from "./TagsSubmenu";
 import { TagChangeFollower } from "./TagChangeFollower";
 import { TagEditor } from "./TagEditor";
@@ -186,16 +185,7 @@ describe("the item menu's Tags submenu", () => {
 
   /** Opens the item menu holding the submenu, then the submenu itself. */
   async function openSubmenu(paths: string[], enabled = true) {
-    renderInPage(
-      <ContextMenu.Root>
-        <ContextMenu.Trigger asChild>
-          <div data-testid="area" />
-        </ContextMenu.Trigger>
-        <ContextMenu.Content>
-          <TagsSubmenu paths={paths} enabled={enabled} reason="This location is read-only." />
-        </ContextMenu.Content>
-      </ContextMenu.Root>,
-    );
+    renderInContextMenu(<TagsSubmenu paths={paths} enabled={enabled} reason="This location is read-only." />);
     fireEvent.contextMenu(screen.getByTestId("area"));
     const trigger = screen.getByRole("menuitem", { name: "Tags" });
     if (enabled) fireEvent.keyDown(trigger, { key: "ArrowRight" });
