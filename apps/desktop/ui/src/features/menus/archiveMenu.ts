@@ -9,6 +9,7 @@ import type { ListingEntry } from "../../model/entry";
 import { showsDiskFiles } from "../../model/locations";
 import { parentPath } from "../../model/paths";
 import { archiveFolderOnDisk, archiveStem, innermostArchive, isArchiveFile, type CompressFormat, type ExtractRequest } from "../archive";
+import { stemLength } from "../rename";
 import { availability } from "./availability";
 import type { MenuEntry, MenuFacts } from "./menuEntries";
 import { separator } from "./pathFormats";
@@ -101,9 +102,7 @@ export function archiveBackgroundEntries(facts: MenuFacts): MenuEntry[] {
 function suggestedName(sources: readonly ListingEntry[]): string {
   if (sources.length !== 1) return DEFAULT_ARCHIVE_NAME;
   const [only] = sources;
-  if (only.kind === "folder") return only.name;
-  const dot = only.name.lastIndexOf(".");
-  return dot > 0 ? only.name.slice(0, dot) : only.name;
+  return only.name.slice(0, stemLength(only.name, only.kind === "folder"));
 }
 
 /**

@@ -13,6 +13,6 @@ export const renameFeature: FeatureModule = {
 export { NewItemMenuItems } from "./NewItemMenuItems";
 export { RenameField } from "./RenameField";
 export { renameActiveItem } from "./renameActions";
-export { joinChildPath } from "./names";
+export { joinChildPath, stemLength } from "./names";
 export { createFolderWithSelection, createNewItem, duplicateSelection } from "./renameFlow";
 export { useRenameStore } from "./renameStore";
