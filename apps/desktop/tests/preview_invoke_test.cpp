@@ -26,9 +26,18 @@
 #include "settings/settings_store.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
+#include "tervane/archive/archive_location.hpp"
+#include "tervane/archive/archive_service.hpp"
 #include "tervane/core/json.hpp"
+#include "tervane/core/process_runner.hpp"
 #include "tervane/metadata/testing/media_fixtures.hpp"
 #include "tervane/preview/office_preview.hpp"
+#include "tervane/preview/preview_request.hpp"
+#include "tervane/testing/pdf_fixture.hpp"
+#include "tervane/testing/png_fixture.hpp"
+#include "tervane/testing/seven_zip_fixture.hpp"
+#include "tervane/testing/temp_dir.hpp"
+#include "tervane/testing/zip_fixture.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -116,6 +125,113 @@ TEST_F(PreviewInvoke, CacheFiguresAndClear) {
     EXPECT_EQ(call(tool, "get_preview_cache_info", json::Value::object())["resolve"]["memoryEntries"], 0);
 }
 
+// The page's path of an entry at the top of an archive file.
+std::string entry_path(const fs::path& archive, std::string_view inner) {
+    return archive::archive_entry_id(archive.native() + "\x1F", inner);
+}
+
+// Files of each kind the handlers read from bytes, and the three archive formats holding them.
+struct ArchivedFiles {
+    fs::path folder;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<fs::path> archives;
+};
+
+ArchivedFiles archived_files(const fs::path& root) {
+    ArchivedFiles made{root / "content",
+                       {{"notes.txt", "line one\nline two\n"},
+                        {"pic.png", test_support::solid_png(40, 30, 0xff0000ffu)},
+                        {"doc.pdf", test_support::text_pdf(2)}},
+                       {}};
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : made.files) {
+        test_support::write_file(made.folder / name, bytes);
+        names.push_back(name);
+    }
+    made.archives.push_back(root / "a.zip");
+    std::vector<metadata::testing::ZipEntryFixture> zip;
+    for (const auto& [name, bytes] : made.files) zip.push_back({.name = name, .content = bytes});
+    test_support::write_file(made.archives.back(), metadata::testing::zip_file(zip));
+    made.archives.push_back(root / "b.7z");
+    if (!test_support::seven_zip_add(made.archives.back(), made.folder, {}, names)) made.archives.pop_back();
+    made.archives.push_back(root / "c.tar.gz");
+    core::ProcessSpec tar;
+    tar.arguments = {"tar", "-czf", made.archives.back().native(), "-C", made.folder.native()};
+    tar.arguments.insert(tar.arguments.end(), names.begin(), names.end());
+    tar.environment = {"PATH=/usr/bin:/bin"};
+    if (const auto ran = core::run_process(tar); !ran || !ran->succeeded()) made.archives.pop_back();
+    return made;
+}
+
+TEST_F(PreviewInvoke, ArchiveEntriesPreviewAsTheFilesTheyHold) {
+    const ArchivedFiles made = archived_files(root());
+    ASSERT_EQ(made.archives.size(), 3u) << "7zz and tar make the fixtures";
+    RunningInvoke tool(home(), environment());
+    ASSERT_TRUE(tool.started());
+    int id = 0;
+    for (const auto& [name, bytes] : made.files) {
+        const json::Value outside = preview(tool, "r" + std::to_string(++id), (made.folder / name).string())["resolve"];
+        ASSERT_EQ(outside["status"], "ready") << json::to_compact(outside);
+        for (const auto& archive : made.archives) {
+            const json::Value answer = preview(tool, "r" + std::to_string(++id), entry_path(archive, name));
+            SCOPED_TRACE(archive.filename().string() + " " + name);
+            ASSERT_TRUE(answer.contains("resolve")) << json::to_compact(answer);
+            const json::Value& inside = answer["resolve"];
+            EXPECT_EQ(inside["status"], "ready") << json::to_compact(answer);
+            EXPECT_EQ(inside["name"], name);
+            for (const char* key : {"kind", "size", "mime", "content"})
+                EXPECT_EQ(inside.value(key, json::Value()), outside.value(key, json::Value())) << key;
+        }
+    }
+}
+
+TEST_F(PreviewInvoke, AnArchiveEntryOverTheLimitIsTooLargeAndNotExtracted) {
+    // Stored, so that its ratio is no bomb's: only its size is over the limit.
+    const fs::path zip = root() / "huge.zip";
+    core::ProcessSpec make;
+    make.arguments = {"python3", "-c",
+                      "import sys, zipfile\n"
+                      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z, z.open('huge.txt', 'w') as f:\n"
+                      "    for _ in range(int(sys.argv[2])): f.write(bytes(1 << 20))\n",
+                      zip.native(), std::to_string(preview::kArchiveEntryPreviewLimit / (1 << 20) + 1)};
+    make.environment = {"PATH=/usr/bin:/bin"};
+    const auto made = core::run_process(make);
+    ASSERT_TRUE(made && made->succeeded());
+    RunningInvoke tool(home(), environment());
+    ASSERT_TRUE(tool.started());
+    const json::Value answer = preview(tool, "r1", entry_path(zip, "huge.txt"));
+    ASSERT_TRUE(answer.contains("resolve")) << json::to_compact(answer);
+    EXPECT_EQ(answer["resolve"]["status"], "tooLarge") << json::to_compact(answer);
+    EXPECT_EQ(answer["resolve"]["name"], "huge.txt");
+    EXPECT_EQ(answer["resolve"]["message"], "This archive entry is too large to preview.");
+    const json::Value missing = preview(tool, "r2", entry_path(zip, "absent.txt"));
+    EXPECT_EQ(missing["reject"]["code"], "NOT_FOUND") << json::to_compact(missing);
+    const fs::path session = call(tool, "archive_temp_root", json::Value::object())["resolve"].get<std::string>();
+    for (const auto& item : fs::recursive_directory_iterator(session))
+        if (item.path().filename() != ".tervane-session.lock") ADD_FAILURE() << "extracted: " << item.path();
+}
+
+// A cancel that lands while the entry is written stops it with the cancel, and leaves neither
+// the entry's file nor its folder.
+TEST_F(PreviewInvoke, ACancelledEntryExtractionLeavesNoFile) {
+    const fs::path zip = root() / "a.zip";
+    test_support::write_file(zip,
+                             metadata::testing::zip_file({{.name = "big.txt", .content = std::string(1 << 20, 'a')}}));
+    archive::ArchiveService service(root() / "session", std::nullopt);
+    const auto opener = archive_entry_opener(service);
+    const preview::ArchiveEntryPath entry{zip.native() + "\x1F", "big.txt"};
+    const std::atomic<bool> cancelled{true};
+    const auto stopped = opener(entry, preview::kArchiveEntryPreviewLimit, cancelled);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().code, core::ErrorCode::Cancelled);
+    if (fs::exists(root() / "session"))
+        for (const auto& item : fs::recursive_directory_iterator(root() / "session")) ADD_FAILURE() << item.path();
+    const std::atomic<bool> running{false};
+    const auto opened = opener(entry, preview::kArchiveEntryPreviewLimit, running);
+    ASSERT_TRUE(opened && *opened) << (opened ? "" : opened.error().message);
+    EXPECT_EQ(fs::file_size(**opened), 1u << 20);
+}
+
 // A fake office suite named soffice: `body` runs with the output folder as $7.
 fs::path write_office_suite(const fs::path& folder, const std::string& body) {
     fs::create_directories(folder);
@@ -161,6 +277,7 @@ protected:
         state_.preview_cache = std::make_shared<preview::PreviewCache>(root() / "cache" / "previews", root() / "undo");
         state_.thumbnail_cache = std::make_shared<ThumbnailCache>();
         state_.icon_cache = std::make_shared<IconCache>();
+        state_.archive = std::make_shared<archive::ArchiveService>(root() / "archive-session", std::nullopt);
     }
     ~DispatchedPreview() override { pools_.stop(std::chrono::seconds(10)); }
     void install(std::shared_ptr<PreviewSourcesService> service) { state_.services.add(std::move(service)); }

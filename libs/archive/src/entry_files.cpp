@@ -52,12 +52,12 @@ void feed_optional(std::string& fed, const std::optional<std::int64_t>& value) {
 // run is removed first) and renames it to `target`; on any failure the part is gone.
 core::Result<void> extract_through_part(const ArchiveIndex& index, const std::string& entry,
                                         const std::optional<std::string>& password, const fs::path& part,
-                                        const fs::path& target, mode_t mode) {
+                                        const fs::path& target, mode_t mode, const ExtractCheck& check = {}) {
     ::unlink(part.c_str());
     core::UniqueFd fd = core::open_retrying(part, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (!fd.valid()) return core::fail(core::error_from_errno(errno, part.native()));
     FdSink sink(fd.get());
-    auto extracted = extract_archive_entry(index, ExtractRequest{entry, password, sink, {}, {}});
+    auto extracted = extract_archive_entry(index, ExtractRequest{entry, password, sink, {}, check});
     const bool closed = fd.close();
     const int close_errno = errno;
     if (!extracted || !closed) {
@@ -148,7 +148,8 @@ core::Result<NestedArchive> materialize_nested_archive(ArchiveService& service, 
 }
 
 core::Result<fs::path> open_entry_as_file(ArchiveService& service, const ArchiveLocation& location,
-                                          std::string_view entry_path, const std::optional<std::string>& password) {
+                                          std::string_view entry_path, const std::optional<std::string>& password,
+                                          const ExtractCheck& check) {
     TRY(auto opened, open_archive_index(service, location, password));
     const ArchiveIndex& index = *opened.index;
     const std::string entry = normalized_inner_path(entry_path);
@@ -174,7 +175,13 @@ core::Result<fs::path> open_entry_as_file(ArchiveService& service, const Archive
     fs::path target = folder / name;
     const auto claim = service.claim_target(target);
     if (exists_unfollowed(target)) return target;
-    TRY_VOID(extract_through_part(index, entry, effective, folder / ("." + name + ".part"), target, kEntryFileMode));
+    auto extracted = extract_through_part(index, entry, effective, folder / ("." + name + ".part"), target,
+                                          kEntryFileMode, check);
+    if (!extracted) {
+        // The part is gone already; an entry folder this call made is left empty, and goes too.
+        ::rmdir(folder.c_str());
+        return core::fail(std::move(extracted).error());
+    }
     return target;
 }
 

@@ -30,6 +30,15 @@ FileStamp stamp_of(const std::string& path) {
     return {static_cast<std::uint64_t>(info.st_size), ms < 0 ? 0 : ms};
 }
 
+constexpr std::string_view kEntryTooLarge = "This archive entry is too large to preview.";
+
+PreviewDocument too_large_entry_document(const std::string& path, std::string_view inner_path) {
+    const auto slash = inner_path.rfind('/');
+    std::string name(slash == std::string_view::npos ? inner_path : inner_path.substr(slash + 1));
+    return with_preview_message(new_preview_document(PreviewStatus::too_large, "unknown", path, std::move(name)),
+                                std::string(kEntryTooLarge));
+}
+
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 }  // namespace
@@ -48,14 +57,19 @@ std::optional<ArchiveEntryPath> parse_archive_entry_path(std::string_view path) 
 core::Result<PreviewDocument> run_preview_request(const PreviewEngine& engine, const PreviewRequest& request,
                                                   CancelSignal cancelled) {
     std::string path = request.path;
-    if (const auto entry = parse_archive_entry_path(path)) {
-        TRY_VOID(archive::parse_archive_location(entry->location));
-        TRY(path, engine.open_archive_entry(*entry));
-    }
-    if (cancelled.load()) {
+    const auto cancelled_document = [&path] {
         return with_preview_message(new_preview_document(PreviewStatus::cancelled, "unknown", path, path),
                                     std::string(kCancelledMessage));
+    };
+    if (const auto entry = parse_archive_entry_path(path)) {
+        TRY_VOID(archive::parse_archive_location(entry->location));
+        auto opened = engine.open_archive_entry(*entry, kArchiveEntryPreviewLimit, cancelled);
+        if (!opened && cancelled.load()) return cancelled_document();
+        if (!opened) return core::fail(std::move(opened).error());
+        if (!*opened) return too_large_entry_document(path, entry->inner_path);
+        path = std::move(**opened);
     }
+    if (cancelled.load()) return cancelled_document();
     const FileStamp stamp = stamp_of(path);
     const std::string key = preview_cache_key(path, stamp.size, stamp.modified_ms, request.options);
     if (auto hit = engine.cache.memory_lookup(key)) return std::move(*hit);

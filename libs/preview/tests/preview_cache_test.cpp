@@ -165,7 +165,9 @@ protected:
         sources_.extract_metadata = [](const std::string&) { return metadata::ExtractedMetadata{}; };
     }
     core::Result<PreviewDocument> run(const std::string& path) {
-        const PreviewEngine engine{cache_, sources_, [](const ArchiveEntryPath&) -> core::Result<std::string> {
+        const PreviewEngine engine{cache_, sources_,
+                                   [](const ArchiveEntryPath&, std::uint64_t,
+                                      const std::atomic<bool>&) -> core::Result<std::optional<std::string>> {
                                        return core::unexpected(core::new_tervane_error(
                                            core::ErrorCode::NotFound, "The archive entry could not be found."));
                                    }};

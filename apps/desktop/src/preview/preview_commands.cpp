@@ -22,6 +22,7 @@ preview::PreviewRequest request_of(const Settings& settings, std::string path) {
 
 CommandTask<core::Result<preview::PreviewDocument>> get_preview(CommandContext& context, preview::PreviewCache& cache,
                                                                 const PreviewSourcesService& sources,
+                                                                archive::ArchiveService& archives,
                                                                 const SettingsStore& settings, std::string request_id,
                                                                 std::string path) {
     if (core::trim_blanks(request_id).empty())
@@ -29,7 +30,7 @@ CommandTask<core::Result<preview::PreviewDocument>> get_preview(CommandContext& 
     if (core::trim_blanks(path).empty()) co_return core::fail(core::ErrorCode::InvalidInput, "Preview path is empty.");
     const CancelRegistration registration(context.cancellations, request_id);
     const preview::PreviewRequest request = request_of(settings.snapshot(), std::move(path));
-    const preview::PreviewEngine engine{cache, sources.sources, sources.open_archive_entry};
+    const preview::PreviewEngine engine{cache, sources.sources, archive_entry_opener(archives)};
     co_return co_await context.blocking(
         "Preview", [&] { return preview::run_preview_request(engine, request, registration.flag()); });
 }

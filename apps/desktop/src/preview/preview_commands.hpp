@@ -16,6 +16,7 @@ namespace tervane::desktop {
 
 CommandTask<core::Result<preview::PreviewDocument>> get_preview(CommandContext& context, preview::PreviewCache& cache,
                                                                 const PreviewSourcesService& sources,
+                                                                archive::ArchiveService& archives,
                                                                 const SettingsStore& settings, std::string request_id,
                                                                 std::string path);
 bool cancel_preview(CommandContext& context, const std::string& request_id);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tervane/archive/archive_service.hpp"
 #include "tervane/core/environment.hpp"
 #include "tervane/preview/preview_request.hpp"
 
@@ -13,11 +14,14 @@ namespace tervane::desktop {
 
 struct PreviewSourcesService {
     preview::PreviewSources sources;
-    preview::OpenArchiveEntry open_archive_entry;
     std::vector<std::filesystem::path> thumbnail_folders;
 };
 
 // The built-in handlers, and the thumbnail folders under the environment's XDG cache home.
 PreviewSourcesService preview_sources_service(const core::Environment& environment);
+
+// Archive entries previewed as files of the archive service's session folder, with the
+// passwords the service remembers.
+preview::OpenArchiveEntry archive_entry_opener(archive::ArchiveService& service);
 
 }  // namespace tervane::desktop

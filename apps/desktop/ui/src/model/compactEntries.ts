@@ -54,6 +54,16 @@ class CompactEntry implements ListingEntry {
   }
 }
 
+/**
+ * The entry with some fields replaced, as a plain record: a compact entry's shared fields are
+ * read through its getters, which a spread would drop.
+ */
+export function entryWithFields(entry: ListingEntry, fields: Partial<ListingEntry>): ListingEntry {
+  if (!(entry instanceof CompactEntry)) return { ...entry, ...fields };
+  const { id, location, name, kind, size, modifiedMs, createdMs, mime, kindLabel, extension, hidden, readOnly, isSystem, isSymlink } = entry;
+  return { id, location, name, kind, size, modifiedMs, createdMs, mime, kindLabel, extension, hidden, readOnly, isSystem, isSymlink, ...fields };
+}
+
 /** The fields a compact entry has no room for: an entry with any of them is kept as it came. */
 const OWN_FIELDS = [
   "addedMs",

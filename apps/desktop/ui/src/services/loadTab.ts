@@ -11,6 +11,7 @@ import { entryCompactor } from "../model/compactEntries";
 import type { ListingEntry } from "../model/entry";
 import { calculateFolderSizes } from "./folderSizes";
 import type { ListingPort, ProviderLoader } from "./listingPort";
+import { enrichListingMetadata } from "./metadataEnrichment";
 import { loadTaggedTab } from "./taggedItems";
 import { tabTitle } from "../model/locations";
 import { baseName, pathsEqual } from "../model/paths";
@@ -214,6 +215,7 @@ export async function loadTab(
     ...restoredSelection(entries, tab, targets, preserve, port.platform()),
   });
 
+  void enrichListingMetadata(port, tabId);
   if ((options.recordRecent ?? true) && port.settings()?.recents?.trackRecentFiles !== false) {
     api
       .record_recent({ kind: "folder", path, name: baseName(path) })

@@ -8,6 +8,7 @@ import type { TaggedItem } from "../ipc/types";
 import type { ListingEntry } from "../model/entry";
 import { tabTitle, type Location } from "../model/locations";
 import type { ListingPort } from "./listingPort";
+import { enrichListingMetadata } from "./metadataEnrichment";
 import { makeRequestId } from "./requestIds";
 import { EMPTY_SELECTION, keepExisting, type SelectionState } from "../model/selection";
 
@@ -73,6 +74,7 @@ export async function loadTaggedTab(port: ListingPort, tabId: string, options: {
       lastLoadedAt: Date.now(),
       ...taggedSelection(entries, tab, options.selectAfterLoads ?? []),
     });
+    void enrichListingMetadata(port, tabId);
   } catch (error) {
     if (!current()) return;
     port.writeListing(tabId, { loading: false, requestId: null, error: normalizeError(error) });

@@ -11,6 +11,7 @@
 
 #include "tervane/archive/archive_location.hpp"
 #include "tervane/archive/archive_service.hpp"
+#include "tervane/archive/entry_extraction.hpp"
 #include "tervane/core/error.hpp"
 
 namespace tervane::archive {
@@ -22,9 +23,11 @@ core::Result<NestedArchive> materialize_nested_archive(ArchiveService& service, 
                                                        const std::optional<std::string>& password);
 
 // The file holding the entry's data (no execute bits), in an entry folder of the session folder.
+// A `check` that fails stops the extraction with its error and leaves no file behind.
 core::Result<std::filesystem::path> open_entry_as_file(ArchiveService& service, const ArchiveLocation& location,
                                                        std::string_view entry_path,
-                                                       const std::optional<std::string>& password);
+                                                       const std::optional<std::string>& password,
+                                                       const ExtractCheck& check = {});
 
 // ".tar.gz" becomes ".tar.part", ".zip" ".part": the last extension replaced.
 std::filesystem::path nested_part_path(const std::filesystem::path& target);

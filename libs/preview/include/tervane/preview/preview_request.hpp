@@ -3,6 +3,7 @@
 // memory cache, the disk cache, a build on a miss and the store that follows. Also the figures
 // and the clearing of the caches.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "tervane/core/error.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/preview/archive_preview.hpp"
 #include "tervane/preview/preview_cache.hpp"
 #include "tervane/preview/preview_dispatcher.hpp"
 
@@ -29,8 +31,14 @@ struct ArchiveEntryPath {
 // text, which is then an ordinary path.
 std::optional<ArchiveEntryPath> parse_archive_entry_path(std::string_view path);
 
-// Extracts an archive entry to a temporary file and answers that file's path.
-using OpenArchiveEntry = std::function<core::Result<std::string>(const ArchiveEntryPath& entry)>;
+// An archive entry is extracted for its preview only up to the largest file a handler reads.
+inline constexpr std::uint64_t kArchiveEntryPreviewLimit = kArchivePreviewSizeLimit;
+
+// Extracts an archive entry to a temporary file and answers that file's path; nullopt when the
+// entry is larger than `limit`, with nothing extracted. A cancel stops the extraction and leaves
+// no file behind.
+using OpenArchiveEntry = std::function<core::Result<std::optional<std::string>>(
+    const ArchiveEntryPath& entry, std::uint64_t limit, const std::atomic<bool>& cancelled)>;
 
 struct PreviewEngine {
     PreviewCache& cache;

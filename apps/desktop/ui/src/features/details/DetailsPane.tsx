@@ -52,6 +52,29 @@ function useFileInfo(entry: ListingEntry | null, version: number) {
   return answer && answer.path === path ? answer : null;
 }
 
+/** One local folder's total size, measured on its own request; unknown (undefined) on a failure. */
+function useFolderSize(path: string | null, known: number | undefined) {
+  const [answer, setAnswer] = useState<{ path: string; bytes: number } | null>(null);
+  useEffect(() => {
+    if (!path || known !== undefined) return;
+    let live = true;
+    const timer = setTimeout(() => {
+      api.calculate_folder_sizes({ requestId: `details-size-${Date.now()}`, paths: [path] }).then(
+        (sizes) => {
+          const bytes = sizes?.[path];
+          if (live && typeof bytes === "number" && Number.isFinite(bytes)) setAnswer({ path, bytes });
+        },
+        () => undefined,
+      );
+    }, READ_DELAY_MS);
+    return () => {
+      live = false;
+      clearTimeout(timer);
+    };
+  }, [path, known]);
+  return known ?? (answer?.path === path ? answer.bytes : undefined);
+}
+
 function ItemDetails({ tab, entry }: { tab: BrowserTab; entry: ListingEntry }) {
   const provider = tab.location.provider;
   // A tag view lists files on disk too, and like a folder may change them.
@@ -59,6 +82,8 @@ function ItemDetails({ tab, entry }: { tab: BrowserTab; entry: ListingEntry }) {
   const onDisk = (writable || showsDiskFiles(provider)) && !entry.missing;
   const [version, setVersion] = useState(0);
   const answer = useFileInfo(onDisk ? entry : null, version);
+  const measured = provider === "local" && entry.kind === "folder" && onDisk ? entry.id : null;
+  const folderSize = useFolderSize(measured, measured ? tab.folderSizes?.[measured] : undefined);
   return (
     <div className="flex flex-col gap-4 p-4" data-testid="details-pane-body">
       <div className="flex min-w-0 items-center gap-3">
@@ -70,7 +95,7 @@ function ItemDetails({ tab, entry }: { tab: BrowserTab; entry: ListingEntry }) {
       </div>
       {onDisk && !answer && <p className="text-sm text-tertiary">{translate("getInfo.loading")}</p>}
       {answer?.error && <Callout tone="danger">{answer.error}</Callout>}
-      {answer?.info && <InfoRows rows={generalRows(answer.info)} />}
+      {answer?.info && <InfoRows rows={generalRows(folderSize === undefined ? answer.info : { ...answer.info, size: folderSize })} />}
       {onDisk && <DetailsRotation entry={entry} writable={writable} />}
       {onDisk && <CloudStatusSection paths={[entry.id]} onInvoked={() => setVersion((value) => value + 1)} />}
     </div>

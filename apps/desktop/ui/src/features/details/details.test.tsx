@@ -90,3 +90,23 @@ describe("the details pane", () => {
     expect(reads()).toBe(before + 1);
   });
 });
+
+describe("a folder's size in the details pane", () => {
+  const folder = { ...testEntry("photos"), kind: "folder" as const };
+  it.each([
+    ["a measured size", () => ({ [folder.id]: 5010 }), "4.89 kB (5,010 bytes)"],
+    ["an answer that is not a number", () => ({ [folder.id]: "many" }), "2 kB (2,048 bytes)"],
+    ["a failure", () => Promise.reject({ code: "INTERNAL", message: "no" }), "2 kB (2,048 bytes)"],
+  ])("asks for the selected folder's size once and shows %s", async (_, answer, shown) => {
+    host.on("calculate_folder_sizes", answer);
+    renderInPage(<DetailsPane tab={tabOf("local", [folder], [folder.id])} />);
+    await settled();
+    const calls = host.callsOf("calculate_folder_sizes");
+    expect(calls).toHaveLength(1);
+    expect(calls[0].args.paths).toEqual([folder.id]);
+    expect(calls[0].args.requestId).toMatch(/^details-size-\d+$/);
+    const size = screen.getByText("Size", { selector: "dt" }).nextElementSibling;
+    expect(size?.textContent).toBe(shown);
+    expect(screen.queryByText("no")).toBeNull();
+  });
+});

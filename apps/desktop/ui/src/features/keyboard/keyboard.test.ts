@@ -277,7 +277,6 @@ function undoSources(patch: Partial<UndoSources> = {}): UndoSources & { log: str
     undoQuickAction: step("quickAction"),
     listPowerUndo: async () => [],
     undoPowerAction: vi.fn(async (id: string) => (log.push(`power ${id}`), { message: "Restored 3 files" })),
-    confirmPowerUndo: vi.fn(async () => true),
     success: (message) => void log.push(`notice ${message}`),
     refreshActiveLocalTab: () => void log.push("refresh"),
     reportError: (error) => void log.push(`error ${(error as { code: string }).code}`),
@@ -286,6 +285,8 @@ function undoSources(patch: Partial<UndoSources> = {}): UndoSources & { log: str
 }
 
 describe("the undo chain", () => {
+  const powerFails = () => Promise.reject({ code: "ALREADY_EXISTS", message: "The item already exists." });
+  const nothingToUndo = () => Promise.reject({ code: "INVALID_INPUT", message: "Nothing to undo." });
   const powerEntries = async () => [
     { id: "p2", label: "Renamed 3 files" },
     { id: "p1", label: "Older" },
@@ -296,22 +297,21 @@ describe("the undo chain", () => {
     ["the file operation", { operationUndoable: () => true, rotationUndoable: () => true }, ["operation"]],
     ["the rotation", { rotationUndoable: () => true, quickActionUndoable: () => true }, ["rotation"]],
     ["the quick action", { quickActionUndoable: () => true }, ["quickAction"]],
-    ["the newest power action, once agreed", { listPowerUndo: powerEntries }, ["power p2", "notice Restored 3 files", "refresh"]],
-    ["nothing when the power question is declined", { listPowerUndo: powerEntries, confirmPowerUndo: async () => false }, []],
+    ["the newest power action", { listPowerUndo: powerEntries }, ["power p2", "notice Restored 3 files", "refresh"]],
+    ["the operation client when the power action fails", { listPowerUndo: powerEntries, undoPowerAction: powerFails }, ["operation"]],
+    [
+      "nothing but the power failure when the operation client has nothing either",
+      { listPowerUndo: powerEntries, undoPowerAction: powerFails, undoOperation: nothingToUndo },
+      ["error ALREADY_EXISTS"],
+    ],
     ["the operation client when no power action is listed", {}, ["operation"]],
     ["the operation client when the power list fails", { listPowerUndo: () => Promise.reject(new Error("missing")) }, ["operation"]],
-    ["nothing shown for INVALID_INPUT", { undoOperation: () => Promise.reject({ code: "INVALID_INPUT", message: "Nothing to undo." }) }, []],
+    ["nothing shown for INVALID_INPUT", { undoOperation: nothingToUndo }, []],
     ["other failures shown", { undoOperation: () => Promise.reject({ code: "IO_ERROR", message: "Disk" }) }, ["error IO_ERROR"]],
   ])("undoes %s", async (_, patch, log) => {
     const sources = undoSources(patch);
     await runUndoChain(sources);
     expect(sources.log).toEqual(log);
-  });
-
-  it("names the power action by its message in the question", async () => {
-    const sources = undoSources({ listPowerUndo: powerEntries });
-    await runUndoChain(sources);
-    expect(sources.confirmPowerUndo).toHaveBeenCalledWith("Renamed 3 files");
   });
 });
 

@@ -3,10 +3,6 @@
 export const keyboardMessages = {
   keyboard: {
     viewChanged: "View changed to {view}",
-    powerUndo: {
-      question: "Undo the power action “{message}”?",
-      confirm: "Undo",
-    },
   },
   help: {
     menuItem: "Help",

@@ -3,7 +3,6 @@
 // runs which of those, the table of built-in actions says).
 
 import { api } from "../../ipc/api";
-import { translate } from "../../i18n/translate";
 import type { KeyboardAction } from "../../model/keybindings";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
@@ -51,19 +50,6 @@ function undoSources(tabId: string): UndoSources {
     undoQuickAction: run("undoQuickAction"),
     listPowerUndo: () => api.list_power_undo(),
     undoPowerAction: (id) => api.undo_power_action({ undoId: id }),
-    confirmPowerUndo: (message) =>
-      new Promise<boolean>((resolve) => {
-        const notices = useNotificationStore.getState();
-        const id = notices.push({
-          title: translate("keyboard.powerUndo.question", { message }),
-          tone: "warning",
-          force: true,
-          actions: [
-            { label: translate("keyboard.powerUndo.confirm"), run: () => (notices.dismiss(id), resolve(true)) },
-            { label: translate("common.cancel"), run: () => (notices.dismiss(id), resolve(false)) },
-          ],
-        });
-      }),
     success: (message) => useNotificationStore.getState().push({ title: message, tone: "success", durationMs: POWER_UNDO_NOTICE_MS }),
     refreshActiveLocalTab: () => {
       const tab = store.tab(tabId);

@@ -1,12 +1,11 @@
-// Ctrl+Z: the first undo that applies, from the most specific history to the broadest. The
-// power tools' undo comes last and may be days old, so it is only run after the user agreed,
-// with the action named by its label.
+// Ctrl+Z: the first undo that applies, from the most specific history to the broadest: the
+// power tools' undo comes last, and the operation history is asked again after it.
 
 import { normalizeError } from "../../ipc/errors";
 import type { UndoRecord } from "../../ipc/generated/records";
 
 /** What the chain reads of a stored power-tool undo record. */
-type PowerUndoEntry = Pick<UndoRecord, "id" | "label">;
+type PowerUndoEntry = Pick<UndoRecord, "id">;
 
 export interface UndoSources {
   /** The active tab shows a tag and the tag store has a change to undo. */
@@ -21,7 +20,6 @@ export interface UndoSources {
   undoQuickAction: () => Promise<unknown>;
   listPowerUndo: () => Promise<PowerUndoEntry[]>;
   undoPowerAction: (id: string) => Promise<{ message: string }>;
-  confirmPowerUndo: (message: string) => Promise<boolean>;
   success: (message: string) => void;
   refreshActiveLocalTab: () => void;
   reportError: (error: unknown) => void;
@@ -43,22 +41,24 @@ export async function runUndoChain(sources: UndoSources): Promise<void> {
   } catch {
     newest = undefined;
   }
+  // A power-tool undo that cannot be done (its files changed since) leaves the key to the
+  // operation history; its reason is shown only when that has nothing to undo either.
+  let powerFailure: unknown;
   if (newest) {
-    if (!(await sources.confirmPowerUndo(newest.label))) return;
     try {
       const answer = await sources.undoPowerAction(newest.id);
       sources.success(answer.message);
       sources.refreshActiveLocalTab();
+      return;
     } catch (error) {
-      sources.reportError(error);
+      powerFailure = error;
     }
-    return;
   }
-  if (!sources.undoOperation) return;
   try {
-    await sources.undoOperation();
+    if (sources.undoOperation) return void (await sources.undoOperation());
   } catch (error) {
     // Nothing to undo answers INVALID_INPUT; that is no failure to show.
-    if (normalizeError(error).code !== "INVALID_INPUT") sources.reportError(error);
+    if (normalizeError(error).code !== "INVALID_INPUT") return sources.reportError(error);
   }
+  if (powerFailure !== undefined) sources.reportError(powerFailure);
 }

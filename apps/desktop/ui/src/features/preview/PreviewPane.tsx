@@ -15,7 +15,8 @@ import { usePreviewSlot } from "./usePreviewSlot";
 const PANE_DEBOUNCE_MS = 120;
 const SUMMARY_ICONS = 6;
 
-const previewableProvider = (tab: BrowserTab) => tab.location.provider === "local" || tab.location.provider === "tag";
+// Archive entries are previewed as the files the back end extracts them to.
+const previewableProvider = (tab: BrowserTab) => ["local", "tag", "archive"].includes(tab.location.provider);
 
 function PaneMessage({ trash, keyCap }: { trash: boolean; keyCap: boolean }) {
   return (
