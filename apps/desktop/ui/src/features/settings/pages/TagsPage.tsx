@@ -69,16 +69,23 @@ function TagTransfer() {
   );
 }
 
+/** Shown on the General page too, where the other file settings are. */
+export function PortableTagsSwitch() {
+  return (
+    <KeySwitch
+      section="tags"
+      field="portableSync"
+      label={translate("settings.general.portableSync")}
+      description={translate("settings.general.portableSyncHint")}
+    />
+  );
+}
+
 export function TagsPage() {
   return (
     <div className="flex flex-col gap-5">
       <SettingGroup>
-        <KeySwitch
-          section="tags"
-          field="portableSync"
-          label={translate("settings.general.portableSync")}
-          description={translate("settings.general.portableSyncHint")}
-        />
+        <PortableTagsSwitch />
       </SettingGroup>
       <TagTransfer />
     </div>
