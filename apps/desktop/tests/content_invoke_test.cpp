@@ -71,9 +71,9 @@ TEST(ContentInvoke, ExportDeleteImportBringsTagsAssignmentsAndCommentsBack) {
               json::parse(R"({"updated":2,"portableWritten":0,"portableSkipped":0,"canUndo":true})").value());
     EXPECT_EQ(resolved(lines[1]), 1);
     const auto config = dir.path() / "home" / "config";
-    EXPECT_EQ(resolved(lines[2]),
-              json::parse(R"({"path":")" + (config / "tags-export.json").string() + R"(","tags":7,"assignments":2})")
-                  .value());
+    EXPECT_EQ(resolved(lines[2]), json::parse(R"({"path":")" + (config / "tags-export.json").string() +
+                                              R"(","tags":7,"assignments":2,"comments":1,"skipped":0})")
+                                      .value());
     EXPECT_TRUE(resolved(lines[3]).is_null());
     EXPECT_EQ(resolved(lines[6]), json::Value::object()) << "nothing left before the import";
     EXPECT_EQ(resolved(lines[7])["assignments"], 2);

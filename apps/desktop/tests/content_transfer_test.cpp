@@ -63,8 +63,9 @@ TEST_F(TransferTest, EmptyStoreExportGolden) {
     exec("DELETE FROM tags");
     const auto summary = export_tags(*store_, dirs(), std::nullopt).value();
     const auto file = dir_ / "config" / "tags-export.json";
-    EXPECT_EQ(summary, (TagTransferSummary{file.string(), 0, 0}));
-    EXPECT_EQ(core::json::to_compact(summary), R"({"path":")" + file.string() + R"(","tags":0,"assignments":0})");
+    EXPECT_EQ(summary, (TagTransferSummary{file.string(), 0, 0, 0, 0}));
+    EXPECT_EQ(core::json::to_compact(summary),
+              R"({"path":")" + file.string() + R"(","tags":0,"assignments":0,"comments":0,"skipped":0})");
     EXPECT_EQ(read_file(file),
               "{\n  \"version\": 1,\n  \"exportedAtMs\": 1700000000000,\n  \"tags\": [],\n  \"assignments\": [],\n"
               "  \"comments\": []\n}");
@@ -80,7 +81,7 @@ TEST_F(TransferTest, ExportGoldenOrdersTagsByIdBytes) {
     comment("ntfs:9:9", "/empty", "");
     const auto target = path("out/deeper/tags.json");
     const auto summary = export_tags(*store_, dirs(), "  " + target + " \n").value();
-    EXPECT_EQ(summary, (TagTransferSummary{target, 4, 2}));
+    EXPECT_EQ(summary, (TagTransferSummary{target, 4, 2, 1, 0}));
     EXPECT_EQ(read_file(target), R"({
   "version": 1,
   "exportedAtMs": 1700000000000,
@@ -171,7 +172,7 @@ TEST_F(TransferTest, ImportRules) {
       ],
       "comments": [{"path": "/gone/file", "comments": ""}, {"path": "/c", "comments": " kept as is "}]})";
     const auto summary = import(document).value();
-    EXPECT_EQ(summary, (TagTransferSummary{path("in.json"), 5, 2}));
+    EXPECT_EQ(summary, (TagTransferSummary{path("in.json"), 5, 2, 2, 1}));
     EXPECT_EQ(
         rows("SELECT id, name, color, builtin, sort_order FROM tags WHERE sort_order > 6 OR id IN ('red', 'work-id') "
              "ORDER BY sort_order, id"),
@@ -309,7 +310,7 @@ TEST_F(TransferTest, TagCountLimitIsCheckedFirstAndLargeDocumentsImportWhole) {
 
     EXPECT_EQ(import(document(kMaxImportedTags + 1)).error().message, kTagExportTooManyTags);
     constexpr std::size_t kLarge = 16'000;
-    EXPECT_EQ(import(document(kLarge)).value(), (TagTransferSummary{path("in.json"), kLarge, 1}));
+    EXPECT_EQ(import(document(kLarge)).value(), (TagTransferSummary{path("in.json"), kLarge, 1, 0, 0}));
     EXPECT_EQ(rows("SELECT COUNT(*), MIN(sort_order), MAX(sort_order) FROM tags WHERE id LIKE 't%'"),
               std::vector<std::string>{std::to_string(kLarge) + "|7|" + std::to_string(kLarge + 6)});
     EXPECT_EQ(rows("SELECT sort_order FROM tags WHERE id = 't15999'"),
@@ -318,7 +319,7 @@ TEST_F(TransferTest, TagCountLimitIsCheckedFirstAndLargeDocumentsImportWhole) {
 
 TEST_F(TransferTest, MinimalDocumentImportsWithZeroCounts) {
     EXPECT_EQ(import(R"({"version":1,"exportedAtMs":0,"tags":[],"assignments":[]})").value(),
-              (TagTransferSummary{path("in.json"), 0, 0}));
+              (TagTransferSummary{path("in.json"), 0, 0, 0, 0}));
     // The default location serves both commands.
     ASSERT_TRUE(export_tags(*store_, dirs(), " "));
     EXPECT_EQ(import_tags(*store_, dirs(), std::nullopt)->tags, 7u);

@@ -26,6 +26,8 @@ PlatformCapabilities linux_capabilities() {
     out.supports_connect_to_server = true;
     // No 260-character path limit to work around.
     out.supports_long_paths = true;
+    // A GTK window sets its urgency hint; packages are verified but never installed here.
+    out.supports_flash_window = true;
     out.default_file_manager_label = "Open folders with Tervane when the desktop asks";
     return out;
 }

@@ -16,7 +16,8 @@ TEST(PlatformCapabilities, LinuxAnswersEveryKeyInItsOrder) {
               R"("defaultFileManagerLabel":"Open folders with Tervane when the desktop asks",)"
               R"("supportsDriveTools":true,"supportsMountImages":false,"supportsMapNetworkDrive":false,)"
               R"("supportsConnectToServer":true,"supportsNetworkDiscovery":false,)"
-              R"("supportsCloudProviderActions":false,"supportsPortableDevices":true})");
+              R"("supportsCloudProviderActions":false,"supportsPortableDevices":true,"supportsFlashWindow":true,)"
+              R"("supportsUpdateInstall":false})");
 }
 
 }  // namespace

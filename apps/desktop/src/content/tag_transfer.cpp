@@ -43,7 +43,9 @@ TagExportBundle read_store(Database& db, std::int64_t now_ms) {
     });
     each_row(db,
              "SELECT path, comments FROM file_properties WHERE comments IS NOT NULL AND comments <> '' ORDER BY path",
-             [&](Statement& row) { bundle.comments.push_back({row.column_text(0), row.column_text(1)}); });
+             [&](Statement& row) {
+                 bundle.comments.push_back({row.column_text(0), row.column_text(1)});
+             });
     return bundle;
 }
 
@@ -194,7 +196,7 @@ core::Result<TagTransferSummary> export_tags_to(ContentStore& store, const fs::p
     // A folder that cannot be made makes the write fail on its own.
     if (const auto parent = file.parent_path(); !parent.empty()) (void)writer.create_directories(parent);
     TRY_VOID(core::write_file_atomically(file, write_tag_export(bundle), core::Flush::to_disk, writer));
-    return TagTransferSummary{file.string(), bundle.tags.size(), bundle.assignments.size()};
+    return TagTransferSummary{file.string(), bundle.tags.size(), bundle.assignments.size(), bundle.comments.size(), 0};
 }
 
 core::Result<TagTransferSummary> export_tags(ContentStore& store, const core::AppDirectories& dirs,
@@ -220,7 +222,8 @@ core::Result<TagTransferSummary> import_tags(ContentStore& store, const core::Ap
         TRY(stored, BundleImport(locked.db(), store.files(), store.clock().now_epoch_ms()).run(tags, *bundle));
     }
     store.index_sync().resync_index_tags();
-    return TagTransferSummary{file.string(), bundle->tags.size(), stored};
+    return TagTransferSummary{file.string(), bundle->tags.size(), stored, bundle->comments.size(),
+                              bundle->assignments.size() - stored};
 }
 
 }  // namespace tervane::desktop

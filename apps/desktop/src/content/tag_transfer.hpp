@@ -30,6 +30,10 @@ struct TagTransferSummary {
     std::string path;
     std::uint64_t tags = 0;
     std::uint64_t assignments = 0;
+    // Comments written or stored, and the document's assignments not stored because no tag
+    // carries their tag id (none on export), so the user sees what an import left out.
+    std::uint64_t comments = 0;
+    std::uint64_t skipped = 0;
 
     bool operator==(const TagTransferSummary&) const = default;
 };
@@ -65,6 +69,8 @@ struct Fields<desktop::TagTransferSummary> {
         field("path", &T::path, required),
         field("tags", &T::tags, required),
         field("assignments", &T::assignments, required),
+        field("comments", &T::comments, required),
+        field("skipped", &T::skipped, required),
     };
 };
 extern template struct Codec<desktop::TagTransferSummary>;

@@ -4,7 +4,7 @@
 // preset's shortcuts and copy path forms to the clipboard.
 
 import assert from "node:assert/strict";
-import { access } from "node:fs/promises";
+import { access, chmod, mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
@@ -147,7 +147,7 @@ describe("the window's keys", () => {
 
         const { globalShortcut } = await invoke(page, "get_app_info", {});
         await page.keyboard.press("F1");
-        const help = page.getByRole("dialog", { name: "Keyboard shortcuts" });
+        const help = page.getByRole("dialog", { name: "Help" });
         await help.waitFor();
         assert.ok(globalShortcut && (await help.locator('[data-tone="info"]').textContent()).includes(globalShortcut));
         await help.getByLabel("Search shortcuts…").fill("ctrl+[");
@@ -160,6 +160,41 @@ describe("the window's keys", () => {
       });
     },
   );
+
+  test("open the logs folder from the Help dialog's guide in the desktop's handler of folders", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const opener = await makeFolder();
+    try {
+      // A handler of folders that writes down what it was given, as the desktop's file manager would open it.
+      const opened = join(opener.root, "opened.log");
+      const recorder = join(opener.root, "record-open");
+      await writeFile(recorder, `#!/bin/sh\necho "$1" >> '${opened}'\n`);
+      await chmod(recorder, 0o755);
+      await mkdir(join(opener.root, "data/applications"), { recursive: true });
+      await mkdir(join(opener.root, "config"));
+      await writeFile(
+        join(opener.root, "data/applications/record-open.desktop"),
+        `[Desktop Entry]\nType=Application\nName=Record open\nExec=${recorder} %f\nMimeType=inode/directory;\n`,
+      );
+      await writeFile(join(opener.root, "config/mimeapps.list"), "[Default Applications]\ninode/directory=record-open.desktop\n");
+      await withFolder(
+        async (page) => {
+          const { paths } = await invoke(page, "get_app_info", {});
+          await page.keyboard.press("F1");
+          const help = page.getByRole("dialog", { name: "Help" });
+          await help.getByRole("tab", { name: "Guide" }).click();
+          await help.getByTestId("help-guide").waitFor();
+          await help.getByRole("button", { name: "Open logs folder" }).click();
+          await waitUntil(async () => (await exists(opened)) && (await readFile(opened, "utf8")).endsWith("\n"));
+          assert.equal(await readFile(opened, "utf8"), `${paths.logDir}\n`);
+          assert.equal(await page.locator('[data-tone="danger"]').count(), 0);
+        },
+        {},
+        { XDG_DATA_HOME: join(opener.root, "data"), XDG_CONFIG_HOME: join(opener.root, "config") },
+      );
+    } finally {
+      await opener.remove();
+    }
+  });
 });
 
 describe("the command palette", () => {

@@ -122,4 +122,33 @@ describe("tags", () => {
       },
     );
   }
+
+  test("are exported and imported from Settings > Tags, and the sidebar shows the imported tag", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolderPage(browser, { "plan.txt": "the plan\n" }, "light", VIEWPORT, async (page, root) => {
+      const archive = await invoke(page, "create_tag", { name: "Archive", color: "#34c759" });
+      await invoke(page, "set_tags", { paths: [join(root, "plan.txt")], addTagIds: [archive.id], removeTagIds: [] });
+      await page.keyboard.press("Control+Comma");
+      const settings = page.getByRole("dialog", { name: "Settings" });
+      await settings.getByRole("navigation", { name: "Settings sections" }).getByRole("button", { name: "Tags" }).click();
+      const outcome = settings.getByTestId("tag-transfer-outcome");
+      await settings.getByRole("button", { name: "Export tags" }).click();
+      await waitFor(async () => ((await outcome.textContent().catch(() => "")) ?? "").startsWith("Tags exported to "), "the export's summary");
+      assert.match(await outcome.textContent(), /tags-export\.json.*1 assignment · 0 comments$/);
+
+      // Gone from the store, the tag comes back only from the document.
+      await invoke(page, "delete_tag", { id: archive.id });
+      await settings.getByRole("button", { name: "Import tags" }).click();
+      await waitFor(async () => ((await outcome.textContent()) ?? "").startsWith("Tags imported from "), "the import's summary");
+      assert.match(await outcome.textContent(), /1 assignment · 0 comments · 0 skipped$/);
+      await page.keyboard.press("Escape");
+      await settings.waitFor({ state: "detached" });
+      await waitFor(
+        async () =>
+          (await tagRow(page, "Archive")
+            .textContent()
+            .catch(() => "")) === "Archive1",
+        "the imported tag with its count in the sidebar",
+      );
+    });
+  });
 });

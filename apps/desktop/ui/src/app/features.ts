@@ -35,6 +35,7 @@ import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
 import { smartFoldersFeature } from "../features/smart-folders";
+import { supportFeature } from "../features/support";
 import { tabsFeature } from "../features/tabs";
 import { tagsFeature } from "../features/tags";
 import { thisPcFeature } from "../features/this-pc";
@@ -54,6 +55,7 @@ const FEATURES: readonly FeatureModule[] = [
   clipboardFeature,
   operationsFeature,
   settingsFeature,
+  supportFeature,
   keyboardFeature,
   paletteFeature,
   linksFeature,

@@ -40,8 +40,8 @@ describe("counted messages", () => {
     // A message without forms is used as it is, for every count.
     ["operations.jobTitle.emptyTrash", 5, {}, "Empty Trash"],
     ["browser.status.selected", 1, {}, "1 selected"],
-    ["settings.advanced.diagnosticsSummary", 1, { size: "2 kB" }, "1 file · 2 kB"],
-    ["settings.advanced.diagnosticsSummary", 12, { size: "2 kB" }, "12 files · 2 kB"],
+    ["support.diagnosticsSummary", 1, { size: "2 kB" }, "1 file · 2 kB"],
+    ["support.diagnosticsSummary", 12, { size: "2 kB" }, "12 files · 2 kB"],
     ["no.such.key", 1, {}, "no.such.key"],
   ])("%s for %d with %j gives %j", (key, count, values, text) => {
     expect(translateCount(key, count, values)).toBe(text);

@@ -1,15 +1,15 @@
 // The window's tag list with each tag's usage count, which the sidebar, the Home page, the power
 // tools and the search box read, and the page's tag changes: deleting a tag, adding and removing
-// tags on paths, and undoing the last change. The list is loaded when a part first shows tags,
-// again after every change the page makes, and whenever the back end reports that the tags of
-// indexed items changed. `revision` counts the changes, so that views of tagged items can follow.
+// tags on paths, undoing the last change and importing a tag export document. The list is loaded
+// when a part first shows tags, again after every change the page makes, and whenever the back
+// end reports that the tags of indexed items changed. `revision` counts the changes, so that views of tagged items can follow.
 
 import { useEffect } from "react";
 import { create } from "zustand";
 import { api } from "../ipc/api";
 import { normalizeError } from "../ipc/errors";
 import { subscribeEvent } from "../ipc/events";
-import type { TagEntry } from "../ipc/generated/records";
+import type { TagEntry, TagTransferSummary } from "../ipc/generated/records";
 import { notices } from "../services/notices";
 
 interface TagsState {
@@ -26,6 +26,8 @@ interface TagsState {
   deleteTag: (id: string) => Promise<boolean>;
   setTagsForPaths: (paths: readonly string[], addTagIds: readonly string[], removeTagIds: readonly string[]) => Promise<boolean>;
   undoLastTagChange: () => Promise<boolean>;
+  /** Reads a tag export document (the default one without a path); throws the back end's error. */
+  importTags: (path?: string | null) => Promise<TagTransferSummary>;
 }
 
 // The index notice that the back end sends after a tag change reached the index.
@@ -88,6 +90,13 @@ export const useTagsStore = create<TagsState>((set, get) => {
         () => api.set_tags({ paths: [...paths], addTagIds: [...addTagIds], removeTagIds: [...removeTagIds] }),
         (result) => ({ canUndo: result.canUndo, changedPaths: [...paths] }),
       ),
+    // An import can touch any tag and item, so every view of tagged items follows, as after a change.
+    importTags: async (path = null) => {
+      const summary = await api.import_tags({ path });
+      set((state) => ({ changedPaths: [], revision: state.revision + 1 }));
+      await get().loadTags();
+      return summary;
+    },
     // The back end only says whether it undid something; an empty log ends the undo chain's turn.
     undoLastTagChange: () =>
       change(

@@ -35,6 +35,12 @@ struct PlatformCapabilities {
     bool supports_network_discovery = false;
     bool supports_cloud_provider_actions = false;
     bool supports_portable_devices = false;
+    // The window can ask for attention (Linux: its urgency hint), which the flash on a finished
+    // job uses where there is no taskbar button to flash.
+    bool supports_flash_window = false;
+    // A downloaded update package can be handed to the system to install; without it a
+    // download ends with the verified package for the user to install.
+    bool supports_update_install = false;
 
     bool operator==(const PlatformCapabilities&) const = default;
 };
@@ -78,6 +84,8 @@ struct Fields<platform::PlatformCapabilities> {
         field("supportsNetworkDiscovery", &T::supports_network_discovery),
         field("supportsCloudProviderActions", &T::supports_cloud_provider_actions),
         field("supportsPortableDevices", &T::supports_portable_devices),
+        field("supportsFlashWindow", &T::supports_flash_window),
+        field("supportsUpdateInstall", &T::supports_update_install),
     };
 };
 

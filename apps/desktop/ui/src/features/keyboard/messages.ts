@@ -14,6 +14,39 @@ export const keyboardMessages = {
     customize: "Customize shortcuts",
     systemShortcutsBody: "Shortcuts the system reserves stay with the system. Tervane's own global shortcut {shortcut} opens or focuses Tervane from anywhere.",
     overridesNote: "Custom keybindings from Settings → Keybindings override these defaults.",
+    guide: {
+      tab: "Guide",
+      intro: "Tervane is a file manager with tabs, split panes, previews, tags and a search index. A few places to start:",
+      topics: {
+        browse: {
+          title: "Browse",
+          body: "Type a path in the address bar (Ctrl+L) or pick a place in the sidebar. Open folders in tabs (Ctrl+T) and side by side (Ctrl+Shift+D).",
+        },
+        find: {
+          title: "Find",
+          body: "Search from the search box (Ctrl+F). Add folders to the search index in Settings → Search to find files by name and content at once.",
+        },
+        organize: {
+          title: "Organize",
+          body: "Tag items from their context menu and find them again under Tags in the sidebar. Settings → Tags exports and imports your tags.",
+        },
+        commands: {
+          title: "Commands",
+          body: "Every command is in the command palette (Ctrl+Shift+P). The Keyboard shortcuts tab lists the keys of both presets.",
+        },
+        operations: {
+          title: "File operations",
+          body: "Copies and moves run in the background. The Job Center shows their progress, questions and results, and Ctrl+Z undoes the last one.",
+        },
+      },
+      troubleHeading: "When something goes wrong",
+      troubleBody:
+        "The logs and a diagnostics archive (logs, versions and settings, never file contents) help to find out why. Nothing is sent anywhere: share them yourself.",
+      linksHeading: "Links",
+      projectPage: "Project page",
+      releaseNotes: "Release notes",
+      reportBug: "Report a bug",
+    },
     columns: {
       action: "Action",
       windows: "Windows preset",

@@ -10,7 +10,7 @@ import { localLocation } from "../../model/locations";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
-import { Button } from "../../ui/Button";
+import { Button, type ControlSize } from "../../ui/Button";
 import { Callout } from "../../ui/Callout";
 import { cn } from "../../ui/cn";
 import { Icon } from "../../ui/Icon";
@@ -99,13 +99,13 @@ export function RecentList({ items, label }: { items: readonly RecentItem[]; lab
   );
 }
 
-/** "Clear all" and the confirmation panel it opens first. */
-export function ClearRecentsButton() {
+/** "Clear all" (or the label given, at the size given) and the confirmation panel it opens first. */
+export function ClearRecentsButton({ label, size = "sm" }: { label?: string; size?: ControlSize }) {
   const [asking, setAsking] = useState(false);
   return (
     <>
-      <Button size="sm" onClick={() => setAsking(true)}>
-        {translate("recentsHub.clearAll")}
+      <Button size={size} onClick={() => setAsking(true)}>
+        {label ?? translate("recentsHub.clearAll")}
       </Button>
       {asking && (
         <ConfirmDialog

@@ -11,8 +11,8 @@ import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
 import { NearbySettingsPage } from "../nearby";
 import { PluginsPage } from "../plugins";
-import { UpdatesSection } from "../updates";
 import { SearchSettingsPage } from "../search-settings";
+import { AboutPage } from "./pages/AboutPage";
 import { ActionsPage } from "./pages/ActionsPage";
 import { AdvancedPage } from "./pages/AdvancedPage";
 import { AppearancePage } from "./pages/AppearancePage";
@@ -21,19 +21,20 @@ import { ExtrasPage } from "./pages/ExtrasPage";
 import { GeneralPage } from "./pages/GeneralPage";
 import { IntegrationsPage } from "./pages/IntegrationsPage";
 import { KeybindingsPage } from "./pages/KeybindingsPage";
-import { LaterPage } from "./pages/LaterPage";
 import { PreviewPage } from "./pages/PreviewPage";
 import { ProvidersPage } from "./pages/ProvidersPage";
 import { SidebarPage } from "./pages/SidebarPage";
+import { TagsPage } from "./pages/TagsPage";
 import { ToolbarPage } from "./pages/ToolbarPage";
 import { ViewsPage } from "./pages/ViewsPage";
 import { SETTINGS_PAGES, pageFor, resetSectionOf, type SettingsPageId } from "./pages";
 
-const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
+const PAGE_BODIES: Record<SettingsPageId, ComponentType> = {
   appearance: AppearancePage,
   general: GeneralPage,
   views: ViewsPage,
   sidebar: SidebarPage,
+  tags: TagsPage,
   actions: ActionsPage,
   nearby: NearbySettingsPage,
   preview: PreviewPage,
@@ -46,7 +47,7 @@ const PAGE_BODIES: Partial<Record<SettingsPageId, ComponentType>> = {
   search: SearchSettingsPage,
   providers: ProvidersPage,
   advanced: AdvancedPage,
-  about: UpdatesSection,
+  about: AboutPage,
 };
 
 function Footer({ page }: { page: SettingsPageId }) {
@@ -125,11 +126,12 @@ function OpenSettingsDialog({ asked }: { asked: string | null }) {
     >
       <div className="flex h-full min-h-0 gap-5">
         <Navigation page={page} onOpen={setPage} />
-        <section aria-labelledby="settings-page-heading" className="min-w-0 flex-1 overflow-y-auto pr-1" data-testid="settings-page">
+        {/* Keyed by the page, so that each page opens at its top. */}
+        <section key={page} aria-labelledby="settings-page-heading" className="min-w-0 flex-1 overflow-y-auto pr-1" data-testid="settings-page">
           <h2 id="settings-page-heading" className="mb-4 text-lg font-semibold text-primary">
             {translate(`settings.pages.${page}`)}
           </h2>
-          {Body ? <Body /> : <LaterPage page={page} />}
+          <Body />
         </section>
       </div>
     </Dialog>

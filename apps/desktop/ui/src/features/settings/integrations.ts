@@ -12,7 +12,7 @@ export function integrationSections(capabilities: PlatformCapabilities | null): 
   const has = (flag: keyof PlatformCapabilities) => capabilities?.[flag] === true;
   const sections: IntegrationSection[] = ["terminal", "editors"];
   if (has("supportsShellMenu")) sections.push("shellMenu");
-  if (has("supportsOsNotifications") || has("supportsTaskbarOverlay")) sections.push("taskbar");
+  if (has("supportsOsNotifications") || has("supportsTaskbarOverlay") || has("supportsFlashWindow")) sections.push("taskbar");
   if (has("supportsShellExtension")) sections.push("shellExtension");
   if (has("supportsDefaultFileManager")) sections.push("defaultFileManager");
   if (has("supportsDesktopLauncher") && capabilities?.platform !== "windows") sections.push("desktopEntry");

@@ -1,7 +1,7 @@
 // The Updates section of the "About & Updates" settings page: channel, automatic check and
 // download, the release repository, a manual check and what the last one found.
 
-import { useId, useState } from "react";
+import { useId, useState, type ReactNode } from "react";
 import { formatDateTime } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { notices } from "../../services/notices";
@@ -12,7 +12,7 @@ import { Select } from "../../ui/Select";
 import { Switch } from "../../ui/Switch";
 import { TextField } from "../../ui/TextField";
 import { assetSize, isAcceptedRepository } from "./updateRules";
-import { DownloadBar, ReleaseNotes } from "./UpdateParts";
+import { DownloadBar, DownloadedPackage, ReleaseNotes } from "./UpdateParts";
 import { useUpdatesStore } from "./updatesStore";
 
 function RepositoryField({ stored }: { stored: string }) {
@@ -51,7 +51,7 @@ function RepositoryField({ stored }: { stored: string }) {
 }
 
 function StatusArea({ packaged }: { packaged: boolean }) {
-  const { phase, result, error, progress, downloadResult } = useUpdatesStore();
+  const { phase, result, error, progress, downloadResult, context } = useUpdatesStore();
   const { check, downloadUpdate, installUpdate, openReleaseNotes, openStore } = useUpdatesStore.getState();
   if (phase === "checking") return <p className="text-md text-secondary">{translate("updates.section.checking")}</p>;
   if (phase === "error" && error && !result?.update) {
@@ -78,7 +78,9 @@ function StatusArea({ packaged }: { packaged: boolean }) {
     const asset = update.asset;
     const busy = phase === "downloading" || phase === "installing";
     const title = translate(packaged ? "updates.section.availableStoreTitle" : "updates.section.availableTitle", { version: update.version });
-    let main = (
+    // Where nothing installs, a finished download shows its package in place of an install button.
+    const shown = !packaged && phase === "ready" && downloadResult && !context.installs ? downloadResult : null;
+    let main: ReactNode = (
       <Button variant="primary" disabled={!asset || busy} onClick={() => void downloadUpdate()}>
         {translate(phase === "installing" ? "updates.section.installing" : "updates.actions.download")}
       </Button>
@@ -89,6 +91,7 @@ function StatusArea({ packaged }: { packaged: boolean }) {
           {translate("updates.actions.openStore")}
         </Button>
       );
+    else if (shown) main = null;
     else if (phase === "ready" && downloadResult)
       main = (
         <Button variant="primary" onClick={() => void installUpdate()}>
@@ -114,7 +117,8 @@ function StatusArea({ packaged }: { packaged: boolean }) {
               </p>
             </>
           )}
-          {phase === "ready" && downloadResult && <p>{translate("updates.section.ready", { size: assetSize(downloadResult.bytes) })}</p>}
+          {shown && <DownloadedPackage path={shown.path} bytes={shown.bytes} />}
+          {phase === "ready" && downloadResult && !shown && <p>{translate("updates.section.ready", { size: assetSize(downloadResult.bytes) })}</p>}
           {phase === "installing" && <p>{translate("updates.section.installing")}</p>}
           <ReleaseNotes notes={update.notes} />
           <div className="flex gap-2">

@@ -22,6 +22,9 @@ export const updatesMessages = {
       launchedStore: "Microsoft Store will finish updating Tervane.",
       launchedInstaller: "Follow the installer prompts to finish updating Tervane.",
       launchFailedTitle: "Could not launch the update installer",
+      downloadedTitle: "Update {version} is downloaded and verified",
+      downloadedBody:
+        "{fileName} ({size}) is ready. Tervane does not install updates on this platform: install the package with your system's package manager.",
       noReleasePage: "No release page is available for this update yet.",
       errorBody: "{message} ({code})",
     },
@@ -31,6 +34,10 @@ export const updatesMessages = {
       download: "Download update",
       installRestart: "Install & restart",
       retryDownload: "Retry download",
+      showInFolder: "Show in Folder",
+      copyPath: "Copy path",
+      downloadVerify: "Download & verify",
+      downloadingShort: "Downloading…",
       later: "Later",
       updateNow: "Update now",
       updating: "Updating…",
@@ -43,6 +50,9 @@ export const updatesMessages = {
       downloading: "Downloading update… {percent}",
       ready: "Downloaded and verified ({size}). Click Update now to install and restart.",
       installing: "Launching the installer and restarting Tervane…",
+      descriptionManual:
+        "You have version {current}. Click Download & verify to download the latest release's package and check it; Tervane does not install updates on this platform.",
+      readyManual: "Downloaded and verified ({size}). Install the package with your system's package manager:",
       notes: "What's new",
     },
     section: {

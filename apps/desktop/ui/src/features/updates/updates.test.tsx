@@ -1,4 +1,4 @@
-import { act, fireEvent, screen } from "@testing-library/react";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { addMessages } from "../../i18n/translate";
 import type { AvailableUpdate, DownloadedUpdate, UpdateCheckResult } from "../../ipc/generated/records";
@@ -9,6 +9,7 @@ import { defaultSettings, settingsHost } from "../settings/testSettings";
 import { updatesMessages } from "./messages";
 import { isAcceptedRepository } from "./updateRules";
 import { UpdateDialog } from "./UpdateDialog";
+import { UpdatesSection } from "./UpdatesSection";
 import { useUpdatesStore } from "./updatesStore";
 
 addMessages(updatesMessages);
@@ -50,19 +51,23 @@ const DOWNLOADED: DownloadedUpdate = {
   digestVerified: true,
 };
 
-function setUp(updates: Partial<ReturnType<typeof defaultSettings>["updates"]> = {}, packaged = false) {
+const shownInFolder: string[] = [];
+
+function setUp(updates: Partial<ReturnType<typeof defaultSettings>["updates"]> = {}, packaged = false, installs = true) {
   const settings = defaultSettings();
   settings.updates = { ...settings.updates, repository: "o/n", autoDownload: false, ...updates };
   const { host } = settingsHost(settings);
   const appInfo = useSettingsStore.getState().appInfo;
   if (appInfo) useSettingsStore.setState({ appInfo: { ...appInfo, packaged } });
-  useUpdatesStore.getState().follow(useSettingsStore.getState().settings, useSettingsStore.getState().appInfo);
+  const { settings: held, appInfo: info } = useSettingsStore.getState();
+  useUpdatesStore.getState().follow({ settings: held, appInfo: info, installs, showInFolder: (path) => void shownInFolder.push(path) });
   return host;
 }
 
 const toastTitles = () => useNotificationStore.getState().notifications.map((n) => n.title);
 
 beforeEach(() => {
+  shownInFolder.length = 0;
   useUpdatesStore.getState().reset();
   useNotificationStore.getState().clear();
 });
@@ -145,6 +150,46 @@ describe("the updates store", () => {
     await useUpdatesStore.getState().downloadUpdate();
     expect(store.callsOf("download_update")).toHaveLength(0);
     expect(store.callsOf("open_store_updates")).toHaveLength(1);
+  });
+});
+
+describe("where the platform installs nothing", () => {
+  it("downloads and verifies, shows the package's path, and never offers or asks for an install", async () => {
+    const host = setUp({}, false, false);
+    host.on("check_for_update", () => answer(update()));
+    host.on("download_update", () => DOWNLOADED);
+    await useUpdatesStore.getState().check();
+    renderInPage(
+      <>
+        <UpdateDialog />
+        <UpdatesSection />
+      </>,
+    );
+    const dialog = screen.getByRole("dialog");
+    expect(dialog.textContent).toContain("Tervane does not install updates on this platform");
+    expect(screen.queryByRole("button", { name: "Update now", hidden: true })).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Download & verify" })));
+    expect(host.callsOf("download_update")).toHaveLength(1);
+    expect(useUpdatesStore.getState().phase).toBe("ready");
+
+    for (const control of ["Install & restart", "Update now", "Download & verify"])
+      expect(screen.queryByRole("button", { name: control, hidden: true })).toBeNull();
+    expect(screen.getAllByTestId("downloaded-package").map((shown) => shown.textContent)).toEqual([
+      expect.stringContaining(DOWNLOADED.path),
+      expect.stringContaining(DOWNLOADED.path),
+    ]);
+    const [toast] = useNotificationStore.getState().notifications;
+    expect(toast).toMatchObject({ title: "Update 1.4.0 is downloaded and verified", tone: "success", detail: DOWNLOADED.path });
+    expect(toast.actions?.map((action) => action.label)).toEqual(["Show in Folder", "Copy path", "What's new"]);
+    fireEvent.click(within(dialog).getByRole("button", { name: "Show in Folder" }));
+    expect(shownInFolder).toEqual([DOWNLOADED.path]);
+
+    // The dialog's main path and a direct install both leave the package alone.
+    await useUpdatesStore.getState().updateAndInstall();
+    await useUpdatesStore.getState().installUpdate();
+    expect(shownInFolder).toEqual([DOWNLOADED.path, DOWNLOADED.path]);
+    expect(host.callsOf("install_update")).toHaveLength(0);
+    expect(useNotificationStore.getState().notifications.filter((n) => n.tone === "danger")).toEqual([]);
   });
 });
 

@@ -1,6 +1,7 @@
 // The window's update state: the current check, download and installation, the dialog that
 // opens when an update is found, and the one update toast at a time. A packaged copy never
-// downloads installers: every download path sends it to the Store instead.
+// downloads installers: every download path sends it to the Store instead. Where the platform
+// installs nothing, a download ends with the verified package shown, and nothing installs.
 
 import { create } from "zustand";
 import { formatBytes } from "../../i18n/format";
@@ -8,6 +9,7 @@ import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError, type ErrorRecord } from "../../ipc/errors";
 import type { AppInfo, DownloadedUpdate, Settings, UpdateCheckResult } from "../../ipc/generated/records";
+import { copyPathText } from "../../services/copyPathText";
 import { notices, type NotificationRequest } from "../../services/notices";
 import { assetSize } from "./updateRules";
 
@@ -39,11 +41,15 @@ interface UpdatesFields {
 interface UpdatesContext {
   settings: Settings | null;
   appInfo: AppInfo | null;
+  /** Whether the platform hands a downloaded package to the system to install. */
+  installs: boolean;
+  /** Shows a downloaded package in its folder. */
+  showInFolder: (path: string) => void;
 }
 
 interface UpdatesState extends UpdatesFields {
   context: UpdatesContext;
-  follow: (settings: Settings | null, appInfo: AppInfo | null) => void;
+  follow: (context: UpdatesContext) => void;
   check: (options?: { manual?: boolean }) => Promise<UpdateCheckResult | null | undefined>;
   downloadUpdate: () => Promise<void>;
   installUpdate: () => Promise<void>;
@@ -94,8 +100,13 @@ function errorToast(title: string, error: ErrorRecord, durationMs: number, actio
 
 export const useUpdatesStore = create<UpdatesState>((set, get) => {
   const packaged = (): boolean => get().context.appInfo?.packaged === true;
+  const installs = (): boolean => get().context.installs;
   // Made when shown, so that the label is read once the messages are in.
   const whatsNew = () => ({ label: translate("updates.actions.whatsNew"), run: () => void get().openReleaseNotes() });
+  const packageActions = (path: string) => [
+    { label: translate("updates.actions.showInFolder"), run: () => get().context.showInFolder(path) },
+    { label: translate("updates.actions.copyPath"), run: () => void copyPathText(path) },
+  ];
 
   function availabilityToast(result: UpdateCheckResult, autoDownload: boolean): void {
     const update = result.update;
@@ -134,8 +145,8 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
 
   return {
     ...INITIAL,
-    context: { settings: null, appInfo: null },
-    follow: (settings, appInfo) => set({ context: { settings, appInfo } }),
+    context: { settings: null, appInfo: null, installs: false, showInFolder: () => undefined },
+    follow: (context) => set({ context }),
 
     check: async ({ manual = false } = {}) => {
       if (BUSY.includes(get().phase)) return get().result;
@@ -213,6 +224,17 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
         downloadResult: downloaded,
         progress: { received: downloaded.bytes, total: downloaded.bytes, percent: 100, fileName: downloaded.fileName, phase: "ready" },
       });
+      if (!installs()) {
+        showToast({
+          title: translate("updates.toast.downloadedTitle", { version: update.version }),
+          description: translate("updates.toast.downloadedBody", { fileName: downloaded.fileName, size: assetSize(downloaded.bytes) }),
+          detail: downloaded.path,
+          tone: "success",
+          durationMs: 0,
+          actions: [...packageActions(downloaded.path), whatsNew()],
+        });
+        return;
+      }
       showToast({
         title: translate("updates.toast.readyTitle", { version: update.version }),
         description: translate("updates.toast.readyBody", { fileName: downloaded.fileName, size: assetSize(downloaded.bytes) }),
@@ -228,7 +250,8 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
 
     installUpdate: async () => {
       const downloaded = get().downloadResult;
-      if (!downloaded) return;
+      // The platform would only refuse: the package stays for the user to install.
+      if (!downloaded || !installs()) return;
       set({ phase: "installing" });
       try {
         await api.install_update({ path: downloaded.path });
@@ -252,6 +275,12 @@ export const useUpdatesStore = create<UpdatesState>((set, get) => {
       if (packaged()) return get().openStore();
       const { phase, downloadResult } = get();
       if (phase === "installing") return;
+      if (!installs()) {
+        // Download and verify only; a finished download is shown, not installed.
+        if (phase === "ready" && downloadResult) return get().context.showInFolder(downloadResult.path);
+        if (phase !== "downloading") await get().downloadUpdate();
+        return;
+      }
       if (phase === "ready" && downloadResult) return get().installUpdate();
       set({ installWhenReady: true });
       if (phase !== "downloading") await get().downloadUpdate();

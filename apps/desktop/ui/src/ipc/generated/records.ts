@@ -1234,6 +1234,8 @@ export interface PlatformCapabilities {
   supportsNetworkDiscovery: boolean;
   supportsCloudProviderActions: boolean;
   supportsPortableDevices: boolean;
+  supportsFlashWindow: boolean;
+  supportsUpdateInstall: boolean;
 }
 
 export interface PluginAction {
@@ -1775,6 +1777,8 @@ export interface TagTransferSummary {
   path: string;
   tags: number;
   assignments: number;
+  comments: number;
+  skipped: number;
 }
 
 export interface TaggedItem {

@@ -1,15 +1,17 @@
-// Logging, the debug overlay, the settings backup file and the diagnostics archive.
+// Logging and the logs folder, the debug overlay, clearing the recents, the settings backup file
+// and the diagnostics archive.
 
 import { useState } from "react";
 import { importWithReview } from "../../actions";
 import { announce } from "../../feedback";
-import { formatBytes, translateCount } from "../../../i18n/format";
 import { translate } from "../../../i18n/translate";
 import { api } from "../../../ipc/api";
 import { normalizeError } from "../../../ipc/errors";
 import { useNotificationStore } from "../../../stores/notificationStore";
 import { Button } from "../../../ui/Button";
+import { ClearRecentsButton } from "../../recents";
 import { ChoiceSetting, KeySwitch, Row, SettingGroup, change, useShownSettings } from "../controls";
+import { DiagnosticsExport, OpenLogsFolderButton } from "../../support";
 import { options } from "./options";
 
 function toastError(error: unknown): void {
@@ -61,35 +63,6 @@ function SettingsBackup() {
   );
 }
 
-function Diagnostics() {
-  const [busy, setBusy] = useState(false);
-  const [path, setPath] = useState<string | null>(null);
-  const exportDiagnostics = async () => {
-    setBusy(true);
-    try {
-      const result = await api.export_diagnostics_command();
-      setPath(result.path);
-      announce(
-        `${translate("toasts.diagnostics", { path: result.path })} ${translateCount("settings.advanced.diagnosticsSummary", result.files, { size: formatBytes(result.bytes) })}`,
-      );
-    } catch (error) {
-      toastError(error);
-    } finally {
-      setBusy(false);
-    }
-  };
-  return (
-    <SettingGroup title={translate("settings.advanced.diagnosticsHeading")} description={translate("settings.advanced.diagnosticsHint")}>
-      <Row className="flex flex-wrap items-center gap-2">
-        <Button disabled={busy} onClick={() => void exportDiagnostics()}>
-          {translate("settings.advanced.exportDiagnostics")}
-        </Button>
-        {path && <span className="selectable min-w-0 flex-1 truncate text-sm text-secondary">{path}</span>}
-      </Row>
-    </SettingGroup>
-  );
-}
-
 export function AdvancedPage() {
   const { advanced } = useShownSettings();
   return (
@@ -108,8 +81,22 @@ export function AdvancedPage() {
         <KeySwitch section="advanced" field="redactPaths" label={translate("settings.advanced.redactPaths")} />
         <KeySwitch section="advanced" field="debugOverlay" label={translate("settings.advanced.debugOverlay")} />
       </SettingGroup>
+      <SettingGroup title={translate("settings.support.logsHeading")} description={translate("settings.support.logsHint")}>
+        <Row>
+          <OpenLogsFolderButton />
+        </Row>
+      </SettingGroup>
+      <SettingGroup title={translate("settings.support.recentsHeading")} description={translate("settings.support.recentsHint")}>
+        <Row>
+          <ClearRecentsButton size="md" label={translate("settings.support.clearRecents")} />
+        </Row>
+      </SettingGroup>
       <SettingsBackup />
-      <Diagnostics />
+      <SettingGroup title={translate("settings.advanced.diagnosticsHeading")} description={translate("settings.advanced.diagnosticsHint")}>
+        <Row>
+          <DiagnosticsExport />
+        </Row>
+      </SettingGroup>
     </div>
   );
 }

@@ -5,6 +5,7 @@ import { translate } from "../../../i18n/translate";
 import type { GeneralSettings } from "../../../ipc/generated/records";
 import { ChoiceSetting, KeySwitch, NumberSetting, SettingGroup, change, useShownSettings } from "../controls";
 import { keyboardPresetOptions, options } from "./options";
+import { PortableTagsSwitch } from "./TagsPage";
 
 const locationOptions = () =>
   options([
@@ -73,12 +74,7 @@ export function GeneralPage() {
         <KeySwitch section="operations" field="verifyCopy" label={translate("settings.general.verifyCopy")} />
       </SettingGroup>
       <SettingGroup title={translate("settings.general.tags")}>
-        <KeySwitch
-          section="tags"
-          field="portableSync"
-          label={translate("settings.general.portableSync")}
-          description={translate("settings.general.portableSyncHint")}
-        />
+        <PortableTagsSwitch />
       </SettingGroup>
     </div>
   );

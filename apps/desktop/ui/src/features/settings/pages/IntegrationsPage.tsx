@@ -194,7 +194,7 @@ export function IntegrationsPage() {
           <Heading title={t("taskbarHeading")} />
           <SettingGroup>
             {capabilities?.supportsTaskbarOverlay && <KeySwitch section="integrations" field="taskbarProgress" label={t("taskbarProgress")} />}
-            {capabilities?.supportsTaskbarOverlay && <KeySwitch section="integrations" field="flashTaskbarOnCompletion" label={t("flashTaskbar")} />}
+            {capabilities?.supportsFlashWindow && <KeySwitch section="integrations" field="flashTaskbarOnCompletion" label={t("flashTaskbar")} />}
             <KeySwitch section="operations" field="osNotifications" label={t("osNotifications")} description={t("notificationsQuietNote")} />
           </SettingGroup>
         </section>
