@@ -7,12 +7,14 @@ import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
 import { scanCompressSources, useArchiveDialogs } from "../archive";
 import { CloudActionsSubmenu, touchesCloud } from "../cloud";
+import { useLinkStore } from "../links";
 import { ShareSubmenu } from "../nearby";
 import { OpenInSubmenus } from "../open-in";
 import { OpenWithSubmenu } from "../open-with";
 import { TagsSubmenu } from "../tags";
 import { setItemMenuOpener } from "../dnd";
 import { previews } from "../preview";
+import { createNewItem, useRenameStore } from "../rename";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
@@ -90,6 +92,11 @@ function runner(tabId: string): MenuRunner {
       if (mode === "dialog") dialogs.openCompressDialog({ ...target, tabId });
       else void dialogs.compressQuick(target.directory, target.sources, mode);
     },
+    createFromTemplate: (templateId) => void createNewItem(tabId, templateId),
+    newShortcut: () => {
+      const tab = store().tab(tabId);
+      if (tab?.location.provider === "local") useLinkStore.getState().openNewShortcut(tab.location.path, tabId);
+    },
   };
 }
 
@@ -124,6 +131,7 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
     targets: clicked ? (targets.length ? targets : [clicked]) : [],
     clicked,
     listed: tab.entries,
+    templates: useRenameStore.getState().templates ?? [],
     folder: provider === "local" ? tab.location.path : "",
     dialect: isWindowsPlatform(store.platform) ? "windows" : "posix",
     preset: settings?.general?.keyboardPreset ?? "windows",
@@ -158,12 +166,15 @@ export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children
       ? { tabId: tab.id, kind: "item", paths: facts.targets.map((entry) => entry.id), folder: null }
       : { tabId: tab.id, kind: "background", paths: [], folder: facts.folder || null };
     setEntries({ facts, target });
-    // The compress entries wait for the scan of their sources; the answer joins the open menu's facts.
+    // Answers that arrive while this menu is open join its facts: the scan of the compress
+    // sources, and the templates, which are read again each time a menu opens.
+    const join = (patch: Partial<MenuFacts>) => setEntries((open) => (open?.target === target ? { facts: { ...open.facts, ...patch }, target } : open));
     const sources = compressTarget(facts)?.sources;
-    if (sources)
-      void scanCompressSources(sources).then((compressScan) =>
-        setEntries((open) => (open?.facts === facts ? { facts: { ...facts, compressScan }, target } : open)),
-      );
+    if (sources) void scanCompressSources(sources).then((compressScan) => join({ compressScan }));
+    void useRenameStore
+      .getState()
+      .reloadTemplates()
+      .then((templates) => join({ templates }));
   };
   const list = entries ? (entries.facts.clicked ? itemMenu(entries.facts) : backgroundMenu(entries.facts)) : null;
 

@@ -55,6 +55,16 @@ export interface MenuRunner {
   revealPath: (path: string) => void;
   extract: (mode: ExtractMode, source: ArchiveSource) => void;
   compress: (mode: CompressMode, target: CompressTarget) => void;
+  /** A new item from the template of that id in the tab's folder. */
+  createFromTemplate: (templateId: string) => void;
+  /** The new-shortcut dialog for the tab's folder. */
+  newShortcut: () => void;
+}
+
+/** A template the New submenu offers. */
+export interface MenuTemplate {
+  id: string;
+  label: string;
 }
 
 /** An installed feature's action offered in this menu, bound to the tab. */
@@ -72,6 +82,8 @@ export interface MenuFacts {
   clicked: ListingEntry | null;
   /** The tab's entries: the background menu compresses those that are not hidden. */
   listed: readonly ListingEntry[];
+  /** The New submenu's templates, read again as the menu opens; empty until they arrive. */
+  templates: readonly MenuTemplate[];
   /** The scan of the compress sources; absent while it runs. */
   compressScan?: CompressScanAnswer;
   /** The tab's folder path ("" when it has none). */
@@ -167,7 +179,10 @@ function pathFormatEntries(formats: readonly (PathFormat | null)[], targets: { p
   });
 }
 
-/** The New submenu's entries that are there; every one needs a local folder. */
+/**
+ * The New submenu: Folder and Text Document where they are there, the templates under their
+ * heading, then "Shortcut / Alias"; every one needs a local folder.
+ */
 function newSubmenu(facts: MenuFacts): MenuEntry[] {
   const local = facts.context.provider === "local" && !facts.context.readOnly;
   const entries: MenuEntry[] = [];
@@ -176,7 +191,20 @@ function newSubmenu(facts: MenuFacts): MenuEntry[] {
     if (facts.has(id) && label)
       entries.push({ type: "item", id, label: translate(label), enabled: local, run: () => facts.run.registered(id, [], facts.folder) });
   }
-  return entries.length ? [{ type: "submenu", id: "new", label: translate("menuExtra.new"), enabled: local, entries }] : [];
+  if (facts.templates.length > 0)
+    entries.push(
+      SEPARATOR,
+      { type: "heading", label: translate("newMenu.templates") },
+      ...facts.templates.map((template): MenuEntry => ({
+        type: "item",
+        id: `template:${template.id}`,
+        label: template.label,
+        enabled: local,
+        run: () => facts.run.createFromTemplate(template.id),
+      })),
+    );
+  entries.push(SEPARATOR, { type: "item", id: "newShortcut", label: translate("newMenu.shortcut"), enabled: local, run: facts.run.newShortcut });
+  return [{ type: "submenu", id: "new", label: translate("menuExtra.new"), enabled: local, entries: tidy(entries) }];
 }
 
 /** The Tags submenu under the tag rule; tags belong to files on disk, which an archive's entries are not. */
@@ -248,7 +276,13 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     ...registered("rename"),
     ...registered("duplicate"),
     ...(withTargets
-      ? [...registered("batchRename"), ...registered("folderAppearance"), ...registered("copyTo"), ...registered("moveTo"), ...registered("powerTools")]
+      ? [
+          ...registered("batchRename"),
+          ...(targets.some((target) => target.kind === "folder") ? registered("folderAppearance") : []),
+          ...registered("copyTo"),
+          ...registered("moveTo"),
+          ...registered("powerTools"),
+        ]
       : []),
     ...quickActionsSubmenu(facts),
     ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),

@@ -171,6 +171,7 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
     targets: [clicked],
     clicked,
     listed: [clicked],
+    templates: [],
     folder: "/home/u",
     dialect: "posix",
     preset: "windows",
@@ -195,6 +196,8 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
       revealPath: vi.fn(),
       extract: vi.fn(),
       compress: vi.fn(),
+      createFromTemplate: vi.fn(),
+      newShortcut: vi.fn(),
     },
     ...patch,
   };
@@ -236,6 +239,7 @@ describe("the menus", () => {
       "> Actions",
       "> Tags",
       "> Compress",
+      "> New",
     ]);
     const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
     expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
@@ -263,6 +267,7 @@ describe("the menus", () => {
       "Properties / Get Info [Ctrl+I]",
       "> Tags",
       "> Compress",
+      "> New",
       "—",
       "Move to Trash [Ctrl+Delete]",
       "Delete Permanently [Ctrl+Alt+Delete]",
@@ -581,5 +586,74 @@ describe("the archive entries", () => {
     });
     choose(submenu(backgroundMenu(background), "compress")?.entries, "compress-zip");
     expect(background.run.compress).toHaveBeenCalledWith("zip", { sources: ["/home/u/photos", "/home/u/notes.txt"], directory: "/home/u", name: "Archive" });
+  });
+});
+
+describe("the tool, copy-to and New entries", () => {
+  const folder = entry("photos", "folder");
+  const TOOLS: ActionId[] = ["batchRename", "folderAppearance", "copyTo", "moveTo", "powerTools"];
+  const tools = (menu: MenuEntry[]) => lines(menu).filter((line) => /Batch rename|Folder color|Copy to|Move to|Power tools/.test(line));
+  const submenu = (menu: MenuEntry[], id: string) => {
+    const found = menu.find((item) => item.type === "submenu" && item.id === id);
+    return found?.type === "submenu" ? found.entries : [];
+  };
+  const templates = [
+    { id: "windows:Report.docx", label: "Report.docx" },
+    { id: "windows:Sheet.xlsx", label: "Sheet.xlsx" },
+  ];
+
+  it.each<[string, Partial<MenuFacts>, string[]]>([
+    [
+      "a folder",
+      { clicked: folder, targets: [folder], context: context({ contextTargetKind: "folder" }) },
+      ["Batch rename… [Ctrl+Shift+F2]", "Folder color & icon", "Copy to…", "Move to…", "Power tools… [Ctrl+Alt+T]"],
+    ],
+    ["a file", {}, ["Batch rename… [Ctrl+Shift+F2]", "Copy to…", "Move to…", "Power tools… [Ctrl+Alt+T]"]],
+    [
+      "a file and a folder",
+      { targets: [entry("notes.txt"), folder], context: context(two) },
+      ["Batch rename… [Ctrl+Shift+F2]", "Folder color & icon", "Copy to…", "Move to…", "Power tools… [Ctrl+Alt+T]"],
+    ],
+  ])("offers the tools for %s, Folder color & icon only with a folder among the targets", (_, patch, shown) => {
+    expect(tools(itemMenu(facts(patch, TOOLS)))).toEqual(shown);
+  });
+
+  it("runs Copy to, Move to and Folder color & icon on the targets", () => {
+    const onFolder = facts({ clicked: folder, targets: [folder], context: context({ contextTargetKind: "folder" }) }, TOOLS);
+    for (const id of ["copyTo", "moveTo", "folderAppearance"]) {
+      const item = itemMenu(onFolder).find((candidate) => candidate.type === "item" && candidate.id === id);
+      if (item?.type === "item") item.run();
+      expect(onFolder.run.registered).toHaveBeenCalledWith(id, ["/home/u/photos"], undefined);
+    }
+  });
+
+  it("lists the New submenu with the templates under their heading, then Shortcut / Alias", () => {
+    const background = facts({ clicked: null, targets: [], templates, context: context(none) }, ["newFolder", "newTextDocument"]);
+    const entries = submenu(backgroundMenu(background), "new");
+    expect(lines(entries)).toEqual(["Folder", "Text Document", "—", "# Templates", "Report.docx", "Sheet.xlsx", "—", "Shortcut / Alias"]);
+    for (const label of ["Sheet.xlsx", "Shortcut / Alias"]) {
+      const item = entries.find((candidate) => candidate.type === "item" && candidate.label === label);
+      if (item?.type === "item") item.run();
+    }
+    expect(background.run.createFromTemplate).toHaveBeenCalledWith("windows:Sheet.xlsx");
+    expect(background.run.newShortcut).toHaveBeenCalledTimes(1);
+    // The item menu holds the same submenu.
+    expect(lines(submenu(itemMenu(facts({ templates }, ["newFolder", "newTextDocument"])), "new"))).toEqual(lines(entries));
+  });
+
+  it.each([
+    ["without templates in a local folder", { provider: "local" }, [], ["Folder", "Text Document", "—", "Shortcut / Alias"]],
+    [
+      "in a search",
+      { provider: "search" },
+      templates,
+      ["Folder (off)", "Text Document (off)", "—", "# Templates", "Report.docx (off)", "Sheet.xlsx (off)", "—", "Shortcut / Alias (off)"],
+    ],
+    ["in a read-only folder", { readOnly: true }, [], ["Folder (off)", "Text Document (off)", "—", "Shortcut / Alias (off)"]],
+  ])("disables every New entry outside a writable local folder: %s", (_, patch, listed, shown) => {
+    const menu = backgroundMenu(
+      facts({ clicked: null, targets: [], templates: listed, context: context({ ...none, ...patch }) }, ["newFolder", "newTextDocument"]),
+    );
+    expect(lines(submenu(menu, "new"))).toEqual(shown);
   });
 });
