@@ -37,8 +37,6 @@ export type ActionId =
   | "toggleLinkedNavigation"
   | "copyToOtherPane"
   | "moveToOtherPane"
-  | "batchRename"
-  | "powerTools"
   | "copyTo"
   | "moveTo"
   | "imageTool"

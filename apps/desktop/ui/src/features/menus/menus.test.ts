@@ -237,8 +237,9 @@ describe("the menus", () => {
       "> Tags",
       "> Compress",
     ]);
-    const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
-    expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
+    const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete"];
+    const batchRename = { id: "tool.batchRename", label: "phase14.batch.open", order: 10, enabled: true, shortcut: "Ctrl+Shift+F2", run: vi.fn() };
+    expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true, features: [batchRename] }, all)))).toEqual([
       "# notes.txt",
       "Open [Ctrl+Down]",
       "Quick Look [Space]",
