@@ -1,9 +1,8 @@
 // The copy-to and move-to dialog: the chosen items go into the folder picked in the chooser, as a
 // copy or a move operation of the engine, so conflicts, the Job Center and undo work as for every
-// other operation. It opens for the `copyTo` and `moveTo` actions.
+// other operation. It opens for the feature's Copy to… and Move to… actions.
 
-import { useEffect, useState } from "react";
-import { registerAction } from "../../actions/registry";
+import { useState } from "react";
 import { translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { useUiStore, type CopyMoveMode } from "../../stores/uiStore";
@@ -65,15 +64,6 @@ function CopyMoveContent({ paths, mode }: { paths: string[]; mode: CopyMoveMode 
 
 export function CopyMoveDialog() {
   const request = useUiStore((state) => state.copyMoveTo);
-  useEffect(() => {
-    const open = (mode: CopyMoveMode) => ({
-      run: ({ paths }: { paths: string[] }) => {
-        if (paths.length > 0) useUiStore.getState().openCopyMoveTo(paths, mode);
-      },
-    });
-    const removals = [registerAction("copyTo", open("copy")), registerAction("moveTo", open("move"))];
-    return () => removals.forEach((remove) => remove());
-  }, []);
   return request && request.paths.length > 0 ? (
     <CopyMoveContent key={`${request.mode}\n${request.paths.join("\n")}`} paths={request.paths} mode={request.mode} />
   ) : null;

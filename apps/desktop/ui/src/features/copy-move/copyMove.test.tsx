@@ -1,6 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { runAction } from "../../actions/registry";
+import { runFeatureAction } from "../../actions/features";
+import type { BrowserTab } from "../../model/tab";
 import { MockHost } from "../../bridge/mockHost";
 import { addMessages } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -10,6 +11,7 @@ import { job } from "../operations/testJobs";
 import { useOperationsStore } from "../operations/operationsStore";
 import { copyMoveMessages } from "./messages";
 import { CopyMoveDialog } from "./CopyMoveDialog";
+import { copyMoveFeature } from ".";
 
 addMessages(copyMoveMessages);
 
@@ -36,9 +38,15 @@ afterEach(() => {
 });
 
 describe("the copy-to and move-to dialog", () => {
-  it("opens for the registered actions and starts one operation into the folder chosen in the tree", async () => {
+  it("opens for the Move to… action and starts one operation into the folder chosen in the tree", async () => {
     renderInPage(<CopyMoveDialog />);
-    act(() => void runAction("moveTo", { tabId: "t", paths: ["/home/u/a.txt", "/home/u/b.txt"] }));
+    const tab = { entries: [], selection: ["/home/u/a.txt", "/home/u/b.txt"], location: { provider: "local", path: "/home/u" } } as unknown as BrowserTab;
+    act(() =>
+      runFeatureAction(
+        copyMoveFeature.actions!.find((action) => action.id === "tool.moveTo")!,
+        tab,
+      ),
+    );
     await flush();
     const dialog = screen.getByRole("dialog", { name: "Move to…" });
     const move = within(dialog).getByRole("button", { name: "Move" });

@@ -1,9 +1,8 @@
 // The folder appearance dialog: a colour of the palette, a label and a glyph for the chosen
 // folders, each of which may be left empty, and on volumes that Windows programs read the
-// folder icon they take from desktop.ini. It opens for the `folderAppearance` action.
+// folder icon they take from desktop.ini. It opens for the feature's action.
 
 import { useEffect, useState } from "react";
-import { registerAction, type ActionTarget } from "../../actions/registry";
 import { translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
@@ -20,17 +19,6 @@ import { applyFolderAppearance, FOLDER_COLORS, FOLDER_GLYPHS, LABEL_LIMIT, offer
 
 const NOTICE_MS = 2500;
 const browser = () => useBrowserStore.getState();
-
-/** The chosen items the tab lists as folders. */
-function chosenFolders(target: ActionTarget): string[] {
-  const tab = browser().tab(target.tabId);
-  const lookup = (id: string) =>
-    tab?.entries.find((entry) => entry.id === id) ??
-    browser()
-      .visibleEntries(target.tabId)
-      .find((entry) => entry.id === id);
-  return target.paths.filter((path) => lookup(path)?.kind === "folder");
-}
 
 /** The views show the new look once their folders are read again. */
 function refreshLocalTabs(): void {
@@ -222,16 +210,5 @@ function FolderAppearanceContent({ paths }: { paths: string[] }) {
 
 export function FolderAppearanceDialog() {
   const paths = useUiStore((state) => state.folderAppearancePaths);
-  useEffect(
-    () =>
-      registerAction("folderAppearance", {
-        run: (target) => {
-          const folders = chosenFolders(target);
-          if (folders.length > 0) useUiStore.getState().openFolderAppearance(folders);
-          else useNotificationStore.getState().push({ title: translate("phase14.appearance.selectFolders"), tone: "info", durationMs: NOTICE_MS, force: true });
-        },
-      }),
-    [],
-  );
   return paths && paths.length > 0 ? <FolderAppearanceContent key={paths.join("\n")} paths={paths} /> : null;
 }

@@ -5,12 +5,19 @@ import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
 import type { DriveInfo } from "../../ipc/generated/records";
 import { isWindowsPlatform } from "../../model/paths";
+import type { BrowserTab } from "../../model/tab";
 
 export const FOLDER_COLORS = ["#e5484d", "#f76b15", "#ffc53d", "#30a46c", "#12a594", "#0090ff", "#8e4ec6", "#8b8d98"] as const;
 
 export const FOLDER_GLYPHS = ["★", "♥", "●", "▲", "■", "◆", "✓", "⚑", "☀", "♪", "✎"] as const;
 
 export const LABEL_LIMIT = 64;
+
+/** The tab's chosen items that it lists as folders. */
+export function chosenFolders(tab: BrowserTab): string[] {
+  const chosen = new Set(tab.selection);
+  return tab.entries.filter((entry) => entry.kind === "folder" && chosen.has(entry.id)).map((entry) => entry.id);
+}
 
 export interface FolderAppearance {
   color: string | null;

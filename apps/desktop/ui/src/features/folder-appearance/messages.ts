@@ -14,7 +14,6 @@ export const folderAppearanceMessages = {
       none: "None",
       save: "Save",
       saving: "Saving…",
-      selectFolders: "Select one or more folders first.",
       windowsIcon: "Windows folder icon",
       windowsIconHint: "Windows programs show this icon file for the folder (desktop.ini).",
       windowsIconPath: "Icon file",

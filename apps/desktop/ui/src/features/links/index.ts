@@ -19,7 +19,7 @@ export const linksFeature: FeatureModule = {
         const path = chosenShortcut(tab);
         return path && openShortcutLocation(path);
       },
-      menu: { slot: "item", order: 10 },
+      menu: { slot: "item", order: 110 },
     },
   ],
 };

@@ -18,8 +18,9 @@ import { createNewItem, useRenameStore } from "../rename";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
-import { featureActionsIn } from "../../actions/features";
-import { flagOn, hasAction, reportActionFailure, runAction } from "../../actions/registry";
+import { enabledFor, featureActionsIn, orderIn, runFeatureAction } from "../../actions/features";
+import { defaultCombo, NO_COMBO } from "../../model/keybindings";
+import { flagOn, hasAction, runAction } from "../../actions/registry";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -112,6 +113,8 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
   const unlisted = tab.selection.filter((id) => !inView.some((entry) => entry.id === id));
   const targets = clicked ? [...inView, ...unlisted.flatMap((id) => lookup(id) ?? [])] : [];
   const provider = tab.location.provider;
+  const preset = settings?.general?.keyboardPreset ?? "windows";
+  const slot = clicked ? "item" : "background";
   return {
     context: {
       hasSelection: tab.selection.length > 0,
@@ -134,7 +137,7 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
     templates: useRenameStore.getState().templates ?? [],
     folder: provider === "local" ? tab.location.path : "",
     dialect: isWindowsPlatform(store.platform) ? "windows" : "posix",
-    preset: settings?.general?.keyboardPreset ?? "windows",
+    preset,
     has: hasAction,
     // Settings not loaded yet count as on.
     shellVerbs:
@@ -142,11 +145,17 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
       settings?.integrations?.shellVerbsEnabled !== false &&
       useShellVerbBlock.getState().block !== null,
     cloud: clicked !== null && touchesCloud(clicked.id),
-    features: featureActionsIn(clicked ? "item" : "background", tab).map((action) => ({
-      id: action.id,
-      label: action.label,
-      run: () => void Promise.resolve(tab).then(action.run).catch(reportActionFailure),
-    })),
+    features: featureActionsIn(slot, tab).map((action) => {
+      const shortcut = action.shortcut ?? (action.keyAction ? defaultCombo(action.keyAction, preset) : NO_COMBO);
+      return {
+        id: action.id,
+        label: action.label,
+        order: orderIn(action, slot),
+        enabled: enabledFor(action, tab),
+        ...(shortcut !== NO_COMBO ? { shortcut } : {}),
+        run: () => runFeatureAction(action, tab),
+      };
+    }),
     run: runner(tab.id),
   };
 }

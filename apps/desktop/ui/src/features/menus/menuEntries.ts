@@ -72,6 +72,10 @@ export interface MenuFeatureAction {
   id: string;
   /** Message key of the label. */
   label: string;
+  /** Its place: below 100 among the tools after Duplicate, else after the window's own entries. */
+  order: number;
+  enabled: boolean;
+  shortcut?: string;
   run: () => void;
 }
 
@@ -115,12 +119,24 @@ const FORMAT_KEYS: Record<PathFormat, string> = {
 
 const SEPARATOR: MenuEntry = { type: "separator" };
 
+const TOOLS_GROUP_END = 100;
+
+const featureEntry = (action: MenuFeatureAction): MenuEntry => ({
+  type: "item",
+  id: action.id,
+  label: translate(action.label),
+  enabled: action.enabled,
+  ...(action.shortcut ? { shortcut: action.shortcut } : {}),
+  run: action.run,
+});
+
+/** The features' tools among the item menu's own. */
+const featureTools = (facts: MenuFacts): MenuEntry[] => facts.features.filter((action) => action.order < TOOLS_GROUP_END).map(featureEntry);
+
+/** The features' other entries, after the menu's own. */
 function featureEntries(facts: MenuFacts): MenuEntry[] {
-  if (!facts.features.length) return [];
-  return [
-    SEPARATOR,
-    ...facts.features.map((action): MenuEntry => ({ type: "item", id: action.id, label: translate(action.label), enabled: true, run: action.run })),
-  ];
+  const rest = facts.features.filter((action) => action.order >= TOOLS_GROUP_END || !facts.clicked);
+  return rest.length ? [SEPARATOR, ...rest.map(featureEntry)] : [];
 }
 
 function isLink(entry: ListingEntry): boolean {
@@ -275,15 +291,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     SEPARATOR,
     ...registered("rename"),
     ...registered("duplicate"),
-    ...(withTargets
-      ? [
-          ...registered("batchRename"),
-          ...(targets.some((target) => target.kind === "folder") ? registered("folderAppearance") : []),
-          ...registered("copyTo"),
-          ...registered("moveTo"),
-          ...registered("powerTools"),
-        ]
-      : []),
+    ...(withTargets ? featureTools(facts) : []),
     ...quickActionsSubmenu(facts),
     ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),
     ...registered("properties"),
