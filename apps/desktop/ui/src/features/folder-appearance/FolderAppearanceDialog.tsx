@@ -2,7 +2,7 @@
 // folders, each of which may be left empty, and on volumes that Windows programs read the
 // folder icon they take from desktop.ini. It opens for the feature's action.
 
-import { useEffect, useState } from "react";
+import { useEffect, useId, useState } from "react";
 import { translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
@@ -40,6 +40,7 @@ function Choices<T extends string>({
   named: string;
   swatch: (value: T) => React.ReactNode;
 }) {
+  const legendId = useId();
   const option = (value: T | null, label: string, body: React.ReactNode) => (
     <button
       key={value ?? "none"}
@@ -58,9 +59,11 @@ function Choices<T extends string>({
     </button>
   );
   return (
-    <fieldset className="flex flex-col gap-1.5">
-      <legend className={cn(fieldLabel, "mb-1.5")}>{legend}</legend>
-      <div role="radiogroup" aria-label={legend} className="flex flex-wrap gap-1.5">
+    <div className="flex flex-col gap-1.5">
+      <span id={legendId} className={fieldLabel}>
+        {legend}
+      </span>
+      <div role="radiogroup" aria-labelledby={legendId} className="flex flex-wrap gap-1.5">
         {option(
           null,
           translate("phase14.appearance.none"),
@@ -70,7 +73,7 @@ function Choices<T extends string>({
         )}
         {values.map((value) => option(value, translate(named, { value }), swatch(value)))}
       </div>
-    </fieldset>
+    </div>
   );
 }
 
