@@ -3,8 +3,8 @@
 
 import { useEffect } from "react";
 import { translate } from "../../i18n/translate";
-import { localLocation, type Location } from "../../model/locations";
-import { isWindowsPlatform, pathsEqual } from "../../model/paths";
+import { localLocation } from "../../model/locations";
+import { pathsEqual } from "../../model/paths";
 import { useProvidersStore, visibleRoots } from "../../providers";
 import { useBrowserStore } from "../../stores/browserStore";
 import { usePlatformStore } from "../../stores/platformStore";
@@ -17,9 +17,8 @@ import { sidebarFolderMarks } from "../../features/dnd";
 import { networkLocation } from "../../features/network";
 import { showsDistro, sidebarTooltip } from "../../features/wsl";
 import { openPlace, useActiveTab } from "../../views/navigation";
-import { SidebarItem } from "./SidebarItem";
-
-const computerLabelKey = (platform: string) => (isWindowsPlatform(platform) ? "computer.thisPc" : "computer.computer");
+import { computerLocation } from "../places";
+import { SidebarItem } from "../../features/sidebar";
 
 function GroupHeader({ title, aside }: { title: string; aside?: React.ReactNode }) {
   return (
@@ -33,9 +32,8 @@ function GroupHeader({ title, aside }: { title: string; aside?: React.ReactNode 
 export function ComputerItem() {
   const tab = useActiveTab();
   const platform = useBrowserStore((state) => state.platform);
-  const label = translate(computerLabelKey(platform));
-  const location: Location = { provider: "computer", path: "", display: label };
-  return <SidebarItem icon="computer" label={label} current={tab?.location.provider === "computer"} onClick={() => openPlace(location, true)} />;
+  const location = computerLocation(platform);
+  return <SidebarItem icon="computer" label={location.display} current={tab?.location.provider === "computer"} onClick={() => openPlace(location, true)} />;
 }
 
 function CloudGroup() {
