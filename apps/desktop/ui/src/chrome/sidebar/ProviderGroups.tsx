@@ -14,6 +14,7 @@ import { Spinner } from "../../ui/Feedback";
 import { ContextMenu } from "../../ui/Menu";
 import { openCloudSettings, openRoot, openRootInNewTab, providerColour } from "../../features/cloud";
 import { sidebarFolderMarks } from "../../features/dnd";
+import { OpenInSubmenus } from "../../features/open-in";
 import { networkLocation } from "../../features/network";
 import { showsDistro, sidebarTooltip } from "../../features/wsl";
 import { openPlace, useActiveTab } from "../../views/navigation";
@@ -141,6 +142,7 @@ function WslGroup() {
                 label={translate("sidebar.wslOpenNewTab")}
                 onSelect={() => useBrowserStore.getState().createTab(location, { activate: true })}
               />
+              <OpenInSubmenus terminalPath={distro.windowsPath} editorPaths={[distro.windowsPath]} />
               <ContextMenu.Separator />
               <ContextMenu.Item icon="refresh" label={translate("sidebar.wslRefresh")} onSelect={refreshWsl} />
             </ContextMenu.Content>

@@ -118,8 +118,14 @@ const featureEntry = (action: MenuFeatureAction): MenuEntry => ({
   run: action.run,
 });
 
-/** The features' tools among the item menu's own. */
-const featureTools = (facts: MenuFacts): MenuEntry[] => facts.features.filter((action) => action.order < TOOLS_GROUP_END).map(featureEntry);
+/** The tools after Duplicate: the window's registered ones in their places and the features' by their order. */
+function toolEntries(facts: MenuFacts, registered: (id: ActionId) => MenuEntry[]): MenuEntry[] {
+  const own = (["folderAppearance", "copyTo", "moveTo"] as const).map((id, index) => ({ order: 20 + 10 * index, entries: registered(id) }));
+  const declared = facts.features
+    .filter((action) => action.order < TOOLS_GROUP_END)
+    .map((action) => ({ order: action.order, entries: [featureEntry(action)] }));
+  return [...own, ...declared].sort((a, b) => a.order - b.order).flatMap((tool) => tool.entries);
+}
 
 /** The features' other entries, after the menu's own. */
 function featureEntries(facts: MenuFacts): MenuEntry[] {
@@ -263,7 +269,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     SEPARATOR,
     ...registered("rename"),
     ...registered("duplicate"),
-    ...(withTargets ? [...featureTools(facts), ...registered("folderAppearance"), ...registered("copyTo"), ...registered("moveTo")] : []),
+    ...(withTargets ? toolEntries(facts, (id) => registered(id)) : []),
     ...quickActionsSubmenu(facts),
     ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),
     ...registered("properties"),
