@@ -4,7 +4,7 @@
 // arrows move and open, Home and End jump, and typed letters find the next folder by name.
 
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { translate } from "../../i18n/translate";
 import { pathsEqual } from "../../model/paths";
 import { cn } from "../../ui/cn";
@@ -34,8 +34,10 @@ interface FolderTreeProps {
   onOpenInNewTab?: (path: string) => void;
   /** Attributes a folder row carries, such as the marks of a drop target. */
   rowMarks?: (path: string, label: string) => Record<string, string>;
-  /** The tallest the tree grows before it scrolls. */
+  /** The tallest the tree grows before it scrolls, when it scrolls by itself. */
   maxHeight?: number;
+  /** A scrolling ancestor the tree scrolls with instead of a box of its own (the sidebar's). */
+  scrollParent?: () => HTMLElement | null;
 }
 
 type NodeRow = Extract<TreeRow, { kind: "node" }>;
@@ -52,10 +54,12 @@ export function FolderTree({
   onOpenInNewTab,
   rowMarks,
   maxHeight = 480,
+  scrollParent,
 }: FolderTreeProps) {
   const tree = useFolderTree(showHidden, generation);
   const rows = useMemo(() => treeRows(roots, tree), [roots, tree]);
   const scrollRef = useRef<HTMLDivElement>(null);
+  const [offset, setOffset] = useState(0);
   const [focused, setFocused] = useState<string | null>(null);
   const typed = useRef({ text: "", at: 0 });
   const moved = useRef(false);
@@ -69,12 +73,25 @@ export function FolderTree({
 
   const virtualizer = useVirtualizer({
     count: rows.length,
-    getScrollElement: () => scrollRef.current,
+    getScrollElement: () => scrollParent?.() ?? scrollRef.current,
     estimateSize: () => ROW_HEIGHT,
     overscan: OVERSCAN,
     initialRect: { width: 240, height: maxHeight },
+    scrollMargin: offset,
     getItemKey: (index) => rows[index].path,
   });
+
+  // Where the tree starts inside the scrolling ancestor; what lies above it moves as sections open and close.
+  useLayoutEffect(() => {
+    const parent = scrollParent?.();
+    const own = scrollRef.current;
+    if (!parent || !own) return undefined;
+    const measure = () => setOffset(own.getBoundingClientRect().top - parent.getBoundingClientRect().top + parent.scrollTop);
+    measure();
+    const observer = new ResizeObserver(measure);
+    for (const child of parent.children) observer.observe(child);
+    return () => observer.disconnect();
+  }, [scrollParent]);
 
   const { expand } = tree;
   useEffect(() => {
@@ -145,13 +162,14 @@ export function FolderTree({
     }
   };
 
-  const height = Math.min(maxHeight, rows.length * ROW_HEIGHT);
+  const ownBox = scrollParent === undefined;
+  const height = ownBox ? Math.min(maxHeight, rows.length * ROW_HEIGHT) : undefined;
   return (
-    <div ref={scrollRef} className="overflow-y-auto" style={{ height }} data-testid="folder-tree">
+    <div ref={scrollRef} className={ownBox ? "overflow-y-auto" : undefined} style={{ height }} data-testid="folder-tree">
       <div role="tree" aria-label={label} className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const row = rows[item.index];
-          const style = { top: item.start, height: ROW_HEIGHT, paddingLeft: indent(row.depth) };
+          const style = { top: item.start - virtualizer.options.scrollMargin, height: ROW_HEIGHT, paddingLeft: indent(row.depth) };
           if (row.kind === "empty") {
             return (
               <div key={item.key} role="none" className="absolute inset-x-0 flex items-center pl-6 text-sm text-tertiary" style={style}>

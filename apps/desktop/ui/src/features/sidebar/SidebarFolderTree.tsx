@@ -14,6 +14,9 @@ import { canOpen } from "../this-pc";
 import type { TreeRoot } from "./folderTree";
 import { FolderTree } from "./FolderTree";
 
+// The tree scrolls with the sidebar rather than in a box of its own.
+const sidebarScroller = () => document.querySelector<HTMLElement>("[data-sidebar-scroll]");
+
 /** Counts the reloads of the drive list after the first answer. */
 function useDriveReloads(): number {
   const drives = useProvidersStore((state) => state.drives);
@@ -51,6 +54,7 @@ export function SidebarFolderTree() {
       onOpen={openFolder}
       onOpenInNewTab={(path) => void useBrowserStore.getState().createTab(localLocation(path), { activate: true })}
       rowMarks={sidebarFolderMarks}
+      scrollParent={sidebarScroller}
     />
   );
 }
