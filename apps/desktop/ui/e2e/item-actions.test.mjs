@@ -95,8 +95,8 @@ describe("the item actions of the menus", () => {
             // Copy to…: the chooser's tree picks the folder; the copy is an operation that Ctrl+Z undoes.
             await (await itemMenu(page, "notes.txt")).getByRole("menuitem", { name: "Copy to…" }).click();
             const chooser = page.getByRole("dialog", { name: "Copy to…" });
-            await chooser.getByRole("button", { name: "Show folders in Home" }).click();
-            await chooser.getByRole("button", { name: "dest", exact: true }).click();
+            await chooser.getByRole("button", { name: "Expand Home" }).click();
+            await chooser.getByRole("treeitem", { name: "dest", exact: true }).click();
             assert.equal(await chooser.getByRole("textbox", { name: "Folder" }).inputValue(), join(home, "dest"));
             await settled(page);
             await photographBothThemes(page, "copy-to-dialog");
@@ -116,7 +116,7 @@ describe("the item actions of the menus", () => {
             assert.equal((await openedLocation).ok(), true);
             await waitFor(() => exists(fixture.shown), "the file manager started");
             // The desktop hands a local folder to its handler as a path.
-          assert.equal((await readFile(fixture.shown, "utf8")).trim(), home);
+            assert.equal((await readFile(fixture.shown, "utf8")).trim(), home);
             // A plain file offers no such entry.
             assert.equal(await (await itemMenu(page, "notes.txt")).getByRole("menuitem", { name: "Open file location" }).count(), 0);
             await page.keyboard.press("Escape");

@@ -36,6 +36,7 @@ import { searchSettingsFeature } from "../features/search-settings";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
+import { sidebarFeature } from "../features/sidebar";
 import { smartFoldersFeature } from "../features/smart-folders";
 import { tabsFeature } from "../features/tabs";
 import { tagsFeature } from "../features/tags";
@@ -88,6 +89,7 @@ const FEATURES: readonly FeatureModule[] = [
   openInFeature,
   recentsFeature,
   homeFeature,
+  sidebarFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -15,7 +15,10 @@ import { useActionBindings } from "../features/keyboard/useActionBindings";
 import { EMPTY_TAB_STATE as EMPTY_SEARCH_TAB } from "../features/search/searchStore";
 import { useSearchStore } from "../features/search";
 import { CommandBar } from "./commandBar/CommandBar";
+import { GoMenu } from "./commandBar/GoMenu";
 import { MoreActionsMenu } from "./commandBar/MoreActionsMenu";
+import { useProvidersStore } from "../providers";
+import type { CloudRoot } from "../ipc/generated/records";
 import { resetCommandProbes } from "./commandProbe";
 import { installFeatures } from "../app/features";
 import { registerAction } from "../actions/registry";
@@ -206,6 +209,35 @@ describe("More actions", () => {
     await vi.waitFor(() => expect(useUiStore.getState().batchRenamePaths).toEqual(["/home/ana/docs/a.txt"]));
     unregister();
     uninstall();
+  });
+});
+
+describe("the Go menu", () => {
+  it("offers Computer, Network and up to six shown cloud folders that exist, and opens them", async () => {
+    new MockHost().install();
+    useSettingsStore.setState({ settings: settingsWith() });
+    showTab(localLocation("/home/ana"));
+    const cloud = (index: number, patch: Partial<CloudRoot> = {}): CloudRoot => ({
+      id: `c${index}`,
+      provider: "dropbox",
+      label: `Cloud ${index}`,
+      path: `/home/ana/Cloud${index}`,
+      kind: "sync",
+      icon: "",
+      exists: true,
+      hidden: false,
+      source: "detected",
+      ...patch,
+    });
+    const roots = [cloud(1, { hidden: true }), cloud(2, { exists: false }), ...[3, 4, 5, 6, 7, 8, 9].map((index) => cloud(index))];
+    useProvidersStore.setState({ cloudRoots: roots });
+    renderInPage(<GoMenu tab={useBrowserStore.getState().tabs[0]} showText />);
+    fireEvent.keyDown(screen.getByRole("button", { name: "Go" }), { key: "Enter" });
+    const names = screen.getAllByRole("menuitem").map((item) => item.textContent?.replace(/(Alt\+|Ctrl\+).*$/, ""));
+    const start = names.indexOf("Computer");
+    expect(names.slice(start, start + 8)).toEqual(["Computer", "Network", "Cloud 3", "Cloud 4", "Cloud 5", "Cloud 6", "Cloud 7", "Cloud 8"]);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Computer" }));
+    await vi.waitFor(() => expect(useBrowserStore.getState().tabs[0].location).toMatchObject({ provider: "computer", display: "Computer" }));
   });
 });
 

@@ -145,3 +145,11 @@ export function ItemIcon({ entry, size = 16, previewEnabled = true, forceIcon = 
     </span>
   );
 }
+
+/** A path's shell icon from the icon cache; the glyph while it is unknown or when there is none. */
+export function ShellIcon({ path, glyph, size = 16, className }: { path: string | null; glyph: IconName; size?: number; className?: string }) {
+  const iconSize = shellIconRequestSize(size, usePixelFactor());
+  const icon = useCached("icons", path ? iconKey(iconSize, path) : null, () => ({ path: path ?? "", size: iconSize }));
+  if (!icon) return <Icon name={glyph} size={size} className={className} />;
+  return <img src={icon} alt="" draggable={false} width={size} height={size} className="shrink-0 object-contain" data-icon="shell" />;
+}

@@ -7,6 +7,7 @@ import { addMessages } from "../../i18n/translate";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useUiStore } from "../../stores/uiStore";
 import { renderInPage } from "../../test/render";
+import { giveElementsASize } from "../../test/viewport";
 import { job } from "../operations/testJobs";
 import { useOperationsStore } from "../operations/operationsStore";
 import { copyMoveMessages } from "./messages";
@@ -14,6 +15,7 @@ import { CopyMoveDialog } from "./CopyMoveDialog";
 import { copyMoveFeature } from ".";
 
 addMessages(copyMoveMessages);
+giveElementsASize();
 
 const initialBrowser = useBrowserStore.getState();
 const initialOperations = useOperationsStore.getState();
@@ -22,7 +24,13 @@ const flush = () => act(async () => await new Promise((resolve) => setTimeout(re
 let host: MockHost;
 beforeEach(() => {
   useBrowserStore.setState(
-    { ...initialBrowser, platform: "linux", home: "/home/u", recents: [{ path: "/srv/share", name: "share", kind: "folder", accessedAtMs: 1 }] },
+    {
+      ...initialBrowser,
+      platform: "linux",
+      home: "/home/u",
+      roots: [{ path: "/", label: "Computer" }] as never,
+      recents: [{ path: "/srv/share", name: "share", kind: "folder", accessedAtMs: 1 }],
+    },
     true,
   );
   useOperationsStore.setState(initialOperations, true);
@@ -51,9 +59,9 @@ describe("the copy-to and move-to dialog", () => {
     const dialog = screen.getByRole("dialog", { name: "Move to…" });
     const move = within(dialog).getByRole("button", { name: "Move" });
     expect((move as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.click(within(dialog).getByRole("button", { name: "Show folders in Home" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Expand Home" }));
     await flush();
-    fireEvent.click(within(dialog).getByRole("button", { name: "Backup" }));
+    fireEvent.click(within(dialog).getByRole("treeitem", { name: "Backup" }));
     expect((within(dialog).getByRole("textbox", { name: "Folder" }) as HTMLInputElement).value).toBe("/home/u/Backup");
     fireEvent.click(move);
     await flush();

@@ -16,9 +16,5 @@ export const copyMoveMessages = {
     recent: "Recent folders",
     noRecent: "No recent folders yet.",
     home: "Home",
-    root: "Computer",
-    expand: "Show folders in {name}",
-    collapse: "Hide folders in {name}",
-    loading: "Loading…",
   },
 };

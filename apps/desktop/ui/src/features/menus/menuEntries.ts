@@ -130,7 +130,7 @@ const featureEntry = (action: MenuFeatureAction): MenuEntry => ({
   run: action.run,
 });
 
-/** The features' tools among the item menu's own. */
+/** The features' tools after Duplicate, by their order. */
 const featureTools = (facts: MenuFacts): MenuEntry[] => facts.features.filter((action) => action.order < TOOLS_GROUP_END).map(featureEntry);
 
 /** The features' other entries, after the menu's own. */
