@@ -48,6 +48,25 @@ async function makeHome() {
   };
 }
 
+/** Runs `body(page, fixture)` on a host opened on the fixture's home folder; the fixture is removed afterwards. */
+async function withHome(body) {
+  const fixture = await makeHome();
+  try {
+    await withHostPage(
+      browser,
+      fixture.environment,
+      async (page, host) => {
+        await page.goto(host.pageUrl);
+        await body(page, fixture);
+      },
+      { viewport: VIEWPORT },
+      [fixture.home],
+    );
+  } finally {
+    await fixture.remove();
+  }
+}
+
 const view = (page) => page.getByTestId("details-view");
 const row = (page, name) => view(page).locator(`[data-entry-id$="/${name}"]`);
 const menu = (page) => page.getByTestId("folder-context-menu");
@@ -59,137 +78,108 @@ async function itemMenu(page, name) {
 }
 
 describe("the item actions of the menus", () => {
-  test(
-    "colours a folder, copies to a folder and undoes it, opens a link's location, makes an item from a template",
-    { timeout: TEST_TIMEOUT_MS * 2 },
-    async () => {
-      const fixture = await makeHome();
+  test("colours a folder, copies to a folder and undoes it, opens a link's location, makes an item from a template", { timeout: TEST_TIMEOUT_MS * 2 }, () =>
+    withHome(async (page, fixture) => {
       const { home } = fixture;
-      try {
-        await withHostPage(
-          browser,
-          fixture.environment,
-          async (page, host) => {
-            await page.goto(host.pageUrl);
-            await row(page, "photos").waitFor();
+      await row(page, "photos").waitFor();
 
-            // Folder color & icon: the dialog writes the colour and the view draws the folder in it.
-            await (await itemMenu(page, "photos")).getByRole("menuitem", { name: "Folder color & icon" }).click();
-            const appearance = page.getByRole("dialog", { name: "Folder color & icon" });
-            await appearance.getByRole("radio", { name: "Color #0090ff" }).click();
-            await appearance.getByRole("textbox", { name: "Label" }).fill("Holiday");
-            await appearance.getByRole("radio", { name: "Icon ★" }).click();
-            await settled(page);
-            await photographBothThemes(page, "folder-appearance-dialog");
-            await appearance.getByRole("button", { name: "Save" }).click();
-            await appearance.waitFor({ state: "detached" });
-            const glyph = row(page, "photos").locator('[data-category="folder"] svg');
-            await waitFor(
-              async () => (await glyph.evaluate((element) => getComputedStyle(element).color).catch(() => "")) === "rgb(0, 144, 255)",
-              "the folder drawn blue",
-            );
-            await row(page, "photos").getByText("Holiday").waitFor();
-            const [info] = await invoke(page, "get_file_info", { paths: [join(home, "photos")] });
-            assert.deepEqual(info.folderCustomization, { color: "#0090ff", label: "Holiday", icon: "★" });
+      // Folder color & icon: the dialog writes the colour and the view draws the folder in it.
+      await (await itemMenu(page, "photos")).getByRole("menuitem", { name: "Folder color & icon" }).click();
+      const appearance = page.getByRole("dialog", { name: "Folder color & icon" });
+      await appearance.getByRole("radio", { name: "Color #0090ff" }).click();
+      await appearance.getByRole("textbox", { name: "Label" }).fill("Holiday");
+      await appearance.getByRole("radio", { name: "Icon ★" }).click();
+      await settled(page);
+      await photographBothThemes(page, "folder-appearance-dialog");
+      await appearance.getByRole("button", { name: "Save" }).click();
+      await appearance.waitFor({ state: "detached" });
+      const glyph = row(page, "photos").locator('[data-category="folder"] svg');
+      await waitFor(
+        async () => (await glyph.evaluate((element) => getComputedStyle(element).color).catch(() => "")) === "rgb(0, 144, 255)",
+        "the folder drawn blue",
+      );
+      await row(page, "photos").getByText("Holiday").waitFor();
+      const [info] = await invoke(page, "get_file_info", { paths: [join(home, "photos")] });
+      assert.deepEqual(info.folderCustomization, { color: "#0090ff", label: "Holiday", icon: "★" });
 
-            // Copy to…: the chooser's tree picks the folder; the copy is an operation that Ctrl+Z undoes.
-            await (await itemMenu(page, "notes.txt")).getByRole("menuitem", { name: "Copy to…" }).click();
-            const chooser = page.getByRole("dialog", { name: "Copy to…" });
-            await chooser.getByRole("button", { name: "Expand Home" }).click();
-            await chooser.getByRole("treeitem", { name: "dest", exact: true }).click();
-            assert.equal(await chooser.getByRole("textbox", { name: "Folder" }).inputValue(), join(home, "dest"));
-            await settled(page);
-            await photographBothThemes(page, "copy-to-dialog");
-            await chooser.getByRole("button", { name: "Copy", exact: true }).click();
-            await chooser.waitFor({ state: "detached" });
-            const copied = join(home, "dest", "notes.txt");
-            await waitFor(() => exists(copied), "the copy in dest");
-            assert.equal(await readFile(copied, "utf8"), "the notes\n");
-            await row(page, "notes.txt").click();
-            await page.keyboard.press("Control+z");
-            await waitFor(async () => !(await exists(copied)), "the undo to remove the copy");
-            assert.equal(await exists(join(home, "notes.txt")), true);
+      // Copy to…: the chooser's tree picks the folder; the copy is an operation that Ctrl+Z undoes.
+      await (await itemMenu(page, "notes.txt")).getByRole("menuitem", { name: "Copy to…" }).click();
+      const chooser = page.getByRole("dialog", { name: "Copy to…" });
+      await chooser.getByRole("button", { name: "Expand Home" }).click();
+      await chooser.getByRole("treeitem", { name: "dest", exact: true }).click();
+      assert.equal(await chooser.getByRole("textbox", { name: "Folder" }).inputValue(), join(home, "dest"));
+      await settled(page);
+      await photographBothThemes(page, "copy-to-dialog");
+      await chooser.getByRole("button", { name: "Copy", exact: true }).click();
+      await chooser.waitFor({ state: "detached" });
+      const copied = join(home, "dest", "notes.txt");
+      await waitFor(() => exists(copied), "the copy in dest");
+      assert.equal(await readFile(copied, "utf8"), "the notes\n");
+      await row(page, "notes.txt").click();
+      await page.keyboard.press("Control+z");
+      await waitFor(async () => !(await exists(copied)), "the undo to remove the copy");
+      assert.equal(await exists(join(home, "notes.txt")), true);
 
-            // Open file location: the desktop's file manager is asked to show the link's folder.
-            const openedLocation = page.waitForResponse(answerOf("open_shortcut_location"));
-            await (await itemMenu(page, "link")).getByRole("menuitem", { name: "Open file location" }).click();
-            assert.equal((await openedLocation).ok(), true);
-            await waitFor(() => exists(fixture.shown), "the file manager started");
-            // The desktop hands a local folder to its handler as a path.
-            assert.equal((await readFile(fixture.shown, "utf8")).trim(), home);
-            // A plain file offers no such entry.
-            assert.equal(await (await itemMenu(page, "notes.txt")).getByRole("menuitem", { name: "Open file location" }).count(), 0);
-            await page.keyboard.press("Escape");
+      // Open file location: the desktop's file manager is asked to show the link's folder.
+      const openedLocation = page.waitForResponse(answerOf("open_shortcut_location"));
+      await (await itemMenu(page, "link")).getByRole("menuitem", { name: "Open file location" }).click();
+      assert.equal((await openedLocation).ok(), true);
+      await waitFor(() => exists(fixture.shown), "the file manager started");
+      // The desktop hands a local folder to its handler as a path.
+      assert.equal((await readFile(fixture.shown, "utf8")).trim(), home);
+      // A plain file offers no such entry.
+      assert.equal(await (await itemMenu(page, "notes.txt")).getByRole("menuitem", { name: "Open file location" }).count(), 0);
+      await page.keyboard.press("Escape");
 
-            // New > a template from the background menu: the item is made from the template and named in place.
-            await view(page).click({ button: "right", position: { x: 400, y: 500 } });
-            await menu(page).getByRole("menuitem", { name: "New", exact: true }).hover();
-            const newMenu = page.getByRole("menu").filter({ has: page.getByRole("menuitem", { name: "Shortcut / Alias" }) });
-            await newMenu.getByRole("menuitem", { name: "Report.md" }).waitFor();
-            assert.deepEqual(await newMenu.getByRole("menuitem").allTextContents(), ["Folder", "Text Document", "Report.md", "Shortcut / Alias"]);
-            await newMenu.getByRole("menuitem", { name: "Report.md" }).click();
-            await waitFor(() => exists(join(home, "Report.md")), "the item made from the template");
-            await page.keyboard.press("Enter");
-            assert.equal(await readFile(join(home, "Report.md"), "utf8"), "# Report\n");
-          },
-          { viewport: VIEWPORT },
-          [home],
-        );
-      } finally {
-        await fixture.remove();
-      }
-    },
+      // New > a template from the background menu: the item is made from the template and named in place.
+      await view(page).click({ button: "right", position: { x: 400, y: 500 } });
+      await menu(page).getByRole("menuitem", { name: "New", exact: true }).hover();
+      const newMenu = page.getByRole("menu").filter({ has: page.getByRole("menuitem", { name: "Shortcut / Alias" }) });
+      await newMenu.getByRole("menuitem", { name: "Report.md" }).waitFor();
+      assert.deepEqual(await newMenu.getByRole("menuitem").allTextContents(), ["Folder", "Text Document", "Report.md", "Shortcut / Alias"]);
+      await newMenu.getByRole("menuitem", { name: "Report.md" }).click();
+      await waitFor(() => exists(join(home, "Report.md")), "the item made from the template");
+      await page.keyboard.press("Enter");
+      assert.equal(await readFile(join(home, "Report.md"), "utf8"), "# Report\n");
+    }),
   );
 
-  test("lists a file's programs in Get Info and shares the item from Quick Look", { timeout: TEST_TIMEOUT_MS }, async () => {
-    const fixture = await makeHome();
-    const { home } = fixture;
-    try {
-      await withHostPage(
-        browser,
-        fixture.environment,
-        async (page, host) => {
-          await page.goto(host.pageUrl);
-          await row(page, "notes.txt").click();
-          await page.keyboard.press("Alt+Enter");
-          const info = page.getByRole("dialog", { name: "notes.txt Info" });
-          const programs = info.getByTestId("get-info-open-with");
-          const listed = await invoke(page, "open_with_apps", { path: join(home, "notes.txt") });
-          const expected = listed.filter((app) => app.id !== "openas").map((app) => app.name);
-          assert.equal(expected[0], "Default app");
-          await programs.getByRole("button", { name: expected.at(-1) }).waitFor();
-          assert.deepEqual(await programs.getByRole("button").allTextContents(), expected);
-          await info.getByRole("button", { name: "Choose Another App…" }).scrollIntoViewIfNeeded();
-          await settled(page);
-          await photographBothThemes(page, "get-info-open-with");
-          await page.keyboard.press("Escape");
-          await info.waitFor({ state: "detached" });
+  test("lists a file's programs in Get Info and shares the item from Quick Look", { timeout: TEST_TIMEOUT_MS }, () =>
+    withHome(async (page, { home }) => {
+      await row(page, "notes.txt").click();
+      await page.keyboard.press("Alt+Enter");
+      const info = page.getByRole("dialog", { name: "notes.txt Info" });
+      const programs = info.getByTestId("get-info-open-with");
+      const listed = await invoke(page, "open_with_apps", { path: join(home, "notes.txt") });
+      const expected = listed.filter((app) => app.id !== "openas").map((app) => app.name);
+      assert.equal(expected[0], "Default app");
+      await programs.getByRole("button", { name: expected.at(-1) }).waitFor();
+      assert.deepEqual(await programs.getByRole("button").allTextContents(), expected);
+      await info.getByRole("button", { name: "Choose Another App…" }).scrollIntoViewIfNeeded();
+      await settled(page);
+      await photographBothThemes(page, "get-info-open-with");
+      await page.keyboard.press("Escape");
+      await info.waitFor({ state: "detached" });
 
-          // A folder's panel says Open With is for one file.
-          await row(page, "photos").click();
-          await page.keyboard.press("Alt+Enter");
-          await page.getByRole("dialog", { name: "photos Info" }).getByText("Open With applies to a single file.").waitFor();
-          await page.keyboard.press("Escape");
+      // A folder's panel says Open With is for one file.
+      await row(page, "photos").click();
+      await page.keyboard.press("Alt+Enter");
+      await page.getByRole("dialog", { name: "photos Info" }).getByText("Open With applies to a single file.").waitFor();
+      await page.keyboard.press("Escape");
 
-          await row(page, "notes.txt").click();
-          await page.keyboard.press("Space");
-          const look = page.getByRole("dialog", { name: "Quick Look" });
-          const panel = look.getByRole("complementary", { name: "Quick Look details and actions" });
-          await panel.getByRole("button", { name: "Share" }).waitFor();
-          const buttons = await panel.locator(":scope > div").nth(1).getByRole("button").allTextContents();
-          assert.deepEqual(buttons, ["Open", "Open With", "Share", "Nearby Transfer"]);
-          await settled(page);
-          await photographBothThemes(page, "quick-look-share");
-          const shared = page.waitForResponse(answerOf("share_items"));
-          await panel.getByRole("button", { name: "Share" }).click();
-          const request = (await shared).request();
-          assert.deepEqual(JSON.parse(request.postData()).args, { paths: [join(home, "notes.txt")] });
-        },
-        { viewport: VIEWPORT },
-        [home],
-      );
-    } finally {
-      await fixture.remove();
-    }
-  });
+      await row(page, "notes.txt").click();
+      await page.keyboard.press("Space");
+      const look = page.getByRole("dialog", { name: "Quick Look" });
+      const panel = look.getByRole("complementary", { name: "Quick Look details and actions" });
+      await panel.getByRole("button", { name: "Share" }).waitFor();
+      const buttons = await panel.locator(":scope > div").nth(1).getByRole("button").allTextContents();
+      assert.deepEqual(buttons, ["Open", "Open With", "Share", "Nearby Transfer"]);
+      await settled(page);
+      await photographBothThemes(page, "quick-look-share");
+      const shared = page.waitForResponse(answerOf("share_items"));
+      await panel.getByRole("button", { name: "Share" }).click();
+      const request = (await shared).request();
+      assert.deepEqual(JSON.parse(request.postData()).args, { paths: [join(home, "notes.txt")] });
+    }),
+  );
 });
