@@ -7,10 +7,12 @@ import { advancedFeature } from "../features/advanced";
 import { archiveFeature } from "../features/archive";
 import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
+import { copyMoveFeature } from "../features/copy-move";
 import { cloudFeature } from "../features/cloud";
 import { detailsFeature } from "../features/details";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
+import { folderAppearanceFeature } from "../features/folder-appearance";
 import { galleryFeature } from "../features/gallery";
 import { getInfoFeature } from "../features/get-info";
 import { homeFeature } from "../features/home";
@@ -34,6 +36,7 @@ import { searchSettingsFeature } from "../features/search-settings";
 import { sessionFeature } from "../features/session";
 import { settingsFeature } from "../features/settings";
 import { shellVerbsFeature } from "../features/shell-verbs";
+import { sidebarFeature } from "../features/sidebar";
 import { smartFoldersFeature } from "../features/smart-folders";
 import { supportFeature } from "../features/support";
 import { tabsFeature } from "../features/tabs";
@@ -69,6 +72,8 @@ const FEATURES: readonly FeatureModule[] = [
   actionsFeature,
   pluginsFeature,
   batchRenameFeature,
+  folderAppearanceFeature,
+  copyMoveFeature,
   powerToolsFeature,
   advancedFeature,
   quickActionsFeature,
@@ -86,6 +91,7 @@ const FEATURES: readonly FeatureModule[] = [
   openInFeature,
   recentsFeature,
   homeFeature,
+  sidebarFeature,
 ];
 
 /** Installs the features given (all by default): messages, actions, panels and listing loaders. */

@@ -1,5 +1,5 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { localLocation, type Location } from "../model/locations";
 import { makeTab } from "../model/tab";
@@ -15,8 +15,13 @@ import { useActionBindings } from "../features/keyboard/useActionBindings";
 import { EMPTY_TAB_STATE as EMPTY_SEARCH_TAB } from "../features/search/searchStore";
 import { useSearchStore } from "../features/search";
 import { CommandBar } from "./commandBar/CommandBar";
+import { GoMenu } from "./commandBar/GoMenu";
 import { MoreActionsMenu } from "./commandBar/MoreActionsMenu";
+import { useProvidersStore } from "../providers";
+import type { CloudRoot } from "../ipc/generated/records";
 import { resetCommandProbes } from "./commandProbe";
+import { installFeatures } from "../app/features";
+import { registerAction } from "../actions/registry";
 import { MainRow } from "./layout/MainRow";
 import { QuickAccessSection } from "./sidebar/PlacesSections";
 
@@ -179,6 +184,60 @@ describe("More actions", () => {
     expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([false, false]);
     act(() => useClipboardStore.setState({ mode: null, paths: [], hasFiles: false }));
     expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([true, true]);
+  });
+
+  it("lists its entries in the table's order, the features' actions among the window's own, and runs them", async () => {
+    new MockHost().install();
+    const uninstall = installFeatures();
+    const unregister = registerAction("help", { run: () => undefined });
+    useSettingsStore.setState({ settings: settingsWith() });
+    const tab = showTab(localLocation("/home/ana/docs"));
+    act(() => useBrowserStore.setState({ tabs: [{ ...tab, selection: ["/home/ana/docs/a.txt"] }] }));
+    renderInPage(<BoundMenu />);
+    const open = () => fireEvent.keyDown(screen.getByRole("button", { name: "More actions" }), { key: "Enter" });
+    open();
+    const names = screen.getAllByRole("menuitem").map((item) => item.textContent?.replace(/(Ctrl\+|Alt\+|F1).*$/, ""));
+    const order = ["Command palette", "Batch rename…", "Power tools…", "Split view", "Cut", "Compress…", "Open in Terminal", "Open in Editor / IDE"];
+    order.push("Duplicate Tab", "Customize Toolbar…", "Keyboard shortcuts", "Help", "Reset layout", "Settings");
+    expect(names.filter((name) => order.includes(name ?? ""))).toEqual(order);
+
+    fireEvent.click(screen.getByRole("menuitem", { name: /^Command palette/ }));
+    await vi.waitFor(() => expect(useUiStore.getState().commandPaletteOpen).toBe(true));
+    act(() => useUiStore.getState().closeCommandPalette());
+    open();
+    fireEvent.click(screen.getByRole("menuitem", { name: /^Batch rename…/ }));
+    await vi.waitFor(() => expect(useUiStore.getState().batchRenamePaths).toEqual(["/home/ana/docs/a.txt"]));
+    unregister();
+    uninstall();
+  });
+});
+
+describe("the Go menu", () => {
+  it("offers Computer, Network and up to six shown cloud folders that exist, and opens them", async () => {
+    new MockHost().install();
+    useSettingsStore.setState({ settings: settingsWith() });
+    showTab(localLocation("/home/ana"));
+    const cloud = (index: number, patch: Partial<CloudRoot> = {}): CloudRoot => ({
+      id: `c${index}`,
+      provider: "dropbox",
+      label: `Cloud ${index}`,
+      path: `/home/ana/Cloud${index}`,
+      kind: "sync",
+      icon: "",
+      exists: true,
+      hidden: false,
+      source: "detected",
+      ...patch,
+    });
+    const roots = [cloud(1, { hidden: true }), cloud(2, { exists: false }), ...[3, 4, 5, 6, 7, 8, 9].map((index) => cloud(index))];
+    useProvidersStore.setState({ cloudRoots: roots });
+    renderInPage(<GoMenu tab={useBrowserStore.getState().tabs[0]} showText />);
+    fireEvent.keyDown(screen.getByRole("button", { name: "Go" }), { key: "Enter" });
+    const names = screen.getAllByRole("menuitem").map((item) => item.textContent?.replace(/(Alt\+|Ctrl\+).*$/, ""));
+    const start = names.indexOf("Computer");
+    expect(names.slice(start, start + 8)).toEqual(["Computer", "Network", "Cloud 3", "Cloud 4", "Cloud 5", "Cloud 6", "Cloud 7", "Cloud 8"]);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Computer" }));
+    await vi.waitFor(() => expect(useBrowserStore.getState().tabs[0].location).toMatchObject({ provider: "computer", display: "Computer" }));
   });
 });
 

@@ -2,6 +2,7 @@
 // locations, and the hub pages' locations.
 
 import { homeLocation, type Location } from "../model/locations";
+import { isWindowsPlatform } from "../model/paths";
 import { translate } from "../i18n/translate";
 import type { StandardLocation } from "../ipc/types";
 import type { IconName } from "../ui/Icon";
@@ -24,5 +25,11 @@ export function standardFolders(known: readonly StandardLocation[]) {
 }
 
 export const recentsLocation = (): Location => ({ provider: "recents", path: "", display: translate("sidebar.recents") });
+/** The drives page: "This PC" on Windows, "Computer" elsewhere. */
+export const computerLocation = (platform: string): Location => ({
+  provider: "computer",
+  path: "",
+  display: translate(isWindowsPlatform(platform) ? "computer.thisPc" : "computer.computer"),
+});
 export const trashLocation = (): Location => ({ provider: "trash", path: "", display: translate("sidebar.trash") });
 export { homeLocation };

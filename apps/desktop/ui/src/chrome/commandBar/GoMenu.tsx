@@ -1,4 +1,5 @@
-// The Go menu: history steps, the standard places and the recent folders.
+// The Go menu: history steps, the standard places, the drives page, Network and the cloud
+// folders, the smart folders and the recent folders.
 
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
@@ -6,15 +7,22 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { SmartFolderMenuItems } from "../../features/smart-folders";
 import { DropdownMenu } from "../../ui/Menu";
 import { openFolder, openPlace } from "../../views/navigation";
-import { homeLocation, recentsLocation, standardFolders } from "../places";
+import { computerLocation, homeLocation, recentsLocation, standardFolders } from "../places";
+import { networkLocation } from "../../features/network";
+import { useProvidersStore, visibleRoots } from "../../providers";
 import { barEntry, useBarFacts } from "./barAvailability";
 import { MenuButton } from "./BarButtons";
 
 const RECENT_FOLDERS_SHOWN = 6;
+const CLOUD_FOLDERS_SHOWN = 6;
 
 export function GoMenu({ tab, showText }: { tab: BrowserTab | undefined; showText: boolean }) {
   const standard = useBrowserStore((state) => state.standardLocations);
   const recents = useBrowserStore((state) => state.recents);
+  const platform = useBrowserStore((state) => state.platform);
+  const cloud = visibleRoots(useProvidersStore((state) => state.cloudRoots))
+    .filter((root) => root.exists)
+    .slice(0, CLOUD_FOLDERS_SHOWN);
   const store = useBrowserStore.getState;
   const folders = recents.filter((item) => item.kind === "folder").slice(0, RECENT_FOLDERS_SHOWN);
   const label = translate("browser.goMenu");
@@ -55,6 +63,11 @@ export function GoMenu({ tab, showText }: { tab: BrowserTab | undefined; showTex
         <DropdownMenu.Item icon="home" label={translate("sidebar.home")} onSelect={() => openPlace(homeLocation(), true)} />
         {standardFolders(standard).map((folder) => (
           <DropdownMenu.Item key={folder.id} icon={folder.icon} label={folder.label} onSelect={() => openFolder(folder.path)} />
+        ))}
+        <DropdownMenu.Item icon="computer" label={translate("browser.go.computer")} onSelect={() => openPlace(computerLocation(platform), true)} />
+        <DropdownMenu.Item icon="network" label={translate("sidebar.network")} onSelect={() => openPlace(networkLocation(translate("network.title")), true)} />
+        {cloud.map((root) => (
+          <DropdownMenu.Item key={root.id} icon="cloud" label={root.label} onSelect={() => openFolder(root.path)} />
         ))}
         <SmartFolderMenuItems />
         <DropdownMenu.Separator />

@@ -111,6 +111,11 @@ function ViewMenuContent({ tab }: { tab: BrowserTab | undefined }) {
         onChange={(on) => void mutate((draft) => void (draft.sidebar.pathBarEnabled = on))}
       />
       <SettingSwitch
+        label={translate("settings.views.navigationTree")}
+        checked={settings?.sidebar?.navigationTree ?? false}
+        onChange={(on) => void mutate((draft) => void (draft.sidebar.navigationTree = on))}
+      />
+      <SettingSwitch
         label={translate("settings.views.showHidden")}
         checked={settings?.views?.showHidden ?? false}
         onChange={(on) =>

@@ -11,7 +11,7 @@ import { ContextMenu } from "../../ui/Menu";
 import { useActiveTab } from "../../views/navigation";
 import { openPlaceItem } from "../../features/recents";
 import { sidebarFolderMarks } from "../../features/dnd";
-import { SidebarItem } from "./SidebarItem";
+import { SidebarItem } from "../../features/sidebar";
 
 const ROW_DRAG_TYPE = "application/x-tervane-favorite";
 
@@ -68,8 +68,16 @@ export function FavoritesSection() {
               <ContextMenu.Content>
                 <ContextMenu.Item icon="folderOpen" label={translate("browser.menu.open")} onSelect={() => void openPlaceItem(item)} />
                 {folder && (
-                  <ContextMenu.Item icon="plus" label={translate("browser.menu.openInNewTab")} onSelect={() => store().createTab(localLocation(item.path))} />
+                  <>
+                    <ContextMenu.Item icon="plus" label={translate("browser.menu.openInNewTab")} onSelect={() => store().createTab(localLocation(item.path))} />
+                    <ContextMenu.Item
+                      icon="externalLink"
+                      label={translate("browser.menu.openInNewWindow")}
+                      onSelect={() => void store().openLocationInNewWindow(localLocation(item.path))}
+                    />
+                  </>
                 )}
+                <ContextMenu.Item icon="folderOpen" label={translate("browser.menu.reveal")} onSelect={() => void store().revealInFolder(item.path)} />
                 <ContextMenu.Item
                   icon="copy"
                   label={translate("browser.menu.copyPath")}

@@ -13,7 +13,7 @@ import { openPlace, useActiveTab } from "../../views/navigation";
 import { homeLocation, recentsLocation, standardFolders, trashLocation } from "../places";
 import { sidebarFolderMarks, TRASH_MARKS } from "../../features/dnd";
 import { ComputerItem, ProviderRows } from "./ProviderGroups";
-import { CountBadge, SidebarItem } from "./SidebarItem";
+import { CountBadge, DriveRows, SidebarFolderTree, SidebarItem } from "../../features/sidebar";
 
 function useIsCurrent() {
   const tab = useActiveTab();
@@ -54,7 +54,7 @@ export function QuickAccessSection() {
 
 export function LocationsSection() {
   const standard = useBrowserStore((state) => state.standardLocations);
-  const roots = useBrowserStore((state) => state.roots);
+  const tree = useSettingsStore((state) => state.settings?.sidebar?.navigationTree === true);
   const showDrives = useSettingsStore((state) => state.settings?.sidebar?.showDrives !== false);
   const isCurrent = useIsCurrent();
   return (
@@ -75,22 +75,7 @@ export function LocationsSection() {
         );
       })}
       <ComputerItem />
-      {showDrives &&
-        roots.map((root) => {
-          const location = localLocation(root.path);
-          return (
-            <SidebarItem
-              key={root.path}
-              icon="drive"
-              label={root.label}
-              title={root.detail ? `${root.label} — ${root.detail}` : root.path}
-              {...sidebarFolderMarks(root.path, root.label)}
-              current={isCurrent(location)}
-              onClick={() => openPlace(location, true)}
-              onAuxClick={openInNewTabOnMiddle(location)}
-            />
-          );
-        })}
+      {tree ? <SidebarFolderTree /> : showDrives && <DriveRows />}
       <ProviderRows />
     </>
   );

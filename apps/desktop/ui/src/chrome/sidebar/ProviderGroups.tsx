@@ -3,8 +3,8 @@
 
 import { useEffect } from "react";
 import { translate } from "../../i18n/translate";
-import { localLocation, type Location } from "../../model/locations";
-import { isWindowsPlatform, pathsEqual } from "../../model/paths";
+import { localLocation } from "../../model/locations";
+import { pathsEqual } from "../../model/paths";
 import { useProvidersStore, visibleRoots } from "../../providers";
 import { useBrowserStore } from "../../stores/browserStore";
 import { usePlatformStore } from "../../stores/platformStore";
@@ -14,12 +14,12 @@ import { Spinner } from "../../ui/Feedback";
 import { ContextMenu } from "../../ui/Menu";
 import { openCloudSettings, openRoot, openRootInNewTab, providerColour } from "../../features/cloud";
 import { sidebarFolderMarks } from "../../features/dnd";
+import { OpenInSubmenus } from "../../features/open-in";
 import { networkLocation } from "../../features/network";
 import { showsDistro, sidebarTooltip } from "../../features/wsl";
 import { openPlace, useActiveTab } from "../../views/navigation";
-import { SidebarItem } from "./SidebarItem";
-
-const computerLabelKey = (platform: string) => (isWindowsPlatform(platform) ? "computer.thisPc" : "computer.computer");
+import { computerLocation } from "../places";
+import { SidebarItem } from "../../features/sidebar";
 
 function GroupHeader({ title, aside }: { title: string; aside?: React.ReactNode }) {
   return (
@@ -33,9 +33,8 @@ function GroupHeader({ title, aside }: { title: string; aside?: React.ReactNode 
 export function ComputerItem() {
   const tab = useActiveTab();
   const platform = useBrowserStore((state) => state.platform);
-  const label = translate(computerLabelKey(platform));
-  const location: Location = { provider: "computer", path: "", display: label };
-  return <SidebarItem icon="computer" label={label} current={tab?.location.provider === "computer"} onClick={() => openPlace(location, true)} />;
+  const location = computerLocation(platform);
+  return <SidebarItem icon="computer" label={location.display} current={tab?.location.provider === "computer"} onClick={() => openPlace(location, true)} />;
 }
 
 function CloudGroup() {
@@ -143,6 +142,7 @@ function WslGroup() {
                 label={translate("sidebar.wslOpenNewTab")}
                 onSelect={() => useBrowserStore.getState().createTab(location, { activate: true })}
               />
+              <OpenInSubmenus terminalPath={distro.windowsPath} editorPaths={[distro.windowsPath]} />
               <ContextMenu.Separator />
               <ContextMenu.Item icon="refresh" label={translate("sidebar.wslRefresh")} onSelect={refreshWsl} />
             </ContextMenu.Content>

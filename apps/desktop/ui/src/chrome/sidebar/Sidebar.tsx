@@ -80,7 +80,7 @@ export function Sidebar() {
     });
   return (
     <nav id="sidebar" aria-label={translate("sidebar.label")} data-region="sidebar" data-testid="sidebar" className="flex h-full min-h-0 flex-col bg-sidebar">
-      <div className="min-h-0 flex-1 overflow-y-auto px-2 py-2">
+      <div className="min-h-0 flex-1 overflow-y-auto px-2 py-2" data-sidebar-scroll="">
         {sections.map((id) => (
           <SidebarSection key={id} id={id} title={translate(TITLES[id])} collapsed={collapsed[id] === true} onToggle={() => toggle(id)}>
             <SectionBody id={id} />

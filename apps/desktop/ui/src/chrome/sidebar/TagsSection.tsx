@@ -10,7 +10,7 @@ import { useUiStore } from "../../stores/uiStore";
 import { ContextMenu } from "../../ui/Menu";
 import { tagMarks } from "../../features/dnd";
 import { ALL_TAGS_ID, openTag, TagDot, TagMenuItems } from "../../features/tags";
-import { CountBadge, SidebarItem } from "./SidebarItem";
+import { CountBadge, SidebarItem } from "../../features/sidebar";
 
 export function TagsSection() {
   const tags = useTagsStore((state) => state.tags);

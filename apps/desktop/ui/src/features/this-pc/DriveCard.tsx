@@ -1,14 +1,11 @@
 // One drive on the Computer page: its name, mount and tags, its capacity, the properties
-// button and the menu with its one safe action.
+// button and the menu with the terminal and editor submenus and its one safe action.
 
-import { api } from "../../ipc/api";
-import { normalizeError } from "../../ipc/errors";
 import type { DriveInfo } from "../../ipc/generated/records";
 import { formatBytes } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { localLocation } from "../../model/locations";
 import { useProvidersStore } from "../../providers";
-import { notices } from "../../services/notices";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useUiStore } from "../../stores/uiStore";
 import { cn } from "../../ui/cn";
@@ -16,6 +13,7 @@ import { Icon } from "../../ui/Icon";
 import { IconButton } from "../../ui/IconButton";
 import { ContextMenu } from "../../ui/Menu";
 import { openFolder } from "../../views/navigation";
+import { OpenInSubmenus } from "../open-in";
 import { actionEntry, canOpen, capacityOf, isMounted, kindTextKey, mediaTextKey } from "./driveTexts";
 
 export function CapacityBar({ drive, tall }: { drive: DriveInfo; tall?: boolean }) {
@@ -37,14 +35,6 @@ export function CapacityBar({ drive, tall }: { drive: DriveInfo; tall?: boolean 
 }
 
 export const driveIcon = (drive: DriveInfo) => (drive.network ? "network" : "drive");
-
-async function openDriveInTerminal(path: string): Promise<void> {
-  try {
-    await api.open_in_terminal({ path, overrideId: null });
-  } catch (failure) {
-    notices.getState().pushError(normalizeError(failure));
-  }
-}
 
 function Tag({ children }: { children: string }) {
   return <span className="rounded-sm bg-subtle px-1.5 text-xs leading-4 text-secondary">{children}</span>;
@@ -105,12 +95,7 @@ export function DriveCard({ drive }: { drive: DriveInfo }) {
           disabled={!openable}
           onSelect={() => void useBrowserStore.getState().createTab(localLocation(drive.mountPoint), { activate: true })}
         />
-        <ContextMenu.Item
-          icon="terminal"
-          label={translate("driveProps.openInTerminal")}
-          disabled={!openable}
-          onSelect={() => void openDriveInTerminal(drive.mountPoint)}
-        />
+        <OpenInSubmenus terminalPath={openable ? drive.mountPoint : null} editorPaths={openable ? [drive.mountPoint] : []} disabled={!openable} />
         <ContextMenu.Item icon="info" label={translate("driveProps.properties")} onSelect={openProperties} />
         <ContextMenu.Separator />
         <ContextMenu.Item

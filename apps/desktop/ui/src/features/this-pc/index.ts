@@ -14,3 +14,5 @@ export const thisPcFeature: FeatureModule = {
 };
 
 export { LibrariesSection, PortableDevicesSection } from "./ProviderDevices";
+export { CapacityBar, driveIcon } from "./DriveCard";
+export { canOpen, capacityOf } from "./driveTexts";

@@ -1,0 +1,126 @@
+// The sidebar's Locations against the real back end: the folder tree switched on from the View
+// menu, opened down to the active folder and listing a folder's children once; the drive list
+// of a stand-in udisks2 whose stick offers Eject; and More actions opening the palette and the
+// batch rename dialog. Both themes are photographed.
+
+import assert from "node:assert/strict";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { launchChromium } from "./support/chromium.mjs";
+import { commandOf, photographBothThemes, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
+import { startUdisksStub } from "./support/udisks.mjs";
+
+const VIEWPORT = { width: 1280, height: 860 };
+
+let browser;
+let udisks;
+let root;
+before(async () => {
+  browser = await launchChromium();
+  root = await mkdtemp(join(tmpdir(), "tervane-sidebar-"));
+  for (const folder of ["home/Documents", "home/project/src/lib", "home/project/docs", "stick"]) await mkdir(join(root, folder), { recursive: true });
+  await writeFile(join(root, "home/project/readme.md"), "# readme\n");
+  udisks = await startUdisksStub(join(root, "stick"));
+});
+after(async () => {
+  udisks?.stop();
+  await browser?.close();
+  if (root) await rm(root, { recursive: true, force: true });
+});
+
+const environment = () => ({ DBUS_SYSTEM_BUS_ADDRESS: udisks.address, HOME: join(root, "home"), XDG_CONFIG_HOME: join(root, "home/.config") });
+
+/** A host whose settings start with the tree off, opened at `folder` under the home folder. */
+async function withSidebar(folder, body) {
+  const home = await mkdtemp(join(tmpdir(), "tervane-sidebar-home-"));
+  await mkdir(join(home, "config"), { recursive: true });
+  await writeFile(
+    join(home, "config/settings.json"),
+    JSON.stringify({ schemaVersion: 1, general: { onboardingCompleted: true }, sidebar: { navigationTree: false } }),
+  );
+  try {
+    await withHostPage(browser, environment(), body, { viewport: VIEWPORT }, [join(root, "home", folder)], { home });
+  } finally {
+    await rm(home, { recursive: true, force: true });
+  }
+}
+
+describe("the sidebar's Locations", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
+  test("switching the tree on shows it open down to the active folder, and a folder's children are listed once", async () => {
+    await withSidebar("project/src/lib", async (page, host) => {
+      const asked = [];
+      page.on("request", (request) => {
+        if (commandOf(request) === "list_child_folders") asked.push(JSON.parse(request.postData()).args.path);
+      });
+      await page.goto(host.pageUrl);
+      const sidebar = page.getByTestId("sidebar");
+      await sidebar.getByTestId("sidebar-drive").first().waitFor();
+      assert.equal(await sidebar.getByRole("tree").count(), 0);
+
+      await page.getByRole("button", { name: "View", exact: true }).click();
+      await page.getByRole("menuitemcheckbox", { name: "Show folder tree in Locations" }).click();
+      const tree = sidebar.getByRole("tree", { name: "Folder tree" });
+      await tree.waitFor();
+      const lib = tree.getByRole("treeitem", { name: "lib" }).first();
+      await lib.waitFor();
+      assert.equal(await lib.getAttribute("aria-selected"), "true");
+      const project = tree.getByRole("treeitem", { name: "project" }).first();
+      assert.equal(await project.getAttribute("aria-expanded"), "true");
+      await tree.getByRole("treeitem", { name: "docs" }).first().waitFor();
+      await photographBothThemes(page, "sidebar-folder-tree");
+
+      const projectPath = join(root, "home/project");
+      const projectAsks = () => asked.filter((path) => path === projectPath).length;
+      await waitFor(async () => projectAsks() >= 1, "the project folder's children to be asked for");
+      const before = projectAsks();
+      await project.getByRole("button", { name: "Collapse project" }).click();
+      await waitFor(async () => (await tree.getByRole("treeitem", { name: "src" }).count()) === 0, "the project folder to close");
+      await project.getByRole("button", { name: "Expand project" }).click();
+      await tree.getByRole("treeitem", { name: "src" }).first().waitFor();
+      assert.equal(projectAsks(), before);
+
+      await tree.getByRole("treeitem", { name: "docs" }).first().getByRole("button", { name: "Expand docs" }).click();
+      await tree.getByText("No subfolders").first().waitFor();
+      await tree.getByRole("treeitem", { name: "docs" }).first().click();
+      await page.waitForFunction(() => document.querySelector('[data-testid="address-bar"] [aria-current="location"]')?.textContent === "docs");
+    });
+  });
+
+  test("lists the drives of the providers store, and the removable stick's row offers Eject", async () => {
+    await withSidebar("project", async (page, host) => {
+      await page.goto(host.pageUrl);
+      const stick = page.getByTestId("sidebar").getByTestId("sidebar-drive").filter({ hasText: "STICK" });
+      await stick.waitFor();
+      await photographBothThemes(page, "sidebar-drives");
+      await stick.click({ button: "right" });
+      const menu = page.getByTestId("drive-menu");
+      await menu.waitFor();
+      const entries = (await menu.getByRole("menuitem").allInnerTexts()).map((text) => text.trim());
+      for (const entry of ["Open", "Open in New Tab", "Open in Terminal", "Open in Editor / IDE", "Properties / Get Info", "Mount", "Eject", "Refresh"])
+        assert.ok(entries.includes(entry), `${entry} in ${entries.join(", ")}`);
+      assert.equal(await menu.getByRole("menuitem", { name: "Open", exact: true }).getAttribute("aria-disabled"), "true");
+      await menu.getByRole("menuitem", { name: "Eject" }).click();
+      await waitFor(async () => udisks.actions.includes("/drives/Stick PowerOff"), "the stick to be powered off");
+      await waitFor(async () => (await stick.count()) === 0, "the stick's row to go");
+    });
+  });
+
+  test("More actions opens the command palette and the batch rename dialog", async () => {
+    await withSidebar("project", async (page, host) => {
+      await page.goto(host.pageUrl);
+      const more = page.getByRole("button", { name: "More actions" });
+      await page.locator('[data-entry-id$="readme.md"]').click();
+      await more.click();
+      await page.getByRole("menuitem", { name: /^Command palette/ }).click();
+      const palette = page.getByRole("dialog", { name: "Command palette" });
+      await palette.waitFor();
+      await page.keyboard.press("Escape");
+      await palette.waitFor({ state: "detached" });
+      await more.click();
+      await page.getByRole("menuitem", { name: /^Batch rename…/ }).click();
+      await page.getByTestId("batch-rename-dialog").waitFor();
+    });
+  });
+});
