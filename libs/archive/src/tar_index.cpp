@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format_readers.hpp"
+#include "tervane/archive/archive_location.hpp"
 #include "tervane/archive/gzip_stream.hpp"
 #include "tervane/archive/tar_reader.hpp"
 #include "tervane/core/file_descriptor.hpp"
@@ -145,6 +146,10 @@ core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, boo
     TRY(auto reader, open_reader_over(path, std::move(source)));
     IndexRows out;
     std::size_t headers = 0;
+    std::size_t damages = 0;
+    bool in_damage = false;
+    // The last entry read whole, which names where damage was met.
+    std::string last_read;
     ::archive_entry* entry = nullptr;
     while (true) {
         const int status = archive_read_next_header(reader.get(), &entry);
@@ -159,7 +164,13 @@ core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, boo
             break;
         }
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-            out.warnings.emplace_back("Skipped a damaged TAR header.");
+            // One warning for each damaged stretch, however many blocks it spans.
+            if (!in_damage && out.warnings.size() <= kUnsafePathWarningCap)
+                out.warnings.push_back(archive_damage_warning(last_read));
+            in_damage = true;
+            ++damages;
+            // A damaged header is passed over and the next one sought; anything worse ends the reading.
+            if (status == ARCHIVE_RETRY) continue;
             break;
         }
         if (++headers > entry_limit) return core::fail(too_many_entries_error(std::nullopt));
@@ -171,19 +182,26 @@ core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, boo
         RawArchiveEntry raw;
         // The name's bytes as stored: names that are not UTF-8 travel through the path escape.
         raw.raw_name = name;
+        last_read = normalize_entry_path(name).path;
+        in_damage = false;
         const auto type = archive_entry_filetype(entry);
         raw.is_dir = type == AE_IFDIR;
         raw.is_hardlink = archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
         raw.is_symlink = !raw.is_hardlink && type == AE_IFLNK;
+        raw.is_special = !raw.is_hardlink &&
+                         (type == AE_IFCHR || type == AE_IFBLK || type == AE_IFIFO || type == AE_IFSOCK);
+        // A sparse member states its real size (holes included), not the bytes it stores.
         raw.size = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
                        ? static_cast<std::uint64_t>(archive_entry_size(entry))
                        : 0;
+        if (raw.is_dir || raw.is_special) raw.size = 0;
         if (archive_entry_mtime_is_set(entry)) raw.modified_ms = mtime_ms(archive_entry_mtime(entry));
         raw.mode = static_cast<std::uint32_t>(archive_entry_perm(entry)) & 0777;
         if (raw.is_hardlink || raw.is_symlink) raw.link_target = link_target(entry);
         push_index_entry(out, std::move(raw));
     }
-    if (headers == 0 && out.rows.empty())
+    // An archive that ends cleanly before any entry is empty; one damaged from its start is not.
+    if (damages > 0 && headers == 0 && out.rows.empty())
         return core::fail(core::with_location(
             core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The TAR archive has no readable entries."),
             path.native()));

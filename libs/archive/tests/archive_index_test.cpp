@@ -245,6 +245,7 @@ TEST_F(ArchiveIndexTest, TarAndTarGzRows) {
 TEST_F(ArchiveIndexTest, TarDamagedHeaders) {
     std::vector<std::size_t> header_at;
     const std::string tar = build_tar(tar_entries(), &header_at);
+    // The first header damaged: nothing tells a TAR.
     std::string first = tar;
     first[header_at[0] + 150] ^= 0x5A;
     const auto none = index("first.tar", first, ArchiveFormat::tar);
@@ -253,12 +254,16 @@ TEST_F(ArchiveIndexTest, TarDamagedHeaders) {
     EXPECT_EQ(none.error().message, "The TAR archive has no readable entries.");
     EXPECT_EQ(none.error().location, std::optional<std::string>((dir_ / "first.tar").native()));
 
-    std::string fifth = tar;
-    fifth[header_at[4] + 150] ^= 0x5A;
-    const auto four = index("fifth.tar", fifth, ArchiveFormat::tar);
-    ASSERT_TRUE(four) << four.error().message;
-    EXPECT_EQ(four->rows.size(), 4u);
-    EXPECT_EQ(four->warnings, std::vector<std::string>{"Skipped a damaged TAR header."});
+    // A damaged header is passed over, as bsdtar does, with one warning that says where.
+    for (const auto& [damaged, warning, kept] : {std::tuple{1u, "The archive is damaged after 'docs'.", 5u},
+                                                 std::tuple{4u, "The archive is damaged after 'hard'.", 5u}}) {
+        std::string bytes = tar;
+        bytes[header_at[damaged] + 150] ^= 0x5A;
+        const auto read = index("damaged.tar", bytes, ArchiveFormat::tar);
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(read->rows.size(), kept);
+        EXPECT_EQ(read->warnings, std::vector<std::string>{warning});
+    }
 
     // Counted while reading: one header more than the limit.
     const auto limited = build_archive_index(write("limit.tar", tar), ArchiveFormat::tar, std::nullopt, 5);
