@@ -148,6 +148,7 @@ core::Result<ArchiveIndex> build_archive_index(const std::filesystem::path& arch
     index.total_uncompressed = collected.total_uncompressed;
     index.has_encrypted_entries = collected.has_encrypted_entries;
     index.gzip_access = std::move(collected.gzip_access);
+    index.read_by_libarchive = collected.read_by_libarchive;
     index.path_to_row.reserve(index.rows.size());
     for (std::size_t i = 0; i < index.rows.size(); ++i) index.path_to_row.try_emplace(index.rows[i].path, i);
     TRY_VOID(check_index_limits(index.rows));

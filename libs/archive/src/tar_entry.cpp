@@ -95,6 +95,11 @@ core::Result<std::uint64_t> write_link_text(const ArchiveIndexEntry& row, const 
 // The member of the row (the `occurrence`th header of its path), its data limited to its size.
 core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const ArchiveIndexEntry& row, std::size_t occurrence,
                                         const ExtractRequest& request, EntryCursor::State* cursor) {
+    const auto open = [&] {
+        return index.format == ArchiveFormat::rar
+                   ? open_rar_reader(index.archive_path)
+                   : open_tar_reader(index.archive_path, index.format == ArchiveFormat::tar_gz, index.gzip_access);
+    };
     // A member whose header the cursor's reader has not passed lies ahead of it; else the reading
     // starts again from the first header.
     TarReader own;
@@ -104,7 +109,7 @@ core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const Archive
         return found == cursor->passed.end() ? std::size_t{0} : found->second;
     };
     if (!cursor || !cursor->tar || passed() > occurrence) {
-        TRY(own, open_tar_reader(index.archive_path, index.format == ArchiveFormat::tar_gz, index.gzip_access));
+        TRY(own, open());
         if (cursor) {
             cursor->tar = std::move(own);
             cursor->passed.clear();
@@ -152,6 +157,11 @@ core::Result<std::uint64_t> extract_tar_entry(const ArchiveIndex& index, const A
     // A reader that failed is not read on.
     if (!copied && cursor) cursor->tar.reset();
     return copied;
+}
+
+core::Result<std::uint64_t> extract_libarchive_rar_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
+                                                         const ExtractRequest& request) {
+    return extract_tar_entry(index, row, request);
 }
 
 }  // namespace tervane::archive

@@ -175,9 +175,19 @@ TEST_F(ArchiveIndexTest, ZipDeclaredCountIsRefusedBeforeAnyRecord) {
     EXPECT_EQ(built.error().message, "The archive contains too many entries to open safely.");
     EXPECT_EQ(built.error().detail, std::optional<std::string>("entries=200001"));
 
-    auto zip64 = index("z64.zip", build_zip({{.name = "a", .data = "abc"}, {.name = "b/"}}, true), ArchiveFormat::zip);
+    const std::string zip64_bytes = build_zip({{.name = "a", .data = "abc"}, {.name = "b/"}}, true);
+    auto zip64 = index("z64.zip", zip64_bytes, ArchiveFormat::zip);
     ASSERT_TRUE(zip64) << zip64.error().message << zip64.error().detail.value_or("");
     EXPECT_EQ(paths(*zip64), (std::vector<std::string>{"a", "b"}));
+
+    // A sound ZIP64 record holds the values: the older end record's damaged disk fields are not read.
+    std::string damaged = zip64_bytes;
+    const std::size_t end = damaged.rfind("PK\x05\x06");
+    damaged[end + 4] = '\x07';
+    damaged[end + 6] = '\x03';
+    auto read = index("z64-damaged.zip", damaged, ArchiveFormat::zip);
+    ASSERT_TRUE(read) << read.error().message << read.error().detail.value_or("");
+    EXPECT_EQ(paths(*read), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(ArchiveIndexTest, ZipDamageIsCorrupt) {

@@ -95,6 +95,8 @@ seven_zip('links.7z', ['-snl'], ['a.txt', 'dir', 'link'])
 seven_zip('stored.7z', ['-m0=Copy'], ['a.txt', 'dir'])
 seven_zip('stored-plain.7z', ['-m0=Copy', '-mhc=off'], ['a.txt', 'dir'])
 seven_zip('unnamed.7z', ['-si'], input=b'piped data')
+open(os.path.join(seven, 'none'), 'w').close(); os.makedirs(os.path.join(seven, 'hollow'))
+seven_zip('stored-times.7z', ['-m0=Copy', '-mhc=off', '-mtc=on', '-mta=on', '-ms=off'], ['a.txt', 'none', 'hollow', 'dir'])
 )PY";
 
 // Everything below the folder: "/" for a folder, "->target" for a link, "|" for a node that is
@@ -158,6 +160,7 @@ const std::vector<Case>& cases() {
         {"stored.7z", {}},
         {"stored-plain.7z", {}},
         {"unnamed.7z", {}},
+        {"stored-times.7z", {}},
     };
     return all;
 }

@@ -93,6 +93,8 @@ struct ArchiveIndex {
     bool has_encrypted_entries = false;
     bool encrypted_headers = false;
     std::shared_ptr<const GzipAccessMap> gzip_access;
+    // A RAR that 7-Zip could not read, read through libarchive: its entries are too.
+    bool read_by_libarchive = false;
 };
 
 // Rows and warnings as a format reader collects them.
@@ -102,6 +104,7 @@ struct IndexRows {
     std::uint64_t total_uncompressed = 0;
     bool has_encrypted_entries = false;
     std::shared_ptr<const GzipAccessMap> gzip_access;
+    bool read_by_libarchive = false;
 };
 
 // Appends at most one row and one warning; counts the entry's size and encryption.
