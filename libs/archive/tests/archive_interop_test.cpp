@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ops::JobStatus;
-using test_support::read_file;
 using test_support::write_file;
+using testing::tree;
 
 // Writes every fixture into the folder named by its argument.
 constexpr std::string_view kFixtureScript = R"PY(
@@ -98,26 +98,6 @@ seven_zip('unnamed.7z', ['-si'], input=b'piped data')
 open(os.path.join(seven, 'none'), 'w').close(); os.makedirs(os.path.join(seven, 'hollow'))
 seven_zip('stored-times.7z', ['-m0=Copy', '-mhc=off', '-mtc=on', '-mta=on', '-ms=off'], ['a.txt', 'none', 'hollow', 'dir'])
 )PY";
-
-// Everything below the folder: "/" for a folder, "->target" for a link, "|" for a node that is
-// not a regular file, else the content.
-std::map<std::string, std::string> tree(const fs::path& folder) {
-    std::map<std::string, std::string> found;
-    if (!fs::exists(folder)) return found;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = it->path().lexically_relative(folder).string();
-        const auto status = it->symlink_status();
-        if (fs::is_symlink(status))
-            found[name] = "->" + fs::read_symlink(it->path()).string();
-        else if (fs::is_directory(status))
-            found[name] = "/";
-        else if (!fs::is_regular_file(status))
-            found[name] = "|";
-        else
-            found[name] = read_file(it->path());
-    }
-    return found;
-}
 
 struct Case {
     std::string_view archive;

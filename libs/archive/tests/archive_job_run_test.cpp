@@ -25,25 +25,7 @@ using test_support::build_tar;
 using test_support::build_zip;
 using test_support::read_file;
 using test_support::write_file;
-
-// Everything below the folder: "/" for a folder, "->target" for a link, "|" for a node that is
-// not a regular file, else the content.
-std::map<std::string, std::string> tree(const fs::path& folder) {
-    std::map<std::string, std::string> found;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = it->path().lexically_relative(folder).string();
-        const auto status = it->symlink_status();
-        if (fs::is_symlink(status))
-            found[name] = "->" + fs::read_symlink(it->path()).string();
-        else if (fs::is_directory(status))
-            found[name] = "/";
-        else if (!fs::is_regular_file(status))
-            found[name] = "|";
-        else
-            found[name] = read_file(it->path());
-    }
-    return found;
-}
+using testing::tree;
 
 std::vector<ops::JobErrorRecord> errors_of(const ops::OperationJob& job) {
     return job.summary ? job.summary->errors : std::vector<ops::JobErrorRecord>{};
