@@ -1,5 +1,6 @@
 #include "tervane/archive/archive_index.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "format_readers.hpp"
@@ -65,6 +66,15 @@ core::TervaneError too_many_entries_error(std::optional<std::uint64_t> count) {
     return error;
 }
 
+bool warning_reports_lost_entry(std::string_view warning) {
+    return std::ranges::any_of(kLostEntryWarnings, [&](std::string_view lost) { return warning.starts_with(lost); });
+}
+
+std::string archive_damage_warning(std::string_view last_entry) {
+    if (last_entry.empty()) return std::string(kLostEntryWarnings[0]) + "before its first entry.";
+    return std::string(kLostEntryWarnings[0]) + "after '" + std::string(last_entry) + "'.";
+}
+
 void push_index_entry(IndexRows& out, RawArchiveEntry raw) {
     auto normalized = normalize_entry_path(raw.raw_name);
     if (normalized.path.empty()) {
@@ -89,10 +99,18 @@ void push_index_entry(IndexRows& out, RawArchiveEntry raw) {
     row.is_dir = raw.is_dir;
     row.is_symlink = raw.is_symlink;
     row.is_hardlink = raw.is_hardlink;
+    row.is_special = raw.is_special;
     row.encrypted = raw.encrypted;
     if (!row.is_dir) out.total_uncompressed = saturating_add(out.total_uncompressed, row.size);
     out.has_encrypted_entries = out.has_encrypted_entries || row.encrypted;
     out.rows.push_back(std::move(row));
+}
+
+std::size_t occurrence_of(const ArchiveIndex& index, const ArchiveIndexEntry& row) {
+    const auto* first = index.rows.data();
+    if (index.rows.empty() || &row < first || &row >= first + index.rows.size()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(first, &row, [&](const ArchiveIndexEntry& earlier) { return earlier.path == row.path; }));
 }
 
 core::Result<void> check_index_limits(const std::vector<ArchiveIndexEntry>& rows) {
@@ -130,6 +148,7 @@ core::Result<ArchiveIndex> build_archive_index(const std::filesystem::path& arch
     index.total_uncompressed = collected.total_uncompressed;
     index.has_encrypted_entries = collected.has_encrypted_entries;
     index.gzip_access = std::move(collected.gzip_access);
+    index.read_by_libarchive = collected.read_by_libarchive;
     index.path_to_row.reserve(index.rows.size());
     for (std::size_t i = 0; i < index.rows.size(); ++i) index.path_to_row.try_emplace(index.rows[i].path, i);
     TRY_VOID(check_index_limits(index.rows));

@@ -7,6 +7,7 @@
 #include "tervane/archive/archive_location.hpp"
 #include "tervane/core/file_names.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/ops/name_rules.hpp"
 #include "tervane/ops/operation_planner.hpp"
 #include "tervane/ops/path_safety.hpp"
 #include "tervane/ops/tree_measure.hpp"
@@ -85,7 +86,7 @@ private:
         if (!read) return core::fail(core::with_location(std::move(read).error().error, path));
         return *read;
     }
-    std::string base_name(const std::vector<std::string>& sources);
+    core::Result<std::string> base_name(const std::vector<std::string>& sources);
 
     const ops::OperationRequest& request_;
     std::string_view job_id_;
@@ -157,9 +158,14 @@ core::Result<ops::PlannedJob> Planning::extract(std::shared_ptr<ArchiveService> 
     return planned;
 }
 
-std::string Planning::base_name(const std::vector<std::string>& sources) {
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
-    if (!absent_or_empty(request_.name)) return std::string(core::trim_blanks(*request_.name));
+core::Result<std::string> Planning::base_name(const std::vector<std::string>& sources) {
+    if (!absent_or_empty(request_.name)) {
+        // One name in the destination, as a rename takes it: never a path that leaves it.
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): absent_or_empty tested it
+        std::string name(core::trim_blanks(*request_.name));
+        TRY_VOID(ops::validate_item_name(name));
+        return name;
+    }
     if (sources.size() != 1) return std::string(kDefaultArchiveName);
     const auto name = ops::final_name(sources.front());
     if (!name) return std::string(kDefaultArchiveName);
@@ -193,7 +199,8 @@ core::Result<ops::PlannedJob> Planning::compress() {
     }
     TRY_VOID(summarize_compress_selection(paths));
 
-    const fs::path output = unique_archive_path(destination, compress_output_name(base_name(sources), *format));
+    TRY(const std::string base, base_name(sources));
+    const fs::path output = unique_archive_path(destination, compress_output_name(base, *format));
     ops::PlannedJob planned{sources, output.string(), {}, nullptr};
     for (std::uint64_t index = 0; index < sources.size(); ++index) {
         const std::string& source = sources[index];

@@ -130,4 +130,13 @@ std::uint64_t archive_folder_size(const std::vector<ArchiveIndexEntry>& rows, st
     return total;
 }
 
+const ArchiveIndexEntry* hard_link_source(const ArchiveIndex& index, const ArchiveIndexEntry& row) {
+    const ArchiveIndexEntry* at = &row;
+    // A chain longer than the archive's rows loops.
+    for (std::size_t step = 0; at && at->is_hardlink && step <= index.rows.size(); ++step)
+        at = at->link_target ? find_archive_entry(index, normalize_entry_path(*at->link_target).path) : nullptr;
+    if (!at || at->is_hardlink || at->is_dir || at->is_symlink || at->is_special) return nullptr;
+    return at;
+}
+
 }  // namespace tervane::archive

@@ -52,6 +52,14 @@ core::TervaneError password_required_error(std::string_view entry_path) {
     return error;
 }
 
+core::TervaneError damaged_entry_error(std::string_view entry_path, std::string_view detail,
+                                       const std::filesystem::path& archive_path) {
+    auto error = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
+                                         "The archive entry '" + std::string(entry_path) + "' is damaged.");
+    error.detail = std::string(detail);
+    return core::with_location(std::move(error), archive_path.native());
+}
+
 core::TervaneError wrong_password_error() {
     auto error = core::new_tervane_error(core::ErrorCode::ArchiveEncrypted, "The archive password is incorrect.");
     error.detail = "wrong-password";

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "tervane/archive/entry_extraction.hpp"
 #include "tervane/archive/tar_reader.hpp"
@@ -22,8 +22,8 @@ struct EntryCursor::State {
     std::filesystem::path archive_path;
     ZipHandle zip;
     TarReader tar;
-    // The paths of the TAR headers read since the reader was opened: one of them lies behind it.
-    std::unordered_set<std::string> passed;
+    // How many TAR headers of each path were read since the reader was opened: those lie behind it.
+    std::unordered_map<std::string, std::size_t> passed;
 
     // The cursor's state for this archive, emptied when it held another.
     static State* of(const ExtractRequest& request, const std::filesystem::path& archive_path) {

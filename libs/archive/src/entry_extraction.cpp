@@ -12,7 +12,7 @@ EntryCursor::~EntryCursor() = default;
 
 core::Result<std::uint64_t> extract_archive_entry(const ArchiveIndex& index, const ExtractRequest& request) {
     const std::string path = normalized_inner_path(request.entry_path);
-    const ArchiveIndexEntry* row = find_archive_entry(index, path);
+    const ArchiveIndexEntry* row = request.row ? request.row : find_archive_entry(index, path);
     if (!row) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
     if (row->is_dir) return std::uint64_t{0};
     const auto password = request.password && !request.password->empty() ? request.password : std::nullopt;

@@ -1,15 +1,18 @@
 // The extract job: each planned entry written beneath the destination folder. Every folder on the
 // way is reached from the destination's own descriptor without following a link, every file is
 // streamed into a new part file (O_EXCL, never through a link) and renamed onto a free name, and
-// an item replaced is set aside until the entry stands whole. Links are never created, and no
-// entry's mode bits, device or FIFO type reach the disk.
+// an item replaced is set aside until the entry stands whole. A link is made only when allowed and
+// when its target stays inside the destination; no entry's mode bits, device or FIFO reach the disk.
 
 #include <fcntl.h>
 
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "extraction_claims.hpp"
 #include "tervane/archive/archive_jobs.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/archive_location.hpp"
@@ -42,10 +45,22 @@ constexpr std::string_view kFileWhereFolder =
 
 std::string warning(std::string_view text, std::string_view path) { return fmt::format(fmt::runtime(text), path); }
 
+std::string clash_warning(const ArchiveIndexEntry& row, const EntryClash& clash) {
+    return fmt::format(kEntryClash, row.path, clash.with, clash.kind);
+}
+
 core::Unexpected<core::TervaneError> cancelled() { return core::fail(ErrorCode::Cancelled, ops::kCancelledMessage); }
 
 core::Unexpected<core::TervaneError> mapped(ops::FsError failure, const fs::path& path) {
     return core::fail(core::with_location(std::move(failure.error), path.string()));
+}
+
+// A file (not of this archive's making) stands where the entry needs a folder on its way.
+core::TervaneError not_a_folder_on_the_way(const ArchiveIndexEntry& row, const fs::path& target) {
+    return core::with_location(
+        core::new_tervane_error(ErrorCode::AlreadyExists,
+                                fmt::format(kFileWhereFolder, fs::path(row.path).parent_path().string())),
+        target.parent_path().string());
 }
 
 // Bytes through the engine's file system, where a full disk or a fault shows.
@@ -89,6 +104,22 @@ JobItemStatus status_of(EntryResult result) {
 // The folder met a link (or a ".."), so writing there would leave the destination.
 bool leaves_destination(const ops::FsError& failure) { return failure.number == ELOOP || failure.number == EXDEV; }
 
+// A link target that cannot climb out through another link: any ".." comes first, while the walk
+// is still in real folders this run made; after the first name only names follow.
+bool plain_link_target(const fs::path& target) {
+    bool named = false;
+    for (const auto& part : target.relative_path()) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (named || target.is_absolute()) return false;
+            continue;
+        }
+        named = true;
+    }
+    return true;
+}
+
 class Extraction {
 public:
     Extraction(ops::RunContext& context, const ArchiveExtraction& plan, const ArchiveIndex& index,
@@ -99,9 +130,12 @@ public:
           environment_(environment),
           archive_name_(std::move(archive_name)),
           destination_(std::move(destination)),
-          file_system_(*context.control.file_system) {}
+          file_system_(*context.control.file_system),
+          claims_(index) {}
 
-    core::Result<void> entry(std::uint64_t number, const std::string& entry_path, std::string_view prefix);
+    // The item's `occurrence`th row of its path (a path the archive repeats has several).
+    core::Result<void> entry(std::uint64_t number, const std::string& entry_path, std::size_t occurrence,
+                             std::string_view prefix);
 
 private:
     std::string display(const ArchiveIndexEntry& row) const { return archive_name_ + "::" + row.path; }
@@ -111,7 +145,7 @@ private:
     ExtractRequest request(const ArchiveIndexEntry& row, ByteSink& sink, ExtractProgress progress = {}) {
         return ExtractRequest{
             row.path,     plan_.password, sink, std::move(progress), [this] { return context_.port.checkpoint(); },
-            environment_, &cursor_};
+            environment_, &cursor_,       &row};
     }
 
     // Each takes the target it finally wrote (a kept-both name).
@@ -120,6 +154,24 @@ private:
     core::Result<bool> folder_children(const ArchiveIndexEntry& row, const Target& target);
     core::Result<EntryResult> file_entry(const ArchiveIndexEntry& row, Target& target, std::string_view unsafe);
     core::Result<void> link_entry(const ArchiveIndexEntry& row, const Target& target);
+    // The row that the item's path names: its own occurrence, or the folder that holds the path
+    // when that kind came first; null when nothing does.
+    const ArchiveIndexEntry* row_of(const std::string& path, std::size_t occurrence, ArchiveIndexEntry& made_up) const;
+    // A row left out for its clash with an earlier item, or a special file: warned once; true when
+    // the row is not written.
+    bool passed_over(const ArchiveIndexEntry& row);
+    void warn_once(const ArchiveIndexEntry& row, std::string text);
+    // The rows in or under the path that no one else visits and that are left out: warned.
+    void warn_left_out(const std::string& path, bool under);
+    core::Result<void> record_failure(const ArchiveIndexEntry& row, const Target& target, core::TervaneError error) {
+        TRY(const EntryResult failed, entry_failed(row, target, std::move(error)));
+        (void)failed;
+        return {};
+    }
+    // The row is written as a file: a file, or a hard link whose file the archive holds.
+    bool written_as_file(const ArchiveIndexEntry& row) const {
+        return !row.is_symlink && !is_real_folder(row) && (!row.is_hardlink || hard_link_source(index_, row));
+    }
     // A cancel ends the job; anything else is recorded against the item, which failed.
     core::Result<EntryResult> entry_failed(const ArchiveIndexEntry& row, const Target& target,
                                            core::TervaneError error);
@@ -129,6 +181,10 @@ private:
     core::Result<EntryResult> commit_part(const ArchiveIndexEntry& row, int folder, const std::string& part,
                                           Target& target, bool replace);
     core::Result<void> swap_into_place(int folder, const std::string& part, const Target& target);
+    // Something stands at the name: this run wrote it (a repeated path: replaced, with a warning),
+    // else the user decides. None when the entry is skipped; else whether to replace.
+    core::Result<std::optional<bool>> settle_existing(const ArchiveIndexEntry& row, int folder, Target& target,
+                                                      std::uint64_t size);
     void drop_part(int folder, const std::string& part, const fs::path& parent);
     std::string free_name(int folder, const Target& target, bool is_folder) const;
     // The folder at the relative path, made where missing and reached without following a link.
@@ -151,7 +207,75 @@ private:
     std::string archive_name_;
     fs::path destination_;
     FileSystem& file_system_;
+    ExtractionClaims claims_;
+    // What this run wrote, so that a repeated entry replaces it without asking.
+    std::unordered_set<std::string> written_;
+    std::unordered_set<const ArchiveIndexEntry*> warned_;
 };
+
+const ArchiveIndexEntry* Extraction::row_of(const std::string& path, std::size_t occurrence,
+                                            ArchiveIndexEntry& made_up) const {
+    const ArchiveIndexEntry* found = nullptr;
+    const ArchiveIndexEntry* folder = nullptr;
+    for (const ArchiveIndexEntry& row : index_.rows) {
+        if (row.path != path) continue;
+        if (!folder && is_real_folder(row)) folder = &row;
+        if (!found && occurrence-- == 0) found = &row;
+    }
+    // A row of the path whose kind came later yields the path to the folder that came first.
+    const EntryClash* clash = found ? claims_.clash_of(*found) : nullptr;
+    if (found && !(clash && clash->with == path)) return found;
+    if (folder) return folder;
+    // A folder that exists only as the prefix of its rows has no row of its own.
+    if (!entries_under_archive_folder(index_.rows, path).empty() && (!found || clash)) {
+        made_up.path = path;
+        made_up.name = path.substr(path.rfind('/') + 1);
+        made_up.is_dir = true;
+        return &made_up;
+    }
+    return found;
+}
+
+void Extraction::warn_once(const ArchiveIndexEntry& row, std::string text) {
+    if (warned_.insert(&row).second) context_.warnings.push_back(std::move(text));
+}
+
+bool Extraction::passed_over(const ArchiveIndexEntry& row) {
+    if (const EntryClash* clash = claims_.clash_of(row)) {
+        warn_once(row, clash_warning(row, *clash));
+        return true;
+    }
+    if (row.is_special) {
+        warn_once(row, warning(kSpecialFile, row.path));
+        return true;
+    }
+    return false;
+}
+
+void Extraction::warn_left_out(const std::string& path, bool under) {
+    const std::string own = path + "/";
+    for (const ArchiveIndexEntry& row : index_.rows)
+        if (row.path == path || (under && row.path.starts_with(own)))
+            if (const EntryClash* clash = claims_.clash_of(row)) warn_once(row, clash_warning(row, *clash));
+}
+
+core::Result<std::optional<bool>> Extraction::settle_existing(const ArchiveIndexEntry& row, int folder, Target& target,
+                                                              std::uint64_t size) {
+    const fs::path parent = target.full.parent_path();
+    if (!file_system_.metadata_in(folder, target.full.filename().string(), target.full)) return false;
+    if (written_.contains(target.full.string())) {
+        context_.warnings.push_back(warning(kRepeatedEntry, row.path));
+        return true;
+    }
+    TRY(const ops::ConflictAction action,
+        ops::entry_conflict_prompt(context_, display(row), target.full, size, false, false));
+    if (action == ops::ConflictAction::skip) return std::optional<bool>{};
+    if (action == ops::ConflictAction::keep_both) {
+        target.full = parent / free_name(folder, target, false);
+        target.relative = target.relative.parent_path() / target.full.filename();
+    }
+    return action == ops::ConflictAction::replace;
+}
 
 std::optional<Target> Extraction::target_of(std::string_view relative) const {
     fs::path clean;
@@ -265,29 +389,23 @@ core::Result<EntryResult> Extraction::file_entry(const ArchiveIndexEntry& row, T
     const fs::path parent = target.full.parent_path();
     auto opened = folder_beneath(target.relative.parent_path());
     if (!opened) {
+        if (opened.error().number == ENOTDIR)
+            return entry_failed(row, target, not_a_folder_on_the_way(row, target.full));
         if (!leaves_destination(opened.error())) return mapped(std::move(opened).error(), parent);
         context_.warnings.push_back(warning(unsafe, row.path));
         return EntryResult::skipped;
     }
     const int folder = *opened;
-    bool replace = false;
-    if (file_system_.metadata_in(folder, target.full.filename().string(), target.full)) {
-        TRY(const ops::ConflictAction action,
-            ops::entry_conflict_prompt(context_, display(row), target.full, row.size, false, false));
-        if (action == ops::ConflictAction::skip) return EntryResult::skipped;
-        replace = action == ops::ConflictAction::replace;
-        if (action == ops::ConflictAction::keep_both) {
-            target.full = parent / free_name(folder, target, false);
-            target.relative = target.relative.parent_path() / target.full.filename();
-        }
-    }
+    TRY(const std::optional<bool> replace, settle_existing(row, folder, target, row.size));
+    if (!replace) return EntryResult::skipped;
     // The existing item stays untouched until the entry stands whole in its part file.
     auto part = stream_to_part(row, folder, target);
     if (!part) return entry_failed(row, target, std::move(part).error());
-    auto committed = commit_part(row, folder, *part, target, replace);
-    if (committed && *committed == EntryResult::done)
+    auto committed = commit_part(row, folder, *part, target, *replace);
+    if (committed && *committed == EntryResult::done) {
         context_.port.remove_temp_files({(parent / *part).string()});
-    else
+        written_.insert(target.full.string());
+    } else
         drop_part(folder, *part, target.full.parent_path());
     if (committed) return *committed;
     return entry_failed(row, target, std::move(committed).error());
@@ -301,11 +419,16 @@ core::Result<EntryResult> Extraction::entry_failed(const ArchiveIndexEntry& row,
 }
 
 core::Result<void> Extraction::link_entry(const ArchiveIndexEntry& row, const Target& target) {
+    // A hard link whose file the archive holds is written as that file's copy, never here.
+    if (row.is_hardlink) {
+        context_.warnings.push_back(warning(kHardLinkOutside, row.path));
+        return {};
+    }
     if (!plan_.allow_symlinks) {
         context_.warnings.push_back(warning(kLinkPolicy, row.path));
         return {};
     }
-    if (row.is_dir || row.is_hardlink) {
+    if (row.is_dir) {
         context_.warnings.push_back(warning(kUnsupportedLink, row.path));
         return {};
     }
@@ -328,17 +451,41 @@ core::Result<void> Extraction::link_entry(const ArchiveIndexEntry& row, const Ta
     }
     const fs::path given(text);
     const fs::path resolved = given.is_absolute() ? given : target.full.parent_path() / given;
-    if (!ops::key_path_within(ops::lexical_normalize(resolved.string()), destination_.string())) {
+    if (!plain_link_target(given) ||
+        !ops::key_path_within(ops::lexical_normalize(resolved.string()), destination_.string())) {
         context_.warnings.push_back(warning(kEscapingLink, row.path));
         return {};
     }
-    if (file_system_.metadata(target.full)) {
-        // The existing item stays as it is whatever the answer: no link is made in its place.
-        TRY(const ops::ConflictAction action,
-            ops::entry_conflict_prompt(context_, display(row), target.full, 0, false, false));
-        if (action == ops::ConflictAction::skip) return {};
+    const fs::path parent = target.full.parent_path();
+    auto opened = folder_beneath(target.relative.parent_path());
+    if (!opened) {
+        if (opened.error().number == ENOTDIR)
+            return record_failure(row, target, not_a_folder_on_the_way(row, target.full));
+        if (!leaves_destination(opened.error())) return mapped(std::move(opened).error(), parent);
+        context_.warnings.push_back(warning(kUnsafeChildEntry, row.path));
+        return {};
     }
-    context_.warnings.push_back(warning(kLinkNotCreated, row.path));
+    const int folder = *opened;
+    Target placed = target;
+    TRY(const std::optional<bool> replace, settle_existing(row, folder, placed, 0));
+    if (!replace) return {};
+    // Made under a part name beside the target (its folder was reached without following a link),
+    // then renamed onto it like any extracted file.
+    const fs::path part_path = ops::part_file_path(placed.full, context_.job_id);
+    const std::string part = part_path.filename().string();
+    context_.port.add_temp_files({part_path.string()});
+    if (auto made = file_system_.create_symlink(text, part_path); !made) {
+        context_.port.remove_temp_files({part_path.string()});
+        return record_failure(row, placed, core::with_location(std::move(made).error().error, placed.full.string()));
+    }
+    auto committed = commit_part(row, folder, part, placed, *replace);
+    if (committed && *committed == EntryResult::done) {
+        context_.port.remove_temp_files({part_path.string()});
+        written_.insert(placed.full.string());
+        return {};
+    }
+    drop_part(folder, part, parent);
+    if (!committed) return record_failure(row, placed, std::move(committed).error());
     return {};
 }
 
@@ -348,12 +495,13 @@ core::Result<bool> Extraction::folder_children(const ArchiveIndexEntry& row, con
     for (const ArchiveIndexEntry& child : entries_under_archive_folder(index_.rows, row.path)) {
         if (cancel_requested()) return cancelled();
         if (!child.path.starts_with(own)) continue;
+        if (passed_over(child)) continue;
         auto child_target = target_of((target.relative / child.path.substr(own.size())).string());
         if (!child_target) {
             context_.warnings.push_back(warning(kUnsafeChildEntry, child.path));
             continue;
         }
-        if (child.is_dir) {
+        if (is_real_folder(child)) {
             const std::string relative = child_target->relative.string();
             auto parent = file_system_.open_folder_beneath(destination_, child_target->relative.parent_path(), true);
             std::optional<ops::ItemInfo> there;
@@ -379,11 +527,13 @@ core::Result<bool> Extraction::folder_children(const ArchiveIndexEntry& row, con
                     context_, ops::job_error_record(child.path, made.error().error, child_target->full.string()));
                 had_error = true;
             }
-        } else if (child.is_symlink || child.is_hardlink) {
-            TRY_VOID(link_entry(child, *child_target));
-        } else {
+        } else if (written_as_file(child)) {
             TRY(const EntryResult result, file_entry(child, *child_target, kUnsafeChildEntry));
             had_error = had_error || result == EntryResult::failed;
+        } else {
+            const std::size_t before = context_.errors.size();
+            TRY_VOID(link_entry(child, *child_target));
+            had_error = had_error || context_.errors.size() != before;
         }
     }
     return had_error;
@@ -393,13 +543,17 @@ core::Result<EntryResult> Extraction::folder_entry(const ArchiveIndexEntry& row,
     const fs::path parent = target.full.parent_path();
     auto opened = file_system_.open_folder_beneath(destination_, target.relative.parent_path(), true);
     if (!opened) {
+        if (opened.error().number == ENOTDIR)
+            return entry_failed(row, target, not_a_folder_on_the_way(row, target.full));
         if (!leaves_destination(opened.error())) return mapped(std::move(opened).error(), parent);
         context_.warnings.push_back(warning(kUnsafeSelectedEntry, row.path));
         return EntryResult::skipped;
     }
     const auto there = file_system_.metadata_in(opened->get(), target.full.filename().string(), target.full);
     bool replace = false;
-    if (there) {
+    // A folder this run made already (the archive names it twice) takes the rest as it is.
+    const bool ours = there && there->type == ItemType::folder && written_.contains(target.full.string());
+    if (there && !ours) {
         TRY(const ops::ConflictAction action,
             ops::entry_conflict_prompt(context_, display(row), target.full, archive_folder_size(index_.rows, row.path),
                                        true, there->type == ItemType::folder));
@@ -423,22 +577,17 @@ core::Result<EntryResult> Extraction::folder_entry(const ArchiveIndexEntry& row,
     } else {
         TRY(had_error, extract_into());
     }
+    written_.insert(target.full.string());
     return had_error ? EntryResult::failed : EntryResult::done;
 }
 
-core::Result<void> Extraction::entry(std::uint64_t number, const std::string& entry_path, std::string_view prefix) {
+core::Result<void> Extraction::entry(std::uint64_t number, const std::string& entry_path, std::size_t occurrence,
+                                     std::string_view prefix) {
     ops::mark_item_active(context_, number);
     forget_folder();
     if (cancel_requested()) return cancelled();
-    const ArchiveIndexEntry* found = find_archive_entry(index_, entry_path);
-    // A folder that exists only as the prefix of its rows has no row of its own.
     ArchiveIndexEntry made_up;
-    if (!found && !entries_under_archive_folder(index_.rows, entry_path).empty()) {
-        made_up.path = entry_path;
-        made_up.name = entry_path.substr(entry_path.rfind('/') + 1);
-        made_up.is_dir = true;
-        found = &made_up;
-    }
+    const ArchiveIndexEntry* found = row_of(entry_path, occurrence, made_up);
     if (!found) {
         ops::record_item_error(
             context_, ops::job_error_record(entry_path, core::new_tervane_error(ErrorCode::NotFound, kEntryMissing)));
@@ -446,6 +595,13 @@ core::Result<void> Extraction::entry(std::uint64_t number, const std::string& en
         return {};
     }
     const ArchiveIndexEntry& row = *found;
+    // What of the path no other step visits: rows of another kind at it, and, below a file or a
+    // link, everything under it.
+    warn_left_out(row.path, !is_real_folder(row));
+    if (passed_over(row)) {
+        ops::finish_item(context_, number, JobItemStatus::skipped);
+        return {};
+    }
     const std::string relative = row.path.starts_with(prefix) ? row.path.substr(prefix.size()) : row.path;
     if (relative.empty()) {
         ops::finish_item(context_, number, JobItemStatus::skipped);
@@ -458,12 +614,29 @@ core::Result<void> Extraction::entry(std::uint64_t number, const std::string& en
         return {};
     }
     EntryResult result = EntryResult::done;
-    if (row.is_dir && !row.is_symlink && !row.is_hardlink) {
-        TRY(result, folder_entry(row, *target));
-    } else if (row.is_symlink || row.is_hardlink) {
-        TRY_VOID(link_entry(row, *target));
+    core::Result<void> outcome;
+    if (is_real_folder(row)) {
+        auto done = folder_entry(row, *target);
+        if (done)
+            result = *done;
+        else
+            outcome = core::fail(std::move(done).error());
+    } else if (written_as_file(row)) {
+        auto done = file_entry(row, *target, kUnsafeSelectedEntry);
+        if (done)
+            result = *done;
+        else
+            outcome = core::fail(std::move(done).error());
     } else {
-        TRY(result, file_entry(row, *target, kUnsafeSelectedEntry));
+        const std::size_t before = context_.errors.size();
+        outcome = link_entry(row, *target);
+        if (context_.errors.size() != before) result = EntryResult::failed;
+    }
+    if (!outcome) {
+        // The error that ends the job names the entry it met, once.
+        if (outcome.error().code != ErrorCode::Cancelled)
+            ops::record_item_error(context_, ops::job_error_record(row.path, outcome.error(), target->full.string()));
+        return outcome;
     }
     ops::finish_item(context_, number, status_of(result), target->full.string());
     return {};
@@ -494,10 +667,16 @@ core::Result<void> run_extraction(ops::RunContext& context, ArchiveService& serv
         context.created_paths.push_back(destination.string());
 
     const std::string prefix = location.inner_path.empty() ? std::string() : location.inner_path + "/";
+    // Entries the archive lost (damage, unreadable headers, empty names) show in the job too.
+    for (const std::string& text : opened.index->warnings)
+        if (warning_reports_lost_entry(text)) context.warnings.push_back(text);
     Extraction extraction(context, plan, *opened.index, service.environment(), innermost_archive_name(location.chain),
                           destination);
-    for (std::uint64_t number = 0; number < plan.entries.size(); ++number)
-        TRY_VOID(extraction.entry(number, plan.entries[number], prefix));
+    std::unordered_map<std::string, std::size_t> seen;
+    for (std::uint64_t number = 0; number < plan.entries.size(); ++number) {
+        const std::string& path = plan.entries[number];
+        TRY_VOID(extraction.entry(number, path, seen[path]++, prefix));
+    }
     return {};
 }
 

@@ -19,6 +19,9 @@ core::Result<std::uint64_t> extract_seven_z_entry(const ArchiveIndex& index, con
                                                   const ExtractRequest& request);
 core::Result<std::uint64_t> extract_tar_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
                                               const ExtractRequest& request);
+// A RAR that was listed through libarchive.
+core::Result<std::uint64_t> extract_libarchive_rar_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
+                                                         const ExtractRequest& request);
 core::Result<std::uint64_t> extract_gz_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
                                              const ExtractRequest& request);
 

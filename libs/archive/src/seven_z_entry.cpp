@@ -29,10 +29,18 @@ core::Result<std::uint64_t> extract_seven_z_entry(const ArchiveIndex& index, con
                                                   const std::optional<std::string>& password,
                                                   const ExtractRequest& request) {
     if (row.encrypted && !password) return core::fail(password_required_error(row.path));
-    auto opened = SevenZEntryReader::open(
-        index.archive_path, password, kMaxArchiveEntries, [&](const SevenZFile& file) {
-            return !file.is_dir && !file.is_anti && normalize_entry_path(file.name).path == row.path;
-        });
+    // A path the archive repeats: the row's own occurrence of it.
+    std::size_t skip = occurrence_of(index, row);
+    auto opened = SevenZEntryReader::open(index.archive_path, password, kMaxArchiveEntries,
+                                          [&](const SevenZFile& file) {
+                                              if (file.is_anti || normalize_entry_path(file.name).path != row.path)
+                                                  return false;
+                                              if (skip > 0) {
+                                                  --skip;
+                                                  return false;
+                                              }
+                                              return !file.is_dir;
+                                          });
     if (!opened) return core::fail(map_7z_error(opened.error(), index.archive_path, password.has_value()));
     if (!*opened) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
     SevenZEntrySource source(**opened, index, password.has_value());

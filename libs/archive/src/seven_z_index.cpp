@@ -9,6 +9,10 @@ namespace {
 // 100-nanosecond ticks from 1601 to 1970.
 constexpr std::uint64_t kUnixEpochFiletime = 116'444'736'000'000'000ULL;
 constexpr std::uint32_t kReadOnlyAttribute = 0x01;
+// 7-Zip keeps a Unix mode in the attributes' upper half when this bit is set.
+constexpr std::uint32_t kUnixExtension = 0x8000;
+constexpr std::uint32_t kFileTypeBits = 0170000;
+constexpr std::uint32_t kSymlinkBits = 0120000;
 
 RawArchiveEntry raw_entry(SevenZFile file) {
     RawArchiveEntry raw;
@@ -19,6 +23,9 @@ RawArchiveEntry raw_entry(SevenZFile file) {
     if (file.modified_filetime && *file.modified_filetime >= kUnixEpochFiletime)
         raw.modified_ms = static_cast<std::int64_t>((*file.modified_filetime - kUnixEpochFiletime) / 10'000);
     if (file.attributes) raw.mode = (*file.attributes & kReadOnlyAttribute) != 0 ? 0444 : 0644;
+    // A link's data is its target text.
+    if (file.attributes && (*file.attributes & kUnixExtension) != 0)
+        raw.is_symlink = !file.is_dir && ((*file.attributes >> 16) & kFileTypeBits) == kSymlinkBits;
     raw.encrypted = file.encrypted;
     return raw;
 }

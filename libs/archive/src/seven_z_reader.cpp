@@ -13,6 +13,8 @@
 #include <memory>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "tervane/core/regular_file.hpp"
 #include "tervane/core/utf16_text.hpp"
 
@@ -62,17 +64,61 @@ struct Method {
 constexpr std::string_view kCopyId{"\x00", 1};
 constexpr std::string_view kLzmaId = "\x03\x01\x01";
 constexpr std::string_view kLzma2Id = "\x21";
-constexpr std::string_view kX86Id = "\x03\x03\x01\x03";
 constexpr std::string_view kAesId = "\x06\xF1\x07\x01";
 
-// Methods this reader knows by name but cannot decode a header with.
-constexpr std::array<Method, 5> kUndecodable = {{
+// Filters liblzma decodes, by their 7z ids and 7-Zip's names.
+struct LzmaFilter {
+    std::string_view id;
+    std::string_view name;
+    lzma_vli filter;
+};
+const LzmaFilter kLzmaFilters[] = {
+    {"\x03\x03\x01\x03", "BCJ", LZMA_FILTER_X86},
+    {"\x03\x03\x02\x05", "PPC", LZMA_FILTER_POWERPC},
+    {"\x03\x03\x04\x01", "IA64", LZMA_FILTER_IA64},
+    {"\x03\x03\x05\x01", "ARM", LZMA_FILTER_ARM},
+    {"\x03\x03\x07\x01", "ARMT", LZMA_FILTER_ARMTHUMB},
+    {"\x03\x03\x08\x05", "SPARC", LZMA_FILTER_SPARC},
+#ifdef LZMA_FILTER_ARM64
+    {"\x0A", "ARM64", LZMA_FILTER_ARM64},
+#endif
+#ifdef LZMA_FILTER_RISCV
+    {"\x0B", "RISCV", LZMA_FILTER_RISCV},
+#endif
+    {"\x03", "Delta", LZMA_FILTER_DELTA},
+};
+
+// Methods this reader knows by name but cannot decode.
+constexpr std::array<Method, 13> kUndecodable = {{
     {"\x03\x04\x01", "PPMD"},
     {"\x03\x03\x01\x1B", "BCJ2"},
-    {"\x04\x02\x02", "BZIP2"},
-    {"\x04\x01\x08", "DEFLATE"},
-    {"\x04\x01\x09", "DEFLATE64"},
+    {"\x04\x02\x02", "BZip2"},
+    {"\x04\x01\x08", "Deflate"},
+    {"\x04\x01\x09", "Deflate64"},
+    {"\x0A", "ARM64"},
+    {"\x0B", "RISCV"},
+    {"\x04\xF7\x11\x01", "ZSTD"},
+    {"\x04\xF7\x11\x02", "BROTLI"},
+    {"\x04\xF7\x11\x04", "LZ4"},
+    {"\x04\xF7\x11\x05", "LZ5"},
+    {"\x04\xF7\x11\x06", "LIZARD"},
+    {"\x04\x01\x0C", "LZHAM"},
 }};
+
+// 7-Zip's name of a method, or its id in hexadecimal.
+std::string method_name(std::string_view id) {
+    if (id == kCopyId) return "Copy";
+    if (id == kLzmaId) return "LZMA";
+    if (id == kLzma2Id) return "LZMA2";
+    if (id == kAesId) return "7zAES";
+    for (const auto& filter : kLzmaFilters)
+        if (id == filter.id) return std::string(filter.name);
+    for (const auto& method : kUndecodable)
+        if (id == method.id) return std::string(method.name);
+    std::string hex;
+    for (const char c : id) hex += fmt::format("{:02X}", static_cast<unsigned char>(c));
+    return hex.empty() ? "unknown" : hex;
+}
 
 SevenZError damaged(std::string text) { return {SevenZError::Kind::other, std::move(text)}; }
 
@@ -449,14 +495,10 @@ SevenZResult<lzma_filter> lzma_filter_of(const Coder& coder) {
         filter.id = LZMA_FILTER_LZMA1;
     else if (coder.id == kLzma2Id)
         filter.id = LZMA_FILTER_LZMA2;
-    else if (coder.id == kX86Id)
-        filter.id = LZMA_FILTER_X86;
-    else {
-        for (const auto& method : kUndecodable)
-            if (coder.id == method.id)
-                return core::unexpected(SevenZError{SevenZError::Kind::unsupported_method, std::string(method.name)});
-        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_method, "unknown"});
-    }
+    for (const auto& known : kLzmaFilters)
+        if (coder.id == known.id) filter.id = known.filter;
+    if (filter.id == LZMA_VLI_UNKNOWN)
+        return core::unexpected(SevenZError{SevenZError::Kind::unsupported_method, method_name(coder.id)});
     if (lzma_properties_decode(&filter, nullptr, reinterpret_cast<const std::uint8_t*>(coder.properties.data()),
                                coder.properties.size()) != LZMA_OK)
         return core::unexpected(damaged("bad coder properties"));
@@ -557,6 +599,15 @@ public:
             decoder->filters_.push_back(filter);
         }
         if (!decoder->filters_.empty()) {
+            // liblzma runs filters only ahead of a compressor; a filter over stored data it cannot.
+            const lzma_vli last = decoder->filters_.back().id;
+            if (last != LZMA_FILTER_LZMA1EXT && last != LZMA_FILTER_LZMA2) {
+                const Coder* packed_side = nullptr;
+                for (const Coder* coder : chain)
+                    if (coder->id != kCopyId) packed_side = coder;
+                return core::unexpected(SevenZError{SevenZError::Kind::unsupported_method,
+                                                    packed_side ? method_name(packed_side->id) : "unknown"});
+            }
             std::vector<lzma_filter> terminated = decoder->filters_;
             terminated.push_back({LZMA_VLI_UNKNOWN, nullptr});
             if (lzma_raw_decoder_memusage(terminated.data()) > kDecoderMemoryLimit)
@@ -838,6 +889,10 @@ SevenZResult<ParsedArchive> parse_archive(const std::filesystem::path& path, con
         TRY(std::uint8_t property, in.byte());
         if (property == kHeader) {
             TRY(parsed.files, read_header(in, parsed.streams, entry_limit));
+            // A file stored without a name (data piped into 7-Zip) is named, as 7-Zip names it,
+            // after the archive without its extension.
+            for (auto& named : parsed.files)
+                if (named.name.empty()) named.name = path.stem().string();
             return parsed;
         }
         if (property != kEncodedHeader) return core::unexpected(damaged("bad header"));

@@ -6,6 +6,8 @@
 #include <charconv>
 
 #include "extraction_guards.hpp"
+#include "format_extractors.hpp"
+#include "format_readers.hpp"
 #include "tervane/archive/entry_text.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/process_runner.hpp"
@@ -239,11 +241,34 @@ std::vector<std::string> seven_zip_extract_arguments(const std::string& archive,
     return arguments;
 }
 
+namespace {
+
+// libarchive decrypts no RAR: an encrypted one needs a 7-Zip that has the RAR codec.
+core::TervaneError encrypted_rar_error() {
+    auto error = core::new_tervane_error(core::ErrorCode::ProviderUnsupported,
+                                         "Encrypted RAR archives require 7-Zip with its RAR codec.");
+    error.detail = "install-7zip";
+    return error;
+}
+
+// The RAR through libarchive; when that finds nothing in it either, 7-Zip's own answer.
+core::Result<IndexRows> read_by_libarchive(const fs::path& path, std::size_t entry_limit,
+                                           core::TervaneError seven_zip_answer) {
+    auto read = index_rar_by_libarchive(path, entry_limit);
+    if (read && !read->rows.empty()) return read;
+    if (!read && read.error().code == core::ErrorCode::ArchiveUnsafe) return read;
+    const std::string found = read ? std::string() : read.error().detail.value_or(read.error().message);
+    if (core::ascii_lower(found).find("encrypt") != std::string::npos) return core::fail(encrypted_rar_error());
+    return core::fail(std::move(seven_zip_answer));
+}
+
+}  // namespace
+
 core::Result<IndexRows> index_rar_archive(const fs::path& path, const std::optional<std::string>& password,
                                           std::size_t entry_limit, const core::Environment& environment,
                                           std::chrono::milliseconds time_limit) {
     const auto program = find_7zip(environment);
-    if (!program) return core::fail(install_7zip_error());
+    if (!program) return read_by_libarchive(path, entry_limit, install_7zip_error());
     auto spec = spec_for(*program, seven_zip_listing_arguments(path.string(), password.has_value()), password,
                          environment);
     spec.time_limit = time_limit;
@@ -259,7 +284,9 @@ core::Result<IndexRows> index_rar_archive(const fs::path& path, const std::optio
         if (text.find("wrong password") != std::string::npos ||
             text.find("can not open encrypted") != std::string::npos)
             return core::fail(wrong_password_error());
-        return core::fail(listing_failed(std::string(trim(core::utf8_lossy(outcome->standard_error))), path));
+        // A 7-Zip without the RAR codec answers as it would for damage: libarchive may read it.
+        return read_by_libarchive(path, entry_limit,
+                                  listing_failed(std::string(trim(core::utf8_lossy(outcome->standard_error))), path));
     }
     IndexRows out;
     for (const auto& record : parse_7zip_technical_listing(core::utf8_lossy(outcome->standard_output))) {
@@ -274,6 +301,10 @@ core::Result<IndexRows> index_rar_archive(const fs::path& path, const std::optio
 core::Result<std::uint64_t> extract_rar_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
                                               const std::optional<std::string>& password,
                                               const ExtractRequest& request) {
+    if (index.read_by_libarchive) {
+        if (row.encrypted) return core::fail(encrypted_rar_error());
+        return extract_libarchive_rar_entry(index, row, request);
+    }
     if (row.encrypted && !password) return core::fail(password_required_error(row.path));
     const auto program = find_7zip(request.environment);
     if (!program) return core::fail(install_7zip_error());

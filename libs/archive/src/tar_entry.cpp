@@ -3,6 +3,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "entry_cursor.hpp"
 #include "extraction_guards.hpp"
 #include "format_extractors.hpp"
@@ -13,21 +16,67 @@
 namespace tervane::archive {
 namespace {
 
+// The member's bytes at their offsets: the holes of a sparse member (one at its end included)
+// come out as zeros, up to the size its header states.
 class TarDataSource final : public ByteSource {
 public:
-    explicit TarDataSource(::archive* reader) : reader_(reader) {}
+    TarDataSource(::archive* reader, const ArchiveIndex& index, const ArchiveIndexEntry& row)
+        : reader_(reader), index_(index), row_(row) {}
     core::Result<std::size_t> read(char* into, std::size_t size) override {
-        const la_ssize_t got = archive_read_data(reader_, into, size);
-        if (got < 0) {
-            const char* text = archive_error_string(reader_);
-            return core::fail(core::error_from_io(
-                core::io_error_custom(core::IoCategory::invalid_data, text ? text : "the TAR data could not be read")));
+        while (true) {
+            if (block_at_ < block_size_) {
+                if (position_ < block_offset_) return zeros(into, size, block_offset_);
+                const std::size_t take = std::min(size, block_size_ - block_at_);
+                std::memcpy(into, block_ + block_at_, take);
+                block_at_ += take;
+                position_ += take;
+                block_offset_ += take;
+                return take;
+            }
+            if (done_) return position_ < row_.size ? zeros(into, size, row_.size) : 0;
+            const void* block = nullptr;
+            std::size_t length = 0;
+            la_int64_t offset = 0;
+            const int status = archive_read_data_block(reader_, &block, &length, &offset);
+            if (status == ARCHIVE_EOF) {
+                done_ = true;
+                continue;
+            }
+            if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+                const char* text = archive_error_string(reader_);
+                return core::fail(
+                    damaged_entry_error(row_.path, text ? text : "the data could not be read", index_.archive_path));
+            }
+            block_ = static_cast<const char*>(block);
+            block_size_ = length;
+            block_at_ = 0;
+            block_offset_ = offset < 0 ? position_ : static_cast<std::uint64_t>(offset);
+            // Data that overlaps what was already given is passed over.
+            if (block_offset_ < position_) {
+                const std::uint64_t behind = std::min<std::uint64_t>(position_ - block_offset_, block_size_);
+                block_at_ = static_cast<std::size_t>(behind);
+                block_offset_ += behind;
+            }
         }
-        return static_cast<std::size_t>(got);
     }
 
 private:
+    std::size_t zeros(char* into, std::size_t size, std::uint64_t until) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, until - position_));
+        std::memset(into, 0, take);
+        position_ += take;
+        return take;
+    }
+
     ::archive* reader_;
+    const ArchiveIndex& index_;
+    const ArchiveIndexEntry& row_;
+    const char* block_ = nullptr;
+    std::size_t block_size_ = 0;
+    std::size_t block_at_ = 0;
+    std::uint64_t block_offset_ = 0;
+    std::uint64_t position_ = 0;
+    bool done_ = false;
 };
 
 const char* member_name(::archive_entry* entry) {
@@ -43,50 +92,51 @@ core::Result<std::uint64_t> write_link_text(const ArchiveIndexEntry& row, const 
     return std::uint64_t{row.link_target->size()};
 }
 
-// The member at `path` (the first header of that path), its data limited to `declared`.
-core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const ArchiveIndexEntry& row,
-                                        const ExtractRequest& request, bool follow_hard_link,
-                                        EntryCursor::State* cursor) {
-    // A member not passed since the cursor's reader opened lies ahead of it: its first header
-    // is the first of the whole archive.
+// The member of the row (the `occurrence`th header of its path), its data limited to its size.
+core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const ArchiveIndexEntry& row, std::size_t occurrence,
+                                        const ExtractRequest& request, EntryCursor::State* cursor) {
+    const auto open = [&] {
+        return index.format == ArchiveFormat::rar
+                   ? open_rar_reader(index.archive_path)
+                   : open_tar_reader(index.archive_path, index.format == ArchiveFormat::tar_gz, index.gzip_access);
+    };
+    // A member whose header the cursor's reader has not passed lies ahead of it; else the reading
+    // starts again from the first header.
     TarReader own;
-    if (!cursor || !cursor->tar || cursor->passed.contains(row.path)) {
-        TRY(own, open_tar_reader(index.archive_path, index.format == ArchiveFormat::tar_gz, index.gzip_access));
+    const auto passed = [&] {
+        if (!cursor) return std::size_t{0};
+        const auto found = cursor->passed.find(row.path);
+        return found == cursor->passed.end() ? std::size_t{0} : found->second;
+    };
+    if (!cursor || !cursor->tar || passed() > occurrence) {
+        TRY(own, open());
         if (cursor) {
             cursor->tar = std::move(own);
             cursor->passed.clear();
         }
     }
     ::archive* const reader = cursor ? cursor->tar.get() : own.get();
+    std::size_t seen = passed();
     ::archive_entry* entry = nullptr;
     while (true) {
         const int status = archive_read_next_header(reader, &entry);
         if (status == ARCHIVE_EOF)
             return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
+        // The listing passed over a damaged header the same way.
+        if (status == ARCHIVE_RETRY) continue;
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             const char* text = archive_error_string(reader);
-            return core::fail(core::error_from_io(
-                core::io_error_custom(core::IoCategory::invalid_data, text ? text : "damaged TAR header"),
-                index.archive_path.native()));
+            return core::fail(damaged_entry_error(row.path, text ? text : "damaged TAR header", index.archive_path));
         }
         const char* name = member_name(entry);
         if (!name) continue;
         std::string path = normalize_entry_path(name).path;
-        const bool wanted = path == row.path;
-        if (cursor) cursor->passed.insert(std::move(path));
-        if (!wanted) continue;
+        const bool same_path = path == row.path;
+        if (cursor) ++cursor->passed[std::move(path)];
+        if (!same_path || seen++ != occurrence) continue;
         const bool hard_link = archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
-        if (hard_link && follow_hard_link) {
-            // The target is an earlier member; a link to a link or to nothing has no data to give.
-            const ArchiveIndexEntry* target = row.link_target ? find_archive_entry(
-                                                                    index, normalize_entry_path(*row.link_target).path)
-                                                              : nullptr;
-            if (!target || target->is_dir || target->is_symlink || target->is_hardlink)
-                return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
-            return copy_member(index, *target, request, false, cursor);
-        }
         if (hard_link || archive_entry_filetype(entry) == AE_IFLNK) return write_link_text(row, request);
-        TarDataSource source(reader);
+        TarDataSource source(reader, index, row);
         DeclaredSizeGuard guarded(source, row.size);
         return copy_with_progress(guarded, request.sink, request.progress, request.check);
     }
@@ -97,10 +147,21 @@ core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const Archive
 core::Result<std::uint64_t> extract_tar_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
                                               const ExtractRequest& request) {
     EntryCursor::State* cursor = EntryCursor::State::of(request, index.archive_path);
-    auto copied = copy_member(index, row, request, true, cursor);
+    const ArchiveIndexEntry* member = &row;
+    if (row.is_hardlink) {
+        member = hard_link_source(index, row);
+        // A link to nothing the archive holds has no data to give.
+        if (!member) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
+    }
+    auto copied = copy_member(index, *member, occurrence_of(index, *member), request, cursor);
     // A reader that failed is not read on.
     if (!copied && cursor) cursor->tar.reset();
     return copied;
+}
+
+core::Result<std::uint64_t> extract_libarchive_rar_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
+                                                         const ExtractRequest& request) {
+    return extract_tar_entry(index, row, request);
 }
 
 }  // namespace tervane::archive

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format_readers.hpp"
+#include "tervane/archive/archive_location.hpp"
 #include "tervane/archive/gzip_stream.hpp"
 #include "tervane/archive/tar_reader.hpp"
 #include "tervane/core/file_descriptor.hpp"
@@ -81,15 +82,22 @@ bool points_fit(int fd, const GzipAccessMap& map) {
 
 // The TAR format alone over the stream; a gzip layer is taken off by the source, not by
 // libarchive, which would also take other filters.
-core::Result<TarReader> open_reader_over(const std::filesystem::path& path, std::unique_ptr<ByteSource> source) {
+core::Result<TarReader> open_reader_over(const std::filesystem::path& path, std::unique_ptr<ByteSource> source,
+                                         bool rar = false) {
     TarReader reader(archive_read_new());
     if (!reader) return core::fail(core::ErrorCode::Internal, "The TAR reader could not be created.");
-    archive_read_support_format_tar(reader.get());
+    if (rar) {
+        archive_read_support_format_rar(reader.get());
+        archive_read_support_format_rar5(reader.get());
+    } else {
+        archive_read_support_format_tar(reader.get());
+    }
     auto* client = new OpenStream{std::move(source)};
     // On failure libarchive has already called close_stream, which freed the client.
     if (archive_read_open(reader.get(), client, nullptr, read_block, close_stream) != ARCHIVE_OK) {
-        auto error = core::new_tervane_error(core::ErrorCode::ArchiveCorrupt,
-                                             "The TAR archive has no readable entries.");
+        auto error = core::new_tervane_error(
+            core::ErrorCode::ArchiveCorrupt,
+            rar ? "The RAR archive appears to be damaged." : "The TAR archive has no readable entries.");
         if (const char* text = archive_error_string(reader.get())) error.detail = text;
         return core::fail(core::with_location(std::move(error), path.native()));
     }
@@ -129,6 +137,70 @@ core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool 
     return open_reader_over(path, std::move(source));
 }
 
+namespace {
+
+// Every header of the reader as a row; the gzip layer (when `noting`) notes its access points.
+core::Result<IndexRows> read_rows(::archive* reader_handle, std::size_t entry_limit, GzipSource* noting) {
+    IndexRows out;
+    std::size_t headers = 0;
+    bool in_damage = false;
+    // The last entry read whole, which names where damage was met.
+    std::string last_read;
+    ::archive_entry* entry = nullptr;
+    while (true) {
+        const int status = archive_read_next_header(reader_handle, &entry);
+        if (status == ARCHIVE_EOF) {
+            // The padding after the last record: the points count once the stream ended whole.
+            if (noting) {
+                std::vector<char> rest(kTarBlockSize);
+                for (auto got = noting->read(rest.data(), rest.size()); got && *got > 0;
+                     got = noting->read(rest.data(), rest.size())) {}
+                out.gzip_access = noting->access_map();
+            }
+            break;
+        }
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            // One warning for each damaged stretch, however many blocks it spans.
+            if (!in_damage && out.warnings.size() <= kUnsafePathWarningCap)
+                out.warnings.push_back(archive_damage_warning(last_read));
+            in_damage = true;
+            // A damaged header is passed over and the next one sought; anything worse ends the reading.
+            if (status == ARCHIVE_RETRY) continue;
+            break;
+        }
+        if (++headers > entry_limit) return core::fail(too_many_entries_error(std::nullopt));
+        const char* name = entry_name(entry);
+        if (!name) {
+            out.warnings.emplace_back("Skipped a TAR entry with a non-decodable name.");
+            continue;
+        }
+        RawArchiveEntry raw;
+        // The name's bytes as stored: names that are not UTF-8 travel through the path escape.
+        raw.raw_name = name;
+        last_read = normalize_entry_path(name).path;
+        in_damage = false;
+        const auto type = archive_entry_filetype(entry);
+        raw.is_dir = type == AE_IFDIR;
+        raw.is_hardlink = archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
+        raw.is_symlink = !raw.is_hardlink && type == AE_IFLNK;
+        raw.is_special = !raw.is_hardlink &&
+                         (type == AE_IFCHR || type == AE_IFBLK || type == AE_IFIFO || type == AE_IFSOCK);
+        // A sparse member states its real size (holes included), not the bytes it stores.
+        raw.size = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+                       ? static_cast<std::uint64_t>(archive_entry_size(entry))
+                       : 0;
+        if (raw.is_dir || raw.is_special) raw.size = 0;
+        if (archive_entry_mtime_is_set(entry)) raw.modified_ms = mtime_ms(archive_entry_mtime(entry));
+        raw.mode = static_cast<std::uint32_t>(archive_entry_perm(entry)) & 0777;
+        raw.encrypted = archive_entry_is_encrypted(entry) != 0;
+        if (raw.is_hardlink || raw.is_symlink) raw.link_target = link_target(entry);
+        push_index_entry(out, std::move(raw));
+    }
+    return out;
+}
+
+}  // namespace
+
 core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, bool compressed, std::size_t entry_limit,
                                           std::uint64_t gzip_spacing) {
     TRY(auto fd, core::open_regular_file(path, O_RDONLY));
@@ -143,50 +215,24 @@ core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, boo
         source = std::make_unique<FileSource>(std::move(fd));
     }
     TRY(auto reader, open_reader_over(path, std::move(source)));
-    IndexRows out;
-    std::size_t headers = 0;
-    ::archive_entry* entry = nullptr;
-    while (true) {
-        const int status = archive_read_next_header(reader.get(), &entry);
-        if (status == ARCHIVE_EOF) {
-            // The padding after the last record: the points count once the stream ended whole.
-            if (noting) {
-                std::vector<char> rest(kTarBlockSize);
-                for (auto got = noting->read(rest.data(), rest.size()); got && *got > 0;
-                     got = noting->read(rest.data(), rest.size())) {}
-                out.gzip_access = noting->access_map();
-            }
-            break;
-        }
-        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-            out.warnings.emplace_back("Skipped a damaged TAR header.");
-            break;
-        }
-        if (++headers > entry_limit) return core::fail(too_many_entries_error(std::nullopt));
-        const char* name = entry_name(entry);
-        if (!name) {
-            out.warnings.emplace_back("Skipped a TAR entry with a non-decodable name.");
-            continue;
-        }
-        RawArchiveEntry raw;
-        // The name's bytes as stored: names that are not UTF-8 travel through the path escape.
-        raw.raw_name = name;
-        const auto type = archive_entry_filetype(entry);
-        raw.is_dir = type == AE_IFDIR;
-        raw.is_hardlink = archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
-        raw.is_symlink = !raw.is_hardlink && type == AE_IFLNK;
-        raw.size = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
-                       ? static_cast<std::uint64_t>(archive_entry_size(entry))
-                       : 0;
-        if (archive_entry_mtime_is_set(entry)) raw.modified_ms = mtime_ms(archive_entry_mtime(entry));
-        raw.mode = static_cast<std::uint32_t>(archive_entry_perm(entry)) & 0777;
-        if (raw.is_hardlink || raw.is_symlink) raw.link_target = link_target(entry);
-        push_index_entry(out, std::move(raw));
-    }
-    if (headers == 0 && out.rows.empty())
+    TRY(IndexRows out, read_rows(reader.get(), entry_limit, noting));
+    // An archive that ends cleanly before any entry is empty; one damaged from its start is not.
+    if (out.rows.empty() && !out.warnings.empty() && out.warnings.front().starts_with(kLostEntryWarnings[0]))
         return core::fail(core::with_location(
             core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The TAR archive has no readable entries."),
             path.native()));
+    return out;
+}
+
+core::Result<TarReader> open_rar_reader(const std::filesystem::path& path) {
+    TRY(auto fd, core::open_regular_file(path, O_RDONLY));
+    return open_reader_over(path, std::make_unique<FileSource>(std::move(fd)), true);
+}
+
+core::Result<IndexRows> index_rar_by_libarchive(const std::filesystem::path& path, std::size_t entry_limit) {
+    TRY(auto reader, open_rar_reader(path));
+    TRY(IndexRows out, read_rows(reader.get(), entry_limit, nullptr));
+    out.read_by_libarchive = true;
     return out;
 }
 

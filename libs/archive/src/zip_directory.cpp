@@ -113,10 +113,11 @@ ZipResult<void> apply_zip64_extra(std::string_view extra, Zip64Fields need, ZipC
     return core::unexpected(invalid("ZIP64 extra field is missing"));
 }
 
-ZipResult<void> read_zip64_end(WindowReader& reader, std::uint64_t end_offset, ZipEnd& end) {
-    if (end_offset < kZip64LocatorSize) return {};
+// True when the archive has a ZIP64 end record, whose values then fill `end`.
+ZipResult<bool> read_zip64_end(WindowReader& reader, std::uint64_t end_offset, ZipEnd& end) {
+    if (end_offset < kZip64LocatorSize) return false;
     TRY(auto locator, reader.read(end_offset - kZip64LocatorSize, kZip64LocatorSize));
-    if (!locator.starts_with(kZip64LocatorSignature)) return {};
+    if (!locator.starts_with(kZip64LocatorSignature)) return false;
     if (u32(locator, 4) != 0 || u32(locator, 16) > 1) return core::unexpected(unsupported("multi-disk archives"));
     const std::uint64_t record_at = u64(locator, 8);
     if (record_at > end_offset - kZip64LocatorSize || end_offset - kZip64LocatorSize - record_at < kZip64EndSize)
@@ -128,7 +129,7 @@ ZipResult<void> read_zip64_end(WindowReader& reader, std::uint64_t end_offset, Z
     end.directory_size = u64(record, 40);
     end.directory_offset = u64(record, 48);
     end.end_offset = record_at;
-    return {};
+    return true;
 }
 
 }  // namespace
@@ -154,12 +155,15 @@ ZipResult<ZipEnd> read_zip_end(int fd) {
     }
     if (found == std::string::npos) return core::unexpected(invalid("Could not find EOCD"));
     const std::string_view record = std::string_view(tail_copy).substr(found, kEndSize);
-    if (u16(record, 4) != 0 || u16(record, 6) != 0) return core::unexpected(unsupported("multi-disk archives"));
     end.end_offset = end.file_size - tail_size + found;
+    // A sound ZIP64 record holds the real values; the older record's fields may then be
+    // placeholders, or damaged, and are not read.
+    TRY(const bool zip64, read_zip64_end(reader, end.end_offset, end));
+    if (zip64) return end;
+    if (u16(record, 4) != 0 || u16(record, 6) != 0) return core::unexpected(unsupported("multi-disk archives"));
     end.declared_entries = u16(record, 10);
     end.directory_size = u32(record, 12);
     end.directory_offset = u32(record, 16);
-    TRY_VOID(read_zip64_end(reader, end.end_offset, end));
     return end;
 }
 

@@ -45,16 +45,17 @@ std::optional<zip_uint64_t> locate(zip_t* archive, std::string_view path) {
 
 class ZipEntrySource final : public ByteSource {
 public:
-    ZipEntrySource(zip_file_t* file, bool zip_crypto) : file_(file), zip_crypto_(zip_crypto) {}
+    ZipEntrySource(zip_file_t* file, bool zip_crypto, const ArchiveIndexEntry& row,
+                   const std::filesystem::path& archive)
+        : file_(file), zip_crypto_(zip_crypto), row_(row), archive_(archive) {}
     core::Result<std::size_t> read(char* into, std::size_t size) override {
         const zip_int64_t got = zip_fread(file_, into, size);
         // ZipCrypto checks a password against one byte, so one wrong password in 256 gets past it;
         // its data then fails to inflate or fails the CRC.
         if (got < 0 && zip_crypto_) return core::fail(wrong_password_error());
         if (got < 0) {
-            // A CRC or size mismatch, or damaged data: an invalid-data read failure.
-            return core::fail(core::error_from_io(
-                core::io_error_custom(core::IoCategory::invalid_data, zip_error_strerror(zip_file_get_error(file_)))));
+            // A CRC or size mismatch, or damaged data.
+            return core::fail(damaged_entry_error(row_.path, zip_error_strerror(zip_file_get_error(file_)), archive_));
         }
         return static_cast<std::size_t>(got);
     }
@@ -62,6 +63,8 @@ public:
 private:
     zip_file_t* file_;
     bool zip_crypto_;
+    const ArchiveIndexEntry& row_;
+    const std::filesystem::path& archive_;
 };
 
 }  // namespace
@@ -121,7 +124,7 @@ core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const A
         if (row.encrypted && zip_error_code_zip(error) == ZIP_ER_WRONGPASSWD) return core::fail(wrong_password_error());
         return core::fail(damaged(archive_path, zip_error_strerror(error)));
     }
-    ZipEntrySource source(file.get(), row.encrypted);
+    ZipEntrySource source(file.get(), row.encrypted, row, archive_path);
     DeclaredSizeGuard guarded(source, row.size);
     return copy_with_progress(guarded, request.sink, request.progress, request.check);
 }

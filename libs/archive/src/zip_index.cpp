@@ -15,6 +15,8 @@ constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr std::uint32_t kDosReadOnly = 0x01;
 constexpr std::uint32_t kModeMask = 0170777;
 constexpr std::uint32_t kSymlinkBits = 0120000;
+constexpr std::uint32_t kFileTypeBits = 0170000;
+constexpr std::uint32_t kFolderBits = 0040000;
 
 std::optional<std::uint32_t> unix_mode(const ZipCentralEntry& entry) {
     const std::uint32_t attributes = entry.external_attributes;
@@ -38,8 +40,14 @@ std::optional<std::int64_t> dos_time_ms(std::uint16_t date, std::uint16_t time) 
 RawArchiveEntry raw_entry(ZipCentralEntry entry) {
     RawArchiveEntry raw;
     raw.raw_name = decode_entry_name(entry.raw_name);
-    raw.is_dir = entry.raw_name.ends_with('/') || entry.raw_name.ends_with('\\') || raw.raw_name.ends_with('/');
     raw.mode = unix_mode(entry);
+    // Some writers mark a folder only by its attributes: a folder mode, or (with no file type in
+    // the mode) the DOS folder attribute.
+    const bool folder_by_attributes = raw.mode && (*raw.mode & kFileTypeBits) != 0
+                                          ? (*raw.mode & kFileTypeBits) == kFolderBits
+                                          : (entry.external_attributes & kDosDirectory) != 0;
+    raw.is_dir = entry.raw_name.ends_with('/') || entry.raw_name.ends_with('\\') || raw.raw_name.ends_with('/') ||
+                 folder_by_attributes;
     raw.is_symlink = raw.mode && (*raw.mode & kSymlinkBits) == kSymlinkBits;
     raw.size = entry.size;
     raw.packed_size = entry.packed_size;

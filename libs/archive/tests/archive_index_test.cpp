@@ -175,9 +175,19 @@ TEST_F(ArchiveIndexTest, ZipDeclaredCountIsRefusedBeforeAnyRecord) {
     EXPECT_EQ(built.error().message, "The archive contains too many entries to open safely.");
     EXPECT_EQ(built.error().detail, std::optional<std::string>("entries=200001"));
 
-    auto zip64 = index("z64.zip", build_zip({{.name = "a", .data = "abc"}, {.name = "b/"}}, true), ArchiveFormat::zip);
+    const std::string zip64_bytes = build_zip({{.name = "a", .data = "abc"}, {.name = "b/"}}, true);
+    auto zip64 = index("z64.zip", zip64_bytes, ArchiveFormat::zip);
     ASSERT_TRUE(zip64) << zip64.error().message << zip64.error().detail.value_or("");
     EXPECT_EQ(paths(*zip64), (std::vector<std::string>{"a", "b"}));
+
+    // A sound ZIP64 record holds the values: the older end record's damaged disk fields are not read.
+    std::string damaged = zip64_bytes;
+    const std::size_t end = damaged.rfind("PK\x05\x06");
+    damaged[end + 4] = '\x07';
+    damaged[end + 6] = '\x03';
+    auto read = index("z64-damaged.zip", damaged, ArchiveFormat::zip);
+    ASSERT_TRUE(read) << read.error().message << read.error().detail.value_or("");
+    EXPECT_EQ(paths(*read), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(ArchiveIndexTest, ZipDamageIsCorrupt) {
@@ -245,6 +255,7 @@ TEST_F(ArchiveIndexTest, TarAndTarGzRows) {
 TEST_F(ArchiveIndexTest, TarDamagedHeaders) {
     std::vector<std::size_t> header_at;
     const std::string tar = build_tar(tar_entries(), &header_at);
+    // The first header damaged: nothing tells a TAR.
     std::string first = tar;
     first[header_at[0] + 150] ^= 0x5A;
     const auto none = index("first.tar", first, ArchiveFormat::tar);
@@ -253,12 +264,16 @@ TEST_F(ArchiveIndexTest, TarDamagedHeaders) {
     EXPECT_EQ(none.error().message, "The TAR archive has no readable entries.");
     EXPECT_EQ(none.error().location, std::optional<std::string>((dir_ / "first.tar").native()));
 
-    std::string fifth = tar;
-    fifth[header_at[4] + 150] ^= 0x5A;
-    const auto four = index("fifth.tar", fifth, ArchiveFormat::tar);
-    ASSERT_TRUE(four) << four.error().message;
-    EXPECT_EQ(four->rows.size(), 4u);
-    EXPECT_EQ(four->warnings, std::vector<std::string>{"Skipped a damaged TAR header."});
+    // A damaged header is passed over, as bsdtar does, with one warning that says where.
+    for (const auto& [damaged, warning, kept] : {std::tuple{1u, "The archive is damaged after 'docs'.", 5u},
+                                                 std::tuple{4u, "The archive is damaged after 'hard'.", 5u}}) {
+        std::string bytes = tar;
+        bytes[header_at[damaged] + 150] ^= 0x5A;
+        const auto read = index("damaged.tar", bytes, ArchiveFormat::tar);
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(read->rows.size(), kept);
+        EXPECT_EQ(read->warnings, std::vector<std::string>{warning});
+    }
 
     // Counted while reading: one header more than the limit.
     const auto limited = build_archive_index(write("limit.tar", tar), ArchiveFormat::tar, std::nullopt, 5);

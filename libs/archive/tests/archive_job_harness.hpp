@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -21,6 +22,27 @@
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::archive::testing {
+
+// Everything below the folder: "/" for a folder, "->target" for a link, "|" for a node that is
+// not a regular file, else the content.
+inline std::map<std::string, std::string> tree(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> found;
+    if (!fs::exists(folder)) return found;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        const auto status = it->symlink_status();
+        if (fs::is_symlink(status))
+            found[name] = "->" + fs::read_symlink(it->path()).string();
+        else if (fs::is_directory(status))
+            found[name] = "/";
+        else if (!fs::is_regular_file(status))
+            found[name] = "|";
+        else
+            found[name] = test_support::read_file(it->path());
+    }
+    return found;
+}
 
 class PartJournal final : public ops::OperationJournal {
 public:

@@ -97,6 +97,15 @@ TEST_F(ArchivePlanning, CompressChecksInOrderAndNames) {
     renamed.name = "backup.7z";
     EXPECT_EQ(plan(renamed)->destination, (out / "backup.zip").string());
 
+    // The name is one file name in the destination, refused as a rename refuses it.
+    for (const auto* name : {"../x.zip", "/tmp/x.zip", "a/b.zip", ".."}) {
+        auto escaping = compress({report}, out);
+        escaping.name = name;
+        EXPECT_EQ(error_of(escaping).substr(0, 13), "NAME_INVALID ") << name;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "x.zip"));
+    EXPECT_FALSE(fs::exists(out / "a"));
+
     const auto folder = plan(compress({(dir_ / "src" / "Photos").string()}, out));
     EXPECT_EQ(folder->destination, (out / "Photos.zip").string());
     EXPECT_EQ(folder->items[0].kind, "folder");

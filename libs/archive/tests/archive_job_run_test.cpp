@@ -25,25 +25,7 @@ using test_support::build_tar;
 using test_support::build_zip;
 using test_support::read_file;
 using test_support::write_file;
-
-// Everything below the folder: "/" for a folder, "->target" for a link, "|" for a node that is
-// not a regular file, else the content.
-std::map<std::string, std::string> tree(const fs::path& folder) {
-    std::map<std::string, std::string> found;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = it->path().lexically_relative(folder).string();
-        const auto status = it->symlink_status();
-        if (fs::is_symlink(status))
-            found[name] = "->" + fs::read_symlink(it->path()).string();
-        else if (fs::is_directory(status))
-            found[name] = "/";
-        else if (!fs::is_regular_file(status))
-            found[name] = "|";
-        else
-            found[name] = read_file(it->path());
-    }
-    return found;
-}
+using testing::tree;
 
 std::vector<ops::JobErrorRecord> errors_of(const ops::OperationJob& job) {
     return job.summary ? job.summary->errors : std::vector<ops::JobErrorRecord>{};
@@ -108,17 +90,17 @@ TEST_F(ArchiveJobRuns, HostileTarEntriesStayInsideTheDestination) {
     EXPECT_EQ(job.status, JobStatus::completed) << ops::serialize_operation_job(job);
     EXPECT_EQ(job.warnings, (std::vector<std::string>{
                                 "Skipped unsafe archive entry path: a/x/evil",
-                                "Symbolic link 'inside' requires elevated privileges on Windows and was skipped.",
+                                "Skipped special file: dev",
+                                "Skipped special file: fifo",
                                 "Blocked symbolic link 'out' because its target escapes the destination folder.",
                             }));
 
-    // Only regular files and folders were made; the planted links are as they were.
+    // Regular files, folders and the one link that stays inside; the planted links are as they were.
     EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{
                               {"a", "/"},
                               {"a/x", "->" + outside.string()},
                               {"abs.txt", "a"},
-                              {"dev", ""},
-                              {"fifo", ""},
+                              {"inside", "->up.txt"},
                               {"run.sh", "s"},
                               {"up.txt", "u"},
                               {"win", "/"},
@@ -254,6 +236,37 @@ TEST_F(ArchiveJobRuns, ACancelLeavesNoPartFileAndNoError) {
     EXPECT_TRUE(errors_of(job).empty());
     EXPECT_TRUE(tree(dest).empty());
     EXPECT_TRUE(journal_->parts().empty());
+}
+
+TEST_F(ArchiveJobRuns, AFileInTheWayFailsOnlyItsEntryAndNamesIt) {
+    start();
+    const fs::path archive = tar(
+        "a.tar", {{.name = "a.txt", .data = "a"}, {.name = "x/y.txt", .data = "y"}, {.name = "z.txt", .data = "z"}});
+    const fs::path dest = dir_ / "dest";
+    write_file(dest / "x", "the user's file");
+    const auto job = run(extract(archive, dest, {"a.txt", "x/y.txt", "z.txt"}));
+    EXPECT_EQ(job.status, JobStatus::completed_with_errors) << ops::serialize_operation_job(job);
+    EXPECT_EQ(job.completed_items, 2u);
+    EXPECT_EQ(job.failed_items, 1u);
+    ASSERT_EQ(errors_of(job).size(), 1u);
+    EXPECT_EQ(errors_of(job)[0].path, "x/y.txt");
+    EXPECT_EQ(errors_of(job)[0].code, "ALREADY_EXISTS");
+    EXPECT_EQ(errors_of(job)[0].message, "A file with the same name exists where the archive contains the folder 'x'.");
+    EXPECT_EQ(tree(dest),
+              (std::map<std::string, std::string>{{"a.txt", "a"}, {"x", "the user's file"}, {"z.txt", "z"}}));
+}
+
+TEST_F(ArchiveJobRuns, AnErrorThatEndsTheJobNamesItsEntry) {
+    // The folder on the way cannot be made: the job ends, its error names the entry once.
+    start({ops::FaultRule{ops::FsOp::mkdir, "*/dest/docs", EIO, std::nullopt, {}}});
+    const fs::path archive = tar(
+        "docs.tar",
+        {{.name = "a.txt", .data = "a"}, {.name = "docs/", .type = '5'}, {.name = "docs/b.txt", .data = "b"}});
+    const auto job = run(extract(archive, dir_ / "dest"));
+    EXPECT_EQ(job.status, JobStatus::failed) << ops::serialize_operation_job(job);
+    ASSERT_EQ(errors_of(job).size(), 1u);
+    EXPECT_EQ(errors_of(job)[0].path, "docs");
+    EXPECT_EQ(errors_of(job)[0].destination, (dir_ / "dest" / "docs").string());
 }
 
 class ArchiveCompressRuns : public ArchiveJobRuns {

@@ -324,8 +324,25 @@ TEST_F(EntryExtraction, DamagedDataFailsInEveryCheckedFormat) {
         auto built = index(archive, format);
         ASSERT_TRUE(built) << archive;
         RecordingSink sink;
-        EXPECT_FALSE(extract_archive_entry(*built, {.entry_path = "big.bin", .sink = sink})) << archive;
+        const auto failed = extract_archive_entry(*built, {.entry_path = "big.bin", .sink = sink});
+        ASSERT_FALSE(failed) << archive;
+        if (format == ArchiveFormat::zip) {
+            EXPECT_EQ(failed.error().code, core::ErrorCode::ArchiveCorrupt);
+            EXPECT_EQ(failed.error().message, "The archive entry 'big.bin' is damaged.");
+            EXPECT_EQ(failed.error().location, std::optional<std::string>(zip.native()));
+        }
     }
+    // A TAR cut short inside an entry: the listing says where, the entry is corrupt by name.
+    const std::string tar = build_tar({{.name = "a.txt", .data = "a"}, {.name = "big.bin", .data = content_}});
+    const auto cut = write("cut.tar", tar.substr(0, tar.size() / 2));
+    auto built = index(cut, ArchiveFormat::tar);
+    ASSERT_TRUE(built) << built.error().message;
+    EXPECT_EQ(built->warnings, std::vector<std::string>{"The archive is damaged after 'big.bin'."});
+    RecordingSink sink;
+    const auto failed = extract_archive_entry(*built, {.entry_path = "big.bin", .sink = sink});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, core::ErrorCode::ArchiveCorrupt);
+    EXPECT_EQ(failed.error().message, "The archive entry 'big.bin' is damaged.");
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <map>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "tervane/archive/archive_index.hpp"
+#include "tervane/archive/entry_extraction.hpp"
 #include "tervane/archive/entry_text.hpp"
 #include "tervane/core/process_runner.hpp"
 #include "tervane/testing/seven_zip_fixture.hpp"
@@ -146,6 +149,84 @@ TEST_F(SevenZIndex, TruncatedAndFlippedCopiesGiveErrors) {
                 EXPECT_FALSE(built.error().message.empty());
             }
         }
+    }
+}
+
+// The archive with its (plain, -mhc=off) header's coder id replaced, and its checksums made good.
+std::string with_coder(std::string archive, std::string_view from, std::string_view to) {
+    const auto u64_at = [&](std::size_t at) {
+        std::uint64_t value = 0;
+        for (int i = 7; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(archive[at + i]);
+        return value;
+    };
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const std::size_t header_at = 32 + u64_at(12);
+    const std::size_t header_size = u64_at(20);
+    const std::size_t id_at = archive.find(from, header_at);
+    if (id_at == std::string::npos) return {};
+    archive.replace(id_at, from.size(), to);
+    const auto crc = [&](std::size_t at, std::size_t size) {
+        return static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(archive.data() + at), static_cast<uInt>(size)));
+    };
+    put32(28, crc(header_at, header_size));
+    put32(8, crc(12, 20));
+    return archive;
+}
+
+// Filters over a compressor decode as 7-Zip decodes them; the methods that cannot are named as
+// 7-Zip names them, never "unknown" or a safety limit.
+TEST_F(SevenZIndex, FiltersDecodeAndOtherMethodsAreNamed) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> switches;
+        std::string error;  // empty: decodes
+    };
+    const std::vector<Case> cases = {
+        {"bcj", {"-m0=BCJ", "-m1=LZMA2"}, ""},
+        {"arm", {"-m0=ARM", "-m1=LZMA2"}, ""},
+        {"armt", {"-m0=ARMT", "-m1=LZMA2"}, ""},
+        {"ppc", {"-m0=PPC", "-m1=LZMA2"}, ""},
+        {"sparc", {"-m0=SPARC", "-m1=LZMA2"}, ""},
+        {"ia64", {"-m0=IA64", "-m1=LZMA2"}, ""},
+        {"arm64", {"-m0=ARM64", "-m1=LZMA2"}, ""},
+        {"delta", {"-m0=Delta:4", "-m1=LZMA2"}, ""},
+        {"copy", {"-m0=Copy", "-mhc=off"}, ""},
+        {"bcj-copy", {"-m0=BCJ", "-m1=Copy"}, "BCJ"},
+        {"ppmd", {"-m0=PPMd"}, "PPMD"},
+        {"bzip2", {"-m0=BZip2"}, "BZip2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = make(c.name + ".7z", c.switches);
+        const auto built = index(archive);
+        ASSERT_TRUE(built) << built.error().message << " " << built.error().detail.value_or("");
+        BoundedWriter sink(1 << 20);
+        const auto copied = extract_archive_entry(*built, ExtractRequest{.entry_path = "tool.exe", .sink = sink});
+        if (c.error.empty()) {
+            ASSERT_TRUE(copied) << copied.error().message;
+            EXPECT_EQ(sink.bytes(), std::string(3000, '\x90'));
+        } else {
+            ASSERT_FALSE(copied);
+            EXPECT_EQ(copied.error().code, core::ErrorCode::ProviderUnsupported);
+            EXPECT_EQ(copied.error().message, "Unsupported 7z compression method: " + c.error);
+        }
+    }
+    // Methods of 7-Zip's other builds, set into a stored archive's plain header.
+    const std::string stored = test_support::read_file(make("plain.7z", {"-m0=BCJ", "-m1=Copy", "-mhc=off"}));
+    for (const auto& [id, name] : {std::pair{std::string_view("\x04\xF7\x11\x01"), "ZSTD"},
+                                   std::pair{std::string_view("\x04\xF7\x11\x04"), "LZ4"}}) {
+        const std::string patched = with_coder(stored, "\x03\x03\x01\x03", id);
+        ASSERT_FALSE(patched.empty());
+        test_support::write_file(dir_ / "patched.7z", patched);
+        const auto built = index(dir_ / "patched.7z");
+        ASSERT_TRUE(built) << built.error().message;
+        BoundedWriter sink(1 << 20);
+        const auto copied = extract_archive_entry(*built, ExtractRequest{.entry_path = "a.txt", .sink = sink});
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.error().message, std::string("Unsupported 7z compression method: ") + name);
     }
 }
 

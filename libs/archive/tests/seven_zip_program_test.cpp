@@ -2,6 +2,7 @@
 // RAR): the program search, the command lines and standard input, the technical listing, the
 // standard-error texts, a stuck listing, and the real 7zz's listing of a 7z read by the parser.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <thread>
@@ -239,6 +240,83 @@ TEST_F(SevenZipProgram, NoSevenZipAsksForIt) {
     BoundedWriter sink(16);
     EXPECT_EQ(extract_archive_entry(index, {.entry_path = "a.txt", .sink = sink, .environment = none}).error().detail,
               std::optional<std::string>("install-7zip"));
+}
+
+// A RAR 4 archive of stored entries (method 0x30) laid out as WinRAR writes it: the marker, the
+// main header, one header per entry (folders flagged by their window bits), the end block.
+std::string rar4(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries) {
+    const auto le = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    // Each header's CRC: the low half of the CRC-32 of everything after the CRC field.
+    const auto block = [&](std::string body) {
+        std::string out;
+        le(out, crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())) & 0xFFFF, 2);
+        return out + body;
+    };
+    std::string archive = std::string("Rar!\x1A\x07\x00", 7);
+    std::string main = "\x73";
+    le(main, 0, 2);
+    le(main, 13, 2);
+    le(main, 0, 6);
+    archive += block(main);
+    for (const auto& [name, data] : entries) {
+        std::string header = "\x74";
+        le(header, data ? 0x8000 : 0x80E0, 2);
+        le(header, 32 + name.size(), 2);
+        const std::string bytes = data.value_or("");
+        le(header, bytes.size(), 4);
+        le(header, bytes.size(), 4);
+        header += '\x03';  // made on Unix
+        le(header, crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())), 4);
+        le(header, 0x5A2C6000, 4);  // a DOS time
+        header += '\x14';           // version 2.0
+        header += '\x30';           // stored
+        le(header, name.size(), 2);
+        le(header, data ? 0100644 : 040755, 4);
+        header += name;
+        archive += block(header);
+        archive += bytes;
+    }
+    std::string end = "\x7B";
+    le(end, 0x4000, 2);
+    le(end, 7, 2);
+    return archive + block(end);
+}
+
+// This machine's 7-Zip has no RAR codec, and none may be installed at all: libarchive reads RAR
+// then, for the listing and for each entry.
+TEST_F(SevenZipProgram, ARarThat7ZipCannotReadIsReadThroughLibarchive) {
+    const fs::path archive = dir_ / "made.rar";
+    test_support::write_file(archive, rar4({{"docs", std::nullopt}, {"docs/a.txt", "alpha"}, {"b.txt", "bravo"}}));
+    const fs::path no_codec = fake("7zz", "echo 'ERROR: Can not open the file as archive' >&2; exit 2", dir_ / "bin");
+    core::MapEnvironment none;
+    none.set("PATH", (dir_ / "empty").string());
+    core::MapEnvironment without_codec = environment_with(no_codec);
+    for (const core::MapEnvironment* environment : {&none, &without_codec}) {
+        const auto listing = build_archive_index(archive, ArchiveFormat::rar, std::nullopt, kMaxArchiveEntries,
+                                                 *environment);
+        ASSERT_TRUE(listing) << listing.error().message << " " << listing.error().detail.value_or("");
+        ASSERT_EQ(listing->rows.size(), 3u);
+        EXPECT_TRUE(find_archive_entry(*listing, "docs")->is_dir);
+        EXPECT_EQ(find_archive_entry(*listing, "b.txt")->size, 5u);
+        for (const auto& [entry, data] : {std::pair{"docs/a.txt", "alpha"}, std::pair{"b.txt", "bravo"}}) {
+            BoundedWriter sink(64);
+            ASSERT_TRUE(
+                extract_archive_entry(*listing, {.entry_path = entry, .sink = sink, .environment = *environment}));
+            EXPECT_EQ(sink.bytes(), data);
+        }
+    }
+    // Nothing reads a damaged one: 7-Zip's verdict stands.
+    test_support::write_file(dir_ / "bad.rar", std::string("Rar!\x1A\x07\x00", 7) + std::string(40, 'x'));
+    const auto bad = build_archive_index(dir_ / "bad.rar", ArchiveFormat::rar, std::nullopt, kMaxArchiveEntries,
+                                         without_codec);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().code, core::ErrorCode::ArchiveCorrupt);
+    const auto missing = build_archive_index(dir_ / "bad.rar", ArchiveFormat::rar, std::nullopt, kMaxArchiveEntries,
+                                             none);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().detail, std::optional<std::string>("install-7zip"));
 }
 
 bool process_ended(pid_t pid) {

@@ -182,7 +182,6 @@ TEST_F(ArchivePreview, TarHeaders) {
     };
     const Case damaged[] = {
         {"shorter than a header", std::string(100, 'x'), "The TAR archive appears to be damaged."},
-        {"two zero blocks", std::string(1024, '\0'), "The TAR archive has no readable entries."},
         {"first checksum wrong", bad_checksum, "The TAR archive has no readable entries."},
     };
     for (const auto& c : damaged) {
@@ -190,6 +189,10 @@ TEST_F(ArchivePreview, TarHeaders) {
         EXPECT_EQ(answer.status, PreviewStatus::corrupt) << c.label;
         EXPECT_EQ(answer.message, std::optional<std::string>(c.message)) << c.label;
     }
+    // Two zero blocks and nothing else: an empty archive, not a damaged one.
+    const auto empty = preview("empty.tar", std::string(1024, '\0'));
+    ASSERT_EQ(empty.status, PreviewStatus::ready) << empty.message.value_or("");
+    EXPECT_EQ(listing(empty).total_entries, 0u);
 }
 
 class SevenZPreview : public ArchivePreview {

@@ -28,6 +28,18 @@ inline constexpr std::uint64_t kMaxTotalUncompressed = 256ULL << 30;
 // Unsafe-path warnings are added while the list holds at most this many texts.
 inline constexpr std::size_t kUnsafePathWarningCap = 31;
 
+// Warnings that name entries no extraction writes: the job repeats them, so a run that lost
+// something never reads as complete.
+inline constexpr std::string_view kLostEntryWarnings[] = {
+    "The archive is damaged ",
+    "Skipped archive entry with an empty name: ",
+    "Could not read ZIP entry #",
+    "Skipped a TAR entry with a non-decodable name.",
+};
+bool warning_reports_lost_entry(std::string_view warning);
+// "The archive is damaged after '<entry>'." (or "… before its first entry.").
+std::string archive_damage_warning(std::string_view last_entry);
+
 inline constexpr std::string_view kTooManyEntriesMessage = "The archive contains too many entries to open safely.";
 
 // Where a TAR.GZ's stream can be entered part-way, noted while it was indexed.
@@ -47,6 +59,8 @@ struct ArchiveIndexEntry {
     bool is_dir = false;
     bool is_symlink = false;
     bool is_hardlink = false;
+    // A device, FIFO or socket: nothing a file manager writes out.
+    bool is_special = false;
     bool encrypted = false;
     bool path_changed = false;
 
@@ -65,6 +79,7 @@ struct RawArchiveEntry {
     bool is_dir = false;
     bool is_symlink = false;
     bool is_hardlink = false;
+    bool is_special = false;
     bool encrypted = false;
 };
 
@@ -78,6 +93,8 @@ struct ArchiveIndex {
     bool has_encrypted_entries = false;
     bool encrypted_headers = false;
     std::shared_ptr<const GzipAccessMap> gzip_access;
+    // A RAR that 7-Zip could not read, read through libarchive: its entries are too.
+    bool read_by_libarchive = false;
 };
 
 // Rows and warnings as a format reader collects them.
@@ -87,6 +104,7 @@ struct IndexRows {
     std::uint64_t total_uncompressed = 0;
     bool has_encrypted_entries = false;
     std::shared_ptr<const GzipAccessMap> gzip_access;
+    bool read_by_libarchive = false;
 };
 
 // Appends at most one row and one warning; counts the entry's size and encryption.
@@ -97,6 +115,10 @@ void push_index_entry(IndexRows& out, RawArchiveEntry raw);
 core::Result<ArchiveIndex> build_archive_index(const std::filesystem::path& archive_path, ArchiveFormat format,
                                                const std::optional<std::string>& password, std::size_t entry_limit,
                                                const core::Environment& environment = core::process_environment());
+
+// How many rows before this one (a row of the index) share its path: 0 for the first, or for a
+// row the index does not hold.
+std::size_t occurrence_of(const ArchiveIndex& index, const ArchiveIndexEntry& row);
 
 core::Result<void> check_index_limits(const std::vector<ArchiveIndexEntry>& rows);
 

@@ -30,8 +30,13 @@ inline constexpr std::string_view kUnsupportedLink = "Skipped unsupported link '
 inline constexpr std::string_view kEmptyLink = "Skipped symbolic link '{}' with an empty target.";
 inline constexpr std::string_view kEscapingLink =
     "Blocked symbolic link '{}' because its target escapes the destination folder.";
-inline constexpr std::string_view kLinkNotCreated =
-    "Symbolic link '{}' requires elevated privileges on Windows and was skipped.";
+inline constexpr std::string_view kSpecialFile = "Skipped special file: {}";
+inline constexpr std::string_view kHardLinkOutside = "Skipped hard link '{}' because its target is not in the archive.";
+// The entry, the path an earlier item holds, and that item's kind ("file", "folder", "link").
+inline constexpr std::string_view kEntryClash =
+    "Skipped archive entry '{}' because the archive already holds '{}' as a {}.";
+inline constexpr std::string_view kRepeatedEntry =
+    "Archive entry '{}' appears more than once; the later copy replaced the earlier one.";
 // A link's target text is read from the entry's content up to this many bytes.
 inline constexpr std::uint64_t kMaxLinkTextBytes = 4096;
 

@@ -20,6 +20,10 @@ std::vector<std::reference_wrapper<const ArchiveIndexEntry>> entries_under_archi
 // The sizes under the folder, leaving out folders and symbolic links.
 std::uint64_t archive_folder_size(const std::vector<ArchiveIndexEntry>& rows, std::string_view folder);
 // Folders first; then by full Unicode lower-case names as bytes, then by the names themselves.
+// The row whose data a hard link gives: the one it names, followed through links to links; null
+// when that is nothing the archive holds, or no file.
+const ArchiveIndexEntry* hard_link_source(const ArchiveIndex& index, const ArchiveIndexEntry& row);
+
 bool compare_archive_entries(const ArchiveIndexEntry& a, const ArchiveIndexEntry& b);
 
 }  // namespace tervane::archive

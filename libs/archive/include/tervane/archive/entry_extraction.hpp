@@ -5,6 +5,7 @@
 // bytes out than its index promised.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,9 @@ core::Result<std::uint64_t> copy_with_progress(ByteSource& source, ByteSink& sin
 
 // ARCHIVE_ENCRYPTED "'<entry>' is encrypted. Enter a password to continue." (password-required).
 core::TervaneError password_required_error(std::string_view entry_path);
+// ARCHIVE_CORRUPT "The archive entry '<entry>' is damaged.", the reader's text as detail.
+core::TervaneError damaged_entry_error(std::string_view entry_path, std::string_view detail,
+                                       const std::filesystem::path& archive_path);
 // ARCHIVE_ENCRYPTED "The archive password is incorrect." (wrong-password).
 core::TervaneError wrong_password_error();
 
@@ -98,6 +102,8 @@ struct ExtractRequest {
     // Where 7-Zip is looked for (RAR).
     const core::Environment& environment = core::process_environment();
     EntryCursor* cursor = nullptr;
+    // The row itself, when the caller holds one: a later entry of a path the archive repeats.
+    const ArchiveIndexEntry* row = nullptr;
 };
 
 // The bytes written (0 for a folder, which writes nothing and calls nothing). Never more than the

@@ -1,6 +1,7 @@
 #pragma once
 // TAR and TAR.GZ streams through libarchive, held to its tar format, so that no other format or
 // filter it knows is ever parsed from a file named .tar; the gzip layer is taken off before it.
+// RAR through libarchive's RAR readers, held to those the same way.
 
 #include <filesystem>
 #include <memory>
@@ -22,5 +23,8 @@ struct GzipAccessMap;
 // Access points noted from this same unchanged file let its gzip layer be decoded in parallel.
 core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool compressed,
                                         std::shared_ptr<const GzipAccessMap> access = nullptr);
+
+// RAR 4 and RAR 5 through libarchive's readers alone, for where 7-Zip has no RAR codec.
+core::Result<TarReader> open_rar_reader(const std::filesystem::path& path);
 
 }  // namespace tervane::archive
