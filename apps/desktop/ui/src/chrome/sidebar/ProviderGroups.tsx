@@ -4,7 +4,7 @@
 import { useEffect } from "react";
 import { translate } from "../../i18n/translate";
 import { localLocation, type Location } from "../../model/locations";
-import { isWindowsPlatform, pathsEqual } from "../../model/paths";
+import { computerLabelKey, pathsEqual } from "../../model/paths";
 import { useProvidersStore, visibleRoots } from "../../providers";
 import { useBrowserStore } from "../../stores/browserStore";
 import { usePlatformStore } from "../../stores/platformStore";
@@ -18,8 +18,6 @@ import { networkLocation } from "../../features/network";
 import { showsDistro, sidebarTooltip } from "../../features/wsl";
 import { openPlace, useActiveTab } from "../../views/navigation";
 import { SidebarItem } from "./SidebarItem";
-
-const computerLabelKey = (platform: string) => (isWindowsPlatform(platform) ? "computer.thisPc" : "computer.computer");
 
 function GroupHeader({ title, aside }: { title: string; aside?: React.ReactNode }) {
   return (
