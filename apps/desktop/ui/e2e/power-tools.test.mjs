@@ -68,6 +68,15 @@ describe("power tools", () => {
         await page.keyboard.press("Control+Alt+t");
         const dialog = page.getByRole("dialog", { name: "Power tools" });
         await dialog.getByRole("tab", { name: "Checksums" }).click();
+        // A multi-line path box takes Enter as a new line.
+        await dialog.getByRole("tab", { name: "Duplicates" }).click();
+        const roots = dialog.getByRole("textbox", { name: "Folders to scan" });
+        await roots.fill("");
+        await roots.pressSequentially("/a");
+        await page.keyboard.press("Enter");
+        await roots.pressSequentially("/b");
+        assert.equal(await roots.inputValue(), "/a\n/b");
+        await dialog.getByRole("tab", { name: "Checksums" }).click();
         // The frame stays where it is whichever tab shows.
         await settled(page);
         const frame = await dialog.boundingBox();
