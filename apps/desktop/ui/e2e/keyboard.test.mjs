@@ -268,6 +268,8 @@ describe("the context menus", () => {
           "RenameF2",
           "DuplicateCtrl+D",
           "Batch rename…Ctrl+Shift+F2",
+          "Copy to…",
+          "Move to…",
           "Power tools…Ctrl+Alt+T",
           "Quick Actions",
           "Actions",

@@ -38,11 +38,6 @@ const BUILTIN_ACTIONS: Partial<Record<ActionId, BuiltinAction>> = {
   toggleLinkedNavigation: { keys: "toggleLinkedNavigation" },
   copyToOtherPane: { keys: "copyToOtherPane" },
   moveToOtherPane: { keys: "moveToOtherPane" },
-  batchRename: { label: "phase14.batch.open", keys: "batchRename", toolbar: "batchRename" },
-  powerTools: { label: "phase14.tools.open", keys: "powerTools", toolbar: "powerTools" },
-  copyTo: { label: "phase14.copyMove.copyTo" },
-  moveTo: { label: "phase14.copyMove.moveTo" },
-  folderAppearance: { label: "phase14.appearance.title" },
 };
 
 const entries = Object.entries(BUILTIN_ACTIONS) as [ActionId, BuiltinAction][];

@@ -7,10 +7,12 @@ import { advancedFeature } from "../features/advanced";
 import { archiveFeature } from "../features/archive";
 import { batchRenameFeature } from "../features/batch-rename";
 import { clipboardFeature } from "../features/clipboard";
+import { copyMoveFeature } from "../features/copy-move";
 import { cloudFeature } from "../features/cloud";
 import { detailsFeature } from "../features/details";
 import { dndFeature } from "../features/dnd";
 import { feedbackFeature } from "../features/feedback";
+import { folderAppearanceFeature } from "../features/folder-appearance";
 import { galleryFeature } from "../features/gallery";
 import { getInfoFeature } from "../features/get-info";
 import { homeFeature } from "../features/home";
@@ -67,6 +69,8 @@ const FEATURES: readonly FeatureModule[] = [
   actionsFeature,
   pluginsFeature,
   batchRenameFeature,
+  folderAppearanceFeature,
+  copyMoveFeature,
   powerToolsFeature,
   advancedFeature,
   quickActionsFeature,

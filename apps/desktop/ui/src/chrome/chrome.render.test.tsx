@@ -1,5 +1,5 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import { localLocation, type Location } from "../model/locations";
 import { makeTab } from "../model/tab";
@@ -17,6 +17,8 @@ import { useSearchStore } from "../features/search";
 import { CommandBar } from "./commandBar/CommandBar";
 import { MoreActionsMenu } from "./commandBar/MoreActionsMenu";
 import { resetCommandProbes } from "./commandProbe";
+import { installFeatures } from "../app/features";
+import { registerAction } from "../actions/registry";
 import { MainRow } from "./layout/MainRow";
 import { QuickAccessSection } from "./sidebar/PlacesSections";
 
@@ -179,6 +181,31 @@ describe("More actions", () => {
     expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([false, false]);
     act(() => useClipboardStore.setState({ mode: null, paths: [], hasFiles: false }));
     expect([disabled("Paste"), disabled("Paste Shortcut")]).toEqual([true, true]);
+  });
+
+  it("lists its entries in the table's order, the features' actions among the window's own, and runs them", async () => {
+    new MockHost().install();
+    const uninstall = installFeatures();
+    const unregister = registerAction("help", { run: () => undefined });
+    useSettingsStore.setState({ settings: settingsWith() });
+    const tab = showTab(localLocation("/home/ana/docs"));
+    act(() => useBrowserStore.setState({ tabs: [{ ...tab, selection: ["/home/ana/docs/a.txt"] }] }));
+    renderInPage(<BoundMenu />);
+    const open = () => fireEvent.keyDown(screen.getByRole("button", { name: "More actions" }), { key: "Enter" });
+    open();
+    const names = screen.getAllByRole("menuitem").map((item) => item.textContent?.replace(/(Ctrl\+|Alt\+|F1).*$/, ""));
+    const order = ["Command palette", "Batch rename…", "Power tools…", "Split view", "Cut", "Compress…", "Open in Terminal", "Open in Editor / IDE"];
+    order.push("Duplicate Tab", "Customize Toolbar…", "Keyboard shortcuts", "Help", "Reset layout", "Settings");
+    expect(names.filter((name) => order.includes(name ?? ""))).toEqual(order);
+
+    fireEvent.click(screen.getByRole("menuitem", { name: /^Command palette/ }));
+    await vi.waitFor(() => expect(useUiStore.getState().commandPaletteOpen).toBe(true));
+    act(() => useUiStore.getState().closeCommandPalette());
+    open();
+    fireEvent.click(screen.getByRole("menuitem", { name: /^Batch rename…/ }));
+    await vi.waitFor(() => expect(useUiStore.getState().batchRenamePaths).toEqual(["/home/ana/docs/a.txt"]));
+    unregister();
+    uninstall();
   });
 });
 

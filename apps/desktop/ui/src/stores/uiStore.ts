@@ -8,7 +8,7 @@ type DevView = "shell" | "harness" | "spike";
 const DEV_VIEWS: readonly DevView[] = ["shell", "harness", "spike"];
 
 type AdvancedActionKind = "image" | "pdf" | "media";
-type CopyMoveMode = "copy" | "move";
+export type CopyMoveMode = "copy" | "move";
 type NetworkDialogMode = "connect" | "map";
 
 interface AdvancedAction {

@@ -81,14 +81,16 @@ export function ItemIcon({ entry, size = 16, previewEnabled = true, forceIcon = 
   const cut = useClipboardStore((state) => state.cutSet.has(entry.id));
   const category = itemCategory(entry);
   const look = CATEGORY_LOOK[category];
-  const colour = category === "folder" && entry.folderColor ? entry.folderColor : look.colour;
+  const tinted = category === "folder" && entry.folderColor !== undefined;
+  const colour = tinted ? entry.folderColor : look.colour;
 
   const wantsThumbnail = !forceIcon && previewEnabled && (views?.showIconPreviews ?? true) && !(views?.alwaysShowIcons ?? false) && thumbnailCapable(entry);
   const thumbnailSize = thumbnailRequestSize(size, factor);
   const thumbKey = wantsThumbnail ? thumbnailKey(entry.id, thumbnailSize, entry.modifiedMs, entry.size) : null;
   const thumbnail = useCached("thumbnails", thumbKey, () => ({ requestId: thumbKey ?? "", path: entry.id, size: thumbnailSize }));
   const iconSize = shellIconRequestSize(size, factor);
-  const shellKey = thumbnail ? null : iconKey(iconSize, entry.id);
+  // A folder the user gave a colour keeps the tinted glyph: the desktop's icon would hide the colour.
+  const shellKey = thumbnail || tinted ? null : iconKey(iconSize, entry.id);
   const shellIcon = useCached("icons", shellKey, () => ({ path: entry.id, size: iconSize }));
   const overlays = useCached("overlays", entry.id, () => entry.id) ?? NO_OVERLAYS;
   const cloud = useProvidersStore((state) => state.cloudStatus[entry.id]);

@@ -6,6 +6,7 @@ import type { ReactNode } from "react";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { actionOfToolbarItem } from "../../actions/builtins";
+import { appliesTo, enabledFor, runFeatureAction, useToolbarAction } from "../../actions/features";
 import type { KeyboardAction } from "../../model/keybindings";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -98,36 +99,9 @@ function LeftItem({
         />
       );
     case "commandPalette":
-      return (
-        <CommandButton
-          icon="keyboard"
-          label={translate("phase14.palette.open")}
-          tooltip={shortcut(translate("phase14.palette.open"), "commandPalette")}
-          showText={commandShowsText(labels)}
-          onClick={() => useUiStore.getState().openCommandPalette()}
-        />
-      );
     case "batchRename":
-      return (
-        <CommandButton
-          icon="rename"
-          label={translate("phase14.batch.open")}
-          tooltip={shortcut(translate("phase14.batch.open"), "batchRename")}
-          showText={commandShowsText(labels)}
-          disabled={!tab || tab.selection.length === 0}
-          onClick={() => runRegistered("batchRename")}
-        />
-      );
     case "powerTools":
-      return (
-        <CommandButton
-          icon="code"
-          label={translate("phase14.tools.open")}
-          tooltip={shortcut(translate("phase14.tools.open"), "powerTools")}
-          showText={commandShowsText(labels)}
-          onClick={() => runRegistered("powerTools")}
-        />
-      );
+      return <FeatureCommand item={id} tab={tab} showText={commandShowsText(labels)} facts={facts} />;
     case "viewMenu":
       return <ViewMenu tab={tab} showText={menuShowsText(labels, "view", width)} />;
     case "sortMenu":
@@ -139,6 +113,24 @@ function LeftItem({
     default:
       return null;
   }
+}
+
+/** A bar item that runs the action a feature declares for it; absent while no feature does. */
+function FeatureCommand({ item, tab, showText, facts }: { item: ToolbarItemId; tab: BrowserTab | undefined; showText: boolean; facts: BarFacts }) {
+  const action = useToolbarAction(item);
+  if (!action || !appliesTo(action, tab)) return null;
+  const label = translate(action.label);
+  const combo = action.shortcut ?? barShortcut(facts, action.keyAction);
+  return (
+    <CommandButton
+      icon={action.icon ?? "moreHorizontal"}
+      label={label}
+      tooltip={combo ? withKey(label, combo) : label}
+      showText={showText}
+      disabled={!enabledFor(action, tab)}
+      onClick={() => runFeatureAction(action, tab)}
+    />
+  );
 }
 
 function SplitButton({ showText }: { showText: boolean }) {

@@ -6,6 +6,10 @@ import { makeTab, type BrowserTab } from "../../model/tab";
 import { defaultViewPrefs } from "../../model/viewPrefs";
 import type { Settings } from "../../ipc/types";
 import { registerAction, type ActionId } from "../../actions/registry";
+import { installFeatures } from "../../app/features";
+import { batchRenameFeature } from "../../features/batch-rename";
+import { paletteFeature } from "../../features/palette";
+import { powerToolsFeature } from "../../features/power-tools";
 import { barContext, type BarState } from "../../features/menus/availability";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -114,7 +118,7 @@ describe("the command bar's registered items", () => {
   // The bar is still drawn until the page is cleaned up after this hook.
   afterEach(() => act(() => removals.splice(0).forEach((remove) => remove())));
 
-  it("shows Quick Look, batch rename and power tools only while registered, Quick Look disabled with its reason", () => {
+  it("shows the palette, batch rename and power tools while their features are installed, Quick Look while registered and disabled with its reason", () => {
     const settings = {
       appearance: { toolbarLabels: "auto" },
       shell: { toolbarItems: ["commandPalette", "batchRename", "powerTools", "quickLook"] },
@@ -129,11 +133,15 @@ describe("the command bar's registered items", () => {
       within(screen.getByTestId(group))
         .getAllByRole("button")
         .map((button) => button.getAttribute("aria-label"));
-    expect(names("toolbar-left")).toEqual(["Command palette"]);
+    expect(screen.queryByTestId("toolbar-left")?.children.length ?? 0).toBe(0);
     expect(screen.queryByTestId("toolbar-right")).toBeNull();
 
-    act(() => void removals.push(...(["batchRename", "powerTools", "quickLook"] as const).map((id) => registerAction(id, { run: () => undefined }))));
+    act(
+      () => void removals.push(installFeatures([paletteFeature, batchRenameFeature, powerToolsFeature]), registerAction("quickLook", { run: () => undefined })),
+    );
     expect(names("toolbar-left")).toEqual(["Command palette", "Batch rename…", "Power tools…"]);
+    const batch = screen.getByRole("button", { name: "Batch rename…" }) as HTMLButtonElement;
+    expect(batch.disabled).toBe(false);
     const quickLook = screen.getByRole("button", { name: "Quick Look" }) as HTMLButtonElement;
     expect(quickLook.disabled).toBe(true);
     expect(quickLook.parentElement?.title).toBe("Quick Look is switched off in Settings.");

@@ -2,8 +2,7 @@
 // rename itself and an undo of the finished batch. It opens for the `batchRename` action; a
 // success is shown in the dialog and spoken, since success toasts stay quiet.
 
-import { useEffect, useState } from "react";
-import { registerAction } from "../../actions/registry";
+import { useState } from "react";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
@@ -250,14 +249,5 @@ function BatchRenameContent({ paths }: { paths: string[] }) {
 
 export function BatchRenameDialog() {
   const paths = useUiStore((state) => state.batchRenamePaths);
-  useEffect(
-    () =>
-      registerAction("batchRename", {
-        run: (target) => {
-          if (target.paths.length > 0) useUiStore.getState().openBatchRename(target.paths);
-        },
-      }),
-    [],
-  );
   return paths && paths.length > 0 ? <BatchRenameContent key={paths.join("\n")} paths={paths} /> : null;
 }

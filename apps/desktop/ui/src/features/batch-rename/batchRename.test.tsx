@@ -1,6 +1,5 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { registeredAction } from "../../actions/registry";
 import { MockHost } from "../../bridge/mockHost";
 import type { BatchRenameItem, BatchRenamePlan } from "../../ipc/generated/records";
 import { useUiStore } from "../../stores/uiStore";
@@ -32,7 +31,7 @@ const renameButton = () => screen.getByRole("button", { name: /^Rename \d+$/ });
 
 function open(paths = PATHS) {
   renderInPage(<BatchRenameDialog />);
-  act(() => registeredAction("batchRename")!.run({ tabId: "t", paths }));
+  act(() => useUiStore.getState().openBatchRename(paths));
 }
 
 beforeEach(() => {
@@ -179,7 +178,7 @@ describe("the batch rename dialog", () => {
     await wait(120);
     act(() => useUiStore.getState().closeBatchRename());
     expect(screen.queryByTestId("batch-rename-dialog")).toBeNull();
-    act(() => registeredAction("batchRename")!.run({ tabId: "t", paths: ["/d/z.txt"] }));
+    act(() => useUiStore.getState().openBatchRename(["/d/z.txt"]));
     expect(screen.getByText("Rename 1 selected item(s) with a live preview.")).toBeTruthy();
     expect(field("Find").value).toBe("");
     expect(screen.queryByLabelText("Template")).toBeNull();

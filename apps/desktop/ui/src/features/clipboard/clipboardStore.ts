@@ -13,8 +13,7 @@ import { decodeArchiveEntryId } from "../../model/archiveEntryId";
 import type { ListingEntry } from "../../model/entry";
 import type { Location } from "../../model/locations";
 import { notices } from "../../services/notices";
-import { shownSettings } from "../../services/shownSettings";
-import { startOperation } from "../operations";
+import { startOperation, transferOptions } from "../operations";
 
 type ClipboardMode = "copy" | "cut" | null;
 
@@ -61,11 +60,6 @@ function archivePayload(internal: string | null): ArchivePayload | null {
 function entryPath(entry: ListingEntry): string {
   return decodeArchiveEntryId(entry.id)?.inner ?? entry.location.path;
 }
-
-const operationOptions = () => {
-  const operations = shownSettings()?.operations;
-  return { preserveTimestamps: operations?.preserveTimestamps ?? true, verifyCopy: operations?.verifyCopy ?? false };
-};
 
 export const useClipboardStore = create<ClipboardState>((set, get) => {
   const hold = (mode: ClipboardMode, paths: string[], internal: string | null, signature: string | null) =>
@@ -132,7 +126,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
           archive: archive.archive,
           entries: archive.entries,
           destination,
-          preserveTimestamps: operationOptions().preserveTimestamps,
+          preserveTimestamps: transferOptions().preserveTimestamps,
         });
         return;
       }
@@ -140,7 +134,7 @@ export const useClipboardStore = create<ClipboardState>((set, get) => {
       const { paths, mode } = get();
       if (!paths.length) return;
       const moving = mode === "cut" || move;
-      const started = await startOperation({ kind: moving ? "move" : "copy", sources: [...paths], destination, ...operationOptions() });
+      const started = await startOperation({ kind: moving ? "move" : "copy", sources: [...paths], destination, ...transferOptions() });
       if (!started.job || !moving) return;
       get().clear();
       api.set_clipboard_files({ payload: { paths: [], cut: false } }).catch(() => undefined);

@@ -10,9 +10,8 @@ import { localLocation } from "../../model/locations";
 import { baseName, pathsEqual } from "../../model/paths";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
-import { useSettingsStore } from "../../stores/settingsStore";
 import { useTagsStore } from "../../stores/tagsStore";
-import { startOperation, useOperationsStore } from "../operations";
+import { startOperation, transferOptions, useOperationsStore } from "../operations";
 import type { DraggedItem, DropEffect, DropTarget } from "./dropRules";
 
 const WARNING_MS = 2600;
@@ -86,12 +85,5 @@ export async function performDrop(items: readonly DraggedItem[], target: DropTar
     await createLinks(paths, destination);
     return;
   }
-  const operations = useSettingsStore.getState().settings?.operations;
-  await startOperation({
-    kind: effect,
-    sources: paths,
-    destination,
-    preserveTimestamps: operations?.preserveTimestamps ?? true,
-    verifyCopy: operations?.verifyCopy ?? false,
-  });
+  await startOperation({ kind: effect, sources: paths, destination, ...transferOptions() });
 }

@@ -16,6 +16,7 @@ import { Callout } from "../../ui/Callout";
 import { Dialog } from "../../ui/Dialog";
 import { CloudStatusSection } from "../cloud";
 import { ShortcutInfoSection } from "../links";
+import { OpenWithInfo } from "../open-with";
 import { AttributesSection } from "./AttributesSection";
 import { generalRows, metadataRows, type InfoRow } from "./fileInfoRows";
 
@@ -40,6 +41,16 @@ export function Rows({ rows }: { rows: InfoRow[] }) {
   );
 }
 
+/** The folder's colour, label and glyph, those it has. */
+function customizationRows(info: FileInfo): InfoRow[] {
+  const { color, label, icon } = info.folderCustomization ?? {};
+  return [
+    ...(color ? [{ label: translate("getInfo.folderColor"), value: color }] : []),
+    ...(label ? [{ label: translate("getInfo.folderLabel"), value: label }] : []),
+    ...(icon ? [{ label: translate("getInfo.folderIcon"), value: icon }] : []),
+  ];
+}
+
 function Section({ title, children }: { title: string; children: React.ReactNode }) {
   return (
     <section aria-label={title} className="flex flex-col gap-2">
@@ -52,7 +63,6 @@ function Section({ title, children }: { title: string; children: React.ReactNode
 /** One item's sections; `named` heads them with the item's name, for a panel of several items. */
 function ItemInfo({ info, named, onChanged }: { info: FileInfo; named: boolean; onChanged: () => void }) {
   const details = metadataRows(info);
-  const label = info.folderCustomization?.label;
   return (
     <article aria-label={info.name} className="flex flex-col gap-4">
       {named && (
@@ -81,7 +91,7 @@ function ItemInfo({ info, named, onChanged }: { info: FileInfo; named: boolean; 
           <p className="whitespace-pre-wrap break-words text-sm text-primary">{info.comments}</p>
         </Section>
       )}
-      {label && <Rows rows={[{ label: translate("getInfo.folderLabel"), value: label }]} />}
+      <Rows rows={customizationRows(info)} />
       {details.length > 0 && (
         <Section title={translate("getInfo.metadata")}>
           <Rows rows={details} />
@@ -116,6 +126,11 @@ function GetInfoContent({ paths }: { paths: string[] }) {
     };
   }, [paths, version]);
   const reload = () => setVersion((value) => value + 1);
+  const [nativeError, setNativeError] = useState<string | null>(null);
+  const openNativeProperties = () => {
+    setNativeError(null);
+    void api.open_native_properties({ path: paths[0], page: null }).catch((failure: unknown) => setNativeError(normalizeError(failure).message));
+  };
 
   const title =
     paths.length === 1
@@ -128,17 +143,27 @@ function GetInfoContent({ paths }: { paths: string[] }) {
       title={title}
       size="md"
       footer={
-        <Button variant="primary" onClick={close}>
-          {translate("getInfo.close")}
-        </Button>
+        <>
+          {/* The platform's own Properties stand in where it has them; its answer says when it has none. */}
+          {paths.length === 1 && <Button onClick={openNativeProperties}>{translate("getInfo.openNativeProperties")}</Button>}
+          <Button variant="primary" onClick={close}>
+            {translate("getInfo.close")}
+          </Button>
+        </>
       }
     >
       <div className="flex flex-col gap-6">
         {error && <Callout tone="danger">{error}</Callout>}
+        {nativeError && <Callout tone="danger">{nativeError}</Callout>}
         {!records && !error && <p className="text-sm text-tertiary">{translate("getInfo.loading")}</p>}
         {records?.map((info, index) => (
           <ItemInfo key={`${index}:${info.path}`} info={info} named={records.length > 1} onChanged={reload} />
         ))}
+        {records && (
+          <Section title={translate("getInfo.openWith")}>
+            <OpenWithInfo file={records.length === 1 && records[0].kind === "file" ? records[0].path : null} />
+          </Section>
+        )}
       </div>
     </Dialog>
   );

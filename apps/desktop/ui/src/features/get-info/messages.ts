@@ -46,5 +46,11 @@ export const getInfoMessages = {
     modeInvalid: "Permissions are octal digits, at most 7777.",
     apply: "Apply",
     close: "Close",
+    openWith: "Open With",
+    openWithChoose: "Choose Another App…",
+    mixed: "Open With applies to a single file.",
+    openNativeProperties: "Open native Properties…",
+    folderColor: "Folder color",
+    folderIcon: "Folder icon",
   },
 };

@@ -9,12 +9,19 @@ import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useUiStore } from "../../stores/uiStore";
 import { actionOfKeys } from "../../actions/builtins";
+import { featureActionOfKey, runFeatureAction } from "../../actions/features";
 import { hasAction, registeredAction, reportActionFailure, runAction, type ActionId } from "../../actions/registry";
 import { activeTarget } from "./targets";
 import { toggleHiddenItems } from "./toggleHidden";
 import { runUndoChain, type UndoSources } from "./undoChain";
 
+const activeTab = () => {
+  const state = useBrowserStore.getState();
+  return state.activeTabId ? state.tab(state.activeTabId) : undefined;
+};
+
 export function canPerform(action: KeyboardAction): boolean {
+  if (featureActionOfKey(action)) return true;
   const id = actionOfKeys(action);
   if (id) return hasAction(id);
   if (action === "undo") return true;
@@ -87,6 +94,11 @@ export function performAction(action: KeyboardAction): void {
   }
   if (action === "editPath") {
     ui.beginAddressEdit();
+    return;
+  }
+  const declared = featureActionOfKey(action);
+  if (declared) {
+    runFeatureAction(declared, activeTab());
     return;
   }
   if (!target) return;

@@ -4,11 +4,24 @@
 import type { FeatureModule } from "../../actions/features";
 import { LinkDialogs } from "./LinkDialogs";
 import { linksMessages } from "./messages";
+import { chosenShortcut, openShortcutLocation } from "./shortcutLocation";
 
 export const linksFeature: FeatureModule = {
   id: "links",
   messages: linksMessages,
   overlays: [LinkDialogs],
+  actions: [
+    {
+      id: "links.openFileLocation",
+      label: "browser.menuExtra.openFileLocation",
+      when: (tab) => chosenShortcut(tab) !== null,
+      run: (tab) => {
+        const path = chosenShortcut(tab);
+        return path && openShortcutLocation(path);
+      },
+      menu: { slot: "item", order: 110 },
+    },
+  ],
 };
 
 export { NewShortcutItem, ShortcutActionItems } from "./LinkMenuItems";

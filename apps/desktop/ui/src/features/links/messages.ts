@@ -36,4 +36,5 @@ export const linksMessages = {
     infoMissing: "The shortcut target no longer exists.",
     showOriginal: "Show Original",
   },
+  browser: { menuExtra: { openFileLocation: "Open file location" } },
 };

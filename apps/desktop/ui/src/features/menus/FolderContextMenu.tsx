@@ -7,17 +7,20 @@ import { localLocation } from "../../model/locations";
 import { ActionsSubmenu } from "../actions";
 import { scanCompressSources, useArchiveDialogs } from "../archive";
 import { CloudActionsSubmenu, touchesCloud } from "../cloud";
+import { useLinkStore } from "../links";
 import { ShareSubmenu } from "../nearby";
 import { OpenInSubmenus } from "../open-in";
 import { OpenWithSubmenu } from "../open-with";
 import { TagsSubmenu } from "../tags";
 import { setItemMenuOpener } from "../dnd";
 import { previews } from "../preview";
+import { createNewItem, useRenameStore } from "../rename";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
-import { featureActionsIn } from "../../actions/features";
-import { flagOn, hasAction, reportActionFailure, runAction } from "../../actions/registry";
+import { enabledFor, featureActionsIn, orderIn, runFeatureAction } from "../../actions/features";
+import { defaultCombo, NO_COMBO } from "../../model/keybindings";
+import { flagOn, hasAction, runAction } from "../../actions/registry";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -90,6 +93,11 @@ function runner(tabId: string): MenuRunner {
       if (mode === "dialog") dialogs.openCompressDialog({ ...target, tabId });
       else void dialogs.compressQuick(target.directory, target.sources, mode);
     },
+    createFromTemplate: (templateId) => void createNewItem(tabId, templateId),
+    newShortcut: () => {
+      const tab = store().tab(tabId);
+      if (tab?.location.provider === "local") useLinkStore.getState().openNewShortcut(tab.location.path, tabId);
+    },
   };
 }
 
@@ -105,6 +113,8 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
   const unlisted = tab.selection.filter((id) => !inView.some((entry) => entry.id === id));
   const targets = clicked ? [...inView, ...unlisted.flatMap((id) => lookup(id) ?? [])] : [];
   const provider = tab.location.provider;
+  const preset = settings?.general?.keyboardPreset ?? "windows";
+  const slot = clicked ? "item" : "background";
   return {
     context: {
       hasSelection: tab.selection.length > 0,
@@ -124,9 +134,10 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
     targets: clicked ? (targets.length ? targets : [clicked]) : [],
     clicked,
     listed: tab.entries,
+    templates: useRenameStore.getState().templates ?? [],
     folder: provider === "local" ? tab.location.path : "",
     dialect: isWindowsPlatform(store.platform) ? "windows" : "posix",
-    preset: settings?.general?.keyboardPreset ?? "windows",
+    preset,
     has: hasAction,
     // Settings not loaded yet count as on.
     shellVerbs:
@@ -134,11 +145,17 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
       settings?.integrations?.shellVerbsEnabled !== false &&
       useShellVerbBlock.getState().block !== null,
     cloud: clicked !== null && touchesCloud(clicked.id),
-    features: featureActionsIn(clicked ? "item" : "background", tab).map((action) => ({
-      id: action.id,
-      label: action.label,
-      run: () => void Promise.resolve(tab).then(action.run).catch(reportActionFailure),
-    })),
+    features: featureActionsIn(slot, tab).map((action) => {
+      const shortcut = action.shortcut ?? (action.keyAction ? defaultCombo(action.keyAction, preset) : NO_COMBO);
+      return {
+        id: action.id,
+        label: action.label,
+        order: orderIn(action, slot),
+        enabled: enabledFor(action, tab),
+        ...(shortcut !== NO_COMBO ? { shortcut } : {}),
+        run: () => runFeatureAction(action, tab),
+      };
+    }),
     run: runner(tab.id),
   };
 }
@@ -158,12 +175,15 @@ export function FolderContextMenu({ tab, children }: { tab: BrowserTab; children
       ? { tabId: tab.id, kind: "item", paths: facts.targets.map((entry) => entry.id), folder: null }
       : { tabId: tab.id, kind: "background", paths: [], folder: facts.folder || null };
     setEntries({ facts, target });
-    // The compress entries wait for the scan of their sources; the answer joins the open menu's facts.
+    // Answers that arrive while this menu is open join its facts: the scan of the compress
+    // sources, and the templates, which are read again each time a menu opens.
+    const join = (patch: Partial<MenuFacts>) => setEntries((open) => (open?.target === target ? { facts: { ...open.facts, ...patch }, target } : open));
     const sources = compressTarget(facts)?.sources;
-    if (sources)
-      void scanCompressSources(sources).then((compressScan) =>
-        setEntries((open) => (open?.facts === facts ? { facts: { ...facts, compressScan }, target } : open)),
-      );
+    if (sources) void scanCompressSources(sources).then((compressScan) => join({ compressScan }));
+    void useRenameStore
+      .getState()
+      .reloadTemplates()
+      .then((templates) => join({ templates }));
   };
   const list = entries ? (entries.facts.clicked ? itemMenu(entries.facts) : backgroundMenu(entries.facts)) : null;
 

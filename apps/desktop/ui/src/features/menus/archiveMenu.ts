@@ -5,11 +5,9 @@
 import { translate } from "../../i18n/translate";
 import { decodeArchiveEntryId } from "../../model/archiveEntryId";
 import { archiveFileLocation, outermostArchive } from "../../model/archiveLocation";
-import type { ListingEntry } from "../../model/entry";
 import { showsDiskFiles } from "../../model/locations";
 import { parentPath } from "../../model/paths";
-import { archiveFolderOnDisk, archiveStem, innermostArchive, isArchiveFile, type CompressFormat, type ExtractRequest } from "../archive";
-import { stemLength } from "../rename";
+import { archiveFolderOnDisk, archiveStem, innermostArchive, isArchiveFile, suggestedArchiveName, type CompressFormat, type ExtractRequest } from "../archive";
 import { availability } from "./availability";
 import type { MenuEntry, MenuFacts } from "./menuEntries";
 import { separator } from "./pathFormats";
@@ -27,7 +25,6 @@ export interface CompressTarget {
 }
 
 const SEPARATOR: MenuEntry = { type: "separator" };
-const DEFAULT_ARCHIVE_NAME = "Archive";
 const QUICK: readonly [CompressMode, string][] = [
   ["zip", "browser.menu.compressToZip"],
   ["7z", "browser.menu.compressTo7z"],
@@ -98,13 +95,6 @@ export function archiveBackgroundEntries(facts: MenuFacts): MenuEntry[] {
   return [...extractEntries(facts, archiveTabSource(facts)), showArchiveInFolder(facts)];
 }
 
-/** One source keeps its name (a file without its extension), several make an "Archive". */
-function suggestedName(sources: readonly ListingEntry[]): string {
-  if (sources.length !== 1) return DEFAULT_ARCHIVE_NAME;
-  const [only] = sources;
-  return only.name.slice(0, stemLength(only.name, only.kind === "folder"));
-}
-
 /**
  * What the Compress submenu works on where it is offered: the item menu's targets in a listing
  * tab, or the entries that are not hidden in the background of a local folder; null elsewhere.
@@ -117,7 +107,7 @@ export function compressTarget(facts: MenuFacts): CompressTarget | null {
   const sources = entries.map((entry) => entry.id);
   // Local tabs keep the archive in their folder; elsewhere it goes beside the first source.
   const directory = context.provider === "local" && facts.folder ? facts.folder : parentPath(sources[0], platformOf(facts));
-  return { sources, directory, name: suggestedName(entries) };
+  return { sources, directory, name: suggestedArchiveName(entries) };
 }
 
 /** The Compress submenu where it is offered; the item menu's also follows the compress rule. */

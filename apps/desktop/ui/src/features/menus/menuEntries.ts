@@ -55,6 +55,16 @@ export interface MenuRunner {
   revealPath: (path: string) => void;
   extract: (mode: ExtractMode, source: ArchiveSource) => void;
   compress: (mode: CompressMode, target: CompressTarget) => void;
+  /** A new item from the template of that id in the tab's folder. */
+  createFromTemplate: (templateId: string) => void;
+  /** The new-shortcut dialog for the tab's folder. */
+  newShortcut: () => void;
+}
+
+/** A template the New submenu offers. */
+export interface MenuTemplate {
+  id: string;
+  label: string;
 }
 
 /** An installed feature's action offered in this menu, bound to the tab. */
@@ -62,6 +72,10 @@ export interface MenuFeatureAction {
   id: string;
   /** Message key of the label. */
   label: string;
+  /** Its place: below 100 among the tools after Duplicate, else after the window's own entries. */
+  order: number;
+  enabled: boolean;
+  shortcut?: string;
   run: () => void;
 }
 
@@ -72,6 +86,8 @@ export interface MenuFacts {
   clicked: ListingEntry | null;
   /** The tab's entries: the background menu compresses those that are not hidden. */
   listed: readonly ListingEntry[];
+  /** The New submenu's templates, read again as the menu opens; empty until they arrive. */
+  templates: readonly MenuTemplate[];
   /** The scan of the compress sources; absent while it runs. */
   compressScan?: CompressScanAnswer;
   /** The tab's folder path ("" when it has none). */
@@ -103,12 +119,24 @@ const FORMAT_KEYS: Record<PathFormat, string> = {
 
 const SEPARATOR: MenuEntry = { type: "separator" };
 
+const TOOLS_GROUP_END = 100;
+
+const featureEntry = (action: MenuFeatureAction): MenuEntry => ({
+  type: "item",
+  id: action.id,
+  label: translate(action.label),
+  enabled: action.enabled,
+  ...(action.shortcut ? { shortcut: action.shortcut } : {}),
+  run: action.run,
+});
+
+/** The features' tools among the item menu's own. */
+const featureTools = (facts: MenuFacts): MenuEntry[] => facts.features.filter((action) => action.order < TOOLS_GROUP_END).map(featureEntry);
+
+/** The features' other entries, after the menu's own. */
 function featureEntries(facts: MenuFacts): MenuEntry[] {
-  if (!facts.features.length) return [];
-  return [
-    SEPARATOR,
-    ...facts.features.map((action): MenuEntry => ({ type: "item", id: action.id, label: translate(action.label), enabled: true, run: action.run })),
-  ];
+  const rest = facts.features.filter((action) => action.order >= TOOLS_GROUP_END || !facts.clicked);
+  return rest.length ? [SEPARATOR, ...rest.map(featureEntry)] : [];
 }
 
 function isLink(entry: ListingEntry): boolean {
@@ -167,7 +195,10 @@ function pathFormatEntries(formats: readonly (PathFormat | null)[], targets: { p
   });
 }
 
-/** The New submenu's entries that are there; every one needs a local folder. */
+/**
+ * The New submenu: Folder and Text Document where they are there, the templates under their
+ * heading, then "Shortcut / Alias"; every one needs a local folder.
+ */
 function newSubmenu(facts: MenuFacts): MenuEntry[] {
   const local = facts.context.provider === "local" && !facts.context.readOnly;
   const entries: MenuEntry[] = [];
@@ -176,7 +207,20 @@ function newSubmenu(facts: MenuFacts): MenuEntry[] {
     if (facts.has(id) && label)
       entries.push({ type: "item", id, label: translate(label), enabled: local, run: () => facts.run.registered(id, [], facts.folder) });
   }
-  return entries.length ? [{ type: "submenu", id: "new", label: translate("menuExtra.new"), enabled: local, entries }] : [];
+  if (facts.templates.length > 0)
+    entries.push(
+      SEPARATOR,
+      { type: "heading", label: translate("newMenu.templates") },
+      ...facts.templates.map((template): MenuEntry => ({
+        type: "item",
+        id: `template:${template.id}`,
+        label: template.label,
+        enabled: local,
+        run: () => facts.run.createFromTemplate(template.id),
+      })),
+    );
+  entries.push(SEPARATOR, { type: "item", id: "newShortcut", label: translate("newMenu.shortcut"), enabled: local, run: facts.run.newShortcut });
+  return [{ type: "submenu", id: "new", label: translate("menuExtra.new"), enabled: local, entries: tidy(entries) }];
 }
 
 /** The Tags submenu under the tag rule; tags belong to files on disk, which an archive's entries are not. */
@@ -247,9 +291,7 @@ export function itemMenu(facts: MenuFacts): MenuEntry[] {
     SEPARATOR,
     ...registered("rename"),
     ...registered("duplicate"),
-    ...(withTargets
-      ? [...registered("batchRename"), ...registered("folderAppearance"), ...registered("copyTo"), ...registered("moveTo"), ...registered("powerTools")]
-      : []),
+    ...(withTargets ? featureTools(facts) : []),
     ...quickActionsSubmenu(facts),
     ...(listing && withTargets ? [{ type: "customActions" } as MenuEntry] : []),
     ...registered("properties"),

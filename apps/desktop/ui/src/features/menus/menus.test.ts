@@ -1,4 +1,11 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { enabledFor, featureActionsIn, orderIn, registerFeature, runFeatureAction } from "../../actions/features";
+import type { BrowserTab } from "../../model/tab";
+import { useUiStore } from "../../stores/uiStore";
+import { batchRenameFeature } from "../batch-rename";
+import { copyMoveFeature } from "../copy-move";
+import { folderAppearanceFeature } from "../folder-appearance";
+import { powerToolsFeature } from "../power-tools";
 import type { ListingEntry } from "../../model/entry";
 import type { ActionId } from "../../actions/registry";
 import { availability, type AvailabilityContext } from "./availability";
@@ -171,6 +178,7 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
     targets: [clicked],
     clicked,
     listed: [clicked],
+    templates: [],
     folder: "/home/u",
     dialect: "posix",
     preset: "windows",
@@ -195,6 +203,8 @@ function facts(patch: Partial<MenuFacts> = {}, registered: ActionId[] = []): Men
       revealPath: vi.fn(),
       extract: vi.fn(),
       compress: vi.fn(),
+      createFromTemplate: vi.fn(),
+      newShortcut: vi.fn(),
     },
     ...patch,
   };
@@ -236,9 +246,11 @@ describe("the menus", () => {
       "> Actions",
       "> Tags",
       "> Compress",
+      "> New",
     ]);
-    const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete", "batchRename"];
-    expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true }, all)))).toEqual([
+    const all: ActionId[] = ["quickLook", "cut", "copy", "paste", "rename", "duplicate", "properties", "moveToTrash", "permanentDelete"];
+    const batchRename = { id: "tool.batchRename", label: "phase14.batch.open", order: 10, enabled: true, shortcut: "Ctrl+Shift+F2", run: vi.fn() };
+    expect(lines(itemMenu(facts({ preset: "macos-style", shellVerbs: true, features: [batchRename] }, all)))).toEqual([
       "# notes.txt",
       "Open [Ctrl+Down]",
       "Quick Look [Space]",
@@ -263,6 +275,7 @@ describe("the menus", () => {
       "Properties / Get Info [Ctrl+I]",
       "> Tags",
       "> Compress",
+      "> New",
       "—",
       "Move to Trash [Ctrl+Delete]",
       "Delete Permanently [Ctrl+Alt+Delete]",
@@ -581,5 +594,103 @@ describe("the archive entries", () => {
     });
     choose(submenu(backgroundMenu(background), "compress")?.entries, "compress-zip");
     expect(background.run.compress).toHaveBeenCalledWith("zip", { sources: ["/home/u/photos", "/home/u/notes.txt"], directory: "/home/u", name: "Archive" });
+  });
+});
+
+describe("the tool, copy-to and New entries", () => {
+  const folder = entry("photos", "folder");
+  const tools = (menu: MenuEntry[]) => lines(menu).filter((line) => /Batch rename|Folder color|Copy to|Move to|Power tools/.test(line));
+  const submenu = (menu: MenuEntry[], id: string) => {
+    const found = menu.find((item) => item.type === "submenu" && item.id === id);
+    return found?.type === "submenu" ? found.entries : [];
+  };
+  const templates = [
+    { id: "windows:Report.docx", label: "Report.docx" },
+    { id: "windows:Sheet.xlsx", label: "Sheet.xlsx" },
+  ];
+  let removals: (() => void)[] = [];
+  beforeEach(() => (removals = [batchRenameFeature, folderAppearanceFeature, copyMoveFeature, powerToolsFeature].map(registerFeature)));
+  afterEach(() => {
+    removals.forEach((remove) => remove());
+    useUiStore.setState({ copyMoveTo: null, folderAppearancePaths: null });
+  });
+
+  /** The item menu of the targets, with the installed features' entries as the window gives them. */
+  function toolMenu(targets: ListingEntry[], selection = targets.map((target) => target.id)): MenuEntry[] {
+    const tab = { entries: targets, selection, location: { provider: "local", path: "/home/u", display: "u" } } as unknown as BrowserTab;
+    const features = featureActionsIn("item", tab).map((action) => ({
+      id: action.id,
+      label: action.label,
+      order: orderIn(action, "item"),
+      enabled: enabledFor(action, tab),
+      run: () => runFeatureAction(action, tab),
+    }));
+    return itemMenu(
+      facts({ clicked: targets[0], targets, features, context: context({ selectionCount: selection.length, hasSelection: selection.length > 0 }) }),
+    );
+  }
+
+  it.each<[string, ListingEntry[], string[]]>([
+    ["a folder", [folder], ["Batch rename…", "Folder color & icon", "Copy to…", "Move to…", "Power tools…"]],
+    ["a file", [entry("notes.txt")], ["Batch rename…", "Copy to…", "Move to…", "Power tools…"]],
+    ["a file and a folder", [entry("notes.txt"), folder], ["Batch rename…", "Folder color & icon", "Copy to…", "Move to…", "Power tools…"]],
+  ])("offers the tools for %s in order, Folder color & icon only with a folder among the targets", (_, targets, shown) => {
+    expect(tools(toolMenu(targets))).toEqual(shown);
+  });
+
+  it("runs Copy to and Move to on the targets and Folder color & icon on the folders among them", async () => {
+    const targets = [entry("notes.txt"), folder];
+    const run = async (id: string) => {
+      const item = toolMenu(targets).find((candidate) => candidate.type === "item" && candidate.id === id);
+      if (item?.type === "item") item.run();
+      await Promise.resolve();
+    };
+    await run("tool.moveTo");
+    expect(useUiStore.getState().copyMoveTo).toEqual({ paths: ["/home/u/notes.txt", "/home/u/photos"], mode: "move" });
+    await run("tool.copyTo");
+    expect(useUiStore.getState().copyMoveTo?.mode).toBe("copy");
+    await run("tool.folderAppearance");
+    expect(useUiStore.getState().folderAppearancePaths).toEqual(["/home/u/photos"]);
+  });
+
+  it("offers Copy to and Move to in the palette only with a selection", () => {
+    const tab = (selection: string[]) => ({ entries: [folder], selection, location: { provider: "local", path: "/home/u" } }) as unknown as BrowserTab;
+    const offered = (shown: BrowserTab) =>
+      featureActionsIn("palette", shown)
+        .filter((action) => enabledFor(action, shown))
+        .map((action) => action.id)
+        .filter((id) => /folderAppearance|copyTo|moveTo/.test(id));
+    expect(offered(tab([folder.id]))).toEqual(["tool.folderAppearance", "tool.copyTo", "tool.moveTo"]);
+    expect(offered(tab([]))).toEqual([]);
+  });
+
+  it("lists the New submenu with the templates under their heading, then Shortcut / Alias", () => {
+    const background = facts({ clicked: null, targets: [], templates, context: context(none) }, ["newFolder", "newTextDocument"]);
+    const entries = submenu(backgroundMenu(background), "new");
+    expect(lines(entries)).toEqual(["Folder", "Text Document", "—", "# Templates", "Report.docx", "Sheet.xlsx", "—", "Shortcut / Alias"]);
+    for (const label of ["Sheet.xlsx", "Shortcut / Alias"]) {
+      const item = entries.find((candidate) => candidate.type === "item" && candidate.label === label);
+      if (item?.type === "item") item.run();
+    }
+    expect(background.run.createFromTemplate).toHaveBeenCalledWith("windows:Sheet.xlsx");
+    expect(background.run.newShortcut).toHaveBeenCalledTimes(1);
+    // The item menu holds the same submenu.
+    expect(lines(submenu(itemMenu(facts({ templates }, ["newFolder", "newTextDocument"])), "new"))).toEqual(lines(entries));
+  });
+
+  it.each([
+    ["without templates in a local folder", { provider: "local" }, [], ["Folder", "Text Document", "—", "Shortcut / Alias"]],
+    [
+      "in a search",
+      { provider: "search" },
+      templates,
+      ["Folder (off)", "Text Document (off)", "—", "# Templates", "Report.docx (off)", "Sheet.xlsx (off)", "—", "Shortcut / Alias (off)"],
+    ],
+    ["in a read-only folder", { readOnly: true }, [], ["Folder (off)", "Text Document (off)", "—", "Shortcut / Alias (off)"]],
+  ])("disables every New entry outside a writable local folder: %s", (_, patch, listed, shown) => {
+    const menu = backgroundMenu(
+      facts({ clicked: null, targets: [], templates: listed, context: context({ ...none, ...patch }) }, ["newFolder", "newTextDocument"]),
+    );
+    expect(lines(submenu(menu, "new"))).toEqual(shown);
   });
 });

@@ -3,12 +3,10 @@
 
 import { runAction } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
-import { api } from "../../ipc/api";
-import { normalizeError } from "../../ipc/errors";
-import { notices } from "../../services/notices";
 import { useBrowserStore } from "../../stores/browserStore";
 import { ContextMenu, DropdownMenu } from "../../ui/Menu";
 import { CloudShareEntries } from "../cloud";
+import { shareItems } from "./shareItems";
 
 interface ShareSubmenuProps {
   tabId: string | undefined;
@@ -20,9 +18,6 @@ interface ShareSubmenuProps {
   /** Whether the provider's share actions follow; without it, when a chosen item touches the cloud. */
   cloud?: boolean;
 }
-
-const shareWithOs = (paths: readonly string[]) =>
-  void api.share_items({ paths: [...paths] }).catch((error: unknown) => notices.getState().pushError(normalizeError(error)));
 
 export function ShareSubmenu({ tabId, paths, menu, usable, cloud }: ShareSubmenuProps) {
   const Menu = menu === "context" ? ContextMenu : DropdownMenu;
@@ -38,7 +33,7 @@ export function ShareSubmenu({ tabId, paths, menu, usable, cloud }: ShareSubmenu
       <Menu.SubTrigger label={translate("share.menu")} disabled={!enabled} />
       <Menu.SubContent data-testid="share-submenu" className="max-w-[320px]">
         <Menu.Item label={translate("share.sendNearby")} onSelect={sendNearby} />
-        <Menu.Item label={translate("share.shareWithOs")} onSelect={() => shareWithOs(paths)} />
+        <Menu.Item label={translate("share.shareWithOs")} onSelect={() => void shareItems(paths)} />
         <Menu.Item label={translate("browser.menu.copyPath")} onSelect={copyPaths} />
         <CloudShareEntries paths={paths} menu={menu} shown={cloud} />
       </Menu.SubContent>

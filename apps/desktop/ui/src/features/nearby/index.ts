@@ -13,4 +13,5 @@ export const nearbyFeature: FeatureModule = {
 
 export { NearbyJobList } from "./NearbyJobList";
 export { NearbySettingsPage } from "./NearbySettingsPage";
+export { shareItems } from "./shareItems";
 export { ShareSubmenu } from "./ShareSubmenu";

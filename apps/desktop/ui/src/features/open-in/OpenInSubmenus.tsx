@@ -1,6 +1,7 @@
-// The pair of context submenus "Open in Terminal" and "Open in Editor / IDE": the detected
-// programs from the platform store, read again whenever either opens, and the way to their
-// settings. A launch that fails says so in an error notice; success shows nothing.
+// The pair of submenus "Open in Terminal" and "Open in Editor / IDE", in a context menu or a
+// dropdown: the detected programs from the platform store, read again whenever either opens,
+// and the way to their settings. A launch that fails says so in an error notice; success shows
+// nothing.
 
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
@@ -8,7 +9,7 @@ import { normalizeError } from "../../ipc/errors";
 import { notices } from "../../services/notices";
 import { usePlatformStore } from "../../stores/platformStore";
 import { useUiStore } from "../../stores/uiStore";
-import { ContextMenu } from "../../ui/Menu";
+import { ContextMenu, DropdownMenu } from "../../ui/Menu";
 import type { IconName } from "../../ui/Icon";
 
 const reportFailure = (error: unknown) => void notices.getState().pushError(normalizeError(error));
@@ -26,7 +27,13 @@ interface Program {
   preferred?: boolean;
 }
 
+type MenuKind = "context" | "dropdown";
+
 interface ProgramSubmenuProps {
+  menu: MenuKind;
+  disabled: boolean;
+  /** The tooltip of the disabled trigger. */
+  reason?: string;
   icon: IconName;
   label: string;
   heading: string;
@@ -37,15 +44,26 @@ interface ProgramSubmenuProps {
   open: (id: string) => Promise<unknown>;
 }
 
-function ProgramSubmenu({ icon, label, heading, testId, programs, empty, open }: ProgramSubmenuProps) {
+function ProgramSubmenu({ menu, disabled, reason, icon, label, heading, testId, programs, empty, open }: ProgramSubmenuProps) {
+  const Menu = menu === "context" ? ContextMenu : DropdownMenu;
+  if (disabled) {
+    // A disabled trigger takes no pointer events; its wrapper carries the reason.
+    return (
+      <div title={reason}>
+        <Menu.Sub>
+          <Menu.SubTrigger icon={icon} label={label} disabled />
+        </Menu.Sub>
+      </div>
+    );
+  }
   return (
-    <ContextMenu.Sub onOpenChange={refreshLists}>
-      <ContextMenu.SubTrigger icon={icon} label={label} />
-      <ContextMenu.SubContent data-testid={testId} className="max-w-[320px]">
-        <ContextMenu.Label>{heading}</ContextMenu.Label>
+    <Menu.Sub onOpenChange={refreshLists}>
+      <Menu.SubTrigger icon={icon} label={label} />
+      <Menu.SubContent data-testid={testId} className="max-w-[320px]">
+        <Menu.Label>{heading}</Menu.Label>
         {programs.length ? (
           programs.map((program) => (
-            <ContextMenu.Item
+            <Menu.Item
               key={program.id}
               label={
                 <>
@@ -57,34 +75,44 @@ function ProgramSubmenu({ icon, label, heading, testId, programs, empty, open }:
             />
           ))
         ) : (
-          <ContextMenu.Item label={empty} disabled />
+          <Menu.Item label={empty} disabled />
         )}
-        <ContextMenu.Separator />
-        <ContextMenu.Item label={translate("openIn.settings")} onSelect={() => useUiStore.getState().openSettings("integrations")} />
-      </ContextMenu.SubContent>
-    </ContextMenu.Sub>
+        <Menu.Separator />
+        <Menu.Item label={translate("openIn.settings")} onSelect={() => useUiStore.getState().openSettings("integrations")} />
+      </Menu.SubContent>
+    </Menu.Sub>
   );
 }
 
-function TerminalSubmenu({ path }: { path: string }) {
+interface PlaceProps {
+  menu: MenuKind;
+  disabled: boolean;
+}
+
+function TerminalSubmenu({ path, ...place }: PlaceProps & { path: string | null }) {
   const terminals = usePlatformStore((state) => state.terminals).filter((terminal) => terminal.available);
   return (
     <ProgramSubmenu
+      menu={place.menu}
+      disabled={place.disabled || path === null}
+      reason={translate("openIn.localOnly")}
       icon="terminal"
       label={translate("openIn.terminal")}
       heading={translate("openIn.chooseTerminal")}
       testId="terminal-submenu"
       programs={terminals}
       empty={translate("openIn.noTerminal")}
-      open={(overrideId) => api.open_in_terminal({ path, overrideId })}
+      open={(overrideId) => api.open_in_terminal({ path: path ?? "", overrideId })}
     />
   );
 }
 
-function EditorSubmenu({ paths }: { paths: readonly string[] }) {
+function EditorSubmenu({ paths, ...place }: PlaceProps & { paths: readonly string[] }) {
   const editors = usePlatformStore((state) => state.editors).filter((editor) => editor.available);
   return (
     <ProgramSubmenu
+      menu={place.menu}
+      disabled={place.disabled || paths.length === 0}
       icon="code"
       label={translate("openIn.editor")}
       heading={translate("openIn.chooseEditor")}
@@ -96,12 +124,22 @@ function EditorSubmenu({ paths }: { paths: readonly string[] }) {
   );
 }
 
-/** The terminal opens in `terminalPath` (a file's folder, as the back end decides); the editor gets `editorPaths`. */
-export function OpenInSubmenus({ terminalPath, editorPaths }: { terminalPath: string; editorPaths: readonly string[] }) {
+interface OpenInSubmenusProps {
+  /** Where the terminal opens (a file's folder, as the back end decides); null disables it. */
+  terminalPath: string | null;
+  /** What the editor opens; none disables it. */
+  editorPaths: readonly string[];
+  /** The menu kind they sit in; a context menu by default. */
+  menu?: MenuKind;
+  /** Disables both outside the places they serve, with the terminal's reason as the tooltip. */
+  disabled?: boolean;
+}
+
+export function OpenInSubmenus({ terminalPath, editorPaths, menu = "context", disabled = false }: OpenInSubmenusProps) {
   return (
     <>
-      <TerminalSubmenu path={terminalPath} />
-      <EditorSubmenu paths={editorPaths} />
+      <TerminalSubmenu menu={menu} disabled={disabled} path={terminalPath} />
+      <EditorSubmenu menu={menu} disabled={disabled} paths={editorPaths} />
     </>
   );
 }

@@ -10,5 +10,6 @@ export const openInMessages = {
     chooseEditor: "Choose an editor",
     noEditor: "No code editor detected",
     settings: "Terminal & editor settings…",
+    localOnly: "Open in Terminal is available for local folders.",
   },
 };

@@ -10,4 +10,5 @@ export const openWithFeature: FeatureModule = {
   overlays: [OpenWithDialog],
 };
 
+export { OpenWithInfo } from "./OpenWithInfo";
 export { OpenWithSubmenu } from "./OpenWithSubmenu";

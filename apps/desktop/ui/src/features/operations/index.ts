@@ -13,7 +13,7 @@ export const operationsFeature: FeatureModule = {
 export { ConfirmDialog } from "./ConfirmDialog";
 export { JobStatusButton } from "./JobStatusButton";
 export { OperationMenuItems } from "./OperationMenuItems";
-export { jobFailure, runOperation, startOperation, type WaitedOperation } from "./operationClient";
+export { jobFailure, runOperation, startOperation, transferOptions, type WaitedOperation } from "./operationClient";
 export { confirmationOn, isJob, useOperationsStore } from "./operationsStore";
 export { isFinal } from "./jobRules";
 export { affectedFolders } from "./refreshViews";

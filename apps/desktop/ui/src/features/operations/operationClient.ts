@@ -6,6 +6,7 @@ import type { ErrorRecord } from "../../ipc/errors";
 import type { OperationJob, OperationRequest } from "../../ipc/generated/records";
 import { isJob, useOperationsStore } from "./operationsStore";
 import { useNotificationStore } from "../../stores/notificationStore";
+import { shownSettings } from "../../services/shownSettings";
 
 const OPERATION_WAIT_MS = 15000;
 
@@ -15,6 +16,12 @@ type OperationStart = Omit<OperationRequest, "entries"> & { entries?: string[] }
 interface StartedOperation {
   job: OperationJob | null;
   error: ErrorRecord | null;
+}
+
+/** The copy settings every copy and move of the window passes on. */
+export function transferOptions(): Pick<OperationRequest, "preserveTimestamps" | "verifyCopy"> {
+  const operations = shownSettings()?.operations;
+  return { preserveTimestamps: operations?.preserveTimestamps ?? true, verifyCopy: operations?.verifyCopy ?? false };
 }
 
 /** Starts the operation; a start failure is reported here and returned. */

@@ -18,7 +18,8 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
-import { useFeatureActions } from "../../actions/features";
+import { enabledFor, runFeatureAction, useFeatureActions } from "../../actions/features";
+import { defaultCombo, NO_COMBO } from "../../model/keybindings";
 import { buildCommands, paletteCandidates, type PaletteCommand, type PaletteRunner } from "./commands";
 import { readRecent, rememberRecent } from "./recent";
 
@@ -63,6 +64,7 @@ function usePaletteCommands(): PaletteCommand[] {
   const actions = useActionRegistry((state) => state.actions);
   const tab = useBrowserStore((state) => state.tabs.find((item) => item.id === state.activeTabId));
   const features = useFeatureActions("palette", tab);
+  const preset = useSettingsStore((state) => state.settings?.general?.keyboardPreset ?? "windows");
   const catalog = useActionsStore((state) => state.catalog);
   const smartFolders = useSearchStore((state) => state.smartFolders);
   useEffect(() => void useActionsStore.getState().loadCatalog(), []);
@@ -72,18 +74,28 @@ function usePaletteCommands(): PaletteCommand[] {
         windowsPlatform: isWindowsPlatform(platform),
         splitEnabled,
         linkedNavigation,
-        hasSelection: (tab?.selection.length ?? 0) > 0,
         activeTabPinned: pinned,
         available: (id) => actions[id] !== undefined,
         recents,
         bookmarks: extras?.bookmarks ?? [],
         workspaces: extras?.workspaces ?? [],
-        featureCommands: tab ? features.map((action) => ({ id: action.id, title: translate(action.label), run: () => action.run(tab) })) : [],
+        featureCommands: features
+          .filter((action) => enabledFor(action, tab))
+          .map((action) => {
+            const combo = action.shortcut ?? (action.keyAction ? defaultCombo(action.keyAction, preset) : NO_COMBO);
+            return {
+              id: action.id,
+              title: translate(action.label),
+              ...(combo !== NO_COMBO ? { shortcut: combo } : {}),
+              keywords: [...(action.keywords ?? [])],
+              run: () => runFeatureAction(action, tab),
+            };
+          }),
         actionEntries: paletteActionEntries(catalog, activeTarget()?.paths ?? []),
         smartFolderEntries: smartFolderCommands(smartFolders),
         run: runner,
       }),
-    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions, tab, features, catalog, smartFolders],
+    [platform, splitEnabled, linkedNavigation, pinned, recents, extras, actions, tab, features, preset, catalog, smartFolders],
   );
 }
 

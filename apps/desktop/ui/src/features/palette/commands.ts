@@ -38,16 +38,14 @@ export interface PaletteContext {
   windowsPlatform: boolean;
   splitEnabled: boolean;
   linkedNavigation: boolean;
-  /** Whether the active tab has selected items: batch rename acts on them. */
-  hasSelection: boolean;
   /** Whether the active tab is pinned; null without an active tab. */
   activeTabPinned: boolean | null;
   available: (id: ActionId) => boolean;
   recents: readonly RecentItem[];
   bookmarks: readonly BookmarkDefinition[];
   workspaces: readonly WorkspaceDefinition[];
-  /** The installed features' commands for the active tab. */
-  featureCommands: readonly { id: string; title: string; run: () => unknown }[];
+  /** The installed features' commands that can run now. */
+  featureCommands: readonly Pick<PaletteCommand, "id" | "title" | "shortcut" | "keywords" | "run">[];
   /** The smart folders' rows. */
   smartFolderEntries?: readonly PaletteCommand[];
   /** The custom and built-in actions for the selection or the active item. */
@@ -66,8 +64,6 @@ interface BuiltIn {
   subtitle?: string;
   /** The registered action the command runs; the command is left out while it is absent. */
   needs?: ActionId;
-  /** Offered only while the active tab has selected items. */
-  needsSelection?: boolean;
   run?: () => unknown;
 }
 
@@ -91,32 +87,9 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
       keywords: ["linked navigation", "sync panes"],
       needs: "toggleLinkedNavigation",
     },
-    {
-      id: "tool.batchRename",
-      title: translate("phase14.batch.open"),
-      shortcut: "Ctrl+Shift+F2",
-      keywords: ["rename", "batch", "regex"],
-      needs: "batchRename",
-      needsSelection: true,
-    },
-    {
-      id: "tool.powerTools",
-      title: translate("phase14.tools.open"),
-      shortcut: "Ctrl+Alt+T",
-      keywords: ["duplicates", "checksums", "disk usage", "compare", "split", "secure delete"],
-      needs: "powerTools",
-    },
     { id: "tool.image", title: translate("phase14.advanced.imageTitle"), keywords: ["resize", "crop", "rotate", "markup", "annotate"], needs: "imageTool" },
     { id: "tool.pdf", title: translate("phase14.advanced.pdfTitle"), keywords: ["merge", "split", "extract", "watermark", "pages"], needs: "pdfTool" },
     { id: "tool.media", title: translate("phase14.advanced.mediaTitle"), keywords: ["trim", "convert", "audio", "video", "wav"], needs: "mediaTool" },
-    {
-      id: "tool.folderAppearance",
-      title: translate("phase14.appearance.title"),
-      keywords: ["folder color", "icon", "label", "palette"],
-      needs: "folderAppearance",
-    },
-    { id: "tool.copyTo", title: translate("phase14.copyMove.copyTo"), keywords: ["destination picker"], needs: "copyTo" },
-    { id: "tool.moveTo", title: translate("phase14.copyMove.moveTo"), keywords: ["destination picker"], needs: "moveTo" },
     { id: "bookmark.add", title: translate("phase14.bookmarks.addCurrent"), keywords: ["bookmark", "reading list", "favorite"], run: run.addBookmark },
     { id: "workspace.save", title: translate("phase14.workspaces.saveCurrent"), keywords: ["workspace", "tab group", "save tabs"], run: run.saveWorkspace },
     { id: "nav.home", title: translate("sidebar.home"), keywords: ["home"], run: () => run.goTo(hub("home", "sidebar.home"), true) },
@@ -136,16 +109,6 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
       keywords: ["dotfiles", "hidden"],
       run: run.toggleHidden,
     },
-    { id: "view.help", title: translate("help.menuItem"), shortcut: "F1", keywords: [], needs: "help", run: () => run.registered("help", "guide") },
-    {
-      id: "view.keyboardShortcuts",
-      title: translate("help.shortcutsMenu"),
-      subtitle: translate("help.systemShortcutsTitle"),
-      shortcut: "F1",
-      keywords: ["keyboard", "shortcuts", "hotkeys", "keys", "help", "windows"],
-      needs: "help",
-      run: () => run.registered("help", "shortcuts"),
-    },
   ];
   if (context.activeTabPinned !== null) {
     rows.push({
@@ -155,8 +118,8 @@ function builtIns(context: PaletteContext): (Omit<BuiltIn, "run"> & { run: () =>
       run: run.togglePinTab,
     });
   }
-  const offered = (row: BuiltIn) => (!row.needs || context.available(row.needs)) && (!row.needsSelection || context.hasSelection);
-  return rows.filter(offered).map(({ needsSelection, ...row }) => ({ ...row, run: row.run ?? registered(row.needs as ActionId) }));
+  const offered = (row: BuiltIn) => !row.needs || context.available(row.needs);
+  return rows.filter(offered).map((row) => ({ ...row, run: row.run ?? registered(row.needs as ActionId) }));
 }
 
 export function buildCommands(context: PaletteContext): PaletteCommand[] {

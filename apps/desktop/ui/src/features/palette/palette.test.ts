@@ -92,7 +92,6 @@ function context(patch: Partial<PaletteContext> = {}): PaletteContext {
     windowsPlatform: false,
     splitEnabled: false,
     linkedNavigation: false,
-    hasSelection: false,
     activeTabPinned: false,
     available: () => false,
     recents: [],
@@ -115,12 +114,6 @@ describe("the command list", () => {
       ["tab.newWindow", "New Window"],
       ["pane.split", "Close split view"],
     ]);
-    const tools = (hasSelection: boolean) =>
-      buildCommands(context({ available: () => true, hasSelection }))
-        .map((item) => item.id)
-        .filter((id) => id === "tool.batchRename" || id === "tool.powerTools");
-    expect(tools(false)).toEqual(["tool.powerTools"]);
-    expect(tools(true)).toEqual(["tool.batchRename", "tool.powerTools"]);
   });
 
   it("names the computer by the platform, lists every Settings section and the first 15 recent folders", () => {

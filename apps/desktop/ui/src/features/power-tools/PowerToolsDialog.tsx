@@ -3,7 +3,6 @@
 // or closing the dialog discards them.
 
 import { useEffect, useState, type ComponentType } from "react";
-import { registerAction } from "../../actions/registry";
 import { translate } from "../../i18n/translate";
 import { api } from "../../ipc/api";
 import { normalizeError } from "../../ipc/errors";
@@ -144,6 +143,5 @@ function PowerToolsContent({ requestedTab }: { requestedTab: string }) {
 export function PowerToolsDialog() {
   const open = useUiStore((state) => state.powerToolsOpen);
   const requestedTab = useUiStore((state) => state.powerToolsTab);
-  useEffect(() => registerAction("powerTools", { run: () => useUiStore.getState().openPowerTools() }), []);
   return open ? <PowerToolsContent key={requestedTab} requestedTab={requestedTab} /> : null;
 }

@@ -1,6 +1,5 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
-import { registeredAction } from "../../actions/registry";
 import { MockHost } from "../../bridge/mockHost";
 import type { BrowserTab } from "../../model/tab";
 import { useBrowserStore } from "../../stores/browserStore";
@@ -23,7 +22,7 @@ let host: MockHost;
 function openOn(tab: BrowserTab, toolTab?: string) {
   useBrowserStore.setState({ tabs: [tab], activeTabId: tab.id, platform: "linux" });
   renderInPage(<PowerToolsDialog />);
-  act(() => (toolTab ? useUiStore.getState().openPowerTools(toolTab) : registeredAction("powerTools")!.run({ tabId: tab.id, paths: [] })));
+  act(() => (toolTab ? useUiStore.getState().openPowerTools(toolTab) : useUiStore.getState().openPowerTools()));
 }
 
 beforeEach(() => {

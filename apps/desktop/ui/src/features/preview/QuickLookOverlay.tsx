@@ -10,13 +10,12 @@ import { displayName } from "../../model/cells";
 import type { ListingEntry } from "../../model/entry";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { useUiStore } from "../../stores/uiStore";
 import { cn } from "../../ui/cn";
 import { IconButton } from "../../ui/IconButton";
 import { ItemIcon } from "../../views/ItemIcon";
 import { contentOf } from "./previewContent";
 import { PaneStatus } from "./PreviewPane";
-import { openItem, showInFolder, step, useQuickLookModel, type QuickLookModel } from "./quickLookModel";
+import { openItem, openWithDialog, showInFolder, step, useQuickLookModel, type QuickLookModel } from "./quickLookModel";
 import { QuickLookPanel } from "./QuickLookPanel";
 import { neighbours, slideshowAdvances, slideshowDelay } from "./quickLookSteps";
 import { PreviewRenderer } from "./renderers/PreviewRenderer";
@@ -106,12 +105,6 @@ function IndexGrid({ model, nameOf }: { model: QuickLookModel; nameOf: (entry: L
   );
 }
 
-/** Quick Look gives way to the Open With dialog for the file. */
-function openWith(entry: ListingEntry): void {
-  previews.getState().closeQuickLook();
-  useUiStore.getState().openOpenWith(entry.id);
-}
-
 function SingleBody({ model, slot, entry }: { model: QuickLookModel; slot: SlotView; entry: ListingEntry }) {
   if (slot.status === "idle" || slot.status === "loading") return <PaneStatus loading />;
   if (slot.status === "error" || !slot.document) {
@@ -131,7 +124,7 @@ function SingleBody({ model, slot, entry }: { model: QuickLookModel; slot: SlotV
       actions={{
         onOpen: entry.missing ? undefined : () => void openItem(model, entry),
         onShowInFolder: model.showInFolder ? () => showInFolder(entry) : undefined,
-        onOpenWith: entry.kind === "file" && !entry.missing ? () => openWith(entry) : undefined,
+        onOpenWith: entry.kind === "file" && !entry.missing ? () => openWithDialog(entry) : undefined,
       }}
     />
   );

@@ -11,7 +11,8 @@ import type { ListingEntry } from "../../model/entry";
 import { isRotatable } from "../../model/imageKinds";
 import { Button } from "../../ui/Button";
 import { QuickLookActions } from "../actions";
-import { openItem, showInFolder, type QuickLookModel } from "./quickLookModel";
+import { shareItems } from "../nearby";
+import { openItem, openWithDialog, showInFolder, type QuickLookModel } from "./quickLookModel";
 import { RotateButtons, UndoRotationButton } from "./RotationButtons";
 import { previews, usePreviews } from "./windowPreviews";
 import { BreakableText } from "../../ui/BreakableText";
@@ -103,11 +104,19 @@ export function QuickLookPanel({
             {translate("preview.open")}
           </Button>
         )}
+        {entry.kind === "file" && !entry.missing && (
+          <Button size="sm" onClick={() => openWithDialog(entry)}>
+            {translate("preview.openWith")}
+          </Button>
+        )}
         {model.showInFolder && (
           <Button size="sm" onClick={() => showInFolder(entry)}>
             {translate("preview.showInFolder")}
           </Button>
         )}
+        <Button size="sm" title={translate("share.shareWithOs")} disabled={entry.missing === true} onClick={() => void shareItems([entry.id])}>
+          {translate("share.menu")}
+        </Button>
         <NearbyButton tabId={model.tabId} entry={entry} />
       </Group>
       <QuickLookActions path={entry.id} missing={entry.missing === true} group={(buttons) => <Group title={translate("actions.menu")}>{buttons}</Group>} />

@@ -11,6 +11,7 @@ import { isEntryVisible } from "../../model/sortEntries";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { useUiStore } from "../../stores/uiStore";
 import { stepTarget, type QuickLookStep } from "./quickLookSteps";
 import { previews, usePreviews } from "./windowPreviews";
 
@@ -90,6 +91,12 @@ export async function openItem(model: QuickLookModel, entry: ListingEntry): Prom
   } catch (error) {
     useNotificationStore.getState().pushError(normalizeError(error));
   }
+}
+
+/** Quick Look gives way to the Open With dialog for the file. */
+export function openWithDialog(entry: ListingEntry): void {
+  previews.getState().closeQuickLook();
+  useUiStore.getState().openOpenWith(entry.id);
 }
 
 export function showInFolder(entry: ListingEntry): void {

@@ -11,8 +11,7 @@ import { useRenameStore } from "./renameStore";
 export function NewItemMenuItems({ tab }: { tab: BrowserTab | undefined }) {
   const templates = useRenameStore((state) => state.templates) ?? [];
   useEffect(() => {
-    useRenameStore.setState({ templates: null });
-    void useRenameStore.getState().loadTemplates();
+    void useRenameStore.getState().reloadTemplates();
   }, []);
   const local = tab?.location.provider === "local";
   const create = (kind: string) => tab && void createNewItem(tab.id, kind);

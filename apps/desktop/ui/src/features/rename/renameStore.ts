@@ -33,6 +33,8 @@ interface RenameState {
   dismissExtensionConfirm: () => void;
   setSessionError: (text: string | null) => void;
   loadTemplates: () => Promise<NewItemTemplate[]>;
+  /** Forgets the list and reads it again, for a New menu that opens. */
+  reloadTemplates: () => Promise<NewItemTemplate[]>;
 }
 
 export const useRenameStore = create<RenameState>((set, get) => ({
@@ -56,5 +58,9 @@ export const useRenameStore = create<RenameState>((set, get) => ({
     }
     set({ templates });
     return templates;
+  },
+  reloadTemplates: () => {
+    set({ templates: null });
+    return get().loadTemplates();
   },
 }));

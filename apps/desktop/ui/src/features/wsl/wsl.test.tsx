@@ -109,7 +109,7 @@ describe("WSL under a windows persona", () => {
     await flush();
     expect(screen.queryByRole("group", { name: "Linux (WSL)" })).toBeNull();
     expect(screen.queryByTestId("wsl-providers")).toBeNull();
-    const tab = { selection: [`${UBUNTU}\\home`] } as unknown as BrowserTab;
+    const tab = { selection: [`${UBUNTU}\\home`], entries: [], location: { provider: "local", path: UBUNTU, display: UBUNTU } } as unknown as BrowserTab;
     expect(featureActionsIn("item", tab).map((action) => action.id)).not.toContain("wsl.copyLinuxPath");
     expect(host.callsOf("get_wsl_distros")).toHaveLength(0);
   });
