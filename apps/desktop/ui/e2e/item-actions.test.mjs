@@ -116,7 +116,7 @@ describe("the item actions of the menus", () => {
             assert.equal((await openedLocation).ok(), true);
             await waitFor(() => exists(fixture.shown), "the file manager started");
             // The desktop hands a local folder to its handler as a path.
-          assert.equal((await readFile(fixture.shown, "utf8")).trim(), home);
+            assert.equal((await readFile(fixture.shown, "utf8")).trim(), home);
             // A plain file offers no such entry.
             assert.equal(await (await itemMenu(page, "notes.txt")).getByRole("menuitem", { name: "Open file location" }).count(), 0);
             await page.keyboard.press("Escape");

@@ -20,5 +20,8 @@ export const copyMoveMessages = {
     expand: "Show folders in {name}",
     collapse: "Hide folders in {name}",
     loading: "Loading…",
+    choose: "Choose…",
+    chooseFor: "Choose a folder for {label}",
+    chooseFolder: "Choose folder",
   },
 };
