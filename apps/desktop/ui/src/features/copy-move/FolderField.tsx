@@ -23,9 +23,10 @@ export function ChooseFolderButton({ start, label, onChoose }: ChooseFolderProps
     if (chosen?.trim()) onChoose(chosen.trim());
     setChosen(null);
   };
+  // A title, not a label: the field's own label stays the only one that names its folder.
   return (
     <>
-      <Button aria-label={translate("folderChooser.chooseFor", { label })} onClick={() => setChosen(start)}>
+      <Button title={translate("folderChooser.chooseFor", { label })} onClick={() => setChosen(start)}>
         {translate("folderChooser.choose")}
       </Button>
       {chosen !== null && (

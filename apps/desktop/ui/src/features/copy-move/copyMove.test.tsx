@@ -103,7 +103,7 @@ describe("the folder chooser beside a folder field", () => {
 
   it("puts the folder chosen in the tree or the recents into the field, or adds it as a line", async () => {
     renderInPage(<Field />);
-    fireEvent.click(screen.getByRole("button", { name: "Choose a folder for Destination" }));
+    fireEvent.click(screen.getByTitle("Choose a folder for Destination"));
     let chooser = screen.getByRole("dialog", { name: "Destination" });
     expect((within(chooser).getByRole("textbox", { name: "Folder" }) as HTMLInputElement).value).toBe("/home/u");
     fireEvent.click(within(chooser).getByRole("button", { name: "Show folders in Home" }));
@@ -113,14 +113,14 @@ describe("the folder chooser beside a folder field", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     expect((screen.getByRole("textbox", { name: "Destination" }) as HTMLInputElement).value).toBe("/home/u/Backup");
 
-    fireEvent.click(screen.getByRole("button", { name: "Choose a folder for Folders to scan" }));
+    fireEvent.click(screen.getByTitle("Choose a folder for Folders to scan"));
     chooser = screen.getByRole("dialog", { name: "Folders to scan" });
     fireEvent.click(within(chooser).getByRole("button", { name: /share/ }));
     fireEvent.click(within(chooser).getByRole("button", { name: "Choose folder" }));
     expect(screen.getByTestId("lines").textContent).toBe("/srv\n/srv/share");
 
     // Cancel keeps what the field held.
-    fireEvent.click(screen.getByRole("button", { name: "Choose a folder for Destination" }));
+    fireEvent.click(screen.getByTitle("Choose a folder for Destination"));
     fireEvent.click(within(screen.getByRole("dialog", { name: "Destination" })).getByRole("button", { name: "Cancel" }));
     expect((screen.getByRole("textbox", { name: "Destination" }) as HTMLInputElement).value).toBe("/home/u/Backup");
   });
