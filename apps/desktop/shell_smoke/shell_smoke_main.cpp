@@ -6,9 +6,9 @@
 // synchronous command sleeps, the second window's web process is then ended until the window
 // gives up and closes, the window-state file keeps only windows that can come back, later starts
 // of the real program hand their command lines over (one `cli-open` each to the main window, which
-// is brought forward, a relative path resolved in the later start's folder), a screenshot of
-// the first window is saved, and files are dragged out of the web view onto a drop site in
-// another program.
+// is brought forward, a relative path resolved in the later start's folder), an H.264/AAC MP4
+// and an MP3 made by ffmpeg play with no sound device, a screenshot of the first window is
+// saved, and files are dragged out of the web view onto a drop site in another program.
 // Usage: tervane_shell_smoke <screenshot.png> <tervane> <drop site>; needs a display and xdotool
 // (run it under Xvfb).
 
@@ -44,6 +44,8 @@
 #include "startup/single_instance.hpp"
 #include "state/app_state.hpp"
 #include "tervane/core/json.hpp"
+#include "tervane/core/process_runner.hpp"
+#include "tervane/preview/media_previews.hpp"
 #include "windows/second_instance.hpp"
 #include "windows/window_command_rows.hpp"
 #include "windows/window_commands.hpp"
@@ -98,6 +100,48 @@ core::Result<void> refuse_close_window_session(CommandContext&) {
     return core::fail(core::ErrorCode::Internal, "The smoke test keeps no sessions.");
 }
 
+// The media the page plays, handed over as the preview hands it: a data address.
+fs::path media_folder;
+
+struct SmokeMedia {
+    std::string_view name, mime;
+    std::vector<std::string> encoding;  // ffmpeg's arguments after its inputs
+};
+
+// What a phone or a camera writes, made by ffmpeg: an H.264/AAC MP4, and an MP3 with its cover.
+const SmokeMedia kSmokeMedia[] = {
+    {"clip.mp4", "video/mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"}},
+    {"song.mp3",
+     "audio/mpeg",
+     {"-map", "1:a", "-map", "0:v", "-frames:v", "1", "-c:a", "libmp3lame", "-c:v", "mjpeg", "-id3v2_version", "3",
+      "-disposition:v", "attached_pic"}},
+};
+
+core::Result<std::string> smoke_media(CommandContext&, std::string name) {
+    const auto media = std::ranges::find(kSmokeMedia, name, &SmokeMedia::name);
+    std::ifstream in(media_folder / name, std::ios::binary);
+    if (media == std::end(kSmokeMedia) || !in)
+        return core::fail(core::ErrorCode::NotFound, "The smoke test made no " + name);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return preview::base64_data_url(media->mime, bytes);
+}
+
+core::Result<void> make_media(const fs::path& folder) {
+    for (const auto& media : kSmokeMedia) {
+        core::ProcessSpec spec;
+        spec.arguments = {"ffmpeg", "-v",    "error", "-y",
+                          "-f",     "lavfi", "-i",    "testsrc2=size=320x240:rate=25:duration=3",
+                          "-f",     "lavfi", "-i",    "sine=frequency=440:duration=3"};
+        spec.arguments.insert(spec.arguments.end(), media.encoding.begin(), media.encoding.end());
+        spec.arguments.push_back((folder / media.name).string());
+        spec.environment = {"PATH=/usr/bin:/bin"};
+        spec.time_limit = std::chrono::seconds(60);
+        TRY(auto outcome, core::run_process(spec));
+        if (!outcome.succeeded()) return core::fail(core::ErrorCode::Internal, outcome.standard_error);
+    }
+    return {};
+}
+
 std::vector<CommandEntry> smoke_table() {
     std::vector<CommandEntry> table = {
         {"smoke_echo", CommandKind::sync, adapt(smoke_echo, "text")},
@@ -105,6 +149,7 @@ std::vector<CommandEntry> smoke_table() {
         {"smoke_stream", CommandKind::async, adapt(smoke_stream, "onBatch")},
         {"smoke_flood", CommandKind::async, adapt(smoke_flood, "onBatch")},
         {"smoke_count", CommandKind::sync, adapt(smoke_count)},
+        {"smoke_media", CommandKind::sync, adapt(smoke_media, "name")},
         {"close_window_session", CommandKind::sync, adapt(refuse_close_window_session)},
     };
     const auto replaced = [&table](const CommandEntry& entry) {
@@ -197,6 +242,33 @@ constexpr std::string_view kOpenSecondWindow = R"JS(
   } catch (error) {
     return { failed: error instanceof Error ? String(error) : error };
   }
+)JS";
+
+// The preview's players, with sound and without a sound device: each file must play past its
+// first half second without an error.
+constexpr std::string_view kPlayMedia = R"JS(
+  const host = window.__TERVANE_HOST__;
+  const play = async (name, tag) => {
+    const address = await host.invoke("smoke_media", { name });
+    // As the preview does: the policy lets media load from blob: but not from data:.
+    const text = atob(address.slice(address.indexOf(",") + 1));
+    const type = address.slice(5, address.indexOf(";"));
+    const player = document.createElement(tag);
+    player.src = URL.createObjectURL(new Blob([Uint8Array.from(text, (c) => c.charCodeAt(0))], { type }));
+    document.body.appendChild(player);
+    const outcome = await new Promise((resolve) => {
+      const report = (what) => resolve({ what, time: player.currentTime, duration: player.duration, error: player.error?.code ?? null });
+      player.addEventListener("error", () => report("error"));
+      player.addEventListener("timeupdate", () => player.currentTime > 0.5 && report("played"));
+      setTimeout(() => report("timed out"), 15000);
+      player.play().catch((error) => report("play refused: " + error));
+    });
+    player.pause();
+    URL.revokeObjectURL(player.src);
+    player.remove();
+    return { ...outcome, width: player.videoWidth ?? 0 };
+  };
+  return { video: await play("clip.mp4", "video"), audio: await play("song.mp3", "audio") };
 )JS";
 
 // While a synchronous command sleeps, the window answers its own calls and a main-kind command.
@@ -413,6 +485,20 @@ private:
                       !answers.value("handlerInFrame", true) && !answers.value("hostInFrame", true),
                   "page scripts and inner frames cannot reach the message handler", text);
             check(answers.value("calls", 0) == 1, "a call raised in an inner frame reaches no command", text);
+            play_media();
+        });
+    }
+
+    void play_media() {
+        run_in_page(shell_, "main", std::string(kPlayMedia), [this](core::Result<std::string> report) {
+            const json::Value answers = report ? json::parse(*report).value_or(json::Value::object())
+                                               : json::Value::object();
+            const std::string text = report ? *report : report.error().detail.value_or(report.error().message);
+            const json::Value video = answers.value("video", json::Value::object());
+            const json::Value audio = answers.value("audio", json::Value::object());
+            check(video.value("what", "") == "played" && video.value("width", 0) == 320,
+                  "an H.264/AAC MP4 plays in the web view, with no sound device", text);
+            check(audio.value("what", "") == "played", "an MP3 with a cover plays in the web view", text);
             // Give the web view time to paint what the page drew last.
             g_timeout_add_once(
                 kPaintMs, [](gpointer self) { static_cast<Smoke*>(self)->screenshot_and_finish(); }, this);
@@ -584,6 +670,12 @@ int run(int argc, char** argv) {
     const core::AppDirectories directories{home / "config", home / "data", home / "cache", home / "logs", false};
     fs::create_directories(directories.config);
     const fs::path state_file = directories.config / kWindowStateFileName;
+    media_folder = home;
+    fs::create_directories(home);
+    if (auto made = make_media(home); !made) {
+        std::cerr << "ffmpeg could not make the media files: " << made.error().message << "\n";
+        return kExitFailed;
+    }
     // Windows that cannot come back: one closed for good, one the program never opens.
     const WindowStates stale = {{"win-1-1", {0, 0, 900, 600}}, {"tool", {0, 0, 900, 600}}};
     if (!write_window_states(state_file, stale)) return kExitFailed;

@@ -102,6 +102,35 @@ describe("the window's keys", () => {
     });
   });
 
+  test("a focused dialog or menu keeps Backspace from the folder behind it", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withFolder(async (page) => {
+      await row(page, "inner").click();
+      await page.keyboard.press("Enter");
+      await waitForFolder(page, "inner");
+      await row(page, "x.txt").click();
+      await page.keyboard.press("Control+Shift+F2");
+      const dialog = page.getByRole("dialog", { name: "Batch rename" });
+      await dialog.waitFor();
+      // The dialog's frame holds the focus, not one of its fields.
+      await dialog.evaluate((frame) => frame.focus());
+      await page.keyboard.press("Backspace");
+      await page.keyboard.press("Backspace");
+      assert.equal(await shownFolder(page), "inner");
+      await page.keyboard.press("Escape");
+      await dialog.waitFor({ state: "detached" });
+
+      await row(page, "x.txt").click({ button: "right" });
+      const menu = page.getByRole("menu");
+      await menu.waitFor();
+      await page.keyboard.press("Backspace");
+      assert.equal(await shownFolder(page), "inner");
+      await page.keyboard.press("Escape");
+      await menu.waitFor({ state: "detached" });
+      await page.keyboard.press("Backspace");
+      await waitForFolder(page, HOME_CRUMB);
+    });
+  });
+
   test("open with Ctrl+Down and go back with Ctrl+[ in the macos-style preset, and take an override", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder(async (page, root) => {
       await setPreset(page, "macos-style");

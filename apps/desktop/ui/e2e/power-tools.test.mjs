@@ -32,9 +32,13 @@ describe("batch rename", () => {
         await page.keyboard.press("Control+Shift+F2");
         const dialog = page.getByRole("dialog", { name: "Batch rename" });
         await dialog.getByText("Rename 2 selected item(s) with a live preview.").waitFor();
+        await settled(page);
+        const frame = await dialog.boundingBox();
         await dialog.getByRole("button", { name: "Template", exact: true }).click();
         await dialog.getByRole("textbox", { name: "Template" }).fill("{nn}_{name}");
         await dialog.getByText("01_alpha.txt").waitFor();
+        // The preview table filled in below a frame that stayed where it was.
+        assert.deepEqual(await dialog.boundingBox(), frame);
         await dialog.getByText("2 ready · 0 conflicts · 0 errors · 0 unchanged").waitFor();
         await settled(page);
         await page.screenshot({ path: await screenshotPath(`batch-rename-${colorScheme}.png`) });
@@ -64,6 +68,22 @@ describe("power tools", () => {
         await page.keyboard.press("Control+Alt+t");
         const dialog = page.getByRole("dialog", { name: "Power tools" });
         await dialog.getByRole("tab", { name: "Checksums" }).click();
+        // A multi-line path box takes Enter as a new line.
+        await dialog.getByRole("tab", { name: "Duplicates" }).click();
+        const roots = dialog.getByRole("textbox", { name: "Folders to scan" });
+        await roots.fill("");
+        await roots.pressSequentially("/a");
+        await page.keyboard.press("Enter");
+        await roots.pressSequentially("/b");
+        assert.equal(await roots.inputValue(), "/a\n/b");
+        await dialog.getByRole("tab", { name: "Checksums" }).click();
+        // The frame stays where it is whichever tab shows.
+        await settled(page);
+        const frame = await dialog.boundingBox();
+        for (const tab of ["Duplicates", "Disk usage", "Checksums"]) {
+          await dialog.getByRole("tab", { name: tab }).click();
+          assert.deepEqual(await dialog.boundingBox(), frame, tab);
+        }
 
         assert.equal(await dialog.getByRole("textbox", { name: "File paths (one per line)" }).inputValue(), join(root, "data.bin"));
         const manifest = join(root, "checksums.sha256");

@@ -67,6 +67,11 @@ describe("the Preview pane", () => {
       await row(page, "notes.txt").click();
       await pane(page).getByTestId("text-view").getByText("second line").waitFor();
       await pane(page).getByText("2 lines").waitFor();
+      // Wrapped lines break between words; only a word longer than the line is cut.
+      const lineStyle = await pane(page)
+        .getByText("second line")
+        .evaluate((cell) => ({ wordBreak: getComputedStyle(cell).wordBreak, overflowWrap: getComputedStyle(cell).overflowWrap }));
+      assert.deepEqual(lineStyle, { wordBreak: "normal", overflowWrap: "anywhere" });
 
       await row(page, "photo.png").click();
       const photo = pane(page).getByRole("img", { name: "photo.png" });

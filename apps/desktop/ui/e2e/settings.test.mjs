@@ -95,6 +95,21 @@ describe("the Settings dialog", () => {
     });
   });
 
+  /** How far the chosen segment of the Theme control differs from its track, as a luminance contrast ratio. */
+  const segmentContrast = (dialog) =>
+    dialog.getByRole("radiogroup", { name: "Theme" }).evaluate((group) => {
+      const luminance = (element) => {
+        const [r, g, b] = getComputedStyle(element)
+          .backgroundColor.match(/[\d.]+/g)
+          .map(Number);
+        const linear = (value) => ((value /= 255) <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4);
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+      };
+      const chosen = group.querySelector("input:checked").closest("label");
+      const [a, b] = [luminance(chosen), luminance(group)].sort((x, y) => y - x);
+      return (a + 0.05) / (b + 0.05);
+    });
+
   for (const colorScheme of ["light", "dark"]) {
     test(`is photographed in the ${colorScheme} theme`, { timeout: TEST_TIMEOUT_MS }, async () => {
       await withPage(
@@ -120,6 +135,7 @@ describe("the Settings dialog", () => {
             await waitFor(async () => (await section.getAttribute("aria-current")) === "page", `the ${label} page`);
             await settled(page);
             await page.screenshot({ path: await screenshotPath(`settings-${name}-${colorScheme}.png`) });
+            if (name === "appearance") assert.ok((await segmentContrast(dialog)) >= 1.15, "the chosen theme segment stands out");
           }
         },
         { environment: { GTK_THEME: colorScheme === "dark" ? "Adwaita:dark" : "Adwaita" } },

@@ -35,14 +35,18 @@ describe("the first-run setup", () => {
   });
 
   it("starts from the current settings, adds Home to the index, then writes every choice in one update", async () => {
-    const { host } = settingsHost(
+    const { host, state } = settingsHost(
       stored((s) => {
         s.search.indexedLocations = ["/srv"];
         s.nearbyTransfer.discoverable = true;
       }),
       { firstRun: true },
     );
-    host.on("add_index_location", () => ({}));
+    // As the back end does: the added location is mirrored into the stored settings.
+    host.on("add_index_location", (args) => {
+      state.stored.search.indexedLocations.push(args.path as string);
+      return {};
+    });
     renderInPage(<FirstRunSetup />);
     const setup = screen.getByRole("dialog", { name: "Welcome to Tervane" });
     expect(within(setup).getByText("What's new in 1.3.2")).toBeTruthy();
@@ -57,11 +61,11 @@ describe("the first-run setup", () => {
     fireEvent.click(within(setup).getByRole("button", { name: "Finish setup" }));
     expect((within(setup).getByRole("button", { name: "Skip for now" }) as HTMLButtonElement).disabled).toBe(true);
     await settled();
-    expect(host.calls.map((call) => call.command)).toEqual(["add_index_location", "update_settings"]);
+    expect(host.calls.map((call) => call.command)).toEqual(["add_index_location", "get_settings", "update_settings"]);
     expect(host.callsOf("add_index_location")[0].args).toEqual({ path: "/home/ada" });
     expect(lastUpdate(host)).toEqual(
       stored((s) => {
-        s.search.indexedLocations = ["/srv"];
+        s.search.indexedLocations = ["/srv", "/home/ada"];
         s.general.keyboardPreset = "macos-style";
         s.appearance.theme = "dark";
         s.nearbyTransfer.discoverable = false;

@@ -58,6 +58,9 @@ function SetupDialog({ appInfo, settings }: { appInfo: AppInfo; settings: Settin
     if (chosen?.indexHome) {
       try {
         await api.add_index_location({ path: homeFolder() });
+        // The back end writes the new location into the settings; the choices below must be
+        // applied on top of that record, or the update would put the old, empty list back.
+        await useSettingsStore.getState().refresh();
       } catch (error) {
         useNotificationStore.getState().pushError(normalizeError(error));
       }

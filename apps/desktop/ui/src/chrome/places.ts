@@ -2,7 +2,7 @@
 // locations, and the hub pages' locations.
 
 import { homeLocation, type Location } from "../model/locations";
-import { isWindowsPlatform } from "../model/paths";
+import { computerLabelKey } from "../model/paths";
 import { translate } from "../i18n/translate";
 import type { StandardLocation } from "../ipc/types";
 import type { IconName } from "../ui/Icon";
@@ -29,7 +29,7 @@ export const recentsLocation = (): Location => ({ provider: "recents", path: "",
 export const computerLocation = (platform: string): Location => ({
   provider: "computer",
   path: "",
-  display: translate(isWindowsPlatform(platform) ? "computer.thisPc" : "computer.computer"),
+  display: translate(computerLabelKey(platform)),
 });
 export const trashLocation = (): Location => ({ provider: "trash", path: "", display: translate("sidebar.trash") });
 export { homeLocation };

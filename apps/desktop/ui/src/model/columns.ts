@@ -110,6 +110,38 @@ export function normalizeColumns(list: unknown): DetailsColumn[] {
 }
 
 /** The columns a details view draws: the visible ones in stored order, name first if it was not shown. */
+interface ColumnLayout {
+  name: number;
+  widths: Record<string, number>;
+}
+
+/**
+ * The shown columns laid out in `available` px: room to spare goes to the name column; when
+ * room is short the name column gives way first, down to its minimum, then the others shrink
+ * in proportion toward theirs, so a narrower view keeps every column readable. Only below the
+ * sum of the minimums does the view scroll sideways.
+ */
+export function reflowColumns(shown: readonly DetailsColumn[], widths: Record<string, number>, available: number): ColumnLayout {
+  const minimum = (id: string) => columnSpec(id)?.minWidth ?? 60;
+  const others = shown.filter((column) => column.id !== "name");
+  const width = (id: string) => widths[id] ?? columnSpec(id)?.width ?? 100;
+  const otherWidth = others.reduce((sum, column) => sum + width(column.id), 0);
+  const storedName = width("name");
+  const laid: Record<string, number> = { ...widths };
+  if (available <= 0 || storedName + otherWidth <= available) return { name: Math.max(storedName, available - otherWidth), widths: laid };
+  const name = Math.max(minimum("name"), available - otherWidth);
+  const over = name + otherWidth - available;
+  const give = others.reduce((sum, column) => sum + Math.max(0, width(column.id) - minimum(column.id)), 0);
+  if (over > 0 && give > 0) {
+    const share = Math.min(1, over / give);
+    for (const column of others) {
+      const own = width(column.id);
+      laid[column.id] = Math.floor(own - Math.max(0, own - minimum(column.id)) * share);
+    }
+  }
+  return { name, widths: laid };
+}
+
 export function shownColumns(columns: DetailsColumn[]): DetailsColumn[] {
   const shown = columns.filter((column) => column.visible);
   if (shown.some((column) => column.id === "name")) return shown;

@@ -5,6 +5,11 @@ export function isWindowsPlatform(platform: string): boolean {
   return platform === "windows";
 }
 
+/** The message key of the computer page's name: "This PC" on Windows, "Computer" elsewhere. */
+export function computerLabelKey(platform: string): string {
+  return isWindowsPlatform(platform) ? "computer.thisPc" : "computer.computer";
+}
+
 export function pathsEqual(a: string, b: string, platform: string): boolean {
   if (!isWindowsPlatform(platform)) return a === b;
   return a.toLowerCase() === b.toLowerCase();

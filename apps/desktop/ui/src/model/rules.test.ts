@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { cellText, formatDuration, displayName } from "./cells";
-import { normalizeColumns, defaultColumns } from "./columns";
+import { normalizeColumns, defaultColumns, reflowColumns, shownColumns } from "./columns";
 import type { ListingEntry } from "./entry";
 import { iconsGeometry, tilesGeometry } from "./geometry";
 import { firstLetter, groupEntries } from "./grouping";
@@ -253,5 +253,27 @@ describe("cells and titles", () => {
     expect(pathsEqual("/Data", "/data", "linux")).toBe(false);
     expect(baseName("C:")).toBe("C:\\");
     expect(baseName("/srv/x/")).toBe("x");
+  });
+});
+
+describe("reflowColumns", () => {
+  const shown = shownColumns(defaultColumns());
+  const stored = Object.fromEntries(shown.map((column) => [column.id, column.width]));
+  const total = (layout: ReturnType<typeof reflowColumns>) =>
+    layout.name + shown.reduce((sum, column) => sum + (column.id === "name" ? 0 : layout.widths[column.id]), 0);
+
+  it.each([
+    // Room to spare goes to the name column.
+    [1000, { name: 580, modified: 170, kind: 150, size: 100 }],
+    // Short of room, the name column gives way first.
+    [600, { name: 180, modified: 170, kind: 150, size: 100 }],
+    // Then the others shrink in proportion toward their minimums.
+    [520, { name: 160, modified: 146, kind: 126, size: 88 }],
+    // Below the sum of the minimums, the view scrolls sideways.
+    [400, { name: 160, modified: 110, kind: 90, size: 70 }],
+  ])("lays the default columns out in %d px", (available, expected) => {
+    const layout = reflowColumns(shown, stored, available);
+    expect({ name: layout.name, modified: layout.widths.modified, kind: layout.widths.kind, size: layout.widths.size }).toEqual(expected);
+    expect(total(layout)).toBeLessThanOrEqual(Math.max(available, 430));
   });
 });

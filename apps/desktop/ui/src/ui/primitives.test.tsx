@@ -3,6 +3,7 @@ import { useState } from "react";
 import type { ClassNameValue } from "tailwind-merge";
 import { describe, expect, it, vi } from "vitest";
 import { useUiStore } from "../stores/uiStore";
+import { BreakableText, breakableParts } from "./BreakableText";
 import { Button } from "./Button";
 import { cn } from "./cn";
 import { Dialog } from "./Dialog";
@@ -157,5 +158,20 @@ describe("select and switch", () => {
     render(<Switch label="Compact rows" description="Smaller rows" disabled={disabled} onCheckedChange={changed} />);
     fireEvent.click(screen.getByText("Compact rows"));
     expect(changed).toHaveBeenCalledTimes(toggles ? 1 : 0);
+  });
+});
+
+describe("BreakableText", () => {
+  it.each([
+    ["holiday_photo-2024.final.jpeg", ["holiday_", "photo-", "2024.", "final.", "jpeg"]],
+    ["/home/ada/Pictures//Holiday", ["/", "home/", "ada/", "Pictures//", "Holiday"]],
+    ["C:\\Users\\ada", ["C:\\", "Users\\", "ada"]],
+    ["plain words stay whole", ["plain words stay whole"]],
+    ["__init__.py", ["__", "init__.", "py"]],
+  ])("cuts %s after its separators", (text, parts) => {
+    expect(breakableParts(text)).toEqual(parts);
+    const { container } = render(<BreakableText text={text} />);
+    expect(container.textContent).toBe(text);
+    expect(container.querySelectorAll("wbr")).toHaveLength(parts.length - 1);
   });
 });

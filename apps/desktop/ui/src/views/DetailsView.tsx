@@ -5,7 +5,7 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n/translate";
 import { cellText, type CellContext } from "../model/cells";
-import { columnSpec, shownColumns, type ColumnId, type DetailsColumn } from "../model/columns";
+import { columnSpec, reflowColumns, shownColumns, type ColumnId, type DetailsColumn } from "../model/columns";
 import type { ListingEntry } from "../model/entry";
 import { detailsPageStep, detailsRowHeight } from "../model/geometry";
 import { detailsSteps } from "../model/viewKeys";
@@ -123,14 +123,13 @@ export function DetailsView({ tab, entries }: { tab: BrowserTab; entries: Listin
   const displayEntries = useMemo(() => rowEntries(rows), [rows]);
 
   const shown = useMemo(() => shownColumns(tab.columns), [tab.columns]);
-  const widths = useMemo(() => {
+  const storedWidths = useMemo(() => {
     const stored: Record<string, number> = {};
     for (const column of tab.columns) stored[column.id] = column.width;
     return { ...stored, ...liveWidths };
   }, [tab.columns, liveWidths]);
-  const otherWidth = shown.reduce((sum, column) => sum + (column.id === "name" ? 0 : widths[column.id]), 0);
-  const nameWidth = Math.max(widths.name ?? 320, viewportWidth - otherWidth);
-  const rowWidth = nameWidth + otherWidth;
+  const { name: nameWidth, widths } = useMemo(() => reflowColumns(shown, storedWidths, viewportWidth), [shown, storedWidths, viewportWidth]);
+  const rowWidth = nameWidth + shown.reduce((sum, column) => sum + (column.id === "name" ? 0 : widths[column.id]), 0);
 
   useEffect(() => {
     const element = scrollRef.current;

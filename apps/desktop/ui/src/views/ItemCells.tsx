@@ -10,6 +10,7 @@ import { Icon } from "../ui/Icon";
 import { itemStateClass, useItemFrame, type ItemHandlers } from "./itemFrame";
 import { ItemIcon } from "./ItemIcon";
 import { TagDots } from "./TagDots";
+import { BreakableText } from "../ui/BreakableText";
 
 export interface ItemBase {
   entry: ListingEntry;
@@ -102,7 +103,7 @@ export const IconCell = memo(function IconCell(
           className={cn("min-w-0 [overflow-wrap:anywhere]", labelRight ? "text-left" : "text-center")}
           style={{ fontSize: fontPx, lineHeight: 1.35, display: "-webkit-box", WebkitLineClamp: lines, WebkitBoxOrient: "vertical", overflow: "hidden" }}
         >
-          {props.label}
+          <BreakableText text={props.label} />
         </span>
         <span className="flex items-center gap-1">
           <TagDots tags={entry.tags} />

@@ -16,6 +16,7 @@ import { ActionButton, pathList, useToolRun } from "../power-tools";
 import type { OnSuccess } from "./AdvancedActionsDialog";
 import { ModeSelect } from "./panelParts";
 import { parsePageList, parseRanges, pdfDefaults } from "./panelInputs";
+import { FolderField } from "../copy-move";
 
 type Operation = "merge" | "split" | "extract" | "mark";
 const OPERATIONS: readonly Operation[] = ["merge", "split", "extract", "mark"];
@@ -98,7 +99,7 @@ export function PdfToolsPanel({ paths, onSuccess }: { paths: string[]; onSuccess
         <>
           {inputField(splitInput, setSplitInput)}
           <div className="grid grid-cols-2 gap-3">
-            <TextField label={pdfText("outputDir")} value={splitFolder} onChange={(event) => setSplitFolder(event.target.value)} />
+            <FolderField label={pdfText("outputDir")} value={splitFolder} onChange={setSplitFolder} />
             <TextField label={pdfText("namePrefix")} value={prefix} onChange={(event) => setPrefix(event.target.value)} />
           </div>
           <TextField label={pdfText("ranges")} placeholder={pdfText("rangesPlaceholder")} value={ranges} onChange={(event) => setRanges(event.target.value)} />

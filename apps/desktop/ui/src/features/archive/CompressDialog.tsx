@@ -10,6 +10,7 @@ import { Select } from "../../ui/Select";
 import { TextField } from "../../ui/TextField";
 import { useArchiveDialogs, type CompressFormat, type CompressionLevel, type CompressRequest } from "./archiveDialogs";
 import { scanCompressSources, type CompressScanAnswer } from "./compressScan";
+import { FolderField } from "../copy-move";
 
 const FORMATS: { value: CompressFormat; label: string }[] = [
   { value: "zip", label: "ZIP" },
@@ -100,7 +101,7 @@ function CompressForm({ request }: { request: CompressRequest }) {
           value={level}
           onValueChange={(value) => setLevel(value as CompressionLevel)}
         />
-        <TextField label={translate("archive.saveIn")} value={directory} onChange={(event) => setDirectory(event.target.value)} spellCheck={false} />
+        <FolderField label={translate("archive.saveIn")} value={directory} onChange={setDirectory} />
         <div className="grid grid-cols-2 gap-2">
           <TextField
             type="password"

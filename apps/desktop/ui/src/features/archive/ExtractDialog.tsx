@@ -6,8 +6,9 @@ import { translateCount } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { Checkbox } from "../../ui/Checkbox";
 import { Dialog, FormFooter } from "../../ui/Dialog";
-import { fieldLabel, TextField } from "../../ui/TextField";
+import { fieldLabel } from "../../ui/TextField";
 import { extractFolderOf, useArchiveDialogs, type ExtractRequest } from "./archiveDialogs";
+import { FolderField } from "../copy-move";
 
 const lastSegment = (inner: string) => inner.split("/").filter(Boolean).pop() ?? inner;
 
@@ -44,13 +45,7 @@ function ExtractForm({ request }: { request: ExtractRequest }) {
       footer={<FormFooter formId={formId} submitLabel={translate("archive.extract")} ready={ready} onCancel={close} testId="extract-dialog-start" />}
     >
       <form id={formId} onSubmit={submit} className="flex flex-col gap-3" data-testid="extract-dialog">
-        <TextField
-          label={translate("archive.destination")}
-          value={destination}
-          onChange={(event) => setDestination(event.target.value)}
-          spellCheck={false}
-          autoFocus
-        />
+        <FolderField label={translate("archive.destination")} value={destination} onChange={setDestination} autoFocus />
         {chosen.length > 0 && (
           <fieldset className="flex min-w-0 flex-col gap-1">
             <legend className={fieldLabel}>{translateCount("archive.entries", entries.length)}</legend>

@@ -121,6 +121,9 @@ function BatchRenameContent({ paths }: { paths: string[] }) {
       title={text("title")}
       description={text("description", { count: paths.length })}
       size="xl"
+      // One height whatever the tab or the preview shows: a centred frame that grew or shrank
+      // would move its buttons from under the pointer.
+      className="h-[min(88vh,720px)]"
       footer={
         <>
           <Button onClick={close}>{translate("common.cancel")}</Button>

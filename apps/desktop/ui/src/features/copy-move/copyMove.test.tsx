@@ -12,7 +12,8 @@ import { job } from "../operations/testJobs";
 import { useOperationsStore } from "../operations/operationsStore";
 import { copyMoveMessages } from "./messages";
 import { CopyMoveDialog } from "./CopyMoveDialog";
-import { copyMoveFeature } from ".";
+import { ChooseFolderButton, FolderField, copyMoveFeature, withFolderLine } from ".";
+import { useState } from "react";
 
 addMessages(copyMoveMessages);
 giveElementsASize();
@@ -92,5 +93,51 @@ describe("the copy-to and move-to dialog", () => {
     await flush();
     expect(host.callsOf("start_operation")).toHaveLength(1);
     expect(screen.getByRole("dialog", { name: "Copy to…" })).toBeTruthy();
+  });
+});
+
+describe("the folder chooser beside a folder field", () => {
+  function Field() {
+    const [folder, setFolder] = useState("/home/u");
+    const [lines, setLines] = useState("/srv\n");
+    return (
+      <>
+        <FolderField label="Destination" value={folder} onChange={setFolder} />
+        <ChooseFolderButton start="" label="Folders to scan" onChoose={(path) => setLines(withFolderLine(lines, path))} />
+        <output data-testid="lines">{lines}</output>
+      </>
+    );
+  }
+
+  it("puts the folder chosen in the tree or the recents into the field, or adds it as a line", async () => {
+    renderInPage(<Field />);
+    fireEvent.click(screen.getByTitle("Choose a folder for Destination"));
+    let chooser = screen.getByRole("dialog", { name: "Destination" });
+    expect((within(chooser).getByRole("textbox", { name: "Folder" }) as HTMLInputElement).value).toBe("/home/u");
+    fireEvent.click(within(chooser).getByRole("button", { name: "Expand Home" }));
+    await flush();
+    fireEvent.click(within(chooser).getByRole("treeitem", { name: "Backup" }));
+    fireEvent.click(within(chooser).getByRole("button", { name: "Choose folder" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect((screen.getByRole("textbox", { name: "Destination" }) as HTMLInputElement).value).toBe("/home/u/Backup");
+
+    fireEvent.click(screen.getByTitle("Choose a folder for Folders to scan"));
+    chooser = screen.getByRole("dialog", { name: "Folders to scan" });
+    fireEvent.click(within(chooser).getByRole("button", { name: /share/ }));
+    fireEvent.click(within(chooser).getByRole("button", { name: "Choose folder" }));
+    expect(screen.getByTestId("lines").textContent).toBe("/srv\n/srv/share");
+
+    // Cancel keeps what the field held.
+    fireEvent.click(screen.getByTitle("Choose a folder for Destination"));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Destination" })).getByRole("button", { name: "Cancel" }));
+    expect((screen.getByRole("textbox", { name: "Destination" }) as HTMLInputElement).value).toBe("/home/u/Backup");
+  });
+
+  it.each([
+    ["", "/a", "/a"],
+    ["/srv", "/a", "/srv\n/a"],
+    ["/srv\n\n  ", "/a", "/srv\n/a"],
+  ])("adds a folder line to %j", (lines, folder, expected) => {
+    expect(withFolderLine(lines, folder)).toBe(expected);
   });
 });

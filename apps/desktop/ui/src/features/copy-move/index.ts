@@ -27,5 +27,5 @@ export const copyMoveFeature: FeatureModule = {
   overlays: [CopyMoveDialog],
 };
 
-/** @public The dialogs that ask for a folder put it beside their folder fields. */
-export { FolderChooser } from "./FolderChooser";
+/** The dialogs that ask for a folder put the chooser beside their folder fields. */
+export { ChooseFolderButton, FolderField, withFolderLine } from "./FolderField";

@@ -16,5 +16,8 @@ export const copyMoveMessages = {
     recent: "Recent folders",
     noRecent: "No recent folders yet.",
     home: "Home",
+    choose: "Choose…",
+    chooseFor: "Choose a folder for {label}",
+    chooseFolder: "Choose folder",
   },
 };

@@ -24,6 +24,7 @@ import {
   splitRecents,
   TrackingOffNotice,
 } from "../recents";
+import { computerLabelKey } from "../../model/paths";
 import { useHomeData } from "./useHomeData";
 
 const CARD_CAP = 4;
@@ -54,7 +55,7 @@ export function HomePage() {
         </div>
         <div className="flex min-w-0 flex-col gap-4">
           <TagsCard tags={tags} />
-          <StorageCard index={index} />
+          <StorageCard drives={drives} index={index} />
         </div>
       </div>
     </HubPage>
@@ -135,7 +136,8 @@ const driveOpens = (drive: DriveInfo) => drive.mountState !== "unmounted" && dri
 
 function DrivesCard({ drives }: { drives: DriveInfo[] }) {
   const title = translate("homeHub.drives");
-  const computer = { provider: "computer" as const, path: "", display: translate("computer.thisPc") };
+  const platform = useBrowserStore((state) => state.platform);
+  const computer = { provider: "computer" as const, path: "", display: translate(computerLabelKey(platform)) };
   return (
     <HubCard
       title={title}
@@ -282,8 +284,14 @@ function TagsCard({ tags }: { tags: TagEntry[] }) {
 const usedPercent = (drive: Pick<BootstrapDrive, "freeBytes" | "totalBytes">): number =>
   drive.totalBytes ? Math.min(100, Math.round(((drive.totalBytes - (drive.freeBytes ?? 0)) / drive.totalBytes) * 100)) : 0;
 
-function StorageCard({ index }: { index: IndexStatus | null }) {
-  const roots = useBrowserStore((state) => state.roots);
+/** A root's space as the drives list read it last: the start-up figures go stale as files come and go. */
+function currentSpace(root: BootstrapDrive, drives: DriveInfo[]): BootstrapDrive {
+  const drive = drives.find((candidate) => candidate.mountPoint === root.path && candidate.totalBytes !== undefined);
+  return drive ? { ...root, totalBytes: drive.totalBytes, freeBytes: drive.freeBytes } : root;
+}
+
+function StorageCard({ drives, index }: { drives: DriveInfo[]; index: IndexStatus | null }) {
+  const roots = useBrowserStore((state) => state.roots).map((root) => currentSpace(root, drives));
   const title = translate("homeHub.storage");
   return (
     <HubCard title={title}>

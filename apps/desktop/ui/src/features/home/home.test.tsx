@@ -158,6 +158,24 @@ describe("the Home page", () => {
     expect(storage.textContent).toContain("Indexed 1,200 items · Search index: 2 kB · 1,200 items");
   });
 
+  it("shows the drives list's current free space in the Storage card, not the start-up figure", async () => {
+    await open("home", { drives: [{ ...drive(1), mountPoint: "/", totalBytes: 1000, freeBytes: 100 }] });
+    const storage = section("Storage");
+    expect(within(storage).getByRole("meter", { name: "System" }).getAttribute("aria-valuenow")).toBe("90");
+    expect(storage.textContent).toContain("System100 bytes free of 1,000 bytes");
+    expect(within(section("Drives & devices")).getByRole("listitem").textContent).toContain("100 bytes free of 1,000 bytes");
+  });
+
+  it.each([
+    ["linux", "Computer"],
+    ["windows", "This PC"],
+  ])("opens the computer page under its platform's name (%s)", async (platform, name) => {
+    await open("home", { platform });
+    fireEvent.click(within(section("Drives & devices")).getByRole("button", { name: "Open This PC" }));
+    await flush();
+    expect(state().tab(state().activeTabId!)?.location).toMatchObject({ provider: "computer", display: name });
+  });
+
   it("says so when there are no favorites, cloud folders or recent items", async () => {
     await open("home");
     expect(section("Quick Access").textContent).toBe("Quick AccessNo pinned items yet — right-click a folder and choose “Pin to Favorites”.");

@@ -160,6 +160,8 @@ function state(patch: Partial<KeyState> = {}): KeyState {
     searchAvailable: true,
     focusInSearch: false,
     typingTarget: false,
+    modalFocus: false,
+    openOverlay: null,
     controlTarget: false,
     consumed: false,
     dragging: false,
@@ -257,6 +259,17 @@ describe("the window key handler", () => {
     ["Backspace", { tab: tab({ historyIndex: 2 }) }, [["back"]]],
     ["Escape", {}, []],
     ["Escape", { tab: tab({ selection: ["/a/x"] }) }, [["escape"]]],
+    // A focused dialog or menu keeps every key from the window behind it.
+    ["Backspace", { tab: tab({ historyIndex: 2 }), modalFocus: true }, []],
+    ["Delete", { tab: tab({ selection: ["/a/x"] }), modalFocus: true }, []],
+    ["Ctrl+f", { modalFocus: true }, []],
+    ["Ctrl+t", { modalFocus: true }, []],
+    ["F6", { modalFocus: true }, []],
+    ["F1", { modalFocus: true }, []],
+    ["Ctrl+k", { modalFocus: true }, []],
+    ["F1", { modalFocus: true, openOverlay: "help" }, [["toggleHelp"]]],
+    ["Ctrl+k", { modalFocus: true, openOverlay: "palette" }, [["togglePalette"]]],
+    ["F11", { modalFocus: true }, [["toggleFullscreen"]]],
   ])("%s with %o runs %j", (text, patch, calls, code) => {
     expect(handle(text, patch, code)).toEqual(calls);
   });

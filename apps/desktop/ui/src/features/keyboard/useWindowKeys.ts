@@ -19,6 +19,8 @@ import { toggleHiddenItems } from "./toggleHidden";
 import { windowKeyStep, type KeyEffects, type KeyStage, type KeyState } from "./windowKeys";
 
 const TYPING = "input, textarea, select, [contenteditable=''], [contenteditable='true'], [role='dialog'] *, [role='menu'] *";
+// A modal dialog or a menu, whether the focus is on one of its fields or on its frame itself.
+const MODAL = "[role='dialog'], [role='alertdialog'], [role='menu'], [role='menubar']";
 const CONTROLS = "button, a[href], input, textarea, select, video, audio, [role='button']";
 
 function matchesTarget(target: EventTarget | null, selector: string): boolean {
@@ -44,6 +46,8 @@ function keyState(event: KeyboardEvent): KeyState {
     searchAvailable: hasAction("focusSearch"),
     focusInSearch: matchesTarget(event.target, "[data-search-box], [data-search-box] *"),
     typingTarget: matchesTarget(event.target, TYPING),
+    modalFocus: event.target instanceof Element && event.target.closest(MODAL) !== null,
+    openOverlay: ui.helpOpen ? "help" : ui.commandPaletteOpen ? "palette" : null,
     controlTarget: matchesTarget(document.activeElement, CONTROLS),
     consumed: event.defaultPrevented,
     dragging: flagOn("dragging"),
@@ -133,7 +137,7 @@ const effects: KeyEffects = {
 /** An installed feature's key, once the window's own keys and the focused element have passed on it. */
 function featureKey(event: KeyboardEvent, state: KeyState): boolean {
   const { tab } = state;
-  if (!tab || !state.browserShown || state.typingTarget || state.consumed) return false;
+  if (!tab || !state.browserShown || state.typingTarget || state.modalFocus || state.consumed) return false;
   const action = featureActionForKeys(comboFromEvent(event), tab);
   if (!action) return false;
   Promise.resolve(tab).then(action.run).catch(reportActionFailure);

@@ -30,6 +30,10 @@ export interface KeyState {
   focusInSearch: boolean;
   /** The key goes to an input, text area, select, editable element or an open dialog. */
   typingTarget: boolean;
+  /** The focus is in a modal dialog or a menu: the window behind it takes no key. */
+  modalFocus: boolean;
+  /** The window's own overlay that is open, which its key closes again. */
+  openOverlay: "help" | "palette" | null;
   /** The focus is on a button, link, field, media or button-role element. */
   controlTarget: boolean;
   /** A view or field already acted on the key. */
@@ -103,18 +107,21 @@ export function windowKeyStep(event: KeyPress, stage: KeyStage, state: KeyState,
 
 function beforeTarget(event: KeyPress, state: KeyState, fx: KeyEffects): boolean {
   if (event.key === "F11") return act(fx.toggleFullscreen);
-  if (event.key === "F1" && !event.ctrlKey && !event.altKey && !event.metaKey && state.helpAvailable) return act(fx.toggleHelp);
+  // Behind a dialog or a menu only Help and the palette answer, and only to close themselves.
+  const opens = (overlay: KeyState["openOverlay"]) => !state.modalFocus || state.openOverlay === overlay;
+  if (event.key === "F1" && !event.ctrlKey && !event.altKey && !event.metaKey && state.helpAvailable && opens("help")) return act(fx.toggleHelp);
   if (state.quickLookOpen) return false;
-  if (state.browserShown && plainCtrl(event)) {
+  if (state.browserShown && plainCtrl(event) && opens("palette")) {
     const letter = physicalLetter(event);
     if ((letter === "p" && event.shiftKey) || (letter === "k" && !event.shiftKey)) return act(fx.togglePalette);
   }
+  if (state.modalFocus) return false;
   if (event.key === "F6" && !event.ctrlKey && !event.altKey && !event.metaKey) return act(() => fx.cycleFocus(event.shiftKey));
   return false;
 }
 
 function afterTarget(event: KeyPress, state: KeyState, fx: KeyEffects): boolean {
-  if (state.quickLookOpen) return false;
+  if (state.quickLookOpen || state.modalFocus) return false;
   if (event.key === "Escape" && state.addressEditing) return act(fx.endAddressEdit);
   const letter = physicalLetter(event);
   if (plainCtrl(event) && !event.shiftKey && (letter === "f" || (letter === "e" && state.preset === "windows"))) {

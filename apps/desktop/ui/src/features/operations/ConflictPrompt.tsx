@@ -9,6 +9,7 @@ import { baseName } from "../../model/paths";
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { useOperationsStore } from "./operationsStore";
+import { BreakableText } from "../../ui/BreakableText";
 
 type Side = { path: string; kind: string; size: number; modified: number | null };
 
@@ -51,8 +52,12 @@ function ConflictBody({ job, conflict }: { job: OperationJob; conflict: Conflict
               <th scope="row" className="py-1 pr-2 text-left text-sm font-medium text-secondary">
                 {translate(`operations.conflict.${key}`)}
               </th>
-              <td className="px-2 py-1 break-all text-primary">{text(existing)}</td>
-              <td className="px-2 py-1 break-all text-primary">{text(incoming)}</td>
+              <td className="px-2 py-1 wrap-anywhere text-primary">
+                <BreakableText text={text(existing)} />
+              </td>
+              <td className="px-2 py-1 wrap-anywhere text-primary">
+                <BreakableText text={text(incoming)} />
+              </td>
             </tr>
           ))}
         </tbody>

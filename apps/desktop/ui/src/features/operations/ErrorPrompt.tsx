@@ -7,6 +7,7 @@ import type { ErrorPrompt as ErrorQuestion, ErrorResolution, OperationJob } from
 import { Button } from "../../ui/Button";
 import { Dialog } from "../../ui/Dialog";
 import { useOperationsStore } from "./operationsStore";
+import { BreakableText } from "../../ui/BreakableText";
 
 function ErrorBody({ job, prompt }: { job: OperationJob; prompt: ErrorQuestion }) {
   const [confirmingElevation, setConfirmingElevation] = useState(false);
@@ -17,7 +18,9 @@ function ErrorBody({ job, prompt }: { job: OperationJob; prompt: ErrorQuestion }
     <div className="flex flex-col gap-3">
       <div className="selectable flex flex-col gap-1">
         <div className="font-medium text-primary">{error.message}</div>
-        <div className="text-md break-all text-secondary">{prompt.path}</div>
+        <div className="text-md wrap-anywhere text-secondary">
+          <BreakableText text={prompt.path} />
+        </div>
         <div className="text-sm text-tertiary">{error.retryable ? `${code} · ${translate("operations.error.retryable")}` : code}</div>
         {error.detail && (
           <pre className="max-h-[7rem] overflow-auto rounded-md border border-border-subtle bg-subtle px-3 py-2 font-mono text-sm break-all whitespace-pre-wrap text-secondary">

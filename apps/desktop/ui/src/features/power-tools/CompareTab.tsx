@@ -5,10 +5,10 @@ import { useState } from "react";
 import { api } from "../../ipc/api";
 import type { FolderCompareReport } from "../../ipc/generated/records";
 import { Checkbox } from "../../ui/Checkbox";
-import { TextField } from "../../ui/TextField";
 import { ActionButton, ActionRow, ResultLine, ResultTable, ToolError, toolText } from "./toolParts";
 import type { Prefills } from "./toolInputs";
 import { InputProblem, useToolRun } from "./useToolRun";
+import { FolderField } from "../copy-move";
 
 const MAX_ENTRIES = 200000;
 const text = (key: string, values?: Record<string, unknown>) => toolText(`compare.${key}`, values);
@@ -32,8 +32,8 @@ export function CompareTab({ prefills }: { prefills: Prefills }) {
     <div className="flex flex-col gap-3">
       <ToolError error={error} />
       <div className="grid grid-cols-2 gap-3">
-        <TextField label={text("left")} value={left} onChange={(event) => setLeft(event.target.value)} />
-        <TextField label={text("right")} value={right} onChange={(event) => setRight(event.target.value)} />
+        <FolderField label={text("left")} value={left} onChange={setLeft} />
+        <FolderField label={text("right")} value={right} onChange={setRight} />
       </div>
       <Checkbox label={text("content")} checked={compareContent} onCheckedChange={setCompareContent} />
       <ActionRow>

@@ -4,10 +4,10 @@ import { useState } from "react";
 import { formatBytes, formatNumber } from "../../i18n/format";
 import { api } from "../../ipc/api";
 import type { DiskUsageNode, DiskUsageReport } from "../../ipc/generated/records";
-import { TextField } from "../../ui/TextField";
 import { ActionButton, ActionRow, ResultLine, ToolError, toolText } from "./toolParts";
 import type { Prefills } from "./toolInputs";
 import { InputProblem, useToolRun } from "./useToolRun";
+import { FolderField } from "../copy-move";
 
 const MAX_ENTRIES = 200000;
 const MAX_DEPTH = 32;
@@ -61,7 +61,7 @@ export function DiskUsageTab({ prefills }: { prefills: Prefills }) {
   return (
     <div className="flex flex-col gap-3">
       <ToolError error={error} />
-      <TextField label={text("root")} value={root} onChange={(event) => setRoot(event.target.value)} />
+      <FolderField label={text("root")} value={root} onChange={setRoot} />
       <ActionRow>
         <ActionButton busy={busy} onClick={scan}>
           {text("run")}

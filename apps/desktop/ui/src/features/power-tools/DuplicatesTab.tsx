@@ -10,6 +10,7 @@ import { TextField } from "../../ui/TextField";
 import { ActionButton, ActionRow, ResultLine, ToolError, toolText } from "./toolParts";
 import { minSizeOf, pathList, type Prefills } from "./toolInputs";
 import { InputProblem, useToolRun } from "./useToolRun";
+import { ChooseFolderButton, withFolderLine } from "../copy-move";
 
 const MAX_FILES = 200000;
 const MAX_DEPTH = 32;
@@ -58,7 +59,16 @@ export function DuplicatesTab({ prefills }: { prefills: Prefills }) {
   return (
     <div className="flex flex-col gap-3">
       <ToolError error={error} />
-      <TextArea label={text("roots")} value={roots} onChange={(event) => setRoots(event.target.value)} />
+      <div className="flex items-end gap-2">
+        <div className="min-w-0 flex-1">
+          <TextArea label={text("roots")} value={roots} onChange={(event) => setRoots(event.target.value)} />
+        </div>
+        <ChooseFolderButton
+          start={roots.split("\n").at(-1)?.trim() ?? ""}
+          label={text("roots")}
+          onChoose={(folder) => setRoots(withFolderLine(roots, folder))}
+        />
+      </div>
       <div className="flex flex-wrap items-end gap-4">
         <TextField label={text("minSize")} type="number" min={0} className="w-40" value={minSize} onChange={(event) => setMinSize(event.target.value)} />
         <Checkbox className="h-(--control-height)" label={text("includeHidden")} checked={includeHidden} onCheckedChange={setIncludeHidden} />

@@ -102,6 +102,9 @@ function PowerToolsContent({ requestedTab }: { requestedTab: string }) {
       title={toolText("title")}
       description={toolText("description")}
       size="xl"
+      // One height whatever the tab or the preview shows: a centred frame that grew or shrank
+      // would move its buttons from under the pointer.
+      className="h-[min(88vh,720px)]"
       footer={
         <div className="flex w-full items-center justify-between gap-3">
           <span className="text-sm text-tertiary">{toolText("footerHint")}</span>

@@ -15,6 +15,7 @@ import { shareItems } from "../nearby";
 import { openItem, openWithDialog, showInFolder, type QuickLookModel } from "./quickLookModel";
 import { RotateButtons, UndoRotationButton } from "./RotationButtons";
 import { previews, usePreviews } from "./windowPreviews";
+import { BreakableText } from "../../ui/BreakableText";
 
 const DETAIL_LIMIT = 10;
 
@@ -92,7 +93,9 @@ export function QuickLookPanel({
       className="flex shrink-0 flex-col gap-4 overflow-auto border-t border-border-subtle p-4 min-[900px]:w-[260px] min-[900px]:border-t-0 min-[900px]:border-l"
     >
       <div className="min-w-0">
-        <div className="font-semibold break-words text-primary">{name}</div>
+        <div className="font-semibold wrap-anywhere text-primary">
+          <BreakableText text={name} />
+        </div>
         <div className="text-sm text-tertiary">{kind}</div>
       </div>
       <Group>

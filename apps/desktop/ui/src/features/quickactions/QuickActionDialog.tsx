@@ -16,6 +16,7 @@ import { Button } from "../../ui/Button";
 import { ActionButton } from "../power-tools";
 import { convertQuality, type QuickDialogKind } from "./quickActionStore";
 import { quickActions, useQuickActions } from "./windowQuickActions";
+import { FolderField } from "../copy-move";
 
 const text = (key: string, values?: Record<string, unknown>) => translate(`quickActions.${key}`, values);
 
@@ -25,7 +26,7 @@ function PdfFields({ paths, folder, setFolder, name, setName, pageSize, setPageS
   return (
     <>
       <p className="text-sm text-secondary">{text("pageOrder", { count: paths.length })}</p>
-      <TextField label={text("outputFolder")} value={folder} onChange={(event) => setFolder(event.target.value)} />
+      <FolderField label={text("outputFolder")} value={folder} onChange={setFolder} />
       <TextField
         label={text("pdfName")}
         placeholder={text(paths.length === 1 ? "pdfNameOne" : "pdfNameMany")}

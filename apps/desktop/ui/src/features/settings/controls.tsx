@@ -136,13 +136,13 @@ export function RadioSetting({
       <span id={`${name}-label`} className="text-md font-medium text-primary">
         {label}
       </span>
-      <div role="radiogroup" aria-labelledby={`${name}-label`} className="flex gap-1 rounded-md bg-subtle p-1">
+      <div role="radiogroup" aria-labelledby={`${name}-label`} className="flex gap-1 rounded-md bg-app p-1">
         {options.map((option) => (
           <label
             key={option.value}
             className={cn(
               "flex h-(--control-height-sm) cursor-pointer items-center rounded-sm px-3 text-sm font-medium text-secondary transition-colors duration-150",
-              "has-checked:bg-surface has-checked:text-primary has-checked:shadow-(--shadow-sm) has-focus-visible:outline-2 has-focus-visible:outline-accent hover:text-primary",
+              "has-checked:bg-elevated has-checked:text-primary has-checked:shadow-(--shadow-sm) has-checked:ring-1 has-checked:ring-border-strong has-focus-visible:outline-2 has-focus-visible:outline-accent hover:text-primary",
             )}
           >
             <input type="radio" name={name} value={option.value} checked={value === option.value} onChange={() => onChange(option.value)} className="sr-only" />

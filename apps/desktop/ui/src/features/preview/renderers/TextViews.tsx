@@ -43,7 +43,7 @@ export function TextView({ document, content }: { document: PreviewDocument; con
                 <td className="pr-3 pl-2 text-right align-top text-tertiary select-none" style={{ minWidth: `${digits + 1}ch` }}>
                   {index + 1}
                 </td>
-                <td className={cn("pr-3 text-primary", wrap ? "break-all whitespace-pre-wrap" : "whitespace-pre")}>{line || "\u00a0"}</td>
+                <td className={cn("pr-3 text-primary", wrap ? "wrap-anywhere whitespace-pre-wrap" : "whitespace-pre")}>{line || "\u00a0"}</td>
               </tr>
             ))}
           </tbody>
@@ -66,7 +66,10 @@ export function StructuredView({ document, content }: { document: PreviewDocumen
         <WrapToggle wrap={wrap} onChange={setWrap} />
       </div>
       <pre
-        className={cn("min-h-0 flex-1 overflow-auto p-3 font-mono text-sm text-primary select-text", wrap ? "break-all whitespace-pre-wrap" : "whitespace-pre")}
+        className={cn(
+          "min-h-0 flex-1 overflow-auto p-3 font-mono text-sm text-primary select-text",
+          wrap ? "wrap-anywhere whitespace-pre-wrap" : "whitespace-pre",
+        )}
       >
         {content.text}
       </pre>
