@@ -87,16 +87,15 @@ void OperationEngine::JobRun::raise_bytes_done(std::uint64_t bytes_done) {
 }
 
 void OperationEngine::JobRun::set_current_path(const std::string& path) {
-    std::optional<Snapshot> snapshot;
     {
         JobsLock lock(engine_);
         JobEntry* entry = engine_.find_locked(job_id_);
         if (!entry) return;
         entry->record.current_path = path;
         if (!engine_.due_locked(*entry, Announce::when_due, kCurrentPathInterval)) return;
-        snapshot = engine_.snapshot_locked(*entry);
+        (void)engine_.announce_locked(*entry, false);
     }
-    engine_.publish_job_update(compose(*snapshot));
+    engine_.publish_announced();
 }
 
 void OperationEngine::JobRun::all_items_written(const std::string& path) {

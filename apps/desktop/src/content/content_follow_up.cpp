@@ -84,10 +84,14 @@ std::string_view content_table_name(ContentTable table) { return kTableNames.at(
 void rebase_content_paths(Database& db, ContentTable table, std::string_view old_key, std::string_view old_path,
                           std::string_view new_key, std::string_view new_path) {
     const std::string name(content_table_name(table));
-    auto select = db.prepare("SELECT rowid, path_key, path FROM " + name);
-    if (!select) return;
     const std::string prefix = ends_with_separator(old_key) ? std::string(old_key)
                                                             : std::string(old_key) + core::path_separator();
+    // The rows from the old key up to the end of what lies under it, through the path index: one
+    // item's follow-up never reads the whole table. Siblings inside the range are passed over below.
+    std::string past_prefix = prefix;
+    ++past_prefix.back();
+    auto select = db.prepare("SELECT rowid, path_key, path FROM " + name + " WHERE path_key >= ?1 AND path_key < ?2");
+    if (!select || !select->bind(1, old_key) || !select->bind(2, past_prefix)) return;
     std::vector<Rebased> rows;
     while (true) {
         auto row = select->step();
