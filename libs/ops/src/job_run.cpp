@@ -57,6 +57,8 @@ void OperationEngine::JobRun::items_measured(const std::vector<MeasuredItem>& it
                                              bool restart_bytes_done) {
     engine_.change_job(job_id_, Announce::state_change, [&](JobEntry& entry) {
         for (std::size_t i = 0; i < items.size() && i < entry.items.size(); ++i) {
+            // An item measured as planned (a plain file) is no change for the next update to carry.
+            if (entry.items[i].bytes_total == items[i].bytes && entry.items[i].kind == items[i].kind) continue;
             ItemState& item = entry.items.edit(i);
             item.bytes_total = items[i].bytes;
             item.kind = items[i].kind;
