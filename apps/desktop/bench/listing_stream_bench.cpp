@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "browsing/directory_stream.hpp"
+#include "invoke_pipes.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/json_writer.hpp"
 #include "tervane/testing/fail_run.hpp"
@@ -76,85 +77,6 @@ double run_find(const std::string& folder) {
     return elapsed;
 }
 
-// tervane-invoke over a pipe in each direction, with a private TERVANE_HOME.
-class Invoke {
-public:
-    Invoke(const fs::path& executable, const fs::path& home) {
-        int input[2], output[2];
-        if (::pipe(input) != 0 || ::pipe(output) != 0) test_support::fail_run(1);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, input[1]);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry; ++entry)
-            if (!std::string_view(*entry).starts_with("TERVANE_HOME=")) variables.emplace_back(*entry);
-        variables.push_back("TERVANE_HOME=" + home.string());
-        std::vector<char*> envp;
-        envp.reserve(variables.size() + 1);
-        for (auto& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string program = executable.string();
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
-            std::fprintf(stderr, "cannot start %s\n", program.c_str());
-            test_support::fail_run(1);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
-        ::close(output[1]);
-        to_ = input[1];
-        from_ = output[0];
-    }
-    ~Invoke() {
-        ::close(to_);
-        ::close(from_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) test_support::fail_run(1);
-    }
-
-    // Reads in large blocks until the call's answer and its channel's end marker are both in;
-    // only the start of each line is looked at. Returns the bytes read.
-    std::size_t read_until_answered(bool with_channel) {
-        std::vector<char> block(1 << 20);
-        std::size_t bytes = 0;
-        bool answered = false, ended = !with_channel, line_start = true;
-        std::string head;
-        while (!answered || !ended) {
-            const ssize_t got = ::read(from_, block.data(), block.size());
-            if (got <= 0) test_support::fail_run(1);
-            bytes += static_cast<std::size_t>(got);
-            for (ssize_t i = 0; i < got; ++i) {
-                const char c = block[static_cast<std::size_t>(i)];
-                if (c == '\n') {
-                    if (head.starts_with("{\"resolve\"") || head.starts_with("{\"reject\"")) answered = true;
-                    line_start = true;
-                    head.clear();
-                    continue;
-                }
-                if (line_start && head.size() < 64) {
-                    head += c;
-                    // {"channel":"1","index":N,"end":true}
-                    if (head.starts_with("{\"channel\"") && head.ends_with("\"end\":true}")) ended = true;
-                } else {
-                    line_start = false;
-                }
-            }
-        }
-        return bytes;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int to_ = -1, from_ = -1;
-};
-
 struct DeliveryRun {
     double total_ms = 0;
     std::size_t bytes = 0;
@@ -162,7 +84,7 @@ struct DeliveryRun {
 
 // From the request line written to the last line of the listing read, once the tool is up.
 DeliveryRun run_invoke(const fs::path& executable, const fs::path& home, const std::string& folder) {
-    Invoke invoke(executable, home);
+    InvokePipes invoke(executable, home);
     invoke.send(R"({"command":"get_app_info"})");
     invoke.read_until_answered(false);
     const auto start = Clock::now();

@@ -67,7 +67,8 @@ std::optional<ops::OperationJob> run_to_end(AppState& state, const ops::Operatio
     auto finished = std::make_shared<std::promise<ops::OperationJob>>();
     auto once = std::make_shared<std::once_flag>();
     auto& engine = state.services.get<ops::OperationEngine>();
-    engine.set_job_listener([finished, once](ops::OperationJob job) {
+    engine.set_job_listener([finished, once](const ops::JobUpdate& update) {
+        const ops::OperationJob& job = update.change.job;
         if (ops::is_final(job.status)) std::call_once(*once, [&] { finished->set_value(job); });
     });
     if (!engine.enqueue_operation(request)) return std::nullopt;

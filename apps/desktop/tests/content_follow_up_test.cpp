@@ -224,6 +224,7 @@ TEST_F(ContentFollowUpTest, TheObserverFollowsThePathReallyWritten) {
         const auto job = engine->enqueue_operation(request).value();
         waiter.until_final(*engine, job.id);
         service.reset();  // joins the worker, so the observer has run
+        engine.reset();   // and ends the observer's content lane once its work is done
         EXPECT_EQ(rows("SELECT path FROM file_tags ORDER BY path"), c.tagged) << static_cast<int>(c.status);
     }
 }

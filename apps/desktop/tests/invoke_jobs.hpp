@@ -20,11 +20,11 @@ inline std::optional<ops::OperationJob> settled_job(RunningInvoke& tool, const s
     const auto line = tool.line_where([&](const std::string& text) {
         const auto value = json::parse(text);
         if (!value || value->value("event", "") != "operation-updated") return false;
-        const auto job = ops::parse_operation_job(payload_text(text));
+        const auto job = updated_job(text);
         return job && job->id == id && (ops::is_final(job->status) || job->pending_conflict || job->pending_error);
     });
     if (!line) return std::nullopt;
-    return ops::parse_operation_job(payload_text(*line)).value();
+    return updated_job(*line).value();
 }
 
 // Answers the job's pending conflict or error with the action and waits for the command's answer.

@@ -32,7 +32,9 @@ protected:
         events_.subscribe([this](const Event& event) {
             std::lock_guard lock(mutex_);
             updates_.push_back(event);
-            if (ops::is_final(ops::parse_operation_job(event.payload).value().status)) final_->set_value(event.payload);
+            // Only whole jobs carry the job's key; a change never ends a job.
+            if (event.latest && ops::is_final(ops::parse_operation_job(event.payload).value().status))
+                final_->set_value(event.payload);
         });
     }
     ~OperationCommands() override {

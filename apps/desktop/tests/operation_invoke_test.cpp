@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 namespace json = core::json;
 using testing::is_answer;
 using testing::joined;
-using testing::payload_text;
 using testing::RunningInvoke;
 using testing::update_in;
 
@@ -47,16 +46,12 @@ TEST_F(OperationInvoke, CopyMeetingAConflictWaitsAndItsJournalRowIsTheWrittenJob
               json::quote_json_string(taken.parent_path().string()) + "}}}");
     const auto waiting = tool.line_where(update_in("waitingConflict"));
     ASSERT_TRUE(waiting) << joined(tool.seen);
-    const auto job = ops::parse_operation_job(payload_text(*waiting)).value();
+    const auto job = testing::updated_job(*waiting).value();
     ASSERT_TRUE(job.pending_conflict);
     EXPECT_EQ(job.pending_conflict->source_path, source.string());
     EXPECT_EQ(job.pending_conflict->destination_path, taken.string());
     EXPECT_EQ(job.pending_conflict->destination_size, 4u);
     EXPECT_FALSE(job.pending_conflict->can_merge);
-
-    // The row is what the writer makes of the job, byte for byte, and what the windows were sent.
-    EXPECT_EQ(journal_rows(), std::vector<std::string>{"WaitingConflict " + ops::serialize_operation_job(job)});
-    EXPECT_EQ(payload_text(*waiting), ops::serialize_operation_job(job));
 
     // The queued job was the start's answer; nothing answers the prompt by itself.
     const auto answer = tool.line_where(is_answer);
@@ -74,14 +69,23 @@ TEST_F(OperationInvoke, CopyMeetingAConflictWaitsAndItsJournalRowIsTheWrittenJob
     tool.send(R"({"command":"list_operations"})");
     const auto listed = tool.line_where(is_answer);
     ASSERT_TRUE(listed);
-    EXPECT_EQ(*listed, R"({"resolve":[)" + ops::serialize_operation_job(job) + "]}");
+    const auto whole = json::read<std::vector<ops::OperationJob>>(json::parse(*listed).value()["resolve"]).value();
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(*listed, R"({"resolve":[)" + ops::serialize_operation_job(whole[0]) + "]}");
+    // The row is what the writer makes of the job, byte for byte; the windows were sent its
+    // record without the sources and items, which they hold from its queueing.
+    EXPECT_EQ(journal_rows(), std::vector<std::string>{"WaitingConflict " + ops::serialize_operation_job(whole[0])});
+    ops::OperationJob record = whole[0];
+    record.sources.clear();
+    record.items.clear();
+    EXPECT_EQ(job, record);
 
     tool.send(R"({"command":"resolve_operation_conflict","args":{"jobId":)" + job_id +
               R"(,"resolution":{"conflictId":)" + json::quote_json_string(job.pending_conflict->id) +
               R"(,"action":"skip"}}})");
     const auto done = tool.line_where(update_in("completed"));
     ASSERT_TRUE(done) << joined(tool.seen);
-    const auto finished = ops::parse_operation_job(payload_text(*done)).value();
+    const auto finished = testing::updated_job(*done).value();
     EXPECT_EQ(finished.skipped_items, 1u);
     EXPECT_EQ(testing::read_file(taken), "old!");
     EXPECT_TRUE(journal_rows().empty()) << "a final job leaves the journal";

@@ -291,7 +291,7 @@ TEST_F(OperationJobs, CreateMakesEachFormAndNeverTakesANameThatAppearedAfterPlan
     start(tool, {"copy", {at("hold/src/h")}, at("hold/dst")});
     const auto asking = tool.line_where(testing::update_in("waitingConflict"));
     ASSERT_TRUE(asking);
-    const auto holding = ops::parse_operation_job(payload_text(*asking)).value();
+    const auto holding = testing::updated_job(*asking).value();
     const auto queued = start(tool, {"create", {}, at("c"), "late.txt"});
     ASSERT_TRUE(queued.contains("resolve"));
     testing::write_file(root() / "c" / "late.txt", "arrived first");
@@ -300,12 +300,12 @@ TEST_F(OperationJobs, CreateMakesEachFormAndNeverTakesANameThatAppearedAfterPlan
               R"(,"action":"skip"}}})");
     const std::string late_id = queued["resolve"]["id"];
     const auto failed = tool.line_where([&](const std::string& text) {
-        const auto job = ops::parse_operation_job(payload_text(text));
+        const auto job = testing::updated_job(text);
         return text.find(R"("event":"operation-updated")") != std::string::npos && job && job->id == late_id &&
                ops::is_final(job->status);
     });
     ASSERT_TRUE(failed) << joined(tool.seen);
-    const auto late = ops::parse_operation_job(payload_text(*failed)).value();
+    const auto late = testing::updated_job(*failed).value();
     EXPECT_EQ(late.status, ops::JobStatus::failed);
     ASSERT_TRUE(late.summary);
     ASSERT_FALSE(late.summary->errors.empty());
@@ -341,13 +341,13 @@ TEST_F(OperationJobs, AKilledCopyLeavesNoPartAfterTheNextStart) {
             for (const auto& action : c.answers) {
                 const auto asking = tool.line_where(testing::update_in("waitingConflict"));
                 ASSERT_TRUE(asking);
-                const auto job = ops::parse_operation_job(payload_text(*asking)).value();
+                const auto job = testing::updated_job(*asking).value();
                 tool.send(R"({"command":"resolve_operation_conflict","args":{"jobId":)" + json::quote_json_string(id) +
                           R"(,"resolution":{"conflictId":)" + json::quote_json_string(job.pending_conflict->id) +
                           R"(,"action":)" + json::quote_json_string(action) + "}}}");
             }
             ASSERT_TRUE(tool.line_where([](const std::string& text) {
-                const auto job = ops::parse_operation_job(payload_text(text));
+                const auto job = testing::updated_job(text);
                 return text.find(R"("event":"operation-updated")") != std::string::npos && job &&
                        job->status == ops::JobStatus::running && job->bytes_done > 0;
             })) << joined(tool.seen);

@@ -5,18 +5,23 @@
 #include "operations/operation_observer.hpp"
 #include "state/state_operation_observer.hpp"
 
+#include <atomic>
 #include <limits>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
 #include "bridge/shell_windows.hpp"
 #include "idle_window_operations.hpp"
+#include "job_waiter.hpp"
 #include "operations/taskbar_state.hpp"
 #include "running_invoke.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/operation_json.hpp"
 #include "tervane/ops/operation_planner.hpp"
+#include "tervane/ops/operation_service.hpp"
+#include "tervane/ops/run_context.hpp"
 #include "tervane/platform/fake_platform.hpp"
 #include "tervane/testing/stub_notification_server.hpp"
 #include "windows/window_command_rows.hpp"
@@ -127,9 +132,9 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
 
     OperationJob cancelled = job(JobStatus::cancelled);
     cancelled.kind = OperationKind::copy;
-    observer.on_operation_updated(job(JobStatus::running));
-    observer.on_operation_updated(cancelled);
-    observer.on_operation_updated(cancelled);
+    observer.on_operation_updated({true, {job(JobStatus::running), {}}});
+    observer.on_operation_updated({true, {cancelled, {}}});
+    observer.on_operation_updated({true, {cancelled, {}}});
     ASSERT_EQ(sink.events.size(), 3u);
     EXPECT_EQ(sink.events[1],
               (Event{"operation-updated", std::nullopt, ops::serialize_operation_job(cancelled), cancelled.id}));
@@ -139,6 +144,102 @@ TEST(OperationObserver, EveryPublishIsAnEventAndTheFinalWorkHappensOnce) {
     EXPECT_EQ(flashes, 1);
     EXPECT_EQ(platform->overlays.size(), 3u) << "the taskbar follows every publish";
     EXPECT_EQ(platform->overlays.back().second, "none");
+}
+
+// A clock that the job's body moves, read by the engine from any thread.
+class SteppedClock final : public core::Clock {
+public:
+    std::int64_t now_epoch_ms() const override { return ms_.load(); }
+    std::chrono::steady_clock::time_point monotonic_now() const override {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(ms_.load()));
+    }
+    std::int32_t utc_offset_seconds(std::int64_t) const override { return 0; }
+    void advance(std::chrono::milliseconds by) const { ms_ += by.count(); }
+
+private:
+    mutable std::atomic<std::int64_t> ms_{1'000'000};
+};
+
+// Handles the items in turn, the clock moving one publish interval every `per_interval` items,
+// as a copy of many small files would.
+class SteadyBody final : public ops::TaskBody {
+public:
+    SteadyBody(std::size_t per_interval, std::shared_ptr<const SteppedClock> clock)
+        : per_interval_(per_interval), clock_(std::move(clock)) {}
+    core::Result<void> run(ops::RunContext& context) override {
+        for (std::size_t i = 0; i < context.port.planned_items().size(); ++i) {
+            if (i % per_interval_ == 0) clock_->advance(ops::kPublishInterval);
+            ops::mark_item_active(context, i);
+            context.port.report_bytes(4096);
+            ops::finish_item(context, i, ops::JobItemStatus::done);
+        }
+        return {};
+    }
+
+private:
+    std::size_t per_interval_;
+    std::shared_ptr<const SteppedClock> clock_;
+};
+
+// Plans `count` files of one folder, handled by the body.
+class ManyItems final : public ops::OperationPlanner {
+public:
+    ManyItems(std::size_t count, std::shared_ptr<ops::TaskBody> body) : count_(count), body_(std::move(body)) {}
+    core::Result<ops::PlannedJob> plan(const ops::OperationRequest&, std::string_view job_id) override {
+        ops::PlannedJob planned{{}, "/home/user/Documents/destination", {}, body_};
+        for (std::size_t i = 0; i < count_; ++i) {
+            const std::string name = "photo-of-the-summer-holiday-" + std::to_string(i) + ".jpg";
+            planned.sources.push_back("/home/user/Pictures/holiday/" + name);
+            planned.items.push_back({"item-" + std::string(job_id.substr(0, 8)) + "-" + std::to_string(i),
+                                     planned.sources.back(), *planned.destination + "/" + name, name, "file",
+                                     ops::JobItemStatus::pending, 4096, 0, std::nullopt});
+        }
+        return planned;
+    }
+
+private:
+    std::size_t count_;
+    std::shared_ptr<ops::TaskBody> body_;
+};
+
+// Once the whole job has gone out at its queueing, each progress event carries its record and
+// the few items of one interval: kilobytes, however many items the job has; its end goes whole.
+TEST(OperationObserver, ATenThousandItemJobsProgressSendsKilobytesPerSnapshot) {
+    constexpr std::size_t kItems = 10'000, kPerInterval = 10, kMaxChangeBytes = 8192;
+    auto clock = std::make_shared<SteppedClock>();
+    ops::EngineSeams seams;
+    seams.clock = clock;
+    auto engine = std::make_shared<ops::OperationEngine>(
+        std::make_shared<ManyItems>(kItems, std::make_shared<SteadyBody>(kPerInterval, clock)), nullptr, nullptr,
+        seams);
+    EventHub hub;
+    std::vector<Event> events;
+    std::mutex events_mutex;
+    hub.subscribe([&](const Event& event) {
+        std::lock_guard lock(events_mutex);
+        events.push_back(event);
+    });
+    install_operation_observer(*engine, ObserverOutlets{&hub, nullptr, nullptr, nullptr, {}});
+    testing::JobWaiter waiter(hub);
+    auto service = ops::start_operation_service(engine);
+    ASSERT_TRUE(service);
+    auto queued = engine->enqueue_operation(ops::OperationRequest{});
+    ASSERT_TRUE(queued);
+    const auto ended = waiter.until_final(*engine, queued->id);
+    ASSERT_EQ(ended.status, JobStatus::completed);
+    service->reset();
+
+    std::lock_guard lock(events_mutex);
+    ASSERT_GE(events.size(), kItems / kPerInterval / 2);
+    EXPECT_EQ(events.front().payload, ops::serialize_operation_job(*queued)) << "the queued job goes whole";
+    EXPECT_EQ(json::parse(events.back().payload).value()["status"], "completed") << "the end goes whole";
+    EXPECT_GT(events.back().payload.size(), kItems * 100);
+    std::size_t largest = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_FALSE(events[i].latest) << "a change replaces no other";
+        largest = std::max(largest, events[i].payload.size());
+    }
+    EXPECT_LE(largest, kMaxChangeBytes);
 }
 
 class ShellWindows final : public ApplicationWindows {

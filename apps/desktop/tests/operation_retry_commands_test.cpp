@@ -17,6 +17,7 @@
 #include "installed_engine.hpp"
 #include "job_waiter.hpp"
 #include "operations/operation_observer.hpp"
+#include "running_invoke.hpp"
 #include "state/app_state.hpp"
 #include "stores_fixture.hpp"
 #include "tervane/ops/fault_file_system.hpp"
@@ -71,11 +72,12 @@ protected:
         testing::install_engine(state_, engine);
         install_operation_observer(*engine, ObserverOutlets{&events_, nullptr, nullptr, nullptr, {}});
         events_.subscribe([this](const Event& event) {
-            const auto job = ops::parse_operation_job(event.payload);
+            const auto payload = json::parse(event.payload);
+            const auto job = payload ? testing::job_in_update(*payload) : std::nullopt;
             std::lock_guard lock(published_mutex_);
             if (!job) return;
             ++published_[job->id];
-            last_published_[job->id] = event.payload;
+            last_published_[job->id] = record_text(*job);
         });
         // After the record above, so a wake sees the publish it follows.
         waiter_.emplace(events_);
@@ -116,6 +118,12 @@ protected:
         return R"({"jobId":)" + json::quote_json_string(job.id) + "}";
     }
 
+    // A job without its sources and items, as a change carries it.
+    static std::string record_text(ops::OperationJob job) {
+        job.sources.clear();
+        job.items.clear();
+        return ops::serialize_operation_job(job);
+    }
     int published_for(const std::string& id) {
         std::lock_guard lock(published_mutex_);
         return published_[id];
@@ -124,7 +132,7 @@ protected:
     ops::OperationJob published_as_is(const std::string& id) {
         return waiter_->until(engine(), id, [&](const ops::OperationJob& job) {
             std::lock_guard lock(published_mutex_);
-            return last_published_[id] == ops::serialize_operation_job(job);
+            return last_published_[id] == record_text(job);
         });
     }
 

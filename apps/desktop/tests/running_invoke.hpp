@@ -24,6 +24,7 @@
 #include "invoke_tool.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/ops/operation_records.hpp"
 
 extern char** environ;
 
@@ -147,12 +148,26 @@ inline std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The job of an operation-updated payload: the whole job, or the record of a change (without
+// its sources and items).
+inline std::optional<ops::OperationJob> job_in_update(const json::Value& payload) {
+    auto job = json::read<ops::OperationJob>(payload.contains("changedItems") ? payload["job"] : payload);
+    if (!job) return std::nullopt;
+    return std::move(job).value();
+}
+
+// The job of an operation-updated line, as job_in_update reads it; none for another line.
+inline std::optional<ops::OperationJob> updated_job(const std::string& line) {
+    const auto value = json::parse(line);
+    if (!value || value->value("event", "") != "operation-updated") return std::nullopt;
+    return job_in_update((*value)["payload"]);
+}
+
 // An operation-updated line whose job is in the status.
 inline std::function<bool(const std::string&)> update_in(std::string_view status) {
     return [status = std::string(status)](const std::string& line) {
-        const auto value = json::parse(line);
-        return value && value->value("event", "") == "operation-updated" &&
-               (*value)["payload"].value("status", "") == status;
+        const auto job = updated_job(line);
+        return job && json::enum_name(job->status) == status;
     };
 }
 

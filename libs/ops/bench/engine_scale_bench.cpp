@@ -79,7 +79,7 @@ Figures run_copy(const fs::path& work, std::size_t count) {
 
     auto engine = std::make_shared<ops::OperationEngine>(std::make_shared<ops::TaskPlanner>(), nullptr, nullptr);
     FinalWait final_wait;
-    engine->set_job_listener([&final_wait](const ops::OperationJob& job) { final_wait.seen(job); });
+    engine->set_job_listener([&final_wait](const ops::JobUpdate& update) { final_wait.seen(update.change.job); });
     auto service = ops::start_operation_service(engine);
     if (!service) tervane::test_support::fail_run(1);
 

@@ -156,7 +156,7 @@ std::uint64_t OperationEngine::queue_locked(OperationJob job, JobPlan plan) {
     entry.record = std::move(job);
     entry.plan = std::move(plan);
     entry.flags = std::make_shared<JobFlags>();
-    jobs_.insert_or_assign(id, std::move(entry));
+    (void)announce_locked(jobs_.insert_or_assign(id, std::move(entry)).first->second, true);
     creation_order_.push_back(id);
     queue_.push_back(id);
     return ++journal_sequence_;
@@ -170,30 +170,80 @@ void OperationEngine::announce_queued(const std::string& job_id) {
     wake_.notify_all();
 }
 
+namespace {
+
+JobItem composed_item(const JobItem& planned, const ItemState& state) {
+    JobItem item = planned;
+    item.status = state.status;
+    item.bytes_done = state.bytes_done;
+    item.bytes_total = state.bytes_total;
+    item.kind = state.kind;
+    if (state.written) item.destination = state.written;
+    item.error = state.error;
+    return item;
+}
+
+}  // namespace
+
 OperationJob OperationEngine::compose(const Snapshot& snapshot) {
     OperationJob job = snapshot.record;
     if (!snapshot.planned) return job;
     job.sources = snapshot.planned->sources;
     const auto& planned = snapshot.planned->items;
     job.items.reserve(planned.size());
-    for (std::size_t i = 0; i < planned.size(); ++i) {
-        JobItem item = planned[i];
-        if (i < snapshot.items.size()) {
-            const ItemState& state = snapshot.items[i];
-            item.status = state.status;
-            item.bytes_done = state.bytes_done;
-            item.bytes_total = state.bytes_total;
-            item.kind = state.kind;
-            if (state.written) item.destination = state.written;
-            item.error = state.error;
-        }
-        job.items.push_back(std::move(item));
-    }
+    for (std::size_t i = 0; i < planned.size(); ++i)
+        job.items.push_back(i < snapshot.items.size() ? composed_item(planned[i], snapshot.items[i]) : planned[i]);
     return job;
+}
+
+JobUpdate OperationEngine::compose_update(const Snapshot& snapshot) {
+    if (!snapshot.changed || !snapshot.planned) return {true, {compose(snapshot), {}}};
+    JobUpdate update{false, {snapshot.record, {}}};
+    const auto& planned = snapshot.planned->items;
+    auto& changed = update.change.changed_items;
+    changed.reserve(snapshot.changed->size());
+    for (const std::size_t index : *snapshot.changed)
+        if (index < planned.size() && index < snapshot.items.size())
+            changed.push_back({index, composed_item(planned[index], snapshot.items[index])});
+    return update;
 }
 
 OperationEngine::Snapshot OperationEngine::snapshot_locked(const JobEntry& entry) const {
     return {entry.planned, entry.record, entry.items};
+}
+
+OperationEngine::Snapshot OperationEngine::announce_locked(JobEntry& entry, bool whole) {
+    std::vector<std::size_t> changed = entry.items.take_changed();
+    Snapshot snapshot = snapshot_locked(entry);
+    if (!whole && !is_final(entry.record.status) && entry.planned) snapshot.changed = std::move(changed);
+    std::lock_guard lock(announced_mutex_);
+    announced_.push_back(snapshot);
+    return snapshot;
+}
+
+void OperationEngine::publish_announced() {
+    std::shared_ptr<const JobListener> listener;
+    {
+        std::lock_guard lock(listener_mutex_);
+        listener = listener_;
+    }
+    std::unique_lock lock(announced_mutex_);
+    if (publishing_) return;
+    publishing_ = true;
+    while (!announced_.empty()) {
+        const Snapshot next = std::move(announced_.front());
+        announced_.pop_front();
+        lock.unlock();
+        try {
+            if (listener && *listener) (*listener)(compose_update(next));
+        } catch (...) {
+            lock.lock();
+            publishing_ = false;
+            throw;
+        }
+        lock.lock();
+    }
+    publishing_ = false;
 }
 
 OperationEngine::JobEntry* OperationEngine::find_locked(std::string_view job_id) {
@@ -482,17 +532,17 @@ void OperationEngine::write_deferred_journal() {
 }
 
 void OperationEngine::publish_job_update(const OperationJob& job) {
-    std::shared_ptr<const JobListener> listener;
     {
-        std::lock_guard lock(listener_mutex_);
-        listener = listener_;
+        JobsLock lock(*this);
+        std::lock_guard announced(announced_mutex_);
+        announced_.push_back(Snapshot{nullptr, job, {}});
     }
-    if (listener && *listener) (*listener)(job);
+    publish_announced();
 }
 
 void OperationEngine::journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence) {
     journal_job(snapshot, sequence);
-    publish_job_update(snapshot);
+    publish_announced();
 }
 
 void OperationEngine::sleep(std::chrono::milliseconds duration) const {
@@ -509,7 +559,7 @@ std::shared_ptr<ElevationRunner> OperationEngine::elevation_runner() const {
 
 void OperationEngine::hand_over(const OperationJob& job, std::uint64_t sequence) {
     journal_later(job, sequence);
-    publish_job_update(job);
+    publish_announced();
     // Whichever thread writes next: the worker or a run waiting for an answer (both on the
     // condition, reached through the lock so none is between its look and its wait), or the
     // current run while paused (through its flags).
@@ -532,7 +582,7 @@ core::Result<OperationJob> OperationEngine::pause_job(std::string_view job_id) {
         if (entry->record.status != JobStatus::running || !entry->plan) return compose(snapshot_locked(*entry));
         entry->flags->set_pause(true);
         entry->record.status = JobStatus::paused;
-        snapshot = snapshot_locked(*entry);
+        snapshot = announce_locked(*entry, false);
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
@@ -549,7 +599,7 @@ core::Result<OperationJob> OperationEngine::resume_job(std::string_view job_id) 
         if (entry->record.status != JobStatus::paused) return compose(snapshot_locked(*entry));
         entry->flags->set_pause(false);
         entry->record.status = JobStatus::running;
-        snapshot = snapshot_locked(*entry);
+        snapshot = announce_locked(*entry, false);
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
@@ -582,7 +632,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
             entry->flags->request_cancel();
             job.cancel_requested = true;
         }
-        snapshot = snapshot_locked(*entry);
+        snapshot = announce_locked(*entry, false);
         sequence = ++journal_sequence_;
     }
     forget_journal_order(dropped);
@@ -592,7 +642,7 @@ core::Result<OperationJob> OperationEngine::cancel_job(std::string_view job_id) 
     if (was_queued) {
         hand_over(job, sequence);
     } else {
-        publish_job_update(job);
+        publish_announced();
         wake_.notify_all();
     }
     return job;
@@ -612,7 +662,7 @@ core::Result<OperationJob> OperationEngine::resolve_conflict(std::string_view jo
         conflict_answers_.insert_or_assign(resolution.conflict_id, resolution);
         job.pending_conflict.reset();
         if (job.status == JobStatus::waiting_conflict) job.status = JobStatus::running;
-        snapshot = snapshot_locked(*entry);
+        snapshot = announce_locked(*entry, false);
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
@@ -633,7 +683,7 @@ core::Result<OperationJob> OperationEngine::resolve_error(std::string_view job_i
         error_answers_.insert_or_assign(resolution.error_id, resolution);
         job.pending_error.reset();
         if (job.status == JobStatus::waiting_error) job.status = JobStatus::running;
-        snapshot = snapshot_locked(*entry);
+        snapshot = announce_locked(*entry, false);
         sequence = ++journal_sequence_;
     }
     OperationJob job = compose(snapshot);
@@ -652,7 +702,6 @@ void OperationEngine::stop() {
 }
 
 void OperationEngine::report_bytes(std::string_view job_id, std::int64_t delta) {
-    std::optional<Snapshot> snapshot;
     {
         JobsLock lock(*this);
         JobEntry* entry = find_locked(job_id);
@@ -689,9 +738,9 @@ void OperationEngine::report_bytes(std::string_view job_id, std::int64_t delta) 
         }
         if (now - timing.publish_time < kPublishInterval) return;
         timing.publish_time = now;
-        snapshot = snapshot_locked(*entry);
+        (void)announce_locked(*entry, false);
     }
-    publish_job_update(compose(*snapshot));
+    publish_announced();
 }
 
 }  // namespace tervane::ops

@@ -119,7 +119,7 @@ void OperationEngine::finalise_job(const std::string& job_id, RunResult result) 
         if (entry->plan) update_history(*job, entry->planned->sources.size(), *entry->plan, std::move(steps));
         entry->timing.reset();
         entry->plan.reset();
-        snapshot = snapshot_locked(*entry);
+        snapshot = announce_locked(*entry, true);
         sequence = ++journal_sequence_;
         dropped = job_ended_locked(job_id);
     }
@@ -190,7 +190,7 @@ void OperationEngine::run_worker() {
             current_job_ = job_id;
             const auto now = clock_->monotonic_now();
             next->timing = JobTiming{0, 0, now, now};
-            snapshot = snapshot_locked(*next);
+            snapshot = announce_locked(*next, false);
             sequence = ++journal_sequence_;
         }
         journal_and_publish(compose(snapshot), sequence);

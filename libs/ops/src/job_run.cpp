@@ -57,6 +57,8 @@ void OperationEngine::JobRun::items_measured(const std::vector<MeasuredItem>& it
                                              bool restart_bytes_done) {
     engine_.change_job(job_id_, Announce::state_change, [&](JobEntry& entry) {
         for (std::size_t i = 0; i < items.size() && i < entry.items.size(); ++i) {
+            // An item measured as planned (a plain file) is no change for the next update to carry.
+            if (entry.items[i].bytes_total == items[i].bytes && entry.items[i].kind == items[i].kind) continue;
             ItemState& item = entry.items.edit(i);
             item.bytes_total = items[i].bytes;
             item.kind = items[i].kind;
@@ -87,16 +89,15 @@ void OperationEngine::JobRun::raise_bytes_done(std::uint64_t bytes_done) {
 }
 
 void OperationEngine::JobRun::set_current_path(const std::string& path) {
-    std::optional<Snapshot> snapshot;
     {
         JobsLock lock(engine_);
         JobEntry* entry = engine_.find_locked(job_id_);
         if (!entry) return;
         entry->record.current_path = path;
         if (!engine_.due_locked(*entry, Announce::when_due, kCurrentPathInterval)) return;
-        snapshot = engine_.snapshot_locked(*entry);
+        (void)engine_.announce_locked(*entry, false);
     }
-    engine_.publish_job_update(compose(*snapshot));
+    engine_.publish_announced();
 }
 
 void OperationEngine::JobRun::all_items_written(const std::string& path) {

@@ -83,12 +83,12 @@ void OperationEngine::change_job(std::string_view job_id, Announce announce, Cha
         if (!entry) return;
         change(*entry);
         if (!due_locked(*entry, announce, kPublishInterval)) return;
-        snapshot = snapshot_locked(*entry);
+        snapshot = announce_locked(*entry, false);
         sequence = ++journal_sequence_;
     }
-    const OperationJob job = compose(*snapshot);
-    if (announce == Announce::state_change) journal_job(job, sequence);
-    publish_job_update(job);
+    // Only the journal needs the whole job, and only at a change of state.
+    if (announce == Announce::state_change) journal_job(compose(*snapshot), sequence);
+    publish_announced();
 }
 
 template <class Answer>

@@ -18,6 +18,8 @@ std::optional<OperationKind> operation_kind_from_name(std::string_view name) {
 
 std::string serialize_operation_job(const OperationJob& job) { return json::to_compact(job); }
 
+std::string serialize_operation_change(const OperationJobChange& change) { return json::to_compact(change); }
+
 std::string serialize_operation_jobs(const std::vector<OperationJob>& jobs) { return json::to_compact(jobs); }
 
 std::string serialize_operation_history(const OperationHistory& history) { return json::to_compact(history); }

@@ -10,6 +10,8 @@ template struct Codec<ops::ConflictInfo>;
 template struct Codec<ops::ErrorPrompt>;
 template struct Codec<ops::OperationSummary>;
 template struct Codec<ops::OperationJob>;
+template struct Codec<ops::ChangedJobItem>;
+template struct Codec<ops::OperationJobChange>;
 template struct Codec<ops::OperationRequest>;
 template struct Codec<ops::ConflictResolution>;
 template struct Codec<ops::ErrorResolution>;

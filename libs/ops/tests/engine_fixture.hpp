@@ -175,9 +175,10 @@ protected:
             std::this_thread::sleep_for(200us);
         };
         engine = std::make_shared<OperationEngine>(planner, journal, std::move(runner), seams);
-        waiter = std::make_unique<JobWaiter>(*engine, [this](OperationJob job) {
+        waiter = std::make_unique<JobWaiter>(*engine, [this](const JobUpdate& update) {
             std::lock_guard lock(published_mutex);
-            published.push_back(std::move(job));
+            published.push_back(merged(update));
+            if (!update.whole) changes.push_back(update.change);
         });
         auto started = start_operation_service(engine);
         ASSERT_TRUE(started);
@@ -216,6 +217,23 @@ protected:
         return calls;
     }
 
+    // Each update as the page holds the job after it: a change goes into the job last published.
+    OperationJob merged(const JobUpdate& update) {
+        if (update.whole) return update.change.job;
+        OperationJob job = update.change.job;
+        for (auto known = published.rbegin(); known != published.rend(); ++known)
+            if (known->id == job.id) {
+                job.sources = known->sources;
+                job.items = known->items;
+                break;
+            }
+        for (const auto& changed : update.change.changed_items) {
+            EXPECT_LT(changed.index, job.items.size()) << job.id;
+            if (changed.index < job.items.size()) job.items[changed.index] = changed.item;
+        }
+        return job;
+    }
+
     std::vector<OperationJob> published_for(const std::string& id) {
         std::lock_guard lock(published_mutex);
         std::vector<OperationJob> out;
@@ -243,6 +261,7 @@ protected:
 
     std::mutex published_mutex;
     std::vector<OperationJob> published;
+    std::vector<OperationJobChange> changes;  // the updates that were not whole
     std::mutex sleeps_mutex;
     std::vector<std::chrono::milliseconds> sleeps;
     // Last, so the worker has ended before anything it reports to goes.

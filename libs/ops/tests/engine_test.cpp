@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_fixture.hpp"
 #include "tervane/ops/job_error.hpp"
 #include "tervane/ops/prompts.hpp"
@@ -114,6 +116,45 @@ TEST_F(EngineTest, PlanningFailureLeavesNoTrace) {
     EXPECT_EQ(refused.error().message, "Nothing to do.");
     EXPECT_TRUE(engine->list_jobs().empty());
     EXPECT_TRUE(published.empty());
+}
+
+// Between the whole job at its queueing and at its end, each update lists only the items edited
+// since the one before, and the updates put together give the job as the engine holds it.
+TEST_F(EngineTest, UpdatesBetweenTheWholeJobsCarryOnlyTheChangedItems) {
+    constexpr std::size_t kItems = 1000, kPerInterval = 50;
+    planner->set_body("items", [&](RunContext& c) -> core::Result<void> {
+        for (std::size_t i = 0; i < kItems; ++i) {
+            if (i % kPerInterval == 0) clock->advance(kPublishInterval);
+            mark_item_active(c, i);
+            finish_item(c, i, i % 7 == 0 ? JobItemStatus::skipped : JobItemStatus::done);
+        }
+        return {};
+    });
+    start();
+    const auto job = enqueue("items", std::vector<std::string>(kItems, "/src/a"));
+    // The final snapshot is published just after the job turns final.
+    const auto ended = wait_for(job.id, [&](const OperationJob&) {
+        const auto seen = published_for(job.id);
+        return !seen.empty() && is_final(seen.back().status);
+    });
+    std::lock_guard lock(published_mutex);
+    ASSERT_GE(changes.size(), kItems / kPerInterval - 1);
+    for (const auto& change : changes) {
+        EXPECT_TRUE(change.job.sources.empty());
+        EXPECT_TRUE(change.job.items.empty());
+        EXPECT_LE(change.changed_items.size(), kPerInterval + 1);
+    }
+    // Each published job, put together from the updates, shows its items as its counters say.
+    for (const auto& seen : published) {
+        ASSERT_EQ(seen.items.size(), kItems);
+        const auto handled = static_cast<std::size_t>(
+            std::count_if(seen.items.begin(), seen.items.end(), [](const JobItem& item) {
+                return item.status == JobItemStatus::done || item.status == JobItemStatus::skipped;
+            }));
+        EXPECT_EQ(handled, seen.completed_items + seen.skipped_items);
+    }
+    EXPECT_EQ(published.front().status, JobStatus::queued);
+    EXPECT_EQ(published.back(), ended);
 }
 
 TEST_F(EngineTest, CopyDefaultsAreThoseOfTheMomentOfEnqueueing) {
@@ -363,7 +404,8 @@ TEST_F(EngineTest, ListenerMayCallBackIntoTheEngine) {
     });
     start();
     std::atomic<int> calls{0};
-    engine->set_job_listener([&](OperationJob job) {
+    engine->set_job_listener([&](const JobUpdate& update) {
+        const OperationJob& job = update.change.job;
         ++calls;
         (void)engine->list_jobs();
         if (job.pending_error) (void)engine->resolve_error(job.id, {job.pending_error->id, ErrorAction::skip});

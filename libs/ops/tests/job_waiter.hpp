@@ -22,13 +22,13 @@ public:
     // Becomes the engine's listener; each snapshot goes on to `also` as well. The waiter must
     // outlive the engine's worker.
     explicit JobWaiter(OperationEngine& engine, JobListener also = {}) : engine_(engine) {
-        engine.set_job_listener([this, also = std::move(also)](OperationJob job) {
+        engine.set_job_listener([this, also = std::move(also)](const JobUpdate& update) {
             {
                 std::lock_guard lock(mutex_);
                 ++published_;
             }
             changed_.notify_all();
-            if (also) also(std::move(job));
+            if (also) also(update);
         });
     }
     JobWaiter(const JobWaiter&) = delete;

@@ -72,6 +72,26 @@ void copy_one(ContentStore& store, const std::string& source_key, const std::str
     // NOLINTEND(bugprone-unchecked-optional-access)
 }
 
+// The keys at the key or under it: from the key itself up to just past the folder prefix (the
+// separator's next byte). The range also holds siblings whose names only begin with the key's.
+std::pair<std::string, std::string> key_and_below(std::string_view key) {
+    std::string past = ends_with_separator(key) ? std::string(key) : std::string(key) + core::path_separator();
+    ++past.back();
+    return {std::string(key), std::move(past)};
+}
+
+// Whether a tag or a comment is stored at the key or under it, through the path index.
+bool has_content_under(Database& db, std::string_view key) {
+    const auto [from, past] = key_and_below(key);
+    for (const std::string_view table : {"file_tags", "file_properties"}) {
+        const auto found = db.query_text(
+            "SELECT path_key FROM " + std::string(table) + " WHERE path_key >= ?1 AND path_key < ?2 LIMIT 1", from,
+            past);
+        if (!found || found->has_value()) return true;  // a failed look-up leaves the copy to find out
+    }
+    return false;
+}
+
 bool is_folder(const ContentFiles& files, const std::string& path) {
     const auto status = files.status(path);
     return status && status->is_directory;
@@ -84,10 +104,13 @@ std::string_view content_table_name(ContentTable table) { return kTableNames.at(
 void rebase_content_paths(Database& db, ContentTable table, std::string_view old_key, std::string_view old_path,
                           std::string_view new_key, std::string_view new_path) {
     const std::string name(content_table_name(table));
-    auto select = db.prepare("SELECT rowid, path_key, path FROM " + name);
-    if (!select) return;
     const std::string prefix = ends_with_separator(old_key) ? std::string(old_key)
                                                             : std::string(old_key) + core::path_separator();
+    // Through the path index: one item's follow-up never reads the whole table. Siblings inside
+    // the range are passed over below.
+    const auto [from, past] = key_and_below(old_key);
+    auto select = db.prepare("SELECT rowid, path_key, path FROM " + name + " WHERE path_key >= ?1 AND path_key < ?2");
+    if (!select || !select->bind(1, from) || !select->bind(2, past)) return;
     std::vector<Rebased> rows;
     while (true) {
         auto row = select->step();
@@ -159,9 +182,22 @@ std::vector<ContentFollowUp> content_follow_ups(const ops::OperationJob& job) {
 }
 
 void apply_content_follow_ups(ContentStore& store, const std::vector<ContentFollowUp>& follow_ups) {
-    for (const auto& follow_up : follow_ups) {
+    // Most copied items have nothing stored at or under them: one read transaction finds the
+    // ones that do, so the others cost an index look-up each, never a walk or a stat.
+    std::vector<bool> worth_copying(follow_ups.size());
+    {
+        auto locked = store.lock();
+        auto& db = locked.db();
+        const bool read_once = static_cast<bool>(db.run("BEGIN"));
+        for (std::size_t i = 0; i < follow_ups.size(); ++i)
+            worth_copying[i] = follow_ups[i].action == ContentFollowUp::Action::copy &&
+                               has_content_under(db, content_path_key(follow_ups[i].source));
+        if (read_once) (void)db.run("COMMIT");
+    }
+    for (std::size_t i = 0; i < follow_ups.size(); ++i) {
+        const auto& follow_up = follow_ups[i];
         if (follow_up.action == ContentFollowUp::Action::copy) {
-            copy_content_for_copied_items(store, follow_up.source, follow_up.destination);
+            if (worth_copying[i]) copy_content_for_copied_items(store, follow_up.source, follow_up.destination);
             continue;
         }
         const auto old_key = content_path_key(follow_up.source);

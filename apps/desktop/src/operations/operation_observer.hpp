@@ -1,8 +1,10 @@
 #pragma once
-// The engine's job listener: every published snapshot goes to every window as
-// `operation-updated`, and the taskbar follows all jobs. Once per job, when its first final
-// snapshot arrives, the content store follows the items, the windows ask for attention and the
-// user is notified, as the settings of that moment say.
+// The engine's job listener: every published update goes to every window as
+// `operation-updated` (the whole job, or a change that the page merges into the job it holds),
+// and the taskbar follows all jobs. Once per job, when its first final snapshot arrives, the
+// content store follows the items, the windows ask for attention and the user is notified, as
+// the settings of that moment say. The content store follows on a lane of its own, in the
+// order the jobs ended, so neither the engine's thread nor a window waits for its database.
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "content/content_store.hpp"
 #include "dispatch/event_hub.hpp"
+#include "dispatch/serial_thread.hpp"
 #include "settings/settings_store.hpp"
 #include "tervane/ops/engine.hpp"
 #include "tervane/platform/platform_bridge.hpp"
@@ -37,11 +40,14 @@ struct ObserverOutlets {
 
 class OperationObserver {
 public:
-    OperationObserver(const ops::OperationEngine& engine, ObserverOutlets outlets)
-        : engine_(engine), outlets_(std::move(outlets)) {}
+    OperationObserver(const ops::OperationEngine& engine, ObserverOutlets outlets);
+    // Runs the follow-ups still waiting, then ends their lane.
+    ~OperationObserver() = default;
+    OperationObserver(const OperationObserver&) = delete;
+    OperationObserver& operator=(const OperationObserver&) = delete;
 
     // Any thread, several at once; never fails.
-    void on_operation_updated(ops::OperationJob job);
+    void on_operation_updated(const ops::JobUpdate& update);
 
 private:
     // True for the first final snapshot of the job only.
@@ -52,6 +58,8 @@ private:
     ObserverOutlets outlets_;
     std::mutex finished_mutex_;
     std::set<std::string> finished_;
+    // Only with a content store; last, so it ends before what its work uses.
+    std::unique_ptr<SerialThread> content_lane_;
 };
 
 void install_operation_observer(ops::OperationEngine& engine, ObserverOutlets outlets);

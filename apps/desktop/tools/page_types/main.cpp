@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     types.add<tervane::desktop::AppInfo>();
     types.add<tervane::desktop::Settings>();
     types.add<tervane::ops::OperationJob>();
+    // Reaches the page only inside the update event, which no command answers with.
+    types.add<tervane::ops::OperationJobChange>();
     types.add<tervane::ops::OperationRequest>();
     types.add<tervane::ops::ConflictResolution>();
     types.add<tervane::ops::ErrorResolution>();

@@ -6,6 +6,8 @@
 // shared read-only with its run; only their status changes under the lock. Task bodies reach
 // the job through a narrow run port (run_port.hpp). Snapshots are copied under the jobs lock and
 // handed to the journal and the listener only after it is released, so either may call back.
+// The listener hears them in the order they were taken, the whole job when it is queued and
+// when it ends, and in between only what changed.
 
 #include <atomic>
 #include <chrono>
@@ -51,7 +53,14 @@ inline constexpr double kRateSmoothing = 0.3;
 inline constexpr std::string_view kCancelledMessage = "The operation was cancelled.";
 inline constexpr std::string_view kJobGone = "The operation no longer exists.";
 
-using JobListener = std::function<void(OperationJob job)>;
+// What the listener hears of a job. Whole: `change.job` is the job as find_job answers it and
+// no item is listed. Otherwise `change.job` is the record without its sources and items, and
+// `change.changed_items` holds the items edited since the job's previous update.
+struct JobUpdate {
+    bool whole = true;
+    OperationJobChange change;
+};
+using JobListener = std::function<void(const JobUpdate& update)>;
 // Waits the given time; tests move a fake clock instead.
 using Sleeper = std::function<void(std::chrono::milliseconds)>;
 
@@ -131,7 +140,7 @@ public:
     void set_copy_defaults(bool preserve_timestamps, bool verify_copy);
     CopyDefaults copy_defaults() const;
     void set_job_listener(JobListener listener);
-    // Hands the snapshot to the listener.
+    // Hands the job to the listener whole, after the updates already taken.
     void publish_job_update(const OperationJob& job);
 
     // The engine side of the job commands; each answers the job after the change.
@@ -177,6 +186,8 @@ private:
         std::shared_ptr<const Planned> planned;
         OperationJob record;
         ItemStates items;
+        // For an update that is not whole: the items edited since the job's previous update.
+        std::optional<std::vector<std::size_t>> changed = std::nullopt;
     };
     // Rows of one job reach the journal in the order of their sequence, written by one thread
     // at a time and never under a lock; a row older than one written is dropped.
@@ -193,7 +204,16 @@ private:
     void write_rows_locked(std::unique_lock<std::mutex>& lock, JournalSlot& slot);
 
     static OperationJob compose(const Snapshot& snapshot);
+    static JobUpdate compose_update(const Snapshot& snapshot);
     Snapshot snapshot_locked(const JobEntry& entry) const;
+    // Under the jobs lock: the job's snapshot, queued for the listener after the ones taken
+    // before it. Whole when asked or when the job has ended; else it lists the items edited
+    // since the previous one.
+    Snapshot announce_locked(JobEntry& entry, bool whole);
+    // Outside the jobs lock: hands the queued snapshots to the listener in order. One thread at
+    // a time does it; another that finds it at work leaves its own to that thread, so a
+    // listener that calls back into the engine never waits on itself.
+    void publish_announced();
     JobEntry* find_locked(std::string_view job_id);
     const JobEntry* find_locked(std::string_view job_id) const;
     core::Result<JobEntry*> command_target(std::string_view job_id);
@@ -210,7 +230,7 @@ private:
     // writer (the job's run at its checkpoint, or the worker as it looks for work).
     void journal_later(const OperationJob& job, std::uint64_t sequence);
     void write_deferred_journal();
-    // Hands the row over, publishes the snapshot and wakes the thread that writes it.
+    // Hands the row over, publishes the announced snapshots and wakes the thread that writes it.
     void hand_over(const OperationJob& job, std::uint64_t sequence);
     void journal_and_publish(const OperationJob& snapshot, std::uint64_t sequence);
     // Under the jobs lock: puts the job in the queue, held back until announce_queued, and
@@ -257,6 +277,10 @@ private:
 
     mutable std::mutex listener_mutex_;
     std::shared_ptr<const JobListener> listener_;
+    // Taken under the jobs lock (after it, never before), held only to queue or take.
+    std::mutex announced_mutex_;
+    std::deque<Snapshot> announced_;
+    bool publishing_ = false;
     // Set once at construction, so it is read without a lock.
     const std::shared_ptr<OperationJournal> journal_;
     std::mutex journal_mutex_;

@@ -2,7 +2,8 @@
 // The changing part of a job's items, kept in blocks that snapshots share: a snapshot taken
 // under the jobs lock copies one pointer per block, not every item, and a block is copied only
 // when it changes while a snapshot still holds it. So the lock's cost per snapshot stays small
-// however many items the job has.
+// however many items the job has. The owner also notes which items changed since it last took
+// them, so that a progress update carries those items only.
 
 #include <atomic>
 #include <cstddef>
@@ -42,12 +43,15 @@ public:
             blocks_.push_back(std::move(block));
         }
     }
-    ItemStates(const ItemStates&) = default;
+    // A copy (a snapshot) shares the blocks but not the owner's note of changes.
+    ItemStates(const ItemStates& other) : blocks_(other.blocks_), size_(other.size_) {}
     ItemStates(ItemStates&&) noexcept = default;
     // Through the destructor, so that every holder lets go of its blocks the same way.
     ItemStates& operator=(ItemStates other) noexcept {
         blocks_.swap(other.blocks_);
         std::swap(size_, other.size_);
+        changed_.swap(other.changed_);
+        marked_.swap(other.marked_);
         return *this;
     }
     ~ItemStates() {
@@ -62,6 +66,7 @@ public:
 
     // Only under the lock that guards the owner; copies the block first while a snapshot holds it.
     ItemState& edit(std::size_t index) {
+        note_changed(index);
         auto& block = blocks_[index / kBlockItems];
         if (block.use_count() > 1)
             block = std::make_shared<Block>(block->items);
@@ -72,7 +77,20 @@ public:
         return block->items[index % kBlockItems];
     }
 
+    // The items edited since the last call, in the order first edited; the note starts afresh.
+    std::vector<std::size_t> take_changed() {
+        for (const std::size_t index : changed_) marked_[index] = false;
+        return std::exchange(changed_, {});
+    }
+
 private:
+    void note_changed(std::size_t index) {
+        if (marked_.size() < size_) marked_.resize(size_);
+        if (marked_[index]) return;
+        marked_[index] = true;
+        changed_.push_back(index);
+    }
+
     struct Block {
         Block() = default;
         explicit Block(std::vector<ItemState> copied) : items(std::move(copied)) {}
@@ -82,6 +100,8 @@ private:
 
     std::vector<std::shared_ptr<Block>> blocks_;
     std::size_t size_ = 0;
+    std::vector<std::size_t> changed_;
+    std::vector<bool> marked_;  // by index: whether it is in changed_
 };
 
 }  // namespace tervane::ops

@@ -1,7 +1,8 @@
 #pragma once
 // The JSON forms of the operation records. `serialize_operation_job` is the one writer of a job:
-// the update event, the journal's payload and the command results all carry its text. A reading
-// yields the whole record or fails with one message; nothing of a failed record is kept.
+// the update event's whole jobs, the journal's payload and the command results all carry its
+// text. A reading yields the whole record or fails with one message; nothing of a failed record
+// is kept.
 
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 namespace tervane::ops {
 
 std::string serialize_operation_job(const OperationJob& job);
+// A progress update: {"job":…,"changedItems":[{"index":N,"item":…},…]}.
+std::string serialize_operation_change(const OperationJobChange& change);
 // A JSON array of the jobs, each written as serialize_operation_job writes it.
 std::string serialize_operation_jobs(const std::vector<OperationJob>& jobs);
 // The history object: `undo` and `redo`, each left out when its stack is empty.

@@ -166,6 +166,23 @@ struct OperationJob {
     bool operator==(const OperationJob&) const = default;
 };
 
+// One item of a progress update, with its place among the job's items.
+struct ChangedJobItem {
+    std::uint64_t index = 0;
+    JobItem item;
+
+    bool operator==(const ChangedJobItem&) const = default;
+};
+
+// A progress update of a running job: its record without its sources and items, and only the
+// items that changed since the update before it, so that its size follows the change, not the job.
+struct OperationJobChange {
+    OperationJob job;
+    std::vector<ChangedJobItem> changed_items;
+
+    bool operator==(const OperationJobChange&) const = default;
+};
+
 struct OperationRequest {
     OperationKind kind = OperationKind::copy;
     std::vector<std::string> sources;
@@ -388,6 +405,28 @@ struct Fields<ops::OperationJob> {
     };
 };
 extern template struct Codec<ops::OperationJob>;
+
+template <>
+struct Fields<ops::ChangedJobItem> {
+    using T = ops::ChangedJobItem;
+    static constexpr std::string_view name = "ChangedJobItem";
+    static constexpr auto list = std::tuple{
+        field("index", &T::index, required),
+        field("item", &T::item, required),
+    };
+};
+extern template struct Codec<ops::ChangedJobItem>;
+
+template <>
+struct Fields<ops::OperationJobChange> {
+    using T = ops::OperationJobChange;
+    static constexpr std::string_view name = "OperationJobChange";
+    static constexpr auto list = std::tuple{
+        field("job", &T::job, required),
+        field("changedItems", &T::changed_items, required),
+    };
+};
+extern template struct Codec<ops::OperationJobChange>;
 
 template <>
 struct Fields<ops::OperationRequest> {

@@ -1,9 +1,10 @@
-// What the interface derives from a job record: its status group, the merge rule against late
-// or out-of-order updates, progress, remaining time, titles and the text of a finished job.
+// What the interface derives from a job record: its status group, the merge rules against late
+// or out-of-order updates and for progress updates, progress, remaining time, titles and the
+// text of a finished job.
 
 import { translate } from "../../i18n/translate";
 import { translateCount } from "../../i18n/format";
-import type { HistoryEntrySummary, OperationJob } from "../../ipc/generated/records";
+import type { HistoryEntrySummary, OperationJob, OperationJobChange } from "../../ipc/generated/records";
 import type { JobStatus } from "../../ipc/types";
 
 const FINAL = new Set<JobStatus>(["completed", "completedWithErrors", "cancelled", "failed"]);
@@ -13,6 +14,16 @@ export const isActive = (status: JobStatus): boolean => !FINAL.has(status);
 
 function progressSum(job: OperationJob): number {
   return job.bytesDone + job.completedItems + job.skippedItems + job.failedItems;
+}
+
+/** A progress update carries the items that changed only; a whole job carries them all. */
+export const isJobChange = (update: OperationJob | OperationJobChange): update is OperationJobChange => "changedItems" in update;
+
+/** The stored job after a progress update: the update's record over the stored sources and items, the changed items put in their places. */
+export function withChange(stored: OperationJob, change: OperationJobChange): OperationJob {
+  const items = [...stored.items];
+  for (const { index, item } of change.changedItems) if (index < items.length) items[index] = item;
+  return { ...change.job, sources: stored.sources, items };
 }
 
 /** True when an incoming snapshot would move the stored job backwards. */

@@ -79,6 +79,45 @@ describe("the store", () => {
     expect(ops().jobs.map((item) => item.status)).toEqual(["cancelled"]);
   });
 
+  it("merges progress updates into the job it holds, and leaves a job it does not hold to its whole snapshot", async () => {
+    const host = backend();
+    const uninstall = installFeatures([trashFeature]);
+    onTestFinished(uninstall);
+    renderInPage(<OperationsHost />);
+    await flush();
+    const item = (index: number, status: "pending" | "active" | "done") => ({
+      id: `item-${index}`,
+      source: `/a/${index}`,
+      destination: `/b/${index}`,
+      name: `${index}`,
+      kind: "file",
+      status,
+      bytesTotal: 4,
+      bytesDone: status === "done" ? 4 : 0,
+    });
+    const whole = job({ status: "queued", sources: ["/a/0", "/a/1", "/a/2"], items: [0, 1, 2].map((i) => item(i, "pending")) });
+    const record = (fields: Partial<OperationJob>) => job({ sources: [], items: [], ...fields });
+    act(() => host.emit("operation-updated", whole));
+    act(() =>
+      host.emit("operation-updated", {
+        job: record({ completedItems: 1 }),
+        changedItems: [
+          { index: 0, item: item(0, "done") },
+          { index: 1, item: item(1, "active") },
+        ],
+      }),
+    );
+    act(() => host.emit("operation-updated", { job: record({ id: "job-9", completedItems: 1 }), changedItems: [{ index: 0, item: item(0, "done") }] }));
+    const held = ops().jobs;
+    expect(held.map((j) => j.id)).toEqual(["job-1"]);
+    expect(held[0]?.sources).toEqual(whole.sources);
+    expect(held[0]?.completedItems).toBe(1);
+    expect(held[0]?.items.map((i) => i.status)).toEqual(["done", "active", "pending"]);
+    // An update older than what the window holds changes nothing.
+    act(() => host.emit("operation-updated", { job: record({ completedItems: 0 }), changedItems: [{ index: 0, item: item(0, "pending") }] }));
+    expect(ops().jobs[0]?.items[0]?.status).toBe("done");
+  });
+
   it("keeps updates that overtook the first load", async () => {
     let answer: (jobs: OperationJob[]) => void = () => undefined;
     backend().on("list_operations", () => new Promise((resolve) => (answer = resolve)));

@@ -1,17 +1,25 @@
 // The window's mirror of the engine's jobs: every snapshot from a command result, the initial
 // load or the update event goes through one merge rule, so late or out-of-order updates never
-// move a job backwards. It also holds the undo and redo entries, the recovery report, and which
+// move a job backwards; a progress update is first put together with the job it changes. It also holds the undo and redo entries, the recovery report, and which
 // dialog, popover or confirmation is open.
 
 import { create } from "zustand";
 import { announce } from "../feedback";
 import { translate } from "../../i18n/translate";
 import { IpcError, normalizeError, type ErrorRecord } from "../../ipc/errors";
-import type { ConflictResolution, ErrorResolution, OperationHistory, OperationJob, OperationRecovery, OperationRequest } from "../../ipc/generated/records";
+import type {
+  ConflictResolution,
+  ErrorResolution,
+  OperationHistory,
+  OperationJob,
+  OperationJobChange,
+  OperationRecovery,
+  OperationRequest,
+} from "../../ipc/generated/records";
 import { isMissingCommand } from "../../model/missingCommand";
 import { notices } from "../../services/notices";
 import { shownSettings } from "../../services/shownSettings";
-import { byCreatedAt, finishedAnnouncement, isFinal, isStaleUpdate } from "./jobRules";
+import { byCreatedAt, finishedAnnouncement, isFinal, isStaleUpdate, withChange } from "./jobRules";
 import { api } from "../../ipc/api";
 import { refreshViewsAfter } from "./refreshViews";
 
@@ -34,6 +42,7 @@ export interface OperationsState {
 
   load: () => Promise<void>;
   mergeJob: (job: OperationJob) => void;
+  mergeChange: (change: OperationJobChange) => void;
   refreshHistory: () => Promise<void>;
   startOperation: (request: OperationRequest) => Promise<OperationJob | undefined>;
   startOperationResult: (request: OperationRequest) => Promise<OperationJob | ErrorRecord>;
@@ -158,6 +167,12 @@ export const useOperationsStore = create<OperationsState>((set, get) => {
         if (text) announce(text);
       }
       if (!stored || finished) void get().refreshHistory();
+    },
+
+    mergeChange: (change) => {
+      const stored = find(change.job.id);
+      // A job the window does not hold yet comes whole: queued, in the list, or at its end.
+      if (stored) get().mergeJob(withChange(stored, change));
     },
 
     refreshHistory: async () => {

@@ -170,6 +170,11 @@ export interface BuiltinActionInfo {
   unavailableReason?: string;
 }
 
+export interface ChangedJobItem {
+  index: number;
+  item: JobItem;
+}
+
 export interface ChecksumEntry {
   path: string;
   name: string;
@@ -1156,6 +1161,11 @@ export interface OperationJob {
   cancelRequested: boolean;
   warnings: string[];
   elevated: boolean;
+}
+
+export interface OperationJobChange {
+  job: OperationJob;
+  changedItems: ChangedJobItem[];
 }
 
 export interface OperationRecovery {
