@@ -139,7 +139,7 @@ std::optional<std::uint32_t> page_count(std::string_view text) {
 
 constexpr std::string_view kInfoDetails[] = {"Subject", "Producer", "Creator"};
 
-std::optional<std::string> non_blank(std::string text) {
+std::optional<std::string> non_blank(std::string_view text) {
     auto trimmed = std::string(core::trim_blanks(text));
     if (trimmed.empty()) return std::nullopt;
     return trimmed;

@@ -113,7 +113,7 @@ TEST(Mp3Reader, ConstantBitRateDuration) {
 }
 
 // The first frame of a VBR file, with its Xing (or Info) or VBRI header giving the frame count.
-std::string vbr_first_frame(std::string_view header, std::uint64_t vbr_at, std::string_view tag, std::string flags,
+std::string vbr_first_frame(std::string_view header, std::uint64_t vbr_at, std::string_view tag, std::string_view flags,
                             std::uint32_t frames, std::uint64_t frames_at) {
     std::string frame(std::string(header) + std::string(400, '\0'));
     frame.replace(vbr_at, tag.size(), tag);

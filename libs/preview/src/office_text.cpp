@@ -419,7 +419,7 @@ OfficeExtraction extract_docx_sections(const metadata::ZipPackage& package) {
     // A main part that inflates past what is read and shows no text by then (a bomb, or text
     // behind a flood of markup) is no empty document: it could not be read safely.
     if (read->cut && core::trim_blanks(text.text).empty()) return core::unexpected(std::string(kOfficeUnsafeToRead));
-    return single_section("Document", std::move(text));
+    return single_section("Document", text);
 }
 
 OfficeExtraction extract_pptx_sections(const metadata::ZipPackage& package) {

@@ -42,7 +42,7 @@ public:
     // A place held for one connection, given back when it goes.
     class Place {
     public:
-        Place(Place&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)), from_(other.from_) {}
+        Place(Place&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)), from_(std::move(other.from_)) {}
         Place& operator=(Place&&) = delete;
         Place(const Place&) = delete;
         Place& operator=(const Place&) = delete;

@@ -4,9 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -87,7 +85,7 @@ TEST(Listener, IdleConnectionsFromOneHostTakeFewPlacesAndNotForLong) {
     std::vector<core::UniqueFd> idle;
     for (std::size_t i = 0; i < kMaxUnansweredPerAddress; ++i) {
         idle.push_back(idle_connection("127.0.0.1", port));
-        ASSERT_TRUE(idle.back().valid()) << std::strerror(errno) << " port " << port;
+        ASSERT_TRUE(idle.back().valid());
     }
     std::this_thread::sleep_for(150ms);
     // One more from the same host is closed at once; another host still gets its place.
