@@ -262,9 +262,10 @@ TEST_F(TagTest, AWriteLockHeldElsewhereIsFileInUseAndRetryable) {
     for (const auto& [name, write] : writers) EXPECT_TRUE(write()) << name;
 }
 
-// Twenty processes tagging on one home at once. A write transaction that began by reading is
-// refused at once when another process writes (SQLite cannot wait for it without a deadlock);
-// one that takes the write lock as it begins waits its turn under the busy timeout.
+// Twenty processes creating tags and tagging on one home at once. A write transaction that began
+// by reading is refused at once when another process writes (SQLite cannot wait for it without a
+// deadlock); one that takes the write lock as it begins waits its turn under the busy timeout,
+// and its begin is tried again where SQLite answers busy without waiting.
 TEST_F(TagTest, TwentyProcessesTagOneStoreAndNoneIsRefused) {
     constexpr int kProcesses = 20, kCalls = 10, kPathsPerCall = 5;
     int gate[2];
@@ -292,6 +293,8 @@ TEST_F(TagTest, TwentyProcessesTagOneStoreAndNoneIsRefused) {
             for (int i = 0; i < kPathsPerCall; ++i)
                 paths.push_back("/p" + std::to_string(process) + "/c" + std::to_string(call) + "/" + std::to_string(i));
             if (!set_tags(**store, *own_settings, paths, {"red"}, {})) ++refused;
+            const std::string name = "tag " + std::to_string(process) + "-" + std::to_string(call);
+            if (!create_tag(**store, name, "#123456")) ++refused;
         }
         ::_exit(refused);
     }
@@ -306,6 +309,10 @@ TEST_F(TagTest, TwentyProcessesTagOneStoreAndNoneIsRefused) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM file_tags"),
               std::vector<std::string>{std::to_string(kProcesses * kCalls * kPathsPerCall)});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tag_change_log"), std::vector<std::string>{"50"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tags WHERE builtin = 0"),
+              std::vector<std::string>{std::to_string(kProcesses * kCalls)});
+    // Each new tag took its own place in the order.
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT sort_order) = COUNT(*) FROM tags"), std::vector<std::string>{"1"});
 }
 
 TEST_F(TagTest, FiftyChangesCanBeUndoneAndNoMore) {

@@ -133,6 +133,20 @@ TEST_F(NetworkCommands, AFailedConnectionIsTheAnswerAndRecordsNothing) {
     EXPECT_TRUE(recorded().empty());
 }
 
+TEST_F(NetworkCommands, AnOverlongAddressComesBackCutInTheError) {
+    const std::string address = "smb://nas/" + std::string(100'000, 'a');
+    fake->scripted_connection = core::fail(core::with_code(
+        core::with_location(core::new_tervane_error(core::ErrorCode::NotFound, "The share was not found."), address),
+        "no share at " + address));
+    const json::Value answer = call("connect_network", {{"request", {{"uri", address}}}});
+    const std::string location = answer["reject"]["location"].get<std::string>();
+    EXPECT_LT(location.size(), 1100u);
+    EXPECT_TRUE(location.starts_with("smb://nas/aaa")) << location.substr(0, 20);
+    EXPECT_TRUE(location.ends_with("(100010 bytes)")) << location.substr(location.size() - 30);
+    EXPECT_LT(answer["reject"]["detail"].get<std::string>().size(), 1100u);
+    EXPECT_EQ(answer["reject"]["message"], "The share was not found.");
+}
+
 TEST_F(NetworkCommands, DisconnectPassesTheIdAndTheAnswerOn) {
     EXPECT_EQ(call("disconnect_network", {{"id", " smb://nas/media "}}), json::Value({{"resolve", nullptr}}));
     fake->scripted_disconnect = core::fail(core::ErrorCode::NotFound, "The network connection is no longer connected.");

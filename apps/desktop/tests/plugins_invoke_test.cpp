@@ -184,6 +184,11 @@ TEST_F(PluginsInvoke, RefusalsOfTheRunCommands) {
                R"("previewProviders":[{"id":"v","runtime":"sh","entry":"a.sh","extensions":[".x"]}]})");
     write_file(plugins() / "p" / "a.sh", "printf 'out  \\n\\n'\n");
     write_file(plugins() / "broken" / "plugin.json", "{\"id\":null}");
+    // A sound plugin in a folder elsewhere, reached through a link in the plugins folder.
+    write_file(root() / "away" / "plugin.json",
+               R"({"id":"away","name":"W","actions":[{"id":"a","name":"A","runtime":"sh","entry":"a.sh"}]})");
+    write_file(root() / "away" / "a.sh", "touch ran\n");
+    fs::create_directory_symlink(root() / "away", plugins() / "away");
     RunningInvoke tool(root());
     ASSERT_TRUE(tool.started());
     const std::string x = file("x.txt", "x");
@@ -206,6 +211,12 @@ TEST_F(PluginsInvoke, RefusalsOfTheRunCommands) {
         {"run_plugin_action",
          {{"pluginId", "broken"}, {"actionId", "a"}, {"paths", {x}}},
          rejection("INVALID_INPUT", "invalid plugin.json: invalid type: null, expected a string at line 1 column 10")},
+        {"run_plugin_action",
+         {{"pluginId", "away"}, {"actionId", "a"}, {"paths", {x}}},
+         rejection("INVALID_INPUT", "Invalid plugin folder.")},
+        {"run_plugin_provider",
+         {{"pluginId", "away"}, {"kind", "preview"}, {"providerId", "v"}, {"paths", {x}}},
+         rejection("INVALID_INPUT", "Invalid plugin folder.")},
         {"run_plugin_action",
          {{"pluginId", "p"}, {"actionId", "nope"}, {"paths", {x}}},
          rejection("NOT_FOUND", "That plugin action could not be found.")},

@@ -184,6 +184,29 @@ TEST_F(IndexWorkerTest, AMissingFolderKeepsItsRowsAndReadsOffline) {
     EXPECT_EQ(indexed_names(), std::vector<std::string>{"a.txt"});
 }
 
+TEST_F(IndexWorkerTest, AnIndexThatCannotBeWrittenReportsTheErrorAndKeepsTheLastGoodRows) {
+    const fs::path docs = folder("docs", {"a.txt", "b.md"});
+    add_location(docs);
+    run_index_job(*service_, IndexJob{});
+    const auto good = location(docs);
+    ASSERT_EQ(good.file_count, 2u);
+    // The database may grow no more: what a full disk does to every new row.
+    for (int i = 0; i < 200; ++i) testing::write_file(docs / ("new-" + std::to_string(i) + ".txt"), "x");
+    {
+        auto locked = service_->index()->lock();
+        const auto pages = locked->query_text("PRAGMA page_count").value().value();
+        ASSERT_TRUE(locked->execute("PRAGMA max_page_count = " + pages));
+    }
+    clock_->advance_ms(5000);
+    fs::remove(docs / "a.txt");
+    run_index_job(*service_, IndexJob{});
+    const auto failed = build_index_status(*service_).locations.at(0);
+    EXPECT_EQ(failed.status, "error");
+    EXPECT_EQ(failed.last_error, "There is not enough space on the destination drive.");
+    EXPECT_EQ(failed.last_indexed_ms, good.last_indexed_ms);
+    EXPECT_EQ(indexed_names(), (std::vector<std::string>{"a.txt", "b.md"}));
+}
+
 TEST_F(IndexWorkerTest, PausingMidScanLeavesTheLocationAsItWas) {
     const fs::path one = folder("one", {"a.txt"});
     folder("one/sub", {"b.txt"});

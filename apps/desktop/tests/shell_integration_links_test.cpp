@@ -52,6 +52,8 @@ TEST_F(Links, ReadsEachKindOfLinkAndItsTarget) {
     write_file(at("site.url"), "[InternetShortcut]\r\nURL=ftp://anything at all\r\n");
     write_file(at("dir.url"), "[InternetShortcut]\r\nURL=file://" + text("folder") + "\r\n");
     write_file(at("empty.url"), "[InternetShortcut]\r\n");
+    write_file(at("shadow.url"), "[InternetShortcut]\r\nURL=FILE:///etc/shadow\r\n");
+    write_file(at("web.url"), "[InternetShortcut]\r\nURL=https://example.com/\r\n");
     write_file(at("web.desktop"), core::write_desktop_link("Web", "https://example.com/a"));
     write_file(at("ftp.desktop"), core::write_desktop_link("Ftp", "ftp://example.com/"));
     shell_link("env.lnk", "%windir%\\notepad.exe");
@@ -71,13 +73,18 @@ TEST_F(Links, ReadsEachKindOfLinkAndItsTarget) {
     };
     const Case cases[] = {
         {"site.url", LinkKind::url, "url", "ftp://anything at all", false, std::nullopt},
-        {"dir.url", LinkKind::url, "folder", text("folder"), false, std::nullopt},
+        // An internet shortcut's target is never a local file.
+        {"dir.url", LinkKind::url, "missing", std::nullopt, true,
+         "The internet shortcut's address is not a web address."},
+        {"shadow.url", LinkKind::url, "missing", std::nullopt, true,
+         "The internet shortcut's address is not a web address."},
+        {"web.url", LinkKind::url, "url", "https://example.com/", false, std::nullopt},
         {"empty.url", LinkKind::url, "missing", std::nullopt, true, "The internet shortcut has no readable URL."},
         {"web.desktop", LinkKind::desktop, "url", "https://example.com/a", false, std::nullopt},
         {"ftp.desktop", LinkKind::desktop, "missing", std::nullopt, true,
          "The desktop link points to an unsupported URL."},
-        // Read unexpanded, then taken relative to the link's folder.
-        {"env.lnk", LinkKind::lnk, "missing", text("%windir%\\notepad.exe"), true, std::nullopt},
+        // Read unexpanded: a Windows variable names nothing here, and is never taken from the link's folder.
+        {"env.lnk", LinkKind::lnk, "missing", "%windir%\\notepad.exe", true, std::nullopt},
         {"drive.lnk", LinkKind::lnk, "missing", "C:\\Windows\\notepad.exe", true, std::nullopt},
         {"share.lnk", LinkKind::lnk, "missing", "\\\\server\\share\\a.txt", true, std::nullopt},
         {"file.lnk", LinkKind::lnk, "file", text("file.txt"), false, std::nullopt},
@@ -161,10 +168,10 @@ TEST_F(Links, BoundsLinkFilesAndTheTargetsTheyEcho) {
 TEST_F(Links, FollowsChainsToTheEndAndReportsLoops) {
     write_file(at("file.txt"), "x");
     shell_link("second.lnk", text("file.txt"));
-    write_file(at("first.url"), "[InternetShortcut]\r\nURL=file://" + text("second.lnk") + "\r\n");
-    const auto chain = resolve("first.url");
-    EXPECT_EQ(chain.kind, LinkKind::url);
-    EXPECT_EQ(chain.path, text("first.url"));
+    symlink("second.lnk", "first");
+    const auto chain = resolve("first");
+    EXPECT_EQ(chain.kind, LinkKind::symlink);
+    EXPECT_EQ(chain.path, text("first"));
     EXPECT_EQ(chain.target_kind, "file");
     EXPECT_EQ(chain.target, text("file.txt"));
 
@@ -285,10 +292,13 @@ TEST_F(Links, RetargetsEachKindInPlace) {
     shell_link("doc.lnk", text("file.txt"));
     symlink("file.txt", "alias");
 
-    auto url = update_link_target(text("site.url"), text("folder"));
+    // An internet shortcut takes a web address only.
+    EXPECT_EQ(update_link_target(text("site.url"), text("folder")).error().message,
+              "The internet shortcut's address is not a web address.");
+    auto url = update_link_target(text("site.url"), "https://new.example/");
     ASSERT_TRUE(url);
-    EXPECT_EQ(url->target_kind, "folder");
-    EXPECT_EQ(read_file(at("site.url")), core::write_internet_shortcut("file://" + text("folder")));
+    EXPECT_EQ(url->target_kind, "url");
+    EXPECT_EQ(read_file(at("site.url")), core::write_internet_shortcut("https://new.example/"));
     EXPECT_EQ(fs::status(at("site.url")).permissions() & fs::perms::all, fs::perms(0600));
 
     ASSERT_TRUE(update_link_target(text("named.desktop"), "https://new.example"));
@@ -367,6 +377,7 @@ TEST_F(Links, OpensTheFinalTargetOrSaysWhyNot) {
     symlink("self", "self");
     write_file(at("web.url"), core::write_internet_shortcut("https://example.com"));
     write_file(at("ftp.url"), core::write_internet_shortcut("ftp://example.com"));
+    write_file(at("shadow.url"), core::write_internet_shortcut("file:///etc/shadow"));
     platform::FakePlatform platform;
     ASSERT_TRUE(open_link_target(platform, text("two")));
     ASSERT_TRUE(open_link_target(platform, text("web.url")));
@@ -376,6 +387,7 @@ TEST_F(Links, OpensTheFinalTargetOrSaysWhyNot) {
         {"self", {ErrorCode::LinkLoop, "The shortcut points to itself."}},
         {"broken", {ErrorCode::LinkBroken, "The shortcut target no longer exists."}},
         {"ftp.url", {ErrorCode::InvalidInput, "Only HTTP(S) URL shortcuts can be opened."}},
+        {"shadow.url", {ErrorCode::InvalidInput, "The internet shortcut's address is not a web address."}},
         {"file.txt", {ErrorCode::LinkBroken, "The shortcut target cannot be opened."}},
     };
     for (const auto& [name, expected] : refusals) {

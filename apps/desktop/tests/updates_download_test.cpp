@@ -102,17 +102,20 @@ TEST_F(UpdateDownload, RefusalsLeaveNoFile) {
         std::uint64_t size;  // the size the release states
         std::string digest;  // the digest the release states
         std::string message, detail;
+        core::ErrorCode code;
     };
     const std::string good = transfer::sha256_hex(kBody);
     const std::string bad(64, '0');
     const Case cases[] = {
-        {std::string(kBody) + "!", kBody.size(), good, "The update download exceeded its expected size.", ""},
+        {std::string(kBody) + "!", kBody.size(), good, "The update download exceeded its expected size.", "",
+         core::ErrorCode::InvalidInput},
         {std::string(kBody.substr(1)), kBody.size(), good, "The update download was incomplete. Please try again.",
-         "received 14 of 15 bytes"},
+         "received 14 of 15 bytes", core::ErrorCode::NetworkUnavailable},
+        // A download damaged on its way is no fault of the program: it may be tried again.
         {std::string(kBody), kBody.size(), bad, "The downloaded update failed its integrity check and was discarded.",
-         "expected sha256 " + bad + ", got " + good},
+         "expected sha256 " + bad + ", got " + good, core::ErrorCode::NetworkUnavailable},
         {std::string(kBody), 536'870'913, good, "The update file is larger than the allowed limit.",
-         "536870913 bytes > 536870912 bytes"},
+         "536870913 bytes > 536870912 bytes", core::ErrorCode::InvalidInput},
     };
     for (const auto& c : cases) {
         server_.routes(json::to_compact(json::Value{{std::string(kAssetPath), {{"text", c.served}}}}));
@@ -124,6 +127,8 @@ TEST_F(UpdateDownload, RefusalsLeaveNoFile) {
         ASSERT_FALSE(downloaded) << c.message;
         EXPECT_EQ(downloaded.error().message, c.message);
         EXPECT_EQ(downloaded.error().detail.value_or(""), c.detail);
+        EXPECT_EQ(downloaded.error().code, c.code) << c.message;
+        EXPECT_EQ(downloaded.error().retryable, c.code == core::ErrorCode::NetworkUnavailable) << c.message;
         EXPECT_TRUE(left_files().empty()) << c.message;
     }
     server_.routes("{}");

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "tervane/core/regular_file.hpp"
 
@@ -24,6 +26,8 @@ Error error_from(sqlite3* db, int code) {
 bool Error::is_corruption() const { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 bool Error::is_busy() const { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+
+bool Error::is_disk_full() const { return code == SQLITE_FULL; }
 
 // ---- Statement --------------------------------------------------------------------------------
 
@@ -136,6 +140,7 @@ Result<Database> Database::open(const std::filesystem::path& path, const OpenOpt
     if (auto probe = database.query_text("SELECT count(*) FROM sqlite_master"); !probe && probe.error().is_busy())
         return unexpected(std::move(probe).error());
     sqlite3_busy_timeout(db, static_cast<int>(options.busy_timeout.count()));
+    database.busy_timeout_ = options.busy_timeout;
     return database;
 }
 
@@ -154,6 +159,7 @@ Result<Database> Database::open_memory() {
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       memory_(other.memory_),
+      busy_timeout_(other.busy_timeout_),
       cache_(std::move(other.cache_)),
       row_change_(std::move(other.row_change_)) {}
 
@@ -163,6 +169,7 @@ Database& Database::operator=(Database&& other) noexcept {
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         memory_ = other.memory_;
+        busy_timeout_ = other.busy_timeout_;
         cache_ = std::move(other.cache_);
         row_change_ = std::move(other.row_change_);
     }
@@ -239,8 +246,20 @@ void Database::on_row_change(std::function<void(std::string_view table)> changed
 // ---- Transaction ------------------------------------------------------------------------------
 
 Result<Transaction> Transaction::begin(Database& db, TransactionMode mode) {
-    TRY_VOID(db.execute(mode == TransactionMode::immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"));
-    return Transaction(db);
+    if (mode == TransactionMode::deferred) {
+        TRY_VOID(db.execute("BEGIN DEFERRED"));
+        return Transaction(db);
+    }
+    // SQLite answers busy without waiting where a wait could deadlock two writers (and while
+    // another process recovers the file): the begin is tried again until the busy timeout ends.
+    const auto give_up = std::chrono::steady_clock::now() + db.busy_timeout();
+    for (;;) {
+        auto begun = db.execute("BEGIN IMMEDIATE");
+        if (begun) return Transaction(db);
+        if (!begun.error().is_busy() || std::chrono::steady_clock::now() >= give_up)
+            return unexpected(std::move(begun).error());
+        std::this_thread::sleep_for(kBusyRetryPause);
+    }
 }
 
 Transaction::~Transaction() {

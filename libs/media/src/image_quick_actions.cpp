@@ -1,7 +1,7 @@
 // Conversion of one image, and images combined into a PDF: the quick actions on images.
 #include "tervane/media/image_tools.hpp"
 
-#include "qpdf_headers.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 
 #include <cmath>
 

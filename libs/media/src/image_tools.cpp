@@ -8,6 +8,7 @@
 #include "tervane/core/file_names.hpp"
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/media/tiff_layout.hpp"
 
 namespace tervane::core::json {
 template struct Codec<media::ResizeSpec>;
@@ -69,6 +70,8 @@ core::Result<Picture> transformed(const ImageTransformRequest& request, std::str
                                   const ForeignCodec& bmp) {
     auto format = recognise_image_format(bytes);
     if (!format) return core::fail(decode_error(format.error()));
+    if (*format == ImageFormat::tiff && is_subsampled_ycbcr_tiff(bytes))
+        return core::fail(ErrorCode::ProviderUnsupported, kSubsampledTiffUnsupported);
     auto decoded = decode_image(bytes, *format, bmp);
     if (!decoded) {
         if (decoded.error().fault == ImageFault::too_large) return core::fail(ErrorCode::InvalidInput, kTooLarge);

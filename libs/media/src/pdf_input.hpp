@@ -2,7 +2,7 @@
 // The bytes of an open PDF file as libqpdf reads them: through the file-system seam, a window
 // at a time, so that a file is never held whole in memory.
 
-#include "qpdf_headers.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "tervane/media/pdf_marks.hpp"
 
-#include "qpdf_headers.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "tervane/media/pdf_output.hpp"
 
-#include "qpdf_headers.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "tervane/core/file_names.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/power/atomic_output.hpp"
+#include "tervane/power/pending_outputs.hpp"
 
 namespace tervane::media {
 namespace {
@@ -96,7 +97,10 @@ core::Result<WrittenPdf> put_pdf_in_place(const power::UndoStore& store, QPDF& q
                                           bool replace, std::optional<std::string_view> undo_label) {
     auto& file_system = store.file_system;
     if (!replace && something_at(file_system, target)) return core::fail(pdf_output_exists_error(target));
-    TRY(auto output, power::StreamedOutput::begin(file_system, target));
+    const fs::path temporary = power::temporary_output_path(target, power::epoch_nanoseconds());
+    auto pending = power::PendingOutputs::begin(store);
+    pending.note(temporary);
+    TRY(auto output, power::StreamedOutput::begin(file_system, target, temporary));
     TRY(const std::uint64_t bytes, write_qpdf(qpdf, [&](std::span<const char> chunk) { return output.write(chunk); }));
     const auto commit = [&]() -> core::Result<void> {
         if (replace) return std::move(output).commit();

@@ -3,7 +3,7 @@
 // the one boundary where libqpdf's exceptions become error values, and the writer settings of
 // every file the engine writes.
 
-#include "qpdf_headers.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 
 #include <cstdint>
 #include <exception>

@@ -7,6 +7,7 @@
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/core/uuid.hpp"
+#include "tervane/media/tiff_layout.hpp"
 #include "tervane/power/atomic_output.hpp"
 #include "tervane/power/undo_store.hpp"
 
@@ -101,6 +102,8 @@ core::Result<ops::ItemInfo> check_quick_action_input(ops::FileSystem& file_syste
 core::Result<LoadedImage> decode_loaded_image(std::string bytes, ImageFormat format, const std::string& path,
                                               const OrientationReader& orientation, std::string_view too_large,
                                               const ForeignCodec& bmp) {
+    if (format == ImageFormat::tiff && is_subsampled_ycbcr_tiff(bytes))
+        return quick_fail(QuickCode::unsupported, kSubsampledTiffUnsupported);
     auto size = read_image_size(bytes, format);
     if (!size) return quick_fail(QuickCode::corrupt, "The image appears to be damaged.", size.error().text);
     auto decoded = decode_image(bytes, format, bmp);

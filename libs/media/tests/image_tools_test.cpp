@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "image_fixtures.hpp"
-#include "qpdf_headers.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 // The forms libqpdf makes of the tests' PDF files (object and cross-reference streams,
 // encryption), and the oracles qpdf and pdftotext that check what the engine writes.
 
-#include "qpdf_headers.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 
 #include <cstdio>
 #include <filesystem>

@@ -171,7 +171,11 @@ TEST_F(PdfMarksTest, AFailedWriteLeavesNothing) {
     auto marked = mark_pdf_document(store(), request(input, "x"));
     ASSERT_FALSE(marked);
     EXPECT_EQ(marked.error().code, ErrorCode::DiskFull);
-    for (const auto& entry : fs::directory_iterator(dir.path())) EXPECT_EQ(entry.path().filename(), "a.pdf");
+    // Beside the input only the cache folder, where the undo store lives.
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename() != "cache") {
+            EXPECT_EQ(entry.path().filename(), "a.pdf");
+        }
 }
 
 TEST(PdfMarkText, EscapesAndEncodes) {

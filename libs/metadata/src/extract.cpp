@@ -96,6 +96,9 @@ bool is_office_package(std::string_view mime) {
         "application/vnd.oasis.opendocument.text",
         "application/vnd.oasis.opendocument.spreadsheet",
         "application/vnd.oasis.opendocument.presentation",
+        "application/vnd.ms-word.document.macroEnabled.12",
+        "application/vnd.ms-excel.sheet.macroEnabled.12",
+        "application/vnd.ms-powerpoint.presentation.macroEnabled.12",
     };
     return std::find(std::begin(kTypes), std::end(kTypes), mime) != std::end(kTypes);
 }
@@ -112,7 +115,7 @@ ExtractedMetadata read_office(const MetadataFiles& files, const std::string& pat
 ExtractedMetadata read_by_type(const MetadataFiles& files, const std::string& path, std::string_view mime,
                                std::string_view head, const std::optional<std::string>& extension) {
     ExtractedMetadata result;
-    if (mime == "image/svg+xml") return read_svg_size(head);
+    if (mime == "image/svg+xml") return read_svg_size(bytes_or_empty(files, path, kSvgHeadBytes));
     if (mime.starts_with("image/")) return read_image(files, path, mime);
     if (mime.starts_with("audio/")) return read_audio(files, path, mime, head);
     if (mime.starts_with("video/")) {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "byte_view.hpp"
@@ -15,12 +17,36 @@ struct LayerThreeRow {
     std::array<std::uint32_t, 14> bitrates_kbps;
     std::array<std::uint32_t, 3> sample_rates_hz;
     std::string_view codec;
+    std::uint32_t samples_per_frame;
+    // Bytes of side information after the frame header, for stereo and for mono.
+    std::uint32_t side_info_stereo;
+    std::uint32_t side_info_mono;
 };
 
-constexpr LayerThreeRow kMpeg1{
-    {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}, {44100, 48000, 32000}, "MP3 (MPEG-1 Layer III)"};
-constexpr LayerThreeRow kMpeg2{
-    {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}, {22050, 24000, 16000}, "MP3 (MPEG-2 Layer III)"};
+constexpr LayerThreeRow kMpeg1{{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+                               {44100, 48000, 32000},
+                               "MP3 (MPEG-1 Layer III)",
+                               1152,
+                               32,
+                               17};
+constexpr LayerThreeRow kMpeg2{{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                               {22050, 24000, 16000},
+                               "MP3 (MPEG-2 Layer III)",
+                               576,
+                               17,
+                               9};
+// MPEG-2.5 has MPEG-2's bit rates at half its sample rates.
+constexpr LayerThreeRow kMpeg25{{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                                {11025, 12000, 8000},
+                                "MP3 (MPEG-2.5 Layer III)",
+                                576,
+                                17,
+                                9};
+
+constexpr std::uint32_t kXingFramesFlag = 1;
+// A VBRI header stands at a fixed place after the frame header, whatever the channels.
+constexpr std::uint64_t kVbriOffset = 4 + 32;
+constexpr std::uint64_t kVbriFramesOffset = 14;
 
 // Seven bits from each of four bytes, most significant first.
 std::optional<std::uint64_t> syncsafe_at(const ByteView& bytes, std::uint64_t offset) {
@@ -74,21 +100,53 @@ TagMap read_id3v2(const ByteView& bytes) {
     return tags;
 }
 
-// The first MPEG Layer III frame header from `start`: its row, bit-rate and sample-rate indexes.
+// The first MPEG Layer III frame header from `start`: where it is, its row, bit-rate and
+// sample-rate indexes and whether it is mono.
 struct FrameHeader {
+    std::uint64_t offset;
     const LayerThreeRow* row;
     unsigned bitrate_index;
     unsigned sample_rate_index;
+    bool mono;
 };
+
+const LayerThreeRow& row_of_version(unsigned version) {
+    if (version == 3) return kMpeg1;
+    return version == 2 ? kMpeg2 : kMpeg25;
+}
+
+// The frame count a Xing (or Info) or VBRI header in the first frame gives. An "Info" header is
+// the one a constant bit rate file carries: its frames all have the first frame's rate.
+struct FrameCount {
+    std::uint64_t frames;
+    bool variable;
+};
+
+std::optional<FrameCount> vbr_frame_count(const ByteView& bytes, const FrameHeader& frame) {
+    const std::uint64_t xing = frame.offset + 4 +
+                               (frame.mono ? frame.row->side_info_mono : frame.row->side_info_stereo);
+    if (bytes.has_text(xing, "Xing") || bytes.has_text(xing, "Info")) {
+        const auto flags = bytes.u32(xing + 4, false);
+        if (!flags || (*flags & kXingFramesFlag) == 0) return std::nullopt;
+        const auto frames = bytes.u32(xing + 8, false);
+        if (!frames) return std::nullopt;
+        return FrameCount{*frames, bytes.has_text(xing, "Xing")};
+    }
+    const auto frames = bytes.u32(frame.offset + kVbriOffset + kVbriFramesOffset, false);
+    if (!bytes.has_text(frame.offset + kVbriOffset, "VBRI") || !frames) return std::nullopt;
+    return FrameCount{*frames, true};
+}
 
 std::optional<FrameHeader> first_frame(const ByteView& bytes, std::uint64_t start) {
     for (std::uint64_t p = start; p + 5 <= bytes.size(); ++p) {
         const auto b0 = bytes.u8(p).value_or(0), b1 = bytes.u8(p + 1).value_or(0), b2 = bytes.u8(p + 2).value_or(0);
+        const auto b3 = bytes.u8(p + 3).value_or(0);
         if (b0 != 0xff || b1 < 0xe0 || (b1 & 0x06) != 0x02) continue;
         const unsigned version = (b1 >> 3) & 3;
         const unsigned sample_rate_index = (b2 >> 2) & 3;
         if (version == 1 || b2 < 0x10 || b2 >= 0xf0 || sample_rate_index == 3) continue;
-        return FrameHeader{version == 3 ? &kMpeg1 : &kMpeg2, static_cast<unsigned>(b2 >> 4), sample_rate_index};
+        return FrameHeader{p, &row_of_version(version), static_cast<unsigned>(b2 >> 4), sample_rate_index,
+                           (b3 >> 6) == 3};
     }
     return std::nullopt;
 }
@@ -106,11 +164,24 @@ ExtractedMetadata read_mp3_metadata(std::string_view input, std::uint64_t file_s
         const auto kbps = frame->row->bitrates_kbps.at(frame->bitrate_index - 1);
         result.codec = std::string(frame->row->codec);
         result.bitrate_kbps = kbps;
-        result.sample_rate_hz = frame->row->sample_rates_hz.at(frame->sample_rate_index);
-        // A constant bit rate: no VBR header is read.
+        const std::uint32_t rate = frame->row->sample_rates_hz.at(frame->sample_rate_index);
+        result.sample_rate_hz = rate;
         const std::uint64_t audio_bytes = file_size > audio_start ? file_size - audio_start : 0;
-        const auto duration = multiply_divide(audio_bytes, 8000, std::uint64_t{kbps} * 1000);
-        if (duration && *duration != 0) result.duration_ms = duration;
+        if (const auto count = vbr_frame_count(bytes, *frame); count && count->frames != 0) {
+            // The count and the samples in each frame give the length; for frames of varying
+            // size, the bytes over it give the mean bit rate.
+            const auto duration = multiply_divide(count->frames, std::uint64_t{frame->row->samples_per_frame} * 1000,
+                                                  rate);
+            if (duration && *duration != 0) {
+                result.duration_ms = duration;
+                const auto mean = multiply_divide(audio_bytes, 8, *duration);
+                if (count->variable && mean && *mean != 0)
+                    result.bitrate_kbps = static_cast<std::uint32_t>(std::min<std::uint64_t>(*mean, UINT32_MAX));
+            }
+        } else {
+            const auto duration = multiply_divide(audio_bytes, 8000, std::uint64_t{kbps} * 1000);
+            if (duration && *duration != 0) result.duration_ms = duration;
+        }
     }
     result.title = find_tag_value(tags, "title");
     result.artist = find_tag_value(tags, "artist");

@@ -16,13 +16,20 @@ struct PackageType {
     std::string_view kind_label;
 };
 
-constexpr std::array<PackageType, 6> kPackageTypes{{
+constexpr std::array<PackageType, 9> kPackageTypes{{
     {"wordprocessingml.document.main", "", "docx",
      "application/vnd.openxmlformats-officedocument.wordprocessingml.document", "Word Document"},
     {"spreadsheetml.sheet.main", "", "xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
      "Excel Spreadsheet"},
     {"presentationml.presentation.main", "", "pptx",
      "application/vnd.openxmlformats-officedocument.presentationml.presentation", "PowerPoint Presentation"},
+    // The same documents with macros: their main parts have types of their own.
+    {"ms-word.document.macroEnabled.main", "", "docm", "application/vnd.ms-word.document.macroEnabled.12",
+     "Word Macro-Enabled Document"},
+    {"ms-excel.sheet.macroEnabled.main", "", "xlsm", "application/vnd.ms-excel.sheet.macroEnabled.12",
+     "Excel Macro-Enabled Spreadsheet"},
+    {"ms-powerpoint.presentation.macroEnabled.main", "", "pptm",
+     "application/vnd.ms-powerpoint.presentation.macroEnabled.12", "PowerPoint Macro-Enabled Presentation"},
     {"", "application/vnd.oasis.opendocument.text", "odt", "application/vnd.oasis.opendocument.text",
      "ODF Text Document"},
     {"", "application/vnd.oasis.opendocument.spreadsheet", "ods", "application/vnd.oasis.opendocument.spreadsheet",
@@ -99,6 +106,23 @@ std::optional<std::uint32_t> positive_count(const std::optional<std::string>& te
     return count;
 }
 
+// Start tags whose local name is `local`, with or without a namespace prefix ("<sheet " and
+// "<x:sheet " alike); none counted is none.
+std::optional<std::uint32_t> element_count(const std::optional<std::string>& text, std::string_view local) {
+    if (!text) return std::nullopt;
+    std::uint32_t count = 0;
+    const std::string_view xml = *text;
+    for (auto at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        const auto end = xml.find_first_of(" \t\r\n/>", at + 1);
+        if (end == std::string_view::npos) break;
+        std::string_view name = xml.substr(at + 1, end - at - 1);
+        if (const auto colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+        if (name == local) ++count;
+    }
+    if (count == 0) return std::nullopt;
+    return count;
+}
+
 std::optional<std::string> element_or(const std::string& xml, std::string_view name, std::string_view fallback) {
     if (auto value = xml_element_text(xml, name)) return value;
     return xml_element_text(xml, fallback);
@@ -158,8 +182,8 @@ ExtractedMetadata read_office_properties(const ZipPackage& package, std::optiona
     result.kind_label = std::string(type->kind_label);
     if (const auto core_xml = package.entry_text("docProps/core.xml")) read_core_properties(*core_xml, result);
     if (const auto app_xml = package.entry_text("docProps/app.xml")) read_app_properties(*app_xml, result);
-    result.sheet_count = positive_count(package.entry_text("xl/workbook.xml"), "<sheet ");
-    result.slide_count = positive_count(package.entry_text("ppt/presentation.xml"), "<p:sldId ");
+    result.sheet_count = element_count(package.entry_text("xl/workbook.xml"), "sheet");
+    result.slide_count = element_count(package.entry_text("ppt/presentation.xml"), "sldId");
     if (const auto meta_xml = package.entry_text("meta.xml")) read_odf_meta(*meta_xml, result);
     if (const auto content = package.entry_text("content.xml")) {
         if (!result.sheet_count) result.sheet_count = positive_count(content, "<table:table ");

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "reader_text.hpp"
+#include "tervane/core/qpdf_headers.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/core/utf16_text.hpp"
 #include "tervane/metadata/pdf_metadata.hpp"
@@ -136,6 +137,48 @@ std::optional<std::uint32_t> page_count(std::string_view text) {
     return pages;
 }
 
+constexpr std::string_view kInfoDetails[] = {"Subject", "Producer", "Creator"};
+
+std::optional<std::string> non_blank(std::string_view text) {
+    auto trimmed = std::string(core::trim_blanks(text));
+    if (trimmed.empty()) return std::nullopt;
+    return trimmed;
+}
+
+std::optional<std::string> info_entry(QPDFObjectHandle& info, std::string_view key) {
+    if (!info.isDictionary()) return std::nullopt;
+    auto value = info.getKey("/" + std::string(key));
+    if (!value.isString()) return std::nullopt;
+    // PDFDocEncoding, or UTF-16 (either byte order) or UTF-8 after their byte-order marks.
+    return non_blank(value.getUTF8Value());
+}
+
+// The document as the PDF library reads it: the trailer's information (decrypted where the file
+// opens without a password) and the page tree. False when the bytes are no document it can open.
+bool read_document(std::string_view bytes, ExtractedMetadata& result) {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("metadata", bytes.data(), bytes.size());
+        // Filled apart, so that a failure half-way leaves the plain-text reading a clean start.
+        ExtractedMetadata found = result;
+        auto info = pdf.getTrailer().getKey("/Info");
+        found.title = info_entry(info, "Title");
+        found.author = info_entry(info, "Author");
+        for (const std::string_view key : kInfoDetails)
+            if (auto value = info_entry(info, key)) push_metadata_detail(found.details, std::string(key), *value);
+        if (const auto pages = pdf.getAllPages().size(); pages > 0 && pages <= UINT32_MAX)
+            found.page_count = static_cast<std::uint32_t>(pages);
+        result = std::move(found);
+        return true;
+    } catch (const QPDFExc& error) {
+        // A document that needs a password tells nothing of itself: its strings are ciphertext.
+        return error.getErrorCode() == qpdf_e_password;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> pdf_info_string(std::string_view text, std::string_view key) {
@@ -160,11 +203,14 @@ ExtractedMetadata read_pdf_metadata(std::string_view bytes) {
     if (!bytes.starts_with("%PDF-")) return result;
     result.mime = "application/pdf";
     result.kind_label = "PDF Document";
+    if (read_document(bytes, result)) return result;
     const std::string text = core::utf8_lossy(bytes);
     result.page_count = page_count(text);
+    // An encrypted document's strings read as text would be its ciphertext.
+    if (text.find("/Encrypt") != std::string::npos) return result;
     result.title = pdf_info_string(text, "Title");
     result.author = pdf_info_string(text, "Author");
-    for (const std::string_view key : {"Subject", "Producer", "Creator"})
+    for (const std::string_view key : kInfoDetails)
         if (auto value = pdf_info_string(text, key)) push_metadata_detail(result.details, std::string(key), *value);
     return result;
 }

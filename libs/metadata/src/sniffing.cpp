@@ -47,6 +47,9 @@ constexpr ExtensionRow kExtensions[] = {
     {"docx", {kWordMime, "Word Document"}},
     {"xlsx", {kExcelMime, "Excel Spreadsheet"}},
     {"pptx", {kPowerPointMime, "PowerPoint Presentation"}},
+    {"docm", {"application/vnd.ms-word.document.macroEnabled.12", "Word Macro-Enabled Document"}},
+    {"xlsm", {"application/vnd.ms-excel.sheet.macroEnabled.12", "Excel Macro-Enabled Spreadsheet"}},
+    {"pptm", {"application/vnd.ms-powerpoint.presentation.macroEnabled.12", "PowerPoint Macro-Enabled Presentation"}},
     {"odt", {"application/vnd.oasis.opendocument.text", "ODF Text Document"}},
     {"ods", {"application/vnd.oasis.opendocument.spreadsheet", "ODF Spreadsheet"}},
     {"odp", {"application/vnd.oasis.opendocument.presentation", "ODF Presentation"}},
@@ -89,7 +92,7 @@ constexpr ExtensionRow kExtensions[] = {
 };
 
 // Office packages are ZIP files that keep their own type.
-constexpr std::string_view kOfficeExtensions[] = {"odt", "ods", "odp", "docx", "xlsx", "pptx"};
+constexpr std::string_view kOfficeExtensions[] = {"odt", "ods", "odp", "docx", "xlsx", "pptx", "docm", "xlsm", "pptm"};
 
 bool extension_is(std::optional<std::string_view> extension, std::string_view wanted) {
     return extension && *extension == wanted;

@@ -112,6 +112,48 @@ TEST(Mp3Reader, ConstantBitRateDuration) {
     EXPECT_EQ(mpeg2.duration_ms, 10000u);
 }
 
+// The first frame of a VBR file, with its Xing (or Info) or VBRI header giving the frame count.
+std::string vbr_first_frame(std::string_view header, std::uint64_t vbr_at, std::string_view tag, std::string_view flags,
+                            std::uint32_t frames, std::uint64_t frames_at) {
+    std::string frame(std::string(header) + std::string(400, '\0'));
+    frame.replace(vbr_at, tag.size(), tag);
+    frame.replace(vbr_at + 4, flags.size(), flags);
+    const std::string count{static_cast<char>(frames >> 24), static_cast<char>(frames >> 16),
+                            static_cast<char>(frames >> 8), static_cast<char>(frames)};
+    frame.replace(frames_at, 4, count);
+    return frame;
+}
+
+TEST(Mp3Reader, VariableBitRateDurationComesFromTheFrameCount) {
+    struct Case {
+        std::string name, bytes;
+        std::uint64_t duration_ms;
+        std::uint32_t kbps;
+    };
+    const std::string stereo = "\xFF\xFB\x90\x64"s, mono = "\xFF\xFB\x90\xC4"s;
+    const std::string frames_flag = "\0\0\0\x01"s;
+    const Case cases[] = {
+        // 8500 frames of 1152 samples at 44.1 kHz; the file's 3.6 MB over it, 130 kbps.
+        {"xing", vbr_first_frame(stereo, 36, "Xing", frames_flag, 8500, 44), 222040, 129},
+        // "Info" marks a constant rate: the length from the count, the rate from the frame.
+        {"info", vbr_first_frame(stereo, 36, "Info", frames_flag, 8500, 44), 222040, 128},
+        {"mono xing", vbr_first_frame(mono, 21, "Xing", frames_flag, 8500, 29), 222040, 129},
+        {"vbri", vbr_first_frame(stereo, 36, "VBRI", "\0\x01"s, 8500, 50), 222040, 129},
+        // A Xing header without the frame count: the bit rate of the first frame stands.
+        {"xing without frames", vbr_first_frame(stereo, 36, "Xing", "\0\0\0\x06"s, 8500, 44), 225000, 128},
+    };
+    for (const auto& c : cases) {
+        const auto m = read_mp3_metadata(c.bytes, 3'600'000);
+        EXPECT_EQ(m.duration_ms, c.duration_ms) << c.name;
+        EXPECT_EQ(m.bitrate_kbps, c.kbps) << c.name;
+    }
+    // MPEG-2.5 (version bits 0): MPEG-2's bit rates at half its sample rates.
+    const auto mpeg25 = read_mp3_metadata("\xFF\xE3\x84\x00\x00"s, 80000);
+    EXPECT_EQ(mpeg25.codec, "MP3 (MPEG-2.5 Layer III)");
+    EXPECT_EQ(mpeg25.bitrate_kbps, 64u);
+    EXPECT_EQ(mpeg25.sample_rate_hz, 12000u);
+}
+
 TEST(Mp3Reader, Id3v2Frames) {
     const std::string two_titles = id3_frame(3, "TIT2", "\0  "s) + id3_frame(3, "TIT2", "\0Second"s) +
                                    id3_frame(3, "TPE1",

@@ -110,6 +110,22 @@ TEST(OfficeReader, RecognitionRules) {
     EXPECT_EQ(extract("x.bin", ods).kind_label, "ZIP Archive");
     EXPECT_EQ(extract("x.ods", ods).sheet_count, 1u);
 
+    // Macro-enabled packages keep their own types; a workbook's elements may carry a prefix.
+    const auto xlsm = zip_file(
+        {{"[Content_Types].xml",
+          R"(<Types><Override ContentType="application/vnd.ms-excel.sheet.macroEnabled.main+xml"/></Types>)"},
+         {"xl/workbook.xml", "<x:workbook><x:sheets><x:sheet name='a'/><x:sheet name='b'/></x:sheets></x:workbook>"}});
+    const auto workbook = extract("budget.xlsm", xlsm);
+    EXPECT_EQ(workbook.kind_label, "Excel Macro-Enabled Spreadsheet");
+    EXPECT_EQ(workbook.mime, "application/vnd.ms-excel.sheet.macroEnabled.12");
+    EXPECT_EQ(workbook.sheet_count, 2u);
+    const auto pptm = zip_file(
+        {{"[Content_Types].xml", "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml"},
+         {"ppt/presentation.xml", "<p:sldIdLst><p:sldId id='1'/></p:sldIdLst>"}});
+    const auto deck = extract("talk.pptm", pptm);
+    EXPECT_EQ(deck.kind_label, "PowerPoint Macro-Enabled Presentation");
+    EXPECT_EQ(deck.slide_count, 1u);
+
     EXPECT_EQ(extract("not-a-zip.docx", "PK\x03\x04 broken"s).title, std::nullopt);
     EXPECT_FALSE(ZipPackage::open_bytes("plain text"));
 }

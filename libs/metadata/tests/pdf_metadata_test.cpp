@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane/core/qpdf_headers.hpp"
 #include "tervane/metadata/testing/media_fixtures.hpp"
 
 using namespace tervane::metadata;
@@ -61,6 +62,47 @@ TEST(PdfReader, DetailsInOrderAndEmptyOnesLeftOut) {
     EXPECT_EQ(m.author, "A");
     EXPECT_EQ(m.page_count, 1u);
     EXPECT_EQ(m.details, (std::vector<MetadataField>{{"Producer", "P"}, {"Creator", "C"}}));
+}
+
+TEST(PdfReader, TheDocumentsOwnInformationAndPageTree) {
+    // An outline entry's title comes first in the file; a stray "/Type /Page" outside the tree
+    // counts no page; the title is UTF-16 behind its byte-order mark.
+    const auto m = read_pdf_metadata(pdf_file(
+        {"<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>", "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+         "<< /Title <FEFF00E9007400E9> /Author (\\376\\377\\000A\\000n\\000n) >>",
+         "<< /Title (Chapter one) /Type /Page >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"},
+        "/Root 1 0 R /Info 4 0 R"));
+    EXPECT_EQ(m.title, "\u00e9t\u00e9");
+    EXPECT_EQ(m.author, "Ann");
+    EXPECT_EQ(m.page_count, 2u);
+}
+
+// A one-page document with a title, written by the PDF library, encrypted with the passwords.
+std::string encrypted_pdf(const char* user_password) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+    pdf.addPage(pdf.makeIndirectObject(page), false);
+    auto info = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Quarterly figures) >>"));
+    pdf.getTrailer().replaceKey("/Info", info);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setStaticID(true);
+    writer.setR6EncryptionParameters(user_password, "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return {reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()};
+}
+
+TEST(PdfReader, AnEncryptedDocumentShowsItsTitleOnlyWhenItOpensWithoutAPassword) {
+    const auto open = read_pdf_metadata(encrypted_pdf(""));
+    EXPECT_EQ(open.title, "Quarterly figures");
+    EXPECT_EQ(open.page_count, 1u);
+    const auto locked = read_pdf_metadata(encrypted_pdf("secret"));
+    EXPECT_EQ(locked.mime, "application/pdf");
+    EXPECT_FALSE(locked.title);
+    EXPECT_TRUE(locked.details.empty());
 }
 
 }  // namespace

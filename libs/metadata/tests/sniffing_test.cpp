@@ -81,6 +81,9 @@ constexpr ExtensionCase kExtensionRows[] = {
     {"exe", kExe, "Application"},
     {"msi", kExe, "Application"},
     {"lnk", "application/x-ms-shortcut", "Shortcut"},
+    {"docm", "application/vnd.ms-word.document.macroEnabled.12", "Word Macro-Enabled Document"},
+    {"xlsm", "application/vnd.ms-excel.sheet.macroEnabled.12", "Excel Macro-Enabled Spreadsheet"},
+    {"pptm", "application/vnd.ms-powerpoint.presentation.macroEnabled.12", "PowerPoint Macro-Enabled Presentation"},
 };
 
 TEST(Sniffing, EveryExtensionRowAndNothingElse) {
@@ -90,7 +93,7 @@ TEST(Sniffing, EveryExtensionRowAndNothingElse) {
         EXPECT_EQ(type.value_or(FileType{}).mime, c.mime) << c.extension;
         EXPECT_EQ(type.value_or(FileType{}).kind_label, c.kind) << c.extension;
     }
-    for (std::string_view other : {"", "JPG", "3gp", "heic", "docm", "jpe"})
+    for (std::string_view other : {"", "JPG", "3gp", "heic", "dotx", "jpe"})
         EXPECT_FALSE(mime_and_kind_for_extension(other)) << other;
 }
 

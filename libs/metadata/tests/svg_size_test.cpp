@@ -50,6 +50,14 @@ TEST(SvgSize, RootTagOnly) {
         {R"(<svg title="a > b" width="3" height="4">)", 3, 4},
         {R"(<svgx width="3" height="4">)", std::nullopt, std::nullopt},
         {R"(<svg width="3" height="4)", std::nullopt, std::nullopt},
+        // The viewBox stands in for what is missing, keeping its aspect for a lone length.
+        {R"(<svg viewBox="0 0 48 24.4">)", 48, 24},
+        {R"(<svg viewBox="-5,-5, 300,150" width="100">)", 100, 50},
+        {R"(<svg height="30" viewBox="0 0 300 150">)", 60, 30},
+        {R"(<svg width="10" height="20" viewBox="0 0 300 150">)", 10, 20},
+        {R"(<svg width="auto" viewBox="0 0 0 150">)", std::nullopt, std::nullopt},
+        {R"(<svg viewBox="0 0 30">)", std::nullopt, std::nullopt},
+        {R"(<svg><path viewBox="0 0 30 40"/></svg>)", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto m = read_svg_size(c.head);
@@ -65,6 +73,13 @@ TEST(SvgSize, HeadCutInsideACharacterHasNoSize) {
     EXPECT_FALSE(read_svg_size(head).width);
     head.back() = 'a';
     EXPECT_EQ(read_svg_size(head).dimensions, "3 \u00d7 4");
+}
+
+TEST(SvgSize, TheRootTagIsFoundBeyondTheFirstKilobytes) {
+    const std::string file = "<?xml version=\"1.0\"?><!-- " + std::string(4000, 'c') +
+                             R"( --><svg width="7" height="8">)";
+    EXPECT_EQ(read_svg_size(file).dimensions, "7 \u00d7 8");
+    EXPECT_GT(kSvgHeadBytes, file.size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tervane/core/app_directories.hpp"
 #include "tervane/core/atomic_file.hpp"
 #include "tervane/core/io_error.hpp"
+#include "tervane/core/log.hpp"
 #include "tervane/core/path_rules.hpp"
 
 namespace tervane::ops {
@@ -76,9 +77,23 @@ std::optional<dev_t> device_of_nearest_folder(FileSystem& file_system, fs::path 
     }
 }
 
+// The home Trash must be a real folder: trashed items that followed a link would land wherever it
+// points. A link found there is kept under a new name beside it, and a real Trash made anew.
+void set_aside_linked_home_trash(FileSystem& file_system, const fs::path& home, const core::Clock& clock) {
+    const auto own = file_system.metadata(home);
+    if (!own || own->type != ItemType::link) return;
+    const fs::path aside = home.string() + ".link-" + std::to_string(clock.now_epoch_ms());
+    auto moved = file_system.rename(home, aside, RenameMode::no_replace);
+    core::log_warn("tervane_ops::trash", "the home Trash was a symbolic link; it was set aside and a real one made",
+                   {core::log_path("link", home.string()), core::log_path("kept_as", aside.string()),
+                    core::log_display("moved", moved ? std::string("yes") : moved.error().error.message)});
+}
+
 core::Result<TrashDirectory> prepare_home_trash(FileSystem& file_system, const fs::path& home) {
     TRY_VOID(core::local_file_writer().create_directories(home.parent_path()));
     TRY_VOID(make_folder(file_system, home));
+    if (!is_folder(file_system, home))
+        return core::fail(trash_refusal(fmt::format("{} is not a folder.", home.string())));
     TRY_VOID(make_inner_folders(file_system, home));
     return TrashDirectory{home, std::nullopt};
 }
@@ -127,7 +142,9 @@ std::vector<TrashDirectory> existing_trash_directories(const TrashContext& conte
         if (!info || info->type != ItemType::folder) return;
         if (seen.emplace(info->device, info->inode).second) found.push_back(std::move(directory));
     };
-    add({home_trash_path(*context.environment), std::nullopt});
+    // A home Trash that is a link is no Trash of this user's (it is set aside at the next trash).
+    if (const fs::path home = home_trash_path(*context.environment); is_folder(file_system, home))
+        add({home, std::nullopt});
     for (const MountEntry& mount : parse_mount_table(context.read_mount_table())) {
         if (!can_hold_trash(mount)) continue;
         const fs::path topdir = mount.mount_point;
@@ -144,6 +161,7 @@ std::vector<TrashDirectory> existing_trash_directories(const TrashContext& conte
 core::Result<TrashDirectory> trash_directory_for(const TrashContext& context, const fs::path& resolved, dev_t device) {
     FileSystem& file_system = *context.file_system;
     const fs::path home = home_trash_path(*context.environment);
+    set_aside_linked_home_trash(file_system, home, *context.clock);
     if (device_of_nearest_folder(file_system, home) == device) {
         auto prepared = prepare_home_trash(file_system, home);
         if (!prepared) return core::fail(trash_refusal(prepared.error().detail.value_or(prepared.error().message)));

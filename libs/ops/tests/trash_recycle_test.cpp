@@ -51,6 +51,24 @@ TEST_F(Recycle, MovesAFileAndAnswersItsNewEntry) {
     EXPECT_EQ(list_recycle_bin(context_), std::vector<TrashItem>{*entry});
 }
 
+TEST_F(Recycle, AHomeTrashThatIsALinkIsSetAsideForARealOne) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere / "files");
+    fs::create_directories(elsewhere / "info");
+    fs::create_directories(home().parent_path());
+    fs::create_directory_symlink(elsewhere, home());
+    EXPECT_TRUE(list_recycle_bin(context_).empty());
+    const fs::path item = dir_ / "a.txt";
+    write_file(item, "hello");
+    auto entry = recycle_path(context_, *linux_file_system(), item);
+    ASSERT_TRUE(entry) << entry.error().message;
+    EXPECT_EQ(fs::symlink_status(home()).type(), fs::file_type::directory);
+    EXPECT_EQ(read_file(home() / "files" / "a.txt"), "hello");
+    EXPECT_TRUE(fs::is_empty(elsewhere / "files"));
+    const fs::path aside = home().string() + ".link-" + std::to_string(kNowMs);
+    EXPECT_EQ(fs::read_symlink(aside), elsewhere);
+}
+
 TEST_F(Recycle, ARecreatedPathGetsAnEntryOfItsOwn) {
     const fs::path item = dir_ / "report.pdf";
     std::vector<std::string> ids;

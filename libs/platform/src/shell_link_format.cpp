@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "tervane/core/code_page_text.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/core/utf16_text.hpp"
 
@@ -58,7 +59,7 @@ public:
             if (bytes_[i] == '\0') break;
             raw += bytes_[i];
         }
-        return core::utf8_lossy(raw);
+        return core::ansi_text_to_utf8(raw);
     }
     std::string unicode_z(std::size_t at, std::size_t end) {
         std::u16string units;
@@ -143,7 +144,7 @@ std::optional<std::string> read_string_data(Reader& in, std::size_t& at, bool un
         text = core::utf8_from_utf16(units);
         at += 2 * count;
     } else {
-        text = core::utf8_lossy(in.slice(at, count));
+        text = core::ansi_text_to_utf8(in.slice(at, count));
         at += count;
     }
     return text;
@@ -194,6 +195,9 @@ std::optional<ShellLink> parse_shell_link(std::string_view bytes) {
     if ((flags & has_id_list) != 0) at += 2 + in.u16(at);
     ShellLink link;
     if ((flags & has_link_info) != 0) at += read_link_info(in, at, link);
+    if (in.failed()) return std::nullopt;
+    // Past the structures that name the target, a damaged or oddly padded text or extra block
+    // ends the reading and keeps what was read.
     const bool unicode = (flags & is_unicode) != 0;
     const std::pair<LinkFlag, std::optional<std::string> ShellLink::*> strings[] = {
         {has_name, &ShellLink::name},
@@ -203,15 +207,22 @@ std::optional<ShellLink> parse_shell_link(std::string_view bytes) {
         {has_icon_location, &ShellLink::icon_location},
     };
     for (const auto& [flag, member] : strings) {
-        if ((flags & flag) != 0) link.*member = read_string_data(in, at, unicode);
+        if ((flags & flag) == 0) continue;
+        auto text = read_string_data(in, at, unicode);
+        if (!text || in.failed()) return link;
+        link.*member = std::move(text);
     }
-    if ((flags & has_exp_string) != 0) link.environment_target = environment_target(in, at);
-    if (in.failed()) return std::nullopt;
+    if ((flags & has_exp_string) != 0)
+        if (auto target = environment_target(in, at); target && !in.failed())
+            link.environment_target = std::move(target);
     return link;
 }
 
 std::optional<std::string> shell_link_target(const ShellLink& link) {
-    for (const auto* candidate : {&link.environment_target, &link.local_path, &link.network_path}) {
+    // The LinkInfo names the target as the shell resolved it; the environment text is only the
+    // form it was given in, and a relative path the last resort.
+    for (const auto* candidate :
+         {&link.local_path, &link.network_path, &link.environment_target, &link.relative_path}) {
         if (*candidate && !(*candidate)->empty()) return *candidate;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,15 @@ std::string ansi_string_data() {
     return b.u16(4).raw("Caf\xE9").u32(0).str();
 }
 
+// A local path in the LinkInfo, then what comes after it in the file.
+std::string local_then(std::uint32_t flags, const std::function<void(LinkBytes&)>& rest) {
+    LinkBytes b;
+    b.header(kLinkInfo | flags);
+    ansi_local_info(b, "C:\\Windows\\", "notepad.exe");
+    rest(b);
+    return b.str();
+}
+
 TEST(ShellLinkFormat, ReadsTheTargetFromEachPlaceAShortcutKeepsIt) {
     struct Case {
         std::string name;
@@ -125,7 +135,14 @@ TEST(ShellLinkFormat, ReadsTheTargetFromEachPlaceAShortcutKeepsIt) {
         {"environment target unexpanded", environment("%windir%\\ansi.exe", u"%windir%\\notepad.exe"),
          "%windir%\\notepad.exe"},
         {"environment target in ANSI only", environment("%windir%\\ansi.exe", u""), "%windir%\\ansi.exe"},
-        {"no target, only texts", string_data(), std::nullopt},
+        // The LinkInfo's path before the unexpanded form of the same target.
+        {"LinkInfo over the environment target",
+         local_then(kExpString | kUnicode,
+                    [](LinkBytes& b) {
+                        b.u32(0x314).u32(0xA0000001).zeros(260).wide(u"%windir%\\notepad.exe").zeros(520 - 40).u32(0);
+                    }),
+         "C:\\Windows\\notepad.exe"},
+        {"only a relative path", string_data(), "..\\notes.txt"},
         {"an empty base path", local_ansi("", ""), std::nullopt},
     };
     for (const auto& c : cases) {
@@ -145,7 +162,8 @@ TEST(ShellLinkFormat, ReadsTheStringData) {
     EXPECT_EQ(link->icon_location, "shell32.dll");
     const auto ansi = parse_shell_link(ansi_string_data());
     ASSERT_TRUE(ansi);
-    EXPECT_EQ(ansi->name, "Caf\uFFFD");
+    // An ANSI text in the Western Windows code page.
+    EXPECT_EQ(ansi->name, "Caf\u00e9");
 }
 
 TEST(ShellLinkFormat, RefusesBytesThatAreNotAWholeShortcut) {
@@ -163,13 +181,24 @@ TEST(ShellLinkFormat, RefusesBytesThatAreNotAWholeShortcut) {
         {"header only half there", whole.substr(0, 40)},
         {"cut inside the LinkInfo", whole.substr(0, whole.size() - 12)},
         {"cut inside the id list", whole.substr(0, 0x4C + 3)},
-        {"cut inside the environment block", environment("%a%", u"%a%").substr(0, 0x4C + 16 + 300)},
-        {"cut inside the string data", unterminated},
-        {"a text counted past the end", overcounted.str()},
         {"header size not 0x4C", wrong_size},
         {"another class id", wrong_class},
     };
     for (const auto& [name, bytes] : cases) EXPECT_FALSE(parse_shell_link(bytes)) << name;
+
+    // Damage past the target's structures ends the reading there and keeps what came before.
+    const std::pair<std::string, std::string> later[] = {
+        {"cut inside the environment block", environment("%a%", u"%a%").substr(0, 0x4C + 16 + 300)},
+        {"cut inside the string data", unterminated},
+        {"a text counted past the end", overcounted.str()},
+    };
+    for (const auto& [name, bytes] : later) EXPECT_TRUE(parse_shell_link(bytes)) << name;
+    const auto padded = parse_shell_link(local_then(kArguments | kUnicode, [](LinkBytes& b) {
+        b.u16(300).wide(u"--run").zeros(40);  // arguments counted past their padding and the file's end
+    }));
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(shell_link_target(*padded), "C:\\Windows\\notepad.exe");
+    EXPECT_FALSE(padded->arguments);
 }
 
 TEST(ShellLinkFormat, WritesWhatItReadsBack) {

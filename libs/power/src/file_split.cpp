@@ -13,6 +13,7 @@
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/power/atomic_output.hpp"
 #include "tervane/power/checksums.hpp"
+#include "tervane/power/pending_outputs.hpp"
 #include "tervane/power/rename_text.hpp"
 
 namespace tervane::core::json {
@@ -137,10 +138,18 @@ core::Result<SplitFileResult> split_file(const UndoStore& store, const SplitFile
     SplitFileResult result{.original_path = path};
     std::vector<char> buffer(kBlock);
     std::optional<std::string> replaced_id;
+    // A split that never ends takes its new parts with it at the next start; replaced ones keep
+    // their records.
+    PendingOutputs pending = PendingOutputs::begin(store);
     bool ended = false;
     for (std::uint64_t n = 1; n <= count && !ended; ++n) {
         const fs::path& part = part_paths[n - 1];
-        TRY(auto output, StreamedOutput::begin(file_system, part));
+        const std::optional<fs::path> new_part = file_system.metadata(part) ? std::nullopt
+                                                                            : std::optional<fs::path>(part);
+        const fs::path temporary = temporary_output_path(part, epoch_nanoseconds());
+        pending.note(temporary, new_part);
+        TRY(auto output, StreamedOutput::begin(file_system, part, temporary));
+        pending.note_created(temporary, new_part);
         std::uint64_t size = 0;
         while (size < request.chunk_size) {
             const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, request.chunk_size - size));
@@ -185,17 +194,26 @@ core::Result<JoinFilesResult> join_files(const UndoStore& store, const JoinFiles
     const bool existed = static_cast<bool>(file_system.metadata(output_path));
     if (existed && !request.overwrite)
         return core::fail(ErrorCode::AlreadyExists, "The output file already exists. Enable overwrite to replace it.");
+    // The output resolved through any link: it must be none of the parts, or the join would
+    // replace a part it reads, or set its own output aside with the parts.
+    const auto output_info = file_system.resolved_metadata(output_path);
     std::uint64_t expected = 0;
     for (const auto& part : parts) {
         TRY(const ops::ItemInfo info, check_regular_file(file_system, part, "Each part"));
+        if (output_info && output_info->device == info.device && output_info->inode == info.inode)
+            return core::fail(core::with_location(
+                core::new_tervane_error(ErrorCode::InvalidInput, "The output file cannot be one of the parts."),
+                output_path));
         expected = info.size > std::numeric_limits<std::uint64_t>::max() - expected
                        ? std::numeric_limits<std::uint64_t>::max()
                        : expected + info.size;
     }
     const auto parent = parent_text(output_path);
     const fs::path folder = !parent || parent->empty() ? fs::path(".") : fs::path(*parent);
-    TRY(auto output, StreamedOutput::begin(file_system, output_path,
-                                           folder / (".tervane-join-" + std::to_string(epoch_nanoseconds()) + ".tmp")));
+    const fs::path temporary = folder / (".tervane-join-" + std::to_string(epoch_nanoseconds()) + ".tmp");
+    PendingOutputs pending = PendingOutputs::begin(store);
+    pending.note(temporary);
+    TRY(auto output, StreamedOutput::begin(file_system, output_path, temporary));
     ContentDigest digest;
     std::vector<char> buffer(kBlock);
     std::uint64_t copied = 0;

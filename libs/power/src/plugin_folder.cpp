@@ -54,6 +54,14 @@ InstalledPlugin read_plugin(const fs::path& folder) {
 
 }  // namespace
 
+core::Result<fs::path> contained_plugin_folder(const fs::path& plugins_dir, const fs::path& plugin_dir) {
+    TRY(const fs::path root, canonical_of(plugins_dir));
+    TRY(fs::path folder, canonical_of(plugin_dir));
+    if (folder == root || !lies_within(folder, root))
+        return core::fail(core::ErrorCode::InvalidInput, "Invalid plugin folder.");
+    return folder;
+}
+
 core::Result<std::string> resolve_plugin_entry(const fs::path& plugin_dir, std::string_view entry) {
     if (!is_valid_plugin_entry(entry))
         return core::fail(core::ErrorCode::InvalidInput, "Plugin entry must stay inside the plugin folder.");
@@ -81,6 +89,13 @@ PluginListing scan_plugins(const fs::path& plugins_dir) {
         std::error_code probe;
         const fs::path folder = it->path();
         if (!fs::is_directory(folder, probe) || !fs::is_regular_file(folder / "plugin.json", probe)) continue;
+        // Code from a folder elsewhere, reached through a link, is never taken for a plugin's.
+        if (auto contained = contained_plugin_folder(plugins_dir, folder); !contained) {
+            listing.plugins.push_back(broken_plugin(core::path_text_from_bytes(folder.string()),
+                                                    core::path_text_from_bytes(folder.filename().string()),
+                                                    contained.error().message));
+            continue;
+        }
         listing.plugins.push_back(read_plugin(folder));
     }
     std::stable_sort(listing.plugins.begin(), listing.plugins.end(),

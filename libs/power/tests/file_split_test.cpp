@@ -168,5 +168,45 @@ TEST_F(SplitTest, JoinRefusalsAndFaultsChangeNothing) {
     EXPECT_EQ(read_file(out), "old");
 }
 
+TEST_F(SplitTest, JoinRefusesAnOutputThatIsOneOfItsParts) {
+    const std::string one = file("s.part001", "one"), two = file("s.part002", "two");
+    fs::create_hard_link(two, root() / "hard");
+    fs::create_symlink(one, root() / "soft");
+    // The part itself, the same file by other text, through a hard link and through a symbolic link.
+    const std::string outputs[] = {one, (root() / "." / "s.part002").string(), (root() / "hard").string(),
+                                   (root() / "soft").string()};
+    for (const auto& output : outputs) {
+        JoinFilesRequest request;
+        request.parts = {one, two};
+        request.output_path = output;
+        request.overwrite = true;
+        request.delete_parts = true;
+        auto joined = join_files(store(), request);
+        ASSERT_FALSE(joined) << output;
+        EXPECT_EQ(joined.error().code, core::ErrorCode::InvalidInput) << output;
+        EXPECT_EQ(joined.error().message, "The output file cannot be one of the parts.");
+    }
+    EXPECT_EQ(read_file(one), "one");
+    EXPECT_EQ(read_file(two), "two");
+    EXPECT_TRUE(load_undo_index(store()).empty());
+
+    // A join over another existing file that sets its parts aside comes back whole.
+    const std::string out = file("out", "old");
+    JoinFilesRequest request;
+    request.parts = {two, one};
+    request.output_path = out;
+    request.overwrite = true;
+    request.delete_parts = true;
+    auto joined = join_files(store(), request);
+    ASSERT_TRUE(joined) << joined.error().message;
+    EXPECT_EQ(read_file(out), "onetwo");
+    EXPECT_FALSE(exists(one));
+    auto undone = undo_power_action(store(), testing::undo_id_of(joined));
+    ASSERT_TRUE(undone) << undone.error().message;
+    EXPECT_EQ(read_file(out), "old");
+    EXPECT_EQ(read_file(one), "one");
+    EXPECT_EQ(read_file(two), "two");
+}
+
 }  // namespace
 }  // namespace tervane::power

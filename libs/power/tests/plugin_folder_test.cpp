@@ -89,6 +89,12 @@ TEST_F(PluginFolderTest, ScanListsPluginFoldersSortedByIdInBytes) {
     fs::create_directories(plugins() / "no-manifest");
     fs::create_directories(plugins() / "manifest-folder" / "plugin.json");
     fs::create_directory_symlink(ok, plugins() / "linked");
+    // A link to a folder outside: its code is no plugin's, however sound its manifest.
+    const fs::path away = dir / "away";
+    fs::create_directories(away);
+    write_file(away / "plugin.json", action_manifest("away", "run.sh"));
+    write_file(away / "run.sh", "echo");
+    fs::create_directory_symlink(away, plugins() / "elsewhere");
 
     const PluginListing listing = scan_plugins(plugins());
     std::vector<std::string> ids;
@@ -100,6 +106,7 @@ TEST_F(PluginFolderTest, ScanListsPluginFoldersSortedByIdInBytes) {
         "B",
         "b",
         "broken ! invalid plugin.json: " + unexpected_end,
+        "elsewhere ! Invalid plugin folder.",
         "empty ! plugin id must be 1..=80 letters, digits, '.', '_' or '-'",
         "m ! action 'act': The item or folder could not be found.",
         "r",
@@ -107,14 +114,14 @@ TEST_F(PluginFolderTest, ScanListsPluginFoldersSortedByIdInBytes) {
     };
     EXPECT_EQ(ids, expected);
 
-    const auto& empty = listing.plugins[3];
+    const auto& empty = listing.plugins[4];
     EXPECT_EQ(core::json::to_compact(empty),
               R"({"pluginDir":")" + (plugins() / "empty").string() +
                   R"(","manifest":{"apiVersion":1,"id":"empty","name":"","version":"1.0.0","permissions":[],)"
                   R"("enabled":true,"actions":[],"previewProviders":[],"columnProviders":[],"archiveProviders":[]},)"
                   R"("valid":false,"error":"plugin id must be 1..=80 letters, digits, '.', '_' or '-'"})");
     // A plugin whose entry is missing keeps its whole manifest.
-    EXPECT_EQ(listing.plugins[4].manifest.actions.size(), 1u);
+    EXPECT_EQ(listing.plugins[5].manifest.actions.size(), 1u);
 }
 
 }  // namespace

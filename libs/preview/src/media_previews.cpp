@@ -8,6 +8,7 @@
 #include "tervane/core/utf16_text.hpp"
 #include "tervane/media/image_layer.hpp"
 #include "tervane/media/png_encode.hpp"
+#include "tervane/media/tiff_layout.hpp"
 #include "tervane/preview/native_icons.hpp"
 #include "tervane/preview/text_preview.hpp"
 
@@ -71,6 +72,9 @@ std::string image_mime(std::string_view extension, const PreviewDocument& base) 
 }
 
 PreviewDocument preview_tiff(PreviewDocument base, std::string_view bytes) {
+    // A sound file in a layout the decoder lacks is no damaged one.
+    if (media::is_subsampled_ycbcr_tiff(bytes))
+        return with_preview_status(std::move(base), PreviewStatus::unsupported, media::kSubsampledTiffUnsupported);
     const auto header = media::probe_image_bytes(bytes);
     if (!header)
         return with_preview_status(std::move(base), PreviewStatus::corrupt, "The TIFF image appears to be damaged.",

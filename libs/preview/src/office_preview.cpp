@@ -141,7 +141,11 @@ PreviewDocument built_in_text(PreviewDocument base, const std::string& path, con
     const auto package = metadata::ZipPackage::open(std::move(*file));
     if (!package) return with_preview_status(std::move(base), PreviewStatus::corrupt, kDamaged);
     auto extracted = (*extractor)(*package);
-    if (!extracted) return with_preview_status(std::move(base), PreviewStatus::corrupt, extracted.error());
+    if (!extracted) {
+        const auto status = extracted.error() == kOfficeUnsafeToRead ? PreviewStatus::too_large
+                                                                     : PreviewStatus::corrupt;
+        return with_preview_status(std::move(base), status, extracted.error());
+    }
     if (cancelled.load(std::memory_order_relaxed)) return cancelled_document(std::move(base));
     base.truncated = extracted->truncated;
     base.content = OfficeContent{extension, std::move(extracted->sections), extracted->truncated};

@@ -121,9 +121,59 @@ std::vector<std::string> xlsx_sheet_names(std::string_view workbook) {
     return names;
 }
 
-std::vector<std::string> xlsx_shared_strings(const metadata::ZipPackage& package) {
+// The relationship id of each sheet, in the same order as the names.
+std::vector<std::string> xlsx_sheet_relationship_ids(std::string_view workbook) {
+    std::vector<std::string> ids;
+    for (std::size_t at = workbook.find("<sheet"); at != npos; at = workbook.find("<sheet", at + 1)) {
+        const std::size_t end = workbook.find('>', at);
+        if (end == npos) break;
+        const std::string_view tag = workbook.substr(at, end - at);
+        if (find_attribute_value(tag, "name")) ids.push_back(find_attribute_value(tag, "r:id").value_or(""));
+    }
+    return ids;
+}
+
+struct Relationship {
+    std::string id, type, target;
+};
+
+// The relationships of a part (or of the package, for ""), their targets as entry names.
+std::vector<Relationship> relationships_of(const metadata::ZipPackage& package, std::string_view part) {
+    const std::size_t slash = part.rfind('/');
+    const std::string folder(slash == npos ? std::string_view() : part.substr(0, slash + 1));
+    const std::string name(slash == npos ? part : part.substr(slash + 1));
+    std::vector<Relationship> found;
+    const auto text = read_zip_entry_text(package, folder + "_rels/" + name + ".rels");
+    if (!text) return found;
+    const std::string_view xml = *text;
+    for (std::size_t at = xml.find("<Relationship "); at != npos; at = xml.find("<Relationship ", at + 1)) {
+        const std::size_t end = xml.find('>', at);
+        if (end == npos) break;
+        const std::string_view tag = xml.substr(at, end - at);
+        auto target = find_attribute_value(tag, "Target");
+        if (!target || find_attribute_value(tag, "TargetMode") == "External") continue;
+        // A target from the package root starts with "/"; others go from the part's folder.
+        std::string entry = target->starts_with('/') ? target->substr(1) : folder + *target;
+        found.push_back({find_attribute_value(tag, " Id").value_or(""), find_attribute_value(tag, "Type").value_or(""),
+                         std::move(entry)});
+    }
+    return found;
+}
+
+std::optional<std::string> target_of_type(const std::vector<Relationship>& relationships, std::string_view type_end) {
+    for (const auto& relationship : relationships)
+        if (relationship.type.ends_with(type_end)) return relationship.target;
+    return std::nullopt;
+}
+
+// The workbook the package's relationships name, under whatever part name it was written.
+std::string workbook_part(const metadata::ZipPackage& package) {
+    return target_of_type(relationships_of(package, ""), "/officeDocument").value_or("xl/workbook.xml");
+}
+
+std::vector<std::string> xlsx_shared_strings(const metadata::ZipPackage& package, const std::string& part) {
     std::vector<std::string> shared;
-    const auto text = read_zip_entry_text(package, "xl/sharedStrings.xml");
+    const auto text = read_zip_entry_text(package, part);
     if (!text) return shared;
     const std::string_view xml = *text;
     for (std::size_t at = xml.find("<si"); at != npos; at = xml.find("<si", at)) {
@@ -362,9 +412,14 @@ CappedText extract_tagged_text(std::string_view xml, std::string_view tag, std::
 }
 
 OfficeExtraction extract_docx_sections(const metadata::ZipPackage& package) {
-    const auto xml = read_zip_entry_text(package, "word/document.xml");
-    if (!xml) return core::unexpected(std::string("The Word document has no readable document.xml."));
-    return single_section("Document", extract_tagged_text(*xml, "w:t", "w:p", kOfficeTextBudget));
+    const auto read = package.entry_bytes("word/document.xml", kOfficePartReadBytes);
+    if (!read) return core::unexpected(std::string("The Word document has no readable document.xml."));
+    const std::string xml = core::utf8_lossy(read->bytes);
+    auto text = extract_tagged_text(xml, "w:t", "w:p", kOfficeTextBudget);
+    // A main part that inflates past what is read and shows no text by then (a bomb, or text
+    // behind a flood of markup) is no empty document: it could not be read safely.
+    if (read->cut && core::trim_blanks(text.text).empty()) return core::unexpected(std::string(kOfficeUnsafeToRead));
+    return single_section("Document", text);
 }
 
 OfficeExtraction extract_pptx_sections(const metadata::ZipPackage& package) {
@@ -378,7 +433,11 @@ OfficeExtraction extract_pptx_sections(const metadata::ZipPackage& package) {
         const auto number = parse_decimal(view.substr(kPrefix.size(), view.size() - kPrefix.size() - kSuffix.size()));
         if (number && *number <= UINT32_MAX) slides.emplace_back(static_cast<std::uint32_t>(*number), std::move(name));
     }
-    if (slides.empty()) return core::unexpected(std::string("The presentation has no readable slides."));
+    if (slides.empty()) {
+        // A presentation without a slide is a valid, empty one.
+        if (read_zip_entry_text(package, "ppt/presentation.xml")) return OfficeSections{};
+        return core::unexpected(std::string("The presentation has no readable slides."));
+    }
     std::ranges::stable_sort(slides, {}, &std::pair<std::uint32_t, std::string>::first);
     OfficeSections out;
     std::size_t budget = kOfficeTextBudget;
@@ -396,10 +455,21 @@ OfficeExtraction extract_pptx_sections(const metadata::ZipPackage& package) {
 }
 
 OfficeExtraction extract_xlsx_sections(const metadata::ZipPackage& package) {
-    const auto workbook = read_zip_entry_text(package, "xl/workbook.xml");
+    const std::string workbook_name = workbook_part(package);
+    const auto workbook = read_zip_entry_text(package, workbook_name);
     if (!workbook) return core::unexpected(std::string("The Excel workbook has no readable workbook.xml."));
     const auto names = xlsx_sheet_names(*workbook);
-    const auto shared = xlsx_shared_strings(package);
+    const auto relationships = relationships_of(package, workbook_name);
+    const auto shared = xlsx_shared_strings(
+        package, target_of_type(relationships, "/sharedStrings").value_or("xl/sharedStrings.xml"));
+    // Each sheet's part by its relationship, in the workbook's order; by its usual name otherwise.
+    const auto ids = xlsx_sheet_relationship_ids(*workbook);
+    const auto sheet_part = [&](std::size_t number) {
+        if (number <= ids.size())
+            for (const auto& relationship : relationships)
+                if (relationship.id == ids[number - 1]) return relationship.target;
+        return "xl/worksheets/sheet" + std::to_string(number) + ".xml";
+    };
     OfficeSections out;
     std::size_t budget = kOfficeTextBudget;
     const std::size_t sheets = std::clamp<std::size_t>(names.size(), 1, kOfficeMaxSheets);
@@ -408,7 +478,7 @@ OfficeExtraction extract_xlsx_sections(const metadata::ZipPackage& package) {
             out.truncated = true;
             break;
         }
-        const auto sheet = read_zip_entry_text(package, "xl/worksheets/sheet" + std::to_string(i) + ".xml");
+        const auto sheet = read_zip_entry_text(package, sheet_part(i));
         if (!sheet) continue;
         const std::string_view xml = *sheet;
         std::vector<std::string> rows;

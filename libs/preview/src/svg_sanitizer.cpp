@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "tervane/metadata/svg_size.hpp"
 #include "tervane/preview/svg_preview.hpp"
 
 namespace tervane::preview {
@@ -314,24 +315,6 @@ private:
     bool started_ = false;
 };
 
-std::optional<std::uint32_t> length_attribute(std::string_view prefix, std::string_view name) {
-    const std::string marker = std::string(name) + "=\"";
-    const std::size_t found = prefix.find(marker);
-    if (found == std::string_view::npos) return std::nullopt;
-    const std::size_t from = found + marker.size();
-    const std::size_t close = prefix.find('"', from);
-    if (close == std::string_view::npos) return std::nullopt;
-    std::string value(trimmed(prefix.substr(from, close - from)));
-    while (value.ends_with("px")) value.resize(value.size() - 2);
-    if (value.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double number = std::strtod(value.c_str(), &end);
-    if (end != value.c_str() + value.size() || std::isnan(number) || !(number > 0)) return std::nullopt;
-    const double rounded = std::round(number);
-    if (rounded >= double(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
-    return static_cast<std::uint32_t>(rounded);
-}
-
 }  // namespace
 
 std::vector<TagAttribute> parse_tag_attributes(std::string_view text) {
@@ -380,12 +363,11 @@ std::string sanitize_svg(std::string_view text) {
 }
 
 SvgDimensions svg_dimensions(std::string_view rebuilt) {
-    std::size_t length = std::min<std::size_t>(rebuilt.size(), 4096);
-    // Back to a character boundary: never stop inside a multi-byte character.
-    if (length < rebuilt.size())
-        while (length > 0 && (static_cast<unsigned char>(rebuilt[length]) & 0xC0) == 0x80) --length;
-    const std::string prefix = lower(rebuilt.substr(0, length));
-    return {length_attribute(prefix, "width"), length_attribute(prefix, "height")};
+    // The root element's own attributes: a stroke-width or a child's width is not the picture's.
+    const auto tag = metadata::svg_start_tag(rebuilt);
+    if (!tag) return {};
+    const auto size = metadata::svg_root_size(*tag);
+    return {size.width, size.height};
 }
 
 }  // namespace tervane::preview

@@ -78,6 +78,8 @@ TEST_F(OfficePreview, BuiltInAnswers) {
         {"report.docx", "just some plain text", PreviewStatus::corrupt, "The Office document appears to be damaged."},
         {"empty.pptx", metadata::testing::zip_file({{"docProps/app.xml", "<x/>"}}), PreviewStatus::corrupt,
          "The presentation has no readable slides."},
+        {"blank.pptx", metadata::testing::zip_file({{"ppt/presentation.xml", "<p:presentation/>"}}),
+         PreviewStatus::ready, nullptr},
     };
     for (const auto& c : cases) {
         const auto document = preview(write(c.name, c.bytes), {});

@@ -116,6 +116,9 @@ TEST(OfficeText, Docx) {
                                   {{"word/document.xml", repeated(paragraph, 8 * 1024 * 1024 / 26)}});
     EXPECT_TRUE(bomb.truncated);
     EXPECT_LE(bomb.sections[0].text.size(), kOfficeTextBudget);
+    // One whose first megabytes hold no text at all is not shown as an empty document.
+    const auto flood = package({{"word/document.xml", "<w:body>" + std::string(8 * 1024 * 1024, ' ')}});
+    EXPECT_EQ(extract_docx_sections(*flood.zip).error(), kOfficeUnsafeToRead);
 }
 
 TEST(OfficeText, Pptx) {
@@ -136,8 +139,10 @@ TEST(OfficeText, Pptx) {
     EXPECT_EQ(capped.sections.size(), kOfficeMaxSlides);
     EXPECT_FALSE(capped.truncated);
 
-    const auto none = package({{"ppt/presentation.xml", "x"}});
-    EXPECT_EQ(extract_pptx_sections(*none.zip).error(), "The presentation has no readable slides.");
+    // A presentation without slides is an empty one; a package without a presentation is none.
+    EXPECT_TRUE(sections_of(extract_pptx_sections, {{"ppt/presentation.xml", "<p:presentation/>"}}).sections.empty());
+    const auto other = package({{"docProps/app.xml", "<x/>"}});
+    EXPECT_EQ(extract_pptx_sections(*other.zip).error(), "The presentation has no readable slides.");
 }
 
 TEST(OfficeText, Xlsx) {
@@ -158,6 +163,22 @@ TEST(OfficeText, Xlsx) {
     EXPECT_EQ(names(result), (std::vector<std::string>{"First", "Third"}));
     EXPECT_EQ(result.sections[0].text, "one\t7\tFALSE\tTRUE\t3.5\ninline");
     EXPECT_EQ(result.sections[1].text, "x");
+
+    // A workbook under another part name, found through the package's relationships, with its
+    // sheets and shared strings through its own.
+    const auto related = sections_of(
+        extract_xlsx_sections,
+        {{"_rels/.rels",
+          R"(<Relationships><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+          R"(relationships/officeDocument" Target="/book/main.xml"/></Relationships>)"},
+         {"book/main.xml", R"(<workbook><sheets><sheet name="Only" sheetId="1" r:id="rId7"/></sheets></workbook>)"},
+         {"book/_rels/main.xml.rels",
+          R"(<Relationships><Relationship Id="rId7" Type="x/worksheet" Target="data/one.xml"/>)"
+          R"(<Relationship Id="rId8" Type="x/sharedStrings" Target="strings.xml"/></Relationships>)"},
+         {"book/strings.xml", "<sst><si><t>found</t></si></sst>"},
+         {"book/data/one.xml", R"(<row><c t="s"><v>0</v></c></row>)"}});
+    EXPECT_EQ(names(related), std::vector<std::string>{"Only"});
+    EXPECT_EQ(related.sections[0].text, "found");
 
     std::string wide = "<row>";
     for (int i = 0; i < 45; ++i) wide += "<c><v>" + std::to_string(i) + "</v></c>";

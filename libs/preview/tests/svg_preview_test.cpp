@@ -66,9 +66,11 @@ TEST(SvgSanitizer, Dimensions) {
         std::string text;
         std::optional<std::uint32_t> width, height;
     } cases[] = {
-        {R"(<svg stroke-width="2" width="100" height="50">)", 2, 50},
+        // The root's own width, never a stroke-width; the viewBox where the size is missing.
+        {R"(<svg stroke-width="2" width="100" height="50">)", 100, 50},
+        {R"(<svg viewBox="0 0 40 30"><rect width="5" height="5"/></svg>)", 40, 30},
         {R"(<svg width="10.5px" height="1e2">)", 11, 100},
-        {R"(<svg width="100%" height="-3">)", std::nullopt, std::nullopt},
+        {R"(<svg width="100%" height="-3">)", 100, std::nullopt},
         {R"(<svg width="inf" height="99999999999">)", 4294967295u, 4294967295u},
         {std::string(4090, ' ') + "\xC3\xA9" + R"( width="1">)", std::nullopt, std::nullopt},
         {R"(<svg width="7" height="8">)" + std::string(5000, ' ') + "\xC3\xA9", 7, 8},

@@ -1,5 +1,8 @@
 #include "tervane/search/index_file_record.hpp"
 
+#include <cerrno>
+
+#include "tervane/core/io_error.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
 #include "tervane/search/fold_text.hpp"
@@ -78,7 +81,11 @@ void write_fts_entry(sql::Database& db, std::int64_t id, bool replace, std::stri
 
 }  // namespace
 
-core::TervaneError index_db_error(const sql::Error& error) { return sql::internal_error(kOperationFailed, error); }
+core::TervaneError index_db_error(const sql::Error& error) {
+    // A full disk is the user's to mend, and is said so, not taken for a fault of the index.
+    if (error.is_disk_full()) return core::with_code(core::error_from_errno(ENOSPC), error.text);
+    return sql::internal_error(kOperationFailed, error);
+}
 
 core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileRecord& r, bool fts_available,
                                              const core::Clock& clock) {

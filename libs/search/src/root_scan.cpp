@@ -100,6 +100,7 @@ public:
 
 private:
     bool stop() {
+        if (outcome_.write_error) return true;
         if (!outcome_.cancelled && hooks_.should_stop && hooks_.should_stop()) outcome_.cancelled = true;
         return outcome_.cancelled;
     }
@@ -202,7 +203,10 @@ private:
     // A failed batch is dropped: its keys stay seen, so their old rows are not taken for stale.
     void write_batch() {
         if (batch_.empty()) return;
-        if (auto written = write_index_batch(store_, batch_, clock_)) outcome_.indexed += *written;
+        if (auto written = write_index_batch(store_, batch_, clock_))
+            outcome_.indexed += *written;
+        else if (!outcome_.write_error)
+            outcome_.write_error = std::move(written).error();
         batch_.clear();
     }
 

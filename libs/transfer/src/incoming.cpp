@@ -30,20 +30,6 @@ std::int64_t now_epoch_ms() {
 }
 
 // Counts the connection among those that have not reached an offer until released.
-class Unanswered {
-public:
-    explicit Unanswered(std::atomic<std::size_t>& count) : count_(&count) { count_->fetch_add(1); }
-    ~Unanswered() { release(); }
-    Unanswered(const Unanswered&) = delete;
-    Unanswered& operator=(const Unanswered&) = delete;
-    void release() {
-        if (count_ != nullptr) count_->fetch_sub(1);
-        count_ = nullptr;
-    }
-
-private:
-    std::atomic<std::size_t>* count_;
-};
 
 struct Connection {
     std::shared_ptr<NearbyNode> node;
@@ -142,7 +128,7 @@ asio::awaitable<std::pair<Wait, OfferAnswer>> wait_for_answer(OneShot<OfferAnswe
     }
 }
 
-asio::awaitable<void> run_connection(Connection& c, Unanswered& unanswered) {
+asio::awaitable<void> run_connection(Connection& c, UnansweredConnections::Place& unanswered) {
     auto& node = *c.node;
     const NearbyNodeConfig config = node.config();
     const auto& timings = node.timings();
@@ -259,10 +245,9 @@ asio::awaitable<void> run_connection(Connection& c, Unanswered& unanswered) {
 
 asio::awaitable<void> handle_incoming_connection(std::shared_ptr<NearbyNode> node,
                                                  std::shared_ptr<asio::ssl::context> tls, tcp::socket socket,
-                                                 Strand strand) {
+                                                 Strand strand, UnansweredConnections::Place unanswered) {
     std::error_code ignored;
     std::ignore = socket.set_option(asio::socket_base::keep_alive(true), ignored);
-    Unanswered unanswered(node->runtime().unanswered);
     Connection connection{node, strand, TlsStream(std::move(socket), *tls)};
     co_await run_connection(connection, unanswered);
     // Dropped without a TLS close message.

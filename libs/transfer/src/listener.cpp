@@ -51,16 +51,40 @@ asio::awaitable<void> accept_transfer_connections(std::shared_ptr<NearbyNode> no
             co_await pause_for(kAcceptPause);
             continue;
         }
-        // Beyond the bound, a connection that has not reached its offer is closed at once.
-        if (runtime.unanswered.load() >= kMaxUnansweredConnections) {
+        // Beyond the bounds, a connection that has not reached its offer is closed at once.
+        const auto from = socket.remote_endpoint(error);
+        auto place = error ? std::nullopt : runtime.unanswered.take(from.address());
+        if (!place) {
             std::ignore = socket.close(error);
             continue;
         }
-        asio::co_spawn(strand, handle_incoming_connection(node, tls, std::move(socket), strand), log_task_failure);
+        asio::co_spawn(strand, handle_incoming_connection(node, tls, std::move(socket), strand, std::move(*place)),
+                       log_task_failure);
     }
 }
 
 }  // namespace
+
+std::optional<UnansweredConnections::Place> UnansweredConnections::take(const asio::ip::address& from) {
+    std::scoped_lock lock(mutex_);
+    auto& mine = by_address_[from];
+    if (total_ >= kMaxUnansweredConnections || mine >= kMaxUnansweredPerAddress) {
+        if (mine == 0) by_address_.erase(from);
+        return std::nullopt;
+    }
+    ++total_;
+    ++mine;
+    return Place(*this, from);
+}
+
+void UnansweredConnections::Place::release() {
+    if (owner_ == nullptr) return;
+    std::scoped_lock lock(owner_->mutex_);
+    --owner_->total_;
+    if (auto at = owner_->by_address_.find(from_); at != owner_->by_address_.end() && --at->second == 0)
+        owner_->by_address_.erase(at);
+    owner_ = nullptr;
+}
 
 NearbyNode::Runtime::Runtime() : work(asio::make_work_guard(io)) {}
 

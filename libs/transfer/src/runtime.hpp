@@ -8,6 +8,7 @@
 #include <asio/thread_pool.hpp>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -34,6 +35,36 @@ struct RunningListener {
     std::shared_ptr<asio::ip::tcp::acceptor> tcp;
 };
 
+// Connections that have not yet reached an offer, in all and from each address, so that idle
+// sockets from one host cannot take the places of every real sender.
+class UnansweredConnections {
+public:
+    // A place held for one connection, given back when it goes.
+    class Place {
+    public:
+        Place(Place&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)), from_(std::move(other.from_)) {}
+        Place& operator=(Place&&) = delete;
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
+        ~Place() { release(); }
+        void release();
+
+    private:
+        friend class UnansweredConnections;
+        Place(UnansweredConnections& owner, asio::ip::address from) : owner_(&owner), from_(std::move(from)) {}
+        UnansweredConnections* owner_;
+        asio::ip::address from_;
+    };
+
+    // None when every place, or every place one address may have, is taken.
+    std::optional<Place> take(const asio::ip::address& from);
+
+private:
+    std::mutex mutex_;
+    std::size_t total_ = 0;
+    std::map<asio::ip::address, std::size_t> by_address_;
+};
+
 struct NearbyNode::Runtime {
     Runtime();
     ~Runtime();
@@ -53,15 +84,15 @@ struct NearbyNode::Runtime {
     asio::thread_pool& files() { return *file_pool; }
     mutable std::mutex listener_mutex;
     std::optional<RunningListener> listener;
-    // Connections that have not yet reached an offer.
-    std::atomic<std::size_t> unanswered{0};
+    UnansweredConnections unanswered;
     std::once_flag stopped;
 };
 
-// The connection task of the listener's acceptor.
+// The connection task of the listener's acceptor; the place is given back once the connection
+// reaches its offer, or ends.
 asio::awaitable<void> handle_incoming_connection(std::shared_ptr<NearbyNode> node,
                                                  std::shared_ptr<asio::ssl::context> tls, asio::ip::tcp::socket socket,
-                                                 Strand strand);
+                                                 Strand strand, UnansweredConnections::Place unanswered);
 
 // The receive loop on an accepted connection, from after offerDecision to its end.
 asio::awaitable<void> receive_transfer(std::shared_ptr<NearbyNode> node, TlsStream& stream, Strand strand,

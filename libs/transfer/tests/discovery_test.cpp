@@ -1,4 +1,15 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
+
+#include "tervane/core/file_descriptor.hpp"
 
 #include "tervane/transfer/discovery_datagram.hpp"
 #include "tervane/transfer/identity.hpp"
@@ -37,6 +48,58 @@ TEST(Discovery, AListeningDeviceAnswersWithItsBoundPortAndASearchListsIt) {
     EXPECT_EQ(searcher->discover(300).value()[0].name, "bob2");
     ASSERT_TRUE(receiver->start_listener(loopback("rx", "bob2", false)));
     EXPECT_TRUE(searcher->discover(100).value().empty());
+}
+
+// A TCP connection from the given loopback address that never says a word.
+core::UniqueFd idle_connection(const char* from, std::uint16_t port) {
+    core::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd.get(), reinterpret_cast<sockaddr*>(&target), sizeof target) != 0)
+        return core::UniqueFd();
+    return fd;
+}
+
+// Whether the other side closed the connection within the time.
+bool closed_within(int fd, std::chrono::milliseconds limit) {
+    pollfd wait{fd, POLLIN, 0};
+    if (::poll(&wait, 1, static_cast<int>(limit.count())) <= 0) return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, 0) <= 0;
+}
+
+TEST(Listener, IdleConnectionsFromOneHostTakeFewPlacesAndNotForLong) {
+    using namespace std::chrono_literals;
+    NodeTimings timings;
+    timings.handshake = 600ms;
+    auto receiver = NearbyNode::create(create_nearby_tls_identity().value(), {}, timings);
+    ASSERT_TRUE(receiver->start_listener(loopback("rx", "bob", true)));
+    const auto port = receiver->status().transfer_port;
+    ASSERT_NE(port, 0);
+    std::vector<core::UniqueFd> idle;
+    for (std::size_t i = 0; i < kMaxUnansweredPerAddress; ++i) {
+        idle.push_back(idle_connection("127.0.0.1", port));
+        ASSERT_TRUE(idle.back().valid());
+    }
+    std::this_thread::sleep_for(150ms);
+    // One more from the same host is closed at once; another host still gets its place.
+    const auto extra = idle_connection("127.0.0.1", port);
+    const auto other = idle_connection("127.0.0.2", port);
+    ASSERT_TRUE(extra.valid() && other.valid());
+    EXPECT_TRUE(closed_within(extra.get(), 250ms));
+    EXPECT_FALSE(closed_within(other.get(), 100ms));
+    // None of them outlives the time a handshake may take.
+    for (const auto& fd : idle) EXPECT_TRUE(closed_within(fd.get(), 3s));
+    EXPECT_TRUE(closed_within(other.get(), 3s));
+    // The places are back: a new connection waits for its handshake again.
+    const auto again = idle_connection("127.0.0.1", port);
+    EXPECT_FALSE(closed_within(again.get(), 100ms));
 }
 
 TEST(Discovery, DatagramsAreOneObjectWithEveryKey) {

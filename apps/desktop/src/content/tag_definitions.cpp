@@ -52,6 +52,10 @@ core::Result<search::TagEntry> create_tag(ContentStore& store, const std::string
     TRY(auto valid_name, validate_tag_name(name));
     TRY(auto valid_color, validate_tag_color(color));
     auto locked = store.lock();
+    // One write transaction from the name check to the insert: another process's tag of the
+    // same name, or its sort order, cannot come between them.
+    auto transaction = core::sqlite::Transaction::begin(locked.db(), core::sqlite::TransactionMode::immediate);
+    if (!transaction) return core::fail(content_db_error(transaction.error()));
     // No id is "": a new tag is compared with every present one.
     TRY(const bool taken, name_taken(locked.db(), valid_name, ""));
     if (taken) return core::fail(core::ErrorCode::AlreadyExists, kTagAlreadyExists);
@@ -62,6 +66,7 @@ core::Result<search::TagEntry> create_tag(ContentStore& store, const std::string
                                     tag.id, tag.name, tag.color, sort_order, store.clock().now_epoch_ms());
         !inserted)
         return core::fail(content_db_error(inserted.error()));
+    if (auto committed = transaction->commit(); !committed) return core::fail(content_db_error(committed.error()));
     return tag;
 }
 

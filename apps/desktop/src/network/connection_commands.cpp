@@ -1,6 +1,7 @@
 #include "network/connection_commands.hpp"
 
 #include "network/saved_servers.hpp"
+#include "tervane/core/json.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/platform/network_discovery.hpp"
@@ -10,6 +11,15 @@ namespace tervane::desktop {
 namespace {
 
 constexpr std::string_view kLogTarget = "tervane_desktop_lib::network";
+// The longest address an error echoes whole: room for any real share path, not for a pasted page.
+constexpr std::size_t kMaxEchoedAddressBytes = 1024;
+
+// The address comes back in the error cut, as every echoed input does.
+core::TervaneError with_echo_cut(core::TervaneError error) {
+    if (error.location) error.location = core::json::echoed_text(*error.location, kMaxEchoedAddressBytes);
+    if (error.detail) error.detail = core::json::echoed_text(*error.detail, kMaxEchoedAddressBytes);
+    return error;
+}
 
 void append_detail(platform::NetworkConnection& connection, std::string_view note) {
     if (connection.detail && !connection.detail->empty())
@@ -45,7 +55,9 @@ CommandTask<core::Result<platform::NetworkConnection>> connect_network(CommandCo
     if (core::trim_blanks(request.uri).empty())
         co_return core::fail(core::ErrorCode::InvalidInput, kNetworkPathRequired);
     co_return co_await context.blocking("Network connection", [&]() -> core::Result<platform::NetworkConnection> {
-        TRY(auto connection, platform.connect_network(request));
+        auto connected = platform.connect_network(request);
+        if (!connected) return core::fail(with_echo_cut(std::move(connected).error()));
+        auto connection = std::move(connected).value();
         keep_connection(platform, store, clock, request, connection);
         return connection;
     });

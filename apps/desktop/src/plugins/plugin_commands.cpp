@@ -39,6 +39,7 @@ core::TervaneError io_failure(const std::error_code& error, const fs::path& path
 // The manifest of a plugin that may run: read, checked and switched on.
 core::Result<power::PluginManifest> runnable_manifest(const fs::path& plugin_dir, std::string_view plugin_id) {
     TRY_VOID(check_plugin_id(plugin_id));
+    TRY_VOID(power::contained_plugin_folder(plugin_dir.parent_path(), plugin_dir));
     auto manifest = power::parse_plugin_manifest(plugin_dir);
     if (!manifest) return core::fail(ErrorCode::InvalidInput, manifest.error());
     if (!manifest->enabled) return core::fail(ErrorCode::InvalidInput, "This plugin is disabled.");
@@ -191,16 +192,8 @@ core::Result<void> remove_plugin(const core::AppDirectories& dirs, const std::st
     const fs::path plugins = plugins_folder(dirs);
     const fs::path plugin_dir = plugins / plugin_id;
     if (!metadata_readable(plugin_dir)) return core::fail(ErrorCode::NotFound, "That plugin is not installed.");
+    TRY(const fs::path canonical_plugin, power::contained_plugin_folder(plugins, plugin_dir));
     std::error_code error;
-    const fs::path canonical_plugins = fs::canonical(plugins, error);
-    if (error) return core::fail(io_failure(error, plugins));
-    const fs::path canonical_plugin = fs::canonical(plugin_dir, error);
-    if (error) return core::fail(io_failure(error, plugin_dir));
-    // "." and ".." and a link to a folder elsewhere resolve outside the plugins folder, or onto it.
-    const auto [ends, at] = std::mismatch(canonical_plugins.begin(), canonical_plugins.end(), canonical_plugin.begin(),
-                                          canonical_plugin.end());
-    if (ends != canonical_plugins.end() || at == canonical_plugin.end())
-        return core::fail(ErrorCode::InvalidInput, "Invalid plugin folder.");
     fs::remove_all(canonical_plugin, error);
     if (error) return core::fail(io_failure(error, plugin_dir));
     return {};

@@ -8,6 +8,7 @@
 #include "tervane/core/log.hpp"
 #include "tervane/ops/file_system.hpp"
 #include "tervane/power/batch_rename_run.hpp"
+#include "tervane/power/pending_outputs.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -43,6 +44,11 @@ void install_power(Installation& installation) {
                         {"restored", std::to_string(recovery.restored)},
                         {"kept", std::to_string(recovery.kept)},
                         {"stuck", std::to_string(recovery.stuck)}});
+    // Split, join and PDF runs that a kill ended leave temporary files, and a split its first parts.
+    const auto cleanup = power::clean_pending_outputs(tools->undo_store());
+    if (cleanup.lists > 0)
+        core::log_warn("power", "removed the files of unfinished tool runs",
+                       {{"runs", std::to_string(cleanup.lists)}, {"files", std::to_string(cleanup.removed)}});
     installation.services.add(std::move(tools));
 }
 

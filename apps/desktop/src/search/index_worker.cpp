@@ -92,6 +92,11 @@ bool index_location(SearchService& service, const search::IndexLocation& locatio
     const auto hooks = scan_hooks(service, location.path, cancel);
     const auto outcome = search::scan_index_root(index, options, hooks, service.clock());
     if (outcome.cancelled) return false;
+    // An index that could not take the scan keeps the rows and the stamp of the last good one.
+    if (outcome.write_error) {
+        search::set_location_error(index, location.path, outcome.write_error->message);
+        return true;
+    }
     remove_stale_rows(index, options.location_key, outcome.seen_keys);
     {
         auto locked = index.lock();
@@ -209,6 +214,11 @@ IndexStatus build_index_status(SearchService& service) {
     const bool indexing = service.indexing().load();
     for (auto& location : status.locations) {
         if (location.status != search::kLocationIndexed && location.status != search::kLocationNever) continue;
+        // The last scan could not be stored (a full disk): the rows are those of the scan before it.
+        if (location.last_error && *location.last_error != kFolderNotAvailable) {
+            location.status = search::kLocationError;
+            continue;
+        }
         if (status.paused)
             location.status = search::kLocationPaused;
         else if (indexing)

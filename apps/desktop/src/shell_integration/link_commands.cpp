@@ -151,7 +151,10 @@ core::Result<void> write_new_target(const fs::path& path, const LinkInfo& link, 
                 return core::fail(ErrorCode::InvalidInput, "Windows .lnk shortcuts must target a file or folder.");
             }
             return write_shortcut_file(absolute_text(path_target->path), path);
-        case core::LinkKind::url: return replace_link_file(path, core::write_internet_shortcut(target_url(target)));
+        case core::LinkKind::url:
+            // Written only as it is read back: never a local address.
+            if (path_target) return core::fail(ErrorCode::InvalidInput, kNotAWebAddress);
+            return replace_link_file(path, core::write_internet_shortcut(target_url(target)));
         case core::LinkKind::desktop:
             return replace_link_file(path, core::write_desktop_link(desktop_link_name(path), target_url(target)));
         case core::LinkKind::symlink:
@@ -224,6 +227,8 @@ core::Result<LinkInfo> open_link_target(platform::PlatformBridge& platform, cons
     auto link = read_link_file(path);
     if (!link) return link;
     if (link->loop_detected) return core::fail(ErrorCode::LinkLoop, "The shortcut points to itself.");
+    if (link->kind == core::LinkKind::url && link->detail == kNotAWebAddress)
+        return core::fail(ErrorCode::InvalidInput, kNotAWebAddress);
     if (link->broken) return core::fail(ErrorCode::LinkBroken, "The shortcut target no longer exists.");
     // The optional check does not follow `target` through the result's ->; each use is after its test.
     // NOLINTBEGIN(bugprone-unchecked-optional-access)

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "tervane/core/file_uri.hpp"
@@ -33,9 +34,11 @@ std::optional<struct stat> followed_status(const fs::path& path) {
     return status;
 }
 
-// A drive or share path of Windows names nothing on this system.
+// ("%windir%\…", which this system cannot expand), names nothing here.
+// ("%windir%\\…", which this system cannot expand), names nothing here.
 bool is_windows_only_path(std::string_view text) {
     if (text.starts_with("\\\\")) return true;
+    if (text.size() > 2 && text.front() == '%' && text.find('%', 2) != std::string_view::npos) return true;
     return text.size() >= 2 && core::is_ascii_letter(text[0]) && text[1] == ':';
 }
 
@@ -59,6 +62,8 @@ LinkReading read_shell_link_file(const fs::path& path) {
     if (!link) return {"The shortcut file could not be read.", LinkKind::lnk, LinkMissingTarget{}};
     auto target = platform::shell_link_target(*link);
     if (!target) return {"The shortcut has no readable target.", LinkKind::lnk, LinkMissingTarget{}};
+    // A relative path goes from the link's own folder; its Windows separators name the same steps here.
+    if (target == link->relative_path) std::replace(target->begin(), target->end(), '\\', '/');
     return {std::nullopt, LinkKind::lnk, LinkPathTarget{std::move(*target)}};
 }
 
@@ -68,7 +73,10 @@ LinkReading read_internet_shortcut_file(const fs::path& path) {
     const auto url = text ? core::parse_internet_shortcut(*text) : std::nullopt;
     // A NUL ends the text any opener sees, so such an address can never be opened as written.
     if (!url || url->find('\0') != std::string::npos) return {std::string(failure), LinkKind::url, LinkMissingTarget{}};
-    if (url->starts_with("file://")) return file_uri_reading(LinkKind::url, *url, failure);
+    // An internet shortcut names a web page: a file: address found in one is no local target to
+    // resolve or open.
+    if (core::starts_with_ascii_ignore_case(*url, "file:"))
+        return {std::string(kNotAWebAddress), LinkKind::url, LinkMissingTarget{}};
     return {std::nullopt, LinkKind::url, LinkUrlTarget{*url}};
 }
 

@@ -23,6 +23,7 @@ inline constexpr std::size_t kMaxLinkFileBytes = 64 * 1024;
 // cut to this in the answer and the link reported broken.
 inline constexpr std::size_t kMaxLinkTargetBytes = 4096;
 inline constexpr std::string_view kLinkTargetTooLong = "The shortcut target is too long.";
+inline constexpr std::string_view kNotAWebAddress = "The internet shortcut's address is not a web address.";
 
 struct LinkPathTarget {
     std::string path;

@@ -254,7 +254,8 @@ core::Result<DownloadedUpdate> download_pending_update(const DownloadInputs& inp
     }
     if (!same_ascii_case_blind(checked.sha256, streamed.sha256)) {
         remove_part();
-        return core::fail(error_with_detail(core::ErrorCode::Internal,
+        // Damaged on its way, as an incomplete download is: no fault of the program, and worth a retry.
+        return core::fail(error_with_detail(core::ErrorCode::NetworkUnavailable,
                                             "The downloaded update failed its integrity check and was discarded.",
                                             "expected sha256 " + checked.sha256 + ", got " + streamed.sha256));
     }

@@ -33,6 +33,8 @@ struct Error {
     bool is_corruption() const;
     // Another connection holds a lock that did not clear within the busy timeout.
     bool is_busy() const;
+    // The disk (or the file's size limit) left no room for the write.
+    bool is_disk_full() const;
     bool operator==(const Error&) const = default;
 };
 
@@ -192,6 +194,8 @@ public:
     // The rowid of the latest successful INSERT on this connection.
     std::int64_t last_insert_rowid() const;
     bool is_memory() const { return memory_; }
+    // How long a statement waits out another connection's lock (0 for a database in memory).
+    std::chrono::milliseconds busy_timeout() const { return busy_timeout_; }
     sqlite3* handle() const { return db_; }
 
 private:
@@ -202,6 +206,7 @@ private:
 
     sqlite3* db_ = nullptr;
     bool memory_ = false;
+    std::chrono::milliseconds busy_timeout_{0};
     std::list<std::pair<std::string, Statement>> cache_;  // most recently used first
     // Held apart so that SQLite's pointer to it stays valid when the database is moved.
     std::unique_ptr<std::function<void(std::string_view)>> row_change_;
@@ -232,6 +237,9 @@ private:
 };
 
 enum class TransactionMode { deferred, immediate };
+
+// The pause between two tries of a writer's begin that found the file busy.
+inline constexpr std::chrono::milliseconds kBusyRetryPause{10};
 
 // Rolls back on destruction unless committed.
 class Transaction {

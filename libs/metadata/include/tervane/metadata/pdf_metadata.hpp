@@ -1,6 +1,7 @@
 #pragma once
-// A quick description of a PDF from the plain text of its first bytes: the page count and the
-// document information entries. No object structure, cross-reference or stream is parsed.
+// A quick description of a PDF from its first bytes: the page count from the page tree and the
+// entries of the trailer's document information, decrypted and decoded as the document says.
+// Bytes the PDF library cannot open as a document are read as plain text instead.
 
 #include <cstddef>
 #include <optional>
@@ -13,7 +14,8 @@ namespace tervane::metadata {
 
 inline constexpr std::size_t kPdfReadBytes = 4194304;
 
-// The decoded string after the first "/" + key in the text; none when absent or empty.
+// The decoded string after the first "/" + key in the text; none when absent or empty. The
+// plain-text reading of the information entries.
 std::optional<std::string> pdf_info_string(std::string_view text, std::string_view key);
 
 ExtractedMetadata read_pdf_metadata(std::string_view bytes);

@@ -1,5 +1,5 @@
 #pragma once
-// The pixel size of an SVG file from the width and height of its root element.
+// The pixel size of an SVG file from the width, height and viewBox of its root element.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +19,18 @@ std::optional<std::string_view> svg_attribute_value(std::string_view tag, std::s
 // A positive length with trailing "px", "pt" and "%" taken off (units not converted), rounded
 // half away from zero and capped at 4294967295.
 std::optional<std::uint32_t> parse_svg_length(std::string_view value);
+
+// The root element's size: its own width and height, and where either is missing, the viewBox's
+// (the other one scaled by the viewBox's aspect when only one is given).
+struct SvgRootSize {
+    std::optional<std::uint32_t> width;
+    std::optional<std::uint32_t> height;
+};
+SvgRootSize svg_root_size(std::string_view tag);
+
+// How much of a file the metadata reader searches for the root element: room for a long
+// prologue of comments, a doctype and a style block.
+inline constexpr std::size_t kSvgHeadBytes = 64 * 1024;
 
 // Width, height and dimensions from the head, which must be valid UTF-8 as a whole.
 ExtractedMetadata read_svg_size(std::string_view head);

@@ -22,13 +22,15 @@ struct ShellLink {
     bool operator==(const ShellLink&) const = default;
 };
 
-// None when the bytes are not a whole shell link: a wrong header size or class id, or a
-// structure that runs past the end. Texts are read Unicode first; ANSI texts are taken as
-// UTF-8 with ill-formed bytes replaced.
+// None when the bytes are not a shell link: a wrong header size or class id, or an id list or
+// LinkInfo that runs past the end; a later text or extra block that does ends the reading with
+// what was read. Texts are read Unicode first; ANSI texts are taken as UTF-8 when they are
+// valid UTF-8, else as Windows-1252.
 std::optional<ShellLink> parse_shell_link(std::string_view bytes);
 
-// The target as the shell gives it unresolved: the environment target, else the local path,
-// else the share path. None when the link names none of them (or only empty ones).
+// The target as the link stores it: the local path, else the share path, else the environment
+// target (unexpanded), else the relative path. None when the link names none of them (or only
+// empty ones).
 std::optional<std::string> shell_link_target(const ShellLink& link);
 
 // A shortcut naming `target` through its LinkInfo (local path in ANSI and Unicode), with the

@@ -33,9 +33,15 @@ struct PluginListing {
 // must lie inside the canonical plugin folder (a link pointing out is refused) and be a file.
 core::Result<std::string> resolve_plugin_entry(const std::filesystem::path& plugin_dir, std::string_view entry);
 
+// The canonical path of a plugin folder that resolves strictly inside the canonical plugins
+// folder: "." and ".." and a link to a folder elsewhere are INVALID_INPUT "Invalid plugin folder.".
+core::Result<std::filesystem::path> contained_plugin_folder(const std::filesystem::path& plugins_dir,
+                                                            const std::filesystem::path& plugin_dir);
+
 // Every direct subfolder (or link to one) of the plugins folder that holds a plugin.json, sorted
 // by manifest id in byte order (equal ids keep the listing's order). Never fails: a folder that
-// cannot be listed gives no plugins, a broken plugin is listed with its reason.
+// cannot be listed gives no plugins, a broken plugin (one that resolves outside the folder
+// among them) is listed with its reason.
 PluginListing scan_plugins(const std::filesystem::path& plugins_dir);
 
 }  // namespace tervane::power

@@ -17,6 +17,8 @@ namespace tervane::preview {
 
 // Bytes of one part that are read; a longer part is cut there without notice.
 inline constexpr std::size_t kOfficePartReadBytes = 4'194'304;
+inline constexpr std::string_view kOfficeUnsafeToRead =
+    "The document's text could not be read safely: its main part is far larger than it can show.";
 inline constexpr std::size_t kOfficeTextBudget = 24'000;
 inline constexpr std::size_t kOfficeSlideText = 4'000;
 inline constexpr std::size_t kOfficeCellText = 4'096;

@@ -27,7 +27,7 @@ struct SvgDimensions {
     std::optional<std::uint32_t> width;
     std::optional<std::uint32_t> height;
 };
-// From the first width="…" and height="…" within the rebuilt text's first 4096 bytes.
+// The root element's width and height, with its viewBox where they are missing.
 SvgDimensions svg_dimensions(std::string_view rebuilt);
 
 PreviewDocument preview_svg_file(const std::string& path, PreviewDocument base);

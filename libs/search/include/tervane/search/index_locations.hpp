@@ -16,6 +16,8 @@ namespace tervane::search {
 
 inline constexpr std::string_view kLocationOffline = "offline";
 inline constexpr std::string_view kLocationDisabled = "disabled";
+// Shown by the index status for a location whose last scan could not be stored.
+inline constexpr std::string_view kLocationError = "error";
 inline constexpr std::string_view kLocationIndexed = "indexed";
 inline constexpr std::string_view kLocationNever = "never";
 inline constexpr std::string_view kLocationPaused = "paused";

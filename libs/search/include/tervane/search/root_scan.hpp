@@ -86,6 +86,8 @@ struct RootScanOutcome {
     std::uint64_t indexed = 0;  // records that batch writes reported written
     std::uint64_t errors = 0;   // entries and folders that could not be read
     bool cancelled = false;
+    // The first batch the index could not take (a full disk): the scan stops there.
+    std::optional<core::TervaneError> write_error;
 };
 
 RootScanOutcome scan_index_root(IndexStore& store, const RootScanOptions& options, const RootScanHooks& hooks,

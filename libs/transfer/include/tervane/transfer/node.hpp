@@ -32,6 +32,8 @@ namespace tervane::transfer {
 inline constexpr std::uint16_t kDiscoveryPort = 47823;
 inline constexpr std::uint16_t kTransferPort = 47824;
 inline constexpr std::size_t kMaxUnansweredConnections = 16;
+// Of those, from one address: a host that opens sockets and never speaks shuts out no other.
+inline constexpr std::size_t kMaxUnansweredPerAddress = 4;
 inline constexpr std::size_t kMaxWaitingOffers = 8;
 inline constexpr int kDiscoveryWindowMs = 1600;
 
@@ -49,7 +51,9 @@ struct NearbyNodeConfig {
 
 // Time limits and the discovery address; tests shorten and redirect them.
 struct NodeTimings {
-    std::chrono::milliseconds handshake{10'000};
+    // A connection that has not finished TLS in this time is closed: on a local network a
+    // handshake takes milliseconds, and an idle socket holds a place of the bound meanwhile.
+    std::chrono::milliseconds handshake{3'000};
     std::chrono::milliseconds hello{10'000};
     std::chrono::milliseconds proof{300'000};
     std::chrono::milliseconds answer{600'000};

@@ -211,7 +211,9 @@ export function SearchSettingsPage() {
                     {location.path}
                   </span>
                 </div>
-                <span className="shrink-0 text-sm text-secondary">{t(`status.${location.status}`)}</span>
+                <span className="shrink-0 text-sm text-secondary" title={location.lastError ?? undefined}>
+                  {t(`status.${location.status}`)}
+                </span>
                 <span className="shrink-0 text-sm text-tertiary tabular-nums">{t("files", { count: formatNumber(location.fileCount) })}</span>
                 <Button size="sm" variant="ghost" onClick={() => void searchState.indexActions.removeLocation(location.path)}>
                   {t("remove")}
