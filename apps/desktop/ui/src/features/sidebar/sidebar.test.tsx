@@ -70,7 +70,7 @@ const names = () => screen.getAllByRole("treeitem").map((row) => row.getAttribut
 describe("the folder tree", () => {
   beforeEach(() => localStorage.clear());
 
-  it("asks for a folder's children once, when it is first expanded, and again for every loaded folder after a change of hidden items", async () => {
+  it("asks for a folder's children once, when it is first expanded, and again for every loaded folder after a change of hidden items or a reload of the drives", async () => {
     setUp("/etc", { autoExpandCurrent: false });
     renderInPage(<SidebarFolderTree />);
     expect(screen.getByRole("tree", { name: "Folder tree" })).toBeTruthy();
@@ -102,6 +102,12 @@ describe("the folder tree", () => {
       ["/", true],
       ["/home", true],
     ]);
+
+    // A reload of the drives (their Refresh) asks again as well.
+    act(() => useProvidersStore.setState({ drives: [drive()] }));
+    await settle();
+    expect(asked().slice(4)).toEqual(["/", "/home"]);
+    expect(names()).toEqual(["System", "etc", "home", "ana"]);
   });
 
   it("opens itself down to the active folder, selects it, and says when an expanded folder has none", async () => {
