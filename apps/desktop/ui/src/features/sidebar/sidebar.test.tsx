@@ -16,6 +16,7 @@ import { giveElementsASize } from "../../test/viewport";
 import { driveMenu } from "./driveMenu";
 import { DriveRows } from "./DriveRows";
 import { SidebarFolderTree } from "./SidebarFolderTree";
+import { SidebarItem } from "./SidebarItem";
 
 giveElementsASize();
 
@@ -152,6 +153,21 @@ describe("the folder tree", () => {
     press("Enter");
     await settle();
     expect(useBrowserStore.getState().tabs[0].location.path).toBe("/home/ana");
+  });
+
+  it("is one stop of the sidebar's Up and Down keys: its selected row", async () => {
+    setUp("/home/ana/docs");
+    renderInPage(
+      <div data-region="sidebar">
+        <SidebarItem icon="computer" label="Computer" />
+        <SidebarFolderTree />
+      </div>,
+    );
+    await settle();
+    await settle();
+    screen.getByRole("button", { name: "Computer" }).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "ArrowDown" });
+    expect(document.activeElement).toBe(item("docs"));
   });
 
   it("draws only the rows in view of a folder with 10 000 sub-folders", async () => {
