@@ -61,7 +61,7 @@ describe("the folder view", () => {
 
       await grid(page).click({ position: { x: 400, y: 60 } });
       await page.keyboard.press("End");
-      await page.waitForFunction(() => document.querySelector('[aria-selected="true"]')?.textContent?.includes("file-12000"));
+      await page.waitForFunction(() => document.querySelector('[data-testid="details-view"] [aria-selected="true"]')?.textContent?.includes("file-12000"));
       const last = await rowNames(page);
       assert.equal(last[last.length - 1], "file-12000");
       assert.ok(last.length < MAX_ROW_ELEMENTS, `${last.length} rows drawn at the end`);

@@ -119,7 +119,7 @@ describe("the window's bars", () => {
       await waitForPlace(page, "lib");
       assert.equal(await sidebar.getByRole("button", { name: "Deep lib" }).getAttribute("aria-current"), "page");
 
-      await sidebar.getByRole("button", { name: "Documents" }).click();
+      await sidebar.getByRole("button", { name: "Documents", exact: true }).click();
       await waitForFolder(page, "Documents");
       assert.deepEqual(await rowNames(page), ["letter.txt"]);
 
@@ -220,7 +220,7 @@ describe("the window's bars", () => {
           await waitForSavedPlace(page, "project");
           await page.reload();
           await waitForPlace(page, "project");
-          await page.getByTestId("sidebar").getByRole("button", { name: "project" }).click();
+          await page.getByTestId("sidebar").getByRole("button", { name: "project", exact: true }).click();
           await waitForFolder(page, "project");
           await page.locator('[data-testid="details-view"] [data-entry-id]', { hasText: "readme.md" }).click();
           await page.getByTestId("status-summary").filter({ hasText: "2 items · 1 selected" }).waitFor();

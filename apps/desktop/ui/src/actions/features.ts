@@ -9,7 +9,7 @@ import type { MessageTree } from "../i18n/translate";
 import type { BrowserTab } from "../model/tab";
 import type { ListingPort } from "../services/listingPort";
 import type { LoadOptions } from "../services/loadTab";
-import type { KeyboardAction } from "../model/keybindings";
+import { defaultCombo, NO_COMBO, type KeyboardAction } from "../model/keybindings";
 import type { ToolbarItemId } from "../model/toolbarItems";
 import type { IconName } from "../ui/Icon";
 import { reportActionFailure } from "./registry";
@@ -72,6 +72,12 @@ export function appliesTo(action: FeatureAction, tab: BrowserTab | undefined): b
 export function enabledFor(action: FeatureAction, tab: BrowserTab | undefined): boolean {
   if (action.scope === "window") return action.enabled?.(tab) ?? true;
   return tab !== undefined && (action.enabled?.(tab) ?? true);
+}
+
+/** The key shown beside the action under the keyboard preset, if it has one. */
+export function shortcutOf(action: FeatureAction, preset: string): string | undefined {
+  const combo = action.shortcut ?? (action.keyAction ? defaultCombo(action.keyAction, preset) : NO_COMBO);
+  return combo === NO_COMBO ? undefined : combo;
 }
 
 /** Runs the action for the tab when it applies; a failure becomes an error notice. */

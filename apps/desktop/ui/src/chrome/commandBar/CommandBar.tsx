@@ -6,7 +6,7 @@ import type { ReactNode } from "react";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
 import { actionOfToolbarItem } from "../../actions/builtins";
-import { appliesTo, enabledFor, runFeatureAction, useToolbarAction } from "../../actions/features";
+import { appliesTo, enabledFor, runFeatureAction, shortcutOf, useToolbarAction } from "../../actions/features";
 import type { KeyboardAction } from "../../model/keybindings";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
@@ -120,7 +120,7 @@ function FeatureCommand({ item, tab, showText, facts }: { item: ToolbarItemId; t
   const action = useToolbarAction(item);
   if (!action || !appliesTo(action, tab)) return null;
   const label = translate(action.label);
-  const combo = action.shortcut ?? barShortcut(facts, action.keyAction);
+  const combo = shortcutOf(action, facts.preset);
   return (
     <CommandButton
       icon={action.icon ?? "moreHorizontal"}

@@ -3,7 +3,7 @@
 // hundreds are the menu's groups; a separator stands between two groups.
 
 import { Fragment, type ReactNode } from "react";
-import { enabledFor, orderIn, runFeatureAction, useFeatureActions, type FeatureAction } from "../../actions/features";
+import { enabledFor, orderIn, runFeatureAction, shortcutOf, useFeatureActions, type FeatureAction } from "../../actions/features";
 import { translate } from "../../i18n/translate";
 import { ActionsSubmenu } from "../../features/actions";
 import { ShareSubmenu } from "../../features/nearby";
@@ -18,7 +18,7 @@ import { DropdownMenu } from "../../ui/Menu";
 import { ShortcutActionItems } from "../../features/links";
 import { SplitMenuItems, TabWindowItems } from "../../features/tabs";
 import { useActiveTab } from "../../views/navigation";
-import { barShortcut, useBarFacts, type BarFacts } from "./barAvailability";
+import { useBarFacts, type BarFacts } from "./barAvailability";
 import { BarMenuItem } from "./BarMenuItem";
 
 interface Block {
@@ -73,7 +73,7 @@ function FeatureItem({ action, tab, facts }: { action: FeatureAction; tab: Brows
     <DropdownMenu.Item
       icon={action.icon}
       label={translate(action.label)}
-      shortcut={action.shortcut ?? barShortcut(facts, action.keyAction)}
+      shortcut={shortcutOf(action, facts.preset)}
       disabled={!enabledFor(action, tab)}
       onSelect={() => runFeatureAction(action, tab)}
     />

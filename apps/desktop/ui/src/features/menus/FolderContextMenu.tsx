@@ -18,8 +18,7 @@ import { createNewItem, useRenameStore } from "../rename";
 import { isWindowsPlatform, pathsEqual } from "../../model/paths";
 import type { BrowserTab } from "../../model/tab";
 import { translate } from "../../i18n/translate";
-import { enabledFor, featureActionsIn, orderIn, runFeatureAction } from "../../actions/features";
-import { defaultCombo, NO_COMBO } from "../../model/keybindings";
+import { enabledFor, featureActionsIn, orderIn, runFeatureAction, shortcutOf } from "../../actions/features";
 import { flagOn, hasAction, runAction } from "../../actions/registry";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
@@ -146,13 +145,13 @@ function menuFacts(tab: BrowserTab, entryId: string | null): MenuFacts {
       useShellVerbBlock.getState().block !== null,
     cloud: clicked !== null && touchesCloud(clicked.id),
     features: featureActionsIn(slot, tab).map((action) => {
-      const shortcut = action.shortcut ?? (action.keyAction ? defaultCombo(action.keyAction, preset) : NO_COMBO);
+      const shortcut = shortcutOf(action, preset);
       return {
         id: action.id,
         label: action.label,
         order: orderIn(action, slot),
         enabled: enabledFor(action, tab),
-        ...(shortcut !== NO_COMBO ? { shortcut } : {}),
+        ...(shortcut ? { shortcut } : {}),
         run: () => runFeatureAction(action, tab),
       };
     }),

@@ -18,8 +18,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
 import { cn } from "../../ui/cn";
 import { Dialog } from "../../ui/Dialog";
-import { enabledFor, runFeatureAction, useFeatureActions } from "../../actions/features";
-import { defaultCombo, NO_COMBO } from "../../model/keybindings";
+import { enabledFor, runFeatureAction, shortcutOf, useFeatureActions } from "../../actions/features";
 import { buildCommands, paletteCandidates, type PaletteCommand, type PaletteRunner } from "./commands";
 import { readRecent, rememberRecent } from "./recent";
 
@@ -82,11 +81,11 @@ function usePaletteCommands(): PaletteCommand[] {
         featureCommands: features
           .filter((action) => enabledFor(action, tab))
           .map((action) => {
-            const combo = action.shortcut ?? (action.keyAction ? defaultCombo(action.keyAction, preset) : NO_COMBO);
+            const combo = shortcutOf(action, preset);
             return {
               id: action.id,
               title: translate(action.label),
-              ...(combo !== NO_COMBO ? { shortcut: combo } : {}),
+              ...(combo ? { shortcut: combo } : {}),
               keywords: [...(action.keywords ?? [])],
               run: () => runFeatureAction(action, tab),
             };

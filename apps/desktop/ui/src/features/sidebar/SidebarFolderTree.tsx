@@ -17,13 +17,16 @@ import { FolderTree } from "./FolderTree";
 // The tree scrolls with the sidebar rather than in a box of its own.
 const sidebarScroller = () => document.querySelector<HTMLElement>("[data-sidebar-scroll]");
 
-/** Counts the reloads of the drive list after the first answer. */
+/** Counts the reloads of the drive list after its first answer. */
 function useDriveReloads(): number {
   const drives = useProvidersStore((state) => state.drives);
   const [count, setCount] = useState(0);
-  const first = useRef(drives);
+  const last = useRef(drives);
   useEffect(() => {
-    if (drives !== first.current) setCount((value) => value + 1);
+    if (drives === last.current) return;
+    const answered = last.current.length > 0;
+    last.current = drives;
+    if (answered) setCount((value) => value + 1);
   }, [drives]);
   return count;
 }

@@ -21,7 +21,8 @@ function moveFocus(event: KeyboardEvent<HTMLButtonElement>): void {
   if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
   const sidebar = event.currentTarget.closest('[data-region="sidebar"]');
   if (!sidebar) return;
-  const rows = [...sidebar.querySelectorAll<HTMLButtonElement>("[data-sidebar-item]:not(:disabled)")];
+  // The folder tree is one stop among the rows: its row that takes the focus.
+  const rows = [...sidebar.querySelectorAll<HTMLElement>('[data-sidebar-item]:not(:disabled), [data-sidebar-tree-row][tabindex="0"]')];
   const next = rows[rows.indexOf(event.currentTarget) + (event.key === "ArrowDown" ? 1 : -1)];
   if (!next) return;
   event.preventDefault();

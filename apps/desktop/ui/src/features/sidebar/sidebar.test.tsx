@@ -16,6 +16,7 @@ import { giveElementsASize } from "../../test/viewport";
 import { driveMenu } from "./driveMenu";
 import { DriveRows } from "./DriveRows";
 import { SidebarFolderTree } from "./SidebarFolderTree";
+import { SidebarItem } from "./SidebarItem";
 
 giveElementsASize();
 
@@ -70,7 +71,7 @@ const names = () => screen.getAllByRole("treeitem").map((row) => row.getAttribut
 describe("the folder tree", () => {
   beforeEach(() => localStorage.clear());
 
-  it("asks for a folder's children once, when it is first expanded, and again for every loaded folder after a change of hidden items", async () => {
+  it("asks for a folder's children once, when it is first expanded, and again for every loaded folder after a change of hidden items or a reload of the drives", async () => {
     setUp("/etc", { autoExpandCurrent: false });
     renderInPage(<SidebarFolderTree />);
     expect(screen.getByRole("tree", { name: "Folder tree" })).toBeTruthy();
@@ -102,6 +103,12 @@ describe("the folder tree", () => {
       ["/", true],
       ["/home", true],
     ]);
+
+    // A reload of the drives (their Refresh) asks again as well.
+    act(() => useProvidersStore.setState({ drives: [drive()] }));
+    await settle();
+    expect(asked().slice(4)).toEqual(["/", "/home"]);
+    expect(names()).toEqual(["System", "etc", "home", "ana"]);
   });
 
   it("opens itself down to the active folder, selects it, and says when an expanded folder has none", async () => {
@@ -146,6 +153,21 @@ describe("the folder tree", () => {
     press("Enter");
     await settle();
     expect(useBrowserStore.getState().tabs[0].location.path).toBe("/home/ana");
+  });
+
+  it("is one stop of the sidebar's Up and Down keys: its selected row", async () => {
+    setUp("/home/ana/docs");
+    renderInPage(
+      <div data-region="sidebar">
+        <SidebarItem icon="computer" label="Computer" />
+        <SidebarFolderTree />
+      </div>,
+    );
+    await settle();
+    await settle();
+    screen.getByRole("button", { name: "Computer" }).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "ArrowDown" });
+    expect(document.activeElement).toBe(item("docs"));
   });
 
   it("draws only the rows in view of a folder with 10 000 sub-folders", async () => {
