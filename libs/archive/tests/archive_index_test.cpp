@@ -246,12 +246,23 @@ TEST_F(ArchiveIndexTest, TarDamagedHeaders) {
     std::vector<std::size_t> header_at;
     const std::string tar = build_tar(tar_entries(), &header_at);
     std::string first = tar;
-    first[header_at[0] + 150] ^= 0x5A;
-    const auto none = index("first.tar", first, ArchiveFormat::tar);
-    ASSERT_FALSE(none);
-    EXPECT_EQ(none.error().code, core::ErrorCode::ArchiveCorrupt);
-    EXPECT_EQ(none.error().message, "The TAR archive has no readable entries.");
-    EXPECT_EQ(none.error().location, std::optional<std::string>((dir_ / "first.tar").native()));
+    first[header_at[0] + 1] ^= 0x5A;  // a name byte: the stated checksum no longer matches
+    // A checksum mismatch in the first header is said as such, plain or compressed; a stream
+    // without headers has no entries.
+    for (const auto& [name, bytes, format, message] :
+         {std::tuple{"first.tar", first, ArchiveFormat::tar, "The TAR archive header checksum is invalid."},
+          std::tuple{"first.tar.gz", testing::gzip_bytes(first), ArchiveFormat::tar_gz,
+                     "The TAR archive header checksum is invalid."},
+          std::tuple{"zeros.tar", std::string(1024, '\0'), ArchiveFormat::tar,
+                     "The TAR archive has no readable entries."},
+          std::tuple{"text.tar", std::string(2048, 'x'), ArchiveFormat::tar,
+                     "The TAR archive has no readable entries."}}) {
+        const auto none = index(name, bytes, format);
+        ASSERT_FALSE(none) << name;
+        EXPECT_EQ(none.error().code, core::ErrorCode::ArchiveCorrupt) << name;
+        EXPECT_EQ(none.error().message, message) << name;
+        EXPECT_EQ(none.error().location, std::optional<std::string>((dir_ / name).native())) << name;
+    }
 
     std::string fifth = tar;
     fifth[header_at[4] + 150] ^= 0x5A;
