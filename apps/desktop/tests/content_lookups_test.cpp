@@ -213,6 +213,17 @@ TEST_F(ContentLookupTest, DiskReadsOfABatchAndOfACopyHoldNoLock) {
               (std::vector<std::string>{"red"}));
 }
 
+// The same with a trailing blank is another file: each keeps its own tags.
+TEST_F(ContentLookupTest, ANameWithATrailingBlankKeepsItsOwnTags) {
+    write_file(path("report"), "a");
+    write_file(path("report "), "b");
+    tag(identity(path("report")), path("report"), "red");
+    tag(identity(path("report ")), path("report "), "blue");
+    const auto result = tags_for_paths(*store_, {path("report"), path("report ")}, false);
+    EXPECT_EQ(ids(result.at(path("report"))), (std::vector<std::string>{"red"}));
+    EXPECT_EQ(ids(result.at(path("report "))), (std::vector<std::string>{"blue"}));
+}
+
 TEST_F(ContentLookupTest, TaggedItemsAreReadAfterTheLockIsReleased) {
     write_file(path("b.txt"), "12345");
     fs::create_directories(path("Alpha"));
