@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails on a folder include cycle among apps/desktop/src folders that is not in the known list,
-and on a GLib, GTK, WebKit or libsoup header included outside the code allowed to see them.
+on a lib including a lib that the libraries' graph does not put below it, and on a GLib, GTK,
+WebKit or libsoup header included outside the code allowed to see them.
 
 Usage: include_layout.py <source root> [--print]
 """
@@ -20,6 +21,23 @@ TOOLKIT_HEADER = re.compile(r'#\s*include\s*<(glib|gio|gobject|gtk|gdk|webkit|js
 TOOLKIT_ALLOWED = ("libs/platform/", "apps/desktop/src/shell/", "apps/desktop/tools/test_host/",
                    "apps/desktop/shell_smoke/", "testing/")
 SOURCE_SUFFIXES = {".cpp", ".hpp", ".h", ".cc"}
+
+# The libraries' dependency graph as DESIGN.md ("Layout") writes it: each lib with the libs it is
+# built on. A lib may include these and everything below them. A new edge is a design change:
+# write it in DESIGN.md first, then here.
+LIB_GRAPH = {
+    "core": set(),
+    "ops": {"core"},
+    "platform": {"core"},
+    "metadata": {"core"},
+    "archive": {"ops"},
+    "transfer": {"ops"},
+    "power": {"ops"},
+    "media": {"power"},
+    "search": {"metadata"},
+    "preview": {"media", "metadata", "archive"},
+}
+LIB_INCLUDE = re.compile(r'#\s*include\s*[<"]tervane/([a-z_0-9]+)/')
 LOCAL_INCLUDE = re.compile(r'#\s*include\s*"([a-z_0-9]+)/')
 
 
@@ -76,6 +94,36 @@ def folders_on_cycles(edges):
     return sorted(found)
 
 
+def below(lib):
+    """The libs that `lib` is built on, directly or through another."""
+    found, todo = set(), list(LIB_GRAPH[lib])
+    while todo:
+        other = todo.pop()
+        if other not in found:
+            found.add(other)
+            todo.extend(LIB_GRAPH[other])
+    return found
+
+
+def lib_edge_faults(root: Path):
+    """Includes of a lib's own code (include/, src/) that the graph does not allow. Its tests and
+    benchmarks may wire in a lib as the program does (media's read orientations back through the
+    metadata reader)."""
+    faults = [f"libs/{p.name}: not in the graph" for p in sorted((root / "libs").iterdir())
+              if p.is_dir() and p.name not in LIB_GRAPH]
+    for lib in sorted(LIB_GRAPH):
+        allowed = below(lib) | {lib}
+        own = [path for part in ("include", "src") for path in sorted((root / "libs" / lib / part).rglob("*"))]
+        for path in own:
+            if path.suffix not in SOURCE_SUFFIXES:
+                continue
+            for target in sorted(set(LIB_INCLUDE.findall(path.read_text(errors="replace")))):
+                if target in LIB_GRAPH and target not in allowed:
+                    rel = path.relative_to(root).as_posix()
+                    faults.append(f"{rel}: {lib} -> {target}")
+    return faults
+
+
 def toolkit_leaks(root: Path):
     leaks = []
     for base in ("apps", "libs", "testing"):
@@ -108,6 +156,9 @@ def main():
         if line not in known:
             print(f"new folder include cycle: {line}")
             failed = True
+    for fault in lib_edge_faults(root):
+        print(f"lib edge outside the libraries' graph (DESIGN.md, Layout; LIB_GRAPH here): {fault}")
+        failed = True
     for leak in toolkit_leaks(root):
         print(f"toolkit header outside libs/platform and the shell: {leak}")
         failed = True

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -119,15 +120,18 @@ protected:
     std::shared_ptr<ContentStore> store_;
 };
 
-// The host's file system with the status of chosen paths replaced.
+// The host's file system with the status of chosen paths replaced; `on_read` runs before each
+// status or attribute read.
 class ScriptedFiles final : public ContentFiles {
 public:
     std::optional<ItemStatus> status(const std::string& path) const override {
+        if (on_read) on_read();
         if (auto found = statuses.find(path); found != statuses.end()) return found->second;
         return host_content_files()->status(path);
     }
     std::optional<std::string> read_attribute(const std::string& path, const std::string& name,
                                               std::size_t limit) const override {
+        if (on_read) on_read();
         return host_content_files()->read_attribute(path, name, limit);
     }
     bool write_attribute(const std::string& path, const std::string& name, std::string_view bytes) const override {
@@ -135,6 +139,7 @@ public:
     }
 
     std::map<std::string, std::optional<ItemStatus>> statuses;
+    std::function<void()> on_read;
 };
 
 }  // namespace tervane::desktop::testing

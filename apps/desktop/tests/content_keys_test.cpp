@@ -20,14 +20,14 @@ struct KeyCase {
 constexpr KeyCase kWindowsKeys[] = {
     {R"(C:\Data\Docs\)", R"(c:\data\docs)"},
     {"c:/data/docs", R"(c:\data\docs)"},
-    {R"(C:\)", "c:"},
+    {R"(C:\)", R"(c:\)"},
     {"/", R"(\)"},
     {R"(\)", R"(\)"},
     {R"(\\Server\Share\)", R"(\\server\share)"},
-    {R"(\\)", ""},
+    {R"(\\)", R"(\\)"},
     {"A", "a"},
     {R"(C:\ÄBC\Straße)", R"(c:\äbc\straße)"},
-    {R"(C:\a\..\b\.)", R"(c:\a\..\b\.)"},
+    {R"(C:\a\..\b\.)", R"(c:\b)"},
 };
 
 constexpr KeyCase kPosixKeys[] = {

@@ -1,9 +1,12 @@
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include <gtest/gtest.h>
 
 #include "browsing/listing_enrichment.hpp"
 #include "content/content_commands.hpp"
+#include "content/content_follow_up.hpp"
 #include "content/content_lookups.hpp"
 #include "content/key_batches.hpp"
 #include "content/listing_content_lookups.hpp"
@@ -179,6 +182,46 @@ TEST_F(ContentLookupTest, AGoneFilesRowUnderAReusedInodeFollowsTheNewFile) {
     (void)tags_for_paths(*store_, {reborn}, true);
     EXPECT_EQ(rows("SELECT path, updated_at FROM file_tags"),
               (std::vector<std::string>{reborn + "|" + std::to_string(testing::kContentNow)}));
+}
+
+// Streams and identities are read from the disk with the store's lock free, for a listing batch
+// and for a copy's follow-up; what they hold still reaches the store.
+TEST_F(ContentLookupTest, DiskReadsOfABatchAndOfACopyHoldNoLock) {
+    auto files = std::make_shared<testing::ScriptedFiles>();
+    open(files);
+    const auto first = streamed("a.txt", R"({"tags":[{"id":"red","name":"Red"}]})");
+    const auto second = streamed("b.txt", R"({"tags":[{"id":"trip","name":"Trip"}]})");
+    write_file(path("plain.txt"), "x");
+    std::vector<std::future<void>> takers;
+    int reads_under_lock = 0;
+    files->on_read = [&] {
+        // Another thread takes the lock at once only when nobody holds it.
+        auto taker = std::async(std::launch::async, [&] { (void)store_->lock(); });
+        if (taker.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) ++reads_under_lock;
+        takers.push_back(std::move(taker));
+    };
+    const auto result = tags_for_paths(*store_, {first, second, path("plain.txt")}, true);
+    EXPECT_EQ(ids(result.at(first)), (std::vector<std::string>{"red"}));
+    EXPECT_EQ(ids(result.at(second)), (std::vector<std::string>{"trip"}));
+
+    write_file(path("copy.txt"), "x");
+    copy_content_for_copied_items(*store_, first, path("copy.txt"));
+    files->on_read = nullptr;
+    for (auto& taker : takers) taker.wait();
+    EXPECT_EQ(reads_under_lock, 0);
+    EXPECT_EQ(rows("SELECT tag_id FROM file_tags WHERE path = '" + path("copy.txt") + "'"),
+              (std::vector<std::string>{"red"}));
+}
+
+// The same with a trailing blank is another file: each keeps its own tags.
+TEST_F(ContentLookupTest, ANameWithATrailingBlankKeepsItsOwnTags) {
+    write_file(path("report"), "a");
+    write_file(path("report "), "b");
+    tag(identity(path("report")), path("report"), "red");
+    tag(identity(path("report ")), path("report "), "blue");
+    const auto result = tags_for_paths(*store_, {path("report"), path("report ")}, false);
+    EXPECT_EQ(ids(result.at(path("report"))), (std::vector<std::string>{"red"}));
+    EXPECT_EQ(ids(result.at(path("report "))), (std::vector<std::string>{"blue"}));
 }
 
 TEST_F(ContentLookupTest, TaggedItemsAreReadAfterTheLockIsReleased) {

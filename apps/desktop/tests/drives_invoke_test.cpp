@@ -181,7 +181,8 @@ TEST_F(DrivesInvoke, PortableDevicesAndLibraries) {
     fs::create_directories(libraries);
     std::ofstream(libraries / "Music.library-ms")
         << "<libraryDescription><name>@shell32.dll,-34584</name><url>file:///srv/music</url>"
-           "<url>knownfolder:{2112AB0A}</url><url>file:///srv/music</url></libraryDescription>";
+           "<url>knownfolder:{2112AB0A}</url><url>file:///srv/music</url><url>file:///C:/Users/u/Music</url>"
+           "</libraryDescription>";
     std::ofstream(libraries / "archive.library-ms") << "<name>archive</name><url>file:///srv/old</url>";
     std::ofstream(libraries / "Other.Library-MS") << "<name>Other</name>";
     std::ofstream(libraries / "Broken.library-ms") << "\xFF\xFE";
@@ -189,10 +190,11 @@ TEST_F(DrivesInvoke, PortableDevicesAndLibraries) {
     env.push_back("APPDATA=" + (root() / "AppData").string());
     RunningInvoke tool(root(), env);
     ASSERT_TRUE(tool.started());
-    EXPECT_EQ(call(tool, "list_libraries", json::Value::object())["resolve"],
-              json::parse(R"([{"id":"Music","name":"@shell32.dll,-34584","paths":["/srv/music"]},)"
-                          R"({"id":"archive","name":"archive","paths":["/srv/old"]}])")
-                  .value());
+    EXPECT_EQ(
+        call(tool, "list_libraries", json::Value::object())["resolve"],
+        json::parse(R"([{"id":"Music","name":"@shell32.dll,-34584","paths":["/srv/music","C:\\Users\\u\\Music"]},)"
+                    R"({"id":"archive","name":"archive","paths":["/srv/old"]}])")
+            .value());
     EXPECT_EQ(call(tool, "list_portable_devices", json::Value::object())["resolve"], json::Value::array());
     for (const std::string path : {"", "   ", "/home/me", "mtp://phone\tx", "smb://nas/share"}) {
         const json::Value answer = call(tool, "open_portable_device", {{"path", path}});

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -233,16 +234,22 @@ TEST_F(NearbyInvoke, AnOfferNobodyAnswersIsCancelledAtItsDeadlineAndCancelCloses
     ASSERT_TRUE(job);
     EXPECT_EQ((*job)["status"], "cancelled");
     EXPECT_EQ((*job)["error"], "The incoming request was cancelled.");
+    // That offer's line is taken, so the one awaited next is the second offer's.
+    ASSERT_TRUE(tool_->line_where(nearby_event("incomingOffer")));
 
     fs::create_directories(destination());
-    RunningPeer peer(root(), spec("normal", {entry("soon", 1)}, {file("soon", "x")}));
+    RunningPeer peer(root(), spec("linger", {entry("soon", 1)}, {file("soon", "x")}));
     const auto offer = tool_->line_where(nearby_event("incomingOffer"));
     ASSERT_TRUE(offer);
     const auto id = json::parse(*offer).value()["payload"]["offer"]["pairingId"];
-    EXPECT_EQ(answered_call(*tool_, "cancel_nearby_transfer", {{"jobId", id}})["resolve"], nullptr);
+    const auto cancelled_at = std::chrono::steady_clock::now();
+    const auto cancelled = answered_call(*tool_, "cancel_nearby_transfer", {{"jobId", id}});
+    ASSERT_TRUE(cancelled.contains("resolve")) << cancelled.dump();
     job = ended_job();
     ASSERT_TRUE(job);
     EXPECT_EQ((*job)["status"], "cancelled");
+    // Ended before the sender's TLS close is awaited, which may take the whole close wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::milliseconds(500));
     EXPECT_EQ(peer.result()["seen"].size(), 1u);
     EXPECT_EQ(answered_call(*tool_, "respond_nearby_offer", {{"pairingId", id}, {"accept", true}})["reject"]["message"],
               "That incoming Nearby Transfer request is no longer waiting.");

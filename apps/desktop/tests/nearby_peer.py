@@ -7,7 +7,7 @@ Usage: nearby_peer.py SPEC.json, where SPEC holds:
   certDir         a folder for this peer's key and certificate (made once, kept for pins)
   deviceId        this peer's device id
   mode            normal | raw | legacy-proof | idle | hello-only | drop | early-complete | cut-header |
-                  data-first | extra-byte | early-end
+                  data-first | extra-byte | early-end | linger
   raw             (mode raw) hex bytes sent in place of clientHello
   entries         the offer's entries [{relativePath, isDir, size}]
   files           [{relativePath, content, digest: right|wrong|none}] in sending order
@@ -162,6 +162,9 @@ def main():
         out = peer.run()
     except (EOFError, OSError, ssl.SSLError, ValueError):
         out = peer.result(True)
+        # "linger" keeps the connection open after the receiver's close, as a slow sender does.
+        if spec["mode"] == "linger":
+            time.sleep(3)
     print(json.dumps(out))
 
 

@@ -310,7 +310,13 @@ TEST_F(NearbySend, APauseLongerThanTheFrameDeadlineHoldsAndResumes) {
     const auto jobs = answered_call(*receiver_, "list_nearby_transfers", json::Value::object())["resolve"];
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0]["status"], "transferring") << jobs.dump();
-    EXPECT_LT(jobs[0]["transferredBytes"].get<std::uint64_t>(), 128u << 20);
+    const auto received_bytes = jobs[0]["transferredBytes"].get<std::uint64_t>();
+    EXPECT_LT(received_bytes, 128u << 20);
+    // The sender's count follows what it wrote: never behind what the receiver has.
+    const auto sending = answered_call(*sender_, "list_nearby_transfers", json::Value::object())["resolve"];
+    ASSERT_EQ(sending.size(), 1u);
+    EXPECT_GT(sending[0]["transferredBytes"].get<std::uint64_t>(), 0u) << sending.dump();
+    EXPECT_GE(sending[0]["transferredBytes"].get<std::uint64_t>(), received_bytes) << sending.dump();
     (void)answered_call(*sender_, "pause_nearby_transfer", {{"jobId", id}, {"paused", false}});
     const auto sent = job_of(*sender_, job_ended);
     ASSERT_TRUE(sent);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "format_readers.hpp"
@@ -102,6 +103,49 @@ core::Result<TarReader> open_reader_over(const std::filesystem::path& path, std:
         return core::fail(core::with_location(std::move(error), path.native()));
     }
     return reader;
+}
+
+constexpr std::size_t kTarHeaderBytes = 512;
+constexpr std::size_t kChecksumAt = 148;
+constexpr std::size_t kChecksumBytes = 8;
+
+// An octal header number, leading blanks skipped, ending at the first other byte.
+std::uint64_t octal_field(std::string_view field) {
+    std::size_t at = 0;
+    while (at < field.size() && field[at] == ' ') ++at;
+    std::uint64_t value = 0;
+    for (; at < field.size() && field[at] >= '0' && field[at] <= '7'; ++at) value = value * 8 + (field[at] - '0');
+    return value;
+}
+
+// libarchive takes a TAR whose first header fails its checksum for another format; the block
+// itself tells that damage apart from a file that holds no entries.
+bool first_checksum_invalid(const std::filesystem::path& path, bool compressed) {
+    auto fd = core::open_regular_file(path, O_RDONLY);
+    if (!fd) return false;
+    std::unique_ptr<ByteSource> source;
+    if (compressed && has_gzip_magic(fd->get()))
+        source = std::make_unique<GzipSource>(std::move(*fd));
+    else
+        source = std::make_unique<FileSource>(std::move(*fd));
+    std::string block(kTarHeaderBytes, '\0');
+    for (std::size_t filled = 0; filled < block.size();) {
+        auto got = source->read(block.data() + filled, block.size() - filled);
+        if (!got || *got == 0) return false;
+        filled += *got;
+    }
+    const std::uint64_t stated = octal_field(std::string_view(block).substr(kChecksumAt, kChecksumBytes));
+    if (stated == 0) return false;
+    block.replace(kChecksumAt, kChecksumBytes, kChecksumBytes, ' ');
+    const auto sum = std::accumulate(block.begin(), block.end(), std::uint64_t{0},
+                                     [](std::uint64_t total, char c) { return total + static_cast<unsigned char>(c); });
+    return sum != stated;
+}
+
+core::TervaneError no_entries_error(const std::filesystem::path& path, bool compressed) {
+    const char* message = first_checksum_invalid(path, compressed) ? "The TAR archive header checksum is invalid."
+                                                                   : "The TAR archive has no readable entries.";
+    return core::with_location(core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, message), path.native());
 }
 
 // The pathname as stored; a PAX path that the C locale cannot show comes as its UTF-8.
@@ -214,13 +258,12 @@ core::Result<IndexRows> index_tar_archive(const std::filesystem::path& path, boo
     } else {
         source = std::make_unique<FileSource>(std::move(fd));
     }
-    TRY(auto reader, open_reader_over(path, std::move(source)));
-    TRY(IndexRows out, read_rows(reader.get(), entry_limit, noting));
+    auto opened = open_reader_over(path, std::move(source));
+    if (!opened) return core::fail(no_entries_error(path, compressed));
+    TRY(IndexRows out, read_rows(opened->get(), entry_limit, noting));
     // An archive that ends cleanly before any entry is empty; one damaged from its start is not.
     if (out.rows.empty() && !out.warnings.empty() && out.warnings.front().starts_with(kLostEntryWarnings[0]))
-        return core::fail(core::with_location(
-            core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The TAR archive has no readable entries."),
-            path.native()));
+        return core::fail(no_entries_error(path, compressed));
     return out;
 }
 

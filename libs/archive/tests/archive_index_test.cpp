@@ -257,12 +257,21 @@ TEST_F(ArchiveIndexTest, TarDamagedHeaders) {
     const std::string tar = build_tar(tar_entries(), &header_at);
     // The first header damaged: nothing tells a TAR.
     std::string first = tar;
-    first[header_at[0] + 150] ^= 0x5A;
-    const auto none = index("first.tar", first, ArchiveFormat::tar);
-    ASSERT_FALSE(none);
-    EXPECT_EQ(none.error().code, core::ErrorCode::ArchiveCorrupt);
-    EXPECT_EQ(none.error().message, "The TAR archive has no readable entries.");
-    EXPECT_EQ(none.error().location, std::optional<std::string>((dir_ / "first.tar").native()));
+    first[header_at[0] + 1] ^= 0x5A;  // a name byte: the stated checksum no longer matches
+    // A checksum mismatch in the first header is said as such, plain or compressed; a stream
+    // that holds no header at all has no entries.
+    for (const auto& [name, bytes, format, message] :
+         {std::tuple{"first.tar", first, ArchiveFormat::tar, "The TAR archive header checksum is invalid."},
+          std::tuple{"first.tar.gz", testing::gzip_bytes(first), ArchiveFormat::tar_gz,
+                     "The TAR archive header checksum is invalid."},
+          std::tuple{"text.tar", std::string(2048, 'x'), ArchiveFormat::tar,
+                     "The TAR archive has no readable entries."}}) {
+        const auto none = index(name, bytes, format);
+        ASSERT_FALSE(none) << name;
+        EXPECT_EQ(none.error().code, core::ErrorCode::ArchiveCorrupt) << name;
+        EXPECT_EQ(none.error().message, message) << name;
+        EXPECT_EQ(none.error().location, std::optional<std::string>((dir_ / name).native())) << name;
+    }
 
     // A damaged header is passed over, as bsdtar does, with one warning that says where.
     for (const auto& [damaged, warning, kept] : {std::tuple{1u, "The archive is damaged after 'docs'.", 5u},

@@ -1,6 +1,7 @@
 // The path rules of both dialects on any text: the canonical form (which a second pass leaves
 // as it is), parent and leaf, the comparison key and containment, and the typed folder path.
 // A NUL byte splits the input into a path and a root.
+#include "tervane/core/path_key.hpp"
 #include "tervane/core/path_rules.hpp"
 #include "tervane/testing/fuzz_input.hpp"
 
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_require(core::normalize_path_text(normal, dialect) == normal, "the canonical form is stable");
         (void)core::parent_path_text(path, dialect);
         (void)core::path_leaf_name(path, dialect);
-        (void)core::path_compare_key(path, dialect);
+        const std::string key = core::path_key(path, dialect).text();
+        fuzz_require(core::path_key(key, dialect).text() == key, "a key is its own key");
         (void)core::path_is_within(path, root, dialect);
         (void)core::resolve_home_alias(path, environment(), dialect);
         (void)core::parse_folder_path_input(text, environment(), dialect);

@@ -6,7 +6,6 @@ namespace core = tervane::core;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = tervane::testing::fuzz_text(data, size);
-    (void)core::read_windows_library(text, "Documents", core::PathDialect::windows);
-    (void)core::read_windows_library(text, "Documents", core::PathDialect::posix);
+    (void)core::read_windows_library(text, "Documents");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "tervane/core/path_rules.hpp"
 
+#include "tervane/core/path_key.hpp"
+
 #include <algorithm>
 
 #include "tervane/core/unicode_text.hpp"
@@ -155,26 +157,10 @@ std::string path_leaf_name(std::string_view text, PathDialect dialect) {
     return normalized;
 }
 
-std::string path_compare_key(std::string_view text, PathDialect dialect) {
-    std::string key;
-    const std::string_view trimmed = trim_blanks(text);
-    if (dialect == PathDialect::windows) {
-        key.assign(trimmed);
-        std::ranges::replace(key, '\\', '/');
-    } else {
-        append_collapsed(key, trimmed, '/', false);
-    }
-    while (key.size() > 1 && key.back() == '/') key.pop_back();
-    return dialect == PathDialect::windows ? to_lower_full(key) : key;
-}
+std::string path_compare_key(std::string_view text, PathDialect dialect) { return path_key(text, dialect).text(); }
 
 bool path_is_within(std::string_view path, std::string_view root, PathDialect dialect) {
-    const std::string root_key = path_compare_key(root, dialect);
-    if (root_key.empty()) return false;
-    const std::string path_key = path_compare_key(path, dialect);
-    if (path_key == root_key) return true;
-    if (root_key.back() == '/') return path_key.starts_with(root_key);
-    return path_key.size() > root_key.size() && path_key.starts_with(root_key) && path_key[root_key.size()] == '/';
+    return key_within(path_key(path, dialect), path_key(root, dialect));
 }
 
 }  // namespace tervane::core

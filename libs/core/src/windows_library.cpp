@@ -65,7 +65,7 @@ std::string decode_xml_entities(std::string_view text) {
     return out;
 }
 
-WindowsLibrary read_windows_library(std::string_view text, std::string_view stem, PathDialect dialect) {
+WindowsLibrary read_windows_library(std::string_view text, std::string_view stem) {
     WindowsLibrary library{std::string(stem), std::string(stem), {}};
     if (auto name = find_element(text, 0, kNameOpen, kNameClose))
         library.name = decode_xml_entities(trim_blanks(name->content));
@@ -73,7 +73,8 @@ WindowsLibrary read_windows_library(std::string_view text, std::string_view stem
     std::size_t position = 0;
     while (auto url = find_element(text, position, kUrlOpen, kUrlClose)) {
         position = url->end;
-        if (auto path = decode_file_uri(decode_xml_entities(trim_blanks(url->content)), dialect))
+        // A library file is written on Windows: "/C:/x" names the drive path whatever the host.
+        if (auto path = decode_file_uri(decode_xml_entities(trim_blanks(url->content)), PathDialect::windows))
             library.paths.push_back(std::move(*path));
     }
     std::ranges::sort(library.paths);

@@ -292,23 +292,8 @@ TEST(PathRules, PathLeafName) {
     for (const auto& c : posix_cases) EXPECT_EQ(path_leaf_name(c.input, posix), c.expected) << c.input;
 }
 
-TEST(PathRules, CompareKeysAndContainment) {
-    const TextCase windows_keys[] = {
-        {R"(C:\Users\)", "c:/users"},
-        {"c:/users", "c:/users"},
-        {R"(C:\)", "c:"},
-        {"/", "/"},
-        {"  D:\\\u00c9T\u00c9\\  ", "d:/\u00e9t\u00e9"},
-        {"\u0130", "i\u0307"},
-        {R"(\\srv\Share\\)", "//srv/share"},
-    };
-    for (const auto& c : windows_keys) EXPECT_EQ(path_compare_key(c.input, windows), c.expected) << c.input;
-
-    const TextCase posix_keys[] = {
-        {"/", "/"}, {"//", "/"}, {"/Home//U/", "/Home/U"}, {" /home/u ", "/home/u"}, {R"(/a\b)", R"(/a\b)"},
-    };
-    for (const auto& c : posix_keys) EXPECT_EQ(path_compare_key(c.input, posix), c.expected) << c.input;
-
+// The keys themselves: path_key_test.cpp.
+TEST(PathRules, Containment) {
     EXPECT_TRUE(path_is_within(R"(C:\Users\bob)", R"(c:\users)", windows));
     EXPECT_TRUE(path_is_within(R"(C:\Users\bob)", R"(C:\)", windows));
     EXPECT_TRUE(path_is_within(R"(C:\Users)", "c:/users/", windows));

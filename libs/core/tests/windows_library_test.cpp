@@ -5,8 +5,6 @@
 namespace tervane::core {
 namespace {
 
-constexpr auto windows = PathDialect::windows;
-
 std::string library_file(std::string_view name_element, std::string_view urls) {
     return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)"
                        "\n<libraryDescription xmlns=\"http://schemas.microsoft.com/windows/2009/library\">\n") +
@@ -43,14 +41,15 @@ TEST(WindowsLibrary, NamesAndFolders) {
          {"Lib", "Lib", {R"(C:\A)"}}},
         {"empty text", "", {"Lib", "Lib", {}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_windows_library(c.text, "Lib", windows), c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(read_windows_library(c.text, "Lib"), c.expected) << c.label;
 }
 
-TEST(WindowsLibrary, HostDialectKeepsSlashesAndJsonFormHasItsKeys) {
-    const auto library = read_windows_library("<name>M</name><url>file:///C:/x</url><url>file:///srv/y</url>", "Music",
-                                              PathDialect::posix);
-    EXPECT_EQ(library.paths, (std::vector<std::string>{"/C:/x", "/srv/y"}));
-    EXPECT_EQ(json::to_compact(library), R"({"id":"Music","name":"M","paths":["/C:/x","/srv/y"]})");
+// The drive rule belongs to the file format, not to the host it is read on.
+TEST(WindowsLibrary, DrivePathsOnEveryHostAndJsonFormHasItsKeys) {
+    const auto library = read_windows_library(
+        "<name>M</name><url>file:///C:/Users/u/Music</url><url>file:///srv/y</url>", "Music");
+    EXPECT_EQ(library.paths, (std::vector<std::string>{R"(/srv/y)", R"(C:\Users\u\Music)"}));
+    EXPECT_EQ(json::to_compact(library), R"({"id":"Music","name":"M","paths":["/srv/y","C:\\Users\\u\\Music"]})");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tervane/core/path_key.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/ops/file_system.hpp"
 
@@ -119,20 +120,10 @@ std::string lexical_normalize(std::string_view path, PathDialect dialect) {
     return join_parts(parts, parts.names.size(), dialect);
 }
 
-std::string comparison_key(std::string_view path, PathDialect dialect) {
-    const std::string normal = lexical_normalize(path, dialect);
-    std::string_view trimmed = normal;
-    while (!trimmed.empty() && is_separator(trimmed.back(), dialect)) trimmed.remove_suffix(1);
-    const std::string_view key = trimmed.empty() ? std::string_view(normal) : trimmed;
-    return dialect == PathDialect::windows ? core::to_lower_full(key) : std::string(key);
-}
+std::string comparison_key(std::string_view path, PathDialect dialect) { return core::path_key(path, dialect).text(); }
 
 bool key_path_within(std::string_view a, std::string_view b, PathDialect dialect) {
-    const std::string key_a = comparison_key(a, dialect);
-    std::string prefix = comparison_key(b, dialect);
-    if (key_a == prefix) return true;
-    if (prefix.empty() || !is_separator(prefix.back(), dialect)) prefix += core::path_separator(dialect);
-    return key_a.starts_with(prefix);
+    return core::key_within(core::path_key(a, dialect), core::path_key(b, dialect));
 }
 
 bool is_case_only_rename_text(std::string_view a, std::string_view b, PathDialect dialect) {

@@ -72,7 +72,7 @@ TEST(PathSafety, LexicalNormalize) {
 TEST(PathSafety, ComparisonKeysAndWithin) {
     EXPECT_EQ(comparison_key(R"(C:\Data\ÉTÉ\)", win), R"(c:\data\été)");
     EXPECT_EQ(comparison_key("İ", win), "i\xcc\x87");  // full lower-casing, not a simple map
-    EXPECT_EQ(comparison_key(R"(\\)", win), R"(\)");
+    EXPECT_EQ(comparison_key(R"(\\)", win), R"(\\)");  // a UNC's leading pair stays
     EXPECT_EQ(comparison_key("/Data/Été/", host), "/Data/Été");
     EXPECT_EQ(comparison_key("/", host), "/");
 

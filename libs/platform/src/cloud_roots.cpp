@@ -15,6 +15,11 @@
 namespace tervane::platform {
 namespace {
 
+// Cloud roots come from settings the user typed: blanks around a path are not part of it.
+std::string typed_root_key(std::string_view path, core::PathDialect dialect) {
+    return core::path_compare_key(core::trim_blanks(path), dialect);
+}
+
 using namespace std::string_view_literals;
 
 constexpr std::string_view kOneDriveDetail = "Managed by the OneDrive sync client.";
@@ -111,7 +116,7 @@ bool names_cloud_action(const ShellVerb& verb) {
 }  // namespace
 
 std::string cloud_root_id(std::string_view provider, std::string_view path, core::PathDialect dialect) {
-    return fmt::format("{}:{:016x}", provider, core::fnv1a_64(core::path_compare_key(path, dialect)));
+    return fmt::format("{}:{:016x}", provider, core::fnv1a_64(typed_root_key(path, dialect)));
 }
 
 void push_cloud_root(std::vector<CloudRoot>& roots, std::string_view provider, std::string_view path,
@@ -143,7 +148,7 @@ std::vector<CloudRoot> finalize_cloud_roots(std::vector<CloudRoot> roots, const 
     };
     std::vector<Kept> kept;
     for (CloudRoot& root : roots) {
-        std::string key = core::path_compare_key(root.path, paths.dialect);
+        std::string key = typed_root_key(root.path, paths.dialect);
         if (key.empty()) continue;
         std::optional<FolderIdentity> identity = root.exists && paths.probe ? paths.probe(root.path)
                                                                             : std::optional<FolderIdentity>();
@@ -175,10 +180,10 @@ std::vector<CloudRoot> merge_cloud_roots(std::vector<CloudRoot> detected, std::s
     for (CloudRoot& root : detected) {
         if (root.id.empty()) root.id = cloud_root_id(root.provider, root.path, paths.dialect);
         root.hidden = hidden.contains(root.id);
-        detected_keys.insert(core::path_compare_key(root.path, paths.dialect));
+        detected_keys.insert(typed_root_key(root.path, paths.dialect));
     }
     for (const CustomCloudRoot& entry : custom) {
-        const std::string key = core::path_compare_key(entry.path, paths.dialect);
+        const std::string key = typed_root_key(entry.path, paths.dialect);
         if (key.empty() || detected_keys.contains(key)) continue;
         CloudRoot root;
         root.id = entry.id.empty() ? cloud_root_id("generic", entry.path, paths.dialect) : entry.id;
@@ -204,7 +209,7 @@ const CloudRoot* find_cloud_root_for_path(const std::vector<CloudRoot>& roots, s
     std::size_t best_length = 0;
     for (const CloudRoot& root : roots) {
         if (!core::path_is_within(path, root.path, dialect)) continue;
-        const std::size_t length = core::path_compare_key(root.path, dialect).size();
+        const std::size_t length = typed_root_key(root.path, dialect).size();
         if (!best || length > best_length) {
             best = &root;
             best_length = length;

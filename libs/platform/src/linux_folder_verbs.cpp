@@ -24,6 +24,7 @@ constexpr std::string_view kNoExecutable = "The Tervane executable could not be 
 constexpr std::string_view kNoDataFolder = "The user's data folder is not known (HOME is not set).";
 constexpr std::string_view kHandlerNotSet = "Could not make Tervane the default folder handler.";
 constexpr std::string_view kHandlerNotRestored = "Could not restore the previous folder handler.";
+constexpr std::string_view kNoOtherManager = "Folders still open with Tervane: no other file manager is installed.";
 constexpr std::string_view kExtensionDetail =
     "A per-user service menu for folders in the user's kio/servicemenus folder; file managers that read service "
     "menus offer it. A folder's background has no verb of its own.";
@@ -163,6 +164,9 @@ core::Result<DefaultFileManagerStatus> LinuxPlatform::set_default_file_manager(b
                                                                                const Path& config_dir) {
     if (!enabled) {
         TRY_VOID(restore_folder_handler(read_integration_backup(config_dir), environment_));
+        // The desktop falls back to the one program that takes folders: nothing was switched.
+        if (folder_handler(environment_) == kDesktopEntryName && !other_folder_program())
+            return core::fail(core::ErrorCode::NotFound, kNoOtherManager);
         return get_default_file_manager_status(config_dir);
     }
     if (!item_exists(executable))

@@ -179,5 +179,20 @@ TEST_F(FolderIntegration, TheSwitchPutsBackOnlyWhatIsStillItsOwn) {
     EXPECT_EQ(missing.error().message, "The Tervane executable could not be found.");
 }
 
+// Where the desktop's cache names Tervane as the one program that takes folders, switching off
+// changes nothing: that is said, not reported as a switch.
+TEST_F(FolderIntegration, SwitchingOffWithNoOtherFileManagerSaysSo) {
+    // GIO reads the system folders once per process: this test hides them before its first call.
+    ::setenv("XDG_DATA_DIRS", (root_ / "none").c_str(), 1);
+    ASSERT_TRUE(platform_.set_default_file_manager(true, executable_, config_));
+    std::ofstream(root_ / "data/applications/mimeinfo.cache") << "[MIME Cache]\ninode/directory=tervane.desktop;\n";
+    const auto alone = platform_.set_default_file_manager(false, executable_, config_);
+    if (alone && handler() != "tervane.desktop") GTEST_SKIP() << "GIO saw the system's file managers first";
+    ASSERT_FALSE(alone);
+    EXPECT_EQ(alone.error().code, core::ErrorCode::NotFound);
+    EXPECT_EQ(alone.error().message, "Folders still open with Tervane: no other file manager is installed.");
+    EXPECT_TRUE(platform_.get_default_file_manager_status(config_).active);
+}
+
 }  // namespace
 }  // namespace tervane::platform

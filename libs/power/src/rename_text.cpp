@@ -1,5 +1,7 @@
 #include "tervane/power/rename_text.hpp"
 
+#include "tervane/core/path_key.hpp"
+
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 
@@ -329,7 +331,7 @@ std::optional<std::string_view> validate_new_name(std::string_view name) {
 }
 
 std::string rename_key(std::string_view path, core::PathDialect dialect) {
-    return dialect == core::PathDialect::windows ? lower_full(path) : std::string(path);
+    return core::path_key(path, dialect).text();
 }
 
 std::string last_component(std::string_view path) {

@@ -19,7 +19,29 @@ PreviewDocument with_shortcut(PreviewDocument base, std::string_view note, std::
     return base;
 }
 
+std::optional<std::string_view> value_after(std::string_view line, std::string_view key) {
+    if (!line.starts_with(key)) return std::nullopt;
+    return core::trim_blanks(line.substr(key.size()));
+}
+
 }  // namespace
+
+LauncherLines read_launcher_lines(std::string_view text) {
+    LauncherLines found;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = core::trim_blanks(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (auto name = value_after(line, "Name=")) {
+            if (!name->empty()) found.name = std::string(*name);
+        } else if (auto url = value_after(line, "URL=")) {
+            found.target = std::string(*url);
+        } else if (auto command = value_after(line, "Exec=")) {
+            if (!found.target) found.target = std::string(*command);
+        }
+    }
+    return found;
+}
 
 PreviewDocument preview_shortcut_file(const std::string& path, PreviewDocument base) {
     const std::string extension = lowercase_extension(path);
@@ -30,11 +52,9 @@ PreviewDocument preview_shortcut_file(const std::string& path, PreviewDocument b
     if (!prefix) return with_shortcut(std::move(base), kBestEffortNote, std::nullopt);
     const std::string text = decode_text_bytes(prefix->bytes, std::nullopt, prefix->truncated).text;
     if (extension == "url") return with_shortcut(std::move(base), kLauncherNote, core::parse_internet_shortcut(text));
-    auto link = core::parse_desktop_entry(text);
-    if (!link) return with_shortcut(std::move(base), kLauncherNote, std::nullopt);
-    if (link->name && !core::trim_blanks(*link->name).empty())
-        base.metadata.title = std::string(core::trim_blanks(*link->name));
-    return with_shortcut(std::move(base), kLauncherNote, std::move(link->url));
+    LauncherLines launcher = read_launcher_lines(text);
+    if (launcher.name) base.metadata.title = std::move(launcher.name);
+    return with_shortcut(std::move(base), kLauncherNote, std::move(launcher.target));
 }
 
 }  // namespace tervane::preview

@@ -174,7 +174,7 @@ TEST_F(ArchivePreview, TarHeaders) {
     EXPECT_TRUE(capped.truncated);
 
     std::string bad_checksum = build_tar({{.name = "a.txt", .data = "x"}});
-    bad_checksum[150] ^= 0x5A;
+    bad_checksum[1] ^= 0x5A;  // a name byte: the stated checksum no longer matches
     struct Case {
         const char* label;
         std::string bytes;
@@ -182,7 +182,7 @@ TEST_F(ArchivePreview, TarHeaders) {
     };
     const Case damaged[] = {
         {"shorter than a header", std::string(100, 'x'), "The TAR archive appears to be damaged."},
-        {"first checksum wrong", bad_checksum, "The TAR archive has no readable entries."},
+        {"first checksum wrong", bad_checksum, "The TAR archive header checksum is invalid."},
     };
     for (const auto& c : damaged) {
         const auto answer = preview("damaged.tar", c.bytes);

@@ -1,5 +1,5 @@
-// The shortcut preview: the note chosen by extension, targets read by the program's link
-// parsers, the launcher's name as the title, and files never read (a .lnk) or read only in part.
+// The shortcut preview: the note chosen by extension, targets read from the files' key lines,
+// the launcher's name as the title, and files never read (a .lnk) or read only in part.
 
 #include <filesystem>
 #include <string>
@@ -64,7 +64,11 @@ TEST_F(ShortcutPreview, TargetsNotesAndTitles) {
          "[Desktop Entry]\nType=Link\nname=Foo\nURL=https://a.example/\n",
          "https://a.example/",
          {}},
-        {"app.desktop", "[Desktop Entry]\nType=Application\nName=App\nExec=app --flag\n", {}, {}},
+        {"app.desktop", "[Desktop Entry]\nType=Application\nName=App\nExec=app --flag\n", "app --flag", "App"},
+        {"exec-url.desktop", "[Desktop Entry]\nExec=app --flag\nURL=  other \n", "other", {}},
+        {"url-exec.desktop", "[Desktop Entry]\nURL=other\nExec=app --flag\n", "other", {}},
+        {"empty-url.desktop", "[Desktop Entry]\nExec=app\nURL=\n", "", {}},
+        {"names.desktop", "Name=First\r\n  Name[de]=Erste\r\nName=Last\r\nName=  \r\n", {}, "Last"},
     };
     for (const auto& c : cases) {
         test_support::write_file(dir_ / c.name, c.text);
@@ -97,6 +101,11 @@ TEST_F(ShortcutPreview, FilesNotReadOrReadInPart) {
     test_support::write_file(dir_ / "long.url", "[InternetShortcut]\n" + std::string(kShortcutReadLimit, '#') +
                                                     "\nURL=https://late.example/\n");
     EXPECT_EQ(content(preview("long.url")).target, std::nullopt);
+
+    // A huge sparse launcher is read only up to the bound, and its key lines still count.
+    test_support::write_file(dir_ / "sparse.desktop", "[Desktop Entry]\nExec=app\nURL=https://a.example/\n");
+    fs::resize_file(dir_ / "sparse.desktop", std::uintmax_t{1} << 34);
+    EXPECT_EQ(content(preview("sparse.desktop")).target, std::optional<std::string>("https://a.example/"));
 }
 
 }  // namespace

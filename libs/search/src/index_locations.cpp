@@ -1,5 +1,7 @@
 #include "tervane/search/index_locations.hpp"
 
+#include "tervane/core/path_key.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -36,7 +38,7 @@ core::TervaneError failed(const core::sqlite::Error& error) { return index_db_er
 
 }  // namespace
 
-std::string index_path_key(std::string_view path) { return core::path_compare_key(path); }
+std::string index_path_key(std::string_view path) { return core::path_key(path).text(); }
 
 std::string folder_label(std::string_view path) { return core::path_leaf_name(path); }
 

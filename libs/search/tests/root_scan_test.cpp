@@ -98,6 +98,16 @@ TEST_F(RootScanTest, RecordsWhatItAdmitsAndSkipsDotsLinksExclusionsAndTheProgram
     EXPECT_EQ(locked->query_text("SELECT kind || size FROM files WHERE name = 'Docs'").value(), "folder0");
 }
 
+// A trailing blank is part of a name: the two files keep two rows under two keys.
+TEST_F(RootScanTest, ANameWithATrailingBlankKeepsItsOwnRow) {
+    touch(tree_ / "report", "a");
+    touch(tree_ / "report ", "b");
+    const auto outcome = scan();
+    EXPECT_EQ(stored_paths(), (std::vector<std::string>{"report", "report "}));
+    EXPECT_EQ(outcome.indexed, 2u);
+    EXPECT_NE(index_path_key((tree_ / "report").string()), index_path_key((tree_ / "report ").string()));
+}
+
 TEST_F(RootScanTest, DetailsDecideFlagsIdentityAndKind) {
     touch(tree_ / "data.bin");
     touch(tree_ / "sys-folder" / "inner.txt");

@@ -200,11 +200,12 @@ asio::awaitable<void> run_connection(Connection& c, UnansweredConnections::Place
         if (outcome != Wait::answered) {
             node.remove_pending_offer(pairing_id);
             slot->abandon();
-            co_await c.close_politely();
             // A request nobody answered in time leaves the windows' list as well.
             if (outcome == Wait::timed_out) node.emit(IncomingResolvedEvent{pairing_id});
+            // The job ends first: the sender's TLS close may take the whole close wait.
             node.finish_job(pairing_id, status::cancelled, status::cancelled,
                             std::string("The incoming request was cancelled."), "CANCELLED");
+            co_await c.close_politely();
             co_return;
         }
         answer = std::move(waited.second);

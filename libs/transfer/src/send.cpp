@@ -347,6 +347,8 @@ private:
     asio::awaitable<bool> hold_while_paused() {
         const auto keep_alive = node_.timings().idle / 4;
         auto last = Clock::now();
+        // Progress is reported at intervals; a paused job shows every byte written before the pause.
+        if (task_.control->paused.load()) report(true);
         while (task_.control->paused.load() && !task_.cancel_set()) {
             co_await pause_for(kFlagPoll);
             if (Clock::now() - last < keep_alive) continue;

@@ -41,11 +41,12 @@ std::string without_trailing_separators(std::string_view text) {
 }
 
 void copy_one(ContentStore& store, const std::string& source_key, const std::string& destination) {
+    // The copy's identity is read from the disk before the lock is taken.
+    const auto identity = file_identity_key(store.files(), destination).key;
+    const auto destination_key = content_path_key(destination);
+    const auto now = store.clock().now_epoch_ms();
     auto locked = store.lock();
     auto& db = locked.db();
-    const auto destination_key = content_path_key(destination);
-    const auto identity = file_identity_key(store.files(), destination).key;
-    const auto now = store.clock().now_epoch_ms();
 
     std::vector<std::string> tag_ids;
     if (auto select = db.prepare("SELECT tag_id FROM file_tags WHERE path_key = ?1");

@@ -4,25 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "tervane/core/unicode_text.hpp"
+#include "tervane/core/path_key.hpp"
 
 namespace tervane::desktop {
-namespace {
-
-std::string windows_key(std::string_view path) {
-    std::string key(path);
-    std::ranges::replace(key, '\\', '/');
-    if (key.size() >= 2)
-        while (!key.empty() && key.back() == '/') key.pop_back();
-    std::ranges::replace(key, '/', '\\');
-    return core::to_lower_full(key);
-}
-
-}  // namespace
 
 std::string content_path_key(std::string_view path, core::PathDialect dialect) {
-    if (dialect == core::PathDialect::windows) return windows_key(path);
-    return core::normalize_path_text(path, core::PathDialect::posix);
+    return core::path_key(path, dialect).text();
 }
 
 FileIdentity file_identity_key(const ContentFiles& files, const std::string& path) {

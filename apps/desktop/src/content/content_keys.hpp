@@ -13,10 +13,7 @@
 
 namespace tervane::desktop {
 
-// posix: runs of "/" collapse and a trailing "/" goes (the root stays); case is kept and "\" is
-// a name character, so two distinct files never share a key. windows: "\" and "/" both
-// separate, trailing separators go from texts of two bytes or more, "\" is the separator
-// written, and the text is lower-cased in full.
+// The text of core::path_key: never trimmed, so "/d/report" and "/d/report " keep their own rows.
 std::string content_path_key(std::string_view path, core::PathDialect dialect = core::kHostPathDialect);
 
 inline constexpr std::string_view kIdentityPrefix = "ntfs:";

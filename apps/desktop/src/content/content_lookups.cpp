@@ -48,24 +48,34 @@ bool has_rows(core::sqlite::Database& db, std::string_view exists_query) {
     return !row || !*row || (*statement)->column_int64(0) != 0;
 }
 
+// The streams are read with no lock held: on a network share each is a round trip, and tagging,
+// Get Info and other windows' listings would wait behind them. What they hold is applied in one
+// short transaction, and only when a stream named a tag. Each statement on its own would take
+// and drop the file lock and wait for the disk; a failed begin or commit leaves them to stand by
+// themselves. The write lock is taken at the begin: a read lock raised to a write lock later is
+// refused at once, without waiting, when another process writes.
+void import_portable_tags(ContentStore& store, const std::vector<std::string>& paths) {
+    std::vector<PortableFind> found;
+    for (const auto& path : paths)
+        if (auto tags = find_portable_tags(store.files(), path)) found.push_back(std::move(*tags));
+    if (found.empty()) return;
+    auto locked = store.lock();
+    auto batch = core::sqlite::Transaction::begin(locked.db(), core::sqlite::TransactionMode::immediate);
+    PortableImport import(locked.db(), store.files(), store.clock());
+    for (const auto& item : found) import.apply(item);
+    if (batch) (void)batch->commit();
+}
+
 }  // namespace
 
 PathTags tags_for_paths(ContentStore& store, const std::vector<std::string>& paths, bool import_portable) {
     PathTags result;
     if (paths.empty()) return result;
-    auto locked = store.lock();
-    // One transaction for the batch: each statement on its own would take and drop the file
-    // lock and, for a write, wait for the disk, which makes a listing of many streamed files
-    // crawl. A failed begin or commit leaves the statements to stand by themselves. One that may
-    // write takes the write lock at its begin: a read lock raised to a write lock later is refused
-    // at once, without waiting, when another process writes.
     using core::sqlite::TransactionMode;
-    auto batch = core::sqlite::Transaction::begin(
-        locked.db(), import_portable ? TransactionMode::immediate : TransactionMode::deferred);
-    if (import_portable) {
-        PortableImport import(locked.db(), store.files(), store.clock());
-        for (const auto& path : paths) import.import_path(path);
-    }
+    if (import_portable) import_portable_tags(store, paths);
+    auto locked = store.lock();
+    // One read transaction for the batch's queries.
+    auto batch = core::sqlite::Transaction::begin(locked.db(), TransactionMode::deferred);
     if (!has_rows(locked.db(), "SELECT EXISTS (SELECT 1 FROM file_tags)")) {
         if (batch) (void)batch->commit();
         return result;

@@ -1,7 +1,5 @@
 #include "content/portable_import.hpp"
 
-#include "content/content_keys.hpp"
-#include "content/portable_streams.hpp"
 #include "content/tag_rules.hpp"
 
 namespace tervane::desktop {
@@ -18,12 +16,13 @@ std::optional<Statement> prepared(Database& db, std::string_view sql) {
 
 }  // namespace
 
-struct PortableImport::Target {
-    const std::string& path;
-    std::string path_key;
-    FileIdentity identity;
-    std::int64_t now_ms;
-};
+std::optional<PortableFind> find_portable_tags(const ContentFiles& files, const std::string& path) {
+    const auto text = read_portable_stream(files, path, kTagsStream);
+    if (!text) return std::nullopt;
+    auto tags = parse_portable_tags_document(*text);
+    if (tags.empty()) return std::nullopt;
+    return PortableFind{path, content_path_key(path), file_identity_key(files, path), std::move(tags)};
+}
 
 PortableImport::PortableImport(Database& db, const ContentFiles& files, const core::Clock& clock)
     : db_(db),
@@ -33,14 +32,10 @@ PortableImport::PortableImport(Database& db, const ContentFiles& files, const co
       stored_assignment_(
           prepared(db, "SELECT path_key, path, updated_at FROM file_tags WHERE identity_key = ?1 AND tag_id = ?2")) {}
 
-void PortableImport::import_path(const std::string& path) {
-    const auto text = read_portable_stream(files_, path, kTagsStream);
-    if (!text) return;
-    const auto tags = parse_portable_tags_document(*text);
-    if (tags.empty()) return;
-    const Target target{path, content_path_key(path), file_identity_key(files_, path), clock_.now_epoch_ms()};
-    for (const auto& tag : tags)
-        if (auto id = known_or_created_tag(tag.id, tag.name, tag.color, target.now_ms)) assign(target, *id);
+void PortableImport::apply(const PortableFind& found) {
+    const std::int64_t now_ms = clock_.now_epoch_ms();
+    for (const auto& tag : found.tags)
+        if (auto id = known_or_created_tag(tag.id, tag.name, tag.color, now_ms)) assign(found, *id, now_ms);
 }
 
 std::optional<std::string> PortableImport::known_or_created_tag(const std::string& id, const std::string& name,
@@ -65,13 +60,13 @@ std::optional<std::string> PortableImport::known_or_created_tag(const std::strin
 
 // A row under this identity stored at another path belongs to this file unless that path still
 // names the same file object (a hard link's twin) and the row is not older than the file.
-bool PortableImport::row_follows_file(const Target& target, const std::string& stored_path,
+bool PortableImport::row_follows_file(const PortableFind& target, const std::string& stored_path,
                                       std::int64_t updated_at) const {
     if (!identity_row_is_current(target.identity, updated_at)) return true;
     return file_identity_key(files_, stored_path).key != target.identity.key;
 }
 
-void PortableImport::assign(const Target& target, const std::string& tag_id) {
+void PortableImport::assign(const PortableFind& target, const std::string& tag_id, std::int64_t now_ms) {
     std::optional<std::pair<std::string, std::string>> stored;
     std::int64_t updated_at = 0;
     if (stored_assignment_ && stored_assignment_->bind_all(target.identity.key, tag_id)) {
@@ -86,13 +81,13 @@ void PortableImport::assign(const Target& target, const std::string& tag_id) {
             (void)db_.run(
                 "UPDATE file_tags SET path_key = ?1, path = ?2, updated_at = ?3 "
                 "WHERE identity_key = ?4 AND tag_id = ?5",
-                target.path_key, target.path, target.now_ms, target.identity.key, tag_id);
+                target.path_key, target.path, now_ms, target.identity.key, tag_id);
         return;
     }
     (void)db_.run(
         "INSERT OR IGNORE INTO file_tags (identity_key, path_key, path, tag_id, updated_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5)",
-        target.identity.key, target.path_key, target.path, tag_id, target.now_ms);
+        target.identity.key, target.path_key, target.path, tag_id, now_ms);
 }
 
 }  // namespace tervane::desktop

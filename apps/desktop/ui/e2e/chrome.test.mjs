@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { makeFolder } from "./support/folders.mjs";
-import { screenshotPath, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
+import { photographBothThemes, screenshotPath, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
 
 const VIEWPORT = { width: 1280, height: 800 };
 
@@ -61,7 +61,73 @@ async function waitForFolder(page, name) {
   await page.waitForFunction(() => document.querySelector('[data-testid="details-view"]')?.getAttribute("aria-busy") === "false");
 }
 
+/** Opens the folder by typing its path into the address bar. */
+async function typePath(page, path) {
+  await page.keyboard.press("Control+l");
+  const field = page.getByRole("textbox", { name: "Address path" });
+  await field.fill(path);
+  await field.press("Enter");
+  await waitForFolder(page, path.split("/").pop());
+}
+
+/** Every control of the bar's right end lies whole inside the bar, and its own centre hits it. */
+async function rightEndFaults(page) {
+  return page.evaluate(() => {
+    const bar = document.querySelector('[data-testid="command-bar"]').getBoundingClientRect();
+    const controls = [...document.querySelectorAll('[data-testid="toolbar-right"] button')];
+    controls.push(document.querySelector('[data-testid="command-bar"] [aria-label="More actions"]'));
+    return controls.flatMap((control) => {
+      const box = control.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+      const name = control.getAttribute("aria-label") ?? control.textContent;
+      const whole = box.width > 0 && box.left >= bar.left && box.right <= bar.right;
+      // A disabled button takes no pointer events: the wrapper that carries its reason is hit.
+      return whole && (control.contains(hit) || hit === control.parentElement) ? [] : [name];
+    });
+  });
+}
+
+/** Breadcrumb names cut short: a label whose text is wider than its box. */
+const cutCrumbs = (page) =>
+  page.$$eval('[data-testid="address-bar"] [data-crumb] span', (labels) =>
+    labels.filter((label) => label.scrollWidth > label.clientWidth).map((label) => label.textContent),
+  );
+
 describe("the window's bars", () => {
+  test("the command bar keeps its right end whole and the address readable", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withHome(async (page, host, home) => {
+      await page.goto(host.pageUrl);
+      await waitForFolder(page, "project");
+      await mkdir(join(home, "Pictures", "Holiday"), { recursive: true });
+      await writeFile(join(home, "Pictures", "Holiday", "beach.txt"), "sand");
+      await typePath(page, join(home, "Pictures", "Holiday"));
+      await photographBothThemes(page, "command-bar-holiday");
+      const crumbs = page.getByTestId("address-bar");
+      assert.deepEqual(await crumbs.locator("[data-crumb]").allTextContents(), ["~", "Pictures", "Holiday"]);
+      assert.deepEqual(await cutCrumbs(page), []);
+      for (const width of [1280, 1440, 1600]) {
+        await page.setViewportSize({ width, height: 800 });
+        await page.waitForTimeout(200);
+        assert.deepEqual(await rightEndFaults(page), [], `at ${width} px`);
+      }
+      await page.setViewportSize(VIEWPORT);
+      await typePath(page, join(home, "Documents"));
+      assert.deepEqual(await crumbs.locator("[data-crumb]").allTextContents(), ["~", "Documents"]);
+      assert.deepEqual(await cutCrumbs(page), []);
+      // A path too long for the bar folds its middle before any name is cut.
+      // Each name fits the 200 px a segment may take; together they do not fit the bar.
+      const deep = join(home, "project", "src", "lib", "a long folder name", "another folder");
+      await mkdir(deep, { recursive: true });
+      await writeFile(join(deep, "notes.txt"), "x");
+      await typePath(page, deep);
+      assert.deepEqual(await cutCrumbs(page), []);
+      assert.equal(await currentCrumb(page).textContent(), "another folder");
+
+      await page.getByRole("button", { name: "Settings", exact: true }).click();
+      await page.getByRole("dialog", { name: "Settings" }).waitFor();
+    });
+  });
+
   test("typing a path in the address bar navigates, a bad one shows the error", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withHome(async (page, host, home) => {
       await page.goto(host.pageUrl);

@@ -13,6 +13,7 @@ import { screenshotPath, settled, TEST_TIMEOUT_MS, waitFor, withHostPage } from 
 import { pdfBytes, pngBytes, REMOTE_HTML, SCRIPTED_SVG } from "./support/previewFiles.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
+const DEFAULT_WINDOW = { width: 1280, height: 800 };
 // "/Encrypt" in a page's text must not put an unencrypted PDF behind the password form.
 const PDF_PAGES = [["Page one", "/Encrypt is only text here"], ["Page two"], ["Page three", "tervane and Tervane"], ["Page four"], ["Page five", "TERVANE"]];
 
@@ -20,7 +21,7 @@ let browser;
 before(async () => (browser = await launchChromium()));
 after(async () => browser?.close());
 
-async function withPreviewFolder(body, colorScheme = "light") {
+async function withPreviewFolder(body, colorScheme = "light", viewport = VIEWPORT) {
   const folder = await makeFolder();
   try {
     await writeFile(join(folder.root, "notes.txt"), "first line\nsecond line\n");
@@ -38,7 +39,7 @@ async function withPreviewFolder(body, colorScheme = "light") {
         await row(page, "notes.txt").waitFor();
         await body(page, { root: folder.root, requests, origin: new URL(host.pageUrl).origin });
       },
-      { viewport: VIEWPORT, colorScheme },
+      { viewport, colorScheme },
       [folder.root],
     );
   } finally {
@@ -116,6 +117,29 @@ describe("the Preview pane", () => {
       );
       assert.deepEqual(outside, []);
     });
+  });
+
+  // A final line feed ends the last line: the numbered rows and the closing line agree with the
+  // header's count.
+  test("counts the lines of texts that end in a line feed at the default window size", { timeout: TEST_TIMEOUT_MS }, async () => {
+    await withPreviewFolder(
+      async (page, { root }) => {
+        await writeFile(join(root, "long.txt"), Array.from({ length: 4001 }, (_, index) => `row ${index + 1}\n`).join(""));
+        await openPane(page);
+        await row(page, "notes.txt").click();
+        const text = pane(page).getByTestId("text-view");
+        await text.getByText("second line").waitFor();
+        await pane(page).getByText("2 lines").waitFor();
+        assert.deepEqual(await text.locator("tbody tr").allTextContents(), ["1first line", "2second line"]);
+
+        await row(page, "long.txt").click();
+        await pane(page).getByText("4,001 lines").waitFor();
+        await pane(page).getByText("Showing the first 4000 of 4001 lines.").waitFor();
+        assert.equal(await text.locator("tbody tr").count(), 4000);
+      },
+      "light",
+      DEFAULT_WINDOW,
+    );
   });
 });
 

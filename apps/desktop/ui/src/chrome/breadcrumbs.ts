@@ -19,6 +19,8 @@ interface BreadcrumbLayout {
   /** Segments inside the "…" menu; empty when nothing is folded. */
   folded: BreadcrumbSegment[];
   trailing: BreadcrumbSegment[];
+  /** Nothing more can be folded: only now may names be cut. */
+  tightest: boolean;
 }
 
 function homePrefixLength(segments: BreadcrumbSegment[], homeSegments: BreadcrumbSegment[], platform: string): number {
@@ -27,19 +29,21 @@ function homePrefixLength(segments: BreadcrumbSegment[], homeSegments: Breadcrum
   return matches ? homeSegments.length : 0;
 }
 
-export function breadcrumbLayout(path: string, home: string, platform: string): BreadcrumbLayout {
+/**
+ * `extraFolds` folds that many more middle segments than the rule does, for a bar too narrow to
+ * show them: the first segment and the current one are the last to go, the current one never.
+ */
+export function breadcrumbLayout(path: string, home: string, platform: string, extraFolds = 0): BreadcrumbLayout {
   const segments = pathSegments(path, platform);
   const prefix = home ? homePrefixLength(segments, pathSegments(home, platform), platform) : 0;
   const rest = segments.slice(prefix);
   const shortened = prefix > 0 ? home : null;
-  if (rest.length > MAX_SHOWN_SEGMENTS) {
-    return {
-      home: shortened,
-      homeOnly: false,
-      leading: rest.slice(0, 1),
-      folded: rest.slice(1, rest.length - TRAILING_SEGMENTS),
-      trailing: rest.slice(rest.length - TRAILING_SEGMENTS),
-    };
-  }
-  return { home: shortened, homeOnly: prefix > 0 && rest.length === 0, leading: rest, folded: [], trailing: [] };
+  const homeOnly = prefix > 0 && rest.length === 0;
+  const ruled = rest.length > MAX_SHOWN_SEGMENTS ? TRAILING_SEGMENTS + 1 : rest.length;
+  const shown = Math.max(Math.min(1, rest.length), ruled - extraFolds);
+  const tightest = shown <= 1;
+  if (shown >= rest.length) return { home: shortened, homeOnly, leading: rest, folded: [], trailing: [], tightest };
+  const leading = shown > 1 ? rest.slice(0, 1) : [];
+  const trailing = rest.slice(rest.length - (shown - leading.length));
+  return { home: shortened, homeOnly, leading, folded: rest.slice(leading.length, rest.length - trailing.length), trailing, tightest };
 }

@@ -124,6 +124,21 @@ describe("breadcrumb layout", () => {
     expect(layout.homeOnly).toBe(homeOnly ?? false);
     expect([labels(layout.leading), labels(layout.folded), labels(layout.trailing)]).toEqual([leading, folded, trailing]);
   });
+
+  // A bar too narrow for the names folds middle segments first, the current folder never.
+  it.each([
+    ["/home/ana/Pictures/Holiday", 0, [["Pictures", "Holiday"], [], []], false],
+    ["/home/ana/Pictures/Holiday", 1, [[], ["Pictures"], ["Holiday"]], true],
+    ["/home/ana/Pictures/Holiday", 5, [[], ["Pictures"], ["Holiday"]], true],
+    ["/srv/a/b/c/d/e", 0, [["/"], ["srv", "a", "b", "c"], ["d", "e"]], false],
+    ["/srv/a/b/c/d/e", 1, [["/"], ["srv", "a", "b", "c", "d"], ["e"]], false],
+    ["/srv/a/b/c/d/e", 2, [[], ["/", "srv", "a", "b", "c", "d"], ["e"]], true],
+    ["/srv/a", 1, [["/"], ["srv"], ["a"]], false],
+  ] as const)("%s with %i more folds", (path, extraFolds, [leading, folded, trailing], tightest) => {
+    const layout = breadcrumbLayout(path, "/home/ana", "linux", extraFolds);
+    expect([labels(layout.leading), labels(layout.folded), labels(layout.trailing)]).toEqual([leading, folded, trailing]);
+    expect(layout.tightest).toBe(tightest);
+  });
 });
 
 describe("the text editing starts with", () => {

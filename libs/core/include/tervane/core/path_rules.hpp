@@ -98,11 +98,11 @@ std::optional<std::string> parent_path_text(std::string_view text, PathDialect d
 // The last name of the normalised path, for titles; a root is answered as it is.
 std::string path_leaf_name(std::string_view text, PathDialect dialect = kHostPathDialect);
 
-// Trimmed, trailing separators dropped (a lone "/" stays). windows: "\" becomes "/" and the
-// text is lower-cased in full; posix: runs of "/" collapse and case is kept.
+// The text of path_key (path_key.hpp), for callers that keep keys as text: never trimmed;
+// windows writes "\" and folds case in full, posix keeps case.
 std::string path_compare_key(std::string_view text, PathDialect dialect = kHostPathDialect);
 
-// The path is the root or lies under it, by their keys; an empty root contains nothing.
+// key_within over the two paths' keys; an empty root contains nothing.
 bool path_is_within(std::string_view path, std::string_view root, PathDialect dialect = kHostPathDialect);
 
 // "home" in any ASCII case gives the home folder (empty when unknown); other texts are unchanged.

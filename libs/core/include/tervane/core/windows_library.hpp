@@ -20,8 +20,8 @@ struct WindowsLibrary {
     bool operator==(const WindowsLibrary&) const = default;
 };
 
-WindowsLibrary read_windows_library(std::string_view text, std::string_view stem,
-                                    PathDialect dialect = kHostPathDialect);
+// A folder URI's "/C:/x" becomes the drive path C:\x on every host; other paths keep their text.
+WindowsLibrary read_windows_library(std::string_view text, std::string_view stem);
 
 // One pass over &lt; &gt; &quot; &apos; &amp;, each decoded once; other "&" text stays.
 std::string decode_xml_entities(std::string_view text);

@@ -26,10 +26,10 @@ std::string extended_length_path(std::string_view path, PathDialect dialect = co
 // root prefix kept as it is. An empty result is ".".
 std::string lexical_normalize(std::string_view path, PathDialect dialect = core::kHostPathDialect);
 
-// The normalised text without trailing separators; windows lower-cases it in full.
+// The text of core::path_key.
 std::string comparison_key(std::string_view path, PathDialect dialect = core::kHostPathDialect);
 
-// A is B or lies below B, by comparison keys alone.
+// A is B or lies below B, by core::key_within over their keys.
 bool key_path_within(std::string_view a, std::string_view b, PathDialect dialect = core::kHostPathDialect);
 
 // Same parent by key, different final names that are equal once lower-cased in full. The

@@ -107,7 +107,8 @@ public:
     DefaultFileManagerStatus get_default_file_manager_status(const Path& config_dir) override;
     // On: the backup made first when there is none, the desktop entry installed when missing,
     // then tervane.desktop made the folder handler. Off: the saved handler put back while
-    // Tervane's is the default; a choice the user made since is left alone.
+    // Tervane's is the default; a choice the user made since is left alone. Off fails (NOT_FOUND)
+    // while folders still open with Tervane because no other program takes them.
     core::Result<DefaultFileManagerStatus> set_default_file_manager(bool enabled, const Path& executable,
                                                                     const Path& config_dir) override;
     // Starts in the folder (the item's own when it is not one); an override naming no entry

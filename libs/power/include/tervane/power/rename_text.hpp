@@ -60,8 +60,8 @@ private:
 // The message of the first naming rule the name breaks; none when it passes.
 std::optional<std::string_view> validate_new_name(std::string_view name);
 
-// The key two targets or sources share when they name one item: the Windows dialect folds case
-// in full; the host's is the text itself, since its file systems tell case apart.
+// The key two targets or sources share when they name one item: the text of core::path_key,
+// which folds case in full on Windows and keeps it on the host.
 std::string rename_key(std::string_view path, core::PathDialect dialect);
 
 // The last component of a path text, or the whole text when it has none (a root, a path ending

@@ -64,7 +64,7 @@ export function AddressBar() {
       tabIndex={0}
       data-testid="address-bar"
       className={cn(
-        "flex h-(--control-height) min-w-[200px] flex-1 items-center gap-0.5 rounded-md border border-border-subtle bg-surface pr-0.5 pl-1",
+        "flex h-(--control-height) min-w-[200px] flex-[3_1_0] items-center gap-0.5 rounded-md border border-border-subtle bg-surface pr-0.5 pl-1",
         editable && "cursor-text hover:border-border-strong",
       )}
       onKeyDown={(event: KeyboardEvent) => {

@@ -104,7 +104,7 @@ export function AddressEditor({ location }: { location: Location | undefined }) 
   };
 
   return (
-    <div className="group relative min-w-[200px] flex-1">
+    <div className="group relative min-w-[200px] flex-[3_1_0]">
       <form
         className="flex h-(--control-height) items-center gap-2 rounded-md border border-accent bg-elevated px-2"
         onSubmit={(event) => {

@@ -228,25 +228,32 @@ export function CommandBar() {
       className="flex h-(--commandbar-height) shrink-0 items-center gap-1.5 border-b border-border-subtle bg-titlebar px-2"
     >
       <NavigationButtons tab={tab} />
-      {/* The address keeps room to be read; the customisable groups give way first. */}
+      {/* The address and the search box share what the buttons leave; the buttons stay whole,
+          and only in a narrow window does the left group give way. */}
       <AddressBar />
-      {width >= BREAKPOINTS.sm && <GoMenu tab={tab} showText={menuShowsText(labels, "go", width)} />}
+      {width >= BREAKPOINTS.sm && (
+        <div className="shrink-0">
+          <GoMenu tab={tab} showText={menuShowsText(labels, "go", width)} />
+        </div>
+      )}
       <SearchBox wide={width >= BREAKPOINTS.xl} />
       {left.length > 0 && (
-        <div className="flex min-w-0 items-center gap-0.5 overflow-hidden" data-testid="toolbar-left">
+        <div className="flex min-w-0 shrink-[100] items-center gap-0.5 overflow-hidden" data-testid="toolbar-left">
           {left.map((id) => (
             <LeftItem key={id} id={id} tab={tab} labels={labels} width={width} facts={facts} />
           ))}
         </div>
       )}
       {right.length > 0 && (
-        <div className="flex min-w-0 items-center gap-0.5 overflow-hidden border-l border-border-subtle pl-1.5" data-testid="toolbar-right">
+        <div className="flex shrink-0 items-center gap-0.5 border-l border-border-subtle pl-1.5" data-testid="toolbar-right">
           {right.map((id) => (
             <RightItem key={id} id={id} labels={labels} facts={facts} />
           ))}
         </div>
       )}
-      <MoreActionsMenu />
+      <div className="shrink-0">
+        <MoreActionsMenu />
+      </div>
     </div>
   );
 }

@@ -187,11 +187,13 @@ export const SearchBox = memo(function SearchBox({ wide }: { wide: boolean }) {
   const modeWord = translate(matchMode === "all" ? "search.box.all" : "search.box.any");
 
   return (
-    <div ref={root} className="relative flex min-w-0 shrink items-center gap-1.5" data-testid="search-box">
+    // The box shares the bar's room with the address, two parts to its three, from 96 px up to
+    // 560 px from 1280 px (218 and 682 px with the gap and the scope choice, which keeps its width).
+    <div ref={root} className="relative flex min-w-[218px] flex-[2_1_0] items-center gap-1.5 xl:max-w-[682px]" data-testid="search-box">
       <div
         role="search"
         className={cn(
-          "flex h-(--control-height) w-[min(560px,34vw)] min-w-40 items-center gap-1.5 rounded-md border border-border-subtle bg-surface px-2",
+          "flex h-(--control-height) min-w-24 flex-1 items-center gap-1.5 rounded-md border border-border-subtle bg-surface px-2",
           "focus-within:border-accent focus-within:ring-1 focus-within:ring-accent",
           alert && "border-danger",
         )}

@@ -1,9 +1,11 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { BrowserTab } from "../../model/tab";
 import type { Settings } from "../../ipc/generated/records";
+import type { PlatformCapabilities } from "../../ipc/types";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useNotificationStore } from "../../stores/notificationStore";
+import { usePlatformStore } from "../../stores/platformStore";
 import { useUiStore } from "../../stores/uiStore";
 import { renderInPage } from "../../test/render";
 import { comboFromEvent, isValidCombo } from "../../model/keybindings";
@@ -408,5 +410,29 @@ describe("the Extras page", () => {
     fireEvent.click(within(dialog).getAllByRole("button", { name: "Remove" })[0]);
     await settled();
     expect(lastUpdate(host)?.extras.workspaces.map((w) => w.name)).toEqual(["Code"]);
+  });
+});
+
+describe("the Integrations page", () => {
+  it("says why folders stay with Tervane when no other file manager takes them", async () => {
+    const active = { supported: true, active: true, currentHandler: "tervane.desktop", backupAvailable: false, explanation: "", method: "xdg-mime" };
+    usePlatformStore.setState({
+      capabilities: { platform: "linux", supportsDefaultFileManager: true, defaultFileManagerLabel: "Open folders with Tervane" } as PlatformCapabilities,
+    });
+    const message = "Folders still open with Tervane: no other file manager is installed.";
+    settingsHost(defaultSettings())
+      .host.on("list_terminals", () => [])
+      .on("list_editors", () => [])
+      .on("get_default_file_manager_status", () => active)
+      .fail("set_default_file_manager", { code: "NOT_FOUND", message });
+    renderInPage(<ShortcutAndDialog />);
+    act(() => useUiStore.getState().openSettings("integrations"));
+    const dialog = screen.getByRole("dialog", { name: "Settings" });
+    const toggle = await within(dialog).findByRole("switch", { name: "Open folders with Tervane" });
+    await waitFor(() => expect(toggle.getAttribute("aria-checked")).toBe("true"));
+    fireEvent.click(toggle);
+    expect((await within(dialog).findByTestId("default-file-manager-kept")).textContent).toContain(message);
+    expect(toggle.getAttribute("aria-checked")).toBe("true");
+    expect(useNotificationStore.getState().notifications).toEqual([]);
   });
 });

@@ -12,6 +12,13 @@ import { TruncationBanner } from "./ActionButtons";
 const TEXT_LINE_LIMIT = 4000;
 const NUMBER_COLUMN_DIGITS = 3;
 
+/** Lines as the back end counts them: a final line feed ends the last line and opens none. */
+const textLines = (text: string) => {
+  const lines = text.split("\n");
+  if (lines.length > 1 && lines[lines.length - 1] === "") lines.pop();
+  return lines;
+};
+
 function WrapToggle({ wrap, onChange }: { wrap: boolean; onChange: (wrap: boolean) => void }) {
   return (
     <Button size="sm" variant="ghost" aria-pressed={wrap} onClick={() => onChange(!wrap)}>
@@ -22,7 +29,7 @@ function WrapToggle({ wrap, onChange }: { wrap: boolean; onChange: (wrap: boolea
 
 export function TextView({ document, content }: { document: PreviewDocument; content: TextContent }) {
   const [wrap, setWrap] = useState(true);
-  const lines = content.text.split("\n");
+  const lines = textLines(content.text);
   const shown = lines.slice(0, TEXT_LINE_LIMIT);
   const digits = Math.max(NUMBER_COLUMN_DIGITS, String(shown.length).length);
   return (
@@ -49,7 +56,9 @@ export function TextView({ document, content }: { document: PreviewDocument; con
           </tbody>
         </table>
         {lines.length > TEXT_LINE_LIMIT && (
-          <p className="px-3 py-2 text-sm text-tertiary">{translate("preview.text.more", { shown: TEXT_LINE_LIMIT, total: lines.length })}</p>
+          <p className="px-3 py-2 text-sm text-tertiary">
+            {translate("preview.text.more", { shown: TEXT_LINE_LIMIT, total: Math.max(content.lineCount, lines.length) })}
+          </p>
         )}
       </div>
     </div>

@@ -38,8 +38,12 @@ describe("viewer steps", () => {
 
 describe("the renderer", () => {
   // Four thousand rows take jsdom a few seconds, more while every suite runs at once.
-  test("a text of 4001 lines shows 4000 and the closing line", { timeout: 30_000 }, () => {
-    const text = Array.from({ length: 4001 }, (_, index) => `line ${index + 1}`).join("\n");
+  // A final line feed ends the last line, as the back end's count has it.
+  test.each([
+    ["without", ""],
+    ["with", "\n"],
+  ])("a text of 4001 lines %s a final line feed shows 4000 and the closing line", { timeout: 30_000 }, (_, end) => {
+    const text = Array.from({ length: 4001 }, (_, index) => `line ${index + 1}`).join("\n") + end;
     renderInPage(
       <PreviewRenderer
         variant="pane"
@@ -50,6 +54,17 @@ describe("the renderer", () => {
     expect(screen.getByText("line 4000")).toBeTruthy();
     expect(screen.queryByText("line 4001")).toBeNull();
     expect(screen.getByText("4,001 lines")).toBeTruthy();
+  });
+
+  test("a text ending in a line feed numbers only its own lines", () => {
+    renderInPage(
+      <PreviewRenderer
+        variant="pane"
+        document={document({ type: "text", text: "a\nb\n", encoding: "UTF-8", language: "plaintext", lineCount: 2, totalBytes: 4 })}
+      />,
+    );
+    const rows = screen.getByTestId("text-view").querySelectorAll("tbody tr");
+    expect([...rows].map((row) => row.textContent)).toEqual(["1a", "2b"]);
   });
 
   test.each<[string, PreviewDocument, string]>([

@@ -154,6 +154,8 @@ export function IntegrationsPage() {
   const capabilities = usePlatformStore((state) => state.capabilities);
   const [statuses, setStatuses] = useState<Statuses>(NO_STATUSES);
   const [busy, setBusy] = useState<BusyKey | null>(null);
+  // Why switching off left folders with Tervane, kept until the next switch.
+  const [managerKept, setManagerKept] = useState<string | null>(null);
   const sections = integrationSections(capabilities);
   const shows = (section: (typeof sections)[number]) => sections.includes(section);
 
@@ -254,17 +256,26 @@ export function IntegrationsPage() {
               checked={manager?.active === true}
               disabled={busy === "default-fm" || !manager?.supported}
               onChange={(enabled) =>
-                act(
-                  "default-fm",
-                  () => api.set_default_file_manager({ enabled }),
-                  (status) => {
+                void runBusy("default-fm", setBusy, () => api.set_default_file_manager({ enabled }))
+                  .then((status) => {
+                    setManagerKept(null);
                     keep({ defaultFileManager: status });
                     change((draft) => void (draft.integrations.defaultFileManager = status.active));
-                  },
-                )
+                  })
+                  .catch((error: unknown) => {
+                    const refused = normalizeError(error);
+                    // Nothing else takes folders: the switch did not happen, and the page says why.
+                    if (!enabled && refused.code === "NOT_FOUND") setManagerKept(refused.message);
+                    else pushError(error);
+                  })
               }
             />
           </SettingGroup>
+          {managerKept && (
+            <Callout tone="warning" data-testid="default-file-manager-kept">
+              {managerKept}
+            </Callout>
+          )}
           <p className="text-sm text-secondary">
             {manager?.currentHandler ? `${t("defaultFileManagerCurrent", { handler: manager.currentHandler })} ` : ""}
             <span className="text-tertiary opacity-70">{t(manager?.backupAvailable ? "defaultFileManagerBackup" : "defaultFileManagerNoBackup")}</span>
