@@ -43,9 +43,7 @@ TagExportBundle read_store(Database& db, std::int64_t now_ms) {
     });
     each_row(db,
              "SELECT path, comments FROM file_properties WHERE comments IS NOT NULL AND comments <> '' ORDER BY path",
-             [&](Statement& row) {
-                 bundle.comments.push_back({row.column_text(0), row.column_text(1)});
-             });
+             [&](Statement& row) { bundle.comments.push_back({row.column_text(0), row.column_text(1)}); });
     return bundle;
 }
 
