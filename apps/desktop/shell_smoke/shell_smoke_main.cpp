@@ -117,7 +117,7 @@ const SmokeMedia kSmokeMedia[] = {
       "-disposition:v", "attached_pic"}},
 };
 
-core::Result<std::string> smoke_media(CommandContext&, std::string name) {
+core::Result<std::string> smoke_media(CommandContext&, const std::string& name) {
     const auto media = std::ranges::find(kSmokeMedia, name, &SmokeMedia::name);
     std::ifstream in(media_folder / name, std::ios::binary);
     if (media == std::end(kSmokeMedia) || !in)

@@ -24,7 +24,7 @@ inline std::optional<ops::OperationJob> settled_job(RunningInvoke& tool, const s
         return job && job->id == id && (ops::is_final(job->status) || job->pending_conflict || job->pending_error);
     });
     if (!line) return std::nullopt;
-    return updated_job(*line).value();
+    return updated_job(*line);
 }
 
 // Answers the job's pending conflict or error with the action and waits for the command's answer.

@@ -144,12 +144,14 @@ ArchivedFiles archived_files(const fs::path& root) {
                         {"doc.pdf", test_support::text_pdf(2)}},
                        {}};
     std::vector<std::string> names;
+    names.reserve(made.files.size());
     for (const auto& [name, bytes] : made.files) {
         test_support::write_file(made.folder / name, bytes);
         names.push_back(name);
     }
     made.archives.push_back(root / "a.zip");
     std::vector<metadata::testing::ZipEntryFixture> zip;
+    zip.reserve(made.files.size());
     for (const auto& [name, bytes] : made.files) zip.push_back({.name = name, .content = bytes});
     test_support::write_file(made.archives.back(), metadata::testing::zip_file(zip));
     made.archives.push_back(root / "b.7z");
@@ -189,11 +191,12 @@ TEST_F(PreviewInvoke, AnArchiveEntryOverTheLimitIsTooLargeAndNotExtracted) {
     // Stored, so that its ratio is no bomb's: only its size is over the limit.
     const fs::path zip = root() / "huge.zip";
     core::ProcessSpec make;
-    make.arguments = {"python3", "-c",
-                      "import sys, zipfile\n"
-                      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z, z.open('huge.txt', 'w') as f:\n"
-                      "    for _ in range(int(sys.argv[2])): f.write(bytes(1 << 20))\n",
-                      zip.native(), std::to_string(preview::kArchiveEntryPreviewLimit / (1 << 20) + 1)};
+    constexpr std::string_view kWriter = R"(import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z, z.open('huge.txt', 'w') as f:
+    for _ in range(int(sys.argv[2])): f.write(bytes(1 << 20))
+)";
+    make.arguments = {"python3", "-c", std::string(kWriter), zip.native(),
+                      std::to_string(preview::kArchiveEntryPreviewLimit / (1 << 20) + 1)};
     make.environment = {"PATH=/usr/bin:/bin"};
     const auto made = core::run_process(make);
     ASSERT_TRUE(made && made->succeeded());

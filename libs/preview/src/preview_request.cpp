@@ -66,8 +66,9 @@ core::Result<PreviewDocument> run_preview_request(const PreviewEngine& engine, c
         auto opened = engine.open_archive_entry(*entry, kArchiveEntryPreviewLimit, cancelled);
         if (!opened && cancelled.load()) return cancelled_document();
         if (!opened) return core::fail(std::move(opened).error());
-        if (!*opened) return too_large_entry_document(path, entry->inner_path);
-        path = std::move(**opened);
+        std::optional<std::string> file = std::move(*opened);
+        if (!file) return too_large_entry_document(path, entry->inner_path);
+        path = std::move(*file);
     }
     if (cancelled.load()) return cancelled_document();
     const FileStamp stamp = stamp_of(path);
