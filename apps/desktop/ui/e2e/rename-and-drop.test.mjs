@@ -215,6 +215,9 @@ describe("dragging items", () => {
 
   test("onto a breadcrumb: moves up into that folder", { timeout: TEST_TIMEOUT_MS }, async () => {
     await withFolder({ folders: { inner: ["a.txt"] } }, async (page, root) => {
+      // At the default width the bar folds the temporary folder's long name into "…"; a wider
+      // window shows it to drop onto.
+      await page.setViewportSize({ width: 1600, height: 800 });
       await row(page, join(root, "inner")).dblclick();
       const file = row(page, join(root, "inner", "a.txt"));
       await file.waitFor();
