@@ -114,11 +114,11 @@ int run_bench() {
     options.root = pictures.string();
     options.location_key = search::index_path_key(pictures.string());
     search::RootScanHooks hooks;
-    hooks.details = [](const std::string&, const search::LiveFileInfo&, bool) {
+    hooks.details = search::details_per_entry([](const std::string&, const search::LiveFileInfo&, bool) {
         search::IndexFileDetails details;
         details.flags_known = true;
         return details;
-    };
+    });
     const auto scanned = search::scan_index_root(*index, options, hooks, *core::system_clock());
     {
         auto locked = index->lock();

@@ -39,11 +39,11 @@ protected:
         options.root = folder.string();
         options.location_key = search::index_path_key(folder.string());
         search::RootScanHooks hooks;
-        hooks.details = [](const std::string&, const search::LiveFileInfo&, bool) {
+        hooks.details = search::details_per_entry([](const std::string&, const search::LiveFileInfo&, bool) {
             search::IndexFileDetails details;
             details.flags_known = true;
             return details;
-        };
+        });
         (void)search::scan_index_root(*index_, options, hooks, *clock_);
         auto locked = index_->lock();
         ASSERT_TRUE(locked->run("UPDATE locations SET last_indexed_at = 1"));

@@ -63,11 +63,11 @@ int run(int argc, char** argv) {
     options.batch_size = kIndexWorkerBatch;
     options.exclusion_patterns = {"$RECYCLE.BIN", "System Volume Information", "node_modules", ".git"};
     RootScanHooks hooks;
-    hooks.details = [](const std::string&, const LiveFileInfo&, bool) {
+    hooks.details = details_per_entry([](const std::string&, const LiveFileInfo&, bool) {
         IndexFileDetails details;
         details.flags_known = true;
         return details;
-    };
+    });
     start = Clock::now();
     const auto outcome = scan_index_root(**store, options, hooks, *clock);
     const double scan_s = seconds_since(start);

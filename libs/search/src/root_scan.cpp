@@ -139,14 +139,23 @@ private:
             }
             const std::string_view raw_name = entry->d_name;
             if (raw_name == "." || raw_name == "..") continue;
-            if (stop()) return;
-            handle_entry(fd, folder, raw_name);
+            if (stop()) break;
+            read_entry(fd, folder, raw_name);
         }
-        report_if_due();
+        admit_read_entries(folder);
+        if (!outcome_.cancelled) report_if_due();
     }
 
-    void handle_entry(int dir_fd, const Pending& folder, std::string_view raw_name) {
-        const std::string native = child_path(folder.path, raw_name);
+    // What the scan knows of an entry before it asks for its details.
+    struct ReadEntry {
+        std::string native;
+        std::string name;
+        std::string key;
+        bool is_regular = false;
+    };
+
+    void read_entry(int dir_fd, const Pending& folder, std::string_view raw_name) {
+        std::string native = child_path(folder.path, raw_name);
         const std::string name_text(raw_name);
         const auto info = read_entry_info(dir_fd, name_text.c_str(), false);
         if (!info) {
@@ -154,45 +163,60 @@ private:
             return;
         }
         if (info->is_link) return;
-        const std::string path = core::utf8_lossy(native);
-        const std::string name = core::utf8_lossy(raw_name);
+        std::string path = core::utf8_lossy(native);
+        std::string name = core::utf8_lossy(raw_name);
         if (is_excluded(path, name, options_.exclusion_patterns)) return;
-        const std::string key = index_path_key(path);
+        std::string key = index_path_key(path);
         for (const auto& skip : skip_keys_)
             if (key_within(key, skip)) return;
-        const bool is_folder = info->file.is_folder;
-        IndexFileDetails details = hooks_.details ? hooks_.details(path, info->file, is_folder) : IndexFileDetails{};
-        const bool hidden = details.flags_known ? details.hidden : (!name.empty() && name.front() == '.');
+        entries_.push_back({std::move(path), info->file});
+        read_.push_back({std::move(native), std::move(name), std::move(key), info->is_regular});
+        // The details of a run are asked after the batch before it was written, as one entry's were.
+        if (entries_.size() >= capacity_ - batch_.size()) admit_read_entries(folder);
+    }
+
+    void admit_read_entries(const Pending& folder) {
+        if (entries_.empty()) return;
+        auto details = hooks_.details ? hooks_.details(entries_) : std::vector<IndexFileDetails>{};
+        details.resize(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) admit(folder, entries_[i], read_[i], std::move(details[i]));
+        entries_.clear();
+        read_.clear();
+    }
+
+    void admit(const Pending& folder, ScanEntry& entry, ReadEntry& read, IndexFileDetails details) {
+        const bool is_folder = entry.file.is_folder;
+        const bool hidden = details.flags_known ? details.hidden : (!read.name.empty() && read.name.front() == '.');
         if (hidden && !options_.admit_hidden) return;
         if (details.system && is_folder && !options_.admit_system_folders) return;
-        outcome_.seen_keys.insert(key);
+        outcome_.seen_keys.insert(read.key);
         ++outcome_.scanned;
 
         IndexFileRecord record;
         record.location_key = options_.location_key;
-        record.identity_key = details.identity_key.empty() ? key : details.identity_key;
-        record.path = path;
-        record.name = name;
-        record.folder = path_parent_folder(path);
-        record.extension = is_folder ? std::string() : lower_extension(name);
+        record.identity_key = details.identity_key.empty() ? read.key : details.identity_key;
+        record.folder = path_parent_folder(entry.path);
+        record.path = std::move(entry.path);
+        record.name = std::move(read.name);
+        record.extension = is_folder ? std::string() : lower_extension(record.name);
         record.metadata_json = details.metadata_json.empty() ? "{}" : std::move(details.metadata_json);
-        record.kind = kind_for_extension(name, metadata_mime(record.metadata_json), is_folder);
-        record.size = is_folder ? 0 : static_cast<std::int64_t>(info->file.size);
-        record.created_ms = info->file.created_ms;
-        record.modified_ms = info->file.modified_ms;
+        record.kind = kind_for_extension(record.name, metadata_mime(record.metadata_json), is_folder);
+        record.size = is_folder ? 0 : static_cast<std::int64_t>(entry.file.size);
+        record.created_ms = entry.file.created_ms;
+        record.modified_ms = entry.file.modified_ms;
         record.tags = std::move(details.tags);
         record.comment = std::move(details.comment);
         record.hidden = hidden;
         record.system = details.system;
         // Only regular files are read: a FIFO or a device with a document's name is recorded by
         // name and never opened.
-        if (info->is_regular && options_.content_indexing && hooks_.extract_text)
-            if (auto text = hooks_.extract_text(native)) {
+        if (read.is_regular && options_.content_indexing && hooks_.extract_text)
+            if (auto text = hooks_.extract_text(read.native)) {
                 record.content_text = std::move(text->text);
                 record.content_truncated = text->truncated;
             }
         batch_.push_back(std::move(record));
-        if (is_folder && folder.depth < kMaxScanDepth) stack_.push_back({native, folder.depth + 1});
+        if (is_folder && folder.depth < kMaxScanDepth) stack_.push_back({std::move(read.native), folder.depth + 1});
         if (batch_.size() >= capacity_) {
             write_batch();
             report_if_due();
@@ -226,6 +250,8 @@ private:
     std::vector<std::string> skip_keys_;
     std::vector<Pending> stack_;
     std::set<FolderIdentity> folders_read_;
+    std::vector<ScanEntry> entries_;
+    std::vector<ReadEntry> read_;
     std::vector<IndexFileRecord> batch_;
     std::string current_path_;
     std::chrono::steady_clock::time_point last_report_;
@@ -233,6 +259,16 @@ private:
 };
 
 }  // namespace
+
+ScanDetails details_per_entry(
+    std::function<IndexFileDetails(const std::string& path, const LiveFileInfo& file, bool is_folder)> one) {
+    return [one = std::move(one)](std::span<const ScanEntry> entries) {
+        std::vector<IndexFileDetails> details;
+        details.reserve(entries.size());
+        for (const auto& entry : entries) details.push_back(one(entry.path, entry.file, entry.file.is_folder));
+        return details;
+    };
+}
 
 bool is_virtual_file_system(std::int64_t statfs_type) {
     return std::find(kVirtualTypes.begin(), kVirtualTypes.end(), statfs_type) != kVirtualTypes.end();

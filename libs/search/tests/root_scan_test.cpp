@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_F(RootScanTest, DetailsDecideFlagsIdentityAndKind) {
     // A dot-less name the caller calls visible stays; flags known, the dot rule no longer applies.
     touch(tree_ / "shown.txt");
     touch(tree_ / ".dotted");
-    hooks_.details = [](const std::string& path, const LiveFileInfo&, bool is_folder) {
+    hooks_.details = details_per_entry([](const std::string& path, const LiveFileInfo&, bool is_folder) {
         IndexFileDetails d;
         d.flags_known = true;
         d.system = is_folder && path.ends_with("sys-folder");
@@ -122,7 +123,7 @@ TEST_F(RootScanTest, DetailsDecideFlagsIdentityAndKind) {
         d.metadata_json = path.ends_with("data.bin") ? R"({"mime":"image/png"})" : "";
         d.tags = {"work"};
         return d;
-    };
+    });
     scan();
     EXPECT_EQ(stored_paths(), (std::vector<std::string>{".dotted", "data.bin", "shown.txt"}));
     auto locked = store_->lock();
@@ -153,10 +154,10 @@ TEST_F(RootScanTest, ProgressIsThrottledAndEndsWithOneFinalPhase) {
     for (int i = 0; i < 3; ++i) touch(tree_ / fmt::format("f{}", i) / "x.txt");
     reports_.clear();
     // Time moves 50 ms per entry: a folder read after 120 ms reports again.
-    hooks_.details = [this](const std::string&, const LiveFileInfo&, bool) {
+    hooks_.details = details_per_entry([this](const std::string&, const LiveFileInfo&, bool) {
         clock_->advance_ms(50);
         return IndexFileDetails{};
-    };
+    });
     outcome = scan();
     ASSERT_GE(reports_.size(), 3u);
     EXPECT_EQ(reports_.front().current_path, tree_.string());
@@ -167,10 +168,10 @@ TEST_F(RootScanTest, ProgressIsThrottledAndEndsWithOneFinalPhase) {
 TEST_F(RootScanTest, BatchesAreClampedToOneAndTwoThousand) {
     for (int i = 0; i < 2001; ++i) touch(tree_ / fmt::format("f{:04}.txt", i));
     std::vector<std::int64_t> rows_seen;
-    hooks_.details = [&](const std::string&, const LiveFileInfo&, bool) {
+    hooks_.details = details_per_entry([&](const std::string&, const LiveFileInfo&, bool) {
         rows_seen.push_back(row_count());
         return IndexFileDetails{};
-    };
+    });
     options_.batch_size = 5000;
     scan();
     // The 2001st entry is asked for after the first 2000 were written at once.
@@ -189,6 +190,38 @@ TEST_F(RootScanTest, BatchesAreClampedToOneAndTwoThousand) {
     options_.batch_size = 0;
     scan();
     EXPECT_EQ(rows_seen, (std::vector<std::int64_t>{0, 1, 2}));
+}
+
+TEST_F(RootScanTest, DetailsAreAskedForAFolderAtATimeUpToTheBatchLeft) {
+    // The root holds seven files and a folder of two: with batches of three, the root's eight
+    // entries come in runs of three, three and two; the folder's then fill the batch left, one
+    // entry, and after that write the next.
+    for (int i = 0; i < 7; ++i) touch(tree_ / fmt::format("f{}.txt", i));
+    touch(tree_ / "sub" / "a.txt");
+    touch(tree_ / "sub" / "b.txt");
+    struct Ask {
+        std::size_t entries;
+        std::int64_t rows;
+        bool operator==(const Ask&) const = default;
+    };
+    std::vector<Ask> asks;
+    std::vector<std::string> asked;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        asks.push_back({entries.size(), row_count()});
+        for (const auto& entry : entries) asked.push_back(fs::path(entry.path).filename().string());
+        std::vector<IndexFileDetails> details(entries.size());
+        for (auto& d : details) d.tags = {"t"};
+        return details;
+    };
+    options_.batch_size = 3;
+    const auto outcome = scan();
+    EXPECT_EQ(asks, (std::vector<Ask>{{3, 0}, {3, 3}, {2, 6}, {1, 6}, {1, 9}}));
+    ASSERT_EQ(asked.size(), 10u);
+    EXPECT_EQ((std::set<std::string>{asked[8], asked[9]}), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(outcome.scanned, 10u);
+    EXPECT_EQ(row_count(), 10);
+    auto locked = store_->lock();
+    EXPECT_EQ(locked->query_text("SELECT count(*) FROM files WHERE tags_json = '[\"t\"]'").value(), "10");
 }
 
 TEST_F(RootScanTest, StopMidScanKeepsWhatWasCollected) {

@@ -1,6 +1,7 @@
 #include "search/index_file_details.hpp"
 
 #include <filesystem>
+#include <vector>
 
 #include "content/content_keys.hpp"
 #include "content/metadata_cache.hpp"
@@ -10,20 +11,36 @@
 
 namespace tervane::desktop {
 
-search::IndexFileDetails index_file_details(ContentStore* store, const ContentIndexMap& content,
-                                            const std::string& path, bool is_folder) {
-    search::IndexFileDetails details;
-    details.identity_key = file_identity_key(store ? store->files() : *host_content_files(), path).key;
-    auto fields = content_fields_for_path(content, std::filesystem::path(path));
-    details.tags = std::move(fields.tags);
-    details.comment = std::move(fields.comment);
-    std::optional<metadata::ExtractedMetadata> record;
-    if (!is_folder && store) record = get_cached_metadata(*store, *metadata::host_metadata_files(), path, false);
-    details.metadata_json = metadata::serialize_extracted_metadata(record.value_or(metadata::ExtractedMetadata{}));
-    const std::string name = search::path_file_name(path);
-    details.hidden = !name.empty() && name.front() == '.';
-    details.flags_known = true;
-    return details;
+std::vector<search::IndexFileDetails> index_file_details_of(ContentStore* store, const ContentIndexMap& content,
+                                                            std::span<const search::ScanEntry> entries) {
+    const ContentFiles& files = store ? store->files() : *host_content_files();
+    // The cached metadata of the files among them, read under one lock and with the fresh
+    // extractions written in one transaction: a commit per file waits for the disk per file.
+    std::vector<std::string> file_paths;
+    for (const auto& entry : entries)
+        if (!entry.file.is_folder) file_paths.push_back(entry.path);
+    std::vector<std::optional<metadata::ExtractedMetadata>> records(file_paths.size());
+    if (store && !file_paths.empty())
+        records = get_cached_metadata_of(*store, *metadata::host_metadata_files(), file_paths, false);
+
+    std::vector<search::IndexFileDetails> out;
+    out.reserve(entries.size());
+    std::size_t next_file = 0;
+    for (const auto& entry : entries) {
+        search::IndexFileDetails details;
+        details.identity_key = file_identity_key(files, entry.path).key;
+        auto fields = content_fields_for_path(content, std::filesystem::path(entry.path));
+        details.tags = std::move(fields.tags);
+        details.comment = std::move(fields.comment);
+        const auto* record = entry.file.is_folder ? nullptr : &records[next_file++];
+        details.metadata_json = metadata::serialize_extracted_metadata(
+            record && *record ? **record : metadata::ExtractedMetadata{});
+        const std::string name = search::path_file_name(entry.path);
+        details.hidden = !name.empty() && name.front() == '.';
+        details.flags_known = true;
+        out.push_back(std::move(details));
+    }
+    return out;
 }
 
 std::optional<search::ExtractedText> index_file_text(const std::string& path, const core::Clock& clock) {
@@ -36,8 +53,8 @@ std::optional<search::ExtractedText> index_file_text(const std::string& path, co
 void set_file_hooks(search::RootScanHooks& hooks, const std::shared_ptr<ContentStore>& store,
                     const core::Clock& clock) {
     auto content = std::make_shared<const ContentIndexMap>(store ? load_content_index_data(*store) : ContentIndexMap{});
-    hooks.details = [content, store](const std::string& path, const search::LiveFileInfo&, bool is_folder) {
-        return index_file_details(store.get(), *content, path, is_folder);
+    hooks.details = [content, store](std::span<const search::ScanEntry> entries) {
+        return index_file_details_of(store.get(), *content, entries);
     };
     hooks.extract_text = [&clock](const std::string& path) { return index_file_text(path, clock); };
 }

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "content/content_index_data.hpp"
 #include "content/content_store.hpp"
@@ -14,10 +16,11 @@
 
 namespace tervane::desktop {
 
-// Identity, tags and comment, the metadata JSON ("{}" for a folder), hidden by the dot rule (the
-// host has no hidden attribute) and never system.
-search::IndexFileDetails index_file_details(ContentStore* store, const ContentIndexMap& content,
-                                            const std::string& path, bool is_folder);
+// For each entry in its order: identity, tags and comment, the metadata JSON ("{}" for a
+// folder), hidden by the dot rule (the host has no hidden attribute) and never system. The
+// files' cached metadata is read in one lookup and the fresh records written in one transaction.
+std::vector<search::IndexFileDetails> index_file_details_of(ContentStore* store, const ContentIndexMap& content,
+                                                            std::span<const search::ScanEntry> entries);
 
 // The extraction's text and cut flag; none for a file without an extractor or without text.
 std::optional<search::ExtractedText> index_file_text(const std::string& path, const core::Clock& clock);

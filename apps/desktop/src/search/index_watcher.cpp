@@ -69,25 +69,41 @@ bool kept_out(const std::string& path, const search::IndexLocation& location, co
 
 // Files of one batch are written in chunks of the largest batch a scan may write: each commit
 // rewrites the same pages of the table and its indexes and adds a full-text segment to merge, so
-// a burst of new files costs far less in few commits than in many.
+// a burst of new files costs far less in few commits than in many. Their details are asked for a
+// chunk at once, as the scan asks for a folder's.
 class FileWrites {
 public:
-    FileWrites(SearchService& service, ChangedList& changed) : service_(service), changed_(changed) {}
-    void add(search::IndexFileRecord record) {
-        records_.push_back(std::move(record));
-        if (records_.size() >= search::kMaxScanBatch) flush();
+    FileWrites(SearchService& service, const BatchContext& batch, ChangedList& changed)
+        : service_(service), batch_(batch), changed_(changed) {}
+    void add(std::string path, std::string location_key) {
+        entries_.push_back({std::move(path), {}});
+        location_keys_.push_back(std::move(location_key));
+        if (entries_.size() >= search::kMaxScanBatch) flush();
     }
     void flush() {
-        if (records_.empty()) return;
-        if (search::write_index_batch(*service_.index(), records_, service_.clock()))
-            for (const auto& record : records_) changed_.add(record.path);
-        records_.clear();
+        if (entries_.empty()) return;
+        auto details = batch_.hooks.details(entries_);
+        details.resize(entries_.size());
+        std::vector<search::IndexFileRecord> records;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (details[i].hidden) continue;
+            auto record = search::changed_file_record(entries_[i].path, location_keys_[i], std::move(details[i]),
+                                                      batch_.hooks, batch_.settings.search.content_indexing);
+            if (record) records.push_back(std::move(*record));
+        }
+        entries_.clear();
+        location_keys_.clear();
+        if (records.empty()) return;
+        if (search::write_index_batch(*service_.index(), records, service_.clock()))
+            for (const auto& record : records) changed_.add(record.path);
     }
 
 private:
     SearchService& service_;
+    const BatchContext& batch_;
     ChangedList& changed_;
-    std::vector<search::IndexFileRecord> records_;
+    std::vector<search::ScanEntry> entries_;
+    std::vector<std::string> location_keys_;
 };
 
 void apply_path(SearchService& service, const BatchContext& batch, const std::string& path, ChangedList& changed,
@@ -117,11 +133,7 @@ void apply_path(SearchService& service, const BatchContext& batch, const std::st
         if (search::scan_index_root(index, options, hooks, service.clock()).indexed > 0) changed.add(path);
         return;
     }
-    auto details = batch.hooks.details(path, {}, false);
-    if (details.hidden) return;
-    auto record = search::changed_file_record(path, search::index_path_key(location->path), std::move(details),
-                                              batch.hooks, batch.settings.search.content_indexing);
-    if (record) files.add(std::move(*record));
+    files.add(path, search::index_path_key(location->path));
 }
 
 }  // namespace
@@ -134,7 +146,7 @@ void apply_index_changes(SearchService& service, const std::set<std::string>& pa
         batch.skip_keys.push_back(search::index_path_key(folder));
     set_file_hooks(batch.hooks, service.content(), service.clock());
     ChangedList changed;
-    FileWrites files(service, changed);
+    FileWrites files(service, batch, changed);
     for (const auto& path : paths) apply_path(service, batch, path, changed, files);
     files.flush();
     if (changed.empty()) return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -56,6 +57,8 @@ struct IndexFileDetails {
     bool hidden = false;
     bool system = false;
     bool flags_known = false;  // without it a dot name is hidden
+
+    bool operator==(const IndexFileDetails&) const = default;
 };
 
 struct RootScanProgress {
@@ -72,8 +75,22 @@ struct ExtractedText {
     bool truncated = false;
 };
 
+// One entry the scan has read and admitted so far, before its details are known.
+struct ScanEntry {
+    std::string path;
+    LiveFileInfo file;
+};
+
+// The details of many entries, one for each in their order: the scan asks once per run of a
+// folder's entries that fits in the current batch, so a caller can look them up together.
+using ScanDetails = std::function<std::vector<IndexFileDetails>(std::span<const ScanEntry> entries)>;
+
+// The hook for a caller that knows one entry at a time.
+ScanDetails details_per_entry(
+    std::function<IndexFileDetails(const std::string& path, const LiveFileInfo& file, bool is_folder)> one);
+
 struct RootScanHooks {
-    std::function<IndexFileDetails(const std::string& path, const LiveFileInfo& file, bool is_folder)> details;
+    ScanDetails details;
     std::function<void(const RootScanProgress&)> report_progress;
     std::function<bool()> should_stop;
     // The text of a regular file when content indexing is on; empty: no text is extracted.
