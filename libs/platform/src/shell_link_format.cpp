@@ -147,6 +147,8 @@ std::optional<std::string> read_string_data(Reader& in, std::size_t& at, bool un
         text = core::ansi_text_to_utf8(in.slice(at, count));
         at += count;
     }
+    // A counted text still ends at a NUL for the shell, and a path can hold none.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     return text;
 }
 
