@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { TEST_TIMEOUT_MS, commandOf, photographBothThemes, waitFor, withHostPage } from "./support/page.mjs";
-import { startUdisksStub } from "./support/udisks.mjs";
+import { makeUdisksHome } from "./support/udisks.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
 const SERVERS = {
@@ -23,22 +23,20 @@ const SERVERS = {
 };
 
 let browser;
+let fixture;
 let udisks;
 let root;
 before(async () => {
   browser = await launchChromium();
-  root = await mkdtemp(join(tmpdir(), "tervane-providers-"));
-  for (const folder of ["home/Nextcloud", "home/Dropbox", "home/Sync", "stick"]) await mkdir(join(root, folder), { recursive: true });
-  await writeFile(join(root, "home/notes.txt"), "not a folder");
-  udisks = await startUdisksStub(join(root, "stick"));
+  fixture = await makeUdisksHome("tervane-providers-", ["home/Nextcloud", "home/Dropbox", "home/Sync"], { "home/notes.txt": "not a folder" });
+  ({ udisks, root } = fixture);
 });
 after(async () => {
-  udisks?.stop();
+  await fixture?.remove();
   await browser?.close();
-  if (root) await rm(root, { recursive: true, force: true });
 });
 
-const environment = () => ({ DBUS_SYSTEM_BUS_ADDRESS: udisks.address, HOME: join(root, "home"), XDG_CONFIG_HOME: join(root, "home/.config") });
+const environment = () => fixture.environment();
 const sidebar = (page) => page.getByTestId("sidebar");
 const sidebarItem = (page, name) =>
   sidebar(page)

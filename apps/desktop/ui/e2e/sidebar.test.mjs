@@ -10,27 +10,27 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { commandOf, photographBothThemes, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
-import { startUdisksStub } from "./support/udisks.mjs";
+import { makeUdisksHome } from "./support/udisks.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
 
 let browser;
+let fixture;
 let udisks;
 let root;
 before(async () => {
   browser = await launchChromium();
-  root = await mkdtemp(join(tmpdir(), "tervane-sidebar-"));
-  for (const folder of ["home/Documents", "home/project/src/lib", "home/project/docs", "stick"]) await mkdir(join(root, folder), { recursive: true });
-  await writeFile(join(root, "home/project/readme.md"), "# readme\n");
-  udisks = await startUdisksStub(join(root, "stick"));
+  fixture = await makeUdisksHome("tervane-sidebar-", ["home/Documents", "home/project/src/lib", "home/project/docs"], {
+    "home/project/readme.md": "# readme\n",
+  });
+  ({ udisks, root } = fixture);
 });
 after(async () => {
-  udisks?.stop();
+  await fixture?.remove();
   await browser?.close();
-  if (root) await rm(root, { recursive: true, force: true });
 });
 
-const environment = () => ({ DBUS_SYSTEM_BUS_ADDRESS: udisks.address, HOME: join(root, "home"), XDG_CONFIG_HOME: join(root, "home/.config") });
+const environment = () => fixture.environment();
 
 /** A host whose settings start with the tree off, opened at `folder` under the home folder. */
 async function withSidebar(folder, body) {
