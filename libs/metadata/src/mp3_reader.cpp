@@ -29,19 +29,10 @@ constexpr LayerThreeRow kMpeg1{{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 
                                1152,
                                32,
                                17};
-constexpr LayerThreeRow kMpeg2{{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-                               {22050, 24000, 16000},
-                               "MP3 (MPEG-2 Layer III)",
-                               576,
-                               17,
-                               9};
+constexpr std::array<std::uint32_t, 14> kMpeg2BitRates{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr LayerThreeRow kMpeg2{kMpeg2BitRates, {22050, 24000, 16000}, "MP3 (MPEG-2 Layer III)", 576, 17, 9};
 // MPEG-2.5 has MPEG-2's bit rates at half its sample rates.
-constexpr LayerThreeRow kMpeg25{{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-                                {11025, 12000, 8000},
-                                "MP3 (MPEG-2.5 Layer III)",
-                                576,
-                                17,
-                                9};
+constexpr LayerThreeRow kMpeg25{kMpeg2BitRates, {11025, 12000, 8000}, "MP3 (MPEG-2.5 Layer III)", 576, 17, 9};
 
 constexpr std::uint32_t kXingFramesFlag = 1;
 // A VBRI header stands at a fixed place after the frame header, whatever the channels.
