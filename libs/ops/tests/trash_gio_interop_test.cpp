@@ -2,6 +2,7 @@
 // there is listed here, and what is trashed here GLib lists and restores.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,18 +38,18 @@ struct Outcome {
     std::string output;
 };
 
-// The program's exit status and standard output, within a generous limit.
-Outcome run(std::vector<std::string> arguments, const std::map<std::string, std::string>& environment) {
-    arguments.insert(arguments.begin(), {"timeout", "60"});
-    int out[2];
-    if (::pipe(out) != 0) return {};
+// The program's exit status and standard output, within a generous limit. The output goes to a
+// file, not a pipe: the bus and the daemons it starts inherit it and may outlive the program, and
+// they are killed with its process group once it has ended.
+Outcome run(std::vector<std::string> arguments, const std::map<std::string, std::string>& environment,
+            const fs::path& output_file) {
+    arguments.insert(arguments.begin(), {"timeout", "-k", "5", "60"});
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
+        ::setpgid(0, 0);
+        if (!::freopen(output_file.c_str(), "w", stdout)) ::_exit(126);
         // The session bus and the daemons it starts talk on standard error.
-        ::freopen("/dev/null", "w", stderr);
-        ::close(out[0]);
-        ::close(out[1]);
+        if (!::freopen("/dev/null", "w", stderr)) ::_exit(126);
         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 1);
@@ -57,14 +58,13 @@ Outcome run(std::vector<std::string> arguments, const std::map<std::string, std:
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(out[1]);
-    Outcome outcome;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) outcome.output.append(buffer, got);
-    ::close(out[0]);
+    if (pid < 0) return {};
     int status = 0;
     ::waitpid(pid, &status, 0);
+    ::kill(-pid, SIGKILL);
+    Outcome outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.output = read_file(output_file);
     return outcome;
 }
 
@@ -80,7 +80,15 @@ protected:
         environment_.set("XDG_DATA_HOME", (dir_ / "data").string());
         context_.environment = &environment_;
         context_.read_mount_table = [] { return std::string(); };
-        programs_ = {{"XDG_DATA_HOME", (dir_ / "data").string()}, {"HOME", dir_.path().string()}, {"TZ", kZone}};
+        // No FUSE view of the session's mounts: it would be mounted under this home, and the Trash
+        // daemon, which looks into every mount, would wait on it.
+        programs_ = {{"XDG_DATA_HOME", (dir_ / "data").string()},
+                     {"HOME", dir_.path().string()},
+                     {"XDG_RUNTIME_DIR", (dir_ / "run").string()},
+                     {"GVFS_DISABLE_FUSE", "1"},
+                     {"TZ", kZone}};
+        fs::create_directories(dir_ / "run");
+        fs::permissions(dir_ / "run", fs::perms::owner_all);
     }
     void TearDown() override {
         if (saved_zone_)
@@ -100,6 +108,7 @@ protected:
     TrashContext context_;
     std::map<std::string, std::string> programs_;
     std::optional<std::string> saved_zone_;
+    fs::path output_ = dir_ / "output.txt";
 };
 
 TEST_F(GioInterop, WhatGioTrashesIsListed) {
@@ -110,7 +119,7 @@ TEST_F(GioInterop, WhatGioTrashesIsListed) {
     const std::int64_t before = now_ms();
     auto environment = programs_;
     environment["GIO_USE_VFS"] = "local";
-    ASSERT_EQ(run({std::string(kGio), "trash", file.string(), folder.string()}, environment).status, 0);
+    ASSERT_EQ(run({std::string(kGio), "trash", file.string(), folder.string()}, environment, output_).status, 0);
     const std::int64_t after = now_ms();
 
     const auto items = list_recycle_bin(context_);
@@ -140,15 +149,15 @@ TEST_F(GioInterop, WhatIsTrashedHereGioListsAndRestores) {
     auto trashed_folder = recycle_path(context_, *linux_file_system(), folder);
     ASSERT_TRUE(trashed_file && trashed_folder);
 
-    const auto listed = run({std::string(kSessionBus), "--", std::string(kGio), "trash", "--list"}, programs_);
+    const auto listed = run({std::string(kSessionBus), "--", std::string(kGio), "trash", "--list"}, programs_, output_);
     ASSERT_EQ(listed.status, 0) << listed.output;
     EXPECT_NE(listed.output.find("trash:///a%20b%25c.txt\t" + file.string() + "\n"), std::string::npos)
         << listed.output;
     EXPECT_NE(listed.output.find("\t" + folder.string() + "\n"), std::string::npos) << listed.output;
 
     const std::string uri = "trash:///" + encode_trash_path(trashed_file->data_path->filename().string());
-    const auto restored = run({std::string(kSessionBus), "--", std::string(kGio), "trash", "--restore", uri},
-                              programs_);
+    const auto restored = run({std::string(kSessionBus), "--", std::string(kGio), "trash", "--restore", uri}, programs_,
+                              output_);
     ASSERT_EQ(restored.status, 0) << restored.output;
     EXPECT_EQ(read_file(file), "hello");
     const auto left = list_recycle_bin(context_);
