@@ -125,6 +125,8 @@ describe("the Preview pane", () => {
     await withPreviewFolder(
       async (page, { root }) => {
         await writeFile(join(root, "long.txt"), Array.from({ length: 4001 }, (_, index) => `row ${index + 1}\n`).join(""));
+        // The folder's watcher brings the new file in; the clicks below wait for that refresh.
+        await row(page, "long.txt").waitFor();
         await openPane(page);
         await row(page, "notes.txt").click();
         const text = pane(page).getByTestId("text-view");
