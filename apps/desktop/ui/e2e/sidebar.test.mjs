@@ -155,10 +155,10 @@ describe("dragging to the sidebar's Trash at the default window size", { timeout
           await page.mouse.move(from.x + 20, from.y + from.height / 2);
           await page.mouse.down();
           await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
-          // Past the spring delay over the open folder's parent, which opens it in the tab.
-          const parent = sidebar.getByRole("treeitem", { name: "home" }).first();
-          const over = await parent.boundingBox();
-          await page.mouse.move(over.x + 80, over.y + over.height / 2, { steps: 4 });
+          // Past the spring delay over the open folder's neighbour, which opens it in the tab.
+          const neighbour = await sidebar.locator(`[data-tree-path="${join(home, "folder-29")}"]`).boundingBox();
+          assert.ok(neighbour.y > area.y && neighbour.y + neighbour.height < area.y + area.height, "the tree shows the open folder's neighbour");
+          await page.mouse.move(neighbour.x + 80, neighbour.y + neighbour.height / 2, { steps: 4 });
           await page.waitForTimeout(900);
           // Resting at the sidebar's lower edge scrolls it until the Trash shows.
           await page.mouse.move(area.x + 80, area.y + area.height - 10, { steps: 4 });
@@ -174,6 +174,7 @@ describe("dragging to the sidebar's Trash at the default window size", { timeout
           await page.waitForTimeout(300);
           assert.equal(await binTop(), shown, "the rows hold still under the pointer");
           assert.equal(await bin.getAttribute("data-drop-active"), "true");
+          assert.equal(await page.getByText("Could not start dragging out of the app").count(), 0, "the drag stayed in the window");
           await photographBothThemes(page, "sidebar-drag-to-trash");
           await page.mouse.up();
           const question = page.getByRole("dialog", { name: "Move to Trash?" });
