@@ -1,13 +1,14 @@
 // Jobs against the real back end and a real Trash in a temporary XDG_DATA_HOME: Move to Trash
 // from a folder view asks first; the status bar's popover and the Job Center show the finished
-// job with its undo label, undo brings the file back, and Dismiss empties the list.
+// job with its undo label, undo brings the file back, and Dismiss empties the list. The popover
+// keeps its frame while jobs are added.
 
 import assert from "node:assert/strict";
-import { readdir, writeFile } from "node:fs/promises";
+import { mkdir, readdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
-import { TEST_TIMEOUT_MS, answerOf, exists, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
+import { TEST_TIMEOUT_MS, answerOf, exists, invoke, screenshotPath, settled, waitFor, withHostPage } from "./support/page.mjs";
 import { makeTrashHome } from "./support/trash.mjs";
 
 const VIEWPORT = { width: 1180, height: 760 };
@@ -103,4 +104,48 @@ describe("operations from a folder view", () => {
       }
     });
   }
+});
+
+describe("the status bar's job popover", () => {
+  test("keeps its frame still while jobs are added to it", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const home = await makeTrashHome();
+    await writeFile(join(home.work, "source.txt"), "source");
+    for (let index = 0; index < 5; index += 1) await mkdir(join(home.work, `copy-${index}`));
+    try {
+      await withHostPage(
+        browser,
+        home.environment,
+        async (page, host) => {
+          await page.goto(host.pageUrl);
+          await page
+            .locator("[data-entry-id]")
+            .filter({ hasText: /^source\.txt/ })
+            .waitFor();
+          const copy = (index) =>
+            invoke(page, "start_operation", {
+              request: { kind: "copy", sources: [join(home.work, "source.txt")], destination: join(home.work, `copy-${index}`), entries: [] },
+            });
+          await copy(0);
+          const button = page.getByTestId("job-button");
+          await button.filter({ hasText: "Jobs (1)" }).waitFor();
+          await button.click();
+          const popover = page.getByTestId("job-popover");
+          const open = popover.getByRole("button", { name: "Open Job Center" });
+          await open.waitFor();
+          await settled(page);
+          const frame = await popover.boundingBox();
+          const opener = await open.boundingBox();
+          for (let index = 1; index < 5; index += 1) await copy(index);
+          await button.filter({ hasText: "Jobs (5)" }).waitFor();
+          await waitFor(async () => (await popover.locator("[data-job-id]").count()) === 5, "the popover to list five jobs");
+          assert.deepEqual(await popover.boundingBox(), frame);
+          assert.deepEqual(await open.boundingBox(), opener);
+        },
+        { viewport: VIEWPORT },
+        [home.work],
+      );
+    } finally {
+      await home.remove();
+    }
+  });
 });

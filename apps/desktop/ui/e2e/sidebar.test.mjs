@@ -1,15 +1,17 @@
 // The sidebar's Locations against the real back end: the folder tree switched on from the View
 // menu, opened down to the active folder and listing a folder's children once; the drive list
-// of a stand-in udisks2 whose stick offers Eject; and More actions opening the palette and the
-// batch rename dialog. Both themes are photographed.
+// of a stand-in udisks2 whose stick offers Eject; More actions opening the palette and the batch
+// rename dialog; and a drag to the Trash below the fold of an 800-pixel window. Both themes are
+// photographed.
 
 import assert from "node:assert/strict";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchChromium } from "./support/chromium.mjs";
 import { commandOf, photographBothThemes, TEST_TIMEOUT_MS, waitFor, withHostPage } from "./support/page.mjs";
+import { makeTrashHome } from "./support/trash.mjs";
 import { makeUdisksHome } from "./support/udisks.mjs";
 
 const VIEWPORT = { width: 1280, height: 860 };
@@ -122,5 +124,68 @@ describe("the sidebar's Locations", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
       await page.getByRole("menuitem", { name: /^Batch rename…/ }).click();
       await page.getByTestId("batch-rename-dialog").waitFor();
     });
+  });
+});
+
+describe("dragging to the sidebar's Trash at the default window size", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
+  test("edge scroll brings the Trash into view, the rows hold still, and the drop trashes the file", async () => {
+    const trash = await makeTrashHome();
+    const home = join(trash.root, "home");
+    const work = join(home, "work");
+    // Thirty folders beside the open one make the tree, and the sidebar, taller than the window.
+    for (let index = 0; index < 30; index += 1) await mkdir(join(home, `folder-${String(index).padStart(2, "0")}`), { recursive: true });
+    await mkdir(work, { recursive: true });
+    await writeFile(join(work, "draft.txt"), "draft");
+    try {
+      await withHostPage(
+        browser,
+        { ...trash.environment, HOME: home },
+        async (page, host) => {
+          await page.goto(host.pageUrl);
+          const file = page.locator('[data-entry-id$="/draft.txt"]');
+          await file.waitFor();
+          const sidebar = page.getByTestId("sidebar");
+          const scroller = sidebar.locator("[data-sidebar-scroll]");
+          const bin = sidebar.locator('[data-drop-kind="trash"]');
+          const area = await scroller.boundingBox();
+          const binTop = async () => (await bin.boundingBox())?.y ?? Infinity;
+          assert.ok((await binTop()) > area.y + area.height, "the Trash starts below the fold");
+
+          const from = await file.boundingBox();
+          await page.mouse.move(from.x + 20, from.y + from.height / 2);
+          await page.mouse.down();
+          await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
+          // Past the spring delay over the open folder's neighbour, which opens it in the tab.
+          const neighbour = await sidebar.locator(`[data-tree-path="${join(home, "folder-29")}"]`).boundingBox();
+          assert.ok(neighbour.y > area.y && neighbour.y + neighbour.height < area.y + area.height, "the tree shows the open folder's neighbour");
+          await page.mouse.move(neighbour.x + 80, neighbour.y + neighbour.height / 2, { steps: 4 });
+          await page.waitForTimeout(900);
+          // Resting at the sidebar's lower edge scrolls it until the Trash shows.
+          await page.mouse.move(area.x + 80, area.y + area.height - 10, { steps: 4 });
+          await waitFor(async () => (await binTop()) + 28 <= area.y + area.height, "the Trash to scroll into view", 15_000);
+          const atEnd = () => scroller.evaluate((element) => element.scrollTop + element.clientHeight >= element.scrollHeight - 1);
+          await waitFor(atEnd, "the sidebar to scroll to its end");
+          const shown = await binTop();
+          await page.waitForTimeout(500);
+          assert.equal(await binTop(), shown, "the rows hold still at the end");
+
+          const target = await bin.boundingBox();
+          await page.mouse.move(target.x + 60, target.y + target.height / 2, { steps: 3 });
+          await page.waitForTimeout(300);
+          assert.equal(await binTop(), shown, "the rows hold still under the pointer");
+          assert.equal(await bin.getAttribute("data-drop-active"), "true");
+          assert.equal(await page.getByText("Could not start dragging out of the app").count(), 0, "the drag stayed in the window");
+          await photographBothThemes(page, "sidebar-drag-to-trash");
+          await page.mouse.up();
+          const question = page.getByRole("dialog", { name: "Move to Trash?" });
+          await question.getByRole("button", { name: "Move to Trash" }).click();
+          await waitFor(async () => (await readdir(join(trash.trash, "files"))).includes("draft.txt"), "the file to reach the Trash");
+        },
+        { viewport: { width: 1280, height: 800 } },
+        [work],
+      );
+    } finally {
+      await trash.remove();
+    }
   });
 });

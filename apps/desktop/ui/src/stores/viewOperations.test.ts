@@ -121,6 +121,23 @@ describe("view memory and folder sizes", () => {
     expect(Object.keys(prefs).slice(0, 3)).toEqual(["viewMode", "iconSize", "textSize"]);
   });
 
+  it("gives a folder its own record when it has one, and keeps the tab's view in a folder that has none", async () => {
+    const stored: Record<string, unknown> = { "/d/sub": { viewMode: "list", sortDir: "sideways" } };
+    host.on("get_view_memory", (args) => stored[args.path as string] ?? null);
+    const id = active().id;
+    state().setViewMode(id, "gallery");
+    const visits: [string, string, string][] = [];
+    for (const path of ["/d/sub", "/d/other", "/d"]) {
+      await state().navigate(id, localLocation(path));
+      visits.push([path, active().viewMode, active().sortDir]);
+    }
+    expect(visits).toEqual([
+      ["/d/sub", "list", "asc"],
+      ["/d/other", "list", "asc"],
+      ["/d", "list", "asc"],
+    ]);
+  });
+
   it("measures the folders when all sizes are switched on, keeping only real numbers", async () => {
     const id = active().id;
     state().updateViewPrefs(id, { calculateAllSizes: true }, false);

@@ -7,7 +7,18 @@ import { forwardRef, type ComponentPropsWithoutRef, type ReactNode } from "react
 import { cn } from "./cn";
 import { Icon, type IconName } from "./Icon";
 
-const surface = "surface-popover animate-pop-in z-(--z-popover) overflow-y-auto p-1";
+// A menu taller than the room it is given scrolls inside itself.
+const surface = "surface-popover animate-pop-in z-(--z-popover) max-h-(--radix-popper-available-height) overflow-y-auto p-1";
+const WINDOW_EDGE_GAP_PX = 8;
+
+/**
+ * The room a menu and its submenus may take: the window less a small gap at its edges, and never the title bar, so a
+ * long menu does not cover the tabs it was opened under.
+ */
+function windowRoom() {
+  const titleBar = Number.parseFloat(getComputedStyle(document.documentElement).getPropertyValue("--titlebar-height")) || 0;
+  return { top: titleBar + WINDOW_EDGE_GAP_PX, right: WINDOW_EDGE_GAP_PX, bottom: WINDOW_EDGE_GAP_PX, left: WINDOW_EDGE_GAP_PX };
+}
 const item = cn(
   "relative flex h-(--control-height-sm) cursor-default items-center gap-2 rounded-sm px-2 text-md text-primary outline-none select-none",
   "data-highlighted:bg-hover data-disabled:pointer-events-none data-disabled:opacity-45",
@@ -61,7 +72,7 @@ function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame:
     const positioned = primitive === RadixDropdown ? { sideOffset, align } : {};
     return (
       <primitive.Portal>
-        <primitive.Content ref={ref} {...positioned} className={cn(surface, frame, className)} {...rest} />
+        <primitive.Content ref={ref} {...positioned} collisionPadding={windowRoom()} className={cn(surface, frame, className)} {...rest} />
       </primitive.Portal>
     );
   });
@@ -108,7 +119,7 @@ function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame:
   function SubContent({ className, ...rest }: ComponentPropsWithoutRef<typeof RadixDropdown.SubContent>) {
     return (
       <primitive.Portal>
-        <primitive.SubContent sideOffset={6} className={cn(surface, "min-w-[180px]", className)} {...rest} />
+        <primitive.SubContent sideOffset={6} collisionPadding={windowRoom()} className={cn(surface, "min-w-[180px]", className)} {...rest} />
       </primitive.Portal>
     );
   }
@@ -116,6 +127,5 @@ function menuParts(primitive: typeof RadixDropdown | typeof RadixContext, frame:
   return { Root: primitive.Root, Trigger: primitive.Trigger, Sub: primitive.Sub, Content, Item, CheckItem, Separator, Label, SubTrigger, SubContent };
 }
 
-// Taller menus scroll within the space the primitive finds beside the trigger.
-export const DropdownMenu = menuParts(RadixDropdown, "min-w-[190px] max-h-(--radix-dropdown-menu-content-available-height)");
-export const ContextMenu = menuParts(RadixContext, "min-w-[200px] max-h-(--radix-context-menu-content-available-height)");
+export const DropdownMenu = menuParts(RadixDropdown, "min-w-[190px]");
+export const ContextMenu = menuParts(RadixContext, "min-w-[200px]");

@@ -7,9 +7,11 @@ import { BreakableText, breakableParts } from "./BreakableText";
 import { Button } from "./Button";
 import { cn } from "./cn";
 import { Dialog } from "./Dialog";
+import { MiddleCut, middleCutParts } from "./MiddleCut";
 import { Select } from "./Select";
 import { Switch } from "./Switch";
 import { renderInPage } from "../test/render";
+import { registerTooltip, watchTooltipDismissal } from "./tooltipDismissal";
 
 describe("class merging", () => {
   it.each([
@@ -173,5 +175,44 @@ describe("BreakableText", () => {
     const { container } = render(<BreakableText text={text} />);
     expect(container.textContent).toBe(text);
     expect(container.querySelectorAll("wbr")).toHaveLength(parts.length - 1);
+  });
+});
+
+describe("MiddleCut", () => {
+  it.each([
+    ["/home/ada/Documents/recipes/autumn", "path", ["/home/ada/Documents/recipes", "/autumn"]],
+    ["C:\\Users\\ada\\Music", "path", ["C:\\Users\\ada", "\\Music"]],
+    ["/", "path", ["/", ""]],
+    ["/home", "path", ["/home", ""]],
+    ["holiday-photo-2024.final.jpeg", "name", ["holiday-photo-2024.final", ".jpeg"]],
+    [".bashrc", "name", [".bashrc", ""]],
+    ["version.1234567890ab", "name", ["version.1234567890ab", ""]],
+    ["README", "name", ["README", ""]],
+  ] as const)("keeps the end of %s in view", (text, kind, parts) => {
+    expect(middleCutParts(text, kind)).toEqual(parts);
+    const { container } = render(<MiddleCut text={text} kind={kind} />);
+    expect(container.textContent).toBe(text);
+    expect(container.firstElementChild?.getAttribute("title")).toBe(text);
+  });
+});
+
+describe("tooltip dismissal", () => {
+  it.each([
+    ["a press", () => document.body.dispatchEvent(new Event("pointerdown", { bubbles: true })), 1],
+    ["a key", () => document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "a", bubbles: true })), 1],
+    ["the wheel", () => document.body.dispatchEvent(new Event("wheel", { bubbles: true })), 1],
+    ["a menu in a portal", () => document.body.append(Object.assign(document.createElement("div"), { innerHTML: '<div role="menu"></div>' })), 1],
+    ["a dialog in place", () => document.body.firstElementChild?.append(Object.assign(document.createElement("div"), { role: "dialog" })), 1],
+    ["another tooltip appearing", () => document.body.append(Object.assign(document.createElement("div"), { innerHTML: '<div role="tooltip"></div>' })), 0],
+  ])("on %s, the tooltips are put away %i time(s)", async (_, happen, times) => {
+    document.body.replaceChildren(document.createElement("main"));
+    const dismiss = vi.fn();
+    const unregister = registerTooltip(dismiss);
+    const stop = watchTooltipDismissal(document);
+    happen();
+    await Promise.resolve();
+    expect(dismiss).toHaveBeenCalledTimes(times);
+    stop();
+    unregister();
   });
 });

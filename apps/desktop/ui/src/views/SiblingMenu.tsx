@@ -47,7 +47,7 @@ export function SiblingMenu({ segment, current, small }: { segment: Pick<PathSeg
           </button>
         </DropdownMenu.Trigger>
       </Tooltip>
-      <DropdownMenu.Content className="max-h-[320px] min-w-[220px]">
+      <DropdownMenu.Content className="max-h-[min(320px,var(--radix-popper-available-height))] min-w-[220px]">
         <DropdownMenu.Label>{translate(segment.parentPath === null ? "browser.locations" : "browser.siblingFolders")}</DropdownMenu.Label>
         {folders === null ? (
           <div className="flex items-center gap-2 px-2 py-1.5 text-md text-secondary">

@@ -26,6 +26,9 @@ const START_DISTANCE_PX = 5;
 const LONG_PRESS_MS = 550;
 const SCROLL_EDGE_PX = 36;
 const SCROLL_STEP_PX = 18;
+// While the pointer rests at a scrolling edge the step repeats, so a target below the fold (the
+// sidebar's Trash) comes into view without the pointer having to move.
+const SCROLL_REPEAT_MS = 40;
 const MENU_WIDTH_PX = 236;
 const NOT_A_DRAG_START = "input,button,select,textarea,[contenteditable='true'],[role='checkbox']";
 
@@ -195,18 +198,41 @@ function scrolls(element: HTMLElement): boolean {
   );
 }
 
-function autoScroll(x: number, y: number): void {
+/** Scrolls the nearest scrolling element under the point towards the edges the point is near; whether it moved. */
+function autoScroll(x: number, y: number): boolean {
   let element = document.elementFromPoint(x, y) as HTMLElement | null;
   while (element && !scrolls(element)) element = element.parentElement;
-  if (!element) return;
+  if (!element) return false;
   const box = element.getBoundingClientRect();
   const dy = y - box.top < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.bottom - y < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
   const dx = x - box.left < SCROLL_EDGE_PX ? -SCROLL_STEP_PX : box.right - x < SCROLL_EDGE_PX ? SCROLL_STEP_PX : 0;
-  if (dx || dy) element.scrollBy(dx, dy);
+  if (!dx && !dy) return false;
+  const before = [element.scrollLeft, element.scrollTop];
+  element.scrollBy(dx, dy);
+  return element.scrollLeft !== before[0] || element.scrollTop !== before[1];
+}
+
+function stopEdgeScroll(current: Drag): void {
+  if (current.scrollTimer) clearInterval(current.scrollTimer);
+  current.scrollTimer = null;
+}
+
+/** Scrolls at the pointer now and, while that keeps moving something, again at each repeat. */
+function edgeScroll(current: Drag): void {
+  if (!autoScroll(current.x, current.y)) {
+    stopEdgeScroll(current);
+    return;
+  }
+  current.scrollTimer ??= setInterval(() => {
+    if (session().drag !== current) return stopEdgeScroll(current);
+    if (!autoScroll(current.x, current.y)) return stopEdgeScroll(current);
+    evaluate(current);
+  }, SCROLL_REPEAT_MS);
 }
 
 function finish(current: Drag): void {
   stopSpringTimer(current);
+  stopEdgeScroll(current);
   springReturn(current);
   markTarget(current, null);
   session().drag = null;
@@ -227,6 +253,7 @@ function begin(partial: Pick<Drag, "external" | "secondary" | "pointerId" | "x" 
     effect: "none",
     sameVolume: true,
     springTimer: null,
+    scrollTimer: null,
     spring: null,
   };
   session().drag = current;
@@ -301,7 +328,7 @@ function move(current: Drag, x: number, y: number, modifiers: Modifiers | null):
     void dragOut(current);
     return;
   }
-  autoScroll(x, y);
+  edgeScroll(current);
   evaluate(current);
 }
 

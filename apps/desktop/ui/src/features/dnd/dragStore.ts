@@ -61,6 +61,8 @@ export interface Drag {
   effect: DropEffect;
   sameVolume: boolean;
   springTimer: ReturnType<typeof setTimeout> | null;
+  /** Repeats the edge scroll while the pointer rests at a scrolling edge. */
+  scrollTimer: ReturnType<typeof setInterval> | null;
   spring: Spring | null;
   preview: { name: string; isFolder: boolean };
 }
@@ -90,3 +92,6 @@ export const useDragStore = create<DragState>(() => ({
   menu: null,
   session: { press: null, drag: null, generation: 0, dragOutRunning: false, suppressContextMenu: false },
 }));
+
+/** Whether items are being dragged in this window (the chip follows the pointer the whole time). */
+export const useDragActive = () => useDragStore((state) => state.chip !== null);

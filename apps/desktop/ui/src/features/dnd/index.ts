@@ -12,4 +12,5 @@ export const dndFeature: FeatureModule = {
 };
 
 export { pressItem, setItemMenuOpener } from "./dragEngine";
+export { useDragActive } from "./dragStore";
 export { TRASH_MARKS, currentFolderMarks, dropMarks, segmentMarks, sidebarFolderMarks, tagMarks } from "./dropMarks";

@@ -13,6 +13,11 @@ import { JobHeadline } from "./JobVisuals";
 import { useOperationsStore } from "./operationsStore";
 
 const POPOVER_JOBS = 5;
+// The room of one job with its controls. The popover keeps the room of all five whatever it holds,
+// so that its heading and buttons stay under the pointer while jobs come and go.
+const JOB_SLOT_PX = 84;
+const HEADING_PX = 40;
+const frameHeight = `min(${POPOVER_JOBS * JOB_SLOT_PX + HEADING_PX}px, calc(100vh - 96px))`;
 
 function jobButtonText(jobs: readonly OperationJob[]): string {
   const active = jobs.filter((job) => isActive(job.status));
@@ -37,7 +42,8 @@ function JobPopover() {
     <div
       role="dialog"
       aria-label={translate("operations.jobCenter.title")}
-      className="surface-popover animate-pop-in absolute right-0 bottom-full z-(--z-popover) mb-2 w-[min(360px,calc(100vw-24px))] p-3"
+      className="surface-popover animate-pop-in absolute right-0 bottom-full z-(--z-popover) mb-2 flex w-[min(360px,calc(100vw-24px))] flex-col p-3"
+      style={{ height: frameHeight }}
       data-testid="job-popover"
     >
       <div className="flex items-center justify-between gap-2">
@@ -46,7 +52,7 @@ function JobPopover() {
           {translate("operations.jobCenter.open")}
         </Button>
       </div>
-      <ul className="divide-y divide-border-subtle">
+      <ul className="min-h-0 flex-1 divide-y divide-border-subtle overflow-y-auto">
         {jobCenterOrder(jobs)
           .slice(0, POPOVER_JOBS)
           .map((job) => (

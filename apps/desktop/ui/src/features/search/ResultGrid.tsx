@@ -11,6 +11,7 @@ import { detailsSteps } from "../../model/viewKeys";
 import type { BrowserTab } from "../../model/tab";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { cn } from "../../ui/cn";
+import { MiddleCut } from "../../ui/MiddleCut";
 import { itemStateClass, useItemFrame, type ItemHandlers } from "../../views/itemFrame";
 import { ItemIcon } from "../../views/ItemIcon";
 import { TagDots } from "../../views/TagDots";
@@ -80,8 +81,8 @@ const Row = memo(function Row({ entry, selected, active, terms, context, handler
         </span>
         <TagDots tags={entry.tags} />
       </div>
-      <div role="gridcell" className={cell} title={entry.location.path}>
-        {entry.location.path}
+      <div role="gridcell" className="min-w-0 px-2 text-secondary">
+        <MiddleCut text={entry.location.path} kind="path" />
       </div>
       <div role="gridcell" className={cn(cell, "tabular-nums")}>
         {cellText(entry, "modified", context)}

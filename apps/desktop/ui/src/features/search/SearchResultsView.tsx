@@ -97,14 +97,15 @@ export function SearchResultsView({ tab }: { tab: BrowserTab }) {
   return (
     <div className="flex min-h-0 flex-1 flex-col" data-testid="search-view">
       <header className="flex flex-col gap-2 border-b border-border-subtle px-4 py-3">
-        <div className="flex min-w-0 items-center gap-3">
+        {/* The buttons move below the heading before the heading is cut. */}
+        <div className="flex min-w-0 flex-wrap items-center gap-3">
           <span
             className="flex size-8 shrink-0 items-center justify-center rounded-md bg-accent-soft text-accent"
             style={folder?.color ? { backgroundColor: `${folder.color}26`, color: folder.color } : undefined}
           >
             <Icon name="search" />
           </span>
-          <div className="flex min-w-0 flex-1 flex-col">
+          <div className="flex min-w-[min(100%,18rem)] flex-1 flex-col">
             <div className="flex min-w-0 items-center gap-2">
               <h2 className="truncate text-lg font-semibold text-primary">{heading}</h2>
               {badge && <span className="shrink-0 rounded-full bg-subtle px-2 py-0.5 text-xs text-secondary">{badge}</span>}
@@ -121,7 +122,7 @@ export function SearchResultsView({ tab }: { tab: BrowserTab }) {
               {smart && tab.lastLoadedAt > 0 && ` · ${translate("search.results.lastUpdated")}`}
             </p>
           </div>
-          <div className="flex shrink-0 items-center gap-1">
+          <div className="ml-auto flex shrink-0 items-center gap-1">
             {tab.loading && (
               <Button size="sm" variant="secondary" onClick={() => stopSearch(tab.id)}>
                 {translate("search.results.cancel")}

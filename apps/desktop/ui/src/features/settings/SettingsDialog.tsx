@@ -96,7 +96,9 @@ function Navigation({ page, onOpen }: { page: SettingsPageId; onOpen: (page: Set
               aria-current={id === page ? "page" : undefined}
               onClick={() => onOpen(id)}
               className={cn(
-                "flex h-(--control-height) w-full items-center rounded-md px-2.5 text-left text-md text-secondary transition-colors duration-150",
+                // Rows low enough that every page's name shows in a window 800 px high; a name longer than
+                // the column wraps at its spaces rather than being cut.
+                "flex min-h-(--control-height-sm) w-full items-center rounded-md px-2.5 py-1 text-left text-md leading-snug text-secondary transition-colors duration-150",
                 "hover:bg-hover hover:text-primary aria-[current=page]:bg-accent-soft aria-[current=page]:font-medium aria-[current=page]:text-accent",
               )}
             >

@@ -108,7 +108,7 @@ export function ShellVerbBlock(props: ShellVerbBlockProps) {
       ))}
       <ContextMenu.Sub>
         <ContextMenu.SubTrigger icon="moreHorizontal" label={translate("menuExtra.showMoreOptions")} />
-        <ContextMenu.SubContent data-testid="shell-verbs" className="max-h-[420px] min-w-[240px] overflow-y-auto">
+        <ContextMenu.SubContent data-testid="shell-verbs" className="max-h-[min(420px,var(--radix-popper-available-height))] min-w-[240px]">
           {loading && (
             <div className="flex items-center gap-2 px-2 py-1.5 text-sm text-secondary">
               <SpinnerRing />

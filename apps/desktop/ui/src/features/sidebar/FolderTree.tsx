@@ -38,6 +38,11 @@ interface FolderTreeProps {
   maxHeight?: number;
   /** A scrolling ancestor the tree scrolls with instead of a box of its own (the sidebar's). */
   scrollParent?: () => HTMLElement | null;
+  /**
+   * While set, a new selected or revealed folder neither scrolls nor opens the tree: during a drag the
+   * folders that spring open and back move the rows under the pointer otherwise.
+   */
+  holdStill?: boolean;
 }
 
 type NodeRow = Extract<TreeRow, { kind: "node" }>;
@@ -55,6 +60,7 @@ export function FolderTree({
   rowMarks,
   maxHeight = 480,
   scrollParent,
+  holdStill = false,
 }: FolderTreeProps) {
   const tree = useFolderTree(showHidden, generation);
   const rows = useMemo(() => treeRows(roots, tree), [roots, tree]);
@@ -95,10 +101,12 @@ export function FolderTree({
 
   const { expand } = tree;
   useEffect(() => {
-    if (revealPath) expand(ancestorsOf(revealPath, platform));
+    if (revealPath && !holdStill) expand(ancestorsOf(revealPath, platform));
+    // Only a new folder to reveal opens the tree, not the end of a hold.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [revealPath, platform, expand]);
   useEffect(() => {
-    if (selectedIndex >= 0) virtualizer.scrollToIndex(selectedIndex, { align: "auto" });
+    if (selectedIndex >= 0 && !holdStill) virtualizer.scrollToIndex(selectedIndex, { align: "auto" });
     // Only a new selection (or its row appearing) scrolls; not every change of the rows.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [selectedIndex]);

@@ -9,7 +9,7 @@ import { useProvidersStore } from "../../providers";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { openFolder, useActiveTab } from "../../views/navigation";
-import { sidebarFolderMarks } from "../dnd";
+import { sidebarFolderMarks, useDragActive } from "../dnd";
 import { canOpen } from "../this-pc";
 import type { TreeRoot } from "./folderTree";
 import { FolderTree } from "./FolderTree";
@@ -39,6 +39,7 @@ export function SidebarFolderTree() {
   const autoExpand = useSettingsStore((state) => state.settings?.sidebar?.autoExpandCurrent !== false);
   const tab = useActiveTab();
   const generation = useDriveReloads();
+  const dragging = useDragActive();
   const roots = useMemo<TreeRoot[]>(() => {
     const mounted = drives.filter(canOpen);
     if (mounted.length) return mounted.map((drive) => ({ path: drive.mountPoint, label: drive.label, drive }));
@@ -58,6 +59,7 @@ export function SidebarFolderTree() {
       onOpenInNewTab={(path) => void useBrowserStore.getState().createTab(localLocation(path), { activate: true })}
       rowMarks={sidebarFolderMarks}
       scrollParent={sidebarScroller}
+      holdStill={dragging}
     />
   );
 }

@@ -11,6 +11,7 @@ import { resetProvidersStore, useProvidersStore } from "../../providers";
 import { useBrowserStore } from "../../stores/browserStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useUiStore } from "../../stores/uiStore";
+import { useDragStore } from "../dnd/dragStore";
 import { renderInPage } from "../../test/render";
 import { giveElementsASize } from "../../test/viewport";
 import { driveMenu } from "./driveMenu";
@@ -124,6 +125,24 @@ describe("the folder tree", () => {
     await settle();
     expect(screen.getByText("No subfolders")).toBeTruthy();
     expect(within(item("docs")).getByRole("button", { name: "Collapse docs" }).textContent).toBe("");
+  });
+
+  it("holds still while items are dragged: a folder a spring opens in the tab does not open the tree", async () => {
+    setUp("/etc");
+    renderInPage(<SidebarFolderTree />);
+    await settle();
+    const before = names();
+    act(() =>
+      useDragStore.setState({ chip: { x: 0, y: 0, name: "a.txt", isFolder: false, count: 1, effect: "move", refusal: null, target: null, springCount: 1 } }),
+    );
+    const [tab] = useBrowserStore.getState().tabs;
+    act(() => useBrowserStore.setState({ tabs: [{ ...tab, location: localLocation("/home/ana/docs") }] }));
+    await settle();
+    expect(names()).toEqual(before);
+    expect(asked()).toEqual(["/"]);
+    act(() => useDragStore.setState({ chip: null }));
+    await settle();
+    expect(names()).toEqual(before);
   });
 
   it("moves with the arrows, Home, End and typed letters, and opens and closes folders", async () => {
