@@ -31,13 +31,21 @@ protected:
     // Runs the walk as the body of a one-item job; answers each error prompt in turn and keeps
     // what the prompts showed.
     OperationJob run(const BodyFn& walk, const std::vector<ErrorAction>& answers = {}) {
-        planner->set_body("walk", [walk](RunContext& c) -> core::Result<void> {
-            mark_item_active(c, 0);
-            TRY_VOID(walk(c));
-            finish_item(c, 0, c.control.item_had_error ? JobItemStatus::failed : JobItemStatus::done);
-            return {};
-        });
-        const auto job = enqueue("walk");
+        return run_body(
+            [walk](RunContext& c) -> core::Result<void> {
+                mark_item_active(c, 0);
+                TRY_VOID(walk(c));
+                finish_item(c, 0, c.control.item_had_error ? JobItemStatus::failed : JobItemStatus::done);
+                return {};
+            },
+            {"/src/a"}, answers);
+    }
+
+    // A job of one item per source whose body is the whole run.
+    OperationJob run_body(const BodyFn& body, const std::vector<std::string>& sources,
+                          const std::vector<ErrorAction>& answers = {}) {
+        planner->set_body("walk", body);
+        const auto job = enqueue("walk", sources);
         for (const ErrorAction action : answers) {
             const auto asking = wait_for(job.id, [&](const OperationJob& j) {
                 return is_final(j.status) ||
@@ -97,6 +105,76 @@ TEST_F(TreeTest, SmallFilesOfAFolderAreCopiedByUpToFourThreadsIntoFilesWithoutNa
                                                             : std::vector<std::string>{};
             EXPECT_EQ(temps, journalled);
         }
+    }
+    EXPECT_TRUE(journal->temp_files().empty());
+}
+
+// The top-level files of a copy job go to the threads as one batch while they are small and
+// new; each keeps its own status, and a failed one is asked about alone.
+TEST_F(TreeTest, SmallNewTopLevelFilesAreCopiedAsOneBatchWithStatusesOfTheirOwn) {
+    std::atomic<int> threads{0};
+    copy_thread_started = [&] { ++threads; };
+    struct Case {
+        std::string label;
+        std::vector<FaultRule> rules;
+        std::vector<std::string> temps;  // the journal's part-name calls
+        std::vector<JobItemStatus> statuses;
+        int threads;
+    };
+    using enum JobItemStatus;
+    const Case cases[] = {
+        {"unnamed", {}, {}, {done, done, done, done, done, done}, 4},
+        {"part names",
+         {{FsOp::create, "*/dst", EOPNOTSUPP, {}, {}}},
+         {"temps+ 6", "temps- 6"},
+         std::vector(6, done),
+         4},
+        // The refused file is asked about once and skipped; the big one ends the first batch and
+        // takes a part name of its own, the two after it make a second batch.
+        {"refused",
+         {{FsOp::open, "*/src/f1", EACCES, {}, {}}},
+         {"temps+ 1", "temps- 1"},
+         {done, failed, done, done, done, done},
+         3 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        service.reset();
+        start_with(c.rules);
+        const fs::path folder = dir / c.label;
+        // The planner names each item by its source text: the names, and the files under them.
+        std::vector<std::string> names, sources;
+        for (int i = 0; i < 6; ++i) {
+            names.push_back("f" + std::to_string(i));
+            sources.push_back((folder / "src" / names.back()).string());
+            write_file(sources.back(), "data " + std::to_string(i));
+        }
+        fs::create_directories(folder / "dst");
+        if (c.label == "refused") write_file(sources[3], std::string(kSmallFileBytes + 1, 'b'));
+        threads = 0;
+        prompts.clear();
+        const auto job = run_body([&](RunContext& ctx) { return copy_items_into(ctx, false, sources, folder / "dst"); },
+                                  names, {ErrorAction::skip});
+        ASSERT_EQ(job.items.size(), 6u);
+        std::vector<JobItemStatus> statuses;
+        for (const auto& item : job.items) statuses.push_back(item.status);
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(threads.load(), c.threads);
+        EXPECT_EQ(prompt_paths(), c.label == "refused" ? std::vector<std::string>{"f1"} : std::vector<std::string>{});
+        for (int i = 0; i < 6; ++i) {
+            const fs::path copy = folder / "dst" / names[i];
+            if (c.statuses[i] == done)
+                EXPECT_EQ(read_file(copy), read_file(sources[i])) << i;
+            else
+                EXPECT_FALSE(fs::exists(copy)) << i;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "dst"), fs::directory_iterator()),
+                  std::ranges::count(c.statuses, done));
+        const auto calls = journal->calls_for(job.id);
+        std::vector<std::string> temps;
+        std::copy_if(calls.begin(), calls.end(), std::back_inserter(temps),
+                     [](const std::string& call) { return call.starts_with("temps"); });
+        EXPECT_EQ(temps, c.temps);
     }
     EXPECT_TRUE(journal->temp_files().empty());
 }

@@ -81,14 +81,16 @@ std::pair<std::string, std::string> key_and_below(std::string_view key) {
     return {std::string(key), std::move(past)};
 }
 
-// Whether a tag or a comment is stored at the key or under it, through the path index.
+// Whether a tag or a comment is stored at the key or under it, through the path index. Asked
+// once per item of a job, so the look-ups stay prepared: parsing them would cost more than running.
 bool has_content_under(Database& db, std::string_view key) {
     const auto [from, past] = key_and_below(key);
     for (const std::string_view table : {"file_tags", "file_properties"}) {
-        const auto found = db.query_text(
-            "SELECT path_key FROM " + std::string(table) + " WHERE path_key >= ?1 AND path_key < ?2 LIMIT 1", from,
-            past);
-        if (!found || found->has_value()) return true;  // a failed look-up leaves the copy to find out
+        auto select = db.prepare_cached("SELECT path_key FROM " + std::string(table) +
+                                        " WHERE path_key >= ?1 AND path_key < ?2 LIMIT 1");
+        // A failed look-up leaves the copy to find out.
+        if (!select || !(*select)->bind_all(from, past)) return true;
+        if (const auto found = (*select)->step(); !found || *found) return true;
     }
     return false;
 }
