@@ -95,7 +95,8 @@ core::Result<void> copy_item_batch(RunContext& context, const std::vector<BatchI
             TRY(copied, settle_batch_copy(context, source, target, copies[i]));
         }
         ItemOutcome outcome = not_done();
-        if (context.control.file_system->metadata(target)) {
+        // A whole copy was linked in under its name; a settled one may have left nothing.
+        if (whole || context.control.file_system->metadata(target)) {
             record_undo_fact(context, false, source, target);
             outcome = placed(target, copied == StepOutcome::skipped);
         }

@@ -95,6 +95,15 @@ bool has_content_under(Database& db, std::string_view key) {
     return false;
 }
 
+// Whether any tag or comment is stored at all: where none is, no copied item has one to take.
+bool has_any_content(Database& db) {
+    for (const std::string_view table : {"file_tags", "file_properties"}) {
+        const auto found = db.query_text("SELECT 1 FROM " + std::string(table) + " LIMIT 1");
+        if (!found || found->has_value()) return true;
+    }
+    return false;
+}
+
 bool is_folder(const ContentFiles& files, const std::string& path) {
     const auto status = files.status(path);
     return status && status->is_directory;
@@ -192,8 +201,9 @@ void apply_content_follow_ups(ContentStore& store, const std::vector<ContentFoll
         auto locked = store.lock();
         auto& db = locked.db();
         const bool read_once = static_cast<bool>(db.run("BEGIN"));
+        const bool stored = has_any_content(db);
         for (std::size_t i = 0; i < follow_ups.size(); ++i)
-            worth_copying[i] = follow_ups[i].action == ContentFollowUp::Action::copy &&
+            worth_copying[i] = stored && follow_ups[i].action == ContentFollowUp::Action::copy &&
                                has_content_under(db, content_path_key(follow_ups[i].source));
         if (read_once) (void)db.run("COMMIT");
     }
