@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine_fixture.hpp"
+#include "forwarding_file_system.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/ops/tree_measure.hpp"
 #include "tervane/testing/temp_dir.hpp"
@@ -177,6 +178,58 @@ TEST_F(TreeTest, SmallNewTopLevelFilesAreCopiedAsOneBatchWithStatusesOfTheirOwn)
         EXPECT_EQ(temps, c.temps);
     }
     EXPECT_TRUE(journal->temp_files().empty());
+}
+
+// Cancels the job the moment one file is opened, with the other copies of its batch under way.
+class CancelAtOpen final : public ForwardingFileSystem {
+public:
+    CancelAtOpen(std::shared_ptr<FileSystem> inner, std::string name)
+        : ForwardingFileSystem(std::move(inner)), name_(std::move(name)) {}
+    FsResult<core::UniqueFd> open_file(const path& p) override {
+        if (p.filename() == name_ && flags) flags->cancel = true;
+        return ForwardingFileSystem::open_file(p);
+    }
+    std::shared_ptr<JobFlags> flags;
+
+private:
+    std::string name_;
+};
+
+TEST_F(TreeTest, ACancelDuringABatchKeepsTheWholeCopiesAsDoneItemsAndNothingElse) {
+    auto cancelling = std::make_shared<CancelAtOpen>(linux_file_system(), "f3");
+    file_system = cancelling;
+    start();
+    std::vector<std::string> names, sources;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back("f" + std::to_string(i));
+        sources.push_back((dir / "src" / names.back()).string());
+        write_file(sources.back(), "data " + std::to_string(i));
+    }
+    fs::create_directories(dir / "dst");
+    const auto job = run_body(
+        [&](RunContext& c) {
+            cancelling->flags = c.control.flags;
+            return copy_items_into(c, false, sources, dir / "dst");
+        },
+        names);
+    EXPECT_EQ(job.status, JobStatus::cancelled);
+    ASSERT_EQ(job.items.size(), 8u);
+    // Which other copies ended whole depends on the threads; each item says what stands on disk.
+    std::vector<std::string> copied;
+    for (std::size_t i = 0; i < job.items.size(); ++i) {
+        const fs::path copy = dir / "dst" / names[i];
+        if (job.items[i].status == JobItemStatus::done) {
+            EXPECT_EQ(read_file(copy), read_file(sources[i])) << i;
+            copied.push_back(copy.string());
+        } else {
+            EXPECT_EQ(job.items[i].status, JobItemStatus::cancelled) << i;
+            EXPECT_FALSE(fs::exists(copy)) << i;
+        }
+    }
+    EXPECT_NE(job.items[3].status, JobItemStatus::done);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dst"), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(copied.size()));
+    EXPECT_EQ(job.created_paths, copied);
 }
 
 TEST_F(TreeTest, CopyKeepsByteOrderLinksAndFolderTimes) {
