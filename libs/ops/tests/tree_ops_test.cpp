@@ -158,6 +158,7 @@ TEST_F(TreeTest, SmallNewTopLevelFilesAreCopiedAsOneBatchWithStatusesOfTheirOwn)
                                   names, {ErrorAction::skip});
         ASSERT_EQ(job.items.size(), 6u);
         std::vector<JobItemStatus> statuses;
+        statuses.reserve(job.items.size());
         for (const auto& item : job.items) statuses.push_back(item.status);
         EXPECT_EQ(statuses, c.statuses);
         EXPECT_EQ(threads.load(), c.threads);
