@@ -59,6 +59,22 @@ protected:
         return wait_final(job.id);
     }
 
+    // Files f0, f1, … in the folder's "src" and an empty "dst" beside it. The scripted planner
+    // names each item by the text it is given, so a job of the names plans the items under them.
+    struct TopLevelFiles {
+        std::vector<std::string> names, sources;
+    };
+    static TopLevelFiles top_level_files(const fs::path& folder, int count) {
+        TopLevelFiles files;
+        for (int i = 0; i < count; ++i) {
+            files.names.push_back("f" + std::to_string(i));
+            files.sources.push_back((folder / "src" / files.names.back()).string());
+            write_file(files.sources.back(), "data " + std::to_string(i));
+        }
+        fs::create_directories(folder / "dst");
+        return files;
+    }
+
     std::vector<std::string> prompt_paths() const {
         std::vector<std::string> paths;
         paths.reserve(prompts.size());
@@ -143,14 +159,7 @@ TEST_F(TreeTest, SmallNewTopLevelFilesAreCopiedAsOneBatchWithStatusesOfTheirOwn)
         service.reset();
         start_with(c.rules);
         const fs::path folder = dir / c.label;
-        // The planner names each item by its source text: the names, and the files under them.
-        std::vector<std::string> names, sources;
-        for (int i = 0; i < 6; ++i) {
-            names.push_back("f" + std::to_string(i));
-            sources.push_back((folder / "src" / names.back()).string());
-            write_file(sources.back(), "data " + std::to_string(i));
-        }
-        fs::create_directories(folder / "dst");
+        const auto [names, sources] = top_level_files(folder, 6);
         if (c.label == "refused") write_file(sources[3], std::string(kSmallFileBytes + 1, 'b'));
         threads = 0;
         prompts.clear();
@@ -200,13 +209,7 @@ TEST_F(TreeTest, ACancelDuringABatchKeepsTheWholeCopiesAsDoneItemsAndNothingElse
     auto cancelling = std::make_shared<CancelAtOpen>(linux_file_system(), "f3");
     file_system = cancelling;
     start();
-    std::vector<std::string> names, sources;
-    for (int i = 0; i < 8; ++i) {
-        names.push_back("f" + std::to_string(i));
-        sources.push_back((dir / "src" / names.back()).string());
-        write_file(sources.back(), "data " + std::to_string(i));
-    }
-    fs::create_directories(dir / "dst");
+    const auto [names, sources] = top_level_files(dir.path(), 8);
     const auto job = run_body(
         [&](RunContext& c) {
             cancelling->flags = c.control.flags;
