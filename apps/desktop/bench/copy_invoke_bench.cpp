@@ -7,17 +7,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "invoke_pipes.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/json_writer.hpp"
+#include "tervane/testing/bench_timing.hpp"
 #include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/reference_tool.hpp"
 
@@ -33,18 +32,6 @@ constexpr std::size_t kFileBytes = 4096;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
-std::string load_average() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 std::vector<std::string> make_files(const fs::path& folder, std::size_t count) {
@@ -100,7 +87,7 @@ int run(int argc, char** argv) {
                           ("tervane-copy-bench-" + std::to_string(::getpid()));
     const auto tool = core::current_executable_folder().value_or(".") / ".." / "tervane-invoke";
     const fs::path home = work / "home";
-    std::printf("load average before: %s\n", load_average().c_str());
+    std::printf("load average before: %s\n", test_support::load_average().c_str());
     std::printf("%8s %12s %14s %8s\n", "files", "cp ms", "tervane ms", "ratio");
     std::vector<double> ours;
     for (const std::size_t count : kCounts) {
@@ -111,7 +98,7 @@ int run(int argc, char** argv) {
             reference.push_back(run_cp(sources, destination));
             invoked.push_back(run_invoke(tool, home, sources, destination));
         }
-        const double cp_ms = median(reference), our_ms = median(invoked);
+        const double cp_ms = test_support::median_of(reference), our_ms = test_support::median_of(invoked);
         ours.push_back(our_ms);
         std::printf("%8zu %12.1f %14.1f %7.2fx\n", count, cp_ms, our_ms, our_ms / cp_ms);
         fs::remove_all(work / ("src-" + std::to_string(count)));
@@ -119,7 +106,7 @@ int run(int argc, char** argv) {
     }
     std::printf("16000 files / 1000 files: %.2fx (target at most 20x); at most 3x cp for 16000\n",
                 ours.back() / ours.front());
-    std::printf("load average after: %s\n", load_average().c_str());
+    std::printf("load average after: %s\n", test_support::load_average().c_str());
     fs::remove_all(work);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "invoke_pipes.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/json_writer.hpp"
+#include "tervane/testing/bench_timing.hpp"
 #include "tervane/testing/fail_run.hpp"
 
 extern char** environ;
@@ -47,11 +48,6 @@ public:
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
 }
 
 // One run of the reference, its output discarded as the sink discards ours.
@@ -101,6 +97,7 @@ long peak_kib(int who) {
 }
 
 int run(int argc, char** argv) {
+    const std::string load_before = test_support::load_average();
     fs::path folder;
     bool made = false;
     if (argc > 1) {
@@ -159,7 +156,8 @@ int run(int argc, char** argv) {
     fs::remove_all(home);
     if (made) fs::remove_all(folder);
 
-    const double ref = median(reference), first_ms = median(first), total_ms = median(total);
+    const double ref = test_support::median_of(reference), first_ms = test_support::median_of(first),
+                 total_ms = test_support::median_of(total);
     std::printf("folder entries           %llu (%zu bytes of batches per run)\n",
                 static_cast<unsigned long long>(items), bytes);
     std::printf("find reference, median   %8.2f ms\n", ref);
@@ -169,11 +167,13 @@ int run(int argc, char** argv) {
                 total_ms / ref);
     std::printf("peak memory              %8ld KiB  (find %ld KiB, %.2f x)\n", own_peak, find_peak,
                 static_cast<double>(own_peak) / static_cast<double>(find_peak));
-    const double delivery_ref = median(delivery_reference), delivery_ms = median(delivered);
+    const double delivery_ref = test_support::median_of(delivery_reference),
+                 delivery_ms = test_support::median_of(delivered);
     std::printf("through tervane-invoke to a pipe (%zu bytes read), content store and all:\n", delivered_bytes);
     std::printf("  find in the same rounds  %8.2f ms\n", delivery_ref);
-    std::printf("  total, median            %8.2f ms   (%.3f x reference; target within 1.5 x)\n", delivery_ms,
+    std::printf("  total, median            %8.2f ms   (%.3f x reference; target within 1.3 x)\n", delivery_ms,
                 delivery_ms / delivery_ref);
+    std::printf("load average before: %s; after: %s\n", load_before.c_str(), test_support::load_average().c_str());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane/ops/engine.hpp"
 #include "tervane/ops/file_copy.hpp"
 #include "tervane/ops/name_rules.hpp"
 #include "tervane/ops/path_safety.hpp"
@@ -43,6 +44,66 @@ ItemOutcome not_done() { return {std::nullopt, ItemResult::not_done}; }
 ItemOutcome original_kept(RunContext& context, const fs::path& source, const fs::path& target) {
     add_job_warning(context, fmt::format(kMoveKeptOriginal, source.string(), target.string()));
     return {target.string(), ItemResult::original_kept};
+}
+
+// At most this many top-level files go to the copy threads as one batch, so that the items'
+// statuses follow the copy closely.
+constexpr std::size_t kItemBatchFiles = 256;
+
+struct BatchItem {
+    std::uint64_t index;
+    fs::path source, target;
+};
+
+std::string item_name(const RunContext& context, const std::vector<std::string>& sources, std::uint64_t index) {
+    const auto& planned = context.port.planned_items();
+    return index < planned.size() ? planned[index].name : final_name(sources[index]).value_or("");
+}
+
+// From `index` on, the items that are small regular files with nothing at their targets: copied
+// together as a folder's small files are, so a job of many files neither copies them one at a
+// time nor journals a part name for each. Anything else ends the run and takes the item's path.
+std::vector<BatchItem> small_new_files_from(RunContext& context, const std::vector<std::string>& sources,
+                                            const fs::path& destination, std::uint64_t index) {
+    FileSystem& file_system = *context.control.file_system;
+    std::vector<BatchItem> run;
+    for (; index < sources.size() && run.size() < kItemBatchFiles; ++index) {
+        const fs::path source = sources[index], target = destination / item_name(context, sources, index);
+        const auto info = file_system.metadata(source);
+        if (!info || info->type != ItemType::file || info->size > kSmallFileBytes) break;
+        if (is_case_only_rename(source, target) || file_system.metadata(target)) break;
+        run.push_back({index, source, target});
+    }
+    return run;
+}
+
+// A cancel during the batch keeps the files copied whole as done items (undo removes them);
+// the rest end cancelled with the job.
+core::Result<void> copy_item_batch(RunContext& context, const std::vector<BatchItem>& batch) {
+    std::vector<std::pair<fs::path, fs::path>> pairs;
+    pairs.reserve(batch.size());
+    for (const auto& item : batch) pairs.emplace_back(item.source, item.target);
+    const std::vector<BatchCopy> copies = copy_files_batch(context, pairs);
+    const bool cancelled = context.control.flags->cancel.load();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const auto& [index, source, target] = batch[i];
+        const bool whole = copies[i].ran && !copies[i].error;
+        if (cancelled && !whole) continue;
+        mark_item_active(context, index);
+        StepOutcome copied = StepOutcome::done;
+        if (!whole) {
+            TRY(copied, settle_batch_copy(context, source, target, copies[i]));
+        }
+        ItemOutcome outcome = not_done();
+        // A whole copy was linked in under its name; a settled one may have left nothing.
+        if (whole || context.control.file_system->metadata(target)) {
+            record_undo_fact(context, false, source, target);
+            outcome = placed(target, copied == StepOutcome::skipped);
+        }
+        finish_item(context, index, item_status(context, outcome), outcome.created_path);
+    }
+    if (cancelled) return core::fail(core::ErrorCode::Cancelled, kCancelledMessage);
+    return {};
 }
 
 }  // namespace
@@ -157,13 +218,20 @@ core::Result<ItemOutcome> copy_or_move_item(RunContext& context, bool is_move, c
 
 core::Result<void> copy_items_into(RunContext& context, bool is_move, const std::vector<std::string>& sources,
                                    const fs::path& destination) {
-    for (std::uint64_t index = 0; index < sources.size(); ++index) {
+    for (std::uint64_t index = 0; index < sources.size();) {
         TRY_VOID(context.port.checkpoint());
+        if (!is_move) {
+            if (const auto batch = small_new_files_from(context, sources, destination, index); batch.size() > 1) {
+                TRY_VOID(copy_item_batch(context, batch));
+                index += batch.size();
+                continue;
+            }
+        }
         mark_item_active(context, index);
-        const auto& planned = context.port.planned_items();
-        const std::string name = index < planned.size() ? planned[index].name : final_name(sources[index]).value_or("");
-        TRY(const ItemOutcome outcome, copy_or_move_item(context, is_move, sources[index], destination / name, 0));
+        const fs::path target = destination / item_name(context, sources, index);
+        TRY(const ItemOutcome outcome, copy_or_move_item(context, is_move, sources[index], target, 0));
         finish_item(context, index, item_status(context, outcome), outcome.created_path);
+        ++index;
     }
     return {};
 }

@@ -17,19 +17,13 @@ namespace fs = std::filesystem;
 
 using Pairs = std::vector<std::pair<fs::path, fs::path>>;
 
-// What one copy of the batch gave; each slot is written by one thread and read after all ended.
-struct Slot {
-    bool ran = false;
-    std::optional<core::TervaneError> error;
-};
-
 struct Batch {
     const Pairs& pairs;
     // Empty where the copies go to files without a name.
     const std::vector<fs::path>& parts;
     const FileCopyContext& copy;
     const JobFlags& flags;
-    std::vector<Slot> slots;
+    std::vector<BatchCopy> copies;
     std::atomic<std::size_t> next{0};
 };
 
@@ -40,7 +34,7 @@ void copy_worker(Batch& batch) {
         const auto& [source, destination] = batch.pairs[index];
         auto copied = batch.parts.empty() ? copy_new_file_unnamed(source, destination, batch.copy)
                                           : copy_file_to_part(source, destination, batch.parts[index], batch.copy);
-        Slot& slot = batch.slots[index];
+        BatchCopy& slot = batch.copies[index];
         slot.ran = true;
         if (!copied) slot.error = std::move(copied).error();
     }
@@ -50,9 +44,8 @@ core::Unexpected<core::TervaneError> cancelled() { return core::fail(core::Error
 
 }  // namespace
 
-core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) {
+std::vector<BatchCopy> copy_files_batch(RunContext& context, const Pairs& pairs) {
     RunPort& port = context.port;
-    const JobFlags& flags = *context.control.flags;
     FileCopyContext copy = job_file_copy_context(context);
     // A batch goes to one folder. Files without a name there need no part names and no journal
     // rows; else the batch's parts are journalled together, outside the threads.
@@ -69,7 +62,7 @@ core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) 
         port.add_temp_files(part_texts);
     }
 
-    Batch batch{pairs, parts, copy, flags, std::vector<Slot>(pairs.size()), {}};
+    Batch batch{pairs, parts, copy, *context.control.flags, std::vector<BatchCopy>(pairs.size()), {}};
     const std::size_t count = std::min(pairs.size(), kCopyThreads);
     std::vector<std::thread> threads;
     threads.reserve(count);
@@ -88,29 +81,28 @@ core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) 
     if (threads.empty()) copy_worker(batch);
     for (auto& thread : threads) thread.join();
     port.remove_temp_files(part_texts);
+    return std::move(batch.copies);
+}
 
-    if (flags.cancel.load()) return cancelled();
+core::Result<StepOutcome> settle_batch_copy(RunContext& context, const fs::path& source, const fs::path& destination,
+                                            const BatchCopy& copy) {
+    if (!copy.ran) return cancelled();
+    if (!copy.error) return StepOutcome::done;
+    if (copy.error->code == core::ErrorCode::Cancelled) return core::fail(*copy.error);
+    // Asked as a conflict by the single copy, which meets the same name.
+    if (is_destination_taken(*copy.error, destination)) return copy_file_step(context, source, destination);
+    TRY(const ErrorAnswer answer, error_prompt(context, source.string(), destination.string(), *copy.error,
+                                               ElevationRequest{"copy", source.string(), destination.string()}));
+    if (answer == ErrorAnswer::retry) return copy_file_step(context, source, destination);
+    return answer == ErrorAnswer::skipped ? StepOutcome::skipped : StepOutcome::done;
+}
+
+core::Result<bool> copy_files_parallel(RunContext& context, const Pairs& pairs) {
+    const std::vector<BatchCopy> copies = copy_files_batch(context, pairs);
+    if (context.control.flags->cancel.load()) return cancelled();
     bool skipped = false;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const Slot& slot = batch.slots[i];
-        const auto& [source, destination] = pairs[i];
-        if (!slot.ran) return cancelled();
-        if (!slot.error) continue;
-        if (slot.error->code == core::ErrorCode::Cancelled) return core::fail(*slot.error);
-        StepOutcome outcome = StepOutcome::done;
-        if (is_destination_taken(*slot.error, destination)) {
-            // Asked as a conflict by the single copy, which meets the same name.
-            TRY(outcome, copy_file_step(context, source, destination));
-        } else {
-            TRY(const ErrorAnswer answer,
-                error_prompt(context, source.string(), destination.string(), *slot.error,
-                             ElevationRequest{"copy", source.string(), destination.string()}));
-            if (answer == ErrorAnswer::retry) {
-                TRY(outcome, copy_file_step(context, source, destination));
-            } else if (answer == ErrorAnswer::skipped) {
-                outcome = StepOutcome::skipped;
-            }
-        }
+        TRY(const StepOutcome outcome, settle_batch_copy(context, pairs[i].first, pairs[i].second, copies[i]));
         skipped = skipped || outcome == StepOutcome::skipped;
     }
     return skipped;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine_fixture.hpp"
+#include "forwarding_file_system.hpp"
 #include "tervane/ops/fault_file_system.hpp"
 #include "tervane/ops/tree_measure.hpp"
 #include "tervane/testing/temp_dir.hpp"
@@ -31,13 +32,21 @@ protected:
     // Runs the walk as the body of a one-item job; answers each error prompt in turn and keeps
     // what the prompts showed.
     OperationJob run(const BodyFn& walk, const std::vector<ErrorAction>& answers = {}) {
-        planner->set_body("walk", [walk](RunContext& c) -> core::Result<void> {
-            mark_item_active(c, 0);
-            TRY_VOID(walk(c));
-            finish_item(c, 0, c.control.item_had_error ? JobItemStatus::failed : JobItemStatus::done);
-            return {};
-        });
-        const auto job = enqueue("walk");
+        return run_body(
+            [walk](RunContext& c) -> core::Result<void> {
+                mark_item_active(c, 0);
+                TRY_VOID(walk(c));
+                finish_item(c, 0, c.control.item_had_error ? JobItemStatus::failed : JobItemStatus::done);
+                return {};
+            },
+            {"/src/a"}, answers);
+    }
+
+    // A job of one item per source whose body is the whole run.
+    OperationJob run_body(const BodyFn& body, const std::vector<std::string>& sources,
+                          const std::vector<ErrorAction>& answers = {}) {
+        planner->set_body("walk", body);
+        const auto job = enqueue("walk", sources);
         for (const ErrorAction action : answers) {
             const auto asking = wait_for(job.id, [&](const OperationJob& j) {
                 return is_final(j.status) ||
@@ -48,6 +57,22 @@ protected:
             EXPECT_TRUE(engine->resolve_error(job.id, {asking.pending_error->id, action}));
         }
         return wait_final(job.id);
+    }
+
+    // Files f0, f1, … in the folder's "src" and an empty "dst" beside it. The scripted planner
+    // names each item by the text it is given, so a job of the names plans the items under them.
+    struct TopLevelFiles {
+        std::vector<std::string> names, sources;
+    };
+    static TopLevelFiles top_level_files(const fs::path& folder, int count) {
+        TopLevelFiles files;
+        for (int i = 0; i < count; ++i) {
+            files.names.push_back("f" + std::to_string(i));
+            files.sources.push_back((folder / "src" / files.names.back()).string());
+            write_file(files.sources.back(), "data " + std::to_string(i));
+        }
+        fs::create_directories(folder / "dst");
+        return files;
     }
 
     std::vector<std::string> prompt_paths() const {
@@ -99,6 +124,116 @@ TEST_F(TreeTest, SmallFilesOfAFolderAreCopiedByUpToFourThreadsIntoFilesWithoutNa
         }
     }
     EXPECT_TRUE(journal->temp_files().empty());
+}
+
+// The top-level files of a copy job go to the threads as one batch while they are small and
+// new; each keeps its own status, and a failed one is asked about alone.
+TEST_F(TreeTest, SmallNewTopLevelFilesAreCopiedAsOneBatchWithStatusesOfTheirOwn) {
+    std::atomic<int> threads{0};
+    copy_thread_started = [&] { ++threads; };
+    struct Case {
+        std::string label;
+        std::vector<FaultRule> rules;
+        std::vector<std::string> temps;  // the journal's part-name calls
+        std::vector<JobItemStatus> statuses;
+        int threads;
+    };
+    using enum JobItemStatus;
+    const Case cases[] = {
+        {"unnamed", {}, {}, {done, done, done, done, done, done}, 4},
+        {"part names",
+         {{FsOp::create, "*/dst", EOPNOTSUPP, {}, {}}},
+         {"temps+ 6", "temps- 6"},
+         std::vector(6, done),
+         4},
+        // The refused file is asked about once and skipped; the big one ends the first batch and
+        // takes a part name of its own, the two after it make a second batch.
+        {"refused",
+         {{FsOp::open, "*/src/f1", EACCES, {}, {}}},
+         {"temps+ 1", "temps- 1"},
+         {done, failed, done, done, done, done},
+         3 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        service.reset();
+        start_with(c.rules);
+        const fs::path folder = dir / c.label;
+        const auto [names, sources] = top_level_files(folder, 6);
+        if (c.label == "refused") write_file(sources[3], std::string(kSmallFileBytes + 1, 'b'));
+        threads = 0;
+        prompts.clear();
+        const auto job = run_body([&](RunContext& ctx) { return copy_items_into(ctx, false, sources, folder / "dst"); },
+                                  names, {ErrorAction::skip});
+        ASSERT_EQ(job.items.size(), 6u);
+        std::vector<JobItemStatus> statuses;
+        statuses.reserve(job.items.size());
+        for (const auto& item : job.items) statuses.push_back(item.status);
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(threads.load(), c.threads);
+        EXPECT_EQ(prompt_paths(), c.label == "refused" ? std::vector<std::string>{"f1"} : std::vector<std::string>{});
+        for (int i = 0; i < 6; ++i) {
+            const fs::path copy = folder / "dst" / names[i];
+            if (c.statuses[i] == done)
+                EXPECT_EQ(read_file(copy), read_file(sources[i])) << i;
+            else
+                EXPECT_FALSE(fs::exists(copy)) << i;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "dst"), fs::directory_iterator()),
+                  std::ranges::count(c.statuses, done));
+        const auto calls = journal->calls_for(job.id);
+        std::vector<std::string> temps;
+        std::copy_if(calls.begin(), calls.end(), std::back_inserter(temps),
+                     [](const std::string& call) { return call.starts_with("temps"); });
+        EXPECT_EQ(temps, c.temps);
+    }
+    EXPECT_TRUE(journal->temp_files().empty());
+}
+
+// Cancels the job the moment one file is opened, with the other copies of its batch under way.
+class CancelAtOpen final : public ForwardingFileSystem {
+public:
+    CancelAtOpen(std::shared_ptr<FileSystem> inner, std::string name)
+        : ForwardingFileSystem(std::move(inner)), name_(std::move(name)) {}
+    FsResult<core::UniqueFd> open_file(const path& p) override {
+        if (p.filename() == name_ && flags) flags->cancel = true;
+        return ForwardingFileSystem::open_file(p);
+    }
+    std::shared_ptr<JobFlags> flags;
+
+private:
+    std::string name_;
+};
+
+TEST_F(TreeTest, ACancelDuringABatchKeepsTheWholeCopiesAsDoneItemsAndNothingElse) {
+    auto cancelling = std::make_shared<CancelAtOpen>(linux_file_system(), "f3");
+    file_system = cancelling;
+    start();
+    const auto [names, sources] = top_level_files(dir.path(), 8);
+    const auto job = run_body(
+        [&](RunContext& c) {
+            cancelling->flags = c.control.flags;
+            return copy_items_into(c, false, sources, dir / "dst");
+        },
+        names);
+    EXPECT_EQ(job.status, JobStatus::cancelled);
+    ASSERT_EQ(job.items.size(), 8u);
+    // Which other copies ended whole depends on the threads; each item says what stands on disk.
+    std::vector<std::string> copied;
+    for (std::size_t i = 0; i < job.items.size(); ++i) {
+        const fs::path copy = dir / "dst" / names[i];
+        if (job.items[i].status == JobItemStatus::done) {
+            EXPECT_EQ(read_file(copy), read_file(sources[i])) << i;
+            copied.push_back(copy.string());
+        } else {
+            EXPECT_EQ(job.items[i].status, JobItemStatus::cancelled) << i;
+            EXPECT_FALSE(fs::exists(copy)) << i;
+        }
+    }
+    EXPECT_NE(job.items[3].status, JobItemStatus::done);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dst"), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(copied.size()));
+    EXPECT_EQ(job.created_paths, copied);
 }
 
 TEST_F(TreeTest, CopyKeepsByteOrderLinksAndFolderTimes) {

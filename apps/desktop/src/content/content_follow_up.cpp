@@ -81,14 +81,25 @@ std::pair<std::string, std::string> key_and_below(std::string_view key) {
     return {std::string(key), std::move(past)};
 }
 
-// Whether a tag or a comment is stored at the key or under it, through the path index.
+// Whether a tag or a comment is stored at the key or under it, through the path index. Asked
+// once per item of a job, so the look-ups stay prepared: parsing them would cost more than running.
 bool has_content_under(Database& db, std::string_view key) {
     const auto [from, past] = key_and_below(key);
     for (const std::string_view table : {"file_tags", "file_properties"}) {
-        const auto found = db.query_text(
-            "SELECT path_key FROM " + std::string(table) + " WHERE path_key >= ?1 AND path_key < ?2 LIMIT 1", from,
-            past);
-        if (!found || found->has_value()) return true;  // a failed look-up leaves the copy to find out
+        auto select = db.prepare_cached("SELECT path_key FROM " + std::string(table) +
+                                        " WHERE path_key >= ?1 AND path_key < ?2 LIMIT 1");
+        // A failed look-up leaves the copy to find out.
+        if (!select || !(*select)->bind_all(from, past)) return true;
+        if (const auto found = (*select)->step(); !found || *found) return true;
+    }
+    return false;
+}
+
+// Whether any tag or comment is stored at all: where none is, no copied item has one to take.
+bool has_any_content(Database& db) {
+    for (const std::string_view table : {"file_tags", "file_properties"}) {
+        const auto found = db.query_text("SELECT 1 FROM " + std::string(table) + " LIMIT 1");
+        if (!found || found->has_value()) return true;
     }
     return false;
 }
@@ -190,8 +201,9 @@ void apply_content_follow_ups(ContentStore& store, const std::vector<ContentFoll
         auto locked = store.lock();
         auto& db = locked.db();
         const bool read_once = static_cast<bool>(db.run("BEGIN"));
+        const bool stored = has_any_content(db);
         for (std::size_t i = 0; i < follow_ups.size(); ++i)
-            worth_copying[i] = follow_ups[i].action == ContentFollowUp::Action::copy &&
+            worth_copying[i] = stored && follow_ups[i].action == ContentFollowUp::Action::copy &&
                                has_content_under(db, content_path_key(follow_ups[i].source));
         if (read_once) (void)db.run("COMMIT");
     }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tervane::test_support {
@@ -20,6 +22,20 @@ inline double median_ms(int rounds, const std::function<bool()>& run) {
     }
     std::ranges::sort(times);
     return times[times.size() / 2];
+}
+
+// The middle value of rounds timed elsewhere (two tools alternating in one loop).
+inline double median_of(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+// The machine's load average over 1, 5 and 15 minutes, printed beside the figures it colours.
+inline std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 }  // namespace tervane::test_support

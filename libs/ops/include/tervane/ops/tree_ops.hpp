@@ -64,6 +64,20 @@ core::Result<bool> delete_tree(RunContext& context, const std::filesystem::path&
 core::Result<bool> copy_files_parallel(
     RunContext& context, const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& pairs);
 
+// What one copy of a batch gave; not ran when a cancel came first.
+struct BatchCopy {
+    bool ran = false;
+    std::optional<core::TervaneError> error;
+};
+// The copying half of copy_files_parallel: every file of the batch copied (or cancelled), nothing
+// asked yet.
+std::vector<BatchCopy> copy_files_batch(
+    RunContext& context, const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& pairs);
+// The asking half, for one file on the job's thread: a name taken meanwhile is a conflict, any
+// other error a question whose retry copies the file alone.
+core::Result<StepOutcome> settle_batch_copy(RunContext& context, const std::filesystem::path& source,
+                                            const std::filesystem::path& destination, const BatchCopy& copy);
+
 // One file copied to a name where nothing stands; a file that appeared at the destination
 // meanwhile is a conflict to answer (replace swaps it, keep both takes a free name).
 core::Result<StepOutcome> copy_file_step(RunContext& context, const std::filesystem::path& source,
