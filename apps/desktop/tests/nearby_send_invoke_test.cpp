@@ -302,12 +302,22 @@ TEST_F(NearbySend, APauseLongerThanTheFrameDeadlineHoldsAndResumes) {
     const auto [id, pairing] = send_and_pair({"large.bin"});
     answer(pairing, true);
     ASSERT_TRUE(job_of(*sender_, job_in({"transferring"})));
+    // Some bytes have reached the receiver before the pause, so the counts below have something to
+    // agree on: a fast build can otherwise pause before the first frame.
+    const auto receiving = [&] {
+        return answered_call(*receiver_, "list_nearby_transfers", json::Value::object())["resolve"];
+    };
+    const auto received_some = [&] {
+        const auto jobs = receiving();
+        return !jobs.empty() && jobs[0]["transferredBytes"].get<std::uint64_t>() > 0;
+    };
+    for (int i = 0; i < 250 && !received_some(); ++i) std::this_thread::sleep_for(20ms);
     (void)answered_call(*sender_, "pause_nearby_transfer", {{"jobId", id}, {"paused", true}});
     const auto paused = job_of(*sender_, job_in({"paused"}));
     ASSERT_TRUE(paused);
     // Twice the receiver's 1.5 s frame deadline.
     std::this_thread::sleep_for(3s);
-    const auto jobs = answered_call(*receiver_, "list_nearby_transfers", json::Value::object())["resolve"];
+    const auto jobs = receiving();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0]["status"], "transferring") << jobs.dump();
     const auto received_bytes = jobs[0]["transferredBytes"].get<std::uint64_t>();
