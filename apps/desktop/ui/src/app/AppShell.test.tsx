@@ -1,5 +1,5 @@
 import { act, fireEvent, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import type { AppInfo, Settings } from "../ipc/types";
 import { useBrowserStore } from "../stores/browserStore";
@@ -9,6 +9,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { renderInPage } from "../test/render";
 import { AppShell } from "./AppShell";
 import { readWindowLabel } from "../bridge/windowLabel";
+import { LAUNCH_WAIT_MS } from "../views/PaneArea";
 
 // Only the members the page reads at start.
 const appInfo = {
@@ -192,6 +193,33 @@ describe("the window's first layout", () => {
     const { tabs, activeTabId } = useBrowserStore.getState();
     expect(tabs.find((tab) => tab.id === activeTabId)?.location.path).toBe("/home/ana/docs");
     expect(screen.queryByText("Jump back into your folders and recent files.")).toBeNull();
+  });
+
+  it("is drawn after a while when the launch request's path is slow to resolve", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      backend()
+        .on("get_browser_bootstrap", () => ({
+          platform: "linux",
+          home: "/home/ana",
+          standardLocations: [],
+          roots: [],
+          favorites: [],
+          recents: [],
+          session: null,
+        }))
+        .on("set_watched_paths", () => null)
+        .on("take_cli_request", () => ({ path: "/net/slow", mode: "tab" }))
+        .on("resolve_path_input", () => new Promise(() => undefined));
+      renderInPage(<AppShell />);
+      const shell = await screen.findByTestId("app-shell");
+      await act(async () => void vi.advanceTimersByTime(LAUNCH_WAIT_MS - 100));
+      expect(shell.parentElement?.classList.contains("invisible")).toBe(true);
+      await act(async () => void vi.advanceTimersByTime(200));
+      expect(shell.parentElement?.classList.contains("invisible")).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("is drawn when the launch request cannot be taken", async () => {

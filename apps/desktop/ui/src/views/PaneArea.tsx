@@ -95,15 +95,20 @@ function useViewFocus(): void {
   }, []);
 }
 
+// A launch path that is slow to resolve (an unreachable share) keeps the window behind the
+// loading screen no longer than this; its tab opens when it resolves.
+export const LAUNCH_WAIT_MS = 2000;
+
 /** Builds the browser state; the first time that succeeds, the start's launch request is taken. */
 async function startBrowser(): Promise<void> {
   await useBrowserStore.getState().init(windowLabel(), null);
   if (!useBrowserStore.getState().initialized || useBrowserStore.getState().launchTaken) return;
-  try {
-    await takeLaunchRequest();
-  } finally {
-    useBrowserStore.setState({ launchTaken: true });
-  }
+  const taken = takeLaunchRequest();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([taken.catch(() => undefined), new Promise<void>((resolve) => (timer = setTimeout(resolve, LAUNCH_WAIT_MS)))]);
+  clearTimeout(timer);
+  useBrowserStore.setState({ launchTaken: true });
+  await taken;
 }
 
 // Neither pane shrinks below this, whatever the ratio.
