@@ -160,35 +160,36 @@ describe("window label", () => {
   });
 });
 
+/** Lets the start's calls answer and the page draw what they bring. */
+const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 20)));
+
+/** The back end of a window with nothing remembered, whose first tab is Home. */
+function browserBackend(): MockHost {
+  const empty = { platform: "linux", home: "/home/ana", standardLocations: [], roots: [], favorites: [], recents: [], session: null };
+  return backend()
+    .on("get_browser_bootstrap", () => empty)
+    .on("set_watched_paths", () => null);
+}
+
 describe("the window's first layout", () => {
   beforeEach(() => void (Element.prototype.scrollIntoView ??= () => undefined));
 
   it("is drawn once the folder named on the command line is its active tab, never the Home page before it", async () => {
     let answerLaunch: (request: unknown) => void = () => undefined;
-    const host = backend()
-      .on("get_browser_bootstrap", () => ({
-        platform: "linux",
-        home: "/home/ana",
-        standardLocations: [],
-        roots: [],
-        favorites: [],
-        recents: [],
-        session: null,
-      }))
+    const host = browserBackend()
       .on("take_cli_request", () => new Promise((resolve) => (answerLaunch = resolve)))
       .on("resolve_path_input", ({ input }) => ({ provider: "local", path: input, display: "docs" }))
       .on("get_view_memory", () => null)
-      .on("set_watched_paths", () => null)
       .on("list_directory_stream", () => ({ items: 0, batches: 1, cancelled: false, skippedErrors: 0, elapsedMs: 1, firstBatchMs: 1 }));
     renderInPage(<AppShell />);
     const shell = await screen.findByTestId("app-shell");
-    await act(async () => await new Promise((resolve) => setTimeout(resolve, 20)));
+    await settle();
     expect(host.callsOf("take_cli_request")).toHaveLength(1);
     expect(shell.parentElement?.classList.contains("invisible")).toBe(true);
     expect(screen.queryByText("Jump back into your folders and recent files.")).toBeNull();
 
     await act(async () => answerLaunch({ path: "/home/ana/docs", mode: "tab" }));
-    await act(async () => await new Promise((resolve) => setTimeout(resolve, 20)));
+    await settle();
     expect(shell.parentElement?.classList.contains("invisible")).toBe(false);
     const { tabs, activeTabId } = useBrowserStore.getState();
     expect(tabs.find((tab) => tab.id === activeTabId)?.location.path).toBe("/home/ana/docs");
@@ -198,17 +199,7 @@ describe("the window's first layout", () => {
   it("is drawn after a while when the launch request's path is slow to resolve", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     try {
-      backend()
-        .on("get_browser_bootstrap", () => ({
-          platform: "linux",
-          home: "/home/ana",
-          standardLocations: [],
-          roots: [],
-          favorites: [],
-          recents: [],
-          session: null,
-        }))
-        .on("set_watched_paths", () => null)
+      browserBackend()
         .on("take_cli_request", () => ({ path: "/net/slow", mode: "tab" }))
         .on("resolve_path_input", () => new Promise(() => undefined));
       renderInPage(<AppShell />);
@@ -223,21 +214,10 @@ describe("the window's first layout", () => {
   });
 
   it("is drawn when the launch request cannot be taken", async () => {
-    backend()
-      .on("get_browser_bootstrap", () => ({
-        platform: "linux",
-        home: "/home/ana",
-        standardLocations: [],
-        roots: [],
-        favorites: [],
-        recents: [],
-        session: null,
-      }))
-      .on("set_watched_paths", () => null)
-      .fail("take_cli_request", { code: "INTERNAL", message: "gone", retryable: false });
+    browserBackend().fail("take_cli_request", { code: "INTERNAL", message: "gone", retryable: false });
     renderInPage(<AppShell />);
     const shell = await screen.findByTestId("app-shell");
-    await act(async () => await new Promise((resolve) => setTimeout(resolve, 20)));
+    await settle();
     expect(shell.parentElement?.classList.contains("invisible")).toBe(false);
   });
 });
