@@ -3,8 +3,10 @@
 // alternating, the median of 5. Frames of the screen are taken until they stop changing for 3 s; the last change is the
 // figure. For Tervane it also prints the timeline of its start from the debug lines of its log
 // (state ready, web process up, page script running, first command answered) beside the frames
-// (window mapped, rows drawn). Last, the resident memory of the program and its web process with
-// a folder of 100 000 files open, with the largest mappings of each. Run it on the release build.
+// (window mapped, rows drawn). Last, the resident memory of the program and its web and network
+// processes with a folder of 100 000 files open, then with the small folder, summed as a system
+// monitor sums them, split into their own data and mapped files, with the largest mappings of
+// each. The load average is printed before and after. Run it on the release build.
 //
 //   tervane_startup_bench TERVANE [ROUNDS]
 
@@ -51,6 +53,11 @@ constexpr const char* kScreen = "1600x1000x24";
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void print_load() {
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
 double median(std::vector<double> values) {
@@ -176,6 +183,7 @@ std::vector<pid_t> processes_named(pid_t group, std::string_view name) {
 }
 
 std::vector<pid_t> web_processes(pid_t group) { return processes_named(group, "WebKitWebProces"); }
+std::vector<pid_t> network_processes(pid_t group) { return processes_named(group, "WebKitNetworkPr"); }
 
 bool web_process_running(pid_t group) { return !web_processes(group).empty(); }
 
@@ -322,8 +330,11 @@ struct TervaneRun {
 };
 
 struct Resident {
-    double back_end = 0, page = 0;
-    double back_end_share = 0, page_share = 0;
+    double back_end = 0, page = 0, network = 0;
+    double back_end_share = 0, page_share = 0, network_share = 0;
+    // What the processes hold of their own (heaps, the page's script heap); the rest of their
+    // resident size is mapped files, the shared libraries counted once in each process.
+    double anonymous = 0;
     std::optional<double> together;
     std::vector<std::pair<std::string, double>> back_end_mappings, page_mappings;
 };
@@ -332,6 +343,25 @@ void print_mappings(const char* process, const std::vector<std::pair<std::string
     std::printf("  largest mappings of the %s (MiB):", process);
     for (const auto& [name, mib] : mappings) std::printf(" %s %.1f,", name.c_str(), mib);
     std::printf("\n");
+}
+
+void print_resident(int files, double still_after, const Resident& resident) {
+    // What a system monitor shows: the resident size of each of the program's processes, summed.
+    const double summed = resident.back_end + resident.page + resident.network;
+    std::printf(
+        "with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB + network "
+        "process %.0f MiB = %.0f MiB = %.0f MB (target at most 400 MB)\n",
+        files, still_after, resident.back_end, resident.page, resident.network, summed, summed * 1.048576);
+    std::printf("  of which anonymous (the processes' own data) %.0f MiB, mapped files %.0f MiB\n", resident.anonymous,
+                summed - resident.anonymous);
+    std::printf(
+        "  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB + network "
+        "process %.0f MiB = %.0f MiB\n",
+        resident.back_end_share, resident.page_share, resident.network_share,
+        resident.back_end_share + resident.page_share + resident.network_share);
+    if (resident.together) std::printf("  resident together (each page once): %.0f MiB\n", *resident.together);
+    print_mappings("back end", resident.back_end_mappings);
+    print_mappings("web process", resident.page_mappings);
 }
 
 TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work,
@@ -351,7 +381,9 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
     if (resident) {
         std::vector<pid_t> both = processes_named(pid, "tervane");
         for (const pid_t page : web_processes(pid)) both.push_back(page);
+        for (const pid_t network : network_processes(pid)) both.push_back(network);
         resident->together = resident_together_mib(both);
+        for (const pid_t process : both) resident->anonymous += proc_mib(process, "smaps_rollup", "Anonymous:");
         for (const pid_t program : processes_named(pid, "tervane")) {
             resident->back_end += resident_mib(program);
             resident->back_end_share += proportional_mib(program);
@@ -361,6 +393,10 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
             resident->page += resident_mib(page);
             resident->page_share += proportional_mib(page);
             resident->page_mappings = largest_mappings(page, kMappingsShown);
+        }
+        for (const pid_t network : network_processes(pid)) {
+            resident->network += resident_mib(network);
+            resident->network_share += proportional_mib(network);
         }
     }
     stop_group(pid);
@@ -406,6 +442,7 @@ int main(int argc, char** argv) {
 
     std::printf("start-up to a painted folder of %d files, %s under Xvfb %s, median of %d\n", kFolderFiles,
                 tervane.c_str(), kScreen, rounds);
+    print_load();
     std::vector<double> ours, theirs, mapped;
     std::map<std::string, std::vector<double>> marks;
     std::vector<double> web;
@@ -443,8 +480,10 @@ int main(int argc, char** argv) {
     fs::create_directories(large);
     for (int i = 0; i < kLargeFolderFiles; ++i)
         ::close(::open((large / ("file-" + std::to_string(i) + ".dat")).c_str(), O_CREAT | O_WRONLY, 0644));
-    Resident resident;
+    Resident resident, small;
     const TervaneRun large_run = run_tervane(tervane, large, work, &resident);
+    // The same window on the small folder: what any window holds, whatever it shows.
+    const TervaneRun small_run = run_tervane(tervane, folder, work, &small);
     fs::remove_all(work);
 
     std::printf("tervane timeline (median ms from exec)\n");
@@ -459,17 +498,8 @@ int main(int argc, char** argv) {
     const double own = median(ours), reference = median(theirs);
     std::printf("nautilus, last change    %7.0f ms\n", reference);
     std::printf("tervane / nautilus       %7.2f   (target at most 1.0)\n", own / reference);
-    std::printf(
-        "with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB = %.0f MiB "
-        "(target at most 400)\n",
-        kLargeFolderFiles, large_run.frames.last_change, resident.back_end, resident.page,
-        resident.back_end + resident.page);
-    std::printf("  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB = %.0f MiB\n",
-                resident.back_end_share, resident.page_share, resident.back_end_share + resident.page_share);
-    if (resident.together)
-        std::printf("  resident together (each page once): %.0f MiB (target at most 400 MB, 381 MiB)\n",
-                    *resident.together);
-    print_mappings("back end", resident.back_end_mappings);
-    print_mappings("web process", resident.page_mappings);
+    print_resident(kLargeFolderFiles, large_run.frames.last_change, resident);
+    print_resident(kFolderFiles, small_run.frames.last_change, small);
+    print_load();
     return 0;
 }

@@ -1,13 +1,15 @@
 import { act, fireEvent, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MockHost } from "../bridge/mockHost";
 import type { AppInfo, Settings } from "../ipc/types";
+import { useBrowserStore } from "../stores/browserStore";
 import { useNotificationStore } from "../stores/notificationStore";
 import { usePlatformStore } from "../stores/platformStore";
 import { useSettingsStore } from "../stores/settingsStore";
 import { renderInPage } from "../test/render";
 import { AppShell } from "./AppShell";
 import { readWindowLabel } from "../bridge/windowLabel";
+import { LAUNCH_WAIT_MS } from "../views/PaneArea";
 
 // Only the members the page reads at start.
 const appInfo = {
@@ -38,7 +40,10 @@ function backend(): MockHost {
     .on("log_frontend_error", () => null);
 }
 
+const initialBrowser = useBrowserStore.getState();
+
 beforeEach(() => {
+  useBrowserStore.setState(initialBrowser, true);
   useSettingsStore.setState({ settings: null, appInfo: null, status: "idle", saving: false, loadError: null });
   usePlatformStore.setState({ capabilities: null, appearance: null, terminals: [], editors: [], wsl: null, loaded: false });
   useNotificationStore.getState().clear();
@@ -152,5 +157,67 @@ describe("window label", () => {
     expect(readWindowLabel()).toBe("win-2");
     window.history.replaceState(null, "", "/");
     expect(readWindowLabel()).toBe("main");
+  });
+});
+
+/** Lets the start's calls answer and the page draw what they bring. */
+const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 20)));
+
+/** The back end of a window with nothing remembered, whose first tab is Home. */
+function browserBackend(): MockHost {
+  const empty = { platform: "linux", home: "/home/ana", standardLocations: [], roots: [], favorites: [], recents: [], session: null };
+  return backend()
+    .on("get_browser_bootstrap", () => empty)
+    .on("set_watched_paths", () => null);
+}
+
+describe("the window's first layout", () => {
+  beforeEach(() => void (Element.prototype.scrollIntoView ??= () => undefined));
+
+  it("is drawn once the folder named on the command line is its active tab, never the Home page before it", async () => {
+    let answerLaunch: (request: unknown) => void = () => undefined;
+    const host = browserBackend()
+      .on("take_cli_request", () => new Promise((resolve) => (answerLaunch = resolve)))
+      .on("resolve_path_input", ({ input }) => ({ provider: "local", path: input, display: "docs" }))
+      .on("get_view_memory", () => null)
+      .on("list_directory_stream", () => ({ items: 0, batches: 1, cancelled: false, skippedErrors: 0, elapsedMs: 1, firstBatchMs: 1 }));
+    renderInPage(<AppShell />);
+    const shell = await screen.findByTestId("app-shell");
+    await settle();
+    expect(host.callsOf("take_cli_request")).toHaveLength(1);
+    expect(shell.parentElement?.classList.contains("invisible")).toBe(true);
+    expect(screen.queryByText("Jump back into your folders and recent files.")).toBeNull();
+
+    await act(async () => answerLaunch({ path: "/home/ana/docs", mode: "tab" }));
+    await settle();
+    expect(shell.parentElement?.classList.contains("invisible")).toBe(false);
+    const { tabs, activeTabId } = useBrowserStore.getState();
+    expect(tabs.find((tab) => tab.id === activeTabId)?.location.path).toBe("/home/ana/docs");
+    expect(screen.queryByText("Jump back into your folders and recent files.")).toBeNull();
+  });
+
+  it("is drawn after a while when the launch request's path is slow to resolve", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      browserBackend()
+        .on("take_cli_request", () => ({ path: "/net/slow", mode: "tab" }))
+        .on("resolve_path_input", () => new Promise(() => undefined));
+      renderInPage(<AppShell />);
+      const shell = await screen.findByTestId("app-shell");
+      await act(async () => void vi.advanceTimersByTime(LAUNCH_WAIT_MS - 100));
+      expect(shell.parentElement?.classList.contains("invisible")).toBe(true);
+      await act(async () => void vi.advanceTimersByTime(200));
+      expect(shell.parentElement?.classList.contains("invisible")).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("is drawn when the launch request cannot be taken", async () => {
+    browserBackend().fail("take_cli_request", { code: "INTERNAL", message: "gone", retryable: false });
+    renderInPage(<AppShell />);
+    const shell = await screen.findByTestId("app-shell");
+    await settle();
+    expect(shell.parentElement?.classList.contains("invisible")).toBe(false);
   });
 });

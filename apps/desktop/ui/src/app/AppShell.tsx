@@ -6,7 +6,9 @@ import { Notifications, LoadErrorScreen, LoadingScreen } from "../features/feedb
 import { WindowLayout } from "../chrome/layout/WindowLayout";
 import { useFeatureOverlays } from "../actions/features";
 import { useSettingsStore } from "../stores/settingsStore";
+import { useBrowserStore } from "../stores/browserStore";
 import { useUiStore } from "../stores/uiStore";
+import { cn } from "../ui/cn";
 import { PaneArea } from "../views/PaneArea";
 import { TitleBar } from "../features/tabs";
 import { useActionBindings, useWindowKeys } from "../features/keyboard";
@@ -26,6 +28,9 @@ export function AppShell() {
   const loadError = useSettingsStore((state) => state.loadError);
   const load = useSettingsStore((state) => state.load);
   const devView = useUiStore((state) => state.devView);
+  // The layout is built out of sight until the window knows what it opens, so that its first
+  // paint already holds the tabs, the sidebar and the bars where they stay.
+  const browserSettled = useBrowserStore((state) => state.launchTaken || state.initError !== null);
 
   let body;
   if (loadError) {
@@ -42,9 +47,16 @@ export function AppShell() {
     // The title bar and the window's dialogs take their places in the layout's slots.
     body = (
       <>
-        <WindowLayout titleBar={<TitleBar />} banner={<RecoveryNotice appInfo={appInfo} />}>
-          <PaneArea />
-        </WindowLayout>
+        <div className={cn("h-full", !browserSettled && "invisible")}>
+          <WindowLayout titleBar={<TitleBar />} banner={<RecoveryNotice appInfo={appInfo} />}>
+            <PaneArea />
+          </WindowLayout>
+        </div>
+        {!browserSettled && (
+          <div className="fixed inset-0">
+            <LoadingScreen />
+          </div>
+        )}
         {settings.advanced?.debugOverlay === true && <DebugOverlay appInfo={appInfo} settings={settings} />}
         <FirstRunSetup />
         <FeatureOverlays />

@@ -218,6 +218,7 @@ export const useBrowserStore = create<BrowserState>((set, get, store) => {
     activeTabId: null,
     closedTabs: [],
     initialized: false,
+    launchTaken: false,
     initError: null,
     splitEnabled: false,
     activePane: "primary",

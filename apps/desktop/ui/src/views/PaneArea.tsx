@@ -95,10 +95,20 @@ function useViewFocus(): void {
   }, []);
 }
 
+// A launch path that is slow to resolve (an unreachable share) keeps the window behind the
+// loading screen no longer than this; its tab opens when it resolves.
+export const LAUNCH_WAIT_MS = 2000;
+
 /** Builds the browser state; the first time that succeeds, the start's launch request is taken. */
 async function startBrowser(): Promise<void> {
   await useBrowserStore.getState().init(windowLabel(), null);
-  if (useBrowserStore.getState().initialized) await takeLaunchRequest();
+  if (!useBrowserStore.getState().initialized || useBrowserStore.getState().launchTaken) return;
+  const taken = takeLaunchRequest();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([taken.catch(() => undefined), new Promise<void>((resolve) => (timer = setTimeout(resolve, LAUNCH_WAIT_MS)))]);
+  clearTimeout(timer);
+  useBrowserStore.setState({ launchTaken: true });
+  await taken;
 }
 
 // Neither pane shrinks below this, whatever the ratio.
@@ -145,6 +155,7 @@ function Panes() {
 
 export function PaneArea() {
   const initialized = useBrowserStore((state) => state.initialized);
+  const launchTaken = useBrowserStore((state) => state.launchTaken);
   const initError = useBrowserStore((state) => state.initError);
   const settingsReady = useSettingsStore((state) => state.settings !== null);
   useAnnouncements();
@@ -177,7 +188,8 @@ export function PaneArea() {
   }
   return (
     <main className="flex min-h-0 flex-1 flex-col bg-content" data-testid="browser-area">
-      {initialized ? (
+      {/* A folder named on the command line opens before the first tab is drawn, not after it. */}
+      {initialized && launchTaken ? (
         <Panes />
       ) : (
         <div role="status" className="flex flex-1 items-center justify-center gap-2 text-secondary">

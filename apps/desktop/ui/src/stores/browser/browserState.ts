@@ -55,6 +55,8 @@ export interface BrowserState extends TabLayout, SplitFields, SessionOperations,
   recents: RecentItem[];
   closedTabs: ClosedTab[];
   initialized: boolean;
+  /** The start's launch request has been carried out: the window shows its layout from then on. */
+  launchTaken: boolean;
   initError: ErrorRecord | null;
 
   init: (windowLabel: string, initialLocation: Location | null) => Promise<void>;
