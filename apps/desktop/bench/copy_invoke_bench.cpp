@@ -18,6 +18,7 @@
 #include "invoke_pipes.hpp"
 #include "tervane/core/executable_path.hpp"
 #include "tervane/core/json_writer.hpp"
+#include "tervane/testing/bench_timing.hpp"
 #include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/reference_tool.hpp"
 
@@ -31,21 +32,9 @@ constexpr int kRounds = 5;
 constexpr std::size_t kCounts[] = {1'000, 4'000, 16'000};
 constexpr std::size_t kFileBytes = 4096;
 
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
-std::string load_average() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
+using test_support::load_average;
+using test_support::median;
+using test_support::ms_since;
 
 std::vector<std::string> make_files(const fs::path& folder, std::size_t count) {
     fs::create_directories(folder);
