@@ -38,7 +38,7 @@ using namespace std::chrono_literals;
 constexpr int kRounds = 3;
 constexpr std::size_t kFilesPerFolder = 1000;
 constexpr std::size_t kNewFiles = 100'000;
-constexpr auto kPollEvery = 100ms;
+constexpr auto kPollEvery = 50ms;
 constexpr std::string_view kDeepName = "needle-in-the-deepest.txt";
 
 using test_support::load_average;
@@ -133,7 +133,7 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
         const auto start = Clock::now();
         session.call("add_index_location", R"({"path":)" + core::json::quote_json_string(tree.string()) + "}");
         const std::string all_indexed = R"(,"allIndexed":true)";
-        while (session.found(std::string(kDeepName), all_indexed) == 0) std::this_thread::sleep_for(10ms);
+        while (session.found(std::string(kDeepName), all_indexed) == 0) std::this_thread::sleep_for(kPollEvery);
         figures.first_found.push_back(ms_since(start));
         session.wait_indexed(entries, false);
         figures.indexed.push_back(ms_since(start));
@@ -158,6 +158,7 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
         Session session(tool, home);
         const std::string roots = R"(,"scopeRoots":[{"path":)" + core::json::quote_json_string(tree.string()) +
                                   R"(,"recursive":true}])";
+        session.status();  // the search is timed in a running program, not its start
         const auto start = Clock::now();
         if (session.found(std::string(kDeepName), roots) != 1) test_support::fail_run(3);
         figures.live.push_back(ms_since(start));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/search/live_search.hpp"
@@ -55,30 +56,62 @@ bool wildcard_match(std::string_view pattern, std::string_view text) {
                          [](char32_t c) { return c; });
 }
 
-bool is_excluded(std::string_view path, std::string_view name, const std::vector<std::string>& patterns) {
-    std::optional<std::string> full, lowered;  // made for the first path pattern
+namespace {
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return ascii_lowered(x) == ascii_lowered(y); });
+}
+
+}  // namespace
+
+ExclusionPatterns::ExclusionPatterns(const std::vector<std::string>& patterns) {
     for (const auto& raw : patterns) {
-        const std::string_view p = core::trim_blanks(raw);
-        if (p.empty()) continue;
-        const std::string q = slashed(p);
-        if (q.find('/') == std::string::npos) {
-            if (wildcard_match(p, name)) return true;
+        const std::string_view trimmed = core::trim_blanks(raw);
+        if (trimmed.empty()) continue;
+        Pattern pattern;
+        pattern.text = slashed(trimmed);
+        pattern.is_path = pattern.text.find('/') != std::string::npos;
+        pattern.has_wildcard = pattern.text.find_first_of("*?") != std::string::npos;
+        pattern.is_ascii = is_ascii(pattern.text);
+        std::string_view folder = pattern.text;
+        while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+        pattern.folder = std::string(folder);
+        patterns_.push_back(std::move(pattern));
+    }
+}
+
+// A pattern without wildcards matches as a whole when the texts are equal, case folded: for
+// ASCII texts that is a byte comparison, with no text lowered or copied per entry.
+bool ExclusionPatterns::excludes(std::string_view path, std::string_view name) const {
+    if (patterns_.empty()) return false;
+    std::string slashed_path;
+    std::string_view full = path;
+    if (path.find('\\') != std::string_view::npos) full = slashed_path = slashed(path);
+    std::optional<bool> name_ascii, full_ascii;
+    const auto plain_match = [](const Pattern& pattern, std::string_view text, std::optional<bool>& text_ascii) {
+        if (!text_ascii) text_ascii = is_ascii(text);
+        if (pattern.has_wildcard || !pattern.is_ascii || !*text_ascii) return wildcard_match(pattern.text, text);
+        return ascii_iequals(pattern.text, text);
+    };
+    for (const auto& pattern : patterns_) {
+        if (!pattern.is_path) {
+            if (plain_match(pattern, name, name_ascii)) return true;
             continue;
         }
-        if (!full) {
-            full = slashed(path);
-            lowered = core::ascii_lower(*full);
-        }
-        if (wildcard_match(q, *full)) return true;
-        std::string_view r = q;
-        while (!r.empty() && r.back() == '/') r.remove_suffix(1);
-        if (r.find_first_of("*?") != std::string_view::npos) continue;
-        const std::string folder = core::ascii_lower(r);
-        if (*lowered == folder ||
-            (lowered->starts_with(folder) && lowered->size() > folder.size() && (*lowered)[folder.size()] == '/'))
+        if (plain_match(pattern, full, full_ascii)) return true;
+        if (pattern.has_wildcard) continue;
+        // A folder excludes itself and everything below it.
+        const std::string_view folder = pattern.folder;
+        if (full.size() >= folder.size() && ascii_iequals(full.substr(0, folder.size()), folder) &&
+            (full.size() == folder.size() || full[folder.size()] == '/'))
             return true;
     }
     return false;
+}
+
+bool is_excluded(std::string_view path, std::string_view name, const std::vector<std::string>& patterns) {
+    return ExclusionPatterns(patterns).excludes(path, name);
 }
 
 }  // namespace tervane::search

@@ -74,7 +74,8 @@ public:
           offset_(offset),
           hooks_(hooks),
           clock_(clock),
-          info_first_(query != nullptr && reads_file_info(*query)) {}
+          info_first_(query != nullptr && reads_file_info(*query)),
+          excluded_(request.excluded_paths) {}
 
     LiveScanResult run() {
         for (const auto& root : request_.roots)
@@ -153,7 +154,7 @@ private:
             const std::string native = child_path(folder.path, raw_name);
             const std::string path = core::utf8_lossy(native);
             const std::string name = core::utf8_lossy(raw_name);
-            if (is_excluded(path, name, request_.excluded_paths)) continue;
+            if (excluded_.excludes(path, name)) continue;
             LiveEntryInfo info = lookup(path);
             const bool hidden = info.hidden.value_or(is_dot_hidden(name));
             if ((hidden && !request_.include_hidden) || (info.system && !request_.include_system)) continue;
@@ -201,6 +202,7 @@ private:
     const LiveScanHooks& hooks_;
     const core::Clock& clock_;
     bool info_first_;
+    ExclusionPatterns excluded_;
     std::vector<Pending> stack_;
     std::set<FolderIdentity> folders_read_;
     std::set<std::string> paths_handled_;

@@ -76,7 +76,8 @@ public:
           options_(options),
           hooks_(hooks),
           clock_(clock),
-          capacity_(std::clamp<std::size_t>(options.batch_size, 1, kMaxScanBatch)) {
+          capacity_(std::clamp<std::size_t>(options.batch_size, 1, kMaxScanBatch)),
+          excluded_(options.exclusion_patterns) {
         for (const auto& folder : options.skip_folders)
             if (!folder.empty()) skip_keys_.push_back(index_path_key(folder));
     }
@@ -168,7 +169,7 @@ private:
         if (info->is_link) return;
         std::string path = core::utf8_lossy(native);
         std::string name = core::utf8_lossy(raw_name);
-        if (is_excluded(path, name, options_.exclusion_patterns)) return;
+        if (excluded_.excludes(path, name)) return;
         std::string key = index_path_key(path);
         for (const auto& skip : skip_keys_)
             if (key_within(key, skip)) return;
@@ -305,6 +306,7 @@ private:
     const RootScanHooks& hooks_;
     const core::Clock& clock_;
     std::size_t capacity_;
+    ExclusionPatterns excluded_;
     std::vector<std::string> skip_keys_;
     std::vector<Pending> stack_;
     std::set<FolderIdentity> folders_read_;

@@ -239,7 +239,10 @@ TEST_F(RootScanTest, ARescanRewritesOnlyTheRowsWhoseFileChanged) {
         std::vector<IndexFileDetails> details;
         for (const auto& entry : entries) {
             asked.push_back(fs::relative(entry.path, tree_).string());
-            details.push_back({.identity_key = hooks_.identity_key(entry), .flags_known = true});
+            IndexFileDetails known;
+            known.identity_key = hooks_.identity_key(entry);
+            known.flags_known = true;
+            details.push_back(std::move(known));
         }
         return details;
     };
@@ -288,7 +291,8 @@ TEST_F(RootScanTest, ASearchDuringTheFirstScanFindsTheNamesItHasPassed) {
         request.query = &*parsed;
         request.all_indexed = true;
         request.limit = 10;
-        for (const auto& item : run_index_query(*store_, request).value().items) found.push_back(item.name);
+        const auto answer = run_index_query(*store_, request).value();
+        for (const auto& item : answer.items) found.push_back(item.name);
     };
     hooks_.details = [&](std::span<const ScanEntry> entries) {
         // Asked for one entry at a time, each after the last one's batch was written.
