@@ -39,15 +39,18 @@ constexpr int kRounds = 3;
 constexpr std::size_t kFilesPerFolder = 1000;
 constexpr std::size_t kNewFiles = 100'000;
 constexpr auto kPollEvery = 50ms;
-constexpr std::string_view kDeepName = "needle-in-the-deepest.txt";
+// One word, which the full text narrows to the one row.
+constexpr std::string_view kDeepName = "zyxwvneedle.txt";
+constexpr std::string_view kDeepWord = "zyxwvneedle";
 
 using test_support::load_average;
 using test_support::median;
 using test_support::ms_since;
 
+// Empty, so that a million of them fit a small tmpfs; each is still opened for its metadata.
 void make_file(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, "x", 1) != 1) test_support::fail_run(1);
+    if (fd < 0) test_support::fail_run(1);
     ::close(fd);
 }
 
@@ -133,7 +136,7 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
         const auto start = Clock::now();
         session.call("add_index_location", R"({"path":)" + core::json::quote_json_string(tree.string()) + "}");
         const std::string all_indexed = R"(,"allIndexed":true)";
-        while (session.found(std::string(kDeepName), all_indexed) == 0) std::this_thread::sleep_for(kPollEvery);
+        while (session.found(std::string(kDeepWord), all_indexed) == 0) std::this_thread::sleep_for(kPollEvery);
         figures.first_found.push_back(ms_since(start));
         session.wait_indexed(entries, false);
         figures.indexed.push_back(ms_since(start));
@@ -160,7 +163,7 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
                                   R"(,"recursive":true}])";
         session.status();  // the search is timed in a running program, not its start
         const auto start = Clock::now();
-        if (session.found(std::string(kDeepName), roots) != 1) test_support::fail_run(3);
+        if (session.found(std::string(kDeepWord), roots) != 1) test_support::fail_run(3);
         figures.live.push_back(ms_since(start));
     }
     fs::remove_all(home);
@@ -173,6 +176,7 @@ int run(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) counts.push_back(std::stoul(argv[i]));
     if (counts.empty()) counts.push_back(100'000);
     const auto tool = core::current_executable_folder().value_or(".") / ".." / "tervane-invoke";
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
     std::printf("load average before: %s\n", load_average().c_str());
     for (const std::size_t files : counts) {
         const fs::path tree = work / "tree";
