@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "tervane/core/unicode_text.hpp"
@@ -88,10 +87,9 @@ bool ExclusionPatterns::excludes(std::string_view path, std::string_view name) c
     std::string slashed_path;
     std::string_view full = path;
     if (path.find('\\') != std::string_view::npos) full = slashed_path = slashed(path);
-    std::optional<bool> name_ascii, full_ascii;
-    const auto plain_match = [](const Pattern& pattern, std::string_view text, std::optional<bool>& text_ascii) {
-        if (!text_ascii) text_ascii = is_ascii(text);
-        if (pattern.has_wildcard || !pattern.is_ascii || !*text_ascii) return wildcard_match(pattern.text, text);
+    const bool name_ascii = is_ascii(name), full_ascii = is_ascii(full);
+    const auto plain_match = [](const Pattern& pattern, std::string_view text, bool text_ascii) {
+        if (pattern.has_wildcard || !pattern.is_ascii || !text_ascii) return wildcard_match(pattern.text, text);
         return ascii_iequals(pattern.text, text);
     };
     for (const auto& pattern : patterns_) {

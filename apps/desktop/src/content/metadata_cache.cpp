@@ -145,16 +145,22 @@ namespace {
 constexpr std::size_t kExtractThreads = 4;
 constexpr std::size_t kFilesPerExtractThread = 64;
 
-void extract_each(const metadata::MetadataFiles& files, std::span<const std::string> paths,
-                  const std::vector<std::size_t>& which, std::vector<std::optional<metadata::ExtractedMetadata>>& out) {
+// The records of the files `which` names among `paths`, in that order.
+std::vector<metadata::ExtractedMetadata> extract_each(const metadata::MetadataFiles& files,
+                                                      std::span<const std::string> paths,
+                                                      const std::vector<std::size_t>& which) {
+    std::vector<metadata::ExtractedMetadata> out(which.size());
     const std::size_t threads = std::clamp<std::size_t>(which.size() / kFilesPerExtractThread, 1, kExtractThreads);
     const auto share = [&](std::size_t first) {
         for (std::size_t k = first; k < which.size(); k += threads)
-            out[which[k]] = metadata::extract_file_metadata(files, paths[which[k]]);
+            out[k] = metadata::extract_file_metadata(files, paths[which[k]]);
     };
-    std::vector<std::jthread> helpers;
-    for (std::size_t first = 1; first < threads; ++first) helpers.emplace_back(share, first);
-    share(0);
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t first = 1; first < threads; ++first) helpers.emplace_back(share, first);
+        share(0);
+    }
+    return out;
 }
 
 // The records of the files among `paths` (`is_file` beside them), fresh ones extracted with the
@@ -172,11 +178,14 @@ std::vector<std::optional<metadata::ExtractedMetadata>> cached_or_extracted(
         records[i] = hit_of(stored[i], versions[i]);
         if (!records[i]) missing.push_back(i);
     }
-    extract_each(files, paths, missing, records);
+    auto extracted = extract_each(files, paths, missing);
     std::vector<MetadataCacheRow> fresh;
-    for (const auto i : missing)
-        fresh.push_back(
-            {paths[i], versions[i], *records[i], i < identity_keys.size() ? identity_keys[i] : std::string()});
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        const std::size_t i = missing[k];
+        records[i] = extracted[k];
+        fresh.push_back({paths[i], versions[i], std::move(extracted[k]),
+                         i < identity_keys.size() ? identity_keys[i] : std::string()});
+    }
     write_metadata_cache_rows(store, fresh);
     return records;
 }
