@@ -7,11 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,9 +30,9 @@ constexpr int kRounds = 5;
 constexpr std::size_t kCounts[] = {1'000, 4'000, 16'000};
 constexpr std::size_t kFileBytes = 4096;
 
-using test_support::load_average;
-using test_support::median;
-using test_support::ms_since;
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 std::vector<std::string> make_files(const fs::path& folder, std::size_t count) {
     fs::create_directories(folder);
@@ -89,7 +87,7 @@ int run(int argc, char** argv) {
                           ("tervane-copy-bench-" + std::to_string(::getpid()));
     const auto tool = core::current_executable_folder().value_or(".") / ".." / "tervane-invoke";
     const fs::path home = work / "home";
-    std::printf("load average before: %s\n", load_average().c_str());
+    std::printf("load average before: %s\n", test_support::load_average().c_str());
     std::printf("%8s %12s %14s %8s\n", "files", "cp ms", "tervane ms", "ratio");
     std::vector<double> ours;
     for (const std::size_t count : kCounts) {
@@ -100,7 +98,7 @@ int run(int argc, char** argv) {
             reference.push_back(run_cp(sources, destination));
             invoked.push_back(run_invoke(tool, home, sources, destination));
         }
-        const double cp_ms = median(reference), our_ms = median(invoked);
+        const double cp_ms = test_support::median_of(reference), our_ms = test_support::median_of(invoked);
         ours.push_back(our_ms);
         std::printf("%8zu %12.1f %14.1f %7.2fx\n", count, cp_ms, our_ms, our_ms / cp_ms);
         fs::remove_all(work / ("src-" + std::to_string(count)));
@@ -108,7 +106,7 @@ int run(int argc, char** argv) {
     }
     std::printf("16000 files / 1000 files: %.2fx (target at most 20x); at most 3x cp for 16000\n",
                 ours.back() / ours.front());
-    std::printf("load average after: %s\n", load_average().c_str());
+    std::printf("load average after: %s\n", test_support::load_average().c_str());
     fs::remove_all(work);
     return 0;
 }

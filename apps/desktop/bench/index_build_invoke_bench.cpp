@@ -44,8 +44,11 @@ constexpr std::string_view kDeepName = "zyxwvneedle.txt";
 constexpr std::string_view kDeepWord = "zyxwvneedle";
 
 using test_support::load_average;
-using test_support::median;
-using test_support::ms_since;
+using test_support::median_of;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // Empty, so that a million of them fit a small tmpfs; each is still opened for its metadata.
 void make_file(const fs::path& file) {
@@ -183,20 +186,20 @@ int run(int argc, char** argv) {
         const std::uint64_t entries = make_tree(tree, files);
         Figures figures;
         for (int round = 0; round < kRounds; ++round) one_round(tool, work, tree, entries, figures);
-        const double walk = median(figures.walk), find_name = median(figures.find_name);
-        const double indexed = median(figures.indexed);
+        const double walk = median_of(figures.walk), find_name = median_of(figures.find_name);
+        const double indexed = median_of(figures.indexed);
         std::printf("%zu files (%llu entries):\n", files, static_cast<unsigned long long>(entries));
         std::printf("  find -printf %9.1f ms\n", walk);
         std::printf("  first search finding the deepest name %9.1f ms  %6.2fx find -printf (target at most 3x)\n",
-                    median(figures.first_found), median(figures.first_found) / walk);
+                    median_of(figures.first_found), median_of(figures.first_found) / walk);
         std::printf("  every file indexed %9.1f ms  %6.1f s per million files (target at most 60 s)\n", indexed,
                     indexed / 1000.0 * 1e6 / static_cast<double>(entries));
         std::printf("  restart until its rescan ends %9.1f ms  %6.2fx find -printf (target at most 2x)\n",
-                    median(figures.restart), median(figures.restart) / walk);
+                    median_of(figures.restart), median_of(figures.restart) / walk);
         std::printf("  watcher catch-up of %zu new files %9.1f ms after the last (target at most 5000 ms)\n", kNewFiles,
-                    median(figures.catch_up));
+                    median_of(figures.catch_up));
         std::printf("  live search %9.1f ms beside find -iname %9.1f ms  %6.2fx (target at most 1.5x)\n",
-                    median(figures.live), find_name, median(figures.live) / find_name);
+                    median_of(figures.live), find_name, median_of(figures.live) / find_name);
         fs::remove_all(tree);
     }
     std::printf("load average after: %s\n", load_average().c_str());

@@ -1,6 +1,5 @@
 #pragma once
-// The benchmarks' timing: the median of a few rounds, so one slow round does not decide, and the
-// load average printed beside the figures.
+// The benchmarks' timing: the median of a few rounds, so one slow round does not decide.
 
 #include <algorithm>
 #include <chrono>
@@ -10,23 +9,6 @@
 #include <vector>
 
 namespace tervane::test_support {
-
-inline double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-inline double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
-// "1 5 15": the load averages of /proc/loadavg.
-inline std::string load_average() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 // Milliseconds of the median round; -1 when a round fails.
 inline double median_ms(int rounds, const std::function<bool()>& run) {
@@ -40,6 +22,20 @@ inline double median_ms(int rounds, const std::function<bool()>& run) {
     }
     std::ranges::sort(times);
     return times[times.size() / 2];
+}
+
+// The middle value of rounds timed elsewhere (two tools alternating in one loop).
+inline double median_of(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+// The machine's load average over 1, 5 and 15 minutes, printed beside the figures it colours.
+inline std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 }  // namespace tervane::test_support
