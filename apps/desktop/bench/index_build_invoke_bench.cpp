@@ -38,7 +38,10 @@ using namespace std::chrono_literals;
 constexpr int kRounds = 3;
 constexpr std::size_t kFilesPerFolder = 1000;
 constexpr std::size_t kNewFiles = 100'000;
-constexpr auto kPollEvery = 50ms;
+// A search is cheap while it finds nothing; the status counts every row, so it is asked for
+// less often, as a page would refresh it.
+constexpr auto kSearchEvery = 50ms;
+constexpr auto kStatusEvery = 250ms;
 // One word, which the full text narrows to the one row.
 constexpr std::string_view kDeepName = "zyxwvneedle.txt";
 constexpr std::string_view kDeepWord = "zyxwvneedle";
@@ -117,7 +120,7 @@ public:
             if (state.at("fileCount").get<std::uint64_t>() >= entries && !state.at("indexing").get<bool>() &&
                 (!ran || !state.at("progress").is_null()))
                 return;
-            std::this_thread::sleep_for(kPollEvery);
+            std::this_thread::sleep_for(kStatusEvery);
         }
     }
 
@@ -139,7 +142,7 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
         const auto start = Clock::now();
         session.call("add_index_location", R"({"path":)" + core::json::quote_json_string(tree.string()) + "}");
         const std::string all_indexed = R"(,"allIndexed":true)";
-        while (session.found(std::string(kDeepWord), all_indexed) == 0) std::this_thread::sleep_for(kPollEvery);
+        while (session.found(std::string(kDeepWord), all_indexed) == 0) std::this_thread::sleep_for(kSearchEvery);
         figures.first_found.push_back(ms_since(start));
         session.wait_indexed(entries, false);
         figures.indexed.push_back(ms_since(start));
