@@ -108,6 +108,14 @@ public:
         }
     }
 
+    // The next answer's line (events and channel lines before it are passed over).
+    std::string read_answer() {
+        for (;;) {
+            std::string line = read_line();
+            if (line.starts_with("{\"resolve\"") || line.starts_with("{\"reject\"")) return line;
+        }
+    }
+
     // Ends the input and waits for the tool to end.
     void finish() {
         if (to_ >= 0) ::close(to_);
@@ -119,6 +127,21 @@ public:
     }
 
 private:
+    std::string read_line() {
+        for (;;) {
+            if (const auto end = pending_.find('\n'); end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return line;
+            }
+            char block[1 << 16];
+            const ssize_t got = ::read(from_, block, sizeof block);
+            if (got <= 0) test_support::fail_run(1);
+            pending_.append(block, static_cast<std::size_t>(got));
+        }
+    }
+
+    std::string pending_;
     pid_t pid_ = 0;
     int to_ = -1, from_ = -1;
 };

@@ -1,6 +1,8 @@
 // The details the index scan asks for, many entries at once: the same per entry as asked one at
 // a time, with the files' metadata extracted once and kept in the cache.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -30,10 +32,18 @@ TEST_F(IndexFileDetailsTest, ABatchAnswersAsEachEntryAloneAndFillsTheCacheOnce) 
     tag(tagged_identity, path("tagged.bin"), "t1");
     comment(tagged_identity, path("tagged.bin"), "a note");
     const auto content = load_content_index_data(*store_);
-    search::LiveFileInfo folder;
-    folder.is_folder = true;
-    const std::vector<search::ScanEntry> entries = {
-        {path("notes.txt"), {}}, {path("sub"), folder}, {path("tagged.bin"), {}}, {path(".hidden"), {}}};
+    // Each entry as the scan reads it.
+    const auto scanned = [&](const char* name) {
+        struct stat info{};
+        EXPECT_EQ(::stat(path(name).c_str(), &info), 0);
+        search::ScanEntry entry{path(name), {}, info.st_dev, info.st_ino};
+        entry.file.is_folder = S_ISDIR(info.st_mode);
+        entry.file.size = entry.file.is_folder ? 0 : static_cast<std::uint64_t>(info.st_size);
+        entry.file.modified_ms = modified_ms_from_timespec(info.st_mtim);
+        return entry;
+    };
+    const std::vector<search::ScanEntry> entries = {scanned("notes.txt"), scanned("sub"), scanned("tagged.bin"),
+                                                    scanned(".hidden")};
 
     const auto batch = index_file_details_of(store_.get(), content, entries);
     ASSERT_EQ(batch.size(), entries.size());
@@ -48,6 +58,7 @@ TEST_F(IndexFileDetailsTest, ABatchAnswersAsEachEntryAloneAndFillsTheCacheOnce) 
     EXPECT_NE(notes_json, "{}");
     EXPECT_EQ(batch[0].metadata_json, notes_json);
     EXPECT_EQ(batch[0].identity_key, file_identity_key(store_->files(), path("notes.txt")).key);
+    EXPECT_EQ(batch[1].identity_key, file_identity_key(store_->files(), path("sub")).key);
     EXPECT_EQ(batch[1].metadata_json, "{}");  // a folder has no metadata record
     EXPECT_EQ(batch[2].tags, std::vector<std::string>{"Work"});
     EXPECT_EQ(batch[2].comment, "a note");

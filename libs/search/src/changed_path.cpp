@@ -64,6 +64,12 @@ std::optional<std::string> metadata_mime(std::string_view metadata_json) {
     return mime->get<std::string>();
 }
 
+std::optional<ScanEntry> changed_entry(const std::string& path) {
+    const auto info = read_entry_info(AT_FDCWD, path.c_str(), true);
+    if (!info) return std::nullopt;
+    return ScanEntry{path, info->file, info->device, info->inode};
+}
+
 std::optional<IndexFileRecord> changed_file_record(const std::string& path, const std::string& location_key,
                                                    IndexFileDetails details, const RootScanHooks& hooks,
                                                    bool content_indexing) {
@@ -77,7 +83,8 @@ std::optional<IndexFileRecord> changed_file_record(const std::string& path, cons
     record.folder = path_parent_folder(path);
     record.extension = lower_extension(record.name);
     record.metadata_json = details.metadata_json.empty() ? "{}" : std::move(details.metadata_json);
-    record.kind = kind_for_extension(record.name, metadata_mime(record.metadata_json), false);
+    record.kind = kind_for_extension(
+        record.name, details.mime ? std::move(*details.mime) : metadata_mime(record.metadata_json), false);
     record.size = static_cast<std::int64_t>(info->file.size);
     record.created_ms = info->file.created_ms;
     record.modified_ms = info->file.modified_ms;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace tervane::search {
 namespace {
@@ -21,6 +22,8 @@ std::optional<EntryInfo> read_entry_info(int dir_fd, const char* name, bool foll
     info.is_link = S_ISLNK(st.stx_mode);
     info.is_regular = S_ISREG(st.stx_mode);
     info.file.is_folder = S_ISDIR(st.stx_mode);
+    info.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    info.inode = st.stx_ino;
     info.file.size = info.is_regular ? st.stx_size : 0;
     info.file.modified_ms = epoch_ms(st.stx_mtime);
     if (st.stx_mask & STATX_BTIME) info.file.created_ms = epoch_ms(st.stx_btime);

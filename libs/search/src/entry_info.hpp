@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "tervane/search/live_search.hpp"
@@ -11,6 +12,8 @@ namespace tervane::search {
 
 struct EntryInfo {
     LiveFileInfo file;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     bool is_link = false;
     bool is_regular = false;
 };

@@ -204,6 +204,8 @@ core::Result<std::vector<std::int64_t>> matching_ids(sql::Database& db, const de
     std::vector<std::int64_t> ids;
     if (exact.match) {
         TRY(ids, select_ids(db, "SELECT rowid FROM files_fts WHERE files_fts MATCH ?", {*exact.match}));
+        // Nothing the row conditions could keep: they are not read for every row.
+        if (ids.empty()) return ids;
     }
     if (exact.row || !exact.match) {
         const std::string where = exact.row ? exact.row->text : std::string("1");

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <set>
@@ -38,17 +40,25 @@ bool is_folder_followed(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string canonical_key(const std::string& path) {
-    std::error_code error;
-    auto canonical = std::filesystem::canonical(path, error);
-    return error ? path : canonical.string();
-}
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderIdentity&) const = default;
+};
 
 std::string child_path(const std::string& folder, std::string_view name) {
     return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
 }
 
 bool is_dot_hidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+// Whether the query asks for what only the entry's information tells (size and times); the
+// folder flag the listing gives.
+bool reads_file_info(const QueryNode& node) {
+    if (node.kind == QueryKind::size || node.kind == QueryKind::modified || node.kind == QueryKind::created)
+        return true;
+    return std::ranges::any_of(node.children, reads_file_info);
+}
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -58,7 +68,14 @@ class Walk {
 public:
     Walk(const QueryNode* query, const LiveScanRequest& request, std::int64_t now, std::int32_t offset,
          const LiveScanHooks& hooks, const core::Clock& clock)
-        : query_(query), request_(request), now_(now), offset_(offset), hooks_(hooks), clock_(clock) {}
+        : query_(query),
+          request_(request),
+          now_(now),
+          offset_(offset),
+          hooks_(hooks),
+          clock_(clock),
+          info_first_(query != nullptr && reads_file_info(*query)),
+          excluded_(request.excluded_paths) {}
 
     LiveScanResult run() {
         for (const auto& root : request_.roots)
@@ -68,9 +85,11 @@ public:
             Pending next = std::move(stack_.back());
             stack_.pop_back();
             if (stop()) break;
-            if (is_folder_followed(next.path)) {
-                if (read_folder(next)) break;
-            } else {
+            // Opening it is the test that it is a folder (links followed); only a refusal needs a look.
+            const int fd = ::open(next.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                if (read_folder(next, fd)) break;
+            } else if (errno == ENOTDIR || !is_folder_followed(next.path)) {
                 handle_non_folder(next.path);
             }
         }
@@ -102,29 +121,52 @@ private:
         batch_.clear();
     }
 
-    // Answers true when the early stop ends the walk.
-    bool read_folder(const Pending& folder) {
-        if (!folders_read_.insert(canonical_key(folder.path)).second) return false;
-        std::unique_ptr<DIR, DirCloser> dir(opendir(folder.path.c_str()));
-        if (!dir) return false;
+    // Answers true when the early stop ends the walk. A folder is known by its device and inode,
+    // so a second way into it (overlapping roots, a bind mount) reads it once; its entries are
+    // read relative to it.
+    bool read_folder(const Pending& folder, int fd) {
+        struct stat self{};
+        if (::fstat(fd, &self) != 0 || !folders_read_.insert({self.st_dev, self.st_ino}).second) {
+            ::close(fd);
+            return false;
+        }
+        std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
+        if (!dir) {
+            ::close(fd);
+            return false;
+        }
         while (const dirent* entry = readdir(dir.get())) {
             const std::string_view raw_name = entry->d_name;
             if (raw_name == "." || raw_name == "..") continue;
             if (stop()) break;
+            if (entry->d_type == DT_LNK) continue;
+            // The listing tells folders from files; the entry's own information is read first only
+            // when the query tests it or the file system does not say, else for a match alone.
+            std::optional<EntryInfo> read;
+            LiveFileInfo file;
+            if (info_first_ || entry->d_type == DT_UNKNOWN) {
+                read = read_entry_info(fd, entry->d_name, false);
+                if (!read || read->is_link) continue;
+                file = read->file;
+            } else {
+                file.is_folder = entry->d_type == DT_DIR;
+            }
             const std::string native = child_path(folder.path, raw_name);
-            bool is_link = false;
-            const auto file = read_info(native, false, is_link);
-            if (!file || is_link) continue;
             const std::string path = core::utf8_lossy(native);
             const std::string name = core::utf8_lossy(raw_name);
-            if (is_excluded(path, name, request_.excluded_paths)) continue;
+            if (excluded_.excludes(path, name)) continue;
             LiveEntryInfo info = lookup(path);
             const bool hidden = info.hidden.value_or(is_dot_hidden(name));
             if ((hidden && !request_.include_hidden) || (info.system && !request_.include_system)) continue;
             info.hidden = hidden;
             ++result_.scanned;
-            add(path, name, *file, info);
-            if (file->is_folder && folder.recursive && folder.depth <= kLiveMaxEnterDepth)
+            if (read) {
+                add(path, name, file, info);
+            } else if (build_live_search_item(path, name, file, info, query_, now_, offset_)) {
+                read = read_entry_info(fd, entry->d_name, false);
+                if (read && !read->is_link) add(path, name, read->file, info);
+            }
+            if (file.is_folder && folder.recursive && folder.depth <= kLiveMaxEnterDepth)
                 stack_.push_back({native, folder.depth + 1, true});
         }
         report(folder.path);
@@ -159,8 +201,10 @@ private:
     std::int32_t offset_;
     const LiveScanHooks& hooks_;
     const core::Clock& clock_;
+    bool info_first_;
+    ExclusionPatterns excluded_;
     std::vector<Pending> stack_;
-    std::set<std::string> folders_read_;
+    std::set<FolderIdentity> folders_read_;
     std::set<std::string> paths_handled_;
     std::vector<SearchItem> batch_;
     std::vector<SearchItem> rows_;

@@ -19,12 +19,15 @@
 #include "tervane/core/json.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/search/changed_path.hpp"
+#include "tervane/search/content_extraction.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
 #include "tervane/search/index_query.hpp"
 
 namespace tervane::search {
 namespace {
+
+namespace sql = core::sqlite;
 
 // Types the kernel headers name; a few are spelled out because older headers lack them.
 constexpr std::array<std::int64_t, 17> kVirtualTypes = {
@@ -73,7 +76,8 @@ public:
           options_(options),
           hooks_(hooks),
           clock_(clock),
-          capacity_(std::clamp<std::size_t>(options.batch_size, 1, kMaxScanBatch)) {
+          capacity_(std::clamp<std::size_t>(options.batch_size, 1, kMaxScanBatch)),
+          excluded_(options.exclusion_patterns) {
         for (const auto& folder : options.skip_folders)
             if (!folder.empty()) skip_keys_.push_back(index_path_key(folder));
     }
@@ -165,11 +169,11 @@ private:
         if (info->is_link) return;
         std::string path = core::utf8_lossy(native);
         std::string name = core::utf8_lossy(raw_name);
-        if (is_excluded(path, name, options_.exclusion_patterns)) return;
+        if (excluded_.excludes(path, name)) return;
         std::string key = index_path_key(path);
         for (const auto& skip : skip_keys_)
             if (key_within(key, skip)) return;
-        entries_.push_back({std::move(path), info->file});
+        entries_.push_back({std::move(path), info->file, info->device, info->inode});
         read_.push_back({std::move(native), std::move(name), std::move(key), info->is_regular});
         // The details of a run are asked after the batch before it was written, as one entry's were.
         if (entries_.size() >= capacity_ - batch_.size()) admit_read_entries(folder);
@@ -177,11 +181,65 @@ private:
 
     void admit_read_entries(const Pending& folder) {
         if (entries_.empty()) return;
-        auto details = hooks_.details ? hooks_.details(entries_) : std::vector<IndexFileDetails>{};
-        details.resize(entries_.size());
-        for (std::size_t i = 0; i < entries_.size(); ++i) admit(folder, entries_[i], read_[i], std::move(details[i]));
+        const std::vector<bool> kept = rows_kept();
+        std::vector<ScanEntry> changed;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!kept[i]) changed.push_back(entries_[i]);
+        auto details = hooks_.details && !changed.empty() ? hooks_.details(changed) : std::vector<IndexFileDetails>{};
+        details.resize(changed.size());
+        for (std::size_t i = 0, next = 0; i < entries_.size(); ++i)
+            if (kept[i])
+                keep(folder, entries_[i], read_[i]);
+            else
+                admit(folder, entries_[i], read_[i], std::move(details[next++]));
         entries_.clear();
         read_.clear();
+    }
+
+    // Which of the entries read have a row that is already what a write would make of them: the
+    // same location, identity, size and times (so the same cached metadata), and the text when
+    // it is wanted. Their rows are looked up under one hold of the lock; a failure keeps none.
+    std::vector<bool> rows_kept() {
+        std::vector<bool> kept(entries_.size(), false);
+        if (!hooks_.identity_key) return kept;
+        auto locked = store_.lock();
+        // One read transaction for the run: a statement on its own takes and drops the file's
+        // locks at every step.
+        const auto reading = sql::Transaction::begin(locked.db(), sql::TransactionMode::deferred);
+        auto select = locked.db().prepare_cached(
+            "SELECT location_key, identity_key, size, created_ms, modified_ms, content_indexed FROM files "
+            "WHERE path_key = ?1");
+        if (!select) return kept;
+        auto& row = **select;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const auto& entry = entries_[i];
+            const auto& read = read_[i];
+            // A dot name is the details' to judge.
+            if (!options_.admit_hidden && !read.name.empty() && read.name.front() == '.') continue;
+            row.reset();
+            if (!row.bind(1, read.key)) continue;
+            const auto found = row.step();
+            if (!found || !*found) continue;
+            const auto time = [&](int column) {
+                return row.column_is_null(column) ? std::nullopt : std::optional(row.column_int64(column));
+            };
+            const auto size = static_cast<std::int64_t>(entry.file.is_folder ? 0 : entry.file.size);
+            const bool text_wanted = options_.content_indexing && read.is_regular && hooks_.extract_text &&
+                                     row.column_int64(5) == 0 && is_content_indexable(entry.path);
+            kept[i] = row.column_text(0) == options_.location_key && row.column_int64(2) == size &&
+                      time(3) == entry.file.created_ms && time(4) == entry.file.modified_ms && !text_wanted &&
+                      row.column_text(1) == hooks_.identity_key(entry);
+        }
+        return kept;
+    }
+
+    // An unchanged entry counts as scanned and indexed, and a folder is still read.
+    void keep(const Pending& folder, const ScanEntry& entry, ReadEntry& read) {
+        outcome_.seen_keys.insert(read.key);
+        ++outcome_.scanned;
+        ++outcome_.indexed;
+        if (entry.file.is_folder && folder.depth < kMaxScanDepth)
+            stack_.push_back({std::move(read.native), folder.depth + 1});
     }
 
     void admit(const Pending& folder, ScanEntry& entry, ReadEntry& read, IndexFileDetails details) {
@@ -200,7 +258,8 @@ private:
         record.name = std::move(read.name);
         record.extension = is_folder ? std::string() : lower_extension(record.name);
         record.metadata_json = details.metadata_json.empty() ? "{}" : std::move(details.metadata_json);
-        record.kind = kind_for_extension(record.name, metadata_mime(record.metadata_json), is_folder);
+        record.kind = kind_for_extension(
+            record.name, details.mime ? std::move(*details.mime) : metadata_mime(record.metadata_json), is_folder);
         record.size = is_folder ? 0 : static_cast<std::int64_t>(entry.file.size);
         record.created_ms = entry.file.created_ms;
         record.modified_ms = entry.file.modified_ms;
@@ -247,6 +306,7 @@ private:
     const RootScanHooks& hooks_;
     const core::Clock& clock_;
     std::size_t capacity_;
+    ExclusionPatterns excluded_;
     std::vector<std::string> skip_keys_;
     std::vector<Pending> stack_;
     std::set<FolderIdentity> folders_read_;

@@ -62,6 +62,8 @@ TEST_F(LiveSearchTest, WalksWithoutFollowingLinksAndListsFifosUnopened) {
     EXPECT_EQ(txt.taken_ms, txt.modified_ms);
     EXPECT_FALSE(txt.indexed);
     EXPECT_EQ(result.items[0].size, 0u);
+    // A query that tests sizes reads every entry's information, not only a match's.
+    EXPECT_EQ(names(scan("report size:>3", {{(root_ / "a").string(), true}})), "report.txt ");
 
     request_.include_hidden = true;
     EXPECT_EQ(names(scan("report", {{(root_ / "a").string(), false}, {(root_ / "a").string(), true}})),

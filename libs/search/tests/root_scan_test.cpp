@@ -11,6 +11,7 @@
 
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
+#include "tervane/search/index_query.hpp"
 #include "tervane/search/root_scan.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
@@ -222,6 +223,86 @@ TEST_F(RootScanTest, DetailsAreAskedForAFolderAtATimeUpToTheBatchLeft) {
     EXPECT_EQ(row_count(), 10);
     auto locked = store_->lock();
     EXPECT_EQ(locked->query_text("SELECT count(*) FROM files WHERE tags_json = '[\"t\"]'").value(), "10");
+}
+
+TEST_F(RootScanTest, ARescanRewritesOnlyTheRowsWhoseFileChanged) {
+    touch(tree_ / "same.txt");
+    touch(tree_ / "grown.txt");
+    touch(tree_ / "replaced.txt");
+    touch(tree_ / "sub" / "inner.txt");
+    std::string replaced_identity = "first";
+    hooks_.identity_key = [&](const ScanEntry& entry) {
+        return entry.path.ends_with("replaced.txt") ? replaced_identity : "id:" + entry.path;
+    };
+    std::vector<std::string> asked;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        std::vector<IndexFileDetails> details;
+        for (const auto& entry : entries) {
+            asked.push_back(fs::relative(entry.path, tree_).string());
+            IndexFileDetails known;
+            known.identity_key = hooks_.identity_key(entry);
+            known.flags_known = true;
+            details.push_back(std::move(known));
+        }
+        return details;
+    };
+    const auto rescan = [&] {
+        asked.clear();
+        auto outcome = scan();
+        std::ranges::sort(asked);
+        return outcome;
+    };
+    ASSERT_EQ(rescan().indexed, 5u);
+    EXPECT_EQ(asked.size(), 5u);
+
+    touch(tree_ / "grown.txt", "longer");
+    replaced_identity = "second";  // another file under the same name, size and times
+    const auto outcome = rescan();
+    EXPECT_EQ(asked, (std::vector<std::string>{"grown.txt", "replaced.txt"}));
+    // The kept rows count as seen and indexed, and the kept folder was still read.
+    EXPECT_EQ(outcome.scanned, 5u);
+    EXPECT_EQ(outcome.indexed, 5u);
+    EXPECT_TRUE(outcome.seen_keys.contains(index_path_key((tree_ / "sub" / "inner.txt").string())));
+    {
+        auto locked = store_->lock();
+        EXPECT_EQ(locked->query_text("SELECT identity_key FROM files WHERE name = 'replaced.txt'").value(), "second");
+        EXPECT_EQ(locked->query_text("SELECT size FROM files WHERE name = 'grown.txt'").value(), "6");
+    }
+
+    // Rows of another location's scan, or without the text now wanted, are written again.
+    options_.location_key = "elsewhere";
+    rescan();
+    EXPECT_EQ(asked.size(), 5u);
+    options_.content_indexing = true;
+    hooks_.extract_text = [](const std::string&) { return std::optional<ExtractedText>(ExtractedText{"words"}); };
+    rescan();
+    EXPECT_EQ(asked, (std::vector<std::string>{"grown.txt", "replaced.txt", "same.txt", "sub/inner.txt"}));
+    rescan();
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(RootScanTest, ASearchDuringTheFirstScanFindsTheNamesItHasPassed) {
+    for (const auto* name : {"alpha", "bravo", "charlie", "delta"}) touch(tree_ / fmt::format("{}.txt", name));
+    options_.batch_size = 1;
+    std::vector<std::string> passed, found;
+    const auto search = [&](const std::string& name) {
+        const auto parsed = parse_search_query(fs::path(name).stem().string(), false).value();
+        IndexQuery request;
+        request.query = &*parsed;
+        request.all_indexed = true;
+        request.limit = 10;
+        const auto answer = run_index_query(*store_, request).value();
+        for (const auto& item : answer.items) found.push_back(item.name);
+    };
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        // Asked for one entry at a time, each after the last one's batch was written.
+        if (!passed.empty()) search(passed.back());
+        for (const auto& entry : entries) passed.push_back(fs::path(entry.path).filename().string());
+        return std::vector<IndexFileDetails>(entries.size());
+    };
+    scan();
+    ASSERT_EQ(passed.size(), 4u);
+    EXPECT_EQ(found, std::vector<std::string>(passed.begin(), passed.end() - 1));
 }
 
 TEST_F(RootScanTest, StopMidScanKeepsWhatWasCollected) {

@@ -15,11 +15,15 @@ std::string content_path_key(std::string_view path, core::PathDialect dialect) {
 FileIdentity file_identity_key(const ContentFiles& files, const std::string& path) {
     const auto status = files.status(path);
     if (!status) return {std::string(kFallbackIdentityPrefix) + content_path_key(path), {}, {}, std::nullopt};
+    return file_identity_of(*status);
+}
+
+FileIdentity file_identity_of(const ItemStatus& status) {
     FileIdentity identity;
-    identity.volume_id = fmt::format("{:08x}", status->device);
-    identity.file_id = fmt::format("{:016x}", status->inode);
+    identity.volume_id = fmt::format("{:08x}", status.device);
+    identity.file_id = fmt::format("{:016x}", status.inode);
     identity.key = fmt::format("{}{}:{}", kIdentityPrefix, identity.volume_id, identity.file_id);
-    identity.birth_ms = status->birth_ms;
+    identity.birth_ms = status.birth_ms;
     return identity;
 }
 

@@ -32,6 +32,8 @@ struct FileIdentity {
 // identity; the prefix is kept because exported rows carry it). An item that cannot be read
 // gets "path:" + its content path key.
 FileIdentity file_identity_key(const ContentFiles& files, const std::string& path);
+// The same key of an item whose status the caller has read already.
+FileIdentity file_identity_of(const ItemStatus& status);
 
 // A row stored under an identity belongs to the item that has it now only when it was written
 // at or after the item's birth; an older row is a gone file's whose inode was reused.

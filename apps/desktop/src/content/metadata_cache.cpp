@@ -1,5 +1,8 @@
 #include "content/metadata_cache.hpp"
 
+#include <algorithm>
+#include <thread>
+
 #include "content/content_keys.hpp"
 #include "content/content_store.hpp"
 #include "tervane/metadata/extract.hpp"
@@ -99,7 +102,7 @@ std::vector<std::optional<metadata::ExtractedMetadata>> read_metadata_cache_rows
 
 void write_metadata_cache(ContentStore& store, const std::string& path, const FileVersion& version,
                           const metadata::ExtractedMetadata& metadata) {
-    const MetadataCacheRow row{path, version, metadata};
+    const MetadataCacheRow row{path, version, metadata, {}};
     write_metadata_cache_rows(store, std::span(&row, 1));
 }
 
@@ -109,49 +112,105 @@ void write_metadata_cache_rows(ContentStore& store, std::span<const MetadataCach
     for (const auto& row : rows) texts.push_back(metadata::serialize_extracted_metadata(row.metadata));
     auto lock = store.lock();
     auto transaction = core::sqlite::Transaction::begin(lock.db(), core::sqlite::TransactionMode::deferred);
+    // Prepared once for the rows, and kept for the next batch: parsing it costs more than running it.
+    auto upsert = lock.db().prepare_cached(
+        "INSERT INTO metadata_cache\n"
+        "(path_key, identity_key, modified_ms, size, metadata_json, extracted_at)\n"
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
+        "ON CONFLICT(path_key) DO UPDATE SET\n"
+        "identity_key = excluded.identity_key,\n"
+        "modified_ms = excluded.modified_ms,\n"
+        "size = excluded.size,\n"
+        "metadata_json = excluded.metadata_json,\n"
+        "extracted_at = excluded.extracted_at");
+    if (!upsert) return;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
-        const auto identity = file_identity_key(store.files(), row.path);
+        const auto identity = row.identity_key.empty() ? file_identity_key(store.files(), row.path).key
+                                                       : row.identity_key;
         const auto key = content_path_key(row.path);
         const auto now_ms = store.clock().now_epoch_ms();
         std::optional<std::int64_t> size;
         if (row.version.size) size = static_cast<std::int64_t>(*row.version.size);
-        (void)lock->run(
-            "INSERT INTO metadata_cache\n"
-            "(path_key, identity_key, modified_ms, size, metadata_json, extracted_at)\n"
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
-            "ON CONFLICT(path_key) DO UPDATE SET\n"
-            "identity_key = excluded.identity_key,\n"
-            "modified_ms = excluded.modified_ms,\n"
-            "size = excluded.size,\n"
-            "metadata_json = excluded.metadata_json,\n"
-            "extracted_at = excluded.extracted_at",
-            key, identity.key, row.version.modified_ms, size, texts[i], now_ms);
+        auto& statement = **upsert;
+        if (statement.bind_all(key, identity, row.version.modified_ms, size, texts[i], now_ms)) (void)statement.run();
     }
     if (transaction) (void)transaction->commit();
 }
+
+namespace {
+
+// Extraction waits on the file system per file: a large run is shared among a few threads, each
+// taking every n-th file.
+constexpr std::size_t kExtractThreads = 4;
+constexpr std::size_t kFilesPerExtractThread = 64;
+
+// The records of the files `which` names among `paths`, in that order.
+std::vector<metadata::ExtractedMetadata> extract_each(const metadata::MetadataFiles& files,
+                                                      std::span<const std::string> paths,
+                                                      const std::vector<std::size_t>& which) {
+    std::vector<metadata::ExtractedMetadata> out(which.size());
+    const std::size_t threads = std::clamp<std::size_t>(which.size() / kFilesPerExtractThread, 1, kExtractThreads);
+    const auto share = [&](std::size_t first) {
+        for (std::size_t k = first; k < which.size(); k += threads)
+            out[k] = metadata::extract_file_metadata(files, paths[which[k]]);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t first = 1; first < threads; ++first) helpers.emplace_back(share, first);
+        share(0);
+    }
+    return out;
+}
+
+// The records of the files among `paths` (`is_file` beside them), fresh ones extracted with the
+// store unlocked and written back in one transaction.
+std::vector<std::optional<metadata::ExtractedMetadata>> cached_or_extracted(
+    ContentStore& store, const metadata::MetadataFiles& files, std::span<const std::string> paths,
+    const std::vector<bool>& is_file, std::span<const FileVersion> versions, std::span<const std::string> identity_keys,
+    bool force_refresh) {
+    std::vector<std::optional<StoredRow>> stored(paths.size());
+    if (!force_refresh) stored = stored_rows(store, paths);
+    std::vector<std::optional<metadata::ExtractedMetadata>> records(paths.size());
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!is_file[i]) continue;
+        records[i] = hit_of(stored[i], versions[i]);
+        if (!records[i]) missing.push_back(i);
+    }
+    auto extracted = extract_each(files, paths, missing);
+    std::vector<MetadataCacheRow> fresh;
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        const std::size_t i = missing[k];
+        records[i] = extracted[k];
+        fresh.push_back({paths[i], versions[i], std::move(extracted[k]),
+                         i < identity_keys.size() ? identity_keys[i] : std::string()});
+    }
+    write_metadata_cache_rows(store, fresh);
+    return records;
+}
+
+}  // namespace
 
 std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_of(ContentStore& store,
                                                                                const metadata::MetadataFiles& files,
                                                                                std::span<const std::string> paths,
                                                                                bool force_refresh) {
-    std::vector<CurrentFile> current;
-    for (const auto& path : paths) current.push_back(current_file(path));
-    std::vector<std::optional<StoredRow>> stored(paths.size());
-    if (!force_refresh) stored = stored_rows(store, paths);
-
-    std::vector<std::optional<metadata::ExtractedMetadata>> records(paths.size());
-    std::vector<MetadataCacheRow> fresh;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (current[i].is_folder) continue;
-        records[i] = hit_of(stored[i], current[i].version);
-        if (records[i]) continue;
-        // Extraction runs with the store unlocked.
-        fresh.push_back({paths[i], current[i].version, metadata::extract_file_metadata(files, paths[i])});
-        records[i] = fresh.back().metadata;
+    std::vector<bool> is_file;
+    std::vector<FileVersion> versions;
+    for (const auto& path : paths) {
+        const auto current = current_file(path);
+        is_file.push_back(!current.is_folder);
+        versions.push_back(current.version);
     }
-    write_metadata_cache_rows(store, fresh);
-    return records;
+    return cached_or_extracted(store, files, paths, is_file, versions, {}, force_refresh);
+}
+
+std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_for_versions(
+    ContentStore& store, const metadata::MetadataFiles& files, std::span<const std::string> paths,
+    std::span<const FileVersion> versions, std::span<const std::string> identity_keys) {
+    return cached_or_extracted(store, files, paths, std::vector<bool>(paths.size(), true), versions, identity_keys,
+                               false);
 }
 
 std::optional<metadata::ExtractedMetadata> get_cached_metadata(ContentStore& store,

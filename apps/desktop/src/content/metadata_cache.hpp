@@ -48,6 +48,7 @@ struct MetadataCacheRow {
     std::string path;
     FileVersion version;
     metadata::ExtractedMetadata metadata;
+    std::string identity_key;  // empty: read from the file
 };
 
 // The upserts of many rows in one transaction: a commit per row would wait for the disk once per
@@ -66,5 +67,11 @@ std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_of(C
                                                                                const metadata::MetadataFiles& files,
                                                                                std::span<const std::string> paths,
                                                                                bool force_refresh);
+
+// The files' records (never a folder's) for the versions the caller has read, with their
+// identity keys for the rows written back: the files are not looked at again before extraction.
+std::vector<std::optional<metadata::ExtractedMetadata>> get_cached_metadata_for_versions(
+    ContentStore& store, const metadata::MetadataFiles& files, std::span<const std::string> paths,
+    std::span<const FileVersion> versions, std::span<const std::string> identity_keys);
 
 }  // namespace tervane::desktop

@@ -16,6 +16,9 @@
 
 namespace tervane::desktop {
 
+// The identity key of an entry from what the scan read of it (as file_identity_key would give).
+std::string scanned_identity_key(const search::ScanEntry& entry);
+
 // For each entry in its order: identity, tags and comment, the metadata JSON ("{}" for a
 // folder), hidden by the dot rule (the host has no hidden attribute) and never system. The
 // files' cached metadata is read in one lookup and the fresh records written in one transaction.

@@ -75,8 +75,10 @@ class FileWrites {
 public:
     FileWrites(SearchService& service, const BatchContext& batch, ChangedList& changed)
         : service_(service), batch_(batch), changed_(changed) {}
-    void add(std::string path, std::string location_key) {
-        entries_.push_back({std::move(path), {}});
+    void add(const std::string& path, std::string location_key) {
+        auto entry = search::changed_entry(path);
+        if (!entry) return;
+        entries_.push_back(std::move(*entry));
         location_keys_.push_back(std::move(location_key));
         if (entries_.size() >= search::kMaxScanBatch) flush();
     }

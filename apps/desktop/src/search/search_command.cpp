@@ -166,8 +166,9 @@ private:
         walk.include_system = options_.include_system;
         search::LiveScanHooks hooks;
         hooks.lookup = [&content](std::string_view path) {
-            auto fields = content_fields_for_path(*content, std::filesystem::path(path));
             search::LiveEntryInfo info;
+            if (content->empty()) return info;
+            auto fields = content_fields_for_path(*content, std::filesystem::path(path));
             info.tags = std::move(fields.tags);
             info.comment = std::move(fields.comment);
             return info;

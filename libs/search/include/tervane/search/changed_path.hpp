@@ -22,6 +22,10 @@ core::Result<void> remove_index_rows_under(IndexStore& store, std::string_view p
 // The MIME type a metadata record's JSON names; none when it is no object or holds no string.
 std::optional<std::string> metadata_mime(std::string_view metadata_json);
 
+// A changed path as a scan would have read it, links followed: its details can then be asked as
+// a scan's entry's. Nothing when it cannot be read.
+std::optional<ScanEntry> changed_entry(const std::string& path);
+
 // The record of a file read again with links followed; none when the path is no longer a file.
 // The text comes from `extract_text` (when given) for regular files only.
 std::optional<IndexFileRecord> changed_file_record(const std::string& path, const std::string& location_key,

@@ -82,6 +82,23 @@ std::optional<SearchItem> build_live_search_item(std::string_view path, std::str
 // path, a plain folder pattern also covering everything below it.
 bool is_excluded(std::string_view path, std::string_view name, const std::vector<std::string>& patterns);
 
+// The same test with the patterns read once, for a walk that asks it of every entry.
+class ExclusionPatterns {
+public:
+    explicit ExclusionPatterns(const std::vector<std::string>& patterns);
+    bool excludes(std::string_view path, std::string_view name) const;
+
+private:
+    struct Pattern {
+        std::string text;    // trimmed, each backslash made "/"
+        std::string folder;  // the text without trailing "/"
+        bool is_path = false;
+        bool has_wildcard = false;
+        bool is_ascii = false;
+    };
+    std::vector<Pattern> patterns_;
+};
+
 // The whole text against the whole pattern, "?" one character and "*" any run, case folded.
 bool wildcard_match(std::string_view pattern, std::string_view text);
 

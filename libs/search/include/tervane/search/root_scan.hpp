@@ -54,6 +54,9 @@ struct IndexFileDetails {
     std::vector<std::string> tags;
     std::string comment;
     std::string metadata_json;  // empty: "{}"
+    // The MIME type metadata_json names, when the caller has it at hand: the JSON is then not
+    // read again for it.
+    std::optional<std::optional<std::string>> mime;
     bool hidden = false;
     bool system = false;
     bool flags_known = false;  // without it a dot name is hidden
@@ -76,9 +79,12 @@ struct ExtractedText {
 };
 
 // One entry the scan has read and admitted so far, before its details are known.
+// Its device and inode, read with it, spare the caller another look at the file for its identity.
 struct ScanEntry {
     std::string path;
     LiveFileInfo file;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // The details of many entries, one for each in their order: the scan asks once per run of a
@@ -91,6 +97,10 @@ ScanDetails details_per_entry(
 
 struct RootScanHooks {
     ScanDetails details;
+    // The identity key the details would give an entry, cheaply. With it, an entry whose row
+    // already holds its size, times, identity and location is kept as it is: neither its details
+    // are asked nor its row rewritten. Without it every entry is written.
+    std::function<std::string(const ScanEntry& entry)> identity_key;
     std::function<void(const RootScanProgress&)> report_progress;
     std::function<bool()> should_stop;
     // The text of a regular file when content indexing is on; empty: no text is extracted.

@@ -1,0 +1,216 @@
+// The search index through tervane-invoke as a whole process with a fresh home, beside the walk
+// a reference tool makes of the same tree, in the same rounds: from add_index_location to the
+// first search that finds the name in the deepest folder and to get_index_status showing every
+// file indexed (beside `find -printf '%s %T@ %p\n'`); a restart over the indexed tree until its
+// start-up rescan ends (beside the same find); a search with no index, answered by the live walk,
+// for a name found once (beside `find -iname`); and the watcher's catch-up with many new files
+// from the last one's creation. Medians of 3 rounds, the load average before and after. Run it on
+// the release build over a folder on a tmpfs.
+// Usage: tervane_index_build_bench [FOLDER [FILES...]]   (defaults: the temporary folder, 100000)
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "invoke_pipes.hpp"
+#include "tervane/core/executable_path.hpp"
+#include "tervane/core/json.hpp"
+#include "tervane/core/json_writer.hpp"
+#include "tervane/testing/bench_timing.hpp"
+#include "tervane/testing/fail_run.hpp"
+#include "tervane/testing/reference_tool.hpp"
+
+namespace tervane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kRounds = 3;
+constexpr std::size_t kFilesPerFolder = 1000;
+constexpr std::size_t kNewFiles = 100'000;
+// A search is cheap while it finds nothing; the status counts every row, so it is asked for
+// less often, as a page would refresh it.
+constexpr auto kSearchEvery = 50ms;
+constexpr auto kStatusEvery = 250ms;
+// One word, which the full text narrows to the one row.
+constexpr std::string_view kDeepName = "zyxwvneedle.txt";
+constexpr std::string_view kDeepWord = "zyxwvneedle";
+
+using test_support::load_average;
+using test_support::median_of;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Empty, so that a million of them fit a small tmpfs; each is still opened for its metadata.
+void make_file(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0) test_support::fail_run(1);
+    ::close(fd);
+}
+
+// Folders of kFilesPerFolder files, and below the last one a chain of three folders whose end
+// holds the one file of its name. Returns the count of entries an index holds for it.
+std::uint64_t make_tree(const fs::path& root, std::size_t files) {
+    std::uint64_t entries = 0;
+    fs::path last;
+    for (std::size_t folder = 0; folder * kFilesPerFolder < files; ++folder) {
+        last = root / ("folder-" + std::to_string(folder));
+        fs::create_directories(last);
+        ++entries;
+        for (std::size_t i = 0; i < kFilesPerFolder && folder * kFilesPerFolder + i < files; ++i, ++entries)
+            make_file(last / ("file-" + std::to_string(folder) + "-" + std::to_string(i) + ".txt"));
+    }
+    const fs::path deepest = last / "deep" / "deeper" / "deepest";
+    fs::create_directories(deepest);
+    make_file(deepest / kDeepName);
+    return entries + 4;
+}
+
+// The i-th of the new files, spread over the tree's folders.
+fs::path new_file(const fs::path& tree, std::uint64_t entries, std::size_t i) {
+    const std::size_t folders = std::max<std::size_t>((entries - 4) / (kFilesPerFolder + 1), 1);
+    return tree / ("folder-" + std::to_string(i % folders)) / ("new-" + std::to_string(i) + ".txt");
+}
+
+double run_find(std::vector<std::string> arguments) {
+    const auto start = Clock::now();
+    if (test_support::run_reference_tool(std::move(arguments)) != 0) test_support::fail_run(2);
+    return ms_since(start);
+}
+
+class Session {
+public:
+    Session(const fs::path& tool, const fs::path& home) : invoke_(tool, home) {}
+    ~Session() { invoke_.finish(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    core::json::Value call(std::string_view command, const std::string& args) {
+        invoke_.send(R"({"command":")" + std::string(command) + R"(","args":)" + args + "}");
+        auto answer = core::json::parse(invoke_.read_answer());
+        if (!answer || !answer->contains("resolve")) {
+            std::fprintf(stderr, "%s failed\n", std::string(command).c_str());
+            test_support::fail_run(1);
+        }
+        return std::move(answer->at("resolve"));
+    }
+    core::json::Value status() { return call("get_index_status", "{}"); }
+    std::size_t found(const std::string& query, const std::string& scope) {
+        return call("search_items",
+                    R"({"request":{"requestId":"b","query":)" + core::json::quote_json_string(query) + scope + "}}")
+            .at("items")
+            .size();
+    }
+    // Until the status shows `entries` rows and no job running (after one has run, when `ran`).
+    void wait_indexed(std::uint64_t entries, bool ran) {
+        for (;;) {
+            const auto state = status();
+            if (state.at("fileCount").get<std::uint64_t>() >= entries && !state.at("indexing").get<bool>() &&
+                (!ran || !state.at("progress").is_null()))
+                return;
+            std::this_thread::sleep_for(kStatusEvery);
+        }
+    }
+
+private:
+    InvokePipes invoke_;
+};
+
+struct Figures {
+    std::vector<double> walk, first_found, indexed, restart, find_name, live, catch_up;
+};
+
+void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree, std::uint64_t entries,
+               Figures& figures) {
+    const fs::path home = work / "home";
+    fs::remove_all(home);
+    figures.walk.push_back(run_find({"find", tree.string(), "-printf", "%s %T@ %p\n"}));
+    {
+        Session session(tool, home);
+        const auto start = Clock::now();
+        session.call("add_index_location", R"({"path":)" + core::json::quote_json_string(tree.string()) + "}");
+        const std::string all_indexed = R"(,"allIndexed":true)";
+        while (session.found(std::string(kDeepWord), all_indexed) == 0) std::this_thread::sleep_for(kSearchEvery);
+        figures.first_found.push_back(ms_since(start));
+        session.wait_indexed(entries, false);
+        figures.indexed.push_back(ms_since(start));
+    }
+    {
+        const auto start = Clock::now();
+        Session session(tool, home);
+        session.wait_indexed(entries, true);
+        figures.restart.push_back(ms_since(start));
+
+        // New files all over the tree while the watcher runs; timed from the last one.
+        for (std::size_t i = 0; i < kNewFiles; ++i) make_file(new_file(tree, entries, i));
+        const auto last = Clock::now();
+        session.wait_indexed(entries + kNewFiles, false);
+        figures.catch_up.push_back(ms_since(last));
+    }
+    for (std::size_t i = 0; i < kNewFiles; ++i) fs::remove(new_file(tree, entries, i));
+
+    figures.find_name.push_back(run_find({"find", tree.string(), "-iname", std::string(kDeepName)}));
+    fs::remove_all(home);
+    {
+        Session session(tool, home);
+        const std::string roots = R"(,"scopeRoots":[{"path":)" + core::json::quote_json_string(tree.string()) +
+                                  R"(,"recursive":true}])";
+        session.status();  // the search is timed in a running program, not its start
+        const auto start = Clock::now();
+        if (session.found(std::string(kDeepWord), roots) != 1) test_support::fail_run(3);
+        figures.live.push_back(ms_since(start));
+    }
+    fs::remove_all(home);
+}
+
+int run(int argc, char** argv) {
+    const fs::path work = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) /
+                          ("tervane-index-bench-" + std::to_string(::getpid()));
+    std::vector<std::size_t> counts;
+    for (int i = 2; i < argc; ++i) counts.push_back(std::stoul(argv[i]));
+    if (counts.empty()) counts.push_back(100'000);
+    const auto tool = core::current_executable_folder().value_or(".") / ".." / "tervane-invoke";
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
+    std::printf("load average before: %s\n", load_average().c_str());
+    for (const std::size_t files : counts) {
+        const fs::path tree = work / "tree";
+        const std::uint64_t entries = make_tree(tree, files);
+        Figures figures;
+        for (int round = 0; round < kRounds; ++round) one_round(tool, work, tree, entries, figures);
+        const double walk = median_of(figures.walk), find_name = median_of(figures.find_name);
+        const double indexed = median_of(figures.indexed);
+        std::printf("%zu files (%llu entries):\n", files, static_cast<unsigned long long>(entries));
+        std::printf("  find -printf %9.1f ms\n", walk);
+        std::printf("  first search finding the deepest name %9.1f ms  %6.2fx find -printf (target at most 3x)\n",
+                    median_of(figures.first_found), median_of(figures.first_found) / walk);
+        std::printf("  every file indexed %9.1f ms  %6.1f s per million files (target at most 60 s)\n", indexed,
+                    indexed / 1000.0 * 1e6 / static_cast<double>(entries));
+        std::printf("  restart until its rescan ends %9.1f ms  %6.2fx find -printf (target at most 2x)\n",
+                    median_of(figures.restart), median_of(figures.restart) / walk);
+        std::printf("  watcher catch-up of %zu new files %9.1f ms after the last (target at most 5000 ms)\n", kNewFiles,
+                    median_of(figures.catch_up));
+        std::printf("  live search %9.1f ms beside find -iname %9.1f ms  %6.2fx (target at most 1.5x)\n",
+                    median_of(figures.live), find_name, median_of(figures.live) / find_name);
+        fs::remove_all(tree);
+    }
+    std::printf("load average after: %s\n", load_average().c_str());
+    fs::remove_all(work);
+    return 0;
+}
+
+}  // namespace
+}  // namespace tervane::desktop
+
+int main(int argc, char** argv) { return tervane::desktop::run(argc, argv); }
