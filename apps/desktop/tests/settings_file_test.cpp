@@ -249,7 +249,7 @@ TEST_F(SettingsRecovery, AStartThatFindsTheWrittenFormWritesNothing) {
     writer.refuse_write = {settings_json(), backup_json()};
     const std::string written = write_settings_pretty(themed("dark"));
     put(settings_json(), written);
-    put(backup_json(), backup_text);
+    put(backup_json(), written);
 
     const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs), writer);
 
@@ -258,12 +258,19 @@ TEST_F(SettingsRecovery, AStartThatFindsTheWrittenFormWritesNothing) {
     EXPECT_FALSE(load.first_run);
     EXPECT_TRUE(log_->messages(core::LogLevel::error).empty());
     EXPECT_EQ(slurp(settings_json()), written);
-    EXPECT_EQ(slurp(backup_json()), backup_text);
-
-    // Without its backup the same file is written again, which makes one.
-    fs::remove(backup_json());
-    (void)load_settings_with_recovery(config_, core::ManualClock(kNowMs));
     EXPECT_EQ(slurp(backup_json()), written);
+
+    // An older backup, or none, is refreshed from the file as it was read.
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "older backup" : "no backup");
+        if (older)
+            put(backup_json(), backup_text);
+        else
+            fs::remove(backup_json());
+        (void)load_settings_with_recovery(config_, core::ManualClock(kNowMs));
+        EXPECT_EQ(slurp(settings_json()), written);
+        EXPECT_EQ(slurp(backup_json()), written);
+    }
 }
 
 TEST_F(SettingsRecovery, AnInvalidFileThatCannotBeSetAsideNeverReplacesTheBackup) {

@@ -145,10 +145,12 @@ SettingsFileRead settings_from_text(const fs::path& file, const core::Result<std
     return std::move(loaded).value();
 }
 
-// settings.json already holds what this build would write and its backup is there: writing both
-// again would only cost the start two synced files.
+// settings.json already holds what this build would write and its backup holds the same: the
+// write-back would leave both as they are, at the cost of two synced files.
 bool stored_as_written(const fs::path& backup, const Settings& settings, const std::string& text) {
-    return write_settings_pretty(settings) == text && probe_exists(backup);
+    if (write_settings_pretty(settings) != text) return false;
+    const auto backup_text = read_text_file(backup);
+    return backup_text && *backup_text == text;
 }
 
 }  // namespace
