@@ -243,6 +243,36 @@ TEST_F(SettingsRecovery, StartUpRewritesAnOlderFileInTheCurrentForm) {
     EXPECT_EQ(slurp(backup_json()), legacy);
 }
 
+TEST_F(SettingsRecovery, AStartThatFindsTheWrittenFormWritesNothing) {
+    // Every write refused: a load that tried one would log its failure.
+    FaultyWriter writer;
+    writer.refuse_write = {settings_json(), backup_json()};
+    const std::string written = write_settings_pretty(themed("dark"));
+    put(settings_json(), written);
+    put(backup_json(), written);
+
+    const SettingsLoad load = load_settings_with_recovery(config_, core::ManualClock(kNowMs), writer);
+
+    EXPECT_EQ(load.settings, themed("dark"));
+    EXPECT_FALSE(load.report);
+    EXPECT_FALSE(load.first_run);
+    EXPECT_TRUE(log_->messages(core::LogLevel::error).empty());
+    EXPECT_EQ(slurp(settings_json()), written);
+    EXPECT_EQ(slurp(backup_json()), written);
+
+    // An older backup, or none, is refreshed from the file as it was read.
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "older backup" : "no backup");
+        if (older)
+            put(backup_json(), backup_text);
+        else
+            fs::remove(backup_json());
+        (void)load_settings_with_recovery(config_, core::ManualClock(kNowMs));
+        EXPECT_EQ(slurp(settings_json()), written);
+        EXPECT_EQ(slurp(backup_json()), written);
+    }
+}
+
 TEST_F(SettingsRecovery, AnInvalidFileThatCannotBeSetAsideNeverReplacesTheBackup) {
     for (State backup : {State::loaded, State::missing}) {
         SCOPED_TRACE(backup == State::loaded ? "backup loaded" : "backup missing");

@@ -50,6 +50,9 @@ struct Scan {
         order.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(order_key(entries[i].name), i);
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        node.children.reserve(entries.size());
+        // A file's path is built as text: only folders are read through a path.
+        const std::string prefix = text.ends_with('/') ? text : text + '/';
         for (const auto& [key, index] : order) {
             const ops::FolderEntry& entry = entries[index];
             if (recorded >= max_entries) {
@@ -62,7 +65,6 @@ struct Scan {
                 ++report.symlinks_skipped;
                 continue;
             }
-            const fs::path child = path / entry.name;
             if (entry.info.type == ops::ItemType::folder) {
                 ++recorded;
                 ++node.folder_count;
@@ -70,7 +72,7 @@ struct Scan {
                     node.truncated = true;
                     continue;
                 }
-                DiskUsageNode sub = folder(child, depth + 1);
+                DiskUsageNode sub = folder(path / entry.name, depth + 1);
                 node.size = add_saturating(node.size, sub.size);
                 node.file_count += sub.file_count;
                 node.folder_count += sub.folder_count;
@@ -86,19 +88,17 @@ struct Scan {
             ++recorded;
             node.size = add_saturating(node.size, entry.info.size);
             ++node.file_count;
-            const std::string child_text = core::utf8_lossy(child.native());
-            node.children.push_back(
-                DiskUsageNode{.name = entry.name.empty() ? child_text : core::utf8_lossy(entry.name),
-                              .path = child_text,
-                              .kind = "file",
-                              .size = entry.info.size,
-                              .file_count = 1});
+            std::string name = core::utf8_lossy(entry.name);
+            std::string child_text = prefix + name;
+            node.children.push_back(DiskUsageNode{.name = entry.name.empty() ? child_text : std::move(name),
+                                                  .path = std::move(child_text),
+                                                  .kind = "file",
+                                                  .size = entry.info.size,
+                                                  .file_count = 1});
         }
+        // The children came in name order, so a stable sort by size keeps that order among equals.
         std::stable_sort(node.children.begin(), node.children.end(),
-                         [](const DiskUsageNode& a, const DiskUsageNode& b) {
-                             if (a.size != b.size) return a.size > b.size;
-                             return order_key(a.name) < order_key(b.name);
-                         });
+                         [](const DiskUsageNode& a, const DiskUsageNode& b) { return a.size > b.size; });
         if (node.children.size() > kMaxUsageChildren) {
             node.children.resize(kMaxUsageChildren);
             node.truncated = true;

@@ -153,6 +153,10 @@ TEST_F(ScanTest, DiskUsageOrdersCutsAndCountsHardLinksOnce) {
     std::vector<std::string> order;
     for (const auto& child : report->root.children) order.push_back(child.name);
     EXPECT_EQ(order, (std::vector<std::string>{"A", "b", "c", "sub"}));
+    EXPECT_EQ(report->root.children[0].path, (root() / "r/A").string());
+    // A root written with its final slash names its files the same way.
+    request.root = (root() / "r").string() + "/";
+    EXPECT_EQ(scan_disk_usage(*file_system, request)->root.children[0].path, (root() / "r/A").string());
     request.max_depth = 1;
     auto shallow = scan_disk_usage(*file_system, request);
     ASSERT_TRUE(shallow);
@@ -166,6 +170,7 @@ TEST_F(ScanTest, DiskUsageOrdersCutsAndCountsHardLinksOnce) {
     auto cut = scan_disk_usage(*file_system, wide);
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->root.children.size(), 256u);
+    EXPECT_EQ(cut->root.children.front().name, "f0");  // among equal sizes, name order decides what is kept
     EXPECT_EQ(cut->total_files, 300u);
     EXPECT_EQ(cut->total_size, 600u);
     EXPECT_TRUE(cut->truncated);

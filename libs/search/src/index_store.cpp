@@ -105,9 +105,10 @@ bool prepare_schema(Database& db, const fs::path& path) {
         log_if_failed(add_name_fold(db), "folded names", path))
         log_if_failed(db.execute(kSearchIndexes), "search indexes", path);
     if (!fts_available) log_if_failed(db.execute(kCreateFullTextFallback), "full-text fallback", path);
-    log_if_failed(
-        db.run("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)", kSchemaVersionKey, kIndexSchemaVersion),
-        "schema version", path);
+    log_if_failed(db.run("INSERT OR REPLACE INTO meta (key, value) SELECT ?1, ?2"
+                         " WHERE NOT EXISTS (SELECT 1 FROM meta WHERE key = ?1 AND value = ?2)",
+                         kSchemaVersionKey, kIndexSchemaVersion),
+                  "schema version", path);
     return fts_available;
 }
 

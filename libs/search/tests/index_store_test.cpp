@@ -92,6 +92,18 @@ TEST_F(IndexStoreTest, SecondOpenKeepsTheRows) {
     EXPECT_EQ(locked.db().query_text("SELECT query FROM recent_searches").value(), "query");
 }
 
+TEST_F(IndexStoreTest, OpeningAPreparedFileWritesNothing) {
+    { auto store = open(); }
+    const std::string prepared = read_file(index_path());
+    {
+        auto store = open();
+        auto locked = store->lock();
+        EXPECT_EQ(locked.db().query_text("SELECT v FROM files_fts_config WHERE k = 'automerge'").value(), "16");
+        EXPECT_EQ(locked.db().query_text("SELECT v FROM files_fts_config WHERE k = 'crisismerge'").value(), "64");
+    }
+    EXPECT_EQ(read_file(index_path()), prepared);
+}
+
 TEST_F(IndexStoreTest, GarbageFileIsSetAsideAndRebuilt) {
     const std::string garbage(8192, '\x5a');
     write_index_file(garbage);

@@ -172,7 +172,8 @@ std::optional<OperationRecovery> recover_operations(core::sqlite::GuardedDatabas
                     recovery.journal_job_ids.push_back(row.job_id);
             }
         }
-        keep_only_rows(journal, kept_rows);
+        // Kept in order, so an equal count means nothing left: the journal is not rewritten.
+        if (kept_rows.size() != temp_files->size()) keep_only_rows(journal, kept_rows);
     }
 
     for (const auto& job : *found)

@@ -133,8 +133,9 @@ core::Result<std::optional<std::string>> read_text_file_within(const fs::path& f
     return std::optional<std::string>(std::move(checked));
 }
 
-SettingsFileRead read_settings_file(const fs::path& file) {
-    auto text = read_text_file(file);
+namespace {
+
+SettingsFileRead settings_from_text(const fs::path& file, const core::Result<std::string>& text) {
     if (!text) {
         if (text.error().code == core::ErrorCode::NotFound) return SettingsFileMissing{};
         return SettingsFileInvalid{fmt::format("cannot read {}: {}", file.string(), text.error().detail.value_or(""))};
@@ -143,6 +144,18 @@ SettingsFileRead read_settings_file(const fs::path& file) {
     if (!loaded) return SettingsFileInvalid{std::move(loaded).error()};
     return std::move(loaded).value();
 }
+
+// settings.json already holds what this build would write and its backup holds the same: the
+// write-back would leave both as they are, at the cost of two synced files.
+bool stored_as_written(const fs::path& backup, const Settings& settings, const std::string& text) {
+    if (write_settings_pretty(settings) != text) return false;
+    const auto backup_text = read_text_file(backup);
+    return backup_text && *backup_text == text;
+}
+
+}  // namespace
+
+SettingsFileRead read_settings_file(const fs::path& file) { return settings_from_text(file, read_text_file(file)); }
 
 SettingsLoad load_settings_with_recovery(const fs::path& config_dir, const core::Clock& clock,
                                          core::FileWriter& writer) {
@@ -153,9 +166,12 @@ SettingsLoad load_settings_with_recovery(const fs::path& config_dir, const core:
     // An unusable settings.json that stays in place must not be copied over a good backup.
     BackupRefresh refresh = BackupRefresh::from_current_file;
 
-    SettingsFileRead read = read_settings_file(file);
+    const core::Result<std::string> text = read_text_file(file);
+    SettingsFileRead read = settings_from_text(file, text);
     if (auto* settings = std::get_if<Settings>(&read)) {
+        const bool as_written = stored_as_written(backup, *settings, *text);
         load.settings = std::move(*settings);
+        if (as_written) return load;
     } else if (std::holds_alternative<SettingsFileMissing>(read)) {
         SettingsFileRead from_backup = read_settings_file(backup);
         if (auto* restored = std::get_if<Settings>(&from_backup)) {
@@ -179,6 +195,7 @@ SettingsLoad load_settings_with_recovery(const fs::path& config_dir, const core:
         load.report = std::move(report);
     }
 
+    // Migrated, repaired or restored settings are written back at once, atomically.
     if (auto written = persist_settings(config_dir, load.settings, writer, refresh); !written)
         core::log_error(kSettingsLogTarget, "failed to persist initial settings",
                         {core::log_display("err", core::error_debug_text(written.error()))});

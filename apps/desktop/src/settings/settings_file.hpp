@@ -76,7 +76,9 @@ struct SettingsLoad {
 };
 
 // The start-up load: settings.json, else the backup, else the defaults; an unusable settings.json
-// is set aside as settings.corrupt-<ms>.json. The chosen settings are written back before it returns.
+// is set aside as settings.corrupt-<ms>.json. Settings that were migrated, repaired or restored, or
+// whose backup differs, are written back before it returns; a file and backup already in the written form
+// are left as they are.
 SettingsLoad load_settings_with_recovery(const std::filesystem::path& config_dir, const core::Clock& clock,
                                          core::FileWriter& writer = core::local_file_writer());
 

@@ -67,7 +67,7 @@ core::Result<Startup> start_up(const StartupInputs& inputs) {
         (void)core::create_app_directories(directories);
     }
 
-    // Writes the settings in use back to settings.json before it returns.
+    // Writes settings.json and its backup back unless both already hold the written form.
     SettingsLoad load = load_settings_with_recovery(directories.config, *inputs.clock);
     auto store = std::make_shared<SettingsStore>(directories.config, std::move(load.settings), load.first_run);
     const Settings snapshot = settings_snapshot(*store);

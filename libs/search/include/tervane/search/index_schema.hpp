@@ -18,10 +18,13 @@ inline constexpr std::string_view kCreateFullTextTable =
 
 // Every committed batch adds a small segment to the full-text index, and segments are merged as
 // they gather: merging sixteen at a time instead of four rewrites each entry about half as often
-// during a large scan, for a few more segments to look through per search.
+// during a large scan, for a few more segments to look through per search. The values are kept in
+// the file, so a start that finds them there writes nothing.
 inline constexpr std::string_view kFullTextMerging =
-    "INSERT INTO files_fts(files_fts, rank) VALUES('automerge', 16);"
-    "INSERT INTO files_fts(files_fts, rank) VALUES('crisismerge', 64);";
+    "INSERT INTO files_fts(files_fts, rank) SELECT 'automerge', 16"
+    " WHERE NOT EXISTS (SELECT 1 FROM files_fts_config WHERE k = 'automerge' AND v = 16);"
+    "INSERT INTO files_fts(files_fts, rank) SELECT 'crisismerge', 64"
+    " WHERE NOT EXISTS (SELECT 1 FROM files_fts_config WHERE k = 'crisismerge' AND v = 64);";
 
 // Answers only when the full-text table really works, not merely exists.
 inline constexpr std::string_view kFullTextProbe = "SELECT COUNT(*) FROM files_fts WHERE files_fts MATCH '\"probe\"'";
