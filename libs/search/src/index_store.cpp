@@ -196,15 +196,28 @@ std::uint64_t count_of(Database& db, std::string_view sql) {
 
 constexpr std::string_view kCountFiles = "SELECT COUNT(*) FROM files";
 
+IndexRowCounts counts_on(Database& db) {
+    // One read transaction, so the three counts see the same rows.
+    const auto snapshot = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
+    IndexRowCounts counts;
+    counts.files = count_of(db, kCountFiles);
+    counts.with_content = count_of(db, "SELECT COUNT(*) FROM files WHERE content_indexed = 1");
+    counts.folders = count_of(db, "SELECT COUNT(DISTINCT folder_key) FROM files");
+    return counts;
+}
+
 }  // namespace
 
+// The counts read every row: on a connection of their own they leave the store's lock, and with
+// it a running scan, free meanwhile. A database kept in memory has no second connection.
 IndexRowCounts count_index_rows(IndexStore& store) {
+    const bool in_memory = store.lock()->is_memory();
+    if (!in_memory)
+        if (auto reader = Database::open(store.path(), {.create = false});
+            reader && reader->execute("PRAGMA query_only = 1"))
+            return counts_on(*reader);
     auto locked = store.lock();
-    IndexRowCounts counts;
-    counts.files = count_of(locked.db(), kCountFiles);
-    counts.with_content = count_of(locked.db(), "SELECT COUNT(*) FROM files WHERE content_indexed = 1");
-    counts.folders = count_of(locked.db(), "SELECT COUNT(DISTINCT folder_key) FROM files");
-    return counts;
+    return counts_on(locked.db());
 }
 
 std::uint64_t count_index_files(IndexStore& store) {
