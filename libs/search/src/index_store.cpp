@@ -183,21 +183,47 @@ std::shared_ptr<const detail::NameTable> IndexStore::current_name_table(Database
 
 void IndexStore::note_files_changed() { names_->note_change(); }
 
-IndexRowCounts count_index_rows(IndexStore& store) {
-    auto locked = store.lock();
-    const auto count = [&](std::string_view sql) -> std::uint64_t {
-        auto select = locked->prepare(sql);
-        if (!select) return 0;
-        auto row = select->step();
-        if (!row || !*row) return 0;
-        const std::int64_t value = select->column_int64(0);
-        return value < 1 ? 0 : static_cast<std::uint64_t>(value);
-    };
+namespace {
+
+// The count a statement answers; 0 when it cannot be read.
+std::uint64_t count_of(Database& db, std::string_view sql) {
+    auto select = db.prepare(sql);
+    if (!select) return 0;
+    auto row = select->step();
+    if (!row || !*row) return 0;
+    const std::int64_t value = select->column_int64(0);
+    return value < 1 ? 0 : static_cast<std::uint64_t>(value);
+}
+
+constexpr std::string_view kCountFiles = "SELECT COUNT(*) FROM files";
+
+IndexRowCounts counts_on(Database& db) {
+    // One read transaction, so the three counts see the same rows.
+    const auto snapshot = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
     IndexRowCounts counts;
-    counts.files = count("SELECT COUNT(*) FROM files");
-    counts.with_content = count("SELECT COUNT(*) FROM files WHERE content_indexed = 1");
-    counts.folders = count("SELECT COUNT(DISTINCT folder_key) FROM files");
+    counts.files = count_of(db, kCountFiles);
+    counts.with_content = count_of(db, "SELECT COUNT(*) FROM files WHERE content_indexed = 1");
+    counts.folders = count_of(db, "SELECT COUNT(DISTINCT folder_key) FROM files");
     return counts;
+}
+
+}  // namespace
+
+// The counts read every row: on a connection of their own they leave the store's lock, and with
+// it a running scan, free meanwhile. A database kept in memory has no second connection.
+IndexRowCounts count_index_rows(IndexStore& store) {
+    const bool in_memory = store.lock()->is_memory();
+    if (!in_memory)
+        if (auto reader = Database::open(store.path(), {.create = false});
+            reader && reader->execute("PRAGMA query_only = 1"))
+            return counts_on(*reader);
+    auto locked = store.lock();
+    return counts_on(locked.db());
+}
+
+std::uint64_t count_index_files(IndexStore& store) {
+    auto locked = store.lock();
+    return count_of(locked.db(), kCountFiles);
 }
 
 core::Result<void> clear_index_tables(IndexStore& store) {

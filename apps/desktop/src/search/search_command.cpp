@@ -103,7 +103,7 @@ public:
         const bool index_part = search_all || !indexed_roots_.empty();
         if (index_part) query_index(search_all);
         if (!live_roots_.empty()) walk_live();
-        if (index_part) response_.scanned += search::count_index_rows(*service_.index()).files;
+        if (index_part) response_.scanned += search::count_index_files(*service_.index());
         if (index_part && !live_roots_.empty()) {
             merge_both();
             response_.source = "mixed";

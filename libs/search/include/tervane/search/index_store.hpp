@@ -84,6 +84,8 @@ struct IndexRowCounts {
 
 // The three counts under one hold of the lock; a count that cannot be read is 0.
 IndexRowCounts count_index_rows(IndexStore& store);
+// The rows alone, for a search's scanned count: the other two read every row.
+std::uint64_t count_index_files(IndexStore& store);
 
 // Empties the files and their full-text rows and forgets every location's last scan, in one
 // transaction; locations, smart folders, recent searches and gallery sources stay.
