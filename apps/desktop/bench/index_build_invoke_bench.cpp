@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -179,7 +182,16 @@ int run(int argc, char** argv) {
     const fs::path work = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) /
                           ("tervane-index-bench-" + std::to_string(::getpid()));
     std::vector<std::size_t> counts;
-    for (int i = 2; i < argc; ++i) counts.push_back(std::stoul(argv[i]));
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view text = argv[i];
+        std::size_t count = 0;
+        if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+            error != std::errc() || end != text.data() + text.size() || count == 0) {
+            std::fprintf(stderr, "not a count of files: %s\n", argv[i]);
+            return 2;
+        }
+        counts.push_back(count);
+    }
     if (counts.empty()) counts.push_back(100'000);
     const auto tool = core::current_executable_folder().value_or(".") / ".." / "tervane-invoke";
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
@@ -213,4 +225,12 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tervane::desktop
 
-int main(int argc, char** argv) { return tervane::desktop::run(argc, argv); }
+// A failure to set the trees up ends the run with its reason rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return tervane::desktop::run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "index benchmark: %s\n", error.what());
+        return 1;
+    }
+}
