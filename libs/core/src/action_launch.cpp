@@ -12,16 +12,14 @@ constexpr std::string_view kPathsToken = "{paths}";
 constexpr std::string_view kNameToken = "{name}";
 constexpr std::string_view kDirToken = "{dir}";
 
-bool is_separator(char c, PathDialect dialect) { return c == '/' || (dialect == PathDialect::windows && c == '\\'); }
-
 std::string_view without_trailing_separators(std::string_view path, PathDialect dialect) {
-    while (!path.empty() && is_separator(path.back(), dialect)) path.remove_suffix(1);
+    while (!path.empty() && is_path_separator(path.back(), dialect)) path.remove_suffix(1);
     return path;
 }
 
 std::size_t last_separator(std::string_view text, PathDialect dialect) {
     for (std::size_t i = text.size(); i > 0; --i)
-        if (is_separator(text[i - 1], dialect)) return i - 1;
+        if (is_path_separator(text[i - 1], dialect)) return i - 1;
     return std::string_view::npos;
 }
 

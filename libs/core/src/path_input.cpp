@@ -53,18 +53,14 @@ std::string expand_percent_references(std::string_view text, const Environment& 
     return out;
 }
 
-bool is_home_shortcut_separator(char c, PathDialect dialect) {
-    return c == '/' || (dialect == PathDialect::windows && c == '\\');
-}
-
 Result<std::string> expand_home_shortcut(std::string text, const Environment& environment, PathDialect dialect) {
     const bool alone = text == "~";
-    const bool with_rest = text.size() >= 2 && text[0] == '~' && is_home_shortcut_separator(text[1], dialect);
+    const bool with_rest = text.size() >= 2 && text[0] == '~' && is_path_separator(text[1], dialect);
     if (!alone && !with_rest) return text;
     auto home = home_folder(environment, dialect);
     if (!home) return fail(ErrorCode::NotFound, kHomeUnresolved);
     if (alone) return *home;
-    while (!home->empty() && is_home_shortcut_separator(home->back(), dialect)) home->pop_back();
+    while (!home->empty() && is_path_separator(home->back(), dialect)) home->pop_back();
     return *home + path_separator(dialect) + text.substr(2);
 }
 

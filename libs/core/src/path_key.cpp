@@ -7,8 +7,6 @@
 namespace tervane::core {
 namespace {
 
-bool separates(char c, PathDialect dialect) { return c == '/' || (dialect == PathDialect::windows && c == '\\'); }
-
 // The part no ".." may climb above: a drive ("c:"), a UNC's leading pair, or nothing; and
 // whether a root separator follows it.
 struct Anchor {
@@ -21,7 +19,7 @@ Anchor anchor_of(std::string_view path, PathDialect dialect) {
     Anchor anchor;
     std::size_t at = 0;
     if (dialect == PathDialect::windows) {
-        if (path.size() >= 2 && separates(path[0], dialect) && separates(path[1], dialect)) {
+        if (path.size() >= 2 && is_path_separator(path[0], dialect) && is_path_separator(path[1], dialect)) {
             anchor.prefix = "\\\\";
             anchor.names_from = 2;
             return anchor;
@@ -31,7 +29,7 @@ Anchor anchor_of(std::string_view path, PathDialect dialect) {
             at = 2;
         }
     }
-    if (at < path.size() && separates(path[at], dialect)) anchor.rooted = true;
+    if (at < path.size() && is_path_separator(path[at], dialect)) anchor.rooted = true;
     anchor.names_from = at;
     return anchor;
 }
@@ -42,9 +40,9 @@ PathKey path_key(std::string_view path, PathDialect dialect) {
     const Anchor anchor = anchor_of(path, dialect);
     std::vector<std::string_view> names;
     for (std::size_t at = anchor.names_from; at < path.size();) {
-        while (at < path.size() && separates(path[at], dialect)) ++at;
+        while (at < path.size() && is_path_separator(path[at], dialect)) ++at;
         const std::size_t start = at;
-        while (at < path.size() && !separates(path[at], dialect)) ++at;
+        while (at < path.size() && !is_path_separator(path[at], dialect)) ++at;
         const std::string_view name = path.substr(start, at - start);
         if (name.empty() || name == ".") continue;
         if (name == ".." && !names.empty() && names.back() != "..") {

@@ -15,8 +15,6 @@
 namespace tervane::ops {
 namespace {
 
-bool is_separator(char c, PathDialect dialect) { return c == '/' || (dialect == PathDialect::windows && c == '\\'); }
-
 // A path split into what lexical rules keep apart: a prefix (drive, share, `\\?\` forms), an
 // optional root and the names after it.
 struct PathParts {
@@ -36,8 +34,8 @@ std::size_t windows_prefix_length(std::string_view text) {
         return server < text.size() ? component_end(server + 1) : server;
     }
     if (text.starts_with(R"(\\?\)") || text.starts_with(R"(\\.\)")) return component_end(4);
-    if (text.size() > 2 && is_separator(text[0], PathDialect::windows) && is_separator(text[1], PathDialect::windows) &&
-        !is_separator(text[2], PathDialect::windows)) {
+    if (text.size() > 2 && is_path_separator(text[0], PathDialect::windows) &&
+        is_path_separator(text[1], PathDialect::windows) && !is_path_separator(text[2], PathDialect::windows)) {
         const std::size_t server = component_end(2);
         return server < text.size() ? component_end(server + 1) : server;
     }
@@ -49,11 +47,11 @@ PathParts split_parts(std::string_view text, PathDialect dialect) {
     PathParts parts;
     std::size_t at = dialect == PathDialect::windows ? windows_prefix_length(text) : 0;
     parts.prefix = std::string(text.substr(0, at));
-    if (at < text.size() && is_separator(text[at], dialect)) parts.root = true;
+    if (at < text.size() && is_path_separator(text[at], dialect)) parts.root = true;
     while (at < text.size()) {
-        while (at < text.size() && is_separator(text[at], dialect)) ++at;
+        while (at < text.size() && is_path_separator(text[at], dialect)) ++at;
         const std::size_t start = at;
-        while (at < text.size() && !is_separator(text[at], dialect)) ++at;
+        while (at < text.size() && !is_path_separator(text[at], dialect)) ++at;
         if (at > start) parts.names.push_back(text.substr(start, at - start));
     }
     return parts;

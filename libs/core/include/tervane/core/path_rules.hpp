@@ -28,6 +28,11 @@ inline constexpr PathDialect kHostPathDialect = PathDialect::posix;
 // "\" for windows, "/" for posix.
 char path_separator(PathDialect dialect = kHostPathDialect);
 
+// "/" in both dialects, "\" as well in windows.
+constexpr bool is_path_separator(char c, PathDialect dialect = kHostPathDialect) {
+    return c == '/' || (dialect == PathDialect::windows && c == '\\');
+}
+
 // The error message for a path text that holds a NUL character.
 inline constexpr std::string_view kPathNulMessage = "A path cannot contain NUL characters.";
 
