@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "tervane/core/byte_view.hpp"
+
 namespace tervane::media {
 namespace {
 
@@ -15,46 +17,28 @@ constexpr std::uint16_t kOldJpeg = 6;
 constexpr std::uint16_t kJpeg = 7;
 constexpr std::size_t kEntryBytes = 12;
 
-class TiffBytes {
-public:
-    TiffBytes(std::string_view bytes, bool little) : bytes_(bytes), little_(little) {}
-    std::optional<std::uint32_t> at(std::uint64_t offset, unsigned width) const {
-        if (offset > bytes_.size() || width > bytes_.size() - offset) return std::nullopt;
-        std::uint32_t value = 0;
-        for (unsigned i = 0; i < width; ++i) {
-            const auto byte = static_cast<unsigned char>(bytes_[offset + (little_ ? width - 1 - i : i)]);
-            value = value << 8 | byte;
-        }
-        return value;
-    }
-
-private:
-    std::string_view bytes_;
-    bool little_;
-};
-
 }  // namespace
 
 bool is_subsampled_ycbcr_tiff(std::string_view bytes) {
     const bool little = bytes.starts_with(std::string_view("II\x2a\x00", 4));
     if (!little && !bytes.starts_with(std::string_view("MM\x00\x2a", 4))) return false;
-    const TiffBytes tiff(bytes, little);
-    const auto ifd = tiff.at(4, 4);
-    const auto count = ifd ? tiff.at(*ifd, 2) : std::nullopt;
+    const core::ByteView tiff(bytes);
+    const auto ifd = tiff.u32(4, little);
+    const auto count = ifd ? tiff.u16(*ifd, little) : std::nullopt;
     if (!count) return false;
     std::uint32_t photometric = 0, compression = 1;
     // Absent, the subsampling is 2 × 2.
     std::uint32_t horizontal = 2, vertical = 2;
     for (std::uint32_t i = 0; i < *count; ++i) {
         const std::uint64_t entry = std::uint64_t{*ifd} + 2 + std::uint64_t{i} * kEntryBytes;
-        const auto tag = tiff.at(entry, 2);
+        const auto tag = tiff.u16(entry, little);
         if (!tag) return false;
         // Every value read here is one or two SHORTs, kept in the entry itself.
-        if (*tag == kPhotometricTag) photometric = tiff.at(entry + 8, 2).value_or(0);
-        if (*tag == kCompressionTag) compression = tiff.at(entry + 8, 2).value_or(0);
+        if (*tag == kPhotometricTag) photometric = tiff.u16(entry + 8, little).value_or(0);
+        if (*tag == kCompressionTag) compression = tiff.u16(entry + 8, little).value_or(0);
         if (*tag == kSubSamplingTag) {
-            horizontal = tiff.at(entry + 8, 2).value_or(0);
-            vertical = tiff.at(entry + 10, 2).value_or(0);
+            horizontal = tiff.u16(entry + 8, little).value_or(0);
+            vertical = tiff.u16(entry + 10, little).value_or(0);
         }
     }
     if (photometric != kPhotometricYCbCr || compression == kOldJpeg || compression == kJpeg) return false;

@@ -1,5 +1,5 @@
-#include "byte_view.hpp"
 #include "raster_headers.hpp"
+#include "tervane/core/byte_view.hpp"
 
 namespace tervane::metadata {
 
@@ -9,7 +9,7 @@ constexpr std::uint32_t kCoreHeaderBytes = 12;  // OS/2 1.x: 16-bit sizes
 }  // namespace
 
 std::optional<PixelSize> bmp_header_size(std::string_view bytes) {
-    const ByteView view(bytes);
+    const core::ByteView view(bytes);
     if (!view.has_text(0, "BM")) return std::nullopt;
     const auto header = view.u32(kDibHeaderAt, true);
     if (!header) return std::nullopt;

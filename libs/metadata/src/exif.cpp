@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "byte_view.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::metadata {
@@ -50,7 +50,7 @@ std::optional<std::string> decode_ascii(std::string_view bytes) {
     return trimmed;
 }
 
-IfdValue decode_value(const ByteView& data, std::uint16_t type, std::uint32_t count, std::uint64_t at,
+IfdValue decode_value(const core::ByteView& data, std::uint16_t type, std::uint32_t count, std::uint64_t at,
                       std::uint64_t length, bool le) {
     IfdValue value;
     if (type == kTypeAscii) {
@@ -92,7 +92,7 @@ std::optional<std::string> gps_of(const IfdEntries& gps) {
 }  // namespace
 
 IfdEntries parse_tiff_ifd(std::string_view tiff, std::uint64_t offset, bool le) {
-    const ByteView data(tiff);
+    const core::ByteView data(tiff);
     IfdEntries entries;
     const auto count = data.u16(offset, le);
     if (!count) return entries;
@@ -141,7 +141,7 @@ std::optional<double> gps_coordinate(const std::vector<std::pair<std::uint32_t, 
 
 ExtractedMetadata read_exif_metadata(std::string_view tiff) {
     ExtractedMetadata result;
-    const ByteView data(tiff);
+    const core::ByteView data(tiff);
     if (data.size() < 8 || tiff[0] != tiff[1] || (tiff[0] != 'I' && tiff[0] != 'M')) return result;
     const bool le = tiff[0] == 'I';
     if (data.u16(2, le).value_or(0) != 42) return result;
@@ -165,7 +165,7 @@ ExtractedMetadata read_exif_metadata(std::string_view tiff) {
 }
 
 std::optional<std::string_view> find_exif_segment(std::string_view jpeg) {
-    const ByteView data(jpeg);
+    const core::ByteView data(jpeg);
     const std::uint64_t length = data.size();
     if (length < 6 || !data.has_text(0, "\xff\xd8")) return std::nullopt;
     std::uint64_t p = 2;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "byte_view.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/metadata/audio_tags.hpp"
 #include "tervane/metadata/exif.hpp"
 #include "tervane/metadata/image_size.hpp"
@@ -52,7 +52,7 @@ ExtractedMetadata read_flac(const MetadataFiles& files, const std::string& path)
     ExtractedMetadata result = read_flac_metadata(bytes_or_empty(files, path, kAudioReadBytes));
     const auto size = files.file_size_of(path);
     if (result.duration_ms && *result.duration_ms != 0 && size) {
-        const auto kbps = multiply_divide(*size, 8, *result.duration_ms);
+        const auto kbps = core::multiply_divide(*size, 8, *result.duration_ms);
         if (kbps && *kbps <= UINT32_MAX) result.bitrate_kbps = static_cast<std::uint32_t>(*kbps);
     }
     return result;

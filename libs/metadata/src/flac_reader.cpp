@@ -1,6 +1,6 @@
 #include <string>
 
-#include "byte_view.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/metadata/audio_tags.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
@@ -33,7 +33,7 @@ void read_stream_info(std::string_view d, ExtractedMetadata& result) {
 }
 
 // Each count and length is checked against the bytes left before it is used.
-void read_vorbis_comments(const ByteView& block, TagMap& tags) {
+void read_vorbis_comments(const core::ByteView& block, TagMap& tags) {
     const auto vendor = block.u32(0, true);
     if (!vendor) return;
     const std::uint64_t count_at = 4 + std::uint64_t{*vendor};
@@ -56,7 +56,7 @@ void read_vorbis_comments(const ByteView& block, TagMap& tags) {
 }  // namespace
 
 ExtractedMetadata read_flac_metadata(std::string_view input) {
-    const ByteView bytes(input);
+    const core::ByteView bytes(input);
     ExtractedMetadata result;
     if (!bytes.has_text(0, "fLaC")) return result;
     result.mime = "audio/flac";
@@ -71,7 +71,7 @@ ExtractedMetadata read_flac_metadata(std::string_view input) {
         const auto block = bytes.slice(data, taken).value_or(std::string_view());
         const auto type = static_cast<std::uint8_t>(header & 0x7f);
         if (type == kStreamInfo && taken >= kStreamInfoBytes) read_stream_info(block, result);
-        if (type == kVorbisComment && taken > 0) read_vorbis_comments(ByteView(block), tags);
+        if (type == kVorbisComment && taken > 0) read_vorbis_comments(core::ByteView(block), tags);
         if (header & 0x80) break;
         at = data + taken;
     }

@@ -1,13 +1,13 @@
 #include "tervane/metadata/image_size.hpp"
 
-#include "byte_view.hpp"
 #include "raster_headers.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
 
 namespace tervane::metadata {
 
 std::optional<RasterFormat> raster_format(std::string_view head, std::string_view mime) {
-    const ByteView view(head);
+    const core::ByteView view(head);
     if (view.has_text(0, "\x89PNG\r\n\x1a\n")) return RasterFormat::png;
     if (view.has_text(0, "\xff\xd8\xff")) return RasterFormat::jpeg;
     if (view.has_text(0, "GIF87a") || view.has_text(0, "GIF89a")) return RasterFormat::gif;

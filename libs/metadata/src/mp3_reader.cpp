@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "byte_view.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/metadata/audio_tags.hpp"
 
 namespace tervane::metadata {
@@ -40,13 +40,13 @@ constexpr std::uint64_t kVbriOffset = 4 + 32;
 constexpr std::uint64_t kVbriFramesOffset = 14;
 
 // Seven bits from each of four bytes, most significant first.
-std::optional<std::uint64_t> syncsafe_at(const ByteView& bytes, std::uint64_t offset) {
+std::optional<std::uint64_t> syncsafe_at(const core::ByteView& bytes, std::uint64_t offset) {
     const auto raw = bytes.u32(offset, false);
     if (!raw) return std::nullopt;
     return (*raw >> 24 & 0x7f) << 21 | (*raw >> 16 & 0x7f) << 14 | (*raw >> 8 & 0x7f) << 7 | (*raw & 0x7f);
 }
 
-bool has_id3v2(const ByteView& bytes) { return bytes.size() >= kId3HeaderBytes && bytes.has_text(0, "ID3"); }
+bool has_id3v2(const core::ByteView& bytes) { return bytes.size() >= kId3HeaderBytes && bytes.has_text(0, "ID3"); }
 
 std::string_view role_of(std::string_view id) {
     if (id == "TIT2" || id == "TT2") return "title";
@@ -62,7 +62,7 @@ void take_text_frame(std::string_view id, std::string_view data, TagMap& tags) {
     insert_id3_tag(tags, std::string(role), decode_id3_text(data.substr(1), encoding));
 }
 
-TagMap read_id3v2(const ByteView& bytes) {
+TagMap read_id3v2(const core::ByteView& bytes) {
     TagMap tags;
     if (bytes.size() <= 9 || !bytes.has_text(0, "ID3")) return tags;
     const auto version = bytes.u8(3).value_or(0);
@@ -113,7 +113,7 @@ struct FrameCount {
     bool variable;
 };
 
-std::optional<FrameCount> vbr_frame_count(const ByteView& bytes, const FrameHeader& frame) {
+std::optional<FrameCount> vbr_frame_count(const core::ByteView& bytes, const FrameHeader& frame) {
     const std::uint64_t xing = frame.offset + 4 +
                                (frame.mono ? frame.row->side_info_mono : frame.row->side_info_stereo);
     if (bytes.has_text(xing, "Xing") || bytes.has_text(xing, "Info")) {
@@ -128,7 +128,7 @@ std::optional<FrameCount> vbr_frame_count(const ByteView& bytes, const FrameHead
     return FrameCount{*frames, true};
 }
 
-std::optional<FrameHeader> first_frame(const ByteView& bytes, std::uint64_t start) {
+std::optional<FrameHeader> first_frame(const core::ByteView& bytes, std::uint64_t start) {
     for (std::uint64_t p = start; p + 5 <= bytes.size(); ++p) {
         const auto b0 = bytes.u8(p).value_or(0), b1 = bytes.u8(p + 1).value_or(0), b2 = bytes.u8(p + 2).value_or(0);
         const auto b3 = bytes.u8(p + 3).value_or(0);
@@ -145,7 +145,7 @@ std::optional<FrameHeader> first_frame(const ByteView& bytes, std::uint64_t star
 }  // namespace
 
 ExtractedMetadata read_mp3_metadata(std::string_view input, std::uint64_t file_size) {
-    const ByteView bytes(input);
+    const core::ByteView bytes(input);
     ExtractedMetadata result;
     result.mime = "audio/mpeg";
     result.kind_label = "MP3 Audio";
@@ -161,16 +161,16 @@ ExtractedMetadata read_mp3_metadata(std::string_view input, std::uint64_t file_s
         if (const auto count = vbr_frame_count(bytes, *frame); count && count->frames != 0) {
             // The count and the samples in each frame give the length; for frames of varying
             // size, the bytes over it give the mean bit rate.
-            const auto duration = multiply_divide(count->frames, std::uint64_t{frame->row->samples_per_frame} * 1000,
-                                                  rate);
+            const auto duration = core::multiply_divide(count->frames,
+                                                        std::uint64_t{frame->row->samples_per_frame} * 1000, rate);
             if (duration && *duration != 0) {
                 result.duration_ms = duration;
-                const auto mean = multiply_divide(audio_bytes, 8, *duration);
+                const auto mean = core::multiply_divide(audio_bytes, 8, *duration);
                 if (count->variable && mean && *mean != 0)
                     result.bitrate_kbps = static_cast<std::uint32_t>(std::min<std::uint64_t>(*mean, UINT32_MAX));
             }
         } else {
-            const auto duration = multiply_divide(audio_bytes, 8000, std::uint64_t{kbps} * 1000);
+            const auto duration = core::multiply_divide(audio_bytes, 8000, std::uint64_t{kbps} * 1000);
             if (duration && *duration != 0) result.duration_ms = duration;
         }
     }

@@ -1,7 +1,7 @@
 #include <array>
 #include <utility>
 
-#include "byte_view.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/metadata/mp4_metadata.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
@@ -19,7 +19,7 @@ struct Box {
 };
 
 // The box at `at` inside [at, end), or none when its size is below its header or past the end.
-std::optional<Box> box_at(const ByteView& bytes, std::uint64_t at, std::uint64_t end) {
+std::optional<Box> box_at(const core::ByteView& bytes, std::uint64_t at, std::uint64_t end) {
     if (at + 8 > end) return std::nullopt;
     const std::uint64_t size32 = bytes.u32(at, kBig).value_or(0);
     const auto type = bytes.slice(at + 4, 4).value_or(std::string_view());
@@ -52,7 +52,7 @@ std::string codec_of(std::string_view entry) {
     return core::utf8_lossy(entry);
 }
 
-void read_tkhd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
+void read_tkhd(const core::ByteView& bytes, const Box& box, Mp4WalkState& state) {
     const std::uint64_t payload = box.end - box.payload;
     if (payload < 8) return;
     const std::uint64_t width_at = bytes.u8(box.payload).value_or(0) == 1 ? 88 : 76;
@@ -64,13 +64,13 @@ void read_tkhd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
     state.height = height;
 }
 
-void read_stsd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
+void read_stsd(const core::ByteView& bytes, const Box& box, Mp4WalkState& state) {
     if (state.codec || box.end - box.payload <= 15) return;
     state.codec = codec_of(bytes.slice(box.payload + 12, 4).value_or(std::string_view()));
 }
 
 // A forged duration times 1000 can pass 64 bits: computed in 128, left out when it does not fit.
-void read_mvhd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
+void read_mvhd(const core::ByteView& bytes, const Box& box, Mp4WalkState& state) {
     const std::uint64_t payload = box.end - box.payload;
     std::uint64_t scale = 0;
     std::uint64_t duration = 0;
@@ -84,7 +84,7 @@ void read_mvhd(const ByteView& bytes, const Box& box, Mp4WalkState& state) {
         duration = bytes.u32(box.payload + 16, kBig).value_or(0);
     }
     if (scale == 0) return;
-    state.duration_ms = multiply_divide(duration, 1000, scale);
+    state.duration_ms = core::multiply_divide(duration, 1000, scale);
 }
 
 bool is_container(std::string_view type) {
@@ -96,13 +96,13 @@ bool is_container(std::string_view type) {
 }
 
 // QuickTime's meta has no version and flags (its "hdlr" comes first); ISO's does.
-std::uint64_t children_start(const ByteView& bytes, const Box& box) {
+std::uint64_t children_start(const core::ByteView& bytes, const Box& box) {
     if (box.type != "meta") return box.payload;
     if (box.end - box.payload >= 8 && bytes.has_text(box.payload + 4, "hdlr")) return box.payload;
     return box.payload + 4;
 }
 
-bool has_file_type(const ByteView& bytes, std::optional<std::string_view>& major_brand) {
+bool has_file_type(const core::ByteView& bytes, std::optional<std::string_view>& major_brand) {
     for (std::uint64_t at = 0; bytes.holds(at, 8);) {
         const std::uint64_t size = bytes.u32(at, kBig).value_or(0);
         if (size < 8 || size > bytes.size() - at) return false;
@@ -120,7 +120,7 @@ bool has_file_type(const ByteView& bytes, std::optional<std::string_view>& major
 void walk_mp4_boxes(std::string_view input, std::uint64_t start, std::uint64_t end, unsigned depth,
                     Mp4WalkState& state) {
     if (depth > kMp4MaxDepth) return;
-    const ByteView bytes(input);
+    const core::ByteView bytes(input);
     end = std::min(end, bytes.size());
     for (std::uint64_t at = start; at < end;) {
         const auto box = box_at(bytes, at, end);
@@ -140,7 +140,7 @@ void walk_mp4_boxes(std::string_view input, std::uint64_t start, std::uint64_t e
 }
 
 ExtractedMetadata read_mp4_metadata(std::string_view input) {
-    const ByteView bytes(input);
+    const core::ByteView bytes(input);
     ExtractedMetadata result;
     std::optional<std::string_view> brand;
     if (!has_file_type(bytes, brand)) return result;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "byte_view.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/core/unicode_text.hpp"
 
 namespace tervane::metadata {
@@ -98,7 +98,7 @@ bool extension_is(std::optional<std::string_view> extension, std::string_view wa
     return extension && *extension == wanted;
 }
 
-std::optional<SniffedType> sniff_iso_media(const ByteView& head, std::optional<std::string_view> extension) {
+std::optional<SniffedType> sniff_iso_media(const core::ByteView& head, std::optional<std::string_view> extension) {
     const bool quicktime_brand = head.has_text(8, "qt  ");
     if (extension_is(extension, "mp4") || extension_is(extension, "m4v") || extension_is(extension, "mov") ||
         extension_is(extension, "3gp"))
@@ -121,7 +121,7 @@ std::optional<SniffedType> sniff_markup(std::string_view head) {
     return std::nullopt;
 }
 
-std::optional<SniffedType> sniff_binary(const ByteView& head, std::optional<std::string_view> extension) {
+std::optional<SniffedType> sniff_binary(const core::ByteView& head, std::optional<std::string_view> extension) {
     if (head.has_text(0, "\x89PNG\r\n\x1a\n")) return SniffedType{"image/png", "PNG Image", "png"};
     if (head.has_text(0, "\xff\xd8\xff")) return SniffedType{"image/jpeg", "JPEG Image", "jpg"};
     if (head.has_text(0, "GIF87a") || head.has_text(0, "GIF89a")) return SniffedType{"image/gif", "GIF Image", "gif"};
@@ -173,12 +173,12 @@ std::optional<FileType> mime_and_kind_for_extension(std::string_view extension) 
 }
 
 std::optional<SniffedType> sniff_content_type(std::string_view head, std::optional<std::string_view> extension) {
-    if (auto binary = sniff_binary(ByteView(head), extension)) return binary;
+    if (auto binary = sniff_binary(core::ByteView(head), extension)) return binary;
     return sniff_markup(head);
 }
 
 std::string_view detect_text_encoding(std::string_view bytes) {
-    const ByteView view(bytes);
+    const core::ByteView view(bytes);
     if (view.has_text(0, "\xef\xbb\xbf")) return "UTF-8 BOM";
     if (view.has_text(0, std::string_view("\xff\xfe\0\0", 4))) return "UTF-32 LE";
     if (view.has_text(0, std::string_view("\0\0\xfe\xff", 4))) return "UTF-32 BE";

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "byte_view.hpp"
 #include "reader_text.hpp"
+#include "tervane/core/byte_view.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/metadata/audio_tags.hpp"
 #include "tervane/metadata/reader_helpers.hpp"
@@ -24,7 +24,7 @@ std::string wav_codec(std::uint16_t tag) {
     return "WAV format " + std::to_string(tag);
 }
 
-void read_format(const ByteView& bytes, std::uint64_t data, ExtractedMetadata& result, WavFacts& facts) {
+void read_format(const core::ByteView& bytes, std::uint64_t data, ExtractedMetadata& result, WavFacts& facts) {
     const auto tag = bytes.u16(data, kLittle);
     const auto channels = bytes.u16(data + 2, kLittle);
     const auto sample_rate = bytes.u32(data + 4, kLittle);
@@ -37,7 +37,7 @@ void read_format(const ByteView& bytes, std::uint64_t data, ExtractedMetadata& r
 }
 
 // The sub-chunks of a LIST/INFO chunk, each value cut to the list's end.
-void read_info_list(const ByteView& bytes, std::uint64_t start, std::uint64_t end, TagMap& tags) {
+void read_info_list(const core::ByteView& bytes, std::uint64_t start, std::uint64_t end, TagMap& tags) {
     std::uint64_t at = start;
     while (at + 8 <= end) {
         const auto id = bytes.slice(at, 4);
@@ -55,7 +55,7 @@ void read_info_list(const ByteView& bytes, std::uint64_t start, std::uint64_t en
 }  // namespace
 
 ExtractedMetadata read_wav_metadata(std::string_view input) {
-    const ByteView bytes(input);
+    const core::ByteView bytes(input);
     ExtractedMetadata result;
     if (!bytes.has_text(0, "RIFF") || !bytes.has_text(8, "WAVE")) return result;
     result.mime = "audio/wav";

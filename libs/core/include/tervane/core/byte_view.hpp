@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tervane::metadata {
+namespace tervane::core {
 
 __extension__ using Unsigned128 = unsigned __int128;
 
@@ -67,4 +67,4 @@ private:
     std::string_view bytes_;
 };
 
-}  // namespace tervane::metadata
+}  // namespace tervane::core
