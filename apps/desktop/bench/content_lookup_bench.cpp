@@ -16,6 +16,7 @@
 
 #include "content/content_lookups.hpp"
 #include "content/portable_streams.hpp"
+#include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace {
@@ -94,12 +95,6 @@ int run_bench() {
 
 }  // namespace
 
-// A failure to set the fixture up ends the run with its reason rather than an abort.
 int main() {
-    try {
-        return run_bench();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "content lookup benchmark: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("content lookup benchmark", [] { return run_bench(); });
 }

@@ -23,6 +23,7 @@
 #include "tervane/search/index_locations.hpp"
 #include "tervane/search/index_store.hpp"
 #include "tervane/search/root_scan.hpp"
+#include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace {
@@ -131,10 +132,5 @@ int run_bench() {
 }  // namespace
 
 int main() {
-    try {
-        return run_bench();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "gallery benchmark: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("gallery benchmark", [] { return run_bench(); });
 }

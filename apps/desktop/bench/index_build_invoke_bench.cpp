@@ -15,7 +15,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -225,12 +224,7 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tervane::desktop
 
-// A failure to set the trees up ends the run with its reason rather than an abort.
 int main(int argc, char** argv) {
-    try {
-        return tervane::desktop::run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "index benchmark: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("index benchmark",
+                                                        [&] { return tervane::desktop::run(argc, argv); });
 }

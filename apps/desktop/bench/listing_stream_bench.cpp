@@ -180,12 +180,7 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tervane::desktop
 
-// A failure to set the folder up ends the run with its reason rather than an abort.
 int main(int argc, char** argv) {
-    try {
-        return tervane::desktop::run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "listing benchmark: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("listing benchmark",
+                                                        [&] { return tervane::desktop::run(argc, argv); });
 }

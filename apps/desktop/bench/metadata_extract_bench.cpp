@@ -25,6 +25,7 @@
 #include "tervane/core/process_runner.hpp"
 #include "tervane/metadata/testing/image_fixtures.hpp"
 #include "tervane/metadata/testing/media_fixtures.hpp"
+#include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace {
@@ -182,12 +183,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-// A failure to set the folders up ends the run with its reason rather than an abort.
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "metadata benchmark: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("metadata benchmark", [&] { return run(argc, argv); });
 }

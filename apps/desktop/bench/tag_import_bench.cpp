@@ -13,6 +13,7 @@
 #include <string>
 
 #include "content/tag_transfer.hpp"
+#include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace {
@@ -98,12 +99,6 @@ int run_bench() {
 
 }  // namespace
 
-// A failure to set the fixture up ends the run with its reason rather than an abort.
 int main() {
-    try {
-        return run_bench();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tag import benchmark: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("tag import benchmark", [] { return run_bench(); });
 }

@@ -15,6 +15,7 @@
 #include "tervane/core/clock.hpp"
 #include "tervane/search/index_locations.hpp"
 #include "tervane/search/root_scan.hpp"
+#include "tervane/testing/fail_run.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
 namespace tervane::search {
@@ -91,10 +92,6 @@ int run(int argc, char** argv) {
 }  // namespace tervane::search
 
 int main(int argc, char** argv) {
-    try {
-        return tervane::search::run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("benchmark failed",
+                                                        [&] { return tervane::search::run(argc, argv); });
 }

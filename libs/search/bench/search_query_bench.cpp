@@ -21,6 +21,7 @@
 #include "tervane/testing/temp_dir.hpp"
 
 #include "bench_tree.hpp"
+#include "tervane/testing/fail_run.hpp"
 
 namespace tervane::search {
 namespace {
@@ -155,10 +156,6 @@ int run(int argc, char** argv) {
 }  // namespace tervane::search
 
 int main(int argc, char** argv) {
-    try {
-        return tervane::search::run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return tervane::test_support::run_reporting_failure("benchmark failed",
+                                                        [&] { return tervane::search::run(argc, argv); });
 }
