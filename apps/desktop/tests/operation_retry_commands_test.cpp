@@ -136,7 +136,6 @@ protected:
         });
     }
 
-    std::optional<testing::JobWaiter> waiter_;
     std::mutex published_mutex_;
     std::map<std::string, int> published_;
     std::map<std::string, std::string> last_published_;
@@ -146,6 +145,8 @@ protected:
     TaskPools pools_{1, 1};
     MainLoopThread main_loop_;
     Dispatcher dispatcher_{command_table(), state_, events_, pools_, main_loop_};
+    // Declared after the hub it listens to, so it goes first.
+    std::optional<testing::JobWaiter> waiter_;
 };
 
 TEST_F(OperationRetryCommands, EachRefusalChangesNothing) {
