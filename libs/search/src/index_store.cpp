@@ -183,6 +183,16 @@ std::shared_ptr<const detail::NameTable> IndexStore::current_name_table(Database
 
 void IndexStore::note_files_changed() { names_->note_change(); }
 
+std::optional<core::sqlite::GuardedDatabase::Lock> IndexStore::row_reader() {
+    std::call_once(reader_opened_, [this] {
+        if (lock()->is_memory()) return;
+        auto reader = Database::open(path_, {.create = false});
+        if (reader && reader->execute("PRAGMA query_only = 1")) reader_.emplace(std::move(*reader));
+    });
+    if (!reader_) return std::nullopt;
+    return reader_->lock();
+}
+
 namespace {
 
 // The count a statement answers; 0 when it cannot be read.
@@ -209,14 +219,8 @@ IndexRowCounts counts_on(Database& db) {
 
 }  // namespace
 
-// The counts read every row: on a connection of their own they leave the store's lock, and with
-// it a running scan, free meanwhile. A database kept in memory has no second connection.
 IndexRowCounts count_index_rows(IndexStore& store) {
-    const bool in_memory = store.lock()->is_memory();
-    if (!in_memory)
-        if (auto reader = Database::open(store.path(), {.create = false});
-            reader && reader->execute("PRAGMA query_only = 1"))
-            return counts_on(*reader);
+    if (auto reader = store.row_reader()) return counts_on(reader->db());
     auto locked = store.lock();
     return counts_on(locked.db());
 }

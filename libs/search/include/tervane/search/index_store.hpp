@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "tervane/core/clock.hpp"
@@ -56,6 +57,11 @@ public:
     // A change of the files the connection's row hook does not see (a whole table emptied).
     void note_files_changed();
 
+    // A read-only connection of its own, opened on first use, for reads that visit every row:
+    // they leave the store's lock, and with it a running scan, free. None for a database kept in
+    // memory, or where it cannot be opened.
+    std::optional<core::sqlite::GuardedDatabase::Lock> row_reader();
+
 private:
     core::sqlite::GuardedDatabase connection_;
     std::filesystem::path path_;
@@ -63,6 +69,8 @@ private:
     bool fts_available_;
     std::optional<core::TervaneError> unavailable_;
     std::unique_ptr<detail::NameTableCache> names_;
+    std::once_flag reader_opened_;
+    std::optional<core::sqlite::GuardedDatabase> reader_;
 };
 
 inline constexpr std::string_view kIndexMemoryFailure = "in-memory index database must open";
