@@ -4,11 +4,13 @@
 // after. Each side runs once first, so both find the fixture's metadata cached. Run it on the
 // release build, over a folder on a tmpfs with 4 GiB free. Needs 7zz, bsdtar, fdupes, vips and
 // vipsthumbnail.
-// Usage: tervane_command_invoke_bench [FOLDER]   (default: the temporary folder)
+// Usage: tervane_command_invoke_bench [FOLDER [PART...]]   (default: the temporary folder and every
+// scenario; with PARTs, only the scenarios whose label holds one of them, e.g. "disk" "Get")
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -250,7 +252,12 @@ int run(int argc, char** argv) {
     fs::create_directories(work / "home");
     std::printf("load average before: %s\n", test_support::load_average().c_str());
     std::printf("%-36s %12s %14s %8s %8s\n", "command", "reference ms", "tervane ms", "ratio", "target");
+    const std::vector<std::string_view> parts(argv + std::min(argc, 2), argv + argc);
     for (const Scenario& scenario : scenarios()) {
+        if (!parts.empty() && std::none_of(parts.begin(), parts.end(), [&](std::string_view part) {
+                return std::string_view(scenario.label).find(part) != std::string_view::npos;
+            }))
+            continue;
         scenario.make(work);
         (void)scenario.theirs(work);
         (void)scenario.ours(work, tool);

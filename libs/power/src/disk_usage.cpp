@@ -7,6 +7,7 @@
 
 #include "tervane/core/json_record_codec.hpp"
 #include "tervane/core/unicode_text.hpp"
+#include "tervane/ops/folder_prefetch.hpp"
 #include "tervane/power/rename_text.hpp"
 #include "tervane/power/scan_rules.hpp"
 
@@ -27,7 +28,7 @@ std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
 }
 
 struct Scan {
-    ops::FileSystem& file_system;
+    ops::FolderPrefetch& folders;
     std::uint64_t max_entries;
     std::uint32_t max_depth;
     bool include_hidden;
@@ -37,10 +38,23 @@ struct Scan {
     DiskUsageReport report;
     std::set<std::pair<dev_t, ino_t>> files_seen;
 
+    // The subfolders the scan enters, in the order it enters them.
+    std::vector<fs::path> subfolders_to_measure(const std::vector<ops::FolderEntry>& entries,
+                                                const std::vector<std::pair<std::string, std::size_t>>& order,
+                                                const fs::path& path) const {
+        std::vector<fs::path> subfolders;
+        for (const auto& [key, index] : order) {
+            const ops::FolderEntry& entry = entries[index];
+            if (entry.info.type != ops::ItemType::folder || counts_as_link(entry.info, device)) continue;
+            if (include_hidden || !is_hidden_name(entry.name)) subfolders.push_back(path / entry.name);
+        }
+        return subfolders;
+    }
+
     DiskUsageNode folder(const fs::path& path, std::uint32_t depth) {
         const std::string text = core::utf8_lossy(path.native());
         DiskUsageNode node{.name = last_component(text), .path = text, .kind = "folder"};
-        auto listed = file_system.read_folder(path);
+        auto listed = folders.take(path);
         if (!listed) {
             report.warnings.push_back(scan_warning(text, listed.error().error));
             return node;
@@ -50,6 +64,7 @@ struct Scan {
         order.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(order_key(entries[i].name), i);
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (depth < max_depth) folders.ahead(subfolders_to_measure(entries, order, path));
         node.children.reserve(entries.size());
         // A file's path is built as text: only folders are read through a path.
         const std::string prefix = text.ends_with('/') ? text : text + '/';
@@ -120,7 +135,8 @@ core::Result<DiskUsageReport> scan_disk_usage(ops::FileSystem& file_system, cons
     if (!info) return core::fail(std::move(info).error().error);
     if (info->type != ops::ItemType::folder)
         return core::fail(ErrorCode::InvalidInput, "Disk usage analysis requires a folder.");
-    Scan scan{file_system,
+    ops::FolderPrefetch folders(file_system);
+    Scan scan{folders,
               normalised(request.max_entries, 200000),
               static_cast<std::uint32_t>(normalised(request.max_depth, 32)),
               request.include_hidden,

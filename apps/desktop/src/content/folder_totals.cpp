@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "tervane/ops/folder_prefetch.hpp"
+
 namespace tervane::desktop {
 namespace {
 
@@ -22,11 +24,13 @@ FolderTotals folder_totals(ops::FileSystem& file_system, const std::filesystem::
     FolderTotals totals;
     std::uint64_t counted = 0;
     std::vector<std::filesystem::path> stack{folder};
+    ops::FolderPrefetch folders(file_system);
     while (!stack.empty()) {
         const std::filesystem::path current = std::move(stack.back());
         stack.pop_back();
-        auto entries = file_system.read_folder(current);
+        auto entries = folders.take(current);
         if (!entries) continue;
+        const std::size_t below = stack.size();
         for (const auto& entry : *entries) {
             if (++counted > kFolderWalkEntryLimit) return totals;
             switch (entry.info.type) {
@@ -38,6 +42,8 @@ FolderTotals folder_totals(ops::FileSystem& file_system, const std::filesystem::
                     break;
             }
         }
+        // The stack is taken from its top, so the folder pushed last is read first.
+        folders.ahead({stack.rbegin(), stack.rend() - static_cast<std::ptrdiff_t>(below)});
     }
     return totals;
 }
