@@ -63,24 +63,25 @@ void FolderPrefetch::read_ahead() {
 }
 
 FsResult<std::vector<FolderEntry>> FolderPrefetch::take(const fs::path& folder) {
+    std::optional<FsResult<std::vector<FolderEntry>>> listing;
     {
         std::unique_lock lock(mutex_);
         auto slot = slots_.find(folder.native());
-        if (slot != slots_.end()) {
-            if (slot->second.state == State::reading)
-                ready_.wait(lock, [&] { return slot->second.state == State::done; });
-            if (slot->second.state == State::done) {
-                auto listing = std::move(*slot->second.listing);
-                slots_.erase(slot);
-                --unclaimed_;
-                lock.unlock();
-                work_.notify_one();
-                return listing;
-            }
-            // Still queued: reading it here is sooner than waiting for a thread to get to it.
-            slots_.erase(slot);
+        if (slot == slots_.end()) {
+            lock.unlock();
+            return file_system_.read_folder(folder);
         }
+        Slot& found = slot->second;
+        if (found.state == State::reading) ready_.wait(lock, [&] { return found.state == State::done; });
+        // Still queued: reading it here is sooner than waiting for a thread to get to it.
+        if (found.state == State::done) {
+            listing = std::move(found.listing);
+            --unclaimed_;
+        }
+        slots_.erase(slot);
     }
+    work_.notify_one();
+    if (listing) return std::move(*listing);
     return file_system_.read_folder(folder);
 }
 
