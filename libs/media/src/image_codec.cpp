@@ -66,19 +66,19 @@ PictureResult adopted(Image image) {
 // 8-bit sRGB bands of the image, its alpha (if any) kept as the last band.
 core::Expected<Image, std::string> srgb_bytes(VipsImage* in) {
     Image srgb;
-    if (vips_colourspace(in, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0) return vips_refusal();
+    if (vips().colourspace(in, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0) return vips_refusal();
     Image narrowed;
-    if (vips_cast_uchar(srgb.get(), narrowed.out(), nullptr) != 0) return vips_refusal();
+    if (vips().cast_uchar(srgb.get(), narrowed.out(), nullptr) != 0) return vips_refusal();
     return narrowed;
 }
 
 core::Expected<Image, std::string> with_bands(Image image, int bands) {
-    const int have = vips_image_get_bands(image.get());
+    const int have = vips().image_get_bands(image.get());
     if (have == bands) return image;
     Image changed;
     if (have > bands) {
-        if (vips_extract_band(image.get(), changed.out(), 0, "n", bands, nullptr) != 0) return vips_refusal();
-    } else if (vips_bandjoin_const1(image.get(), changed.out(), 255, nullptr) != 0) {
+        if (vips().extract_band(image.get(), changed.out(), 0, "n", bands, nullptr) != 0) return vips_refusal();
+    } else if (vips().bandjoin_const1(image.get(), changed.out(), 255, nullptr) != 0) {
         return vips_refusal();
     }
     return changed;
@@ -119,13 +119,13 @@ core::Expected<std::string, std::string> plain_lossless_container(const std::str
 // upright) or without any.
 core::Expected<Image, std::string> for_saving(VipsImage* image, KeepMetadata keep) {
     Image copy;
-    if (vips_copy(image, copy.out(), nullptr) != 0) return vips_refusal();
+    if (vips().copy(image, copy.out(), nullptr) != 0) return vips_refusal();
     if (keep == KeepMetadata::upright) {
-        vips_image_set_int(copy.get(), VIPS_META_ORIENTATION, 1);
+        vips().image_set_int(copy.get(), VIPS_META_ORIENTATION, 1);
     } else {
         for (const char* field : {VIPS_META_EXIF_NAME, VIPS_META_XMP_NAME, VIPS_META_ICC_NAME, VIPS_META_IPTC_NAME,
                                   VIPS_META_PHOTOSHOP_NAME, VIPS_META_ORIENTATION})
-            (void)vips_image_remove(copy.get(), field);
+            (void)vips().image_remove(copy.get(), field);
     }
     return copy;
 }
@@ -146,8 +146,8 @@ core::Expected<Picture, ImageFailure> decode_bmp(std::string_view bytes, const F
         rows->bytes.size() != std::size_t{rows->width} * rows->height * std::size_t(rows->channels))
         return failure(ImageFault::decode, "The BMP reader gave pixels of another size.");
     start_vips();
-    VipsImage* image = vips_image_new_from_memory_copy(rows->bytes.data(), rows->bytes.size(), int(rows->width),
-                                                       int(rows->height), rows->channels, VIPS_FORMAT_UCHAR);
+    VipsImage* image = vips().image_new_from_memory_copy(rows->bytes.data(), rows->bytes.size(), int(rows->width),
+                                                         int(rows->height), rows->channels, VIPS_FORMAT_UCHAR);
     if (!image) return failure(ImageFault::decode, take_vips_error());
     image->Type = VIPS_INTERPRETATION_sRGB;
     return Picture::adopt(image);
@@ -157,21 +157,21 @@ core::Expected<Picture, ImageFailure> decode_bmp(std::string_view bytes, const F
 core::Expected<core::PixelRows, std::string> bmp_rows(VipsImage* in) {
     auto srgb = srgb_bytes(in);
     if (!srgb) return core::unexpected(std::move(srgb).error());
-    if (vips_image_hasalpha(srgb->get())) {
+    if (vips().image_hasalpha(srgb->get())) {
         Image alpha;
         double lowest = 0;
-        if (vips_extract_band(srgb->get(), alpha.out(), vips_image_get_bands(srgb->get()) - 1, nullptr) != 0 ||
-            vips_min(alpha.get(), &lowest, nullptr) != 0)
+        if (vips().extract_band(srgb->get(), alpha.out(), vips().image_get_bands(srgb->get()) - 1, nullptr) != 0 ||
+            vips().min(alpha.get(), &lowest, nullptr) != 0)
             return vips_refusal();
         if (lowest < 255) return core::unexpected(std::string("The BMP writer cannot keep transparent pixels."));
     }
     auto rgb = with_bands(std::move(*srgb), 3);
     if (!rgb) return core::unexpected(std::move(rgb).error());
     std::size_t size = 0;
-    void* memory = vips_image_write_to_memory(rgb->get(), &size);
+    void* memory = vips().image_write_to_memory(rgb->get(), &size);
     if (!memory) return vips_refusal();
-    core::PixelRows rows{static_cast<std::uint32_t>(vips_image_get_width(rgb->get())),
-                         static_cast<std::uint32_t>(vips_image_get_height(rgb->get())), 3,
+    core::PixelRows rows{static_cast<std::uint32_t>(vips().image_get_width(rgb->get())),
+                         static_cast<std::uint32_t>(vips().image_get_height(rgb->get())), 3,
                          std::string(static_cast<const char*>(memory), size)};
     g_free(memory);
     return rows;
@@ -215,14 +215,14 @@ Picture Picture::adopt(void* image) {
 }
 
 std::uint32_t Picture::width() const {
-    return static_cast<std::uint32_t>(vips_image_get_width(static_cast<VipsImage*>(image_.get())));
+    return static_cast<std::uint32_t>(vips().image_get_width(static_cast<VipsImage*>(image_.get())));
 }
 std::uint32_t Picture::height() const {
-    return static_cast<std::uint32_t>(vips_image_get_height(static_cast<VipsImage*>(image_.get())));
+    return static_cast<std::uint32_t>(vips().image_get_height(static_cast<VipsImage*>(image_.get())));
 }
-int Picture::bands() const { return vips_image_get_bands(static_cast<VipsImage*>(image_.get())); }
+int Picture::bands() const { return vips().image_get_bands(static_cast<VipsImage*>(image_.get())); }
 int Picture::band_bits() const { return static_cast<int>(bytes_per_band(static_cast<VipsImage*>(image_.get())) * 8); }
-bool Picture::has_alpha() const { return vips_image_hasalpha(static_cast<VipsImage*>(image_.get())) != 0; }
+bool Picture::has_alpha() const { return vips().image_hasalpha(static_cast<VipsImage*>(image_.get())) != 0; }
 
 core::Expected<ImageSize, ImageFailure> read_image_size(std::string_view bytes, ImageFormat format) {
     if (format == ImageFormat::bmp) {
@@ -232,8 +232,8 @@ core::Expected<ImageSize, ImageFailure> read_image_size(std::string_view bytes, 
     }
     const Image header = open_header(bytes);
     if (!header) return failure(ImageFault::header, take_vips_error());
-    return ImageSize{static_cast<std::uint32_t>(vips_image_get_width(header.get())),
-                     static_cast<std::uint32_t>(vips_image_get_height(header.get()))};
+    return ImageSize{static_cast<std::uint32_t>(vips().image_get_width(header.get())),
+                     static_cast<std::uint32_t>(vips().image_get_height(header.get()))};
 }
 
 core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, ImageFormat format,
@@ -247,9 +247,9 @@ core::Expected<Picture, ImageFailure> decode_image(std::string_view bytes, Image
 PictureResult crop_picture(const Picture& picture, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                            std::uint32_t height) {
     Image out;
-    if (vips_extract_area(vips_of(picture), out.out(), int(x), int(y), int(width), int(height), nullptr) != 0)
+    if (vips().extract_area(vips_of(picture), out.out(), int(x), int(y), int(width), int(height), nullptr) != 0)
         return vips_refusal();
-    return adopted(Image(vips_image_copy_memory(out.get())));
+    return adopted(Image(vips().image_copy_memory(out.get())));
 }
 
 PictureResult turn_picture(const Picture& picture, int quarter_turns) {
@@ -257,16 +257,16 @@ PictureResult turn_picture(const Picture& picture, int quarter_turns) {
     const int turns = ((quarter_turns % 4) + 4) % 4;
     if (turns == 0) return picture;
     Image out;
-    if (vips_rot(vips_of(picture), out.out(), kAngles[turns], nullptr) != 0) return vips_refusal();
-    return adopted(Image(vips_image_copy_memory(out.get())));
+    if (vips().rot(vips_of(picture), out.out(), kAngles[turns], nullptr) != 0) return vips_refusal();
+    return adopted(Image(vips().image_copy_memory(out.get())));
 }
 
 PictureResult mirror_picture(const Picture& picture, bool left_to_right) {
     Image out;
-    if (vips_flip(vips_of(picture), out.out(), left_to_right ? VIPS_DIRECTION_HORIZONTAL : VIPS_DIRECTION_VERTICAL,
-                  nullptr) != 0)
+    if (vips().flip(vips_of(picture), out.out(), left_to_right ? VIPS_DIRECTION_HORIZONTAL : VIPS_DIRECTION_VERTICAL,
+                    nullptr) != 0)
         return vips_refusal();
-    return adopted(Image(vips_image_copy_memory(out.get())));
+    return adopted(Image(vips().image_copy_memory(out.get())));
 }
 
 static PictureResult turned_then_mirrored(const Picture& picture, int quarter_turns) {
@@ -294,23 +294,24 @@ PictureResult resize_picture(const Picture& picture, std::uint32_t width, std::u
     const double vscale = double(height) / picture.height();
     // Gap 0: no box shrink before the kernel, so the linear kernel alone decides each pixel.
     Image resized;
-    if (vips_resize(vips_of(picture), resized.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR, "gap", 0.0,
-                    nullptr) != 0)
+    if (vips().resize(vips_of(picture), resized.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR, "gap",
+                      0.0, nullptr) != 0)
         return vips_refusal();
     // libvips rounds the output size itself; an edge one pixel short repeats, one over is cut.
     Image exact;
-    if (vips_embed(resized.get(), exact.out(), 0, 0, int(width), int(height), "extend", VIPS_EXTEND_COPY, nullptr) != 0)
+    if (vips().embed(resized.get(), exact.out(), 0, 0, int(width), int(height), "extend", VIPS_EXTEND_COPY, nullptr) !=
+        0)
         return vips_refusal();
-    return adopted(Image(vips_image_copy_memory(exact.get())));
+    return adopted(Image(vips().image_copy_memory(exact.get())));
 }
 
 PictureResult flatten_onto_white(const Picture& picture) {
     auto srgb = srgb_bytes(vips_of(picture));
     if (!srgb) return core::unexpected(std::move(srgb).error());
     Image flat;
-    if (vips_image_hasalpha(srgb->get())) {
-        if (vips_flatten(srgb->get(), flat.out(), "background", vips_array_double_newv(3, 255.0, 255.0, 255.0),
-                         nullptr) != 0)
+    if (vips().image_hasalpha(srgb->get())) {
+        if (vips().flatten(srgb->get(), flat.out(), "background", vips().array_double_newv(3, 255.0, 255.0, 255.0),
+                           nullptr) != 0)
             return vips_refusal();
     } else {
         flat = std::move(*srgb);
@@ -318,8 +319,8 @@ PictureResult flatten_onto_white(const Picture& picture) {
     auto rgb = with_bands(std::move(flat), 3);
     if (!rgb) return core::unexpected(std::move(rgb).error());
     Image narrowed;
-    if (vips_cast_uchar(rgb->get(), narrowed.out(), nullptr) != 0) return vips_refusal();
-    return adopted(Image(vips_image_copy_memory(narrowed.get())));
+    if (vips().cast_uchar(rgb->get(), narrowed.out(), nullptr) != 0) return vips_refusal();
+    return adopted(Image(vips().image_copy_memory(narrowed.get())));
 }
 
 core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int quality, KeepMetadata keep) {
@@ -331,8 +332,8 @@ core::Expected<std::string, std::string> encode_jpeg(const Picture& picture, int
     if (!ready) return core::unexpected(std::move(ready).error());
     void* buffer = nullptr;
     std::size_t size = 0;
-    const int status = vips_jpegsave_buffer(ready->get(), &buffer, &size, "Q", quality, "strip", strip_of(keep),
-                                            "interlace", FALSE, nullptr);
+    const int status = vips().jpegsave_buffer(ready->get(), &buffer, &size, "Q", quality, "strip", strip_of(keep),
+                                              "interlace", FALSE, nullptr);
     return saved(status, buffer, size);
 }
 
@@ -345,8 +346,8 @@ core::Expected<std::string, std::string> encode_webp_lossless(const Picture& pic
     if (!ready) return core::unexpected(std::move(ready).error());
     void* buffer = nullptr;
     std::size_t size = 0;
-    const int status = vips_webpsave_buffer(ready->get(), &buffer, &size, "lossless", TRUE, "strip", strip_of(keep),
-                                            nullptr);
+    const int status = vips().webpsave_buffer(ready->get(), &buffer, &size, "lossless", TRUE, "strip", strip_of(keep),
+                                              nullptr);
     auto bytes = saved(status, buffer, size);
     if (!bytes || keep == KeepMetadata::upright) return bytes;
     return plain_lossless_container(std::move(bytes).value());
@@ -368,10 +369,12 @@ core::Expected<std::string, std::string> encode_in_layout(const Picture& picture
     std::size_t size = 0;
     const gboolean strip = strip_of(keep);
     int status = -1;
-    if (format == ImageFormat::png) status = vips_pngsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
+    if (format == ImageFormat::png)
+        status = vips().pngsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
     if (format == ImageFormat::tiff)
-        status = vips_tiffsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
-    if (format == ImageFormat::gif) status = vips_gifsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
+        status = vips().tiffsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
+    if (format == ImageFormat::gif)
+        status = vips().gifsave_buffer(ready->get(), &buffer, &size, "strip", strip, nullptr);
     return saved(status, buffer, size);
 }
 

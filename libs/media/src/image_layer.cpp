@@ -18,7 +18,7 @@ using core::ErrorCode;
 constexpr int kMaxJpegShrink = 8;
 
 core::Unexpected<core::TervaneError> vips_failure(std::string_view message) {
-    vips_error_clear();
+    vips().error_clear();
     return core::fail(ErrorCode::InvalidInput, message);
 }
 
@@ -28,45 +28,46 @@ constexpr DecodeLimits kThumbnailLimits{kMaxDecodedPixels, kImageDecodeBudget};
 // sRGB with alpha, 8 bits a channel.
 core::Result<Image> as_rgba(Image image) {
     Image srgb;
-    if (vips_colourspace(image.get(), srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+    if (vips().colourspace(image.get(), srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0)
         return vips_failure("The image's colours cannot be read.");
     Image alpha;
-    if (vips_image_hasalpha(srgb.get())) {
+    if (vips().image_hasalpha(srgb.get())) {
         alpha = std::move(srgb);
-    } else if (vips_addalpha(srgb.get(), alpha.out(), nullptr) != 0) {
+    } else if (vips().addalpha(srgb.get(), alpha.out(), nullptr) != 0) {
         return vips_failure("The image's colours cannot be read.");
     }
     Image narrowed;
-    if (vips_cast_uchar(alpha.get(), narrowed.out(), nullptr) != 0) return vips_failure("The image cannot be read.");
+    if (vips().cast_uchar(alpha.get(), narrowed.out(), nullptr) != 0) return vips_failure("The image cannot be read.");
     return narrowed;
 }
 
 // Resampled to exactly width × height, the colours weighted by their alpha.
 core::Result<Image> resampled(const Image& rgba, std::uint32_t width, std::uint32_t height) {
-    const double hscale = double(width) / vips_image_get_width(rgba.get());
-    const double vscale = double(height) / vips_image_get_height(rgba.get());
+    const double hscale = double(width) / vips().image_get_width(rgba.get());
+    const double vscale = double(height) / vips().image_get_height(rgba.get());
     Image premultiplied, resized, straight, exact;
-    if (vips_premultiply(rgba.get(), premultiplied.out(), nullptr) != 0 ||
-        vips_resize(premultiplied.get(), resized.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR,
-                    nullptr) != 0 ||
-        vips_unpremultiply(resized.get(), straight.out(), nullptr) != 0)
+    if (vips().premultiply(rgba.get(), premultiplied.out(), nullptr) != 0 ||
+        vips().resize(premultiplied.get(), resized.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR,
+                      nullptr) != 0 ||
+        vips().unpremultiply(resized.get(), straight.out(), nullptr) != 0)
         return vips_failure("The image cannot be resized.");
     // libvips rounds its output size itself; the edge pixels repeat where it came out short.
-    if (vips_embed(straight.get(), exact.out(), 0, 0, int(width), int(height), "extend", VIPS_EXTEND_COPY, nullptr) !=
+    if (vips().embed(straight.get(), exact.out(), 0, 0, int(width), int(height), "extend", VIPS_EXTEND_COPY, nullptr) !=
         0)
         return vips_failure("The image cannot be resized.");
     Image narrowed;
-    if (vips_cast_uchar(exact.get(), narrowed.out(), nullptr) != 0) return vips_failure("The image cannot be resized.");
+    if (vips().cast_uchar(exact.get(), narrowed.out(), nullptr) != 0)
+        return vips_failure("The image cannot be resized.");
     return narrowed;
 }
 
 core::Result<RgbaImage> to_memory(const Image& rgba) {
     std::size_t size = 0;
-    void* bytes = vips_image_write_to_memory(rgba.get(), &size);
+    void* bytes = vips().image_write_to_memory(rgba.get(), &size);
     if (!bytes) return vips_failure("The image cannot be decoded.");
     RgbaImage out;
-    out.width = static_cast<std::uint32_t>(vips_image_get_width(rgba.get()));
-    out.height = static_cast<std::uint32_t>(vips_image_get_height(rgba.get()));
+    out.width = static_cast<std::uint32_t>(vips().image_get_width(rgba.get()));
+    out.height = static_cast<std::uint32_t>(vips().image_get_height(rgba.get()));
     const auto* first = static_cast<const std::uint8_t*>(bytes);
     out.pixels.assign(first, first + size);
     g_free(bytes);
@@ -78,7 +79,7 @@ core::Result<RgbaImage> fitted(Image loaded, std::uint32_t original_width, std::
                                std::uint32_t edge) {
     TRY(auto rgba, as_rgba(std::move(loaded)));
     if (edge == 0) return to_memory(rgba);
-    if (original_width == edge && original_height == edge && std::uint32_t(vips_image_get_width(rgba.get())) == edge)
+    if (original_width == edge && original_height == edge && std::uint32_t(vips().image_get_width(rgba.get())) == edge)
         return to_memory(rgba);
     const auto [width, height] = fitted_size(original_width, original_height, edge);
     TRY(auto resized, resampled(rgba, width, height));
@@ -137,16 +138,16 @@ core::Result<ImageHeader> probe_image_bytes(std::string_view bytes) {
     }
     const Image image = open_header(bytes);
     if (!image) return vips_failure("The image's header cannot be read.");
-    return ImageHeader{static_cast<std::uint32_t>(vips_image_get_width(image.get())),
-                       static_cast<std::uint32_t>(vips_image_get_height(image.get()))};
+    return ImageHeader{static_cast<std::uint32_t>(vips().image_get_width(image.get())),
+                       static_cast<std::uint32_t>(vips().image_get_height(image.get()))};
 }
 
 core::Result<RgbaImage> resize_exact(const RgbaImage& image, std::uint32_t width, std::uint32_t height) {
     if (!is_complete_image(image) || width == 0 || height == 0)
         return core::fail(ErrorCode::InvalidInput, "The image is incomplete.");
     start_vips();
-    Image wrapped(vips_image_new_from_memory(image.pixels.data(), image.pixels.size(), int(image.width),
-                                             int(image.height), 4, VIPS_FORMAT_UCHAR));
+    Image wrapped(vips().image_new_from_memory(image.pixels.data(), image.pixels.size(), int(image.width),
+                                               int(image.height), 4, VIPS_FORMAT_UCHAR));
     if (!wrapped) return vips_failure("The image cannot be resized.");
     wrapped.get()->Type = VIPS_INTERPRETATION_sRGB;
     TRY(auto resized, resampled(wrapped, width, height));

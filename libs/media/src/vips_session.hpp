@@ -2,12 +2,11 @@
 // What the image layer's units share behind vips.h: the one start of libvips with its loaders
 // narrowed to the allowed ones, and an owned libvips object.
 
-#include <vips/vips.h>
-
 #include <string>
-
 #include <utility>
+
 #include "tervane/media/image_codec.hpp"
+#include "vips_library.hpp"
 
 namespace tervane::media {
 
