@@ -1,5 +1,6 @@
 #include "tervane/core/json_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,13 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
     std::array<bool, 256> table{};
     for (int c = 0; c < 0x20; ++c) table[c] = true;
     table['"'] = table['\\'] = true;
+    return table;
+}();
+
+// Printable ASCII that goes out as it is.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c) table[c] = !kNeedsEscape[c];
     return table;
 }();
 
@@ -47,6 +55,14 @@ void append_integer(std::string& out, Number value) {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view value) {
+    // Most names, paths and every key are printable ASCII: one pass finds that, and such a text
+    // is valid UTF-8, holds no escape of the path escape (not ASCII) and needs no JSON escape.
+    if (std::all_of(value.begin(), value.end(), [](char c) { return kPlainAscii[static_cast<unsigned char>(c)]; })) {
+        out += '"';
+        out.append(value);
+        out += '"';
+        return;
+    }
     // Only valid UTF-8 leaves the process, and a file name may hold any bytes: the path escape
     // writes them so that the reader gives back the very bytes.
     std::string escaped;
