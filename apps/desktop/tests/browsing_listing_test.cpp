@@ -375,6 +375,9 @@ TEST_F(ListingStream, TheFirstBatchLeavesBeforeTheFolderHasBeenRead) {
     {
         std::unique_lock lock(gate_mutex);
         EXPECT_TRUE(gate_changed.wait_for(lock, std::chrono::seconds(30), [&] { return reached; }));
+        // They are sent on their own thread, so they may still be on their way.
+        for (int waited = 0; sink_.batches().size() < 2 && waited < 3000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(sink_.batches().size(), 2u) << "two full batches left while the enumeration is held";
         EXPECT_FALSE(summary) << "the stream is still reading";
         open = true;
@@ -443,12 +446,13 @@ TEST_F(ListingStream, ACancelPartWayStopsWithoutAFinalBatch) {
 }
 
 TEST_F(ListingStream, ARefusedBatchEndsTheStreamAsCancelled) {
-    make_files(6);
+    make_files(60);
     sink_.refuse_from = 1;
     const auto summary = run(2);
     ASSERT_TRUE(summary);
     EXPECT_EQ(sink_.batches().size(), 1u);
     EXPECT_EQ(summary->batches, 2u) << "the refused batch was handed over";
+    EXPECT_EQ(summary->items, 4u) << "the stream ends at the refused batch, whatever was read meanwhile";
     EXPECT_TRUE(summary->cancelled);
 }
 

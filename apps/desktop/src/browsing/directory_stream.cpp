@@ -1,5 +1,7 @@
 #include "browsing/directory_stream.hpp"
 
+#include "browsing/batch_pipeline.hpp"
+
 #include "tervane/core/json_record_codec.hpp"
 
 #include <algorithm>
@@ -27,17 +29,18 @@ core::Result<DirectoryStreamSummary> run_directory_stream(const StreamWork& work
     if (!enumeration) return core::fail(map_folder_read_error(enumeration.error(), folder));
 
     DirectoryStreamSummary summary;
+    BatchPipeline pipeline(work.batches);
     std::vector<DirectoryItem> pending;
     pending.reserve(work.batch_size);
     const auto send = [&](bool is_final) {
         if (!summary.first_batch_ms) summary.first_batch_ms = since_start();
         ++summary.batches;
-        return enrich_and_send_batch(work.batches, std::exchange(pending, {}), is_final);
+        return pipeline.hand(std::exchange(pending, {}), is_final);
     };
 
     bool stopped = false;
     while (auto next = (*enumeration)->next()) {
-        if (work.cancelled.load(std::memory_order_relaxed)) {
+        if (work.cancelled.load(std::memory_order_relaxed) || pipeline.failed()) {
             stopped = true;
             break;
         }
@@ -58,7 +61,13 @@ core::Result<DirectoryStreamSummary> run_directory_stream(const StreamWork& work
     // A cancel that lands after the last entry still means the page stopped waiting for this
     // folder: no final batch follows it.
     if (!stopped && work.cancelled.load(std::memory_order_relaxed)) stopped = true;
-    summary.cancelled = stopped || !send(true);
+    const bool final_sent = !stopped && send(true);
+    summary.cancelled = !pipeline.finish() || !final_sent;
+    // A send that failed ended the stream there, whatever the reading had built meanwhile.
+    if (pipeline.failed()) {
+        summary.batches = pipeline.batches_tried();
+        summary.items = pipeline.items_tried();
+    }
     summary.elapsed_ms = since_start();
     return summary;
 }
