@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
+#include <numeric>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "tervane/core/json_record_codec.hpp"
@@ -27,8 +29,72 @@ std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
     return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
+// One folder's entries in the scan's order, with each file's node already made: read on the
+// prefetch threads, so that the walk itself only counts and moves.
+struct ListedFolder {
+    std::optional<ops::FsError> error;
+    std::vector<ops::FolderEntry> entries;  // by the lower-case form of the name (stable)
+    std::vector<DiskUsageNode> files;       // for each entry: its node when it is a file
+};
+
+ListedFolder list_in_name_order(ops::FileSystem& file_system, const fs::path& path, dev_t device) {
+    ListedFolder listed;
+    auto read = file_system.read_folder(path);
+    if (!read) {
+        listed.error = std::move(read).error();
+        return listed;
+    }
+    auto entries = std::move(read).value();
+    std::vector<std::pair<std::string, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(order_key(entries[i].name), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A file's path is built as text: only folders are read through a path.
+    const std::string text = core::utf8_lossy(path.native());
+    const std::string prefix = text.ends_with('/') ? text : text + '/';
+    listed.entries.reserve(entries.size());
+    listed.files.resize(entries.size());
+    for (const auto& [key, index] : order) {
+        ops::FolderEntry& entry = entries[index];
+        if (entry.info.type != ops::ItemType::folder && !counts_as_link(entry.info, device)) {
+            std::string name = core::utf8_lossy(entry.name);
+            std::string child_text = prefix + name;
+            listed.files[listed.entries.size()] = DiskUsageNode{
+                .name = entry.name.empty() ? child_text : std::move(name),
+                .path = std::move(child_text),
+                .kind = "file",
+                .size = entry.info.size,
+                .file_count = 1,
+            };
+        }
+        listed.entries.push_back(std::move(entry));
+    }
+    return listed;
+}
+
+struct FileKeyHash {
+    std::size_t operator()(const std::pair<dev_t, ino_t>& key) const noexcept {
+        return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(key.second) * 0x9E3779B97F4A7C15ULL ^
+                                          static_cast<std::uint64_t>(key.first));
+    }
+};
+
+// The first kMaxUsageChildren children, largest first; among equal sizes in the order they came
+// (name order), as a stable sort of the nodes themselves would leave them.
+std::vector<DiskUsageNode> largest_first(std::vector<DiskUsageNode> children) {
+    std::vector<std::size_t> order(children.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return children[a].size > children[b].size; });
+    std::vector<DiskUsageNode> kept;
+    kept.reserve(std::min(children.size(), kMaxUsageChildren));
+    for (std::size_t i = 0; i < order.size() && i < kMaxUsageChildren; ++i)
+        kept.push_back(std::move(children[order[i]]));
+    return kept;
+}
+
 struct Scan {
-    ops::FolderPrefetch& folders;
+    ops::FolderPrefetch<ListedFolder>& folders;
     std::uint64_t max_entries;
     std::uint32_t max_depth;
     bool include_hidden;
@@ -36,15 +102,13 @@ struct Scan {
     std::uint64_t recorded = 0;
     bool limit_reached = false;
     DiskUsageReport report;
-    std::set<std::pair<dev_t, ino_t>> files_seen;
+    std::unordered_set<std::pair<dev_t, ino_t>, FileKeyHash> files_seen;
 
     // The subfolders the scan enters, in the order it enters them.
     std::vector<fs::path> subfolders_to_measure(const std::vector<ops::FolderEntry>& entries,
-                                                const std::vector<std::pair<std::string, std::size_t>>& order,
                                                 const fs::path& path) const {
         std::vector<fs::path> subfolders;
-        for (const auto& [key, index] : order) {
-            const ops::FolderEntry& entry = entries[index];
+        for (const ops::FolderEntry& entry : entries) {
             if (entry.info.type != ops::ItemType::folder || counts_as_link(entry.info, device)) continue;
             if (include_hidden || !is_hidden_name(entry.name)) subfolders.push_back(path / entry.name);
         }
@@ -54,22 +118,15 @@ struct Scan {
     DiskUsageNode folder(const fs::path& path, std::uint32_t depth) {
         const std::string text = core::utf8_lossy(path.native());
         DiskUsageNode node{.name = last_component(text), .path = text, .kind = "folder"};
-        auto listed = folders.take(path);
-        if (!listed) {
-            report.warnings.push_back(scan_warning(text, listed.error().error));
+        ListedFolder listed = folders.take(path);
+        if (listed.error) {
+            report.warnings.push_back(scan_warning(text, listed.error->error));
             return node;
         }
-        auto entries = std::move(listed).value();
-        std::vector<std::pair<std::string, std::size_t>> order;
-        order.reserve(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(order_key(entries[i].name), i);
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (depth < max_depth) folders.ahead(subfolders_to_measure(entries, order, path));
-        node.children.reserve(entries.size());
-        // A file's path is built as text: only folders are read through a path.
-        const std::string prefix = text.ends_with('/') ? text : text + '/';
-        for (const auto& [key, index] : order) {
-            const ops::FolderEntry& entry = entries[index];
+        if (depth < max_depth) folders.ahead(subfolders_to_measure(listed.entries, path));
+        node.children.reserve(listed.entries.size());
+        for (std::size_t i = 0; i < listed.entries.size(); ++i) {
+            const ops::FolderEntry& entry = listed.entries[i];
             if (recorded >= max_entries) {
                 limit_reached = true;
                 node.truncated = true;
@@ -103,21 +160,10 @@ struct Scan {
             ++recorded;
             node.size = add_saturating(node.size, entry.info.size);
             ++node.file_count;
-            std::string name = core::utf8_lossy(entry.name);
-            std::string child_text = prefix + name;
-            node.children.push_back(DiskUsageNode{.name = entry.name.empty() ? child_text : std::move(name),
-                                                  .path = std::move(child_text),
-                                                  .kind = "file",
-                                                  .size = entry.info.size,
-                                                  .file_count = 1});
+            node.children.push_back(std::move(listed.files[i]));
         }
-        // The children came in name order, so a stable sort by size keeps that order among equals.
-        std::stable_sort(node.children.begin(), node.children.end(),
-                         [](const DiskUsageNode& a, const DiskUsageNode& b) { return a.size > b.size; });
-        if (node.children.size() > kMaxUsageChildren) {
-            node.children.resize(kMaxUsageChildren);
-            node.truncated = true;
-        }
+        if (node.children.size() > kMaxUsageChildren) node.truncated = true;
+        node.children = largest_first(std::move(node.children));
         return node;
     }
 };
@@ -135,7 +181,9 @@ core::Result<DiskUsageReport> scan_disk_usage(ops::FileSystem& file_system, cons
     if (!info) return core::fail(std::move(info).error().error);
     if (info->type != ops::ItemType::folder)
         return core::fail(ErrorCode::InvalidInput, "Disk usage analysis requires a folder.");
-    ops::FolderPrefetch folders(file_system);
+    ops::FolderPrefetch<ListedFolder> folders([&file_system, device = info->device](const fs::path& path) {
+        return list_in_name_order(file_system, path, device);
+    });
     Scan scan{folders,
               normalised(request.max_entries, 200000),
               static_cast<std::uint32_t>(normalised(request.max_depth, 32)),
