@@ -35,16 +35,10 @@ class FolderPrefetch {
 public:
     using Reader = std::function<Listing(const std::filesystem::path&)>;
 
-    // Without any thread (none could start, or `threads` is 0) every folder is read by take.
-    explicit FolderPrefetch(Reader read, std::size_t threads = kPrefetchThreads) : read_(std::move(read)) {
-        threads_.reserve(threads);
-        for (std::size_t i = 0; i < threads; ++i) {
-            auto thread = spawn_named_thread(kPrefetchThreadName, [this] { read_ahead(); });
-            // The threads that started read ahead; with none, take reads every folder.
-            if (!thread) break;
-            threads_.push_back(std::move(thread).value());
-        }
-    }
+    // The threads start with the first folders asked for ahead, so a walk of one folder starts
+    // none. Without any thread (none could start, or `threads` is 0) take reads every folder.
+    explicit FolderPrefetch(Reader read, std::size_t threads = kPrefetchThreads)
+        : read_(std::move(read)), wanted_threads_(threads) {}
     // Folders not read yet are dropped; a read under way ends first.
     ~FolderPrefetch() {
         {
@@ -59,6 +53,8 @@ public:
 
     // The folders the walk takes next, the first one first; they go before those given earlier.
     void ahead(const std::vector<std::filesystem::path>& folders) {
+        if (folders.empty()) return;
+        if (!started_) start_threads();
         if (threads_.empty()) return;
         {
             std::lock_guard lock(mutex_);
@@ -99,6 +95,17 @@ private:
         std::optional<Listing> listing;
     };
 
+    void start_threads() {
+        started_ = true;
+        threads_.reserve(wanted_threads_);
+        for (std::size_t i = 0; i < wanted_threads_; ++i) {
+            auto thread = spawn_named_thread(kPrefetchThreadName, [this] { read_ahead(); });
+            // The threads that started read ahead; with none, take reads every folder.
+            if (!thread) break;
+            threads_.push_back(std::move(thread).value());
+        }
+    }
+
     void read_ahead() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -130,6 +137,8 @@ private:
     std::unordered_map<std::string, Slot> slots_;
     std::size_t unclaimed_ = 0;  // listings read and not yet taken
     bool stopping_ = false;
+    std::size_t wanted_threads_;
+    bool started_ = false;  // only the walk's thread starts them
     std::vector<std::thread> threads_;
 };
 
