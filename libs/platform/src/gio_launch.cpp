@@ -1,8 +1,8 @@
 #include "gio_launch.hpp"
 
 #include <fcntl.h>
-#include <gdk/gdk.h>
 #include <unistd.h>
+#include "gtk_library.hpp"
 
 #include <atomic>
 #include <memory>
@@ -31,9 +31,10 @@ std::atomic<LaunchContextMaker> context_maker{display_launch_context};
 }  // namespace
 
 GAppLaunchContext* display_launch_context() {
-    GdkDisplay* display = gdk_display_get_default();
+    if (!display_variables_set()) return nullptr;
+    GdkDisplay* display = gtk().gdk_display_get_default();
     if (display == nullptr) return nullptr;
-    return G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
+    return G_APP_LAUNCH_CONTEXT(gtk().gdk_display_get_app_launch_context(display));
 }
 
 LaunchContextMaker set_launch_context_maker(LaunchContextMaker make) { return context_maker.exchange(make); }

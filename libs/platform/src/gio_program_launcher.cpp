@@ -1,6 +1,6 @@
 #include "tervane/platform/gio_program_launcher.hpp"
 
-#include <gdk/gdk.h>
+#include "gtk_library.hpp"
 
 #include <string>
 #include <string_view>
@@ -94,8 +94,9 @@ core::Result<void> GioProgramLauncher::launch(const ProgramLaunch& launch) {
 }
 
 bool open_launch_display() {
-    if (gdk_display_get_default() != nullptr) return true;
-    return gdk_init_check(nullptr, nullptr) && gdk_display_get_default() != nullptr;
+    if (!display_variables_set()) return false;
+    if (gtk().gdk_display_get_default() != nullptr) return true;
+    return gtk().gdk_init_check(nullptr, nullptr) && gtk().gdk_display_get_default() != nullptr;
 }
 
 }  // namespace tervane::platform

@@ -1,4 +1,4 @@
-#include <gtk/gtk.h>
+#include "gtk_library.hpp"
 
 #include <array>
 #include <string>
@@ -31,12 +31,12 @@ Offered* offered_contents(const ClipboardPayload& payload, GtkSystemClipboard* w
 void provide(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer data) {
     const auto* offered = static_cast<const Offered*>(data);
     if (info == text_target) {
-        gtk_selection_data_set_text(selection, offered->text.c_str(), static_cast<gint>(offered->text.size()));
+        gtk().gtk_selection_data_set_text(selection, offered->text.c_str(), static_cast<gint>(offered->text.size()));
         return;
     }
     const std::string& bytes = offered->contents.at(info);
-    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
-                           reinterpret_cast<const guchar*>(bytes.data()), static_cast<gint>(bytes.size()));
+    gtk().gtk_selection_data_set(selection, gtk().gtk_selection_data_get_target(selection), 8,
+                                 reinterpret_cast<const guchar*>(bytes.data()), static_cast<gint>(bytes.size()));
 }
 
 void release(GtkClipboard*, gpointer data);
@@ -54,9 +54,9 @@ void read_next(Reading* reading);
 
 void take_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
     auto* reading = static_cast<Reading*>(data);
-    const gint length = selection ? gtk_selection_data_get_length(selection) : -1;
+    const gint length = selection ? gtk().gtk_selection_data_get_length(selection) : -1;
     if (length >= 0) {
-        std::string bytes(reinterpret_cast<const char*>(gtk_selection_data_get_data(selection)),
+        std::string bytes(reinterpret_cast<const char*>(gtk().gtk_selection_data_get_data(selection)),
                           static_cast<std::size_t>(length));
         std::optional<std::string>* slots[] = {&reading->offer.tervane_files, &reading->offer.gnome_copied_files,
                                                &reading->offer.kde_cut_selection, &reading->offer.uri_list};
@@ -70,8 +70,8 @@ void read_next(Reading* reading) {
     while (reading->next < kFileTargets.size() && !reading->on_offer[reading->next]) ++reading->next;
     if (reading->next < kFileTargets.size()) {
         const std::string name(kFileTargets[reading->next]);
-        gtk_clipboard_request_contents(reading->clipboard, gdk_atom_intern(name.c_str(), FALSE), take_contents,
-                                       reading);
+        gtk().gtk_clipboard_request_contents(reading->clipboard, gtk().gdk_atom_intern(name.c_str(), FALSE),
+                                             take_contents, reading);
         return;
     }
     const std::unique_ptr<Reading> finished(reading);
@@ -81,7 +81,7 @@ void read_next(Reading* reading) {
 void take_targets(GtkClipboard*, GdkAtom* atoms, gint count, gpointer data) {
     auto* reading = static_cast<Reading*>(data);
     for (gint i = 0; i < count; ++i) {
-        gchar* name = gdk_atom_name(atoms[i]);
+        gchar* name = gtk().gdk_atom_name(atoms[i]);
         for (std::size_t t = 0; t < kFileTargets.size(); ++t) {
             if (kFileTargets[t] == name) reading->on_offer[t] = true;
         }
@@ -96,38 +96,39 @@ public:
     ~GtkSystemClipboard() override {
         if (current_ == nullptr) return;
         current_->writer = nullptr;
-        gtk_clipboard_store(clipboard_);
+        gtk().gtk_clipboard_store(clipboard_);
     }
     GtkSystemClipboard(const GtkSystemClipboard&) = delete;
     GtkSystemClipboard& operator=(const GtkSystemClipboard&) = delete;
 
     core::Result<void> write(const ClipboardPayload& payload) override {
-        GtkTargetList* list = gtk_target_list_new(nullptr, 0);
+        GtkTargetList* list = gtk().gtk_target_list_new(nullptr, 0);
         for (std::size_t t = 0; t < kFileTargets.size(); ++t) {
             const std::string name(kFileTargets[t]);
-            gtk_target_list_add(list, gdk_atom_intern(name.c_str(), FALSE), 0, static_cast<guint>(t));
+            gtk().gtk_target_list_add(list, gtk().gdk_atom_intern(name.c_str(), FALSE), 0, static_cast<guint>(t));
         }
-        gtk_target_list_add_text_targets(list, text_target);
+        gtk().gtk_target_list_add_text_targets(list, text_target);
         gint count = 0;
-        GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
+        GtkTargetEntry* targets = gtk().gtk_target_table_new_from_list(list, &count);
         Offered* offered = offered_contents(payload, this);
-        const gboolean taken = gtk_clipboard_set_with_data(clipboard_, targets, static_cast<guint>(count), provide,
-                                                           release, offered);
+        const gboolean taken = gtk().gtk_clipboard_set_with_data(clipboard_, targets, static_cast<guint>(count),
+                                                                 provide, release, offered);
         if (taken) {
             current_ = offered;
             // A clipboard manager keeps every target once this program ends.
-            gtk_clipboard_set_can_store(clipboard_, nullptr, 0);
+            gtk().gtk_clipboard_set_can_store(clipboard_, nullptr, 0);
         } else {
             delete offered;
         }
-        gtk_target_table_free(targets, count);
-        gtk_target_list_unref(list);
+        gtk().gtk_target_table_free(targets, count);
+        gtk().gtk_target_list_unref(list);
         if (!taken) return core::fail(core::ErrorCode::Internal, "The system clipboard could not be written.");
         return {};
     }
 
     void read(std::function<void(ClipboardPayload)> done) override {
-        gtk_clipboard_request_targets(clipboard_, take_targets, new Reading{clipboard_, std::move(done), {}, {}, 0});
+        gtk().gtk_clipboard_request_targets(clipboard_, take_targets,
+                                            new Reading{clipboard_, std::move(done), {}, {}, 0});
     }
 
     // Another owner took the clipboard, or this content was replaced.
@@ -149,9 +150,9 @@ void release(GtkClipboard*, gpointer data) {
 }  // namespace
 
 std::unique_ptr<SystemClipboard> open_gtk_clipboard() {
-    GdkDisplay* display = gdk_display_get_default();
+    GdkDisplay* display = gtk().gdk_display_get_default();
     if (display == nullptr) return nullptr;
-    return std::make_unique<GtkSystemClipboard>(gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD));
+    return std::make_unique<GtkSystemClipboard>(gtk().gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD));
 }
 
 }  // namespace tervane::platform

@@ -1,4 +1,4 @@
-#include <gtk/gtk.h>
+#include "gtk_library.hpp"
 
 #include "linux_desktop.hpp"
 
@@ -15,11 +15,11 @@ std::optional<std::string> take_string(gchar* text) {
 
 std::optional<std::string> font_family(const std::optional<std::string>& font_name) {
     if (!font_name) return std::nullopt;
-    PangoFontDescription* description = pango_font_description_from_string(font_name->c_str());
-    const char* family = pango_font_description_get_family(description);
+    PangoFontDescription* description = gtk().pango_font_description_from_string(font_name->c_str());
+    const char* family = gtk().pango_font_description_get_family(description);
     std::optional<std::string> out;
     if (family != nullptr && *family != '\0') out = family;
-    pango_font_description_free(description);
+    gtk().pango_font_description_free(description);
     return out;
 }
 
@@ -30,7 +30,7 @@ GtkAppearance read_gtk_appearance(const core::Environment& environment) {
     if (auto forced = environment.get("GTK_THEME"); forced && !forced->empty()) out.theme_name = forced;
     // Only GTK's own settings: the dark preference is left alone because sync_window_theme
     // writes it, and reading it back would keep the page dark for good.
-    GtkSettings* settings = gtk_settings_get_default();
+    GtkSettings* settings = gtk().gtk_settings_get_default();
     if (settings == nullptr) return out;
     gchar* theme = nullptr;
     gchar* font = nullptr;
@@ -42,14 +42,15 @@ GtkAppearance read_gtk_appearance(const core::Environment& environment) {
 }
 
 void prefer_dark_theme(WindowHandle window, bool dark) {
-    GtkSettings* settings = gtk_settings_get_for_screen(gtk_window_get_screen(GTK_WINDOW(window.native)));
+    GtkSettings* settings = gtk().gtk_settings_get_for_screen(
+        gtk().gtk_window_get_screen(static_cast<GtkWindow*>(window.native)));
     g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 
 bool request_window_attention(WindowHandle window) {
-    GtkWindow* native = GTK_WINDOW(window.native);
-    if (gtk_window_is_active(native)) return true;
-    gtk_window_set_urgency_hint(native, TRUE);
+    GtkWindow* native = static_cast<GtkWindow*>(window.native);
+    if (gtk().gtk_window_is_active(native)) return true;
+    gtk().gtk_window_set_urgency_hint(native, TRUE);
     return false;
 }
 

@@ -1,4 +1,4 @@
-#include <gtk/gtk.h>
+#include "gtk_library.hpp"
 
 #include <memory>
 #include <string>
@@ -33,7 +33,7 @@ void give_data(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* sel
     uris.reserve(active_drag->uris.size() + 1);
     for (auto& uri : active_drag->uris) uris.push_back(uri.data());
     uris.push_back(nullptr);
-    gtk_selection_data_set_uris(selection, uris.data());
+    gtk().gtk_selection_data_set_uris(selection, uris.data());
     g_signal_stop_emission_by_name(widget, "drag-data-get");
 }
 
@@ -52,7 +52,7 @@ gboolean drag_failed(GtkWidget* widget, GdkDragContext* context, GtkDragResult, 
 
 std::string outcome(const FileDrag& drag) {
     if (drag.failed) return "cancelled";
-    const GdkDragAction action = gdk_drag_context_get_selected_action(drag.context);
+    const GdkDragAction action = gtk().gdk_drag_context_get_selected_action(drag.context);
     if (drag.deleted || action == GDK_ACTION_MOVE) return "move";
     if (action == GDK_ACTION_COPY) return "copy";
     if (action == 0) return "cancelled";
@@ -63,21 +63,22 @@ std::string outcome(const FileDrag& drag) {
 // sees that button come up and goes on holding it (a web view then gives its page no
 // pointerdown for the next press). It gets the release here, where the pointer is now.
 void end_press(GtkWidget* widget) {
-    GdkWindow* surface = gtk_widget_get_window(widget);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+    GdkWindow* surface = gtk().gtk_widget_get_window(widget);
+    GdkDevice* pointer = gtk().gdk_seat_get_pointer(
+        gtk().gdk_display_get_default_seat(gtk().gtk_widget_get_display(widget)));
     if (surface == nullptr || pointer == nullptr) return;
-    GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
-    release->button.window = GDK_WINDOW(g_object_ref(surface));
+    GdkEvent* release = gtk().gdk_event_new(GDK_BUTTON_RELEASE);
+    release->button.window = static_cast<GdkWindow*>(g_object_ref(surface));
     release->button.send_event = TRUE;
     release->button.time = GDK_CURRENT_TIME;
     release->button.button = kPrimaryButton;
     GdkModifierType state{};
-    gdk_window_get_device_position_double(surface, pointer, &release->button.x, &release->button.y, &state);
-    gdk_device_get_position_double(pointer, nullptr, &release->button.x_root, &release->button.y_root);
+    gtk().gdk_window_get_device_position_double(surface, pointer, &release->button.x, &release->button.y, &state);
+    gtk().gdk_device_get_position_double(pointer, nullptr, &release->button.x_root, &release->button.y_root);
     release->button.state = state | GDK_BUTTON1_MASK;
-    gdk_event_set_device(release, pointer);
-    gtk_widget_event(widget, release);
-    gdk_event_free(release);
+    gtk().gdk_event_set_device(release, pointer);
+    gtk().gtk_widget_event(widget, release);
+    gtk().gdk_event_free(release);
 }
 
 void drag_ended(GtkWidget* widget, GdkDragContext* context, gpointer) {
@@ -93,11 +94,12 @@ void drag_ended(GtkWidget* widget, GdkDragContext* context, gpointer) {
 }
 
 bool primary_button_held(GtkWidget* widget) {
-    GdkWindow* surface = gtk_widget_get_window(widget);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+    GdkWindow* surface = gtk().gtk_widget_get_window(widget);
+    GdkDevice* pointer = gtk().gdk_seat_get_pointer(
+        gtk().gdk_display_get_default_seat(gtk().gtk_widget_get_display(widget)));
     if (surface == nullptr || pointer == nullptr) return false;
     GdkModifierType buttons{};
-    gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &buttons);
+    gtk().gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &buttons);
     return (buttons & GDK_BUTTON1_MASK) != 0;
 }
 
@@ -108,13 +110,13 @@ core::Result<void> start_file_drag(void* native, const std::vector<std::string>&
     if (active_drag != nullptr) {
         return core::fail(core::ErrorCode::InvalidInput, "Another drag out of the app is still in progress.");
     }
-    GtkWidget* widget = GTK_WIDGET(native);
+    GtkWidget* widget = static_cast<GtkWidget*>(native);
     if (!primary_button_held(widget)) {
         done("cancelled");
         return {};
     }
     auto drag = std::make_unique<FileDrag>();
-    drag->widget = GTK_WIDGET(g_object_ref(widget));
+    drag->widget = static_cast<GtkWidget*>(g_object_ref(widget));
     for (const auto& path : paths) drag->uris.push_back(core::path_to_file_uri(path));
     drag->done = std::move(done);
     drag->handlers = {
@@ -123,20 +125,20 @@ core::Result<void> start_file_drag(void* native, const std::vector<std::string>&
         g_signal_connect(widget, "drag-failed", G_CALLBACK(drag_failed), nullptr),
         g_signal_connect(widget, "drag-end", G_CALLBACK(drag_ended), nullptr),
     };
-    GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
-    gtk_target_list_add_uri_targets(targets, 0);
+    GtkTargetList* targets = gtk().gtk_target_list_new(nullptr, 0);
+    gtk().gtk_target_list_add_uri_targets(targets, 0);
     const auto actions = static_cast<GdkDragAction>(GDK_ACTION_COPY | (allow_move ? GDK_ACTION_MOVE : 0));
     active_drag = drag.release();
-    GdkDragContext* context = gtk_drag_begin_with_coordinates(widget, targets, actions, kPrimaryButton, nullptr, -1,
-                                                              -1);
-    gtk_target_list_unref(targets);
+    GdkDragContext* context = gtk().gtk_drag_begin_with_coordinates(widget, targets, actions, kPrimaryButton, nullptr,
+                                                                    -1, -1);
+    gtk().gtk_target_list_unref(targets);
     if (context == nullptr) {
         std::unique_ptr<FileDrag> failed(std::exchange(active_drag, nullptr));
         for (const gulong id : failed->handlers) g_signal_handler_disconnect(failed->widget, id);
         g_object_unref(failed->widget);
         return core::fail(core::ErrorCode::Internal, "The drag could not be started.");
     }
-    active_drag->context = GDK_DRAG_CONTEXT(g_object_ref(context));
+    active_drag->context = static_cast<GdkDragContext*>(g_object_ref(context));
     return {};
 }
 

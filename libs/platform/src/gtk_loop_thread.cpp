@@ -1,6 +1,6 @@
 #include "tervane/platform/gtk_loop_thread.hpp"
 
-#include <gtk/gtk.h>
+#include "gtk_library.hpp"
 
 #include <atomic>
 #include <future>
@@ -30,8 +30,10 @@ std::unique_ptr<GtkLoopThread> GtkLoopThread::start() {
     std::promise<bool> opened;
     auto ready = opened.get_future();
     GtkLoopThread* raw = self.get();
+    // Loaded here, where a missing library is reported, not on the loop's thread.
+    (void)gtk();
     self->thread_ = std::thread([raw, &opened] {
-        if (gtk_init_check(nullptr, nullptr)) raw->clipboard_ = open_gtk_clipboard();
+        if (gtk().gtk_init_check(nullptr, nullptr)) raw->clipboard_ = open_gtk_clipboard();
         if (!raw->clipboard_) {
             opened.set_value(false);
             return;

@@ -2,7 +2,7 @@
 // The desktop's icon theme (the user's, hicolor behind it), one for the process. GTK objects are
 // not thread-safe: the theme is used only under its mutex.
 
-#include <gtk/gtk.h>
+#include "gtk_library.hpp"
 
 #include <mutex>
 

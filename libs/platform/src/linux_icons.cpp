@@ -2,8 +2,8 @@
 // theme at the asked size, the user's theme first and hicolor behind it. No display is needed.
 
 #include <gio/gio.h>
-#include <gtk/gtk.h>
 #include <sys/stat.h>
+#include "gtk_library.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -56,8 +56,8 @@ std::mutex& icon_theme_mutex() {
 
 GtkIconTheme* shared_icon_theme() {
     static GtkIconTheme* theme = [] {
-        GtkIconTheme* made = gtk_icon_theme_new();
-        if (const auto name = desktop_icon_theme()) gtk_icon_theme_set_custom_theme(made, name->c_str());
+        GtkIconTheme* made = gtk().gtk_icon_theme_new();
+        if (const auto name = desktop_icon_theme()) gtk().gtk_icon_theme_set_custom_theme(made, name->c_str());
         return made;
     }();
     return theme;
@@ -75,10 +75,11 @@ core::Result<ShellIcon> LinuxPlatform::extract_icon(const Path& path, std::uint3
     GIcon* gicon = file_info ? g_file_info_get_icon(file_info.get()) : nullptr;
     if (!gicon) return no_icon();
     const std::lock_guard lock(icon_theme_mutex());
-    GtkIconInfo* found = gtk_icon_theme_lookup_by_gicon(shared_icon_theme(), gicon, edge, GTK_ICON_LOOKUP_FORCE_SIZE);
+    GtkIconInfo* found = gtk().gtk_icon_theme_lookup_by_gicon(shared_icon_theme(), gicon, edge,
+                                                              GTK_ICON_LOOKUP_FORCE_SIZE);
     if (!found) return no_icon();
     const GObjectPtr<GtkIconInfo> icon_info(found);
-    const GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(icon_info.get(), nullptr));
+    const GObjectPtr<GdkPixbuf> pixbuf(gtk().gtk_icon_info_load_icon(icon_info.get(), nullptr));
     if (!pixbuf) return no_icon();
     return shell_image_of(pixbuf.get(), "shell-icon");
 }

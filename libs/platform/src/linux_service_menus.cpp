@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gio_launch.hpp"
+#include "gtk_library.hpp"
 #include "linux_icon_theme.hpp"
 #include "linux_launch_rules.hpp"
 #include "tervane/core/app_directories.hpp"
@@ -149,8 +150,8 @@ std::optional<std::string> icon_data_url(const ServiceMenuAction& action) {
         pixbuf.reset(gdk_pixbuf_new_from_file_at_size(file.c_str(), kVerbIconSize, kVerbIconSize, nullptr));
     } else {
         const std::lock_guard lock(icon_theme_mutex());
-        pixbuf.reset(gtk_icon_theme_load_icon(shared_icon_theme(), action.icon.c_str(), kVerbIconSize,
-                                              GTK_ICON_LOOKUP_FORCE_SIZE, nullptr));
+        pixbuf.reset(gtk().gtk_icon_theme_load_icon(shared_icon_theme(), action.icon.c_str(), kVerbIconSize,
+                                                    GTK_ICON_LOOKUP_FORCE_SIZE, nullptr));
     }
     if (!pixbuf) return std::nullopt;
     gchar* bytes = nullptr;
