@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -198,30 +199,57 @@ void apply_path(SearchService& service, const BatchContext& batch, const std::st
     files.add(path, search::index_path_key(location->path));
 }
 
+// One batch whose paths are applied; its last chunks may still be being written, so that the
+// next batch's window passes meanwhile.
+class AppliedBatch {
+public:
+    AppliedBatch(SearchService& service, const std::set<std::string>& paths)
+        : service_(service), files_(service, batch_, changed_) {
+        batch_.settings = service.settings() ? service.settings()->snapshot() : default_settings();
+        batch_.locations = search::list_index_locations(*service.index());
+        for (const auto& folder : build_scan_options(service, "", "", batch_.settings).skip_folders)
+            batch_.skip_keys.push_back(search::index_path_key(folder));
+        set_file_hooks(batch_.hooks, service.content(), service.clock());
+        for (const auto& path : paths) apply_path(service, batch_, path, changed_, files_);
+    }
+
+    // Waits until every write is in, then announces what changed.
+    void complete() {
+        files_.finish();
+        if (changed_.empty()) return;
+        core::json::Value extra = core::json::Value::object();
+        extra["paths"] = changed_.to_json();
+        emit_index_updated(service_, "changed", std::move(extra));
+    }
+
+private:
+    SearchService& service_;
+    BatchContext batch_;
+    ChangedList changed_;
+    FileWrites files_;
+};
+
 }  // namespace
 
 void apply_index_changes(SearchService& service, const std::set<std::string>& paths) {
-    BatchContext batch;
-    batch.settings = service.settings() ? service.settings()->snapshot() : default_settings();
-    batch.locations = search::list_index_locations(*service.index());
-    for (const auto& folder : build_scan_options(service, "", "", batch.settings).skip_folders)
-        batch.skip_keys.push_back(search::index_path_key(folder));
-    set_file_hooks(batch.hooks, service.content(), service.clock());
-    ChangedList changed;
-    FileWrites files(service, batch, changed);
-    for (const auto& path : paths) apply_path(service, batch, path, changed, files);
-    files.finish();
-    if (changed.empty()) return;
-    core::json::Value extra = core::json::Value::object();
-    extra["paths"] = changed.to_json();
-    emit_index_updated(service, "changed", std::move(extra));
+    AppliedBatch(service, paths).complete();
 }
 
 void index_events_loop(ChangeSource& source, const std::atomic<bool>& stop, SearchService& service) {
+    // The last batch applied, until its writes are in and it is announced: that happens when the
+    // watcher idles or after the next window, before anything of the next batch is decided.
+    std::unique_ptr<AppliedBatch> writing;
+    const auto settle = [&writing] {
+        if (writing) writing->complete();
+        writing.reset();
+    };
     while (!stop.load()) {
         auto first = source.next(kIndexEventsReceiveTimeout);
-        if (first.type == Received::Type::closed) return;
-        if (first.type == Received::Type::timeout) continue;
+        if (first.type == Received::Type::closed) break;
+        if (first.type == Received::Type::timeout) {
+            settle();
+            continue;
+        }
         bool lost = first.type == Received::Type::error;
         std::set<std::string> batch(first.event.paths.begin(), first.event.paths.end());
         // The window does not move with later reports: a burst is one pass over each path.
@@ -236,6 +264,7 @@ void index_events_loop(ChangeSource& source, const std::atomic<bool>& stop, Sear
             else if (more.type == Received::Type::closed)
                 break;
         }
+        settle();
         if (stop.load()) return;
         // The full job that lost events need covers the batch too.
         if (lost) {
@@ -250,8 +279,9 @@ void index_events_loop(ChangeSource& source, const std::atomic<bool>& stop, Sear
             queue_index_job(service, IndexJob{});
             continue;
         }
-        apply_index_changes(service, batch);
+        writing = std::make_unique<AppliedBatch>(service, batch);
     }
+    settle();
 }
 
 void start_index_watcher(SearchService& service) {
