@@ -55,10 +55,8 @@ LiveFolderRead read_live_folder(const LiveReadContext& context, const LiveFolder
         const std::string_view raw_name = entry->d_name;
         if (raw_name == "." || raw_name == "..") continue;
         const std::size_t position = out.entries++;
-        if (context.abandon->load(std::memory_order_relaxed)) {
-            out.abandoned = true;
-            break;
-        }
+        // The walk has ended: nobody takes what is left.
+        if (context.abandon->load(std::memory_order_relaxed)) break;
         if (entry->d_type == DT_LNK) continue;
         std::optional<EntryInfo> read;
         LiveFileInfo file;

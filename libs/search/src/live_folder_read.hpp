@@ -24,9 +24,8 @@ struct LiveFolder {
 };
 
 struct LiveFolderRead {
-    int open_error = 0;      // why it did not open as a folder; 0 when it did
-    bool listed = false;     // opened, known and listed
-    bool abandoned = false;  // the walk ended meanwhile: the outcome is incomplete
+    int open_error = 0;   // why it did not open as a folder; 0 when it did
+    bool listed = false;  // opened, known and listed
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::size_t entries = 0;  // entries listed, "." and ".." left out
