@@ -6,7 +6,8 @@
 // for a name found once (beside `find -iname`); and the watcher's catch-up with many new files
 // from the last one's creation. Medians of 3 rounds, the load average before and after. Run it on
 // the release build over a folder on a tmpfs.
-// Usage: tervane_index_build_bench [FOLDER [FILES...]]   (defaults: the temporary folder, 100000)
+// Usage: tervane_index_build_bench [--only=index|live] [FOLDER [FILES...]]
+//   (defaults: both parts, the temporary folder, 100000; "index" is all but the live search)
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -130,13 +131,18 @@ private:
     InvokePipes invoke_;
 };
 
+// Which parts of a round run: the index's (build, restart, watcher) and the live search's.
+struct Parts {
+    bool index = true;
+    bool live = true;
+};
+
 struct Figures {
     std::vector<double> walk, first_found, indexed, restart, find_name, live, catch_up;
 };
 
-void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree, std::uint64_t entries,
-               Figures& figures) {
-    const fs::path home = work / "home";
+void index_round(const fs::path& tool, const fs::path& home, const fs::path& tree, std::uint64_t entries,
+                 Figures& figures) {
     fs::remove_all(home);
     figures.walk.push_back(run_find({"find", tree.string(), "-printf", "%s %T@ %p\n"}));
     {
@@ -163,6 +169,10 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
     }
     for (std::size_t i = 0; i < kNewFiles; ++i) fs::remove(new_file(tree, entries, i));
 
+    fs::remove_all(home);
+}
+
+void live_round(const fs::path& tool, const fs::path& home, const fs::path& tree, Figures& figures) {
     figures.find_name.push_back(run_find({"find", tree.string(), "-iname", std::string(kDeepName)}));
     fs::remove_all(home);
     {
@@ -177,11 +187,29 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
     fs::remove_all(home);
 }
 
+void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree, std::uint64_t entries, Parts parts,
+               Figures& figures) {
+    const fs::path home = work / "home";
+    if (parts.index) index_round(tool, home, tree, entries, figures);
+    if (parts.live) live_round(tool, home, tree, figures);
+}
+
 int run(int argc, char** argv) {
-    const fs::path work = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) /
+    Parts parts;
+    int first = 1;
+    if (argc > 1 && std::string_view(argv[1]).starts_with("--only=")) {
+        const std::string_view only = std::string_view(argv[1]).substr(7);
+        if (only != "index" && only != "live") {
+            std::fprintf(stderr, "--only takes index or live: %s\n", argv[1]);
+            return 2;
+        }
+        parts = {only == "index", only == "live"};
+        first = 2;
+    }
+    const fs::path work = (argc > first ? fs::path(argv[first]) : fs::temp_directory_path()) /
                           ("tervane-index-bench-" + std::to_string(::getpid()));
     std::vector<std::size_t> counts;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         const std::string_view text = argv[i];
         std::size_t count = 0;
         if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
@@ -199,21 +227,26 @@ int run(int argc, char** argv) {
         const fs::path tree = work / "tree";
         const std::uint64_t entries = make_tree(tree, files);
         Figures figures;
-        for (int round = 0; round < kRounds; ++round) one_round(tool, work, tree, entries, figures);
-        const double walk = median_of(figures.walk), find_name = median_of(figures.find_name);
-        const double indexed = median_of(figures.indexed);
+        for (int round = 0; round < kRounds; ++round) one_round(tool, work, tree, entries, parts, figures);
         std::printf("%zu files (%llu entries):\n", files, static_cast<unsigned long long>(entries));
-        std::printf("  find -printf %9.1f ms\n", walk);
-        std::printf("  first search finding the deepest name %9.1f ms  %6.2fx find -printf (target at most 3x)\n",
-                    median_of(figures.first_found), median_of(figures.first_found) / walk);
-        std::printf("  every file indexed %9.1f ms  %6.1f s per million files (target at most 60 s)\n", indexed,
-                    indexed / 1000.0 * 1e6 / static_cast<double>(entries));
-        std::printf("  restart until its rescan ends %9.1f ms  %6.2fx find -printf (target at most 2x)\n",
-                    median_of(figures.restart), median_of(figures.restart) / walk);
-        std::printf("  watcher catch-up of %zu new files %9.1f ms after the last (target at most 5000 ms)\n", kNewFiles,
-                    median_of(figures.catch_up));
-        std::printf("  live search %9.1f ms beside find -iname %9.1f ms  %6.2fx (target at most 1.5x)\n",
-                    median_of(figures.live), find_name, median_of(figures.live) / find_name);
+        if (parts.index) {
+            const double walk = median_of(figures.walk);
+            const double indexed = median_of(figures.indexed);
+            std::printf("  find -printf %9.1f ms\n", walk);
+            std::printf("  first search finding the deepest name %9.1f ms  %6.2fx find -printf (target at most 3x)\n",
+                        median_of(figures.first_found), median_of(figures.first_found) / walk);
+            std::printf("  every file indexed %9.1f ms  %6.1f s per million files (target at most 60 s)\n", indexed,
+                        indexed / 1000.0 * 1e6 / static_cast<double>(entries));
+            std::printf("  restart until its rescan ends %9.1f ms  %6.2fx find -printf (target at most 2x)\n",
+                        median_of(figures.restart), median_of(figures.restart) / walk);
+            std::printf("  watcher catch-up of %zu new files %9.1f ms after the last (target at most 5000 ms)\n",
+                        kNewFiles, median_of(figures.catch_up));
+        }
+        if (parts.live) {
+            const double find_name = median_of(figures.find_name);
+            std::printf("  live search %9.1f ms beside find -iname %9.1f ms  %6.2fx (target at most 1.5x)\n",
+                        median_of(figures.live), find_name, median_of(figures.live) / find_name);
+        }
         fs::remove_all(tree);
     }
     std::printf("load average after: %s\n", load_average().c_str());

@@ -200,6 +200,30 @@ TEST_F(IndexWatcherTest, RemovingAFolderSparesASiblingWhoseNameDiffersAtAWildcar
     EXPECT_EQ(changed_paths().size(), 2u);
 }
 
+// Files are written in chunks while the next ones are read; a removal between them waits for the
+// chunks before it, and the changed list keeps the batch's order.
+TEST_F(IndexWatcherTest, ManyFilesAreWrittenInChunksInTheBatchsOrder) {
+    const fs::path docs = location("docs");
+    testing::write_file(docs / "b" / "old.txt", "o");
+    apply_index_changes(*service_, {(docs / "b" / "old.txt").string()});
+    fs::remove(docs / "b" / "old.txt");
+    std::set<std::string> batch{(docs / "b" / "old.txt").string()};
+    for (const auto& [folder, count] :
+         {std::pair{"a", 2 * search::kMaxScanBatch + 100}, {"c", search::kMaxScanBatch + 1}})
+        for (std::size_t i = 0; i < count; ++i) {
+            const fs::path file = docs / folder / fmt::format("f{:05}.txt", i);
+            testing::write_file(file, "x");
+            batch.insert(file.string());
+        }
+    apply_index_changes(*service_, batch);
+    const auto lists = changed_paths();
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists.back(), std::vector<std::string>(batch.begin(), batch.end()));
+    const auto rows = indexed(docs);
+    EXPECT_EQ(rows.size(), batch.size() - 1);
+    EXPECT_FALSE(std::ranges::binary_search(rows, "b/old.txt"));
+}
+
 TEST_F(IndexWatcherTest, LostEventsAndABusyWorkerGiveOneFullJobAndNoWrites) {
     const fs::path docs = location("docs");
     testing::write_file(docs / "a.txt", "a");

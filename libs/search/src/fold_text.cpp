@@ -34,6 +34,11 @@ const std::unordered_map<char32_t, std::string_view>& latin_bases() {
 std::string fold_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    append_folded_text(out, text);
+    return out;
+}
+
+void append_folded_text(std::string& out, std::string_view text) {
     const auto& bases = latin_bases();
     for (std::size_t index = 0; index < text.size();) {
         const char byte = text[index];
@@ -54,7 +59,6 @@ std::string fold_text(std::string_view text) {
         }
         index += c.length;
     }
-    return out;
 }
 
 }  // namespace tervane::search

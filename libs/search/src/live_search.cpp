@@ -1,17 +1,21 @@
 #include "tervane/search/live_search.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "entry_info.hpp"
+#include "live_folder_read.hpp"
+#include "live_name_screen.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_locations.hpp"
@@ -21,19 +25,11 @@
 namespace tervane::search {
 namespace {
 
-struct Pending {
-    std::string path;
-    std::size_t depth = 0;
-    bool recursive = false;
-};
-
-// Reads the entry's information; `follow` decides whether a link answers for its target.
-std::optional<LiveFileInfo> read_info(const std::string& path, bool follow, bool& is_link) {
-    auto info = read_entry_info(AT_FDCWD, path.c_str(), follow);
-    if (!info) return std::nullopt;
-    is_link = info->is_link;
-    return info->file;
-}
+// Folders the helpers may read ahead: the ones nearest the top of the stack, which the walk takes
+// next. More would only read what an early stop throws away.
+constexpr std::size_t kReadAheadPerThread = 4;
+// How often a walk waiting for a helper's folder asks its stop test.
+constexpr std::chrono::milliseconds kStopPoll{5};
 
 bool is_folder_followed(const std::string& path) {
     struct stat st{};
@@ -41,16 +37,10 @@ bool is_folder_followed(const std::string& path) {
 }
 
 struct FolderIdentity {
-    dev_t device;
-    ino_t inode;
+    std::uint64_t device;
+    std::uint64_t inode;
     auto operator<=>(const FolderIdentity&) const = default;
 };
-
-std::string child_path(const std::string& folder, std::string_view name) {
-    return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
-}
-
-bool is_dot_hidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
 // Whether the query asks for what only the entry's information tells (size and times); the
 // folder flag the listing gives.
@@ -60,39 +50,64 @@ bool reads_file_info(const QueryNode& node) {
     return std::ranges::any_of(node.children, reads_file_info);
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
+struct Task {
+    enum class State { waiting, reading, read };
+    LiveFolder folder;
+    State state = State::waiting;
+    LiveFolderRead outcome;
 };
 
+// The walk takes its folders one by one in stack order and applies each folder's outcome on its
+// own thread: the stop test, the counts, the batches, the progress and the early stop run as if
+// it read them alone, so the answer is the same. Helpers read the folders it will take next
+// meanwhile; whatever the walk does not reach is thrown away.
 class Walk {
 public:
     Walk(const QueryNode* query, const LiveScanRequest& request, std::int64_t now, std::int32_t offset,
-         const LiveScanHooks& hooks, const core::Clock& clock)
+         const LiveScanHooks& hooks, const core::Clock& clock, std::size_t readers)
         : query_(query),
           request_(request),
           now_(now),
           offset_(offset),
           hooks_(hooks),
           clock_(clock),
-          info_first_(query != nullptr && reads_file_info(*query)),
-          excluded_(request.excluded_paths) {}
+          readers_(std::max<std::size_t>(readers, 1)),
+          excluded_(request.excluded_paths),
+          screen_(query) {
+        context_.query = query;
+        context_.now = now;
+        context_.utc_offset = offset;
+        context_.request = &request_;
+        context_.excluded = &excluded_;
+        context_.hooks = &hooks_;
+        context_.screen = &screen_;
+        context_.info_first = query != nullptr && reads_file_info(*query);
+        context_.abandon = &abandon_;
+    }
 
     LiveScanResult run() {
         for (const auto& root : request_.roots)
-            if (is_folder_followed(root.path)) stack_.push_back({root.path, 0, root.recursive});
+            if (is_folder_followed(root.path)) push({root.path, 0, root.recursive});
         last_report_ = clock_.monotonic_now() - std::chrono::seconds(1);
-        while (!stack_.empty() && !result_.cancelled) {
-            Pending next = std::move(stack_.back());
-            stack_.pop_back();
-            if (stop()) break;
-            // Opening it is the test that it is a folder (links followed); only a refusal needs a look.
-            const int fd = ::open(next.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd >= 0) {
-                if (read_folder(next, fd)) break;
-            } else if (errno == ENOTDIR || !is_folder_followed(next.path)) {
-                handle_non_folder(next.path);
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < readers_; ++i) helpers.emplace_back([this] { help(); });
+        std::unique_ptr<Task> current;
+        while (!result_.cancelled) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (stack_.empty()) break;
+                current = std::move(stack_.back());
+                stack_.pop_back();
             }
+            if (stop() || !take(*current)) break;
+            if (apply(*current)) break;
         }
+        {
+            const std::lock_guard lock(mutex_);
+            abandon_ = true;
+        }
+        ready_.notify_all();
+        helpers.clear();  // joins them before `current` goes
         flush();
         sort_search_items(rows_, request_.sort_key, request_.sort_dir);
         result_.matched = rows_.size();
@@ -107,12 +122,61 @@ private:
         return result_.cancelled;
     }
 
-    LiveEntryInfo lookup(std::string_view path) const { return hooks_.lookup ? hooks_.lookup(path) : LiveEntryInfo{}; }
+    void push(LiveFolder folder) {
+        auto task = std::make_unique<Task>();
+        task->folder = std::move(folder);
+        const std::lock_guard lock(mutex_);
+        stack_.push_back(std::move(task));
+    }
 
-    void add(std::string_view path, std::string_view name, const LiveFileInfo& file, const LiveEntryInfo& info) {
-        auto item = build_live_search_item(path, name, file, info, query_, now_, offset_);
-        if (!item) return;
-        batch_.push_back(std::move(*item));
+    // The folder's outcome, read here unless a helper has it; false when the stop test ended the
+    // wait for it.
+    bool take(Task& task) {
+        std::unique_lock lock(mutex_);
+        if (task.state == Task::State::waiting) {
+            task.state = Task::State::reading;
+            lock.unlock();
+            task.outcome = read_live_folder(context_, task.folder);
+            return true;
+        }
+        while (task.state != Task::State::read) {
+            if (ready_.wait_for(lock, kStopPoll, [&] { return task.state == Task::State::read; })) break;
+            lock.unlock();
+            if (stop()) return false;
+            lock.lock();
+        }
+        return true;
+    }
+
+    void help() {
+        std::unique_lock lock(mutex_);
+        while (!abandon_) {
+            Task* task = next_to_read();
+            if (!task) {
+                ready_.wait(lock);
+                continue;
+            }
+            task->state = Task::State::reading;
+            lock.unlock();
+            LiveFolderRead outcome = read_live_folder(context_, task->folder);
+            lock.lock();
+            task->outcome = std::move(outcome);
+            task->state = Task::State::read;
+            ready_.notify_all();
+        }
+    }
+
+    // Under the lock: the waiting folder nearest the top of the stack, within the read-ahead.
+    Task* next_to_read() {
+        const std::size_t window = kReadAheadPerThread * readers_;
+        const std::size_t bottom = stack_.size() > window ? stack_.size() - window : 0;
+        for (std::size_t at = stack_.size(); at > bottom; --at)
+            if (stack_[at - 1]->state == Task::State::waiting) return stack_[at - 1].get();
+        return nullptr;
+    }
+
+    void add(SearchItem item) {
+        batch_.push_back(std::move(item));
         if (batch_.size() >= kLiveBatchRows) flush();
     }
 
@@ -121,55 +185,33 @@ private:
         batch_.clear();
     }
 
-    // Answers true when the early stop ends the walk. A folder is known by its device and inode,
-    // so a second way into it (overlapping roots, a bind mount) reads it once; its entries are
-    // read relative to it.
-    bool read_folder(const Pending& folder, int fd) {
-        struct stat self{};
-        if (::fstat(fd, &self) != 0 || !folders_read_.insert({self.st_dev, self.st_ino}).second) {
-            ::close(fd);
+    // Applies a folder's outcome entry by entry, asking the stop test before each as a walk that
+    // lists it does. A folder is known by its device and inode, so a second way into it
+    // (overlapping roots, a bind mount) reads it once. Answers true when the early stop ends the
+    // walk.
+    bool apply(Task& task) {
+        LiveFolderRead& read = task.outcome;
+        if (!read.listed) {
+            if (read.open_error != 0 && (read.open_error == ENOTDIR || !is_folder_followed(task.folder.path)))
+                handle_non_folder(task.folder.path);
             return false;
         }
-        std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-        if (!dir) {
-            ::close(fd);
-            return false;
-        }
-        while (const dirent* entry = readdir(dir.get())) {
-            const std::string_view raw_name = entry->d_name;
-            if (raw_name == "." || raw_name == "..") continue;
+        if (!folders_read_.insert({read.device, read.inode}).second) return false;
+        std::size_t next = 0, row = 0, subfolder = 0;
+        bool pushed = false;
+        for (std::size_t position = 0; position < read.entries; ++position) {
             if (stop()) break;
-            if (entry->d_type == DT_LNK) continue;
-            // The listing tells folders from files; the entry's own information is read first only
-            // when the query tests it or the file system does not say, else for a match alone.
-            std::optional<EntryInfo> read;
-            LiveFileInfo file;
-            if (info_first_ || entry->d_type == DT_UNKNOWN) {
-                read = read_entry_info(fd, entry->d_name, false);
-                if (!read || read->is_link) continue;
-                file = read->file;
-            } else {
-                file.is_folder = entry->d_type == DT_DIR;
-            }
-            const std::string native = child_path(folder.path, raw_name);
-            const std::string path = core::utf8_lossy(native);
-            const std::string name = core::utf8_lossy(raw_name);
-            if (excluded_.excludes(path, name)) continue;
-            LiveEntryInfo info = lookup(path);
-            const bool hidden = info.hidden.value_or(is_dot_hidden(name));
-            if ((hidden && !request_.include_hidden) || (info.system && !request_.include_system)) continue;
-            info.hidden = hidden;
+            if (next >= read.admitted.size() || read.admitted[next].position != position) continue;
+            const auto& admitted = read.admitted[next++];
             ++result_.scanned;
-            if (read) {
-                add(path, name, file, info);
-            } else if (build_live_search_item(path, name, file, info, query_, now_, offset_)) {
-                read = read_entry_info(fd, entry->d_name, false);
-                if (read && !read->is_link) add(path, name, read->file, info);
+            if (admitted.row) add(std::move(read.rows[row++]));
+            if (admitted.subfolder) {
+                push({std::move(read.subfolders[subfolder++]), task.folder.depth + 1, true});
+                pushed = true;
             }
-            if (file.is_folder && folder.recursive && folder.depth <= kLiveMaxEnterDepth)
-                stack_.push_back({native, folder.depth + 1, true});
         }
-        report(folder.path);
+        if (pushed) ready_.notify_all();
+        report(task.folder.path);
         const std::uint64_t cap = request_.cap;
         return cap >= 1 && cap <= std::numeric_limits<std::uint64_t>::max() / kLiveEarlyStopFactor &&
                rows_.size() > cap * kLiveEarlyStopFactor;
@@ -188,11 +230,12 @@ private:
         const std::string path = core::utf8_lossy(native);
         if (!paths_handled_.insert(index_path_key(path)).second) return;
         ++result_.scanned;
-        bool is_link = false;
-        const auto file = read_info(native, true, is_link);
-        if (!file) return;
-        LiveEntryInfo info = lookup(path);
-        add(path, path_file_name(path), *file, info);
+        const auto read = read_entry_info(AT_FDCWD, native.c_str(), true);
+        if (!read) return;
+        LiveEntryInfo info = hooks_.lookup ? hooks_.lookup(path) : LiveEntryInfo{};
+        const std::string name = path_file_name(path);
+        if (auto item = build_live_search_item(path, name, read->file, info, query_, now_, offset_))
+            add(std::move(*item));
     }
 
     const QueryNode* query_;
@@ -201,9 +244,14 @@ private:
     std::int32_t offset_;
     const LiveScanHooks& hooks_;
     const core::Clock& clock_;
-    bool info_first_;
+    std::size_t readers_;
     ExclusionPatterns excluded_;
-    std::vector<Pending> stack_;
+    NameScreen screen_;
+    LiveReadContext context_;
+    std::atomic<bool> abandon_ = false;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<std::unique_ptr<Task>> stack_;  // guarded by mutex_, as are the tasks' states
     std::set<FolderIdentity> folders_read_;
     std::set<std::string> paths_handled_;
     std::vector<SearchItem> batch_;
@@ -215,8 +263,9 @@ private:
 }  // namespace
 
 LiveScanResult live_search_scan(const QueryNode* query, const LiveScanRequest& request, std::int64_t now,
-                                std::int32_t utc_offset, const LiveScanHooks& hooks, const core::Clock& clock) {
-    return Walk(query, request, now, utc_offset, hooks, clock).run();
+                                std::int32_t utc_offset, const LiveScanHooks& hooks, const core::Clock& clock,
+                                std::size_t readers) {
+    return Walk(query, request, now, utc_offset, hooks, clock, readers).run();
 }
 
 std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name, const LiveFileInfo& file,

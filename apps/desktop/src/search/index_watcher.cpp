@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,42 +74,99 @@ bool kept_out(const std::string& path, const search::IndexLocation& location, co
 // Files of one batch are written in chunks of the largest batch a scan may write: each commit
 // rewrites the same pages of the table and its indexes and adds a full-text segment to merge, so
 // a burst of new files costs far less in few commits than in many. Their details are asked for a
-// chunk at once, as the scan asks for a folder's.
+// chunk at once, as the scan asks for a folder's. A chunk's details are read and its rows written
+// on threads of their own while the next chunks' paths are examined, each step taking the chunks
+// in turn; every other change waits until the last chunk is in (`finish`), so the index sees the
+// batch's changes in its order.
 class FileWrites {
 public:
     FileWrites(SearchService& service, const BatchContext& batch, ChangedList& changed)
         : service_(service), batch_(batch), changed_(changed) {}
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+    ~FileWrites() {
+        for (const auto& chunk : pending_) chunk.wait();
+    }
+
     void add(const std::string& path, std::string location_key) {
         auto entry = search::changed_entry(path);
         if (!entry) return;
-        entries_.push_back(std::move(*entry));
-        location_keys_.push_back(std::move(location_key));
-        if (entries_.size() >= search::kMaxScanBatch) flush();
+        chunk_.entries.push_back(std::move(*entry));
+        chunk_.location_keys.push_back(std::move(location_key));
+        if (chunk_.entries.size() >= search::kMaxScanBatch) submit();
     }
-    void flush() {
-        if (entries_.empty()) return;
-        auto details = batch_.hooks.details(entries_);
-        details.resize(entries_.size());
-        std::vector<search::IndexFileRecord> records;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (details[i].hidden) continue;
-            auto record = search::changed_file_record(entries_[i].path, location_keys_[i], std::move(details[i]),
-                                                      batch_.hooks, batch_.settings.search.content_indexing);
-            if (record) records.push_back(std::move(*record));
-        }
-        entries_.clear();
-        location_keys_.clear();
-        if (records.empty()) return;
-        if (search::write_index_batch(*service_.index(), records, service_.clock()))
-            for (const auto& record : records) changed_.add(record.path);
+
+    // Every file added so far is written, and listed as changed, when this returns.
+    void finish() {
+        submit();
+        while (!pending_.empty()) collect_oldest();
     }
 
 private:
+    struct Chunk {
+        std::vector<search::ScanEntry> entries;
+        std::vector<std::string> location_keys;
+    };
+    using Records = std::vector<search::IndexFileRecord>;
+    using Paths = std::vector<std::string>;  // a written chunk's paths; none when its write failed
+
+    // Chunks in flight at most: enough to keep both steps busy, few enough to bound what waits.
+    static constexpr std::size_t kChunksInFlight = 3;
+
+    void submit() {
+        if (chunk_.entries.empty()) return;
+        while (pending_.size() >= kChunksInFlight) collect_oldest();
+        auto prepared = std::async(std::launch::async, [this, chunk = std::move(chunk_), before = prepared_]() {
+                            if (before.valid()) before.wait();
+                            return records_of(chunk);
+                        }).share();
+        auto written = std::async(std::launch::async, [this, prepared, before = written_]() {
+                           const Records& records = prepared.get();
+                           if (before.valid()) before.wait();
+                           Paths paths;
+                           if (records.empty() ||
+                               !search::write_index_batch(*service_.index(), records, service_.clock()))
+                               return paths;
+                           paths.reserve(records.size());
+                           for (const auto& record : records) paths.push_back(record.path);
+                           return paths;
+                       }).share();
+        chunk_ = {};
+        prepared_ = prepared;
+        written_ = written;
+        pending_.push_back(std::move(written));
+    }
+
+    Records records_of(const Chunk& chunk) const {
+        auto details = batch_.hooks.details(chunk.entries);
+        details.resize(chunk.entries.size());
+        Records records;
+        for (std::size_t i = 0; i < chunk.entries.size(); ++i) {
+            if (details[i].hidden) continue;
+            auto record = search::changed_file_record(chunk.entries[i].path, chunk.location_keys[i],
+                                                      std::move(details[i]), batch_.hooks,
+                                                      batch_.settings.search.content_indexing);
+            if (record) records.push_back(std::move(*record));
+        }
+        return records;
+    }
+
+    void collect_oldest() {
+        for (const auto& path : pending_.front().get()) changed_.add(path);
+        pending_.pop_front();
+        if (pending_.empty()) {
+            prepared_ = {};
+            written_ = {};
+        }
+    }
+
     SearchService& service_;
     const BatchContext& batch_;
     ChangedList& changed_;
-    std::vector<search::ScanEntry> entries_;
-    std::vector<std::string> location_keys_;
+    Chunk chunk_;
+    std::shared_future<Records> prepared_;  // the last chunk's, which the next one's details wait for
+    std::shared_future<Paths> written_;     // the same for the writes
+    std::deque<std::shared_future<Paths>> pending_;
 };
 
 void apply_path(SearchService& service, const BatchContext& batch, const std::string& path, ChangedList& changed,
@@ -121,13 +182,13 @@ void apply_path(SearchService& service, const BatchContext& batch, const std::st
     // would have the whole file system rescanned under its name.
     struct stat info{};
     if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) {
-        files.flush();
+        files.finish();
         changed.add(path);
         (void)search::remove_index_rows_under(index, key);
         return;
     }
     if (S_ISDIR(info.st_mode)) {
-        files.flush();
+        files.finish();
         auto options = build_scan_options(service, path, location->path, batch.settings);
         auto hooks = batch.hooks;
         hooks.report_progress = [](const search::RootScanProgress&) {};
@@ -138,30 +199,57 @@ void apply_path(SearchService& service, const BatchContext& batch, const std::st
     files.add(path, search::index_path_key(location->path));
 }
 
+// One batch whose paths are applied; its last chunks may still be being written, so that the
+// next batch's window passes meanwhile.
+class AppliedBatch {
+public:
+    AppliedBatch(SearchService& service, const std::set<std::string>& paths)
+        : service_(service), files_(service, batch_, changed_) {
+        batch_.settings = service.settings() ? service.settings()->snapshot() : default_settings();
+        batch_.locations = search::list_index_locations(*service.index());
+        for (const auto& folder : build_scan_options(service, "", "", batch_.settings).skip_folders)
+            batch_.skip_keys.push_back(search::index_path_key(folder));
+        set_file_hooks(batch_.hooks, service.content(), service.clock());
+        for (const auto& path : paths) apply_path(service, batch_, path, changed_, files_);
+    }
+
+    // Waits until every write is in, then announces what changed.
+    void complete() {
+        files_.finish();
+        if (changed_.empty()) return;
+        core::json::Value extra = core::json::Value::object();
+        extra["paths"] = changed_.to_json();
+        emit_index_updated(service_, "changed", std::move(extra));
+    }
+
+private:
+    SearchService& service_;
+    BatchContext batch_;
+    ChangedList changed_;
+    FileWrites files_;
+};
+
 }  // namespace
 
 void apply_index_changes(SearchService& service, const std::set<std::string>& paths) {
-    BatchContext batch;
-    batch.settings = service.settings() ? service.settings()->snapshot() : default_settings();
-    batch.locations = search::list_index_locations(*service.index());
-    for (const auto& folder : build_scan_options(service, "", "", batch.settings).skip_folders)
-        batch.skip_keys.push_back(search::index_path_key(folder));
-    set_file_hooks(batch.hooks, service.content(), service.clock());
-    ChangedList changed;
-    FileWrites files(service, batch, changed);
-    for (const auto& path : paths) apply_path(service, batch, path, changed, files);
-    files.flush();
-    if (changed.empty()) return;
-    core::json::Value extra = core::json::Value::object();
-    extra["paths"] = changed.to_json();
-    emit_index_updated(service, "changed", std::move(extra));
+    AppliedBatch(service, paths).complete();
 }
 
 void index_events_loop(ChangeSource& source, const std::atomic<bool>& stop, SearchService& service) {
+    // The last batch applied, until its writes are in and it is announced: that happens when the
+    // watcher idles or after the next window, before anything of the next batch is decided.
+    std::unique_ptr<AppliedBatch> writing;
+    const auto settle = [&writing] {
+        if (writing) writing->complete();
+        writing.reset();
+    };
     while (!stop.load()) {
         auto first = source.next(kIndexEventsReceiveTimeout);
-        if (first.type == Received::Type::closed) return;
-        if (first.type == Received::Type::timeout) continue;
+        if (first.type == Received::Type::closed) break;
+        if (first.type == Received::Type::timeout) {
+            settle();
+            continue;
+        }
         bool lost = first.type == Received::Type::error;
         std::set<std::string> batch(first.event.paths.begin(), first.event.paths.end());
         // The window does not move with later reports: a burst is one pass over each path.
@@ -176,6 +264,7 @@ void index_events_loop(ChangeSource& source, const std::atomic<bool>& stop, Sear
             else if (more.type == Received::Type::closed)
                 break;
         }
+        settle();
         if (stop.load()) return;
         // The full job that lost events need covers the batch too.
         if (lost) {
@@ -190,8 +279,9 @@ void index_events_loop(ChangeSource& source, const std::atomic<bool>& stop, Sear
             queue_index_job(service, IndexJob{});
             continue;
         }
-        apply_index_changes(service, batch);
+        writing = std::make_unique<AppliedBatch>(service, batch);
     }
+    settle();
 }
 
 void start_index_watcher(SearchService& service) {

@@ -10,4 +10,7 @@ namespace tervane::search {
 // letters with diacritics become their base letters (æ gives ae); ß and other scripts stay.
 std::string fold_text(std::string_view text);
 
+// The same folding appended to `out`, for a caller that folds many texts into one buffer.
+void append_folded_text(std::string& out, std::string_view text);
+
 }  // namespace tervane::search

@@ -22,6 +22,8 @@ inline constexpr std::size_t kLiveMaxEnterDepth = 63;
 // The walk ends once it holds this many times its cap.
 inline constexpr std::uint64_t kLiveEarlyStopFactor = 4;
 inline constexpr std::chrono::milliseconds kLiveProgressInterval{100};
+// Folders read at once, the caller's thread among them; 1 reads them one after another.
+inline constexpr std::size_t kLiveReadingThreads = 4;
 
 struct LiveScanRequest {
     std::vector<ScopeRoot> roots;
@@ -71,8 +73,11 @@ struct LiveFileInfo {
     std::optional<std::int64_t> created_ms;   // birth time where the file system keeps one
 };
 
+// The stop test and the progress run on the caller's thread; the lookup also on the threads that
+// read folders, so it must answer from data it does not change.
 LiveScanResult live_search_scan(const QueryNode* query, const LiveScanRequest& request, std::int64_t now,
-                                std::int32_t utc_offset, const LiveScanHooks& hooks, const core::Clock& clock);
+                                std::int32_t utc_offset, const LiveScanHooks& hooks, const core::Clock& clock,
+                                std::size_t readers = kLiveReadingThreads);
 
 std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name, const LiveFileInfo& file,
                                                  const LiveEntryInfo& info, const QueryNode* query, std::int64_t now,
