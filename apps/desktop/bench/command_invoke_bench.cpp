@@ -233,22 +233,14 @@ std::vector<Scenario> scenarios() {
     return {
         {"archive listing, ZIP of 10000",
          1.5,
-         [](const fs::path& w) {
-             make_archive(w, {"-tzip", "-mx=1", (w / "a.zip").string(), "."});
-         },
+         [](const fs::path& w) { make_archive(w, {"-tzip", "-mx=1", (w / "a.zip").string(), "."}); },
          answered([](const fs::path& w) { return archive_listing(w / "a.zip"); }),
-         {tool_run([](const fs::path& w) {
-             return std::vector<std::string>{"7zz", "l", (w / "a.zip").string()};
-         })}},
+         {tool_run([](const fs::path& w) { return std::vector<std::string>{"7zz", "l", (w / "a.zip").string()}; })}},
         {"archive listing, solid 7z of 10000",
          1.5,
-         [](const fs::path& w) {
-             make_archive(w, {"-t7z", "-mx=1", "-ms=on", (w / "a.7z").string(), "."});
-         },
+         [](const fs::path& w) { make_archive(w, {"-t7z", "-mx=1", "-ms=on", (w / "a.7z").string(), "."}); },
          answered([](const fs::path& w) { return archive_listing(w / "a.7z"); }),
-         {tool_run([](const fs::path& w) {
-             return std::vector<std::string>{"7zz", "l", (w / "a.7z").string()};
-         })}},
+         {tool_run([](const fs::path& w) { return std::vector<std::string>{"7zz", "l", (w / "a.7z").string()}; })}},
         {"disk usage of 100000",
          1.3,
          [](const fs::path& w) { make_tree(w / "usage", 500, 199); },
@@ -256,9 +248,7 @@ std::vector<Scenario> scenarios() {
              return command_line("scan_disk_usage", R"({"request":{"root":)" +
                                                         core::json::quote_json_string((w / "usage").string()) + "}}");
          }),
-         {tool_run([](const fs::path& w) {
-             return std::vector<std::string>{"du", "-s", (w / "usage").string()};
-         })}},
+         {tool_run([](const fs::path& w) { return std::vector<std::string>{"du", "-s", (w / "usage").string()}; })}},
         {"Get Info of 50000",
          1.3,
          [](const fs::path& w) { make_tree(w / "info", 250, 199); },
@@ -266,9 +256,8 @@ std::vector<Scenario> scenarios() {
              return command_line("get_file_info",
                                  R"({"paths":[)" + core::json::quote_json_string((w / "info").string()) + "]}");
          }),
-         {tool_run([](const fs::path& w) {
-             return std::vector<std::string>{"du", "-s", "-b", (w / "info").string()};
-         })}},
+         {tool_run(
+             [](const fs::path& w) { return std::vector<std::string>{"du", "-s", "-b", (w / "info").string()}; })}},
         {"duplicates of 12570",
          1.0,
          [](const fs::path& w) { make_duplicates(w / "dupes"); },
@@ -276,9 +265,8 @@ std::vector<Scenario> scenarios() {
              return command_line("find_duplicates", R"({"request":{"roots":[)" +
                                                         core::json::quote_json_string((w / "dupes").string()) + "]}}");
          }),
-         {tool_run([](const fs::path& w) {
-             return std::vector<std::string>{"fdupes", "-r", (w / "dupes").string()};
-         })}},
+         {tool_run(
+             [](const fs::path& w) { return std::vector<std::string>{"fdupes", "-r", (w / "dupes").string()}; })}},
         {"thumbnails of 200 JPEGs at 256", 1.3, make_pictures, thumbnails_with_tervane, {thumbnails_with_vips}},
         // `7zz x` on a .tar.gz takes off the gzip layer alone, so bsdtar is the one reference there.
         {"extract TAR.GZ, 1 GiB in 10000",

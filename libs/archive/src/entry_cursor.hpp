@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,8 +23,12 @@ struct EntryCursor::State {
     std::filesystem::path archive_path;
     ZipHandle zip;
     TarReader tar;
-    // How many TAR headers of each path were read since the reader was opened: those lie behind it.
+    // How many TAR headers of each path were read since the reader was opened at the stream's
+    // start: those lie behind it. Not kept for a reader opened at an offset.
     std::unordered_map<std::string, std::size_t> passed;
+    // A reader opened at this offset of the TAR stream, and where the last header it read starts.
+    std::optional<std::uint64_t> tar_start;
+    std::uint64_t tar_at = 0;
 
     // The cursor's state for this archive, emptied when it held another.
     static State* of(const ExtractRequest& request, const std::filesystem::path& archive_path) {
@@ -33,6 +38,7 @@ struct EntryCursor::State {
             state.zip.reset();
             state.tar.reset();
             state.passed.clear();
+            state.tar_start.reset();
             state.archive_path = archive_path;
         }
         return &state;
