@@ -43,7 +43,7 @@ TEST(ArchiveDirectoryEntry, RowsMapToEntries) {
         {file_row("trailing.", 1, 1), EntryKind::file, std::nullopt, std::nullopt, "File", 100, false},
     };
     for (const auto& c : cases) {
-        const DirectoryEntry entry = archive_directory_entry(where, c.row);
+        const DirectoryEntry entry = archive_directory_entry(where, archive::ArchiveEntryIds(where.path), c.row);
         EXPECT_EQ(entry.kind, c.kind) << c.row.name;
         EXPECT_EQ(entry.extension, c.extension) << c.row.name;
         EXPECT_EQ(entry.mime, c.mime) << c.row.name;

@@ -60,6 +60,8 @@ bool compare_archive_entries(const ArchiveIndexEntry& a, const ArchiveIndexEntry
 std::vector<ArchiveIndexEntry> list_archive_folder(const std::vector<ArchiveIndexEntry>& rows, std::string_view text) {
     const FolderScope scope = scope_of(text);
     std::vector<ArchiveIndexEntry> files;
+    // Mostly files in a flat archive: one allocation instead of a copy of every row at each growth.
+    files.reserve(rows.size());
     std::vector<FolderSlot> folders;  // in first-seen order
     std::unordered_map<std::string, std::size_t> folder_at;
     for (const auto& row : rows) {

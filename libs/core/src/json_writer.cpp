@@ -1,5 +1,6 @@
 #include "tervane/core/json_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,14 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
     std::array<bool, 256> table{};
     for (int c = 0; c < 0x20; ++c) table[c] = true;
     table['"'] = table['\\'] = true;
+    return table;
+}();
+
+// Printable ASCII other than quote and backslash: valid UTF-8, no escape, written as it is.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c) table[c] = true;
+    table['"'] = table['\\'] = false;
     return table;
 }();
 
@@ -47,6 +56,13 @@ void append_integer(std::string& out, Number value) {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view value) {
+    // Keys, kinds and most names and paths: one look at each byte, one append.
+    if (std::all_of(value.begin(), value.end(), [](char c) { return kPlain[static_cast<unsigned char>(c)]; })) {
+        out += '"';
+        out += value;
+        out += '"';
+        return;
+    }
     // Only valid UTF-8 leaves the process, and a file name may hold any bytes: the path escape
     // writes them so that the reader gives back the very bytes.
     std::string escaped;

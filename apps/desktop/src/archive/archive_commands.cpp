@@ -25,7 +25,8 @@ core::Result<ArchiveListing> list_archive_folder_entries(archive::ArchiveService
     const auto rows = archive::list_archive_folder(index.rows, parsed.inner_path);
     // Entries are large records: a folder of many would move each of them again at every growth.
     listing.entries.reserve(rows.size());
-    for (const auto& row : rows) listing.entries.push_back(archive_directory_entry(location, row));
+    const archive::ArchiveEntryIds ids(location.path);
+    for (const auto& row : rows) listing.entries.push_back(archive_directory_entry(location, ids, row));
     listing.format = archive::archive_format_name(index.format);
     listing.format_label = archive::archive_format_label(index.format);
     listing.total_entries = index.rows.size();

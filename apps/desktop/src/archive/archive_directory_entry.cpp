@@ -77,9 +77,10 @@ std::optional<std::string_view> archive_mime_type(std::string_view extension) {
     return found->mime;
 }
 
-DirectoryEntry archive_directory_entry(const core::LocationRef& location, const archive::ArchiveIndexEntry& row) {
+DirectoryEntry archive_directory_entry(const core::LocationRef& location, const archive::ArchiveEntryIds& ids,
+                                       const archive::ArchiveIndexEntry& row) {
     DirectoryEntry entry;
-    entry.id = archive::archive_entry_id(location.path, row.path);
+    entry.id = ids.of(row.path);
     entry.location = location;
     entry.name = row.name;
     entry.modified_ms = row.modified_ms;
