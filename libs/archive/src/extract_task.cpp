@@ -492,7 +492,12 @@ core::Result<void> Extraction::link_entry(const ArchiveIndexEntry& row, const Ta
 core::Result<bool> Extraction::folder_children(const ArchiveIndexEntry& row, const Target& target) {
     bool had_error = false;
     const std::string own = row.path + "/";
-    for (const ArchiveIndexEntry& child : entries_under_archive_folder(index_.rows, row.path)) {
+    const auto children = entries_under_archive_folder(index_.rows, row.path);
+    std::vector<const ArchiveIndexEntry*> files;
+    for (const ArchiveIndexEntry& child : children)
+        if (child.path.starts_with(own) && !child.is_hardlink && written_as_file(child)) files.push_back(&child);
+    cursor_.read_ahead(index_, files);
+    for (const ArchiveIndexEntry& child : children) {
         if (cancel_requested()) return cancelled();
         if (!child.path.starts_with(own)) continue;
         if (passed_over(child)) continue;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/core/environment.hpp"
@@ -88,6 +89,9 @@ public:
     EntryCursor& operator=(const EntryCursor&) = delete;
     ~EntryCursor();
     State& state() { return *state_; }
+    // The rows of `index` the caller extracts next, in that order: a ZIP's small unencrypted ones
+    // are decoded ahead on worker threads while the caller writes. The index outlives the reads.
+    void read_ahead(const ArchiveIndex& index, const std::vector<const ArchiveIndexEntry*>& rows);
 
 private:
     std::unique_ptr<State> state_;
