@@ -120,18 +120,25 @@ public:
     ~ParallelGzipSource() override = default;
 
     core::Result<std::size_t> read(char* into, std::size_t size) override {
+        TRY(const std::string_view chunk, read_view(std::span<char>(into, size)));
+        std::copy_n(chunk.data(), chunk.size(), into);
+        return chunk.size();
+    }
+
+    // The span's own bytes: a TAR member streamed out of it is never copied on the way.
+    core::Result<std::string_view> read_view(std::span<char> scratch) override {
         while (offset_ == current_.bytes.size()) {
-            if (next_ == map_->points.size()) return std::size_t{0};
+            if (next_ == map_->points.size()) return std::string_view();
             TRY_VOID(take_next());
             // The bytes before the offset the read was asked to start at.
             const std::size_t passed = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, current_.bytes.size()));
             offset_ = passed;
             skip_ -= passed;
         }
-        const std::size_t count = std::min(size, current_.bytes.size() - offset_);
-        std::copy_n(current_.bytes.data() + offset_, count, into);
+        const std::size_t count = std::min(scratch.size(), current_.bytes.size() - offset_);
+        const std::string_view chunk(current_.bytes.data() + offset_, count);
         offset_ += count;
-        return count;
+        return chunk;
     }
 
 private:

@@ -24,17 +24,24 @@ public:
     TarDataSource(::archive* reader, const ArchiveIndex& index, const ArchiveIndexEntry& row)
         : reader_(reader), index_(index), row_(row) {}
     core::Result<std::size_t> read(char* into, std::size_t size) override {
+        TRY(const std::string_view chunk, read_view(std::span<char>(into, size)));
+        if (chunk.data() != into) std::memcpy(into, chunk.data(), chunk.size());
+        return chunk.size();
+    }
+
+    // The reader's own block where it holds the bytes; only the zeros of holes are made here.
+    core::Result<std::string_view> read_view(std::span<char> scratch) override {
         while (true) {
             if (block_at_ < block_size_) {
-                if (position_ < block_offset_) return zeros(into, size, block_offset_);
-                const std::size_t take = std::min(size, block_size_ - block_at_);
-                std::memcpy(into, block_ + block_at_, take);
+                if (position_ < block_offset_) return zeros(scratch, block_offset_);
+                const std::size_t take = std::min(scratch.size(), block_size_ - block_at_);
+                const std::string_view chunk(block_ + block_at_, take);
                 block_at_ += take;
                 position_ += take;
                 block_offset_ += take;
-                return take;
+                return chunk;
             }
-            if (done_) return position_ < row_.size ? zeros(into, size, row_.size) : 0;
+            if (done_) return position_ < row_.size ? zeros(scratch, row_.size) : std::string_view();
             const void* block = nullptr;
             std::size_t length = 0;
             la_int64_t offset = 0;
@@ -62,11 +69,11 @@ public:
     }
 
 private:
-    std::size_t zeros(char* into, std::size_t size, std::uint64_t until) {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, until - position_));
-        std::memset(into, 0, take);
+    std::string_view zeros(std::span<char> scratch, std::uint64_t until) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), until - position_));
+        std::memset(scratch.data(), 0, take);
         position_ += take;
-        return take;
+        return {scratch.data(), take};
     }
 
     ::archive* reader_;

@@ -55,14 +55,14 @@ struct OpenStream {
 
 la_ssize_t read_block(::archive* reader, void* client, const void** buffer) {
     auto* stream = static_cast<OpenStream*>(client);
-    *buffer = stream->block.data();
-    auto got = stream->source->read(stream->block.data(), stream->block.size());
+    auto got = stream->source->read_view(stream->block);
     if (!got) {
         const core::TervaneError& error = got.error();
         archive_set_error(reader, EIO, "%s", error.detail.value_or(error.message).c_str());
         return -1;
     }
-    return static_cast<la_ssize_t>(*got);
+    *buffer = got->data();
+    return static_cast<la_ssize_t>(got->size());
 }
 
 int close_stream(::archive*, void* client) {

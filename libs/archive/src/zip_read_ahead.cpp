@@ -34,6 +34,12 @@ core::Result<std::size_t> TextSource::read(char* into, std::size_t size) {
     return count;
 }
 
+core::Result<std::string_view> TextSource::read_view(std::span<char> scratch) {
+    const std::string_view rest = std::string_view(text_).substr(at_, scratch.size());
+    at_ += rest.size();
+    return rest;
+}
+
 bool readable_ahead(const ArchiveIndexEntry& row) {
     return !row.encrypted && !row.is_dir && !row.is_symlink && !row.is_hardlink && !row.is_special &&
            row.size <= kReadAheadEntryBytes;

@@ -35,6 +35,7 @@ class TextSource final : public ByteSource {
 public:
     explicit TextSource(const std::string& text) : text_(text) {}
     core::Result<std::size_t> read(char* into, std::size_t size) override;
+    core::Result<std::string_view> read_view(std::span<char> scratch) override;
 
 private:
     const std::string& text_;

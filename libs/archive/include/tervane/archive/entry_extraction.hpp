@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual core::Result<std::size_t> read(char* into, std::size_t size) = 0;
+    // At most scratch.size() bytes, empty at the end: where the source already holds them in
+    // memory, those (valid until its next call) rather than a copy in `scratch`.
+    virtual core::Result<std::string_view> read_view(std::span<char> scratch) {
+        TRY(const std::size_t got, read(scratch.data(), scratch.size()));
+        return std::string_view(scratch.data(), got);
+    }
 };
 
 // The byte count of each chunk just written, not a running total.
