@@ -146,10 +146,14 @@ ArchiveEntryIds::ArchiveEntryIds(std::string_view location_text)
 
 std::string ArchiveEntryIds::of(std::string_view entry_path) const {
     std::string id;
-    id.reserve(head_.size() + entry_path.size() * 2);
-    id += head_;
-    append_hex_lower(id, entry_path);
+    write(entry_path, id);
     return id;
+}
+
+void ArchiveEntryIds::write(std::string_view entry_path, std::string& id) const {
+    id.reserve(head_.size() + entry_path.size() * 2);
+    id.assign(head_);
+    append_hex_lower(id, entry_path);
 }
 
 std::string hex_lower(std::string_view bytes) {

@@ -125,9 +125,12 @@ namespace tervane::core::json {
 
 void Codec<desktop::ArchiveListingEntries>::write(Writer& writer, const desktop::ArchiveListingEntries& value) {
     const archive::ArchiveEntryIds ids(value.location.path);
+    desktop::DirectoryEntry entry;
     writer.begin_array();
-    for (const auto& row : value.rows)
-        Codec<desktop::DirectoryEntry>::write(writer, desktop::archive_directory_entry(value.location, ids, row));
+    for (const auto& row : value.rows) {
+        desktop::fill_archive_directory_entry(entry, value.location, ids, row);
+        Codec<desktop::DirectoryEntry>::write(writer, entry);
+    }
     writer.end_array();
 }
 

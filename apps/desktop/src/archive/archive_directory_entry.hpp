@@ -18,5 +18,9 @@ std::optional<std::string_view> archive_mime_type(std::string_view extension);
 // The row as an entry of the listing of `location`, whose entry ids `ids` makes.
 DirectoryEntry archive_directory_entry(const core::LocationRef& location, const archive::ArchiveEntryIds& ids,
                                        const archive::ArchiveIndexEntry& row);
+// The same into an entry that held another row of the listing (or none): every field the row
+// decides is set, so one entry serves a whole listing without a record made per row.
+void fill_archive_directory_entry(DirectoryEntry& entry, const core::LocationRef& location,
+                                  const archive::ArchiveEntryIds& ids, const archive::ArchiveIndexEntry& row);
 
 }  // namespace tervane::desktop

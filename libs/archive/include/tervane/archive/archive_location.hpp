@@ -56,6 +56,8 @@ class ArchiveEntryIds {
 public:
     explicit ArchiveEntryIds(std::string_view location_text);
     std::string of(std::string_view entry_path) const;
+    // The same into `id`, whose room is reused.
+    void write(std::string_view entry_path, std::string& id) const;
 
 private:
     std::string head_;
