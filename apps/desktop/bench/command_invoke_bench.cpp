@@ -1,11 +1,12 @@
 // One command answered by tervane-invoke as a whole process (from its start to its exit, the
 // answer or the job's end read on the way), beside the tool a user would reach for, on the same
 // fixture, in the same rounds, alternating; the median of 5 rounds, the load average before and
-// after. Each side runs once first, so both find the fixture's metadata cached. Run it on the
-// release build, over a folder on a tmpfs with 4 GiB free. Needs 7zz, bsdtar, fdupes, vips and
-// vipsthumbnail.
-// Usage: tervane_command_invoke_bench [FOLDER [PART...]]   (default: the temporary folder and every
-// scenario; with PARTs, only the scenarios whose label holds one of them, e.g. "disk" "Get")
+// after. Each side runs once first, so both find the fixture's metadata cached. Where a command
+// has two references, each is timed in the same rounds and the faster one's median counts. Run
+// it on the release build, over a folder on a tmpfs with 4 GiB free. Needs 7zz, bsdtar, fdupes,
+// vips and vipsthumbnail.
+// Usage: tervane_command_invoke_bench [FOLDER] [--only WORD]...   (default: the temporary folder;
+// with --only, just the commands whose label holds one of the words)
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,13 +36,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 5;
 
+using Reference = std::function<double(const fs::path& work)>;
+
 // One timed run of each side returns its milliseconds; `make` builds the fixture once.
 struct Scenario {
     const char* label;
-    double target;  // the ratio to the reference that is asked for
+    double target;  // the ratio to the faster reference that is asked for
     std::function<void(const fs::path& work)> make;
     std::function<double(const fs::path& work, const fs::path& tool)> ours;
-    std::function<double(const fs::path& work)> theirs;
+    std::vector<Reference> theirs;
 };
 
 double ms_since(Clock::time_point start) {
@@ -132,7 +135,7 @@ std::function<double(const fs::path&, const fs::path&)> answered(std::function<s
     };
 }
 
-std::function<double(const fs::path&)> tool_run(std::function<std::vector<std::string>(const fs::path&)> arguments) {
+Reference tool_run(std::function<std::vector<std::string>(const fs::path&)> arguments) {
     return [arguments = std::move(arguments)](const fs::path& work) { return run_reference(arguments(work)); };
 }
 
@@ -141,8 +144,9 @@ void empty_folder(const fs::path& folder) {
     fs::create_directories(folder);
 }
 
-// 1 GiB in 10 000 files of 105 KiB, packed as TAR.GZ; the tree goes once it is packed.
+// 1 GiB in 10 000 files of 105 KiB, packed as TAR.GZ and as ZIP; the tree goes once it is packed.
 void make_extraction(const fs::path& work) {
+    if (fs::exists(work / "payload.tar.gz") && fs::exists(work / "payload.zip")) return;
     const fs::path tree = work / "payload";
     for (int f = 0; f < 100; ++f) {
         const fs::path folder = tree / ("d" + std::to_string(f));
@@ -152,21 +156,34 @@ void make_extraction(const fs::path& work) {
                        std::string(107'374, static_cast<char>('a' + (f + i) % 26)) + std::to_string(f * 100 + i));
     }
     run_or_fail({"bsdtar", "-czf", (work / "payload.tar.gz").string(), "."}, tree);
+    run_or_fail({"7zz", "a", "-tzip", (work / "payload.zip").string(), "."}, tree);
     fs::remove_all(tree);
 }
 
-double extract_with_tervane(const fs::path& work, const fs::path& tool) {
-    empty_folder(work / "out");
-    const std::string request = command_line(
-        "start_operation", R"({"request":{"kind":"extract","archive":)" +
-                               core::json::quote_json_string((work / "payload.tar.gz").string() + "\x1F") +
-                               R"(,"destination":)" + core::json::quote_json_string((work / "out").string()) + "}}");
-    return run_invoke(tool, work / "home", request, R"("status":"completed")");
+std::function<double(const fs::path&, const fs::path&)> extract_with_tervane(std::string archive) {
+    return [archive = std::move(archive)](const fs::path& work, const fs::path& tool) {
+        empty_folder(work / "out");
+        const std::string request = command_line(
+            "start_operation", R"({"request":{"kind":"extract","archive":)" +
+                                   core::json::quote_json_string((work / archive).string() + "\x1F") +
+                                   R"(,"destination":)" + core::json::quote_json_string((work / "out").string()) +
+                                   "}}");
+        return run_invoke(tool, work / "home", request, R"("status":"completed")");
+    };
 }
 
-double extract_with_bsdtar(const fs::path& work) {
-    empty_folder(work / "out");
-    return run_reference({"bsdtar", "-xf", (work / "payload.tar.gz").string(), "-C", (work / "out").string()});
+Reference extract_with_bsdtar(std::string archive) {
+    return [archive = std::move(archive)](const fs::path& work) {
+        empty_folder(work / "out");
+        return run_reference({"bsdtar", "-xf", (work / archive).string(), "-C", (work / "out").string()});
+    };
+}
+
+Reference extract_with_seven_zip(std::string archive) {
+    return [archive = std::move(archive)](const fs::path& work) {
+        empty_folder(work / "out");
+        return run_reference({"7zz", "x", "-bd", "-o" + (work / "out").string(), (work / archive).string()});
+    };
 }
 
 constexpr int kPictures = 200;
@@ -214,59 +231,92 @@ double thumbnails_with_vips(const fs::path& work) {
 
 std::vector<Scenario> scenarios() {
     return {
-        {"archive listing, ZIP of 10000", 1.5,
+        {"archive listing, ZIP of 10000",
+         1.5,
          [](const fs::path& w) { make_archive(w, {"-tzip", "-mx=1", (w / "a.zip").string(), "."}); },
          answered([](const fs::path& w) { return archive_listing(w / "a.zip"); }),
-         tool_run([](const fs::path& w) { return std::vector<std::string>{"7zz", "l", (w / "a.zip").string()}; })},
-        {"archive listing, solid 7z of 10000", 1.5,
+         {tool_run([](const fs::path& w) { return std::vector<std::string>{"7zz", "l", (w / "a.zip").string()}; })}},
+        {"archive listing, solid 7z of 10000",
+         1.5,
          [](const fs::path& w) { make_archive(w, {"-t7z", "-mx=1", "-ms=on", (w / "a.7z").string(), "."}); },
          answered([](const fs::path& w) { return archive_listing(w / "a.7z"); }),
-         tool_run([](const fs::path& w) { return std::vector<std::string>{"7zz", "l", (w / "a.7z").string()}; })},
-        {"disk usage of 100000", 1.3, [](const fs::path& w) { make_tree(w / "usage", 500, 199); },
+         {tool_run([](const fs::path& w) { return std::vector<std::string>{"7zz", "l", (w / "a.7z").string()}; })}},
+        {"disk usage of 100000",
+         1.3,
+         [](const fs::path& w) { make_tree(w / "usage", 500, 199); },
          answered([](const fs::path& w) {
              return command_line("scan_disk_usage", R"({"request":{"root":)" +
                                                         core::json::quote_json_string((w / "usage").string()) + "}}");
          }),
-         tool_run([](const fs::path& w) { return std::vector<std::string>{"du", "-s", (w / "usage").string()}; })},
-        {"Get Info of 50000", 1.3, [](const fs::path& w) { make_tree(w / "info", 250, 199); },
+         {tool_run([](const fs::path& w) { return std::vector<std::string>{"du", "-s", (w / "usage").string()}; })}},
+        {"Get Info of 50000",
+         1.3,
+         [](const fs::path& w) { make_tree(w / "info", 250, 199); },
          answered([](const fs::path& w) {
              return command_line("get_file_info",
                                  R"({"paths":[)" + core::json::quote_json_string((w / "info").string()) + "]}");
          }),
-         tool_run([](const fs::path& w) { return std::vector<std::string>{"du", "-s", "-b", (w / "info").string()}; })},
-        {"duplicates of 12570", 1.0, [](const fs::path& w) { make_duplicates(w / "dupes"); },
+         {tool_run(
+             [](const fs::path& w) { return std::vector<std::string>{"du", "-s", "-b", (w / "info").string()}; })}},
+        {"duplicates of 12570",
+         1.0,
+         [](const fs::path& w) { make_duplicates(w / "dupes"); },
          answered([](const fs::path& w) {
              return command_line("find_duplicates", R"({"request":{"roots":[)" +
                                                         core::json::quote_json_string((w / "dupes").string()) + "]}}");
          }),
-         tool_run([](const fs::path& w) { return std::vector<std::string>{"fdupes", "-r", (w / "dupes").string()}; })},
-        {"thumbnails of 200 JPEGs at 256", 1.3, make_pictures, thumbnails_with_tervane, thumbnails_with_vips},
-        {"extract TAR.GZ, 1 GiB in 10000", 1.2, make_extraction, extract_with_tervane, extract_with_bsdtar},
+         {tool_run(
+             [](const fs::path& w) { return std::vector<std::string>{"fdupes", "-r", (w / "dupes").string()}; })}},
+        {"thumbnails of 200 JPEGs at 256", 1.3, make_pictures, thumbnails_with_tervane, {thumbnails_with_vips}},
+        // `7zz x` on a .tar.gz takes off the gzip layer alone, so bsdtar is the one reference there.
+        {"extract TAR.GZ, 1 GiB in 10000",
+         1.2,
+         make_extraction,
+         extract_with_tervane("payload.tar.gz"),
+         {extract_with_bsdtar("payload.tar.gz")}},
+        {"extract ZIP, 1 GiB in 10000",
+         1.2,
+         make_extraction,
+         extract_with_tervane("payload.zip"),
+         {extract_with_bsdtar("payload.zip"), extract_with_seven_zip("payload.zip")}},
     };
 }
 
+bool chosen(const Scenario& scenario, const std::vector<std::string_view>& words) {
+    if (words.empty()) return true;
+    const std::string_view label = scenario.label;
+    return std::ranges::any_of(words, [&](std::string_view word) { return label.find(word) != label.npos; });
+}
+
 int run(int argc, char** argv) {
-    const fs::path work = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) /
-                          ("tervane-command-bench-" + std::to_string(::getpid()));
+    fs::path folder = fs::temp_directory_path();
+    std::vector<std::string_view> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--only" && i + 1 < argc)
+            words.emplace_back(argv[++i]);
+        else
+            folder = argument;
+    }
+    const fs::path work = folder / ("tervane-command-bench-" + std::to_string(::getpid()));
     const auto tool = core::current_executable_folder().value_or(".") / ".." / "tervane-invoke";
     fs::create_directories(work / "home");
     std::printf("load average before: %s\n", test_support::load_average().c_str());
     std::printf("%-36s %12s %14s %8s %8s\n", "command", "reference ms", "tervane ms", "ratio", "target");
-    const std::vector<std::string_view> parts(argv + std::min(argc, 2), argv + argc);
     for (const Scenario& scenario : scenarios()) {
-        if (!parts.empty() && std::none_of(parts.begin(), parts.end(), [&](std::string_view part) {
-                return std::string_view(scenario.label).find(part) != std::string_view::npos;
-            }))
-            continue;
+        if (!chosen(scenario, words)) continue;
         scenario.make(work);
-        (void)scenario.theirs(work);
+        for (const Reference& reference : scenario.theirs) (void)reference(work);
         (void)scenario.ours(work, tool);
-        std::vector<double> theirs, ours;
+        std::vector<std::vector<double>> theirs(scenario.theirs.size());
+        std::vector<double> ours;
         for (int round = 0; round < kRounds; ++round) {
-            theirs.push_back(scenario.theirs(work));
+            for (std::size_t r = 0; r < theirs.size(); ++r) theirs[r].push_back(scenario.theirs[r](work));
             ours.push_back(scenario.ours(work, tool));
         }
-        const double reference_ms = test_support::median_of(theirs), our_ms = test_support::median_of(ours);
+        double reference_ms = test_support::median_of(theirs.front());
+        for (const auto& times : theirs) reference_ms = std::min(reference_ms, test_support::median_of(times));
+        const double our_ms = test_support::median_of(ours);
         std::printf("%-36s %12.1f %14.1f %7.2fx %7.2fx\n", scenario.label, reference_ms, our_ms, our_ms / reference_ms,
                     scenario.target);
         std::fflush(stdout);

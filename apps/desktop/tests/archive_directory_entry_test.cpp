@@ -42,8 +42,18 @@ TEST(ArchiveDirectoryEntry, RowsMapToEntries) {
         {file_row("x.tgz", 1, 1ULL << 40), EntryKind::file, "tgz", "application/gzip", "File", 4294967295u, false},
         {file_row("trailing.", 1, 1), EntryKind::file, std::nullopt, std::nullopt, "File", 100, false},
     };
+    // One entry filled with every row in turn, a folder between them, ends as each fresh one.
+    archive::ArchiveIndexEntry folder = file_row("docs", 0, std::nullopt);
+    folder.is_dir = true;
+    const archive::ArchiveEntryIds ids(where.path);
+    DirectoryEntry reused;
+    for (const auto& c : cases)
+        for (const auto* row : {&c.row, static_cast<const archive::ArchiveIndexEntry*>(&folder)}) {
+            fill_archive_directory_entry(reused, where, ids, *row);
+            EXPECT_EQ(reused, archive_directory_entry(where, ids, *row)) << row->name << " after another row";
+        }
     for (const auto& c : cases) {
-        const DirectoryEntry entry = archive_directory_entry(where, c.row);
+        const DirectoryEntry entry = archive_directory_entry(where, archive::ArchiveEntryIds(where.path), c.row);
         EXPECT_EQ(entry.kind, c.kind) << c.row.name;
         EXPECT_EQ(entry.extension, c.extension) << c.row.name;
         EXPECT_EQ(entry.mime, c.mime) << c.row.name;

@@ -94,7 +94,7 @@ void push_index_entry(IndexRows& out, RawArchiveEntry raw) {
     row.modified_ms = raw.modified_ms;
     row.link_target = std::move(raw.link_target);
     row.mode = raw.mode;
-    row.local_header_offset = raw.local_header_offset;
+    row.header_offset = raw.header_offset;
     row.size = raw.size;
     row.is_dir = raw.is_dir;
     row.is_symlink = raw.is_symlink;

@@ -119,11 +119,15 @@ core::Result<ops::PlannedJob> Planning::extract(std::shared_ptr<ArchiveService> 
         for (const auto& row : listed) selection.push_back(&row);
     }
     std::vector<const ArchiveIndexEntry*> kept;
+    // Only the kept folders can contain a later row: a selection of many files never walks them.
+    std::vector<const ArchiveIndexEntry*> kept_folders;
     for (const ArchiveIndexEntry* row : selection) {
-        const bool contained = std::any_of(kept.begin(), kept.end(), [&](const ArchiveIndexEntry* folder) {
-            return folder->is_dir && row->path.starts_with(folder->path + "/");
-        });
-        if (!contained) kept.push_back(row);
+        const bool contained = std::any_of(
+            kept_folders.begin(), kept_folders.end(),
+            [&](const ArchiveIndexEntry* folder) { return row->path.starts_with(folder->path + "/"); });
+        if (contained) continue;
+        kept.push_back(row);
+        if (row->is_dir) kept_folders.push_back(row);
     }
     if (kept.empty() && !index.rows.empty())
         return core::fail(ErrorCode::InvalidInput, "Select at least one item to extract.");

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "tervane/archive/archive_location.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -34,11 +35,12 @@ ArchiveIndexEntry made_up_folder(std::string path, std::string name, const Archi
     return folder;
 }
 
-bool ordered_before(const ArchiveIndexEntry& a, std::string_view lower_a, const ArchiveIndexEntry& b,
-                    std::string_view lower_b) {
-    if (a.is_dir != b.is_dir) return a.is_dir;
-    if (lower_a != lower_b) return lower_a < lower_b;
-    return a.name < b.name;
+// Negative, zero or positive as a lists before, with or after b: one pass over each text.
+int listing_order(const ArchiveIndexEntry& a, std::string_view lower_a, const ArchiveIndexEntry& b,
+                  std::string_view lower_b) {
+    if (a.is_dir != b.is_dir) return a.is_dir ? -1 : 1;
+    if (const int by_lower = lower_a.compare(lower_b); by_lower != 0) return by_lower;
+    return std::string_view(a.name).compare(b.name);
 }
 
 struct FolderSlot {
@@ -54,12 +56,14 @@ const ArchiveIndexEntry* find_archive_entry(const ArchiveIndex& index, std::stri
 }
 
 bool compare_archive_entries(const ArchiveIndexEntry& a, const ArchiveIndexEntry& b) {
-    return ordered_before(a, core::to_lower_full(a.name), b, core::to_lower_full(b.name));
+    return listing_order(a, core::to_lower_full(a.name), b, core::to_lower_full(b.name)) < 0;
 }
 
 std::vector<ArchiveIndexEntry> list_archive_folder(const std::vector<ArchiveIndexEntry>& rows, std::string_view text) {
     const FolderScope scope = scope_of(text);
     std::vector<ArchiveIndexEntry> files;
+    // Mostly files in a flat archive: one allocation instead of a copy of every row at each growth.
+    files.reserve(rows.size());
     std::vector<FolderSlot> folders;  // in first-seen order
     std::unordered_map<std::string, std::size_t> folder_at;
     for (const auto& row : rows) {
@@ -87,14 +91,17 @@ std::vector<ArchiveIndexEntry> list_archive_folder(const std::vector<ArchiveInde
             files.push_back(row);
         }
     }
-    // A file and a folder with the same path: the file is listed.
-    std::unordered_map<std::string_view, bool> file_paths;
-    for (const auto& file : files) file_paths.emplace(file.path, true);
-    std::vector<ArchiveIndexEntry> listed;
-    listed.reserve(files.size() + folders.size());
-    for (auto& slot : folders)
-        if (!file_paths.contains(slot.row.path)) listed.push_back(std::move(slot.row));
-    for (auto& file : files) listed.push_back(std::move(file));
+    // A file and a folder with the same path: the file is listed. The folders go after the files:
+    // a folder and a file never list as equal, so which comes first decides nothing.
+    std::vector<bool> kept(folders.size(), true);
+    if (!folders.empty()) {
+        std::unordered_set<std::string_view> file_paths;
+        for (const auto& file : files) file_paths.insert(file.path);
+        for (std::size_t at = 0; at < folders.size(); ++at) kept[at] = !file_paths.contains(folders[at].row.path);
+    }
+    std::vector<ArchiveIndexEntry>& listed = files;
+    for (std::size_t at = 0; at < folders.size(); ++at)
+        if (kept[at]) listed.push_back(std::move(folders[at].row));
 
     // Sorted through precomputed keys: the lower-case forms are made once per row.
     std::vector<std::string> keys;
@@ -104,9 +111,8 @@ std::vector<ArchiveIndexEntry> list_archive_folder(const std::vector<ArchiveInde
     std::iota(order.begin(), order.end(), 0);
     // Equal rows keep their index order (a stable sort, without the buffer stable_sort asks for).
     std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
-        if (ordered_before(listed[a], keys[a], listed[b], keys[b])) return true;
-        if (ordered_before(listed[b], keys[b], listed[a], keys[a])) return false;
-        return a < b;
+        const int by_listing = listing_order(listed[a], keys[a], listed[b], keys[b]);
+        return by_listing != 0 ? by_listing < 0 : a < b;
     });
     std::vector<ArchiveIndexEntry> sorted;
     sorted.reserve(listed.size());

@@ -7,6 +7,14 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
+void append_hex_lower(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char pair[] = {kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+        out.append(pair, 2);
+    }
+}
+
 std::optional<int> hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -130,17 +138,28 @@ bool entry_inside_folder(std::string_view folder, std::string_view prefix, std::
 }
 
 std::string archive_entry_id(std::string_view location_text, std::string_view entry_path) {
-    return std::string(kArchiveEntryIdPrefix) + hex_lower(location_text) + "|" + hex_lower(entry_path);
+    return ArchiveEntryIds(location_text).of(entry_path);
+}
+
+ArchiveEntryIds::ArchiveEntryIds(std::string_view location_text)
+    : head_(std::string(kArchiveEntryIdPrefix) + hex_lower(location_text) + "|") {}
+
+std::string ArchiveEntryIds::of(std::string_view entry_path) const {
+    std::string id;
+    write(entry_path, id);
+    return id;
+}
+
+void ArchiveEntryIds::write(std::string_view entry_path, std::string& id) const {
+    id.reserve(head_.size() + entry_path.size() * 2);
+    id.assign(head_);
+    append_hex_lower(id, entry_path);
 }
 
 std::string hex_lower(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kHexDigits[byte >> 4];
-        out += kHexDigits[byte & 0x0F];
-    }
+    append_hex_lower(out, bytes);
     return out;
 }
 

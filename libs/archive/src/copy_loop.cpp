@@ -30,13 +30,13 @@ core::Result<std::uint64_t> copy_with_progress(ByteSource& source, ByteSink& sin
     std::uint64_t total = 0;
     TRY_VOID(checked());
     while (true) {
-        TRY(const std::size_t got, source.read(buffer.data(), buffer.size()));
+        TRY(const std::string_view chunk, source.read_view(buffer));
+        const std::size_t got = chunk.size();
         if (got == 0) {
             if (auto flushed = sink.flush(); !flushed) return core::fail(core::error_from_io(flushed.error()));
             return total;
         }
-        if (auto written = sink.write_all(std::string_view(buffer.data(), got)); !written)
-            return core::fail(core::error_from_io(written.error()));
+        if (auto written = sink.write_all(chunk); !written) return core::fail(core::error_from_io(written.error()));
         if (progress) progress(got);
         TRY_VOID(checked());
         total = got > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
@@ -68,11 +68,22 @@ core::TervaneError wrong_password_error() {
 
 core::Result<std::size_t> DeclaredSizeGuard::read(char* into, std::size_t size) {
     TRY(const std::size_t got, inner_.read(into, size));
+    TRY_VOID(count(got));
+    return got;
+}
+
+core::Result<std::string_view> DeclaredSizeGuard::read_view(std::span<char> scratch) {
+    TRY(const std::string_view got, inner_.read_view(scratch));
+    TRY_VOID(count(got.size()));
+    return got;
+}
+
+core::Result<void> DeclaredSizeGuard::count(std::size_t got) {
     seen_ += got;
     // Checked before the chunk reaches the sink: not one byte past the row goes out.
     if (seen_ > declared_)
         return core::fail(core::ErrorCode::ArchiveCorrupt, "The archive entry holds more data than its size.");
-    return got;
+    return {};
 }
 
 core::Result<std::size_t> ExpansionGuard::read(char* into, std::size_t size) {

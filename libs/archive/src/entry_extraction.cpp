@@ -10,6 +10,19 @@ namespace tervane::archive {
 EntryCursor::EntryCursor() : state_(std::make_unique<State>()) {}
 EntryCursor::~EntryCursor() = default;
 
+void EntryCursor::read_ahead(const ArchiveIndex& index, const std::vector<const ArchiveIndexEntry*>& rows) {
+    if (index.format != ArchiveFormat::zip) return;
+    std::vector<const ArchiveIndexEntry*> ahead;
+    for (const ArchiveIndexEntry* row : rows)
+        if (readable_ahead(*row)) ahead.push_back(row);
+    // The state is taken for this archive first, so that the new reads are not dropped with it.
+    State* state = State::of(this, index.archive_path);
+    // One entry is no gain: it would be waited for at once.
+    if (ahead.size() < 2 && !state->zip_ahead) return;
+    if (!state->zip_ahead) state->zip_ahead = std::make_unique<ZipReadAhead>(index);
+    state->zip_ahead->add(ahead);
+}
+
 core::Result<std::uint64_t> extract_archive_entry(const ArchiveIndex& index, const ExtractRequest& request) {
     const std::string path = normalized_inner_path(request.entry_path);
     const ArchiveIndexEntry* row = request.row ? request.row : find_archive_entry(index, path);

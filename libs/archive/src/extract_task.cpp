@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -120,6 +122,39 @@ bool plain_link_target(const fs::path& target) {
     return true;
 }
 
+// The index's rows by path: the look-ups made for every item cost a search, not a walk over the
+// whole archive (a flat archive of many files has as many items).
+class RowsByPath {
+public:
+    explicit RowsByPath(const ArchiveIndex& index) {
+        sorted_.reserve(index.rows.size());
+        for (const ArchiveIndexEntry& row : index.rows) sorted_.push_back(&row);
+        // Rows of one path stay in index order.
+        std::ranges::sort(sorted_, [](const ArchiveIndexEntry* a, const ArchiveIndexEntry* b) {
+            const int by_path = a->path.compare(b->path);
+            return by_path != 0 ? by_path < 0 : a < b;
+        });
+    }
+    // The rows of exactly this path, in index order.
+    std::span<const ArchiveIndexEntry* const> of(std::string_view path) const {
+        const auto [first, last] = std::ranges::equal_range(sorted_, path, {}, path_of);
+        return {first, last};
+    }
+    // The rows whose path begins with the text, in index order.
+    std::vector<const ArchiveIndexEntry*> beginning_with(std::string_view text) const {
+        std::vector<const ArchiveIndexEntry*> found;
+        for (auto at = std::ranges::lower_bound(sorted_, text, {}, path_of);
+             at != sorted_.end() && (*at)->path.starts_with(text); ++at)
+            found.push_back(*at);
+        std::ranges::sort(found);
+        return found;
+    }
+
+private:
+    static std::string_view path_of(const ArchiveIndexEntry* row) { return row->path; }
+    std::vector<const ArchiveIndexEntry*> sorted_;
+};
+
 class Extraction {
 public:
     Extraction(ops::RunContext& context, const ArchiveExtraction& plan, const ArchiveIndex& index,
@@ -131,7 +166,8 @@ public:
           archive_name_(std::move(archive_name)),
           destination_(std::move(destination)),
           file_system_(*context.control.file_system),
-          claims_(index) {}
+          claims_(index),
+          by_path_(index) {}
 
     // The item's `occurrence`th row of its path (a path the archive repeats has several).
     core::Result<void> entry(std::uint64_t number, const std::string& entry_path, std::size_t occurrence,
@@ -208,6 +244,7 @@ private:
     fs::path destination_;
     FileSystem& file_system_;
     ExtractionClaims claims_;
+    RowsByPath by_path_;
     // What this run wrote, so that a repeated entry replaces it without asking.
     std::unordered_set<std::string> written_;
     std::unordered_set<const ArchiveIndexEntry*> warned_;
@@ -217,10 +254,9 @@ const ArchiveIndexEntry* Extraction::row_of(const std::string& path, std::size_t
                                             ArchiveIndexEntry& made_up) const {
     const ArchiveIndexEntry* found = nullptr;
     const ArchiveIndexEntry* folder = nullptr;
-    for (const ArchiveIndexEntry& row : index_.rows) {
-        if (row.path != path) continue;
-        if (!folder && is_real_folder(row)) folder = &row;
-        if (!found && occurrence-- == 0) found = &row;
+    for (const ArchiveIndexEntry* row : by_path_.of(path)) {
+        if (!folder && is_real_folder(*row)) folder = row;
+        if (!found && occurrence-- == 0) found = row;
     }
     // A row of the path whose kind came later yields the path to the folder that came first.
     const EntryClash* clash = found ? claims_.clash_of(*found) : nullptr;
@@ -253,10 +289,15 @@ bool Extraction::passed_over(const ArchiveIndexEntry& row) {
 }
 
 void Extraction::warn_left_out(const std::string& path, bool under) {
-    const std::string own = path + "/";
-    for (const ArchiveIndexEntry& row : index_.rows)
-        if (row.path == path || (under && row.path.starts_with(own)))
-            if (const EntryClash* clash = claims_.clash_of(row)) warn_once(row, clash_warning(row, *clash));
+    const auto same = by_path_.of(path);
+    std::vector<const ArchiveIndexEntry*> rows(same.begin(), same.end());
+    if (under) {
+        const auto below = by_path_.beginning_with(path + "/");
+        rows.insert(rows.end(), below.begin(), below.end());
+        std::ranges::sort(rows);
+    }
+    for (const ArchiveIndexEntry* row : rows)
+        if (const EntryClash* clash = claims_.clash_of(*row)) warn_once(*row, clash_warning(*row, *clash));
 }
 
 core::Result<std::optional<bool>> Extraction::settle_existing(const ArchiveIndexEntry& row, int folder, Target& target,
@@ -492,7 +533,12 @@ core::Result<void> Extraction::link_entry(const ArchiveIndexEntry& row, const Ta
 core::Result<bool> Extraction::folder_children(const ArchiveIndexEntry& row, const Target& target) {
     bool had_error = false;
     const std::string own = row.path + "/";
-    for (const ArchiveIndexEntry& child : entries_under_archive_folder(index_.rows, row.path)) {
+    const auto children = entries_under_archive_folder(index_.rows, row.path);
+    std::vector<const ArchiveIndexEntry*> files;
+    for (const ArchiveIndexEntry& child : children)
+        if (child.path.starts_with(own) && !child.is_hardlink && written_as_file(child)) files.push_back(&child);
+    cursor_.read_ahead(index_, files);
+    for (const ArchiveIndexEntry& child : children) {
         if (cancel_requested()) return cancelled();
         if (!child.path.starts_with(own)) continue;
         if (passed_over(child)) continue;

@@ -14,9 +14,11 @@ class DeclaredSizeGuard final : public ByteSource {
 public:
     DeclaredSizeGuard(ByteSource& inner, std::uint64_t declared) : inner_(inner), declared_(declared) {}
     core::Result<std::size_t> read(char* into, std::size_t size) override;
+    core::Result<std::string_view> read_view(std::span<char> scratch) override;
     std::uint64_t seen() const { return seen_; }
 
 private:
+    core::Result<void> count(std::size_t got);
     ByteSource& inner_;
     std::uint64_t declared_;
     std::uint64_t seen_ = 0;

@@ -1,6 +1,7 @@
 // The spans between access points decoded on worker threads, a few ahead of the reader, and
-// handed out in order. Each span must decode to exactly its length, and their checks combined
-// must equal the stream's own, or the read fails.
+// handed out in order. Each span must decode to exactly its length, and its check joined to the
+// one noted at its point must equal the next point's (the stream's own after the last), or the
+// read fails before the span's bytes go out.
 #include "tervane/archive/gzip_stream.hpp"
 
 #include <unistd.h>
@@ -95,28 +96,49 @@ Span decode_span(int fd, const GzipAccessMap& map, std::size_t at) {
     return span;
 }
 
+// The point a read from decoded offset `from` starts at.
+std::size_t point_before(const GzipAccessMap& map, std::uint64_t from) {
+    const auto after = std::ranges::upper_bound(map.points, from, {}, &GzipAccessPoint::decoded_offset);
+    return after == map.points.begin() ? 0 : static_cast<std::size_t>(after - map.points.begin()) - 1;
+}
+
 class ParallelGzipSource final : public ByteSource {
 public:
-    ParallelGzipSource(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map)
+    ParallelGzipSource(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map, std::uint64_t from)
         : fd_(std::move(fd)),
           map_(std::move(map)),
           ahead_(std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency() / 2,
                                                                kGzipDecodedAhead / widest_gzip_span(*map_)),
-                                         1, 4)) {}
+                                         1, 4)),
+          launched_(point_before(*map_, from)),
+          next_(launched_),
+          skip_(from - map_->points[launched_].decoded_offset),
+          crc_(map_->points[launched_].crc) {}
     ParallelGzipSource(const ParallelGzipSource&) = delete;
     ParallelGzipSource& operator=(const ParallelGzipSource&) = delete;
     // Spans still decoding are waited for: each is a few megabytes of work.
     ~ParallelGzipSource() override = default;
 
     core::Result<std::size_t> read(char* into, std::size_t size) override {
+        TRY(const std::string_view chunk, read_view(std::span<char>(into, size)));
+        std::copy_n(chunk.data(), chunk.size(), into);
+        return chunk.size();
+    }
+
+    // The span's own bytes: a TAR member streamed out of it is never copied on the way.
+    core::Result<std::string_view> read_view(std::span<char> scratch) override {
         while (offset_ == current_.bytes.size()) {
-            if (next_ == map_->points.size()) return std::size_t{0};
+            if (next_ == map_->points.size()) return std::string_view();
             TRY_VOID(take_next());
+            // The bytes before the offset the read was asked to start at.
+            const std::size_t passed = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, current_.bytes.size()));
+            offset_ = passed;
+            skip_ -= passed;
         }
-        const std::size_t count = std::min(size, current_.bytes.size() - offset_);
-        std::copy_n(current_.bytes.data() + offset_, count, into);
+        const std::size_t count = std::min(scratch.size(), current_.bytes.size() - offset_);
+        const std::string_view chunk(current_.bytes.data() + offset_, count);
         offset_ += count;
-        return count;
+        return chunk;
     }
 
 private:
@@ -131,13 +153,14 @@ private:
         offset_ = 0;
         ++next_;
         if (!current_.error.empty()) return core::fail(gzip_invalid_data(current_.error));
-        crc_ = static_cast<std::uint32_t>(
+        // Checked before any of the span's bytes go out.
+        const auto joined = static_cast<std::uint32_t>(
             crc32_combine(crc_, current_.crc, static_cast<z_off_t>(current_.bytes.size())));
-        // Checked before the last span's bytes go out.
-        if (next_ == map_->points.size() && crc_ != map_->crc) {
+        if (joined != (next_ == map_->points.size() ? map_->crc : map_->points[next_].crc)) {
             current_ = Span{};
             return core::fail(gzip_invalid_data("incorrect data check"));
         }
+        crc_ = joined;
         return {};
     }
 
@@ -145,17 +168,23 @@ private:
     std::shared_ptr<const GzipAccessMap> map_;
     std::size_t ahead_;
     std::deque<std::future<Span>> pending_;
-    std::size_t launched_ = 0;
-    std::size_t next_ = 0;
+    std::size_t launched_;
+    std::size_t next_;
+    std::uint64_t skip_;
     Span current_;
     std::size_t offset_ = 0;
-    std::uint32_t crc_ = 0;
+    std::uint32_t crc_;
 };
 
 }  // namespace
 
-std::unique_ptr<ByteSource> parallel_gzip_source(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map) {
-    return std::make_unique<ParallelGzipSource>(std::move(fd), std::move(map));
+std::unique_ptr<ByteSource> parallel_gzip_source(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map,
+                                                 std::uint64_t from) {
+    return std::make_unique<ParallelGzipSource>(std::move(fd), std::move(map), from);
+}
+
+std::uint64_t gzip_restart_offset(const GzipAccessMap& map, std::uint64_t offset) {
+    return map.points.empty() ? 0 : map.points[point_before(map, offset)].decoded_offset;
 }
 
 }  // namespace tervane::archive

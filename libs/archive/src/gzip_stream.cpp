@@ -69,6 +69,7 @@ struct GzipSource::Decoder {
         point.compressed_offset = stream.total_in;
         point.bits = type & kUnusedBitsMask;
         point.decoded_offset = stream.total_out;
+        point.crc = static_cast<std::uint32_t>(stream.adler);
         point.window.resize(kGzipWindowSize);
         uInt length = 0;
         if (inflateGetDictionary(&stream, point.window.data(), &length) != Z_OK) length = 0;

@@ -11,6 +11,7 @@
 #include "format_extractors.hpp"
 #include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/archive_location.hpp"
+#include "tervane/archive/gzip_stream.hpp"
 #include "tervane/archive/tar_reader.hpp"
 
 namespace tervane::archive {
@@ -23,17 +24,24 @@ public:
     TarDataSource(::archive* reader, const ArchiveIndex& index, const ArchiveIndexEntry& row)
         : reader_(reader), index_(index), row_(row) {}
     core::Result<std::size_t> read(char* into, std::size_t size) override {
+        TRY(const std::string_view chunk, read_view(std::span<char>(into, size)));
+        if (chunk.data() != into) std::memcpy(into, chunk.data(), chunk.size());
+        return chunk.size();
+    }
+
+    // The reader's own block where it holds the bytes; only the zeros of holes are made here.
+    core::Result<std::string_view> read_view(std::span<char> scratch) override {
         while (true) {
             if (block_at_ < block_size_) {
-                if (position_ < block_offset_) return zeros(into, size, block_offset_);
-                const std::size_t take = std::min(size, block_size_ - block_at_);
-                std::memcpy(into, block_ + block_at_, take);
+                if (position_ < block_offset_) return zeros(scratch, block_offset_);
+                const std::size_t take = std::min(scratch.size(), block_size_ - block_at_);
+                const std::string_view chunk(block_ + block_at_, take);
                 block_at_ += take;
                 position_ += take;
                 block_offset_ += take;
-                return take;
+                return chunk;
             }
-            if (done_) return position_ < row_.size ? zeros(into, size, row_.size) : 0;
+            if (done_) return position_ < row_.size ? zeros(scratch, row_.size) : std::string_view();
             const void* block = nullptr;
             std::size_t length = 0;
             la_int64_t offset = 0;
@@ -61,11 +69,11 @@ public:
     }
 
 private:
-    std::size_t zeros(char* into, std::size_t size, std::uint64_t until) {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, until - position_));
-        std::memset(into, 0, take);
+    std::string_view zeros(std::span<char> scratch, std::uint64_t until) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), until - position_));
+        std::memset(scratch.data(), 0, take);
         position_ += take;
-        return take;
+        return {scratch.data(), take};
     }
 
     ::archive* reader_;
@@ -92,9 +100,68 @@ core::Result<std::uint64_t> write_link_text(const ArchiveIndexEntry& row, const 
     return std::uint64_t{row.link_target->size()};
 }
 
-// The member of the row (the `occurrence`th header of its path), its data limited to its size.
-core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const ArchiveIndexEntry& row, std::size_t occurrence,
+core::Result<std::uint64_t> copy_data(::archive* reader, ::archive_entry* entry, const ArchiveIndex& index,
+                                      const ArchiveIndexEntry& row, const ExtractRequest& request) {
+    const bool hard_link = archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
+    if (hard_link || archive_entry_filetype(entry) == AE_IFLNK) return write_link_text(row, request);
+    TarDataSource source(reader, index, row);
+    DeclaredSizeGuard guarded(source, row.size);
+    return copy_with_progress(guarded, request.sink, request.progress, request.check);
+}
+
+// Reading on from a header costs the bytes up to the next; a reader opened afresh starts where the
+// stream can be entered (for a plain TAR, anywhere). Forward reads shorter than this are kept.
+constexpr std::uint64_t kReadOnLimit = 1ULL << 20;
+
+// Where a reader that must reach `offset` starts reading; none when only the stream's start can be.
+std::optional<std::uint64_t> restart_offset(const ArchiveIndex& index, std::uint64_t offset) {
+    if (index.format == ArchiveFormat::tar) return offset;
+    if (index.format == ArchiveFormat::tar_gz && index.gzip_access)
+        return gzip_restart_offset(*index.gzip_access, offset);
+    return std::nullopt;
+}
+
+// The row's own header, reached at the offset the index noted for it: read on when it lies a
+// little ahead of the cursor's reader, else from a reader opened there. Null when the stream does
+// not hold the row's member there (the caller then reads from the start).
+::archive_entry* member_at_offset(const ArchiveIndex& index, const ArchiveIndexEntry& row, std::uint64_t target,
+                                  std::uint64_t restart, EntryCursor::State& cursor) {
+    const bool read_on = cursor.tar && cursor.tar_start && cursor.tar_at < target &&
+                         (restart <= cursor.tar_at || target - cursor.tar_at <= kReadOnLimit);
+    if (!read_on) {
+        cursor.tar.reset();
+        cursor.passed.clear();
+        cursor.tar_start.reset();
+        auto opened = open_tar_reader(index.archive_path, index.format == ArchiveFormat::tar_gz, index.gzip_access,
+                                      target);
+        if (!opened) return nullptr;
+        cursor.tar = std::move(opened).value();
+        cursor.tar_start = target;
+    }
+    ::archive_entry* entry = nullptr;
+    while (true) {
+        const int status = archive_read_next_header(cursor.tar.get(), &entry);
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) break;
+        cursor.tar_at = *cursor.tar_start + static_cast<std::uint64_t>(archive_read_header_position(cursor.tar.get()));
+        if (cursor.tar_at < target) continue;
+        const char* name = member_name(entry);
+        if (cursor.tar_at == target && name && normalize_entry_path(name).path == row.path) return entry;
+        break;
+    }
+    cursor.tar.reset();
+    cursor.tar_start.reset();
+    return nullptr;
+}
+
+// The member of the row, its data limited to its size: at the row's offset where the stream can be
+// entered there, else the `occurrence`th header of its path read from the start.
+core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const ArchiveIndexEntry& row,
                                         const ExtractRequest& request, EntryCursor::State* cursor) {
+    if (cursor && row.header_offset)
+        if (const auto restart = restart_offset(index, *row.header_offset))
+            if (::archive_entry* entry = member_at_offset(index, row, *row.header_offset, *restart, *cursor))
+                return copy_data(cursor->tar.get(), entry, index, row, request);
+    const std::size_t occurrence = occurrence_of(index, row);
     const auto open = [&] {
         return index.format == ArchiveFormat::rar
                    ? open_rar_reader(index.archive_path)
@@ -108,11 +175,12 @@ core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const Archive
         const auto found = cursor->passed.find(row.path);
         return found == cursor->passed.end() ? std::size_t{0} : found->second;
     };
-    if (!cursor || !cursor->tar || passed() > occurrence) {
+    if (!cursor || !cursor->tar || cursor->tar_start || passed() > occurrence) {
         TRY(own, open());
         if (cursor) {
             cursor->tar = std::move(own);
             cursor->passed.clear();
+            cursor->tar_start.reset();
         }
     }
     ::archive* const reader = cursor ? cursor->tar.get() : own.get();
@@ -134,11 +202,7 @@ core::Result<std::uint64_t> copy_member(const ArchiveIndex& index, const Archive
         const bool same_path = path == row.path;
         if (cursor) ++cursor->passed[std::move(path)];
         if (!same_path || seen++ != occurrence) continue;
-        const bool hard_link = archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
-        if (hard_link || archive_entry_filetype(entry) == AE_IFLNK) return write_link_text(row, request);
-        TarDataSource source(reader, index, row);
-        DeclaredSizeGuard guarded(source, row.size);
-        return copy_with_progress(guarded, request.sink, request.progress, request.check);
+        return copy_data(reader, entry, index, row, request);
     }
 }
 
@@ -153,7 +217,7 @@ core::Result<std::uint64_t> extract_tar_entry(const ArchiveIndex& index, const A
         // A link to nothing the archive holds has no data to give.
         if (!member) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
     }
-    auto copied = copy_member(index, *member, occurrence_of(index, *member), request, cursor);
+    auto copied = copy_member(index, *member, request, cursor);
     // A reader that failed is not read on.
     if (!copied && cursor) cursor->tar.reset();
     return copied;

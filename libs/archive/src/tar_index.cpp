@@ -55,14 +55,14 @@ struct OpenStream {
 
 la_ssize_t read_block(::archive* reader, void* client, const void** buffer) {
     auto* stream = static_cast<OpenStream*>(client);
-    *buffer = stream->block.data();
-    auto got = stream->source->read(stream->block.data(), stream->block.size());
+    auto got = stream->source->read_view(stream->block);
     if (!got) {
         const core::TervaneError& error = got.error();
         archive_set_error(reader, EIO, "%s", error.detail.value_or(error.message).c_str());
         return -1;
     }
-    return static_cast<la_ssize_t>(*got);
+    *buffer = got->data();
+    return static_cast<la_ssize_t>(got->size());
 }
 
 int close_stream(::archive*, void* client) {
@@ -168,16 +168,24 @@ std::optional<std::string> link_target(::archive_entry* entry) {
 void TarReaderDeleter::operator()(::archive* reader) const { archive_read_free(reader); }
 
 core::Result<TarReader> open_tar_reader(const std::filesystem::path& path, bool compressed,
-                                        std::shared_ptr<const GzipAccessMap> access) {
+                                        std::shared_ptr<const GzipAccessMap> access, std::uint64_t from) {
     TRY(auto fd, core::open_regular_file(path, O_RDONLY));
     std::unique_ptr<ByteSource> source;
     // A file without the gzip magic is read as it is, as a plain TAR.
-    if (!compressed || !has_gzip_magic(fd.get()))
+    if (!compressed || !has_gzip_magic(fd.get())) {
+        if (from > 0 && ::lseek(fd.get(), static_cast<off_t>(from), SEEK_SET) < 0)
+            return core::fail(core::error_from_errno(errno, path.native()));
         source = std::make_unique<FileSource>(std::move(fd));
-    else if (access && points_fit(fd.get(), *access))
-        source = parallel_gzip_source(std::move(fd), std::move(access));
-    else
+    } else if (access && points_fit(fd.get(), *access)) {
+        source = parallel_gzip_source(std::move(fd), std::move(access), from);
+    } else if (from == 0) {
         source = std::make_unique<GzipSource>(std::move(fd));
+    } else {
+        // Only the points of this very file lead into its stream part-way.
+        return core::fail(core::with_location(
+            core::new_tervane_error(core::ErrorCode::ArchiveCorrupt, "The archive changed since it was read."),
+            path.native()));
+    }
     return open_reader_over(path, std::move(source));
 }
 
@@ -221,6 +229,7 @@ core::Result<IndexRows> read_rows(::archive* reader_handle, std::size_t entry_li
         RawArchiveEntry raw;
         // The name's bytes as stored: names that are not UTF-8 travel through the path escape.
         raw.raw_name = name;
+        raw.header_offset = static_cast<std::uint64_t>(archive_read_header_position(reader_handle));
         last_read = normalize_entry_path(name).path;
         in_damage = false;
         const auto type = archive_entry_filetype(entry);

@@ -240,9 +240,9 @@ private:
 core::Result<std::uint64_t> extract_winzip_aes_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
                                                      const WinZipAesEntry& entry, const std::string& password,
                                                      const ExtractRequest& request) {
-    if (!row.local_header_offset) return core::fail(damaged(index.archive_path, "the entry has no local header"));
+    if (!row.header_offset) return core::fail(damaged(index.archive_path, "the entry has no local header"));
     TRY(auto fd, core::open_regular_file(index.archive_path, O_RDONLY));
-    TRY(const AesLayout layout, read_layout(fd.get(), *row.local_header_offset, index.archive_path));
+    TRY(const AesLayout layout, read_layout(fd.get(), *row.header_offset, index.archive_path));
     if (layout.method != kMethodStored && layout.method != kMethodDeflate)
         return core::fail(
             map_zip_error({ZipError::Kind::unsupported, "compression method " + std::to_string(layout.method), {}},

@@ -69,28 +69,9 @@ private:
 
 }  // namespace
 
-core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
-                                              const std::optional<std::string>& password,
-                                              const ExtractRequest& request) {
+core::Result<std::uint64_t> copy_zip_entry(zip_t* archive, const ArchiveIndex& index, const ArchiveIndexEntry& row,
+                                           const std::optional<std::string>& password, const ExtractRequest& request) {
     const auto& archive_path = index.archive_path;
-    EntryCursor::State* cursor = EntryCursor::State::of(request, archive_path);
-    ZipHandle own;
-    if (!cursor || !cursor->zip) {
-        TRY(auto fd, core::open_regular_file(archive_path, O_RDONLY));
-        int opened = 0;
-        own.reset(zip_fdopen(fd.get(), ZIP_RDONLY, &opened));
-        if (!own) {
-            zip_error_t error;
-            zip_error_init_with_code(&error, opened);
-            auto mapped = damaged(archive_path, zip_error_strerror(&error));
-            zip_error_fini(&error);
-            return core::fail(std::move(mapped));
-        }
-        // libzip owns the descriptor from here.
-        fd.release();
-        if (cursor) cursor->zip = std::move(own);
-    }
-    zip_t* const archive = cursor ? cursor->zip.get() : own.get();
     const auto position = locate(archive, row.path);
     if (!position) return core::fail(core::ErrorCode::NotFound, "The archive entry could not be found.");
     if (row.encrypted && !password) return core::fail(password_required_error(row.path));
@@ -127,6 +108,41 @@ core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const A
     ZipEntrySource source(file.get(), row.encrypted, row, archive_path);
     DeclaredSizeGuard guarded(source, row.size);
     return copy_with_progress(guarded, request.sink, request.progress, request.check);
+}
+
+core::Result<ZipHandle> open_zip_handle(const std::filesystem::path& archive_path) {
+    TRY(auto fd, core::open_regular_file(archive_path, O_RDONLY));
+    int opened = 0;
+    ZipHandle handle(zip_fdopen(fd.get(), ZIP_RDONLY, &opened));
+    if (!handle) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, opened);
+        auto mapped = damaged(archive_path, zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return core::fail(std::move(mapped));
+    }
+    // libzip owns the descriptor from here.
+    fd.release();
+    return handle;
+}
+
+core::Result<std::uint64_t> extract_zip_entry(const ArchiveIndex& index, const ArchiveIndexEntry& row,
+                                              const std::optional<std::string>& password,
+                                              const ExtractRequest& request) {
+    EntryCursor::State* cursor = EntryCursor::State::of(request, index.archive_path);
+    if (cursor && cursor->zip_ahead)
+        if (auto ahead = cursor->zip_ahead->take(row)) {
+            if (request.check) TRY_VOID(request.check());
+            if (!*ahead) return core::fail(std::move(*ahead).error());
+            TextSource source(**ahead);
+            return copy_with_progress(source, request.sink, request.progress, request.check);
+        }
+    ZipHandle own;
+    if (!cursor || !cursor->zip) {
+        TRY(own, open_zip_handle(index.archive_path));
+        if (cursor) cursor->zip = std::move(own);
+    }
+    return copy_zip_entry(cursor ? cursor->zip.get() : own.get(), index, row, password, request);
 }
 
 }  // namespace tervane::archive

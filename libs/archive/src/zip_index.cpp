@@ -53,7 +53,7 @@ RawArchiveEntry raw_entry(ZipCentralEntry entry) {
     raw.packed_size = entry.packed_size;
     raw.modified_ms = dos_time_ms(entry.dos_date, entry.dos_time);
     raw.encrypted = entry.encrypted();
-    raw.local_header_offset = entry.local_offset;
+    raw.header_offset = entry.local_offset;
     return raw;
 }
 

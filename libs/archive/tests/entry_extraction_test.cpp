@@ -6,6 +6,7 @@
 
 #include "gzip_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
+#include "tervane/archive/archive_listing.hpp"
 #include "tervane/archive/entry_extraction.hpp"
 #include "tervane/testing/seven_zip_fixture.hpp"
 #include "tervane/testing/tar_fixture.hpp"
@@ -214,6 +215,15 @@ TEST_F(EntryExtraction, OneCursorServesEntriesInAnyOrder) {
             EXPECT_EQ(read("docs/a.txt"), "alpha");
             EXPECT_EQ(read("big.bin"), content_);
             EXPECT_EQ(read("docs/a.txt"), "alpha");
+            // Rows read ahead: one passed over, then taken out of turn, then announced again.
+            const auto* big = find_archive_entry(*built, "big.bin");
+            const auto* small = find_archive_entry(*built, "docs/a.txt");
+            cursor.read_ahead(*built, {big, small});
+            EXPECT_EQ(read("docs/a.txt"), "alpha");
+            EXPECT_EQ(read("big.bin"), content_);
+            cursor.read_ahead(*built, {small, big});
+            EXPECT_EQ(read("docs/a.txt"), "alpha");
+            EXPECT_EQ(read("big.bin"), content_);
             continue;
         }
         EXPECT_EQ(read("b"), "bee") << archive;
@@ -315,7 +325,7 @@ void damage_after(const fs::path& archive, std::string_view marker) {
 
 TEST_F(EntryExtraction, DamagedDataFailsInEveryCheckedFormat) {
     if (!seven_zip_) GTEST_SKIP() << "7zz is not installed";
-    const auto zip = made_by_7zip("crc.zip", {"-tzip", "-mx0"}, {"big.bin"});
+    const auto zip = made_by_7zip("crc.zip", {"-tzip", "-mx0"}, {"big.bin", "docs"});
     damage_after(zip, "big.bin");
     const auto seven = made_by_7zip("crc.7z", {"-m0=Copy"}, {"big.bin"});
     damage_after(seven, "7z\xBC\xAF\x27\x1C");
@@ -330,6 +340,16 @@ TEST_F(EntryExtraction, DamagedDataFailsInEveryCheckedFormat) {
             EXPECT_EQ(failed.error().code, core::ErrorCode::ArchiveCorrupt);
             EXPECT_EQ(failed.error().message, "The archive entry 'big.bin' is damaged.");
             EXPECT_EQ(failed.error().location, std::optional<std::string>(zip.native()));
+            // Read ahead, the damage fails the entry the same way, and the next is whole.
+            EntryCursor cursor;
+            cursor.read_ahead(*built,
+                              {find_archive_entry(*built, "big.bin"), find_archive_entry(*built, "docs/a.txt")});
+            RecordingSink ahead;
+            EXPECT_EQ(extract_archive_entry(*built, {.entry_path = "big.bin", .sink = ahead, .cursor = &cursor}),
+                      failed);
+            RecordingSink next;
+            ASSERT_TRUE(extract_archive_entry(*built, {.entry_path = "docs/a.txt", .sink = next, .cursor = &cursor}));
+            EXPECT_EQ(next.data, "alpha");
         }
     }
     // A TAR cut short inside an entry: the listing says where, the entry is corrupt by name.

@@ -72,6 +72,13 @@ TEST_F(GzipStream, SpansDecodedInParallelGiveTheSerialStream) {
     EXPECT_EQ(map->decoded_size, data_.size());
     auto parallel = parallel_gzip_source(opened(path_), map);
     EXPECT_EQ(read_all(*parallel).value(), data_);
+    // Entered part-way: at a point, just past one, inside the last span, at the very end.
+    const std::uint64_t second = map->points[1].decoded_offset;
+    for (const std::uint64_t from : {second, second + 7, map->points.back().decoded_offset + 5, map->decoded_size}) {
+        auto part = parallel_gzip_source(opened(path_), map, from);
+        EXPECT_EQ(read_all(*part).value(), data_.substr(from)) << "from " << from;
+        EXPECT_LE(gzip_restart_offset(*map, from), from);
+    }
 }
 
 TEST_F(GzipStream, ADamagedSpanFailsTheReadInsteadOfGivingOtherBytes) {
@@ -87,6 +94,13 @@ TEST_F(GzipStream, ADamagedSpanFailsTheReadInsteadOfGivingOtherBytes) {
         auto parallel = parallel_gzip_source(opened(copy), map);
         EXPECT_FALSE(read_all(*parallel).has_value()) << "byte " << at;
     }
+    // Entered at the last point, a damaged last span gives none of its bytes either.
+    std::string damaged = packed;
+    damaged[packed.size() - 200] = static_cast<char>(damaged[packed.size() - 200] ^ 0x20);
+    test_support::write_file(dir_ / "damaged.gz", damaged);
+    auto last = parallel_gzip_source(opened(dir_ / "damaged.gz"), map, map->points.back().decoded_offset);
+    char piece[4096];
+    EXPECT_FALSE(last->read(piece, sizeof piece).has_value());
 }
 
 TEST_F(GzipStream, PointsAreHandedOverOnlyForOneWholeMemberWithSpansToShare) {
@@ -123,11 +137,13 @@ TEST_F(GzipStream, TarGzMembersReadThroughTheIndexPointsAndAfterAChange) {
     for (const unsigned seed : {1U, 11U}) {
         if (seed != 1) test_support::write_file(archive, gzip_bytes(tar_of(seed)));
         EntryCursor cursor;
-        for (const auto& [name, offset] : {std::pair{"two.txt", 1U}, std::pair{"three.txt", 2U}}) {
+        // Behind the cursor, then ahead of it: each read where the index noted the member.
+        for (const auto& [name, offset] :
+             {std::pair{"three.txt", 2U}, std::pair{"one.txt", 0U}, std::pair{"two.txt", 1U}}) {
             BoundedWriter sink(16 << 20);
             const auto got = extract_archive_entry(*index, {.entry_path = name, .sink = sink, .cursor = &cursor});
             ASSERT_TRUE(got.has_value()) << name << ": " << got.error().message;
-            EXPECT_EQ(sink.bytes(), wordy(offset == 1 ? 9 << 20 : 1000, seed + offset)) << name << " seed " << seed;
+            EXPECT_EQ(sink.bytes(), wordy(offset == 2 ? 1000 : 9 << 20, seed + offset)) << name << " seed " << seed;
         }
     }
 }

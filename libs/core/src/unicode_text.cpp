@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -122,6 +123,9 @@ std::u32string code_points(std::string_view text) {
 }
 
 std::string to_lower_full(std::string_view text) {
+    // ASCII lowers to ASCII alone in the root locale: sorting a listing's names asks this of each.
+    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return ascii_lower(text);
     UErrorCode status = U_ZERO_ERROR;
     // The root locale: no Turkish or Lithuanian special rules.
     std::unique_ptr<UCaseMap, CaseMapCloser> map(ucasemap_open("", 0, &status));

@@ -22,10 +22,7 @@ core::Result<ArchiveListing> list_archive_folder_entries(archive::ArchiveService
     TRY(auto opened, archive::open_archive_index(service, parsed, password));
     const archive::ArchiveIndex& index = *opened.index;
     ArchiveListing listing;
-    const auto rows = archive::list_archive_folder(index.rows, parsed.inner_path);
-    // Entries are large records: a folder of many would move each of them again at every growth.
-    listing.entries.reserve(rows.size());
-    for (const auto& row : rows) listing.entries.push_back(archive_directory_entry(location, row));
+    listing.entries = {location, archive::list_archive_folder(index.rows, parsed.inner_path)};
     listing.format = archive::archive_format_name(index.format);
     listing.format_label = archive::archive_format_label(index.format);
     listing.total_entries = index.rows.size();
@@ -125,7 +122,19 @@ CommandTask<core::Result<archive::CompressScan>> scan_compress_paths(CommandCont
 }  // namespace tervane::desktop
 
 namespace tervane::core::json {
-template struct Codec<desktop::ArchiveListing>;
+
+void Codec<desktop::ArchiveListingEntries>::write(Writer& writer, const desktop::ArchiveListingEntries& value) {
+    const archive::ArchiveEntryIds ids(value.location.path);
+    desktop::DirectoryEntry entry;
+    writer.begin_array();
+    for (const auto& row : value.rows) {
+        desktop::fill_archive_directory_entry(entry, value.location, ids, row);
+        Codec<desktop::DirectoryEntry>::write(writer, entry);
+    }
+    writer.end_array();
+}
+
+template void Codec<desktop::ArchiveListing>::write(Writer& writer, const desktop::ArchiveListing& value);
 template struct Codec<desktop::ArchiveParent>;
 template struct Codec<archive::CompressScan>;
 }  // namespace tervane::core::json

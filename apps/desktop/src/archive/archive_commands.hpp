@@ -11,16 +11,25 @@
 #include "browsing/directory_entry.hpp"
 #include "dispatch/command_context.hpp"
 #include "dispatch/command_task.hpp"
+#include "tervane/archive/archive_index.hpp"
 #include "tervane/archive/archive_service.hpp"
 #include "tervane/archive/compress_selection.hpp"
 #include "tervane/core/json_codec.hpp"
+#include "tervane/core/json_shape.hpp"
 #include "tervane/core/location.hpp"
 #include "tervane/platform/external_opener.hpp"
 
 namespace tervane::desktop {
 
+// The listed folder's rows, each written as its DirectoryEntry only when the answer is written:
+// a folder of many rows is never held as that many of those large records.
+struct ArchiveListingEntries {
+    core::LocationRef location;
+    std::vector<archive::ArchiveIndexEntry> rows;
+};
+
 struct ArchiveListing {
-    std::vector<DirectoryEntry> entries;
+    ArchiveListingEntries entries;
     std::string format;
     std::string format_label;
     std::uint64_t total_entries = 0;
@@ -74,7 +83,14 @@ struct Fields<desktop::ArchiveListing> {
         field("rarAdapter", &T::rar_adapter),
     };
 };
-extern template struct Codec<desktop::ArchiveListing>;
+// Written only: the rows cannot be had back from the entries.
+extern template void Codec<desktop::ArchiveListing>::write(Writer& writer, const desktop::ArchiveListing& value);
+
+template <>
+struct Codec<desktop::ArchiveListingEntries> {
+    static void describe(TypeVisitor& visitor) { visitor.list(&json::describe<desktop::DirectoryEntry>); }
+    static void write(Writer& writer, const desktop::ArchiveListingEntries& value);
+};
 
 template <>
 struct Fields<desktop::ArchiveParent> {

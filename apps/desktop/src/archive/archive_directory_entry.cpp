@@ -77,9 +77,9 @@ std::optional<std::string_view> archive_mime_type(std::string_view extension) {
     return found->mime;
 }
 
-DirectoryEntry archive_directory_entry(const core::LocationRef& location, const archive::ArchiveIndexEntry& row) {
-    DirectoryEntry entry;
-    entry.id = archive::archive_entry_id(location.path, row.path);
+void fill_archive_directory_entry(DirectoryEntry& entry, const core::LocationRef& location,
+                                  const archive::ArchiveEntryIds& ids, const archive::ArchiveIndexEntry& row) {
+    ids.write(row.path, entry.id);
     entry.location = location;
     entry.name = row.name;
     entry.modified_ms = row.modified_ms;
@@ -90,17 +90,28 @@ DirectoryEntry archive_directory_entry(const core::LocationRef& location, const 
     entry.compression_ratio = compression_ratio(row);
     if (row.is_dir) {
         entry.kind = EntryKind::folder;
+        entry.size.reset();
+        entry.extension.reset();
         entry.mime = "inode/directory";
         entry.kind_label = "Folder";
-        return entry;
+        return;
     }
     entry.size = row.size;
     entry.extension = file_extension(row.name);
     const LinkLabel* link = link_label(entry.extension);
     entry.kind = row.is_symlink ? EntryKind::symlink : link ? EntryKind::alias : EntryKind::file;
-    if (entry.extension)
-        if (const auto mime = archive_mime_type(*entry.extension)) entry.mime = std::string(*mime);
-    entry.kind_label = link ? std::string(link->label) : row.kind;
+    const auto mime = entry.extension ? archive_mime_type(*entry.extension) : std::nullopt;
+    if (mime)
+        entry.mime = *mime;
+    else
+        entry.mime.reset();
+    entry.kind_label = link ? link->label : std::string_view(row.kind);
+}
+
+DirectoryEntry archive_directory_entry(const core::LocationRef& location, const archive::ArchiveEntryIds& ids,
+                                       const archive::ArchiveIndexEntry& row) {
+    DirectoryEntry entry;
+    fill_archive_directory_entry(entry, location, ids, row);
     return entry;
 }
 

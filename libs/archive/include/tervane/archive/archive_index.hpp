@@ -53,8 +53,10 @@ struct ArchiveIndexEntry {
     std::string kind;
     std::optional<std::string> link_target;
     std::optional<std::uint32_t> mode;
-    // ZIP: where the entry's local header starts, for the readers libzip cannot serve.
-    std::optional<std::uint64_t> local_header_offset;
+    // Where the entry's header starts. ZIP: its local header in the file, for the readers libzip
+    // cannot serve; TAR: its first header block in the TAR stream (after any gzip layer), so an
+    // extraction can start reading there.
+    std::optional<std::uint64_t> header_offset;
     std::uint64_t size = 0;
     bool is_dir = false;
     bool is_symlink = false;
@@ -74,7 +76,7 @@ struct RawArchiveEntry {
     std::optional<std::int64_t> modified_ms;
     std::optional<std::string> link_target;
     std::optional<std::uint32_t> mode;
-    std::optional<std::uint64_t> local_header_offset;
+    std::optional<std::uint64_t> header_offset;
     std::uint64_t size = 0;
     bool is_dir = false;
     bool is_symlink = false;

@@ -51,6 +51,17 @@ bool entry_inside_folder(std::string_view folder, std::string_view prefix, std::
 
 // "archive-entry:" + hex of the location text + "|" + hex of the entry path.
 std::string archive_entry_id(std::string_view location_text, std::string_view entry_path);
+// The ids of one location's entries, its half of each made once (a listing names thousands).
+class ArchiveEntryIds {
+public:
+    explicit ArchiveEntryIds(std::string_view location_text);
+    std::string of(std::string_view entry_path) const;
+    // The same into `id`, whose room is reused.
+    void write(std::string_view entry_path, std::string& id) const;
+
+private:
+    std::string head_;
+};
 std::string hex_lower(std::string_view bytes);
 // None for an odd length or a character that is no hexadecimal digit.
 std::optional<std::string> decode_hex(std::string_view text);

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tervane/archive/archive_index.hpp"
 #include "tervane/core/environment.hpp"
@@ -35,6 +37,12 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual core::Result<std::size_t> read(char* into, std::size_t size) = 0;
+    // At most scratch.size() bytes, empty at the end: where the source already holds them in
+    // memory, those (valid until its next call) rather than a copy in `scratch`.
+    virtual core::Result<std::string_view> read_view(std::span<char> scratch) {
+        TRY(const std::size_t got, read(scratch.data(), scratch.size()));
+        return std::string_view(scratch.data(), got);
+    }
 };
 
 // The byte count of each chunk just written, not a running total.
@@ -88,6 +96,9 @@ public:
     EntryCursor& operator=(const EntryCursor&) = delete;
     ~EntryCursor();
     State& state() { return *state_; }
+    // The rows of `index` the caller extracts next, in that order: a ZIP's small unencrypted ones
+    // are decoded ahead on worker threads while the caller writes. The index outlives the reads.
+    void read_ahead(const ArchiveIndex& index, const std::vector<const ArchiveIndexEntry*>& rows);
 
 private:
     std::unique_ptr<State> state_;

@@ -29,6 +29,7 @@ struct GzipAccessPoint {
     std::uint64_t compressed_offset = 0;  // the first whole byte of the block
     int bits = 0;                         // bits of the byte before it that belong to the block
     std::uint64_t decoded_offset = 0;
+    std::uint32_t crc = 0;              // the check of the decoded bytes before the point
     std::vector<unsigned char> window;  // up to 32 KiB decoded just before the point
 };
 
@@ -76,8 +77,14 @@ private:
     std::unique_ptr<Decoder> decoder_;
 };
 
-// The decoded stream of the file `map` was noted from, its spans decoded ahead on worker threads;
-// the whole stream's check is verified before the last span's bytes are handed out.
-std::unique_ptr<ByteSource> parallel_gzip_source(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map);
+// The decoded stream of the file `map` was noted from, from decoded offset `from` on, its spans
+// decoded ahead on worker threads; each span's check, joined to the one noted at its point, must
+// give the next point's (the stream's own after the last) before any of its bytes are handed out.
+std::unique_ptr<ByteSource> parallel_gzip_source(core::UniqueFd fd, std::shared_ptr<const GzipAccessMap> map,
+                                                 std::uint64_t from = 0);
+
+// Where a read of the decoded stream that must begin at `offset` starts decoding: the last access
+// point at or before it.
+std::uint64_t gzip_restart_offset(const GzipAccessMap& map, std::uint64_t offset);
 
 }  // namespace tervane::archive
