@@ -6,7 +6,8 @@
 // for a name found once (beside `find -iname`); and the watcher's catch-up with many new files
 // from the last one's creation. Medians of 3 rounds, the load average before and after. Run it on
 // the release build over a folder on a tmpfs.
-// Usage: tervane_index_build_bench [FOLDER [FILES...]]   (defaults: the temporary folder, 100000)
+// Usage: tervane_index_build_bench [--build-only] [FOLDER [FILES...]]   (defaults: the temporary folder,
+// 100000); --build-only measures the build and the restart alone, without the watcher and the live walk.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -134,7 +135,7 @@ struct Figures {
     std::vector<double> walk, first_found, indexed, restart, find_name, live, catch_up;
 };
 
-void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree, std::uint64_t entries,
+void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree, std::uint64_t entries, bool build_only,
                Figures& figures) {
     const fs::path home = work / "home";
     fs::remove_all(home);
@@ -154,6 +155,10 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
         Session session(tool, home);
         session.wait_indexed(entries, true);
         figures.restart.push_back(ms_since(start));
+        if (build_only) {
+            fs::remove_all(home);
+            return;
+        }
 
         // New files all over the tree while the watcher runs; timed from the last one.
         for (std::size_t i = 0; i < kNewFiles; ++i) make_file(new_file(tree, entries, i));
@@ -178,6 +183,11 @@ void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree,
 }
 
 int run(int argc, char** argv) {
+    const bool build_only = argc > 1 && std::string_view(argv[1]) == "--build-only";
+    if (build_only) {
+        --argc;
+        ++argv;
+    }
     const fs::path work = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) /
                           ("tervane-index-bench-" + std::to_string(::getpid()));
     std::vector<std::size_t> counts;
@@ -199,8 +209,8 @@ int run(int argc, char** argv) {
         const fs::path tree = work / "tree";
         const std::uint64_t entries = make_tree(tree, files);
         Figures figures;
-        for (int round = 0; round < kRounds; ++round) one_round(tool, work, tree, entries, figures);
-        const double walk = median_of(figures.walk), find_name = median_of(figures.find_name);
+        for (int round = 0; round < kRounds; ++round) one_round(tool, work, tree, entries, build_only, figures);
+        const double walk = median_of(figures.walk);
         const double indexed = median_of(figures.indexed);
         std::printf("%zu files (%llu entries):\n", files, static_cast<unsigned long long>(entries));
         std::printf("  find -printf %9.1f ms\n", walk);
@@ -210,6 +220,11 @@ int run(int argc, char** argv) {
                     indexed / 1000.0 * 1e6 / static_cast<double>(entries));
         std::printf("  restart until its rescan ends %9.1f ms  %6.2fx find -printf (target at most 2x)\n",
                     median_of(figures.restart), median_of(figures.restart) / walk);
+        if (build_only) {
+            fs::remove_all(tree);
+            continue;
+        }
+        const double find_name = median_of(figures.find_name);
         std::printf("  watcher catch-up of %zu new files %9.1f ms after the last (target at most 5000 ms)\n", kNewFiles,
                     median_of(figures.catch_up));
         std::printf("  live search %9.1f ms beside find -iname %9.1f ms  %6.2fx (target at most 1.5x)\n",

@@ -226,6 +226,7 @@ IndexRowCounts count_index_rows(IndexStore& store) {
 }
 
 std::uint64_t count_index_files(IndexStore& store) {
+    if (auto reader = store.row_reader()) return count_of(reader->db(), kCountFiles);
     auto locked = store.lock();
     return count_of(locked.db(), kCountFiles);
 }
