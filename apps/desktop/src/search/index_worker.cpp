@@ -45,6 +45,11 @@ void remove_stale_rows(search::IndexStore& index, const std::string& location_ke
                        const std::unordered_set<std::string>& seen) {
     auto locked = index.lock();
     auto& db = locked.db();
+    // Every seen key has a row of the location: as many rows as keys means none is stale, which
+    // counting tells from the location's index alone, without reading each row's key.
+    if (const auto rows = db.query_text("SELECT COUNT(*) FROM files WHERE location_key = ?1", location_key);
+        rows && rows->value_or(std::string()) == std::to_string(seen.size()))
+        return;
     std::vector<std::int64_t> stale;
     {
         auto select = db.prepare("SELECT id, path_key FROM files WHERE location_key = ?1");
