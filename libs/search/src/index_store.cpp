@@ -231,6 +231,22 @@ std::uint64_t count_index_files(IndexStore& store) {
     return count_of(locked.db(), kCountFiles);
 }
 
+bool drop_secondary_indexes_if_empty(IndexStore& store) {
+    auto locked = store.lock();
+    auto& db = locked.db();
+    auto tx = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::immediate);
+    if (!tx) return false;
+    auto any = db.query_text("SELECT 1 FROM files LIMIT 1");
+    if (!any || any->has_value()) return false;
+    return db.execute(kDropSecondaryIndexes) && tx->commit();
+}
+
+void build_secondary_indexes(IndexStore& store) {
+    auto locked = store.lock();
+    log_if_failed(locked->execute(kIndexSchema), "schema", store.path());
+    log_if_failed(locked->execute(kSearchIndexes), "search indexes", store.path());
+}
+
 core::Result<void> clear_index_tables(IndexStore& store) {
     auto locked = store.lock();
     auto& db = locked.db();

@@ -95,7 +95,9 @@ bool index_location(SearchService& service, const search::IndexLocation& locatio
     }
     const auto options = build_scan_options(service, location.path, location.path, settings);
     const auto hooks = scan_hooks(service, location.path, cancel);
+    const bool indexes_dropped = search::drop_secondary_indexes_if_empty(index);
     const auto outcome = search::scan_index_root(index, options, hooks, service.clock());
+    if (indexes_dropped) search::build_secondary_indexes(index);
     if (outcome.cancelled) return false;
     // An index that could not take the scan keeps the rows and the stamp of the last good one.
     if (outcome.write_error) {
