@@ -190,10 +190,7 @@ std::optional<core::sqlite::GuardedDatabase::Lock> IndexStore::row_reader() {
     std::call_once(reader_opened_, [this] {
         if (lock()->is_memory()) return;
         auto reader = Database::open(path_, {.create = false});
-        if (!reader || !reader->execute("PRAGMA query_only = 1")) return;
-        // Its counts read every row of a large table: mapped, without a read call per page.
-        (void)reader->execute(kMemoryMap);
-        reader_.emplace(std::move(*reader));
+        if (reader && reader->execute("PRAGMA query_only = 1")) reader_.emplace(std::move(*reader));
     });
     if (!reader_) return std::nullopt;
     return reader_->lock();
