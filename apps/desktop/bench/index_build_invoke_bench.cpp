@@ -6,8 +6,9 @@
 // for a name found once (beside `find -iname`); and the watcher's catch-up with many new files
 // from the last one's creation. Medians of 3 rounds, the load average before and after. Run it on
 // the release build over a folder on a tmpfs.
-// Usage: tervane_index_build_bench [--only=index|live] [FOLDER [FILES...]]
-//   (defaults: both parts, the temporary folder, 100000; "index" is all but the live search)
+// Usage: tervane_index_build_bench [--only=index|build|live] [FOLDER [FILES...]]
+//   (defaults: every part, the temporary folder, 100000; "index" is all but the live search, "build"
+//   the build and the restart alone)
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,9 +132,10 @@ private:
     InvokePipes invoke_;
 };
 
-// Which parts of a round run: the index's (build, restart, watcher) and the live search's.
+// Which parts of a round run: the index's build and restart, its watcher, and the live search.
 struct Parts {
     bool index = true;
+    bool watcher = true;
     bool live = true;
 };
 
@@ -141,7 +143,7 @@ struct Figures {
     std::vector<double> walk, first_found, indexed, restart, find_name, live, catch_up;
 };
 
-void index_round(const fs::path& tool, const fs::path& home, const fs::path& tree, std::uint64_t entries,
+void index_round(const fs::path& tool, const fs::path& home, const fs::path& tree, std::uint64_t entries, bool watcher,
                  Figures& figures) {
     fs::remove_all(home);
     figures.walk.push_back(run_find({"find", tree.string(), "-printf", "%s %T@ %p\n"}));
@@ -160,6 +162,10 @@ void index_round(const fs::path& tool, const fs::path& home, const fs::path& tre
         Session session(tool, home);
         session.wait_indexed(entries, true);
         figures.restart.push_back(ms_since(start));
+        if (!watcher) {
+            fs::remove_all(home);
+            return;
+        }
 
         // New files all over the tree while the watcher runs; timed from the last one.
         for (std::size_t i = 0; i < kNewFiles; ++i) make_file(new_file(tree, entries, i));
@@ -190,7 +196,7 @@ void live_round(const fs::path& tool, const fs::path& home, const fs::path& tree
 void one_round(const fs::path& tool, const fs::path& work, const fs::path& tree, std::uint64_t entries, Parts parts,
                Figures& figures) {
     const fs::path home = work / "home";
-    if (parts.index) index_round(tool, home, tree, entries, figures);
+    if (parts.index) index_round(tool, home, tree, entries, parts.watcher, figures);
     if (parts.live) live_round(tool, home, tree, figures);
 }
 
@@ -199,11 +205,11 @@ int run(int argc, char** argv) {
     int first = 1;
     if (argc > 1 && std::string_view(argv[1]).starts_with("--only=")) {
         const std::string_view only = std::string_view(argv[1]).substr(7);
-        if (only != "index" && only != "live") {
-            std::fprintf(stderr, "--only takes index or live: %s\n", argv[1]);
+        if (only != "index" && only != "build" && only != "live") {
+            std::fprintf(stderr, "--only takes index, build or live: %s\n", argv[1]);
             return 2;
         }
-        parts = {only == "index", only == "live"};
+        parts = {only != "live", only == "index", only == "live"};
         first = 2;
     }
     const fs::path work = (argc > first ? fs::path(argv[first]) : fs::temp_directory_path()) /
@@ -239,8 +245,9 @@ int run(int argc, char** argv) {
                         indexed / 1000.0 * 1e6 / static_cast<double>(entries));
             std::printf("  restart until its rescan ends %9.1f ms  %6.2fx find -printf (target at most 2x)\n",
                         median_of(figures.restart), median_of(figures.restart) / walk);
-            std::printf("  watcher catch-up of %zu new files %9.1f ms after the last (target at most 5000 ms)\n",
-                        kNewFiles, median_of(figures.catch_up));
+            if (parts.watcher)
+                std::printf("  watcher catch-up of %zu new files %9.1f ms after the last (target at most 5000 ms)\n",
+                            kNewFiles, median_of(figures.catch_up));
         }
         if (parts.live) {
             const double find_name = median_of(figures.find_name);

@@ -18,9 +18,24 @@ namespace {
 constexpr std::string_view kPathRequired = "A folder path is required.";
 
 constexpr std::string_view kSelectLocation =
-    "SELECT l.path, l.label, l.enabled, l.last_indexed_at, l.last_error,\n"
-    "       (SELECT COUNT(*) FROM files f WHERE f.location_key = l.path_key)\n"
-    "FROM locations l WHERE l.path_key = ?1";
+    "SELECT path, label, enabled, last_indexed_at, last_error FROM locations WHERE path_key = ?1";
+constexpr std::string_view kCountLocationFiles = "SELECT COUNT(*) FROM files WHERE location_key = ?1";
+
+// Counting visits every row of the location: done on the store's reader where it has one, so
+// that a search or a status leaves a running scan's writes free meanwhile.
+core::Result<std::uint64_t> count_location_files(IndexStore& store, const std::string& key) {
+    const auto count_on = [&](core::sqlite::Database& db) -> core::Result<std::uint64_t> {
+        auto count = db.prepare(kCountLocationFiles);
+        if (!count) return core::unexpected(index_db_error(count.error()));
+        if (auto bound = count->bind(1, key); !bound) return core::unexpected(index_db_error(bound.error()));
+        auto row = count->step();
+        if (!row) return core::unexpected(index_db_error(row.error()));
+        return *row ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, count->column_int64(0))) : 0;
+    };
+    if (auto reader = store.row_reader()) return count_on(reader->db());
+    auto locked = store.lock();
+    return count_on(locked.db());
+}
 
 bool is_existing_folder(const std::string& path) {
     std::error_code ignored;
@@ -65,11 +80,12 @@ core::Result<IndexLocation> insert_index_location(IndexStore& store, std::string
 
 core::Result<std::optional<IndexLocation>> read_location_status(IndexStore& store, std::string_view path) {
     IndexLocation location;
+    const std::string key = index_path_key(path);
     {
         auto locked = store.lock();
         auto select = locked->prepare(kSelectLocation);
         if (!select) return core::unexpected(failed(select.error()));
-        if (auto bound = select->bind(1, index_path_key(path)); !bound) return core::unexpected(failed(bound.error()));
+        if (auto bound = select->bind(1, key); !bound) return core::unexpected(failed(bound.error()));
         auto row = select->step();
         if (!row) return core::unexpected(failed(row.error()));
         if (!*row) return std::optional<IndexLocation>{};
@@ -78,8 +94,8 @@ core::Result<std::optional<IndexLocation>> read_location_status(IndexStore& stor
         location.enabled = select->column_int64(2) != 0;
         if (!select->column_is_null(3)) location.last_indexed_ms = select->column_int64(3);
         location.last_error = select->column_optional_text(4);
-        location.file_count = static_cast<std::uint64_t>(std::max<std::int64_t>(0, select->column_int64(5)));
     }
+    TRY(location.file_count, count_location_files(store, key));
     location.exists = is_existing_folder(location.path);
     location.status = status_of(location);
     return std::optional<IndexLocation>{std::move(location)};

@@ -226,12 +226,17 @@ core::Result<std::vector<std::int64_t>> matching_ids(sql::Database& db, const de
 
 // The matches that can take the first `need` places by folded name: walks the name index in
 // order until `need` matches are found and the name changes, so every match left out sorts
-// after them. Answers their ids in id order.
-core::Result<std::vector<std::int64_t>> first_by_name(sql::Database& db, const std::vector<std::int64_t>& ids,
-                                                      std::size_t need, bool descending) {
-    TRY(auto walk, checked(db.prepare(fmt::format("SELECT id, name_fold FROM files INDEXED BY idx_files_name_fold "
-                                                  "ORDER BY name_fold {}",
-                                                  descending ? "DESC" : "ASC"))));
+// after them. Answers their ids in id order; nothing while the first scan of an empty index
+// goes without the name index.
+core::Result<std::optional<std::vector<std::int64_t>>> first_by_name(sql::Database& db,
+                                                                     const std::vector<std::int64_t>& ids,
+                                                                     std::size_t need, bool descending) {
+    auto prepared = db.prepare(
+        fmt::format("SELECT id, name_fold FROM files INDEXED BY idx_files_name_fold "
+                    "ORDER BY name_fold {}",
+                    descending ? "DESC" : "ASC"));
+    if (!prepared) return std::nullopt;
+    auto& walk = *prepared;
     std::vector<std::int64_t> found;
     std::optional<std::string> last_name;
     while (true) {
@@ -248,7 +253,7 @@ core::Result<std::vector<std::int64_t>> first_by_name(sql::Database& db, const s
         last_name = std::move(name);
     }
     std::sort(found.begin(), found.end());
-    return found;
+    return std::optional(std::move(found));
 }
 
 // The database finds, counts and (by folded name) orders the matches; only the rows that can
@@ -270,7 +275,9 @@ core::Result<std::optional<IndexQueryResult>> run_exact(sql::Database& db, const
         const std::uint64_t rows = top ? std::strtoull(top->c_str(), nullptr, 10) : 0;
         // Reading every match costs `total` rows; the walk about need * rows / total entries.
         if (total * total * kWalkAdvantage > need * rows) {
-            TRY(ids, first_by_name(db, ids, static_cast<std::size_t>(need), is_descending_sort(request.sort_dir)));
+            TRY(auto first,
+                first_by_name(db, ids, static_cast<std::size_t>(need), is_descending_sort(request.sort_dir)));
+            if (first) ids = std::move(*first);
         }
     }
     TRY(auto matches, read_rows(db, ids, request));

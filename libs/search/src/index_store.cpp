@@ -121,6 +121,9 @@ public:
     core::Result<Database> open() {
         auto opened = Database::open(path_, sqlite_options_);
         if (!opened) return opened.error().is_corruption() ? set_aside_and_reopen() : keep_in_memory(opened.error());
+        // The check reads every page: mapped, a million-row index is checked in about 0.7 s
+        // instead of 1.2 s of a read call per page. Without the map it reads them the slow way.
+        (void)opened->execute(kMemoryMap);
         const auto report = check_health(*opened);
         if (report.health == Health::healthy) return std::move(opened).value();
         // The file must be closed before it is renamed or left alone.
@@ -226,8 +229,25 @@ IndexRowCounts count_index_rows(IndexStore& store) {
 }
 
 std::uint64_t count_index_files(IndexStore& store) {
+    if (auto reader = store.row_reader()) return count_of(reader->db(), kCountFiles);
     auto locked = store.lock();
     return count_of(locked.db(), kCountFiles);
+}
+
+bool drop_secondary_indexes_if_empty(IndexStore& store) {
+    auto locked = store.lock();
+    auto& db = locked.db();
+    auto tx = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::immediate);
+    if (!tx) return false;
+    auto any = db.query_text("SELECT 1 FROM files LIMIT 1");
+    if (!any || any->has_value()) return false;
+    return db.execute(kDropSecondaryIndexes) && tx->commit();
+}
+
+void build_secondary_indexes(IndexStore& store) {
+    auto locked = store.lock();
+    log_if_failed(locked->execute(kIndexSchema), "schema", store.path());
+    log_if_failed(locked->execute(kSearchIndexes), "search indexes", store.path());
 }
 
 core::Result<void> clear_index_tables(IndexStore& store) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "entry_info.hpp"
@@ -26,8 +27,6 @@
 
 namespace tervane::search {
 namespace {
-
-namespace sql = core::sqlite;
 
 // Types the kernel headers name; a few are spelled out because older headers lack them.
 constexpr std::array<std::int64_t, 17> kVirtualTypes = {
@@ -144,9 +143,11 @@ private:
             const std::string_view raw_name = entry->d_name;
             if (raw_name == "." || raw_name == "..") continue;
             if (stop()) break;
-            read_entry(fd, folder, raw_name);
+            read_entry(fd, folder, entry->d_name);
         }
         admit_read_entries(folder);
+        stored_folder_.reset();
+        stored_.clear();
         if (!outcome_.cancelled) report_if_due();
     }
 
@@ -158,10 +159,11 @@ private:
         bool is_regular = false;
     };
 
-    void read_entry(int dir_fd, const Pending& folder, std::string_view raw_name) {
+    // The name as the listing gives it, ended by a zero byte.
+    void read_entry(int dir_fd, const Pending& folder, const char* raw) {
+        const std::string_view raw_name = raw;
         std::string native = child_path(folder.path, raw_name);
-        const std::string name_text(raw_name);
-        const auto info = read_entry_info(dir_fd, name_text.c_str(), false);
+        const auto info = read_entry_info(dir_fd, raw, false);
         if (!info) {
             ++outcome_.errors;
             return;
@@ -196,46 +198,73 @@ private:
         read_.clear();
     }
 
-    // Which of the entries read have a row that is already what a write would make of them: the
-    // same location, identity, size and times (so the same cached metadata), and the text when
-    // it is wanted. Their rows are looked up under one hold of the lock; a failure keeps none.
+    // What a row of the folder and the location holds of what a rescan compares.
+    struct StoredRow {
+        std::string identity_key;
+        std::int64_t size = 0;
+        std::optional<std::int64_t> created_ms;
+        std::optional<std::int64_t> modified_ms;
+        bool content_indexed = false;
+    };
+
+    // The location's rows stored under the folder, by path key, read in one range of the folder
+    // index when the folder's first entries are compared: a look-up per entry costs a descent of
+    // the path index and of the table for every file of an unchanged tree. The location is tested
+    // on each row ("+" keeps its index out of the plan). Nothing when they cannot be read.
+    const std::unordered_map<std::string, StoredRow>& stored_rows(const std::string& folder_key) {
+        if (stored_folder_ && *stored_folder_ == folder_key) return stored_;
+        stored_folder_ = folder_key;
+        stored_.clear();
+        auto locked = store_.lock();
+        auto select = locked.db().prepare_cached(
+            "SELECT path_key, identity_key, size, created_ms, modified_ms, content_indexed FROM files "
+            "WHERE folder_key = ?1 AND +location_key = ?2");
+        if (!select || !(*select)->bind(1, folder_key) || !(*select)->bind(2, options_.location_key)) return stored_;
+        auto& row = **select;
+        const auto time = [&](int column) {
+            return row.column_is_null(column) ? std::nullopt : std::optional(row.column_int64(column));
+        };
+        while (true) {
+            const auto found = row.step();
+            if (!found) {
+                stored_.clear();
+                break;
+            }
+            if (!*found) break;
+            stored_.insert_or_assign(row.column_text(0), StoredRow{row.column_text(1), row.column_int64(2), time(3),
+                                                                   time(4), row.column_int64(5) != 0});
+        }
+        return stored_;
+    }
+
+    // Which of the entries read have a row that is already what a write would make of them: of
+    // the same location, with the same identity, size and times (so the same cached metadata),
+    // and the text when it is wanted.
     std::vector<bool> rows_kept() {
         std::vector<bool> kept(entries_.size(), false);
         if (!hooks_.identity_key) return kept;
-        auto locked = store_.lock();
-        // One read transaction for the run: a statement on its own takes and drops the file's
-        // locks at every step.
-        const auto reading = sql::Transaction::begin(locked.db(), sql::TransactionMode::deferred);
-        auto select = locked.db().prepare_cached(
-            "SELECT location_key, identity_key, size, created_ms, modified_ms, content_indexed FROM files "
-            "WHERE path_key = ?1");
-        if (!select) return kept;
-        auto& row = **select;
+        const auto& stored = stored_rows(index_path_key(path_parent_folder(entries_.front().path)));
+        if (stored.empty()) return kept;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const auto& entry = entries_[i];
             const auto& read = read_[i];
             // A dot name is the details' to judge.
             if (!options_.admit_hidden && !read.name.empty() && read.name.front() == '.') continue;
-            row.reset();
-            if (!row.bind(1, read.key)) continue;
-            const auto found = row.step();
-            if (!found || !*found) continue;
-            const auto time = [&](int column) {
-                return row.column_is_null(column) ? std::nullopt : std::optional(row.column_int64(column));
-            };
+            const auto row = stored.find(read.key);
+            if (row == stored.end()) continue;
             const auto size = static_cast<std::int64_t>(entry.file.is_folder ? 0 : entry.file.size);
             const bool text_wanted = options_.content_indexing && read.is_regular && hooks_.extract_text &&
-                                     row.column_int64(5) == 0 && is_content_indexable(entry.path);
-            kept[i] = row.column_text(0) == options_.location_key && row.column_int64(2) == size &&
-                      time(3) == entry.file.created_ms && time(4) == entry.file.modified_ms && !text_wanted &&
-                      row.column_text(1) == hooks_.identity_key(entry);
+                                     !row->second.content_indexed && is_content_indexable(entry.path);
+            kept[i] = row->second.size == size && row->second.created_ms == entry.file.created_ms &&
+                      row->second.modified_ms == entry.file.modified_ms && !text_wanted &&
+                      row->second.identity_key == hooks_.identity_key(entry);
         }
         return kept;
     }
 
     // An unchanged entry counts as scanned and indexed, and a folder is still read.
     void keep(const Pending& folder, const ScanEntry& entry, ReadEntry& read) {
-        outcome_.seen_keys.insert(read.key);
+        outcome_.seen_keys.insert(std::move(read.key));
         ++outcome_.scanned;
         ++outcome_.indexed;
         if (entry.file.is_folder && folder.depth < kMaxScanDepth)
@@ -313,6 +342,8 @@ private:
     std::vector<ScanEntry> entries_;
     std::vector<ReadEntry> read_;
     std::vector<IndexFileRecord> batch_;
+    std::optional<std::string> stored_folder_;
+    std::unordered_map<std::string, StoredRow> stored_;
     std::string current_path_;
     std::chrono::steady_clock::time_point last_report_;
     RootScanOutcome outcome_;

@@ -469,6 +469,34 @@ TEST_F(IndexQueryTest, AnOlderIndexIsOrderedByNameAfterOpening) {
               "b.txt a.txt");
 }
 
+TEST_F(IndexQueryTest, AFirstScanWithoutTheSecondaryIndexesIsAnsweredAsWithThem) {
+    open();
+    const auto index_names = [&] {
+        auto locked = store_->lock();
+        return locked
+            ->query_text(
+                "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = "
+                "'index' AND name IN ('idx_files_identity', 'idx_files_kind', 'idx_files_name_fold', "
+                "'idx_files_extension') ORDER BY name)")
+            .value()
+            .value_or("");
+    };
+    const std::string all = "idx_files_extension idx_files_identity idx_files_kind idx_files_name_fold";
+    ASSERT_TRUE(drop_secondary_indexes_if_empty(*store_));
+    EXPECT_EQ(index_names(), "");
+    for (auto p : {"/s/b.txt", "/s/C.txt", "/s/a.txt", "/s/d.pdf"}) add(p);
+    write();
+    // A page by name while the name index is gone, then with it.
+    const std::string without = paths("ext:txt", {}) + "| " + paths("", {});
+    build_secondary_indexes(*store_);
+    EXPECT_EQ(index_names(), all);
+    EXPECT_EQ(without, paths("ext:txt", {}) + "| " + paths("", {}));
+    EXPECT_EQ(without, "/s/a.txt /s/b.txt /s/C.txt | /s/a.txt /s/b.txt /s/C.txt /s/d.pdf ");
+    // An index that holds rows keeps its indexes.
+    EXPECT_FALSE(drop_secondary_indexes_if_empty(*store_));
+    EXPECT_EQ(index_names(), all);
+}
+
 TEST(BuildSnippet, WindowsAroundTheFirstHitInCharacters) {
     const auto text = [](std::size_t before, std::size_t after) {
         std::string t;

@@ -281,6 +281,31 @@ TEST_F(RootScanTest, ARescanRewritesOnlyTheRowsWhoseFileChanged) {
     EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(RootScanTest, AFolderComparedInSeveralRunsKeepsEveryUnchangedRow) {
+    // With batches of two, the changed files of a folder fill each batch and end the run, so
+    // the folder's entries are compared in several runs against the rows stored before the scan.
+    for (int i = 0; i < 6; ++i) touch(tree_ / fmt::format("f{}.txt", i));
+    hooks_.identity_key = [](const ScanEntry& entry) { return "id:" + entry.path; };
+    std::vector<std::string> asked;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        std::vector<IndexFileDetails> details;
+        for (const auto& entry : entries) {
+            asked.push_back(fs::path(entry.path).filename().string());
+            details.push_back({.identity_key = hooks_.identity_key(entry), .flags_known = true});
+        }
+        return details;
+    };
+    options_.batch_size = 2;
+    ASSERT_EQ(scan().indexed, 6u);
+    for (int i = 0; i < 6; i += 2) touch(tree_ / fmt::format("f{}.txt", i), "grown");
+    asked.clear();
+    const auto outcome = scan();
+    std::ranges::sort(asked);
+    EXPECT_EQ(asked, (std::vector<std::string>{"f0.txt", "f2.txt", "f4.txt"}));
+    EXPECT_EQ(outcome.indexed, 6u);
+    EXPECT_EQ(row_count(), 6);
+}
+
 TEST_F(RootScanTest, ASearchDuringTheFirstScanFindsTheNamesItHasPassed) {
     for (const auto* name : {"alpha", "bravo", "charlie", "delta"}) touch(tree_ / fmt::format("{}.txt", name));
     options_.batch_size = 1;

@@ -45,6 +45,11 @@ void remove_stale_rows(search::IndexStore& index, const std::string& location_ke
                        const std::unordered_set<std::string>& seen) {
     auto locked = index.lock();
     auto& db = locked.db();
+    // Every seen key has a row of the location: as many rows as keys means none is stale, which
+    // counting tells from the location's index alone, without reading each row's key.
+    if (const auto rows = db.query_text("SELECT COUNT(*) FROM files WHERE location_key = ?1", location_key);
+        rows && rows->value_or(std::string()) == std::to_string(seen.size()))
+        return;
     std::vector<std::int64_t> stale;
     {
         auto select = db.prepare("SELECT id, path_key FROM files WHERE location_key = ?1");
@@ -90,7 +95,9 @@ bool index_location(SearchService& service, const search::IndexLocation& locatio
     }
     const auto options = build_scan_options(service, location.path, location.path, settings);
     const auto hooks = scan_hooks(service, location.path, cancel);
+    const bool indexes_dropped = search::drop_secondary_indexes_if_empty(index);
     const auto outcome = search::scan_index_root(index, options, hooks, service.clock());
+    if (indexes_dropped) search::build_secondary_indexes(index);
     if (outcome.cancelled) return false;
     // An index that could not take the scan keeps the rows and the stamp of the last good one.
     if (outcome.write_error) {

@@ -107,6 +107,14 @@ CREATE TABLE IF NOT EXISTS gallery_sources (
 );
 )sql";
 
+// The secondary indexes only searches and the watcher read. A scan into an empty files table
+// writes each row into them at a place of its own, which costs a million-row scan about a fifth
+// of its time; built over every row at once afterwards they cost about a quarter of that.
+// Running the schema again makes them anew.
+inline constexpr std::string_view kDropSecondaryIndexes =
+    "DROP INDEX IF EXISTS idx_files_identity; DROP INDEX IF EXISTS idx_files_kind;"
+    " DROP INDEX IF EXISTS idx_files_name_fold; DROP INDEX IF EXISTS idx_files_extension;";
+
 // A files table made before name_fold existed gains it; the opening fills it in.
 inline constexpr std::string_view kProbeNameFold = "SELECT name_fold FROM files LIMIT 0";
 inline constexpr std::string_view kAddNameFold = "ALTER TABLE files ADD COLUMN name_fold TEXT NOT NULL DEFAULT ''";

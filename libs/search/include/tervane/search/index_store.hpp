@@ -95,6 +95,12 @@ IndexRowCounts count_index_rows(IndexStore& store);
 // The rows alone, for a search's scanned count: the other two read every row.
 std::uint64_t count_index_files(IndexStore& store);
 
+// For a scan into an empty files table: drops the secondary indexes that only searches and the
+// watcher read, and answers whether it did (nothing when the table holds rows or the drop fails).
+bool drop_secondary_indexes_if_empty(IndexStore& store);
+// Makes the indexes the drop took away, over every row at once.
+void build_secondary_indexes(IndexStore& store);
+
 // Empties the files and their full-text rows and forgets every location's last scan, in one
 // transaction; locations, smart folders, recent searches and gallery sources stay.
 core::Result<void> clear_index_tables(IndexStore& store);
