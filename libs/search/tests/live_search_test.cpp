@@ -158,12 +158,12 @@ TEST_F(LiveSearchTest, ReadingFoldersAtOnceAnswersAsOneReader) {
         std::size_t stop_after_reports = 0;  // 0: never stopped
     };
     const Case cases[] = {
-        {"txt", {{w, true}}},
-        {"txt", {{w, true}}, 10},
-        {"n0 OR deep", {{w, true}}, 3},
-        {"kind:folder", {{w, true}}, 0, true},
-        {"n1", {{w, true}}, 0, false, {"node_modules"}},
-        {"n1 -md", {{f1, false}, {w, true}}},
+        {"txt", {{w, true}}, 0, false, {}, 0},
+        {"txt", {{w, true}}, 10, false, {}, 0},
+        {"n0 OR deep", {{w, true}}, 3, false, {}, 0},
+        {"kind:folder", {{w, true}}, 0, true, {}, 0},
+        {"n1", {{w, true}}, 0, false, {"node_modules"}, 0},
+        {"n1 -md", {{f1, false}, {w, true}}, 0, false, {}, 0},
         {"txt", {{w, true}}, 0, false, {}, 4},
         {"txt", {{w, true}}, 0, false, {}, 1},
     };

@@ -291,7 +291,10 @@ TEST_F(RootScanTest, AFolderComparedInSeveralRunsKeepsEveryUnchangedRow) {
         std::vector<IndexFileDetails> details;
         for (const auto& entry : entries) {
             asked.push_back(fs::path(entry.path).filename().string());
-            details.push_back({.identity_key = hooks_.identity_key(entry), .flags_known = true});
+            IndexFileDetails known;
+            known.identity_key = hooks_.identity_key(entry);
+            known.flags_known = true;
+            details.push_back(std::move(known));
         }
         return details;
     };
