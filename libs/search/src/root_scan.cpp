@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "entry_info.hpp"
+#include "tervane/core/folder_prefetch.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/unicode_text.hpp"
 #include "tervane/search/changed_path.hpp"
@@ -68,6 +69,65 @@ std::string child_path(const std::string& folder, std::string_view name) {
     return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
 }
 
+// An entry as the listing and its own information give it, with the texts the scan compares.
+struct ListedEntry {
+    std::string native;  // as the file system names it
+    std::optional<EntryInfo> info;
+    std::string path;  // the texts are made only for an entry that is not a link
+    std::string name;
+    std::string key;
+};
+
+// A folder read apart from the scan, so several are read at once while the scan takes them in
+// its own order.
+struct ListedFolder {
+    bool opened = false;  // opened and listed as a folder
+    std::optional<FolderIdentity> identity;
+    bool is_virtual = false;
+    bool read_error = false;  // the listing ended early
+    std::vector<ListedEntry> entries;
+};
+
+// The root may be reached through a link; every folder below it was found as a folder without
+// following links, and is opened the same way so a swap for a link is refused.
+ListedFolder list_folder(const std::string& path, bool is_root) {
+    ListedFolder out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_root ? 0 : O_NOFOLLOW));
+    if (fd < 0) return out;
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
+    if (!dir) {
+        ::close(fd);
+        return out;
+    }
+    out.opened = true;
+    struct stat self {};
+    struct statfs kind {};
+    if (::fstat(fd, &self) != 0) return out;
+    out.identity = FolderIdentity{self.st_dev, self.st_ino};
+    if (::fstatfs(fd, &kind) == 0 && is_virtual_file_system(static_cast<std::int64_t>(kind.f_type))) {
+        out.is_virtual = true;
+        return out;
+    }
+    while (true) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) {
+            out.read_error = errno != 0;
+            break;
+        }
+        const std::string_view raw_name = entry->d_name;
+        if (raw_name == "." || raw_name == "..") continue;
+        ListedEntry& listed = out.entries.emplace_back();
+        listed.native = child_path(path, raw_name);
+        listed.info = read_entry_info(fd, entry->d_name, false);
+        if (!listed.info || listed.info->is_link) continue;
+        listed.path = core::utf8_lossy(listed.native);
+        listed.name = core::utf8_lossy(raw_name);
+        listed.key = index_path_key(listed.path);
+    }
+    return out;
+}
+
 class Scan {
 public:
     Scan(IndexStore& store, const RootScanOptions& options, const RootScanHooks& hooks, const core::Clock& clock)
@@ -76,13 +136,19 @@ public:
           hooks_(hooks),
           clock_(clock),
           capacity_(std::clamp<std::size_t>(options.batch_size, 1, kMaxScanBatch)),
-          excluded_(options.exclusion_patterns) {
+          excluded_(options.exclusion_patterns),
+          // A scan that spares the battery reads one folder at a time.
+          folders_(
+              [root = options.root](const std::filesystem::path& folder) {
+                  return list_folder(folder.native(), folder.native() == root);
+              },
+              options.battery_aware ? 0 : core::kPrefetchThreads) {
         for (const auto& folder : options.skip_folders)
             if (!folder.empty()) skip_keys_.push_back(index_path_key(folder));
     }
 
     RootScanOutcome run() {
-        struct stat root{};
+        struct stat root {};
         if (::stat(options_.root.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) return {};
         last_report_ = clock_.monotonic_now() - std::chrono::seconds(1);
         stack_.push_back({options_.root, 0});
@@ -108,47 +174,39 @@ private:
         return outcome_.cancelled;
     }
 
-    // The root may be reached through a link; every folder below it was found as a folder
-    // without following links, and is opened the same way so a swap for a link is refused.
-    int open_folder(const Pending& folder) const {
-        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.depth == 0 ? 0 : O_NOFOLLOW);
-        return ::open(folder.path.c_str(), flags);
-    }
-
     void read_folder(const Pending& folder) {
-        const int fd = open_folder(folder);
-        if (fd < 0) {
+        ListedFolder listed = folders_.take(folder.path);
+        if (!listed.opened) {
             ++outcome_.errors;
             return;
         }
-        std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-        if (!dir) {
-            ::close(fd);
-            ++outcome_.errors;
-            return;
-        }
-        struct stat self{};
-        struct statfs kind{};
         // A bind mount or a second way into the same folder is read once.
-        if (::fstat(fd, &self) != 0 || !folders_read_.insert({self.st_dev, self.st_ino}).second) return;
-        if (::fstatfs(fd, &kind) == 0 && is_virtual_file_system(static_cast<std::int64_t>(kind.f_type))) return;
+        if (!listed.identity || !folders_read_.insert(*listed.identity).second || listed.is_virtual) return;
         current_path_ = core::utf8_lossy(folder.path);
-        while (true) {
-            errno = 0;
-            const dirent* entry = readdir(dir.get());
-            if (entry == nullptr) {
-                if (errno != 0) ++outcome_.errors;
+        const std::size_t below = stack_.size();
+        bool listed_whole = true;
+        for (auto& entry : listed.entries) {
+            if (stop()) {
+                listed_whole = false;
                 break;
             }
-            const std::string_view raw_name = entry->d_name;
-            if (raw_name == "." || raw_name == "..") continue;
-            if (stop()) break;
-            read_entry(fd, folder, entry->d_name);
+            read_entry(folder, entry);
         }
+        if (listed_whole && listed.read_error) ++outcome_.errors;
         admit_read_entries(folder);
         stored_folder_.reset();
         stored_.clear();
+        read_ahead(below);
         if (!outcome_.cancelled) report_if_due();
+    }
+
+    // The subfolders pushed from `below` up, in the order the stack gives them back.
+    void read_ahead(std::size_t below) {
+        if (stack_.size() <= below) return;
+        std::vector<std::filesystem::path> next;
+        next.reserve(stack_.size() - below);
+        for (std::size_t at = stack_.size(); at > below; --at) next.emplace_back(stack_[at - 1].path);
+        folders_.ahead(next);
     }
 
     // What the scan knows of an entry before it asks for its details.
@@ -159,24 +217,18 @@ private:
         bool is_regular = false;
     };
 
-    // The name as the listing gives it, ended by a zero byte.
-    void read_entry(int dir_fd, const Pending& folder, const char* raw) {
-        const std::string_view raw_name = raw;
-        std::string native = child_path(folder.path, raw_name);
-        const auto info = read_entry_info(dir_fd, raw, false);
+    void read_entry(const Pending& folder, ListedEntry& listed) {
+        const auto& info = listed.info;
         if (!info) {
             ++outcome_.errors;
             return;
         }
         if (info->is_link) return;
-        std::string path = core::utf8_lossy(native);
-        std::string name = core::utf8_lossy(raw_name);
-        if (excluded_.excludes(path, name)) return;
-        std::string key = index_path_key(path);
+        if (excluded_.excludes(listed.path, listed.name)) return;
         for (const auto& skip : skip_keys_)
-            if (key_within(key, skip)) return;
-        entries_.push_back({std::move(path), info->file, info->device, info->inode});
-        read_.push_back({std::move(native), std::move(name), std::move(key), info->is_regular});
+            if (key_within(listed.key, skip)) return;
+        entries_.push_back({std::move(listed.path), info->file, info->device, info->inode});
+        read_.push_back({std::move(listed.native), std::move(listed.name), std::move(listed.key), info->is_regular});
         // The details of a run are asked after the batch before it was written, as one entry's were.
         if (entries_.size() >= capacity_ - batch_.size()) admit_read_entries(folder);
     }
@@ -347,6 +399,8 @@ private:
     std::string current_path_;
     std::chrono::steady_clock::time_point last_report_;
     RootScanOutcome outcome_;
+    // Last, so its threads end before what the scan holds goes.
+    core::FolderPrefetch<ListedFolder> folders_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -223,6 +224,37 @@ TEST_F(RootScanTest, DetailsAreAskedForAFolderAtATimeUpToTheBatchLeft) {
     EXPECT_EQ(row_count(), 10);
     auto locked = store_->lock();
     EXPECT_EQ(locked->query_text("SELECT count(*) FROM files WHERE tags_json = '[\"t\"]'").value(), "10");
+}
+
+TEST_F(RootScanTest, FoldersReadAheadAreTakenInTheOrderOfAScanReadingOneAtATime) {
+    // Three levels of three folders, each with two files, a link to a folder and a link to a
+    // file: the scan that spares the battery reads one folder at a time, the other reads ahead.
+    for (const auto& a : {"a", "b", "c"})
+        for (const auto& b : {"x", "y", "z"})
+            for (const auto& c : {"1", "2", "3"}) {
+                const fs::path folder = tree_ / a / b / c;
+                touch(folder / "one.txt");
+                touch(folder / "two.txt");
+            }
+    fs::create_directory_symlink(tree_ / "a", tree_ / "b" / "to-a");
+    fs::create_symlink(tree_ / "a" / "x" / "1" / "one.txt", tree_ / "c" / "to-one.txt");
+    std::vector<std::string> asked;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        for (const auto& entry : entries) asked.push_back(entry.path);
+        return std::vector<IndexFileDetails>(entries.size());
+    };
+    options_.batch_size = 5;
+    options_.battery_aware = true;
+    const auto alone = scan();
+    const auto one_at_a_time = std::exchange(asked, {});
+    options_.battery_aware = false;
+    const auto ahead = scan();
+    EXPECT_EQ(asked, one_at_a_time);
+    EXPECT_EQ(one_at_a_time.size(), 3u + 9u + 27u + 54u);
+    EXPECT_EQ(ahead.scanned, alone.scanned);
+    EXPECT_EQ(ahead.seen_keys, alone.seen_keys);
+    EXPECT_EQ(ahead.errors, 0u);
+    EXPECT_EQ(row_count(), 93);
 }
 
 TEST_F(RootScanTest, ARescanRewritesOnlyTheRowsWhoseFileChanged) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tervane/core/error.hpp"
+#include "tervane/core/named_thread.hpp"
 #include "tervane/ops/engine.hpp"
 
 namespace tervane::ops {
@@ -19,7 +20,7 @@ inline constexpr std::string_view kWorkerSpawnFailure = "spawn operation engine 
 // Starts a thread running the body; tests refuse, as a system out of threads does.
 using WorkerSpawner = std::function<core::Result<std::thread>(std::function<void()> body)>;
 // A thread with the name, whose body runs guarded: whatever it throws is reported as a panic.
-core::Result<std::thread> spawn_named_thread(std::string_view name, std::function<void()> body);
+using core::spawn_named_thread;
 
 class OperationService {
 public:
