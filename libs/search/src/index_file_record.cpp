@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "content_row_tally.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
@@ -15,7 +16,7 @@ namespace sql = core::sqlite;
 
 constexpr std::string_view kOperationFailed = "The search index operation failed.";
 
-constexpr std::string_view kSelectId = "SELECT id FROM files WHERE path_key = ?1";
+constexpr std::string_view kSelectId = "SELECT id, content_indexed FROM files WHERE path_key = ?1";
 constexpr std::string_view kUpdate =
     "UPDATE files SET location_key = ?1, identity_key = ?2, path = ?3, name = ?4, folder = ?5,\n"
     "    folder_key = ?6, kind = ?7, extension = ?8, size = ?9, created_ms = ?10, modified_ms = ?11,\n"
@@ -87,17 +88,29 @@ core::TervaneError index_db_error(const sql::Error& error) {
     return sql::internal_error(kOperationFailed, error);
 }
 
-core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileRecord& r, bool fts_available,
-                                             const core::Clock& clock) {
+namespace {
+
+// A row written, and how it moved the count of rows with content.
+struct UpsertedRow {
+    std::int64_t id = 0;
+    std::int64_t content_delta = 0;
+};
+
+core::Result<UpsertedRow> upsert_row(sql::Database& db, const IndexFileRecord& r, bool fts_available,
+                                     const core::Clock& clock) {
     const std::string path_key = index_path_key(r.path);
     const std::string folder_key = index_path_key(r.folder);
     const std::string tags_json = tags_json_text(r.tags);
     std::optional<std::int64_t> id;
+    bool had_content = false;
     {
         TRY(auto lookup, checked(db.prepare_cached(kSelectId)));
         TRY_VOID(checked(lookup->bind(1, path_key)));
         TRY(bool existing, checked(lookup->step()));
-        if (existing) id = lookup->column_int64(0);
+        if (existing) {
+            id = lookup->column_int64(0);
+            had_content = lookup->column_int64(1) != 0;
+        }
     }
     const std::int64_t indexed_at = clock.now_epoch_ms();
     const bool content_indexed = r.content_text.has_value();
@@ -121,18 +134,48 @@ core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileR
     // again; a new id has never had an entry (ids are not reused), so there is none to delete.
     if (fts_available)
         write_fts_entry(db, row_id, id.has_value(), name_fold, r.folder, tags_json, r.comment, r.content_text);
-    return row_id;
+    return UpsertedRow{row_id, static_cast<std::int64_t>(content_indexed) - static_cast<std::int64_t>(had_content)};
 }
+
+}  // namespace
+
+core::Result<std::int64_t> upsert_index_file(sql::Database& db, const IndexFileRecord& r, bool fts_available,
+                                             const core::Clock& clock) {
+    TRY(auto row, upsert_row(db, r, fts_available, clock));
+    return row.id;
+}
+
+namespace {
+
+// The batch's changes of the content count reach the store's tally when it commits; a batch
+// that fails leaves the count unknown.
+class TalliedBatch {
+public:
+    explicit TalliedBatch(detail::ContentRowTally& tally) : tally_(tally) { tally_.begin_batch(); }
+    TalliedBatch(const TalliedBatch&) = delete;
+    TalliedBatch& operator=(const TalliedBatch&) = delete;
+    ~TalliedBatch() { tally_.end_batch(committed_); }
+    void add(std::int64_t delta) { tally_.add(delta); }
+    void committed() { committed_ = true; }
+
+private:
+    detail::ContentRowTally& tally_;
+    bool committed_ = false;
+};
+
+}  // namespace
 
 core::Result<std::size_t> write_index_batch(IndexStore& store, const std::vector<IndexFileRecord>& records,
                                             const core::Clock& clock) {
     auto locked = store.lock();
     TRY(auto transaction, checked(sql::Transaction::begin(locked.db(), sql::TransactionMode::deferred)));
+    TalliedBatch tallied(store.content_tally());
     for (const auto& record : records) {
-        TRY(auto id, upsert_index_file(locked.db(), record, store.fts_available(), clock));
-        (void)id;
+        TRY(auto row, upsert_row(locked.db(), record, store.fts_available(), clock));
+        tallied.add(row.content_delta);
     }
     TRY_VOID(checked(transaction.commit()));
+    tallied.committed();
     return records.size();
 }
 

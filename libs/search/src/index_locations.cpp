@@ -78,7 +78,8 @@ core::Result<IndexLocation> insert_index_location(IndexStore& store, std::string
     return std::move(*stored);
 }
 
-core::Result<std::optional<IndexLocation>> read_location_status(IndexStore& store, std::string_view path) {
+core::Result<std::optional<IndexLocation>> read_location_status(IndexStore& store, std::string_view path,
+                                                                LocationFileCount file_count) {
     IndexLocation location;
     const std::string key = index_path_key(path);
     {
@@ -95,7 +96,9 @@ core::Result<std::optional<IndexLocation>> read_location_status(IndexStore& stor
         if (!select->column_is_null(3)) location.last_indexed_ms = select->column_int64(3);
         location.last_error = select->column_optional_text(4);
     }
-    TRY(location.file_count, count_location_files(store, key));
+    if (file_count == LocationFileCount::counted) {
+        TRY(location.file_count, count_location_files(store, key));
+    }
     location.exists = is_existing_folder(location.path);
     location.status = status_of(location);
     return std::optional<IndexLocation>{std::move(location)};
@@ -114,10 +117,10 @@ std::vector<std::string> list_location_paths(IndexStore& store) {
     return paths;
 }
 
-std::vector<IndexLocation> list_index_locations(IndexStore& store) {
+std::vector<IndexLocation> list_index_locations(IndexStore& store, LocationFileCount file_count) {
     std::vector<IndexLocation> locations;
     for (const auto& path : list_location_paths(store))
-        if (auto location = read_location_status(store, path)) {
+        if (auto location = read_location_status(store, path, file_count)) {
             std::optional<IndexLocation> found = std::move(location).value();
             if (found) locations.push_back(std::move(*found));
         }

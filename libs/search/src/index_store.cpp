@@ -1,5 +1,6 @@
 #include "tervane/search/index_store.hpp"
 
+#include "content_row_tally.hpp"
 #include "name_table_cache.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/search/fold_text.hpp"
@@ -175,8 +176,11 @@ IndexStore::IndexStore(Database db, fs::path path, bool rebuilt, bool fts_availa
     // A database kept in memory has no file another connection could read the names from.
     if (locked->is_memory() && name_table == NameTableReading::background) name_table = NameTableReading::never;
     names_ = std::make_unique<detail::NameTableCache>(path_, name_table);
-    locked->on_row_change([names = names_.get()](std::string_view table) {
-        if (table == "files") names->note_change();
+    content_tally_ = std::make_unique<detail::ContentRowTally>();
+    locked->on_row_change([names = names_.get(), tally = content_tally_.get()](std::string_view table) {
+        if (table != "files") return;
+        names->note_change();
+        tally->note_change();
     });
 }
 
@@ -184,7 +188,10 @@ IndexStore::~IndexStore() = default;
 
 std::shared_ptr<const detail::NameTable> IndexStore::current_name_table(Database& db) { return names_->current(db); }
 
-void IndexStore::note_files_changed() { names_->note_change(); }
+void IndexStore::note_files_changed() {
+    names_->note_change();
+    content_tally_->note_untold_change();
+}
 
 std::optional<core::sqlite::GuardedDatabase::Lock> IndexStore::row_reader() {
     std::call_once(reader_opened_, [this] {
@@ -209,23 +216,50 @@ std::uint64_t count_of(Database& db, std::string_view sql) {
 }
 
 constexpr std::string_view kCountFiles = "SELECT COUNT(*) FROM files";
-
-IndexRowCounts counts_on(Database& db) {
-    // One read transaction, so the three counts see the same rows.
-    const auto snapshot = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
-    IndexRowCounts counts;
-    counts.files = count_of(db, kCountFiles);
-    counts.with_content = count_of(db, "SELECT COUNT(*) FROM files WHERE content_indexed = 1");
-    counts.folders = count_of(db, "SELECT COUNT(DISTINCT folder_key) FROM files");
-    return counts;
-}
+constexpr std::string_view kCountWithContent = "SELECT COUNT(*) FROM files WHERE content_indexed = 1";
+constexpr std::string_view kCountFolders = "SELECT COUNT(DISTINCT folder_key) FROM files";
 
 }  // namespace
 
+// The count of rows with content reads every row, so it comes from the store's tally where that
+// is known. The reader's snapshot is taken while the store's lock holds the writer, so the tally
+// and the reader's counts see the same rows; a count read over every row sets the tally again.
 IndexRowCounts count_index_rows(IndexStore& store) {
-    if (auto reader = store.row_reader()) return counts_on(reader->db());
+    IndexRowCounts counts;
+    auto reader = store.row_reader();
+    if (!reader) {
+        auto locked = store.lock();
+        auto& db = locked.db();
+        const auto snapshot = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
+        auto& tally = store.content_tally();
+        const auto known = tally.known(detail::data_version(db));
+        counts.files = count_of(db, kCountFiles);
+        counts.with_content = known ? *known : count_of(db, kCountWithContent);
+        if (!known) tally.settle(tally.mark(), counts.with_content);
+        counts.folders = count_of(db, kCountFolders);
+        return counts;
+    }
+    auto& db = reader->db();
+    const auto snapshot = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
+    std::optional<std::uint64_t> known;
+    detail::ContentRowTally::Mark mark;
+    {
+        auto locked = store.lock();
+        auto& tally = store.content_tally();
+        known = tally.known(detail::data_version(locked.db()));
+        mark = tally.mark();
+        (void)db.query_text("SELECT 1 FROM meta LIMIT 1");  // the snapshot is taken by the first read
+    }
+    counts.files = count_of(db, kCountFiles);
+    counts.folders = count_of(db, kCountFolders);
+    if (known) {
+        counts.with_content = *known;
+        return counts;
+    }
+    counts.with_content = count_of(db, kCountWithContent);
     auto locked = store.lock();
-    return counts_on(locked.db());
+    store.content_tally().settle(mark, counts.with_content);
+    return counts;
 }
 
 std::uint64_t count_index_files(IndexStore& store) {

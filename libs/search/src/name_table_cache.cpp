@@ -16,6 +16,8 @@ std::int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+}  // namespace
+
 std::optional<std::int64_t> data_version(sql::Database& db) {
     auto text = db.query_text("PRAGMA data_version");
     if (!text) return std::nullopt;
@@ -24,8 +26,6 @@ std::optional<std::int64_t> data_version(sql::Database& db) {
     if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc()) return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 NameTableCache::NameTableCache(std::filesystem::path path, NameTableReading reading)
     : path_(std::move(path)), reading_(reading) {}

@@ -18,6 +18,9 @@
 
 namespace tervane::search::detail {
 
+// The connection's count of commits by other connections; none when it cannot be read.
+std::optional<std::int64_t> data_version(core::sqlite::Database& db);
+
 class NameTableCache {
 public:
     NameTableCache(std::filesystem::path path, NameTableReading reading);

@@ -121,6 +121,9 @@ TEST_F(IndexLocationsTest, RemovingALocationTakesOnlyItsOwnRows) {
                                    record(index_path_key((root / "inner").string()), root / "inner" / "b.txt")},
                                   *clock_));
     EXPECT_EQ(read_location_status(*store_, root.string()).value()->file_count, 1u);
+    const auto uncounted = read_location_status(*store_, root.string(), LocationFileCount::skipped).value();
+    EXPECT_EQ(uncounted->file_count, 0u);
+    EXPECT_EQ(uncounted->status, kLocationNever);
     EXPECT_EQ(count_index_rows(*store_), (IndexRowCounts{2, 0, 2}));
 
     ASSERT_TRUE(delete_index_location(*store_, root.string() + "/"));

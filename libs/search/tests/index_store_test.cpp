@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "tervane/testing/recording_log_sink.hpp"
 #include "tervane/testing/temp_dir.hpp"
 
+#include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_schema.hpp"
 #include "tervane/search/index_store.hpp"
 
@@ -217,6 +219,46 @@ TEST_F(IndexStoreTest, QuarantineAnswers) {
     std::ofstream(bare) << "x";
     EXPECT_EQ(quarantine_corrupt_index_db(bare, *clock_),
               dir_ / "data" / ("store.corrupt-" + std::to_string(kNow) + ".db"));
+}
+
+// The status's count of rows with content is kept from the batches' writes between counts over
+// every row; changes it is not told of, and another connection's, must not leave it stale.
+TEST_F(IndexStoreTest, TheContentCountFollowsBatchesAndEveryOtherChange) {
+    auto store = open();
+    const auto record = [this](std::string_view name, bool content) {
+        IndexFileRecord r;
+        r.path = (dir_ / name).string();
+        r.identity_key = r.path;
+        r.name = std::string(name);
+        r.folder = dir_.string();
+        r.kind = "text";
+        if (content) r.content_text = "words";
+        return r;
+    };
+    const auto direct = [&store] {
+        auto locked = store->lock();
+        return std::stoull(locked->query_text("SELECT COUNT(*) FROM files WHERE content_indexed = 1")->value_or(""));
+    };
+    const std::function<void()> steps[] = {
+        [&] { ASSERT_TRUE(write_index_batch(*store, {record("a", true), record("b", false)}, *clock_)); },
+        [&] {
+            ASSERT_TRUE(write_index_batch(*store, {record("a", false), record("b", true), record("c", true)}, *clock_));
+        },
+        [&] {
+            auto locked = store->lock();
+            ASSERT_TRUE(locked->execute("UPDATE files SET content_indexed = 0 WHERE name = 'c'"));
+        },
+        [&] {
+            auto other = Database::open(index_path(), {}).value();
+            ASSERT_TRUE(other.execute("UPDATE files SET content_indexed = 1"));
+        },
+        [&] { ASSERT_TRUE(clear_index_tables(*store)); },
+        [&] { ASSERT_TRUE(write_index_batch(*store, {record("d", true)}, *clock_)); },
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        steps[step]();
+        for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(count_index_rows(*store).with_content, direct()) << step;
+    }
 }
 
 }  // namespace

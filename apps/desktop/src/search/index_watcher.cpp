@@ -206,7 +206,7 @@ public:
     AppliedBatch(SearchService& service, const std::set<std::string>& paths)
         : service_(service), files_(service, batch_, changed_) {
         batch_.settings = service.settings() ? service.settings()->snapshot() : default_settings();
-        batch_.locations = search::list_index_locations(*service.index());
+        batch_.locations = search::list_index_locations(*service.index(), search::LocationFileCount::skipped);
         for (const auto& folder : build_scan_options(service, "", "", batch_.settings).skip_folders)
             batch_.skip_keys.push_back(search::index_path_key(folder));
         set_file_hooks(batch_.hooks, service.content(), service.clock());
@@ -289,7 +289,7 @@ void start_index_watcher(SearchService& service) {
     const Settings settings = service.settings() ? service.settings()->snapshot() : default_settings();
     if (!settings.search.index_locations_enabled) return;
     std::vector<std::string> roots;
-    for (const auto& location : search::list_index_locations(*service.index()))
+    for (const auto& location : search::list_index_locations(*service.index(), search::LocationFileCount::skipped))
         if (location.enabled && location.exists) roots.push_back(location.path);
     if (roots.empty()) return;
     auto watch = service.watch_trees()(roots);

@@ -48,14 +48,20 @@ std::string folder_label(std::string_view path);
 // stored location as it reads now.
 core::Result<IndexLocation> insert_index_location(IndexStore& store, std::string_view path, const core::Clock& clock);
 
+// Whether a location's file count is read: it visits every row of the location, which a caller
+// that only asks where the locations are does without (the count is then 0).
+enum class LocationFileCount { counted, skipped };
+
 // The location stored under the path's key, with its file count and status; none without a row.
-core::Result<std::optional<IndexLocation>> read_location_status(IndexStore& store, std::string_view path);
+core::Result<std::optional<IndexLocation>> read_location_status(
+    IndexStore& store, std::string_view path, LocationFileCount file_count = LocationFileCount::counted);
 
 // The stored paths in the order they were added; an empty list when the query fails.
 std::vector<std::string> list_location_paths(IndexStore& store);
 
 // Every location in the order it was added; locations that cannot be read are left out.
-std::vector<IndexLocation> list_index_locations(IndexStore& store);
+std::vector<IndexLocation> list_index_locations(IndexStore& store,
+                                                LocationFileCount file_count = LocationFileCount::counted);
 
 // Removes the location with its own files rows and their full-text entries, all or nothing.
 core::Result<void> delete_index_location(IndexStore& store, std::string_view path);

@@ -18,6 +18,7 @@ namespace tervane::search {
 inline constexpr std::string_view kIndexDatabaseName = "index.db";
 
 namespace detail {
+class ContentRowTally;
 class NameTable;
 class NameTableCache;
 }  // namespace detail
@@ -56,6 +57,8 @@ public:
     std::shared_ptr<const detail::NameTable> current_name_table(core::sqlite::Database& db);
     // A change of the files the connection's row hook does not see (a whole table emptied).
     void note_files_changed();
+    // The count of rows with content as the connection's writes leave it; under the lock.
+    detail::ContentRowTally& content_tally() { return *content_tally_; }
 
     // A read-only connection of its own, opened on first use, for reads that visit every row:
     // they leave the store's lock, and with it a running scan, free. None for a database kept in
@@ -69,6 +72,7 @@ private:
     bool fts_available_;
     std::optional<core::TervaneError> unavailable_;
     std::unique_ptr<detail::NameTableCache> names_;
+    std::unique_ptr<detail::ContentRowTally> content_tally_;
     std::once_flag reader_opened_;
     std::optional<core::sqlite::GuardedDatabase> reader_;
 };
