@@ -1,6 +1,7 @@
 #include "operations/operation_journal.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "operations/journal_db.hpp"
 #include "tervane/ops/operation_json.hpp"
@@ -14,15 +15,26 @@ core::Result<void> run(core::sqlite::GuardedDatabase& connection, std::string_vi
     return core::sqlite::as_internal(locked->run(sql, args...), kJournalDatabaseError);
 }
 
-// One statement per path, all in one transaction: a batch of small copies pays one commit.
+// One statement per path, kept prepared, all in one transaction: a batch of small copies pays
+// one commit. A single path's statement commits by itself: an extraction journals each file's
+// part on its own, and the transaction's own statements were a third of that cost.
 core::Result<void> run_each(core::sqlite::GuardedDatabase& connection, std::string_view sql, std::string_view job_id,
                             const std::vector<std::string>& paths) {
     auto locked = connection.lock();
-    TRY(auto transaction,
-        core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
-    for (const auto& path : paths)
-        TRY_VOID(core::sqlite::as_internal(locked->run(sql, job_id, path), kJournalDatabaseError));
-    return core::sqlite::as_internal(transaction.commit(), kJournalDatabaseError);
+    std::optional<core::sqlite::Transaction> transaction;
+    if (paths.size() > 1) {
+        TRY(auto begun,
+            core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
+        transaction.emplace(std::move(begun));
+    }
+    TRY(auto statement, core::sqlite::as_internal(locked.db().prepare_cached(sql), kJournalDatabaseError));
+    for (const auto& path : paths) {
+        TRY_VOID(core::sqlite::as_internal(statement->bind_all(job_id, path), kJournalDatabaseError));
+        TRY_VOID(core::sqlite::as_internal(statement->run(), kJournalDatabaseError));
+        statement->reset();
+    }
+    if (!transaction) return {};
+    return core::sqlite::as_internal(transaction->commit(), kJournalDatabaseError);
 }
 
 constexpr std::string_view kAddTempFile = "INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)";
