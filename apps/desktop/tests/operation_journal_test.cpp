@@ -70,6 +70,16 @@ TEST_F(OperationJournalTest, AListOfTemporaryFilesIsOneTransaction) {
     }
     EXPECT_FALSE(journal_.add_temp_files("j", {"/a/p4", "bad"}));
     EXPECT_EQ(rows("SELECT path FROM operation_temp_files"), std::vector<std::string>{"/a/p2"});
+
+    // A released part's row goes as the next one's is stored: a path released and taken again stays.
+    ASSERT_TRUE(journal_.replace_temp_files("j", {"/a/p2"}, {"/a/p2", "/a/p5"}));
+    ASSERT_TRUE(journal_.replace_temp_files("j", {"/a/p5"}, {"/a/p6"}));
+    EXPECT_EQ(rows("SELECT path FROM operation_temp_files ORDER BY path"),
+              (std::vector<std::string>{"/a/p2", "/a/p6"}));
+    // Refused, it keeps the released rows too, and the start's cleanup finds them.
+    EXPECT_FALSE(journal_.replace_temp_files("j", {"/a/p6"}, {"bad"}));
+    EXPECT_EQ(rows("SELECT path FROM operation_temp_files ORDER BY path"),
+              (std::vector<std::string>{"/a/p2", "/a/p6"}));
 }
 
 }  // namespace

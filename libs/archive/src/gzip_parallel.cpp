@@ -4,6 +4,7 @@
 // read fails before the span's bytes go out.
 #include "tervane/archive/gzip_stream.hpp"
 
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -90,9 +91,7 @@ Span decode_span(int fd, const GzipAccessMap& map, std::size_t at) {
         (last && status != Z_STREAM_END))
         span.error = stream.msg ? stream.msg : "the GZip stream could not be decoded";
     inflateEnd(&stream);
-    if (span.error.empty())
-        span.crc = static_cast<std::uint32_t>(
-            crc32_z(0, reinterpret_cast<const Bytef*>(span.bytes.data()), span.bytes.size()));
+    if (span.error.empty()) span.crc = libdeflate_crc32(0, span.bytes.data(), span.bytes.size());
     return span;
 }
 

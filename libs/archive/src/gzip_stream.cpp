@@ -1,6 +1,7 @@
 // The serial gzip decoder, which notes access points on request.
 #include "tervane/archive/gzip_stream.hpp"
 
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -17,6 +18,13 @@ constexpr int kGzipWindowBits = 15 + 16;
 constexpr int kUnusedBitsMask = 7;
 constexpr int kAtBlockBoundary = 128;
 constexpr int kLastBlock = 64;
+// A member ends in the check and the length of its decoded bytes, four bytes each, low first.
+constexpr std::size_t kTrailerSize = 8;
+
+std::uint32_t little_endian_32(const Bytef* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
 
 std::int64_t nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -69,7 +77,7 @@ struct GzipSource::Decoder {
         point.compressed_offset = stream.total_in;
         point.bits = type & kUnusedBitsMask;
         point.decoded_offset = stream.total_out;
-        point.crc = static_cast<std::uint32_t>(stream.adler);
+        point.crc = crc;
         point.window.resize(kGzipWindowSize);
         uInt length = 0;
         if (inflateGetDictionary(&stream, point.window.data(), &length) != Z_OK) length = 0;
@@ -84,18 +92,37 @@ struct GzipSource::Decoder {
         spacing *= 2;
     }
 
-    // Reads more input after what is still unread; the count read, 0 at the file's end.
+    // Reads more input after what is still unread; the count read, 0 at the file's end. The last
+    // bytes already used stay just before it, so a member's trailer is always whole at hand.
     core::Result<std::size_t> fill() {
-        const std::size_t kept = stream.avail_in;
-        if (kept > 0) std::memmove(input.data(), stream.next_in, kept);
+        const std::size_t used = stream.next_in ? static_cast<std::size_t>(stream.next_in - input.data()) : 0;
+        const std::size_t behind = std::min(used, kTrailerSize);
+        const std::size_t kept = behind + stream.avail_in;
+        if (kept > 0) std::memmove(input.data(), stream.next_in - behind, kept);
         while (true) {
             const ssize_t got = ::read(fd.get(), input.data() + kept, input.size() - kept);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return core::fail(core::error_from_errno(errno));
-            stream.next_in = input.data();
-            stream.avail_in = static_cast<uInt>(kept + static_cast<std::size_t>(got));
+            stream.next_in = input.data() + behind;
+            stream.avail_in = static_cast<uInt>(kept - behind + static_cast<std::size_t>(got));
             return static_cast<std::size_t>(got);
         }
+    }
+
+    // zlib checks the member's header; its data is checked here with the faster CRC, so inflate
+    // stops checking once the header is behind it (the first block boundary).
+    void stop_checking_after_header() {
+        if (header_checked || !(stream.data_type & kAtBlockBoundary)) return;
+        header_checked = inflateValidate(&stream, 0) == Z_OK;
+    }
+
+    core::Result<void> check_trailer() const {
+        if (!header_checked) return {};
+        const Bytef* trailer = stream.next_in - kTrailerSize;
+        if (little_endian_32(trailer) != crc) return core::fail(gzip_invalid_data("incorrect data check"));
+        if (little_endian_32(trailer + 4) != static_cast<std::uint32_t>(stream.total_out))
+            return core::fail(gzip_invalid_data("incorrect length check"));
+        return {};
     }
 
     core::Result<std::size_t> read(char* into, std::size_t size) {
@@ -125,20 +152,27 @@ struct GzipSource::Decoder {
             const bool noting = map && !seen_member;
             // Stopping at block boundaries is what lets a point be noted there; until the next
             // point is due the stream runs without stops.
-            const int status = inflate(&stream, noting && point_due() ? Z_BLOCK : Z_NO_FLUSH);
+            Bytef* const out = stream.next_out;
+            const int status = inflate(&stream, !header_checked || (noting && point_due()) ? Z_BLOCK : Z_NO_FLUSH);
+            if (header_checked) crc = libdeflate_crc32(crc, out, static_cast<std::size_t>(stream.next_out - out));
             if (status == Z_STREAM_END) {
+                TRY_VOID(check_trailer());
                 if (noting) {
                     map->decoded_size = stream.total_out;
-                    map->crc = static_cast<std::uint32_t>(stream.adler);
+                    map->crc = crc;
                     map_whole = true;
                 }
                 member_started = false;
                 seen_member = true;
                 inflateReset(&stream);
+                inflateValidate(&stream, 1);
+                header_checked = false;
+                crc = 0;
             } else if (status != Z_OK && status != Z_BUF_ERROR) {
                 return core::fail(gzip_invalid_data(stream.msg ? stream.msg : "the GZip stream could not be decoded"));
-            } else if (noting) {
-                note_access_point();
+            } else {
+                stop_checking_after_header();
+                if (noting) note_access_point();
             }
         }
         return size - stream.avail_out;
@@ -151,6 +185,8 @@ struct GzipSource::Decoder {
     bool member_started = false;
     bool seen_member = false;
     bool finished = false;
+    bool header_checked = false;  // and zlib no longer checks the data
+    std::uint32_t crc = 0;        // of the member's data decoded so far
     std::uint64_t spacing;
     std::unique_ptr<GzipAccessMap> map;
     bool map_whole = false;

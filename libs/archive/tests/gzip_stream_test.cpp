@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include "gzip_fixture.hpp"
 #include "tervane/archive/archive_index.hpp"
@@ -119,6 +120,36 @@ TEST_F(GzipStream, PointsAreHandedOverOnlyForOneWholeMemberWithSpansToShare) {
     GzipSource short_one(opened(path_), 64 * 1024);
     EXPECT_EQ(read_all(short_one).value(), "short");
     EXPECT_EQ(short_one.access_map(), nullptr);
+}
+
+TEST_F(GzipStream, EachMemberIsCheckedByItsTrailerWhereverTheReadsSplitIt) {
+    const std::string packed = this->packed();
+    // The data check, the length, the header's own check (FHCRC set, its two bytes wrong).
+    std::string header_checked = gzip_bytes("x");
+    header_checked[3] = 0x02;
+    header_checked.insert(10, "\x00\x00", 2);
+    for (const auto& [at, file, what] :
+         {std::tuple{packed.size() - 8, packed, "data check"}, std::tuple{packed.size() - 3, packed, "length"},
+          std::tuple{std::size_t{10}, header_checked, "header check"}}) {
+        std::string damaged = file;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        test_support::write_file(path_, damaged);
+        GzipSource source(opened(path_), 64 * 1024);
+        EXPECT_FALSE(read_all(source).has_value()) << what;
+    }
+    // A first member whose trailer lies across the end of the first 64 KiB read, then a second.
+    std::mt19937 random(3);
+    bool across = false;
+    for (std::size_t size = 65'400; size < 65'560; ++size) {
+        std::string noise(size, '\0');
+        for (char& c : noise) c = static_cast<char>(random());
+        const std::string first = gzip_bytes(noise);
+        across = across || (first.size() > 65'536 && first.size() - 8 < 65'536);
+        test_support::write_file(path_, first + gzip_bytes("tail"));
+        GzipSource source(opened(path_));
+        EXPECT_EQ(read_all(source).value(), noise + "tail") << size;
+    }
+    EXPECT_TRUE(across);
 }
 
 // Through the TAR.GZ index: its points serve the reads after it, and a file changed since is

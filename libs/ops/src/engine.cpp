@@ -53,6 +53,14 @@ core::Result<void> OperationJournal::remove_temp_files(std::string_view job_id, 
     return result;
 }
 
+core::Result<void> OperationJournal::replace_temp_files(std::string_view job_id,
+                                                        const std::vector<std::string>& removed,
+                                                        const std::vector<std::string>& added) {
+    auto gone = remove_temp_files(job_id, removed);
+    auto stored = add_temp_files(job_id, added);
+    return gone ? stored : gone;
+}
+
 void JobHandle::report_bytes_done(std::uint64_t bytes_done) const {
     if (port) port->raise_bytes_done(bytes_done);
 }

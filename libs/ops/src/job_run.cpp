@@ -142,12 +142,29 @@ std::optional<ErrorResolution> OperationEngine::JobRun::ask_error(const ErrorPro
     return answer;
 }
 
-void OperationEngine::JobRun::add_temp_files(const std::vector<std::string>& paths) {
-    if (engine_.journal_ && !paths.empty()) (void)engine_.journal_->add_temp_files(job_id_, paths);
+OperationEngine::JobRun::~JobRun() {
+    const std::lock_guard lock(released_mutex_);
+    if (engine_.journal_ && !released_.empty()) (void)engine_.journal_->remove_temp_files(job_id_, released_);
 }
 
+void OperationEngine::JobRun::add_temp_files(const std::vector<std::string>& paths) {
+    if (!engine_.journal_ || paths.empty()) return;
+    const std::lock_guard lock(released_mutex_);
+    if (released_.empty()) {
+        (void)engine_.journal_->add_temp_files(job_id_, paths);
+        return;
+    }
+    (void)engine_.journal_->replace_temp_files(job_id_, released_, paths);
+    released_.clear();
+}
+
+// A released part no longer exists under its name (renamed into place or removed), so a row left
+// behind by a crash costs the start's cleanup a removal that finds nothing. Its row therefore goes
+// with the next part's, or when the job's run ends, in one commit instead of one each.
 void OperationEngine::JobRun::remove_temp_files(const std::vector<std::string>& paths) {
-    if (engine_.journal_ && !paths.empty()) (void)engine_.journal_->remove_temp_files(job_id_, paths);
+    if (!engine_.journal_ || paths.empty()) return;
+    const std::lock_guard lock(released_mutex_);
+    released_.insert(released_.end(), paths.begin(), paths.end());
 }
 
 void OperationEngine::JobRun::copy_thread_started() {

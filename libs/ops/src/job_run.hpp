@@ -44,6 +44,10 @@ public:
     JobRun(OperationEngine& engine, std::string job_id, std::shared_ptr<const Planned> planned,
            std::shared_ptr<JobFlags> flags)
         : engine_(engine), job_id_(std::move(job_id)), planned_(std::move(planned)), flags_(std::move(flags)) {}
+    JobRun(const JobRun&) = delete;
+    JobRun& operator=(const JobRun&) = delete;
+    // The rows of parts released since the last part was journalled go.
+    ~JobRun() override;
 
     const std::vector<JobItem>& planned_items() const override { return planned_->items; }
     core::Result<void> checkpoint() override;
@@ -71,6 +75,8 @@ private:
     const std::string job_id_;
     const std::shared_ptr<const Planned> planned_;
     const std::shared_ptr<JobFlags> flags_;
+    std::mutex released_mutex_;
+    std::vector<std::string> released_;  // part rows still to drop from the journal
 };
 
 template <class Change>

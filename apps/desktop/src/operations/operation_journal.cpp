@@ -1,6 +1,7 @@
 #include "operations/operation_journal.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "operations/journal_db.hpp"
 #include "tervane/ops/operation_json.hpp"
@@ -14,19 +15,34 @@ core::Result<void> run(core::sqlite::GuardedDatabase& connection, std::string_vi
     return core::sqlite::as_internal(locked->run(sql, args...), kJournalDatabaseError);
 }
 
-// One statement per path, all in one transaction: a batch of small copies pays one commit.
-core::Result<void> run_each(core::sqlite::GuardedDatabase& connection, std::string_view sql, std::string_view job_id,
-                            const std::vector<std::string>& paths) {
-    auto locked = connection.lock();
-    TRY(auto transaction,
-        core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
-    for (const auto& path : paths)
-        TRY_VOID(core::sqlite::as_internal(locked->run(sql, job_id, path), kJournalDatabaseError));
-    return core::sqlite::as_internal(transaction.commit(), kJournalDatabaseError);
-}
-
 constexpr std::string_view kAddTempFile = "INSERT OR IGNORE INTO operation_temp_files (job_id, path) VALUES (?1, ?2)";
 constexpr std::string_view kRemoveTempFile = "DELETE FROM operation_temp_files WHERE job_id = ?1 AND path = ?2";
+
+// One statement per path, kept prepared, the removals first: a batch of small copies, or one
+// part's row going as the next one's is stored, pays one commit. A single row's statement commits
+// by itself: an extraction journals each file's part, and a transaction's own statements were a
+// third of that cost.
+core::Result<void> run_each(core::sqlite::GuardedDatabase& connection, std::string_view job_id,
+                            const std::vector<std::string>& removed, const std::vector<std::string>& added) {
+    auto locked = connection.lock();
+    std::optional<core::sqlite::Transaction> transaction;
+    if (removed.size() + added.size() > 1) {
+        TRY(auto begun,
+            core::sqlite::as_internal(core::sqlite::Transaction::begin(locked.db()), kJournalDatabaseError));
+        transaction.emplace(std::move(begun));
+    }
+    for (const auto& [sql, paths] : {std::pair{kRemoveTempFile, &removed}, std::pair{kAddTempFile, &added}}) {
+        if (paths->empty()) continue;
+        TRY(auto statement, core::sqlite::as_internal(locked.db().prepare_cached(sql), kJournalDatabaseError));
+        for (const auto& path : *paths) {
+            TRY_VOID(core::sqlite::as_internal(statement->bind_all(job_id, path), kJournalDatabaseError));
+            TRY_VOID(core::sqlite::as_internal(statement->run(), kJournalDatabaseError));
+            statement->reset();
+        }
+    }
+    if (!transaction) return {};
+    return core::sqlite::as_internal(transaction->commit(), kJournalDatabaseError);
+}
 
 }  // namespace
 
@@ -58,12 +74,18 @@ core::Result<void> SqliteOperationJournal::remove_temp_file(std::string_view job
 
 core::Result<void> SqliteOperationJournal::add_temp_files(std::string_view job_id,
                                                           const std::vector<std::string>& paths) {
-    return run_each(*connection_, kAddTempFile, job_id, paths);
+    return run_each(*connection_, job_id, {}, paths);
 }
 
 core::Result<void> SqliteOperationJournal::remove_temp_files(std::string_view job_id,
                                                              const std::vector<std::string>& paths) {
-    return run_each(*connection_, kRemoveTempFile, job_id, paths);
+    return run_each(*connection_, job_id, paths, {});
+}
+
+core::Result<void> SqliteOperationJournal::replace_temp_files(std::string_view job_id,
+                                                              const std::vector<std::string>& removed,
+                                                              const std::vector<std::string>& added) {
+    return run_each(*connection_, job_id, removed, added);
 }
 
 }  // namespace tervane::desktop

@@ -29,6 +29,8 @@ public:
     // Each list is one transaction.
     core::Result<void> add_temp_files(std::string_view job_id, const std::vector<std::string>& paths) override;
     core::Result<void> remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths) override;
+    core::Result<void> replace_temp_files(std::string_view job_id, const std::vector<std::string>& removed,
+                                          const std::vector<std::string>& added) override;
 
 private:
     std::shared_ptr<core::sqlite::GuardedDatabase> connection_;

@@ -32,6 +32,10 @@ public:
     // transaction: one per file costs more than the copies of small files themselves.
     virtual core::Result<void> add_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
     virtual core::Result<void> remove_temp_files(std::string_view job_id, const std::vector<std::string>& paths);
+    // The rows of parts renamed into place go, then the rows of the parts about to be made are
+    // stored: one transaction where the journal can, rather than a commit for each.
+    virtual core::Result<void> replace_temp_files(std::string_view job_id, const std::vector<std::string>& removed,
+                                                  const std::vector<std::string>& added);
 };
 
 // A step that the administrator helper could redo: "copy", "move" or "delete" of one source,
