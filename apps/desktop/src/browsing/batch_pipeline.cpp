@@ -12,8 +12,12 @@ void BatchPipeline::send(Batch batch) {
     ++batches_tried_;
     items_tried_ += batch.items.size();
     if (enrich_and_send_batch(context_, std::move(batch.items), batch.is_final)) return;
-    std::lock_guard lock(mutex_);
-    failed_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+    }
+    // The reading may be waiting for room in a full queue: it must learn that nothing more goes.
+    changed_.notify_all();
 }
 
 bool BatchPipeline::failed() {
@@ -50,8 +54,8 @@ void BatchPipeline::run() {
         if (queue_.empty()) return;
         Batch batch = std::move(queue_.front());
         queue_.pop_front();
+        changed_.notify_all();  // room for the reading
         if (failed_) continue;  // dropped: a send before it failed
-        changed_.notify_all();
         lock.unlock();
         send(std::move(batch));
         lock.lock();
