@@ -100,8 +100,8 @@ ListedFolder list_folder(const std::string& path, bool is_root) {
         return out;
     }
     out.opened = true;
-    struct stat self {};
-    struct statfs kind {};
+    struct stat self{};
+    struct statfs kind{};
     if (::fstat(fd, &self) != 0) return out;
     out.identity = FolderIdentity{self.st_dev, self.st_ino};
     if (::fstatfs(fd, &kind) == 0 && is_virtual_file_system(static_cast<std::int64_t>(kind.f_type))) {
@@ -148,7 +148,7 @@ public:
     }
 
     RootScanOutcome run() {
-        struct stat root {};
+        struct stat root{};
         if (::stat(options_.root.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) return {};
         last_report_ = clock_.monotonic_now() - std::chrono::seconds(1);
         stack_.push_back({options_.root, 0});
