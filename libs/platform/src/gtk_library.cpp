@@ -1,10 +1,8 @@
 #include "gtk_library.hpp"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <stdexcept>
-#include <string>
+
+#include "tervane/core/loaded_library.hpp"
 
 namespace tervane::platform {
 namespace {
@@ -12,18 +10,11 @@ namespace {
 // The name the dynamic loader knows GTK 3 by; GDK and Pango come with it.
 constexpr const char* kGtkLibrary = "libgtk-3.so.0";
 
-void* symbol(void* library, const char* name) {
-    void* found = ::dlsym(library, name);
-    if (found == nullptr) throw std::runtime_error(std::string("GTK has no ") + name);
-    return found;
-}
-
 GtkLibrary open_gtk() {
-    void* library = ::dlopen(kGtkLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) throw std::runtime_error(std::string("GTK cannot be loaded: ") + ::dlerror());
+    void* library = core::open_library_for_life(kGtkLibrary, "GTK");
     GtkLibrary table;
-    // Never closed: its types, threads and display stay for the life of the process.
-#define TERVANE_GTK_RESOLVE(name) table.name = reinterpret_cast<decltype(table.name)>(symbol(library, #name));
+#define TERVANE_GTK_RESOLVE(name) \
+    table.name = reinterpret_cast<decltype(table.name)>(core::library_symbol(library, #name, "GTK"));
     TERVANE_GTK_FUNCTIONS(TERVANE_GTK_RESOLVE)
 #undef TERVANE_GTK_RESOLVE
     return table;

@@ -242,7 +242,7 @@ describe("the window's bars", () => {
         await focusIn("content");
         await page.keyboard.press("F6");
         await focusIn("status");
-        await page.getByTestId("sidebar").getByRole("button", { name: "Home" }).focus();
+        await page.getByTestId("sidebar").getByRole("button", { name: "Home", exact: true }).focus();
         await focusIn("sidebar");
         await page.keyboard.press("Shift+F6");
         await focusIn("status");
