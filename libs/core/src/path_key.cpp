@@ -53,6 +53,11 @@ PathKey path_key(std::string_view path, PathDialect dialect) {
         if (name == ".." && (anchor.rooted || anchor.prefix == "\\\\")) continue;
         names.push_back(name);
     }
+    // A relative first name that reads as a drive ("c:") would be read back as one: a "." in
+    // front keeps it a name, so that a key is its own key.
+    if (dialect == PathDialect::windows && anchor.prefix.empty() && !anchor.rooted && !names.empty() &&
+        names.front().size() >= 2 && is_ascii_letter(names.front()[0]) && names.front()[1] == ':')
+        names.insert(names.begin(), ".");
     const char separator = path_separator(dialect);
     std::string text = anchor.prefix;
     if (anchor.rooted) text += separator;

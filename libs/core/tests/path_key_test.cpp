@@ -37,6 +37,9 @@ constexpr KeyCase kKeys[] = {
     {"/..", host, "/"},
     {"a/../../b", host, "../b"},
     {R"(C:\d\..\..\x)", win, R"(c:\x)"},
+    // A relative name that reads as a drive keeps a "." in front, or its key would read as a drive.
+    {R"(.\c:.\)", win, R"(.\c:.)"},
+    {R"(a\..\D:x)", win, R"(.\d:x)"},
     // Case: folded in full on Windows, kept on the host.
     {"/D/Report", host, "/D/Report"},
     {R"(C:\D\ÉTÉ)", win, R"(c:\d\été)"},
