@@ -1,5 +1,7 @@
 #include "tervane/ops/operation_service.hpp"
 
+#include "tervane/core/named_thread.hpp"
+
 namespace tervane::ops {
 
 OperationService::~OperationService() {

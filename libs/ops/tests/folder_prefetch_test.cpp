@@ -37,10 +37,10 @@ TEST(FolderPrefetch, AWalkGetsWhatReadFolderGives) {
     };
     auto faults = std::make_shared<FaultFileSystem>(linux_file_system(), rules);
 
-    for (const std::size_t threads : {std::size_t{0}, kPrefetchThreads}) {
+    for (const std::size_t threads : {std::size_t{0}, core::kPrefetchThreads}) {
         for (const std::size_t stop_after : {std::size_t{1000}, std::size_t{3}}) {
             SCOPED_TRACE(testing::Message() << threads << " threads, stopping after " << stop_after);
-            FolderPrefetch<FolderEntries> folders(folder_reader(*faults), threads);
+            core::FolderPrefetch<FolderEntries> folders(folder_reader(*faults), threads);
             std::vector<fs::path> stack{dir / "top"};
             std::size_t taken = 0;
             while (!stack.empty() && taken++ < stop_after) {

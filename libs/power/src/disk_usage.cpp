@@ -94,7 +94,7 @@ std::vector<DiskUsageNode> largest_first(std::vector<DiskUsageNode> children) {
 }
 
 struct Scan {
-    ops::FolderPrefetch<ListedFolder>& folders;
+    core::FolderPrefetch<ListedFolder>& folders;
     std::uint64_t max_entries;
     std::uint32_t max_depth;
     bool include_hidden;
@@ -181,7 +181,7 @@ core::Result<DiskUsageReport> scan_disk_usage(ops::FileSystem& file_system, cons
     if (!info) return core::fail(std::move(info).error().error);
     if (info->type != ops::ItemType::folder)
         return core::fail(ErrorCode::InvalidInput, "Disk usage analysis requires a folder.");
-    ops::FolderPrefetch<ListedFolder> folders([&file_system, device = info->device](const fs::path& path) {
+    core::FolderPrefetch<ListedFolder> folders([&file_system, device = info->device](const fs::path& path) {
         return list_in_name_order(file_system, path, device);
     });
     Scan scan{folders,

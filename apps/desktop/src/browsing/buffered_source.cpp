@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tervane/ops/operation_service.hpp"
+#include "tervane/core/named_thread.hpp"
 
 namespace tervane::desktop {
 namespace {
@@ -25,7 +25,7 @@ public:
     }
 
     core::Result<void> start(std::string_view thread_name) {
-        TRY(reader_, ops::spawn_named_thread(thread_name, [this] { read_all(); }));
+        TRY(reader_, core::spawn_named_thread(thread_name, [this] { read_all(); }));
         return {};
     }
 

@@ -24,7 +24,7 @@ FolderTotals folder_totals(ops::FileSystem& file_system, const std::filesystem::
     FolderTotals totals;
     std::uint64_t counted = 0;
     std::vector<std::filesystem::path> stack{folder};
-    ops::FolderPrefetch<ops::FolderEntries> folders(ops::folder_reader(file_system));
+    core::FolderPrefetch<ops::FolderEntries> folders(ops::folder_reader(file_system));
     while (!stack.empty()) {
         const std::filesystem::path current = std::move(stack.back());
         stack.pop_back();

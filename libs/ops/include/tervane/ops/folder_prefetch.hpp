@@ -6,12 +6,9 @@
 
 namespace tervane::ops {
 
-using core::FolderPrefetch;
-using core::kPrefetchThreads;
-
 // The plain listings of read_folder, read ahead.
 using FolderEntries = FsResult<std::vector<FolderEntry>>;
-inline FolderPrefetch<FolderEntries>::Reader folder_reader(FileSystem& file_system) {
+inline core::FolderPrefetch<FolderEntries>::Reader folder_reader(FileSystem& file_system) {
     return [&file_system](const std::filesystem::path& folder) { return file_system.read_folder(folder); };
 }
 

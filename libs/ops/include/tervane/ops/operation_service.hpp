@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "tervane/core/error.hpp"
-#include "tervane/core/named_thread.hpp"
 #include "tervane/ops/engine.hpp"
 
 namespace tervane::ops {
@@ -19,8 +18,6 @@ inline constexpr std::string_view kWorkerSpawnFailure = "spawn operation engine 
 
 // Starts a thread running the body; tests refuse, as a system out of threads does.
 using WorkerSpawner = std::function<core::Result<std::thread>(std::function<void()> body)>;
-// A thread with the name, whose body runs guarded: whatever it throws is reported as a panic.
-using core::spawn_named_thread;
 
 class OperationService {
 public:
