@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <random>
@@ -150,6 +151,49 @@ TEST_F(GzipStream, EachMemberIsCheckedByItsTrailerWhereverTheReadsSplitIt) {
         EXPECT_EQ(read_all(source).value(), noise + "tail") << size;
     }
     EXPECT_TRUE(across);
+}
+
+// zlib's own decode of a whole gzip file: the bytes it gives, and its words where it stops short.
+std::pair<std::string, std::string> zlib_decoded(const std::string& packed) {
+    z_stream stream{};
+    inflateInit2(&stream, 15 + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    std::string out;
+    char piece[4096];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(piece);
+        stream.avail_out = sizeof piece;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(piece, sizeof piece - stream.avail_out);
+    }
+    std::string words = status == Z_STREAM_END ? "" : (stream.msg ? stream.msg : "stopped");
+    inflateEnd(&stream);
+    return {out, words};
+}
+
+TEST_F(GzipStream, DamagedDataStopsWhereAndAsZlibStops) {
+    const std::string packed = this->packed();
+    // A block's codes, its data, a stored length, a lookback before the stream's start.
+    for (const std::size_t at : {std::size_t{12}, std::size_t{5000}, packed.size() / 3, packed.size() / 2}) {
+        for (const char flip : {'\x01', '\x40', '\xFF'}) {
+            std::string damaged = packed;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            const auto [expected, words] = zlib_decoded(damaged);
+            test_support::write_file(path_, damaged);
+            GzipSource source(opened(path_), 64 * 1024);
+            std::string out;
+            char piece[7777];
+            core::Result<std::size_t> got = source.read(piece, sizeof piece);
+            for (; got && *got > 0; got = source.read(piece, sizeof piece)) out.append(piece, *got);
+            ASSERT_FALSE(got.has_value()) << "byte " << at << " flip " << int{flip};
+            const core::TervaneError& error = got.error();
+            EXPECT_EQ(error.detail.value_or(error.message), words) << "byte " << at;
+            EXPECT_EQ(out.size(), expected.size()) << "byte " << at;
+            EXPECT_TRUE(out == expected) << "byte " << at;
+        }
+    }
 }
 
 // Through the TAR.GZ index: its points serve the reads after it, and a file changed since is

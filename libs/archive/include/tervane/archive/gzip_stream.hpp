@@ -70,6 +70,8 @@ public:
     ~GzipSource() override;
 
     core::Result<std::size_t> read(char* into, std::size_t size) override;
+    // The decoder's own buffer: the TAR layer reads the stream without a copy on the way.
+    core::Result<std::string_view> read_view(std::span<char> scratch) override;
     std::shared_ptr<const GzipAccessMap> access_map() const;
 
 private:
