@@ -1,9 +1,10 @@
-// The spans between access points decoded on worker threads, a few ahead of the reader, and
-// handed out in order. Each span must decode to exactly its length, and its check joined to the
-// one noted at its point must equal the next point's (the stream's own after the last), or the
-// read fails before the span's bytes go out.
+// The spans between access points decoded on worker threads (through ISA-L; through zlib again
+// where that fails, for its words), a few ahead of the reader, and handed out in order. Each span must decode to
+// exactly its length, and its check joined to the one noted at its point must equal the next point's (the stream's own
+// after the last), or the read fails before the span's bytes go out.
 #include "tervane/archive/gzip_stream.hpp"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <deque>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,32 +40,35 @@ bool read_at(int fd, unsigned char* into, std::size_t size, std::uint64_t offset
     return true;
 }
 
-// The decoded bytes from point `at` to the next point, or to the stream's end after the last.
-Span decode_span(int fd, const GzipAccessMap& map, std::size_t at) {
+// Where the span of point `at` lies: its decoded bytes, and the compressed bytes that hold it.
+struct SpanBounds {
+    std::uint64_t from = 0;  // a block that starts inside a byte needs that byte
+    std::uint64_t to = 0;    // the next block's first byte may hold this span's last bits
+    std::uint64_t decoded = 0;
+    bool last = false;
+};
+
+std::optional<SpanBounds> bounds_of(const GzipAccessMap& map, std::size_t at) {
     const GzipAccessPoint& point = map.points[at];
-    const bool last = at + 1 == map.points.size();
-    const std::uint64_t end_decoded = last ? map.decoded_size : map.points[at + 1].decoded_offset;
-    // A block that starts inside a byte needs that byte; the next block's first byte may hold
-    // this span's last bits.
-    const std::uint64_t from = point.compressed_offset - (point.bits > 0 ? 1 : 0);
-    const std::uint64_t to = last ? static_cast<std::uint64_t>(map.file.size)
-                                  : std::min<std::uint64_t>(map.points[at + 1].compressed_offset + 1,
-                                                            static_cast<std::uint64_t>(map.file.size));
-    Span span;
-    if (to <= from || end_decoded < point.decoded_offset) {
-        span.error = "the GZip access points do not fit the file";
-        return span;
-    }
-    std::vector<unsigned char> input(to - from);
-    if (!read_at(fd, input.data(), input.size(), from)) {
-        span.error = "the GZip file could not be read";
-        return span;
-    }
-    span.bytes.resize(end_decoded - point.decoded_offset);
+    SpanBounds bounds;
+    bounds.last = at + 1 == map.points.size();
+    const std::uint64_t end_decoded = bounds.last ? map.decoded_size : map.points[at + 1].decoded_offset;
+    bounds.from = point.compressed_offset - (point.bits > 0 ? 1 : 0);
+    bounds.to = bounds.last ? static_cast<std::uint64_t>(map.file.size)
+                            : std::min<std::uint64_t>(map.points[at + 1].compressed_offset + 1,
+                                                      static_cast<std::uint64_t>(map.file.size));
+    if (bounds.to <= bounds.from || end_decoded < point.decoded_offset) return std::nullopt;
+    bounds.decoded = end_decoded - point.decoded_offset;
+    return bounds;
+}
+
+// The span through zlib, whose words name what is wrong with a damaged one.
+void decode_by_zlib(const GzipAccessPoint& point, const SpanBounds& bounds, std::vector<unsigned char>& input,
+                    Span& span) {
     z_stream stream{};
     if (inflateInit2(&stream, kRawDeflateBits) != Z_OK) {
         span.error = "The GZip decoder could not be created.";
-        return span;
+        return;
     }
     stream.next_in = input.data();
     stream.avail_in = static_cast<uInt>(input.size());
@@ -79,18 +84,65 @@ Span decode_span(int fd, const GzipAccessMap& map, std::size_t at) {
     stream.avail_out = static_cast<uInt>(span.bytes.size());
     while (status == Z_OK && stream.avail_out > 0) status = inflate(&stream, Z_NO_FLUSH);
     // The last span must end the stream exactly; any other stops at the next point.
-    if (last && status == Z_OK && stream.avail_out == 0) {
+    if (bounds.last && status == Z_OK && stream.avail_out == 0) {
         unsigned char probe = 0;
         stream.next_out = &probe;
         stream.avail_out = 1;
         status = inflate(&stream, Z_NO_FLUSH);
         if (stream.avail_out == 0) status = Z_DATA_ERROR;
     }
-    const bool whole = stream.avail_out == 0 || (last && status == Z_STREAM_END);
+    const bool whole = stream.avail_out == 0 || (bounds.last && status == Z_STREAM_END);
     if (!whole || (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) ||
-        (last && status != Z_STREAM_END))
+        (bounds.last && status != Z_STREAM_END))
         span.error = stream.msg ? stream.msg : "the GZip stream could not be decoded";
     inflateEnd(&stream);
+}
+
+// The span through ISA-L, several times faster; false where it does not decode to exactly the
+// span (the stream's end with the last).
+bool decode_by_isal(const GzipAccessPoint& point, const SpanBounds& bounds, std::vector<unsigned char>& input,
+                    Span& span) {
+    const auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->next_in = input.data();
+    state->avail_in = static_cast<std::uint32_t>(input.size());
+    if (point.bits > 0) {
+        state->read_in = input[0] >> (8 - point.bits);
+        state->read_in_length = point.bits;
+        ++state->next_in;
+        --state->avail_in;
+    }
+    if (!point.window.empty() &&
+        isal_inflate_set_dict(state.get(), const_cast<unsigned char*>(point.window.data()),
+                              static_cast<std::uint32_t>(point.window.size())) != ISAL_DECOMP_OK)
+        return false;
+    // One byte more than the last span holds: a stream that goes on past it is caught.
+    unsigned char probe = 0;
+    state->next_out = reinterpret_cast<std::uint8_t*>(span.bytes.data());
+    state->avail_out = static_cast<std::uint32_t>(span.bytes.size());
+    if (isal_inflate(state.get()) < 0 || state->avail_out != 0) return false;
+    if (!bounds.last) return true;
+    state->next_out = &probe;
+    state->avail_out = 1;
+    return isal_inflate(state.get()) >= 0 && state->avail_out == 1 &&
+           (state->block_state == ISAL_BLOCK_FINISH || state->block_state == ISAL_BLOCK_INPUT_DONE);
+}
+
+// The decoded bytes from point `at` to the next point, or to the stream's end after the last.
+Span decode_span(int fd, const GzipAccessMap& map, std::size_t at) {
+    Span span;
+    const auto bounds = bounds_of(map, at);
+    if (!bounds) {
+        span.error = "the GZip access points do not fit the file";
+        return span;
+    }
+    std::vector<unsigned char> input(bounds->to - bounds->from);
+    if (!read_at(fd, input.data(), input.size(), bounds->from)) {
+        span.error = "the GZip file could not be read";
+        return span;
+    }
+    span.bytes.resize(bounds->decoded);
+    if (!decode_by_isal(map.points[at], *bounds, input, span)) decode_by_zlib(map.points[at], *bounds, input, span);
     if (span.error.empty()) span.crc = libdeflate_crc32(0, span.bytes.data(), span.bytes.size());
     return span;
 }

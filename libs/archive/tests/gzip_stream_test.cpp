@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include "gzip_fixture.hpp"
@@ -43,6 +44,26 @@ core::Result<std::string> read_all(ByteSource& source) {
         if (got == 0) return out;
         out.append(piece, got);
     }
+}
+
+// zlib's own decode of a whole gzip file: the bytes it gives, and its words where it stops short.
+std::pair<std::string, std::string> zlib_decoded(const std::string& packed) {
+    z_stream stream{};
+    inflateInit2(&stream, 15 + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    std::string out;
+    char piece[4096];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(piece);
+        stream.avail_out = sizeof piece;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(piece, sizeof piece - stream.avail_out);
+    }
+    std::string words = status == Z_STREAM_END ? "" : (stream.msg ? stream.msg : "stopped");
+    inflateEnd(&stream);
+    return {out, words};
 }
 
 class GzipStream : public ::testing::Test {
@@ -94,7 +115,13 @@ TEST_F(GzipStream, ADamagedSpanFailsTheReadInsteadOfGivingOtherBytes) {
         const fs::path copy = dir_ / "damaged.gz";
         test_support::write_file(copy, damaged);
         auto parallel = parallel_gzip_source(opened(copy), map);
-        EXPECT_FALSE(read_all(*parallel).has_value()) << "byte " << at;
+        const auto read = read_all(*parallel);
+        ASSERT_FALSE(read.has_value()) << "byte " << at;
+        // Where zlib names the fault in the data, the spans name it alike.
+        const std::string words = zlib_decoded(damaged).second;
+        if (!words.starts_with("incorrect")) {
+            EXPECT_EQ(read.error().detail.value_or(read.error().message), words) << "byte " << at;
+        }
     }
     // Entered at the last point, a damaged last span gives none of its bytes either.
     std::string damaged = packed;
@@ -153,30 +180,12 @@ TEST_F(GzipStream, EachMemberIsCheckedByItsTrailerWhereverTheReadsSplitIt) {
     EXPECT_TRUE(across);
 }
 
-// zlib's own decode of a whole gzip file: the bytes it gives, and its words where it stops short.
-std::pair<std::string, std::string> zlib_decoded(const std::string& packed) {
-    z_stream stream{};
-    inflateInit2(&stream, 15 + 16);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    std::string out;
-    char piece[4096];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(piece);
-        stream.avail_out = sizeof piece;
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.append(piece, sizeof piece - stream.avail_out);
-    }
-    std::string words = status == Z_STREAM_END ? "" : (stream.msg ? stream.msg : "stopped");
-    inflateEnd(&stream);
-    return {out, words};
-}
-
 TEST_F(GzipStream, DamagedDataStopsWhereAndAsZlibStops) {
     const std::string packed = this->packed();
     // A block's codes, its data, a stored length, a lookback before the stream's start.
-    for (const std::size_t at : {std::size_t{12}, std::size_t{5000}, packed.size() / 3, packed.size() / 2}) {
+    std::set<std::string> faults;
+    for (const std::size_t at : {std::size_t{12}, std::size_t{14}, std::size_t{40}, std::size_t{300}, std::size_t{5000},
+                                 packed.size() / 3, packed.size() / 2}) {
         for (const char flip : {'\x01', '\x40', '\xFF'}) {
             std::string damaged = packed;
             damaged[at] = static_cast<char>(damaged[at] ^ flip);
@@ -192,8 +201,11 @@ TEST_F(GzipStream, DamagedDataStopsWhereAndAsZlibStops) {
             EXPECT_EQ(error.detail.value_or(error.message), words) << "byte " << at;
             EXPECT_EQ(out.size(), expected.size()) << "byte " << at;
             EXPECT_TRUE(out == expected) << "byte " << at;
+            if (!words.starts_with("incorrect")) faults.insert(words);
         }
     }
+    // The damage met faults of more than one kind in the data itself, not only in its check.
+    EXPECT_GE(faults.size(), 2U);
 }
 
 // Through the TAR.GZ index: its points serve the reads after it, and a file changed since is
