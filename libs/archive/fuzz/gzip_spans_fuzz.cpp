@@ -3,7 +3,6 @@
 // its spans, from the start and from part-way.
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "../tests/gzip_fixture.hpp"
 #include "tervane/archive/gzip_stream.hpp"
 #include "tervane/core/regular_file.hpp"
 
@@ -29,17 +29,7 @@ std::string packed_text() {
         seed = seed * 1'103'515'245U + 12'345U;
         text += words[(seed >> 16) % std::size(words)];
     }
-    z_stream stream{};
-    deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 5, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(text.data());
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return tervane::archive::testing::gzip_bytes(text, 5);
 }
 
 void write(const fs::path& file, const std::string& bytes) {
