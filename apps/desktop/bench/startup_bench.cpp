@@ -6,9 +6,11 @@
 // (window mapped, rows drawn). Last, the resident memory of the program and its web and network
 // processes with a folder of 100 000 files open, then with the small folder, summed as a system
 // monitor sums them, split into their own data and mapped files, with the largest mappings of
-// each. The load average is printed before and after. Run it on the release build.
+// each. The load average is printed before and after. Run it on the release build. With
+// --memory it measures only the memory, ROUNDS times, the two folders alternating, and prints
+// each round and the medians.
 //
-//   tervane_startup_bench TERVANE [ROUNDS]
+//   tervane_startup_bench TERVANE [ROUNDS] [--memory]
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -335,8 +337,11 @@ struct Resident {
     // What the processes hold of their own (heaps, the page's script heap); the rest of their
     // resident size is mapped files, the shared libraries counted once in each process.
     double anonymous = 0;
+    double back_end_anonymous = 0, page_anonymous = 0, network_anonymous = 0;
+    // When the screen went still, from exec, in ms.
+    double still_after = 0;
     std::optional<double> together;
-    std::vector<std::pair<std::string, double>> back_end_mappings, page_mappings;
+    std::vector<std::pair<std::string, double>> back_end_mappings, page_mappings, network_mappings;
 };
 
 void print_mappings(const char* process, const std::vector<std::pair<std::string, double>>& mappings) {
@@ -345,15 +350,18 @@ void print_mappings(const char* process, const std::vector<std::pair<std::string
     std::printf("\n");
 }
 
-void print_resident(int files, double still_after, const Resident& resident) {
+void print_resident(int files, const Resident& resident) {
     // What a system monitor shows: the resident size of each of the program's processes, summed.
     const double summed = resident.back_end + resident.page + resident.network;
     std::printf(
         "with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB + network "
         "process %.0f MiB = %.0f MiB = %.0f MB (target at most 400 MB)\n",
-        files, still_after, resident.back_end, resident.page, resident.network, summed, summed * 1.048576);
-    std::printf("  of which anonymous (the processes' own data) %.0f MiB, mapped files %.0f MiB\n", resident.anonymous,
-                summed - resident.anonymous);
+        files, resident.still_after, resident.back_end, resident.page, resident.network, summed, summed * 1.048576);
+    std::printf(
+        "  of which anonymous (the processes' own data) %.0f MiB (back end %.0f, web process %.0f, network process "
+        "%.0f), mapped files %.0f MiB\n",
+        resident.anonymous, resident.back_end_anonymous, resident.page_anonymous, resident.network_anonymous,
+        summed - resident.anonymous);
     std::printf(
         "  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB + network "
         "process %.0f MiB = %.0f MiB\n",
@@ -362,6 +370,7 @@ void print_resident(int files, double still_after, const Resident& resident) {
     if (resident.together) std::printf("  resident together (each page once): %.0f MiB\n", *resident.together);
     print_mappings("back end", resident.back_end_mappings);
     print_mappings("web process", resident.page_mappings);
+    print_mappings("network process", resident.network_mappings);
 }
 
 TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work,
@@ -379,6 +388,7 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
                             {{"DISPLAY", session.display}, {"TERVANE_HOME", home.string()}});
     TervaneRun run{watch(session, pid, exec, true), {}};
     if (resident) {
+        resident->still_after = run.frames.last_change;
         std::vector<pid_t> both = processes_named(pid, "tervane");
         for (const pid_t page : web_processes(pid)) both.push_back(page);
         for (const pid_t network : network_processes(pid)) both.push_back(network);
@@ -387,16 +397,20 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
         for (const pid_t program : processes_named(pid, "tervane")) {
             resident->back_end += resident_mib(program);
             resident->back_end_share += proportional_mib(program);
+            resident->back_end_anonymous += proc_mib(program, "smaps_rollup", "Anonymous:");
             resident->back_end_mappings = largest_mappings(program, kMappingsShown);
         }
         for (const pid_t page : web_processes(pid)) {
             resident->page += resident_mib(page);
             resident->page_share += proportional_mib(page);
+            resident->page_anonymous += proc_mib(page, "smaps_rollup", "Anonymous:");
             resident->page_mappings = largest_mappings(page, kMappingsShown);
         }
         for (const pid_t network : network_processes(pid)) {
             resident->network += resident_mib(network);
             resident->network_share += proportional_mib(network);
+            resident->network_anonymous += proc_mib(network, "smaps_rollup", "Anonymous:");
+            resident->network_mappings = largest_mappings(network, kMappingsShown);
         }
     }
     stop_group(pid);
@@ -423,15 +437,59 @@ Run run_nautilus(const fs::path& folder, const fs::path& work) {
     return run;
 }
 
+void make_large_folder(const fs::path& large) {
+    fs::create_directories(large);
+    for (int i = 0; i < kLargeFolderFiles; ++i)
+        ::close(::open((large / ("file-" + std::to_string(i) + ".dat")).c_str(), O_CREAT | O_WRONLY, 0644));
+}
+
+double summed(const Resident& resident) { return resident.back_end + resident.page + resident.network; }
+
+// The round whose summed resident size is the median of the rounds.
+const Resident& median_round(std::vector<Resident>& rounds) {
+    std::ranges::sort(rounds, [](const Resident& a, const Resident& b) { return summed(a) < summed(b); });
+    return rounds[rounds.size() / 2];
+}
+
+int measure_memory_only(const std::string& tervane, const fs::path& work, const fs::path& folder, int rounds) {
+    std::printf("resident memory of %s with %d and %d files open, median of %d\n", tervane.c_str(), kLargeFolderFiles,
+                kFolderFiles, rounds);
+    print_load();
+    const fs::path large = work / "large";
+    make_large_folder(large);
+    std::vector<Resident> larges, smalls;
+    for (int round = 0; round < rounds; ++round) {
+        Resident resident, small;
+        run_tervane(tervane, large, work, &resident);
+        run_tervane(tervane, folder, work, &small);
+        std::printf("  round %d: %d files %.0f MiB (%.0f + %.0f + %.0f), %d files %.0f MiB (%.0f + %.0f + %.0f)\n",
+                    round + 1, kLargeFolderFiles, summed(resident), resident.back_end, resident.page, resident.network,
+                    kFolderFiles, summed(small), small.back_end, small.page, small.network);
+        std::fflush(stdout);
+        larges.push_back(std::move(resident));
+        smalls.push_back(std::move(small));
+    }
+    fs::remove_all(work);
+    std::vector<double> still(larges.size());
+    std::ranges::transform(larges, still.begin(), &Resident::still_after);
+    std::printf("with %d files open the screen went still after %.0f ms (median)\n", kLargeFolderFiles, median(still));
+    print_resident(kLargeFolderFiles, median_round(larges));
+    print_resident(kFolderFiles, median_round(smalls));
+    print_load();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tervane_startup_bench TERVANE [ROUNDS]\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool memory_only = std::erase(args, "--memory") > 0;
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: tervane_startup_bench TERVANE [ROUNDS] [--memory]\n");
         return 2;
     }
-    const std::string tervane = fs::absolute(argv[1]).string();
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRounds;
+    const std::string tervane = fs::absolute(args[0]).string();
+    const int rounds = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : kDefaultRounds;
     std::string pattern = (fs::temp_directory_path() / "tervane-startup-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     const fs::path work = pattern;
@@ -439,6 +497,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     for (int i = 0; i < kFolderFiles; ++i)
         std::ofstream(folder / ("document-" + std::to_string(i + 1) + ".txt")) << "file " << i << "\n";
+    if (memory_only) return measure_memory_only(tervane, work, folder, rounds);
 
     std::printf("start-up to a painted folder of %d files, %s under Xvfb %s, median of %d\n", kFolderFiles,
                 tervane.c_str(), kScreen, rounds);
@@ -477,13 +536,11 @@ int main(int argc, char** argv) {
 
     // Memory with a large folder open in the real window, once the screen is still.
     const fs::path large = work / "large";
-    fs::create_directories(large);
-    for (int i = 0; i < kLargeFolderFiles; ++i)
-        ::close(::open((large / ("file-" + std::to_string(i) + ".dat")).c_str(), O_CREAT | O_WRONLY, 0644));
+    make_large_folder(large);
     Resident resident, small;
-    const TervaneRun large_run = run_tervane(tervane, large, work, &resident);
+    run_tervane(tervane, large, work, &resident);
     // The same window on the small folder: what any window holds, whatever it shows.
-    const TervaneRun small_run = run_tervane(tervane, folder, work, &small);
+    run_tervane(tervane, folder, work, &small);
     fs::remove_all(work);
 
     std::printf("tervane timeline (median ms from exec)\n");
@@ -498,8 +555,8 @@ int main(int argc, char** argv) {
     const double own = median(ours), reference = median(theirs);
     std::printf("nautilus, last change    %7.0f ms\n", reference);
     std::printf("tervane / nautilus       %7.2f   (target at most 1.0)\n", own / reference);
-    print_resident(kLargeFolderFiles, large_run.frames.last_change, resident);
-    print_resident(kFolderFiles, small_run.frames.last_change, small);
+    print_resident(kLargeFolderFiles, resident);
+    print_resident(kFolderFiles, small);
     print_load();
     return 0;
 }
