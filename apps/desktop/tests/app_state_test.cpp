@@ -107,21 +107,24 @@ protected:
 
 TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
     // At each step, which of the files the steps create already exist: each appears exactly after
-    // the step that makes it.
+    // the step that makes it. The index opens on a thread of its own from the start on, beside the
+    // stores before it, and is there once its own step has run.
     const std::vector<std::pair<std::string, fs::path>> made = {
         {"device id", dirs_.config / "nearby-device-id"},
         {"view memory", dirs_.config / "view_memory.sqlite3"},
         {"content", dirs_.config / "content.db"},
-        {"index", dirs_.data / "index.db"},
         {"previews", dirs_.cache / "previews"},
         {"session", session_folder()},
         {"journal", dirs_.config / "app.db"},
     };
+    const fs::path index = dirs_.data / "index.db";
     std::vector<std::pair<std::string, std::size_t>> seen;
+    std::vector<std::string> index_missing;
     options_.on_step = [&](std::string_view step) {
         std::size_t existing = 0;
         for (const auto& [name, path] : made) existing += fs::exists(path) ? 1 : 0;
         seen.emplace_back(step, existing);
+        if (!fs::exists(index)) index_missing.emplace_back(step);
     };
     auto state = build();
 
@@ -132,19 +135,25 @@ TEST_F(AppStateTest, StoresAreOpenedInTheirFixedOrder) {
         {"browsing", 1},
         {"content", 2},
         {"search", 3},
-        {"caches", 4},
-        {"archive service", 5},
-        {"operations", 6},
-        {"windows", 7},
-        {"shell integration", 7},
-        {"network and cloud", 7},
-        {"power tools", 7},
-        {"media tools", 7},
-        {"preview", 7},
-        {"updates", 7},
-        {"empty members", 7},
+        {"caches", 3},
+        {"archive service", 4},
+        {"operations", 5},
+        {"windows", 6},
+        {"shell integration", 6},
+        {"network and cloud", 6},
+        {"power tools", 6},
+        {"media tools", 6},
+        {"preview", 6},
+        {"updates", 6},
+        {"empty members", 6},
     };
     EXPECT_EQ(seen, expected);
+    ASSERT_FALSE(index_missing.empty());
+    EXPECT_EQ(index_missing.front(), "settings");
+    for (const auto& step : index_missing)
+        EXPECT_TRUE(step == "settings" || step == "nearby service" || step == "browsing" || step == "content" ||
+                    step == "search")
+            << step;
 }
 
 // A subsystem's installer fills the registry, and a handler that takes the service gets it.

@@ -217,7 +217,42 @@ std::uint64_t count_of(Database& db, std::string_view sql) {
 
 constexpr std::string_view kCountFiles = "SELECT COUNT(*) FROM files";
 constexpr std::string_view kCountWithContent = "SELECT COUNT(*) FROM files WHERE content_indexed = 1";
-constexpr std::string_view kCountFolders = "SELECT COUNT(DISTINCT folder_key) FROM files";
+// The distinct folder keys in the order of the folder index, from the start or past a key.
+constexpr std::string_view kFolderKeys = "SELECT folder_key FROM files ORDER BY folder_key";
+constexpr std::string_view kFolderKeysAfter = "SELECT folder_key FROM files WHERE folder_key > ?1 ORDER BY folder_key";
+// Rows of one folder stepped over before the rest of them are passed by a seek.
+constexpr int kFolderStepsBeforeSeek = 16;
+
+// What COUNT(DISTINCT folder_key) answers, read through the folder index: the rows of a small
+// folder are stepped over and a large folder is passed by a seek, so a tree of a thousand
+// folders of a thousand files is counted in about a thousand seeks instead of a step per row
+// (0.2 s at a million rows, on every status). 0 when it cannot be read.
+std::uint64_t count_folders(Database& db) {
+    auto from_start = db.prepare(kFolderKeys);
+    auto after = db.prepare(kFolderKeysAfter);
+    if (!from_start || !after) return 0;
+    core::sqlite::Statement* reading = &*from_start;
+    std::uint64_t folders = 0;
+    std::string current;
+    int run = 0;
+    for (;;) {
+        const auto row = reading->step();
+        if (!row) return 0;
+        if (!*row) return folders;
+        std::string key = reading->column_text(0);
+        if (folders == 0 || key != current) {
+            ++folders;
+            current = std::move(key);
+            run = 0;
+            continue;
+        }
+        if (++run < kFolderStepsBeforeSeek) continue;
+        after->reset();
+        if (!after->bind(1, current)) return 0;
+        reading = &*after;
+        run = 0;
+    }
+}
 
 }  // namespace
 
@@ -236,7 +271,7 @@ IndexRowCounts count_index_rows(IndexStore& store) {
         counts.files = count_of(db, kCountFiles);
         counts.with_content = known ? *known : count_of(db, kCountWithContent);
         if (!known) tally.settle(tally.mark(), counts.with_content);
-        counts.folders = count_of(db, kCountFolders);
+        counts.folders = count_folders(db);
         return counts;
     }
     auto& db = reader->db();
@@ -251,7 +286,7 @@ IndexRowCounts count_index_rows(IndexStore& store) {
         (void)db.query_text("SELECT 1 FROM meta LIMIT 1");  // the snapshot is taken by the first read
     }
     counts.files = count_of(db, kCountFiles);
-    counts.folders = count_of(db, kCountFolders);
+    counts.folders = count_folders(db);
     if (known) {
         counts.with_content = *known;
         return counts;

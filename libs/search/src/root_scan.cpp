@@ -316,7 +316,7 @@ private:
 
     // An unchanged entry counts as scanned and indexed, and a folder is still read.
     void keep(const Pending& folder, const ScanEntry& entry, ReadEntry& read) {
-        outcome_.seen_keys.insert(std::move(read.key));
+        outcome_.seen_keys.insert(read.key);
         ++outcome_.scanned;
         ++outcome_.indexed;
         if (entry.file.is_folder && folder.depth < kMaxScanDepth)

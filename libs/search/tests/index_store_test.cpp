@@ -4,6 +4,9 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +262,34 @@ TEST_F(IndexStoreTest, TheContentCountFollowsBatchesAndEveryOtherChange) {
         steps[step]();
         for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(count_index_rows(*store).with_content, direct()) << step;
     }
+}
+
+// Runs of one folder's rows shorter than, as long as and longer than the stretch stepped over
+// before a seek passes the rest, between folders of one row, whose keys sort apart and together.
+TEST_F(IndexStoreTest, TheFolderCountIsTheCountOfDistinctFolderKeys) {
+    auto store = open();
+    const auto direct = [&store] {
+        auto locked = store->lock();
+        return std::stoull(locked->query_text("SELECT COUNT(DISTINCT folder_key) FROM files")->value_or(""));
+    };
+    EXPECT_EQ(count_index_rows(*store).folders, 0U);
+    const std::pair<std::string_view, int> runs[] = {
+        {"a", 1}, {"b", 15}, {"b/c", 16}, {"b/c/d", 17}, {"B2", 1}, {"e", 40}, {"e0", 1}, {"z", 33},
+    };
+    std::vector<IndexFileRecord> records;
+    for (const auto& [folder, files] : runs)
+        for (int i = 0; i < files; ++i) {
+            IndexFileRecord r;
+            r.folder = (dir_ / folder).string();
+            r.name = "f" + std::to_string(i);
+            r.path = r.folder + "/" + r.name;
+            r.identity_key = r.path;
+            r.kind = "text";
+            records.push_back(std::move(r));
+        }
+    ASSERT_TRUE(write_index_batch(*store, records, *clock_));
+    EXPECT_EQ(direct(), std::size(runs));
+    EXPECT_EQ(count_index_rows(*store).folders, direct());
 }
 
 }  // namespace

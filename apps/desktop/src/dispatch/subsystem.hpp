@@ -55,6 +55,9 @@ struct Subsystem {
     // Null for a subsystem whose handlers take only the services of others.
     void (*install)(Installation& installation) = nullptr;
     InstallStage stage = InstallStage::last;
+    // Run for every subsystem before the first store opens, for work that can start ahead on a
+    // thread of the subsystem's own; its install then takes the outcome. Null for most.
+    void (*begin)(Installation& installation) = nullptr;
 };
 
 }  // namespace tervane::desktop

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <unordered_set>
 
 #include "dispatch/thread_spawner.hpp"
 #include "search/index_file_details.hpp"
@@ -41,8 +40,7 @@ bool is_existing_folder(const std::string& path) {
 
 // The rows of the location the scan did not see, with their full-text rows, in one transaction;
 // any failure leaves them for the next run.
-void remove_stale_rows(search::IndexStore& index, const std::string& location_key,
-                       const std::unordered_set<std::string>& seen) {
+void remove_stale_rows(search::IndexStore& index, const std::string& location_key, const search::PathKeySet& seen) {
     auto locked = index.lock();
     auto& db = locked.db();
     // Every seen key has a row of the location: as many rows as keys means none is stale, which
@@ -181,7 +179,7 @@ void run_index_job(SearchService& service, const IndexJob& job) {
                                {core::log_display("error", core::error_debug_text(cleared.error()))});
         auto cancel = std::make_shared<std::atomic<bool>>(false);
         service.job_cancel().replace(cancel);
-        for (const auto& location : search::list_index_locations(index)) {
+        for (const auto& location : search::list_index_locations(index, search::LocationFileCount::skipped)) {
             if (!in_scope(job, location) || !location.enabled) continue;
             if (service.paused().load() || cancel->load()) break;
             if (!index_location(service, location, settings, cancel)) break;

@@ -62,6 +62,8 @@ std::unique_ptr<AppState> build_app_state(std::shared_ptr<SettingsStore> setting
             }
     };
 
+    for (const Subsystem& subsystem : installed_subsystems())
+        if (subsystem.begin) subsystem.begin(installation);
     install(InstallStage::browser_data);
     install(InstallStage::content);
 

@@ -10,12 +10,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "tervane/core/clock.hpp"
 #include "tervane/search/index_store.hpp"
 #include "tervane/search/live_search.hpp"
+#include "tervane/search/path_key_set.hpp"
 
 namespace tervane::search {
 
@@ -108,7 +108,7 @@ struct RootScanHooks {
 };
 
 struct RootScanOutcome {
-    std::unordered_set<std::string> seen_keys;  // path keys of every admitted entry
+    PathKeySet seen_keys;  // path keys of every admitted entry
     std::uint64_t scanned = 0;
     std::uint64_t indexed = 0;  // records that batch writes reported written
     std::uint64_t errors = 0;   // entries and folders that could not be read
