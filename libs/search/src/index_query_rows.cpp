@@ -8,6 +8,7 @@
 
 #include "tervane/core/json.hpp"
 #include "tervane/search/index_file_record.hpp"
+#include "tervane/search/index_locations.hpp"
 #include "tervane/search/query_evaluation.hpp"
 #include "tervane/search/search_ordering.hpp"
 
@@ -34,6 +35,24 @@ core::Result<void> bind_values(sql::Statement& statement, const std::vector<SqlV
 }
 
 }  // namespace
+
+// SQLite's LIKE ignores ASCII case while host keys keep it, so the scope is confirmed on the keys.
+bool in_scope(const IndexQuery& request, std::string_view path_key, std::string_view folder_key) {
+    if (request.all_indexed || request.scope_roots.empty()) return true;
+    for (const auto& root : request.scope_roots) {
+        const std::string key = index_path_key(root.path);
+        if (folder_key == key) return true;
+        if (root.recursive && path_key != key && key_within(path_key, key)) return true;
+    }
+    return false;
+}
+
+bool in_answered_location(const IndexQuery& request, std::string_view path_key) {
+    if (!request.location_keys) return true;
+    for (const auto& key : *request.location_keys)
+        if (key_within(path_key, key)) return true;
+    return false;
+}
 
 std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, const IndexQuery& request) {
     SearchCandidate candidate;

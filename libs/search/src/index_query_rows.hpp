@@ -28,6 +28,12 @@ struct Match {
     std::string metadata;
 };
 
+// The request's scope roots hold the row of these keys (its path's and its folder's).
+bool in_scope(const IndexQuery& request, std::string_view path_key, std::string_view folder_key);
+
+// The row of this path key lies in a location the request may answer from.
+bool in_answered_location(const IndexQuery& request, std::string_view path_key);
+
 // Reads the row the statement stands on (columns as in kSelectRows) as a candidate, and
 // answers it when it matches (always when `query` is null).
 std::optional<Match> read_match(core::sqlite::Statement& rows, const QueryNode* query, const IndexQuery& request);
