@@ -54,6 +54,23 @@ bool in_answered_location(const IndexQuery& request, std::string_view path_key) 
     return false;
 }
 
+SearchItem candidate_item(SearchCandidate&& candidate) {
+    SearchItem item;
+    item.path = std::move(candidate.path);
+    item.name = std::move(candidate.name);
+    item.folder = std::move(candidate.folder);
+    item.kind = std::move(candidate.kind);
+    item.extension = std::move(candidate.extension);
+    item.comment = std::move(candidate.comment);
+    item.size = candidate.size;
+    item.modified_ms = candidate.modified_ms;
+    item.created_ms = candidate.created_ms;
+    item.tags = std::move(candidate.tags);
+    item.hidden = candidate.hidden;
+    item.system = candidate.system;
+    return item;
+}
+
 std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, const IndexQuery& request) {
     SearchCandidate candidate;
     candidate.path = rows.column_text(1);
@@ -73,22 +90,11 @@ std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, co
     if (query && !evaluate_query(candidate, *query, request.now, request.utc_offset)) return std::nullopt;
 
     Match match;
+    match.content = std::move(candidate.content);
+    match.item = candidate_item(std::move(candidate));
     SearchItem& item = match.item;
-    item.path = std::move(candidate.path);
-    item.name = std::move(candidate.name);
-    item.folder = std::move(candidate.folder);
-    item.kind = std::move(candidate.kind);
-    item.extension = std::move(candidate.extension);
-    item.comment = std::move(candidate.comment);
-    item.size = candidate.size;
-    item.modified_ms = candidate.modified_ms;
-    item.created_ms = candidate.created_ms;
-    item.tags = std::move(candidate.tags);
-    item.hidden = candidate.hidden;
-    item.system = candidate.system;
     item.content_indexed = rows.column_int64(14) != 0;
     item.indexed = true;
-    match.content = std::move(candidate.content);
     match.metadata = rows.column_text(9);
     return match;
 }

@@ -179,17 +179,8 @@ std::vector<PendingMatch> PendingNames::matches(const IndexQuery& request, std::
                 if (!in_scope(request, key, folder_key) || !in_answered_location(request, key)) continue;
                 PendingMatch& match = out.emplace_back();
                 match.key = std::move(key);
-                SearchItem& item = match.item;
-                item.path = std::move(candidate.path);
-                item.name = std::move(candidate.name);
-                item.folder = std::move(candidate.folder);
-                item.kind = std::move(candidate.kind);
-                item.extension = std::move(candidate.extension);
-                item.size = candidate.size;
-                item.modified_ms = candidate.modified_ms;
-                item.created_ms = candidate.created_ms;
-                item.taken_ms = candidate.modified_ms;
-                item.hidden = candidate.hidden;
+                match.item = candidate_item(std::move(candidate));
+                match.item.taken_ms = match.item.modified_ms;
                 if (out.size() >= cap) return out;
             }
         }

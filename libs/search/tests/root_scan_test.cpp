@@ -457,6 +457,39 @@ TEST_F(RootScanTest, RowsAndNamesNotYetWrittenAreAnsweredAsOneOrderedList) {
     EXPECT_EQ(paged, expected);
 }
 
+TEST_F(RootScanTest, ARowThatAnotherWriterCommitsReplacesItsWaitingName) {
+    touch(tree_ / "sub" / "later.txt");
+    touch(tree_ / "first.txt");
+    options_.batch_size = kMaxScanBatch;
+    options_.names_before_rows = true;
+    std::vector<std::vector<SearchItem>> found;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        for (const auto& entry : entries) {
+            if (fs::path(entry.path).filename() != "first.txt") continue;
+            IndexFileRecord record;
+            record.location_key = options_.location_key;
+            record.path = entry.path;
+            record.name = "first.txt";
+            record.folder = tree_.string();
+            record.kind = "text";
+            record.comment = "from elsewhere";
+            // As the watcher would: the row, not the waiting name, is answered, once.
+            EXPECT_TRUE(write_index_batch(*store_, {record}, *clock_));
+            found.push_back(search("first"));
+            EXPECT_TRUE(clear_index_tables(*store_));
+            found.push_back(search("first"));
+        }
+        return std::vector<IndexFileDetails>(entries.size());
+    };
+    scan();
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found[0].size(), 1u);
+    EXPECT_TRUE(found[0][0].indexed);
+    EXPECT_EQ(found[0][0].comment, "from elsewhere");
+    // Emptied tables take the waiting names with them.
+    EXPECT_TRUE(found[1].empty());
+}
+
 TEST_F(RootScanTest, NamesAreFoundAheadOfTheScanAsTheIndexWillHoldThem) {
     touch(tree_ / "a" / "one.txt");
     touch(tree_ / "a" / ".hidden" / "no.txt");
