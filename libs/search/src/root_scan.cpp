@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "index_query_exact.hpp"
 #include "pending_names.hpp"
 #include "scan_folder.hpp"
 #include "scan_name_walk.hpp"
@@ -105,14 +106,18 @@ private:
         return outcome_.cancelled;
     }
 
-    // With no row of the location yet, every row the scan writes is one the pending names hold
-    // until it is written: a search then finds each name once.
+    // With no row inside the root yet (of this location or of another around or inside it), every
+    // row the scan writes is one the pending names hold until it is written: a search then finds
+    // each name once.
     void begin_pending_names() {
         if (!options_.names_before_rows) return;
         {
+            const std::string key = index_path_key(options_.root);
+            const std::string below = key.ends_with('/') ? key : key + "/";
             auto locked = store_.lock();
-            const auto any = locked->query_text("SELECT 1 FROM files WHERE location_key = ?1 LIMIT 1",
-                                                options_.location_key);
+            const auto any = locked->query_text(
+                "SELECT 1 FROM files WHERE folder_key = ?1 OR (folder_key >= ?2 AND folder_key < ?3) LIMIT 1", key,
+                below, detail::past_prefix(below));
             if (!any || any->has_value()) return;
             store_.pending_names().begin(options_.location_key);
         }

@@ -490,6 +490,30 @@ TEST_F(RootScanTest, ARowThatAnotherWriterCommitsReplacesItsWaitingName) {
     EXPECT_TRUE(found[1].empty());
 }
 
+TEST_F(RootScanTest, ARootThatHoldsRowsOfAnotherLocationLeavesSearchesToTheRows) {
+    touch(tree_ / "shared.txt");
+    touch(tree_ / "waiting.txt");
+    // An outer location has indexed the file already.
+    IndexFileRecord outer;
+    outer.location_key = index_path_key(temp_.path().string());
+    outer.path = (tree_ / "shared.txt").string();
+    outer.name = "shared.txt";
+    outer.folder = tree_.string();
+    outer.kind = "text";
+    ASSERT_TRUE(write_index_batch(*store_, {outer}, *clock_));
+    options_.batch_size = kMaxScanBatch;
+    options_.names_before_rows = true;
+    std::size_t shared = 0, waiting = 0;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        shared = search("shared").size();
+        waiting = search("waiting").size();
+        return std::vector<IndexFileDetails>(entries.size());
+    };
+    scan();
+    EXPECT_EQ(shared, 1u);
+    EXPECT_EQ(waiting, 0u);
+}
+
 TEST_F(RootScanTest, NamesAreFoundAheadOfTheScanAsTheIndexWillHoldThem) {
     touch(tree_ / "a" / "one.txt");
     touch(tree_ / "a" / ".hidden" / "no.txt");
