@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "content_row_tally.hpp"
+#include "pending_names.hpp"
 #include "tervane/core/io_error.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/json_codec.hpp"
@@ -176,6 +177,7 @@ core::Result<std::size_t> write_index_batch(IndexStore& store, const std::vector
     }
     TRY_VOID(checked(transaction.commit()));
     tallied.committed();
+    store.pending_names().written(records);
     return records.size();
 }
 

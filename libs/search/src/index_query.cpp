@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <span>
 #include <variant>
 
 #include "index_query_exact.hpp"
 #include "index_query_rows.hpp"
 #include "index_query_table.hpp"
+#include "pending_names.hpp"
 
 #include <fmt/format.h>
 
@@ -26,6 +28,8 @@ namespace sql = core::sqlite;
 using detail::answer_page;
 using detail::bind_text;
 using detail::checked;
+using detail::in_answered_location;
+using detail::in_scope;
 using detail::kSelectRows;
 using detail::Match;
 using detail::read_match;
@@ -138,24 +142,6 @@ Statement build_statement(const IndexQuery& request, const std::optional<std::st
     if (!conditions.empty()) statement.text += fmt::format(" WHERE {}", fmt::join(conditions, " AND "));
     statement.text += " ORDER BY f.id ASC";
     return statement;
-}
-
-// SQLite's LIKE ignores ASCII case while host keys keep it, so the scope is confirmed on the keys.
-bool in_scope(const IndexQuery& request, std::string_view path_key, std::string_view folder_key) {
-    if (request.all_indexed || request.scope_roots.empty()) return true;
-    for (const auto& root : request.scope_roots) {
-        const std::string key = index_path_key(root.path);
-        if (folder_key == key) return true;
-        if (root.recursive && path_key != key && key_within(path_key, key)) return true;
-    }
-    return false;
-}
-
-bool in_answered_location(const IndexQuery& request, std::string_view path_key) {
-    if (!request.location_keys) return true;
-    for (const auto& key : *request.location_keys)
-        if (key_within(path_key, key)) return true;
-    return false;
 }
 
 // Reads every row in scope that the statement's narrowing lets through and has the evaluator
@@ -284,6 +270,20 @@ core::Result<std::optional<IndexQueryResult>> run_exact(sql::Database& db, const
     return answer_page(matches, total, request);
 }
 
+// The answer of the rows alone.
+core::Result<IndexQueryResult> answer_from_rows(IndexStore& store, sql::Database& db, const IndexQuery& request) {
+    if (const auto names = store.current_name_table(db)) {
+        TRY(auto answer, detail::run_from_name_table(db, *names, request, store.fts_available()));
+        if (answer) return std::move(*answer);
+    }
+    if (auto exact = detail::exact_condition(request, store.fts_available())) {
+        TRY(auto answer, run_exact(db, request, *exact));
+        if (answer) return std::move(*answer);
+    }
+    const auto match = request.query && store.fts_available() ? match_text(*request.query) : std::nullopt;
+    return evaluate_rows(db, request, match);
+}
+
 }  // namespace
 
 core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQuery& request) {
@@ -292,16 +292,17 @@ core::Result<IndexQueryResult> run_index_query(IndexStore& store, const IndexQue
     // lets go of the file's read lock by itself, which is much of the cost of reading a page of
     // rows one by one. Without it the statements still run, each on its own.
     auto snapshot = sql::Transaction::begin(locked.db(), sql::TransactionMode::deferred);
-    if (const auto names = store.current_name_table(locked.db())) {
-        TRY(auto answer, detail::run_from_name_table(locked.db(), *names, request, store.fts_available()));
-        if (answer) return std::move(*answer);
-    }
-    if (auto exact = detail::exact_condition(request, store.fts_available())) {
-        TRY(auto answer, run_exact(locked.db(), request, *exact));
-        if (answer) return std::move(*answer);
-    }
-    const auto match = request.query && store.fts_available() ? match_text(*request.query) : std::nullopt;
-    return evaluate_rows(locked.db(), request, match);
+    auto pending = store.pending_names().matches(request, kMaxIndexMatches);
+    if (pending.empty()) return answer_from_rows(store, locked.db(), request);
+    // The rows that can take the page's places beside the pending names.
+    IndexQuery leading = request;
+    leading.offset = 0;
+    const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
+    leading.limit = request.offset > std::numeric_limits<std::uint64_t>::max() - limit
+                        ? std::numeric_limits<std::uint64_t>::max()
+                        : request.offset + limit;
+    TRY(auto rows, answer_from_rows(store, locked.db(), leading));
+    return detail::merge_pending(std::move(rows), std::move(pending), request);
 }
 
 }  // namespace tervane::search

@@ -53,13 +53,6 @@ std::optional<FullTextPhrase> full_text_phrase(const QueryNode& node) {
     return FullTextPhrase{"{name comment content} : " + match_phrase(folded), match_phrase(folded)};
 }
 
-// The exclusive upper bound of the keys that begin with `prefix`: its last byte raised by one
-// ("/" becomes "0"), so a range test on the key column is the prefix test, byte by byte.
-std::string past_prefix(std::string prefix) {
-    prefix.back() = static_cast<char>(prefix.back() + 1);
-    return prefix;
-}
-
 // Joins parts with AND; nothing when there are none.
 std::optional<SqlPart> all_of(std::vector<SqlPart> parts) {
     if (parts.empty()) return std::nullopt;
@@ -280,6 +273,11 @@ private:
 };
 
 }  // namespace
+
+std::string past_prefix(std::string prefix) {
+    prefix.back() = static_cast<char>(prefix.back() + 1);
+    return prefix;
+}
 
 std::string match_phrase(std::string_view folded) {
     std::string out = "\"";

@@ -8,6 +8,7 @@
 
 #include "tervane/core/json.hpp"
 #include "tervane/search/index_file_record.hpp"
+#include "tervane/search/index_locations.hpp"
 #include "tervane/search/query_evaluation.hpp"
 #include "tervane/search/search_ordering.hpp"
 
@@ -35,6 +36,41 @@ core::Result<void> bind_values(sql::Statement& statement, const std::vector<SqlV
 
 }  // namespace
 
+// SQLite's LIKE ignores ASCII case while host keys keep it, so the scope is confirmed on the keys.
+bool in_scope(const IndexQuery& request, std::string_view path_key, std::string_view folder_key) {
+    if (request.all_indexed || request.scope_roots.empty()) return true;
+    for (const auto& root : request.scope_roots) {
+        const std::string key = index_path_key(root.path);
+        if (folder_key == key) return true;
+        if (root.recursive && path_key != key && key_within(path_key, key)) return true;
+    }
+    return false;
+}
+
+bool in_answered_location(const IndexQuery& request, std::string_view path_key) {
+    if (!request.location_keys) return true;
+    for (const auto& key : *request.location_keys)
+        if (key_within(path_key, key)) return true;
+    return false;
+}
+
+SearchItem candidate_item(SearchCandidate&& candidate) {
+    SearchItem item;
+    item.path = std::move(candidate.path);
+    item.name = std::move(candidate.name);
+    item.folder = std::move(candidate.folder);
+    item.kind = std::move(candidate.kind);
+    item.extension = std::move(candidate.extension);
+    item.comment = std::move(candidate.comment);
+    item.size = candidate.size;
+    item.modified_ms = candidate.modified_ms;
+    item.created_ms = candidate.created_ms;
+    item.tags = std::move(candidate.tags);
+    item.hidden = candidate.hidden;
+    item.system = candidate.system;
+    return item;
+}
+
 std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, const IndexQuery& request) {
     SearchCandidate candidate;
     candidate.path = rows.column_text(1);
@@ -54,22 +90,11 @@ std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, co
     if (query && !evaluate_query(candidate, *query, request.now, request.utc_offset)) return std::nullopt;
 
     Match match;
+    match.content = std::move(candidate.content);
+    match.item = candidate_item(std::move(candidate));
     SearchItem& item = match.item;
-    item.path = std::move(candidate.path);
-    item.name = std::move(candidate.name);
-    item.folder = std::move(candidate.folder);
-    item.kind = std::move(candidate.kind);
-    item.extension = std::move(candidate.extension);
-    item.comment = std::move(candidate.comment);
-    item.size = candidate.size;
-    item.modified_ms = candidate.modified_ms;
-    item.created_ms = candidate.created_ms;
-    item.tags = std::move(candidate.tags);
-    item.hidden = candidate.hidden;
-    item.system = candidate.system;
     item.content_indexed = rows.column_int64(14) != 0;
     item.indexed = true;
-    match.content = std::move(candidate.content);
     match.metadata = rows.column_text(9);
     return match;
 }

@@ -11,6 +11,7 @@
 #include "tervane/core/sqlite.hpp"
 #include "tervane/search/index_file_record.hpp"
 #include "tervane/search/index_query.hpp"
+#include "tervane/search/query_evaluation.hpp"
 
 namespace tervane::search::detail {
 
@@ -27,6 +28,15 @@ struct Match {
     std::optional<std::string> content;
     std::string metadata;
 };
+
+// The request's scope roots hold the row of these keys (its path's and its folder's).
+bool in_scope(const IndexQuery& request, std::string_view path_key, std::string_view folder_key);
+
+// The row of this path key lies in a location the request may answer from.
+bool in_answered_location(const IndexQuery& request, std::string_view path_key);
+
+// The answer row of what the evaluator decided on, its texts moved.
+SearchItem candidate_item(SearchCandidate&& candidate);
 
 // Reads the row the statement stands on (columns as in kSelectRows) as a candidate, and
 // answers it when it matches (always when `query` is null).

@@ -2,6 +2,7 @@
 
 #include "content_row_tally.hpp"
 #include "name_table_cache.hpp"
+#include "pending_names.hpp"
 #include "tervane/core/log.hpp"
 #include "tervane/search/fold_text.hpp"
 #include "tervane/search/index_file_record.hpp"
@@ -177,6 +178,7 @@ IndexStore::IndexStore(Database db, fs::path path, bool rebuilt, bool fts_availa
     if (locked->is_memory() && name_table == NameTableReading::background) name_table = NameTableReading::never;
     names_ = std::make_unique<detail::NameTableCache>(path_, name_table);
     content_tally_ = std::make_unique<detail::ContentRowTally>();
+    pending_ = std::make_unique<detail::PendingNames>();
     locked->on_row_change([names = names_.get(), tally = content_tally_.get()](std::string_view table) {
         if (table != "files") return;
         names->note_change();
@@ -330,6 +332,7 @@ core::Result<void> clear_index_tables(IndexStore& store) {
              {"DELETE FROM files", "UPDATE locations SET last_indexed_at = NULL, last_error = NULL"})
             if (auto done = db.execute(step); !done) return core::unexpected(index_db_error(done.error()));
         store.note_files_changed();
+        store.pending_names().clear();
         if (auto committed = tx->commit(); !committed) return core::unexpected(index_db_error(committed.error()));
     }
     (void)db.execute("VACUUM;");

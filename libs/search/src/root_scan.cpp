@@ -1,22 +1,22 @@
 #include "tervane/search/root_scan.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 
-#include "entry_info.hpp"
+#include "index_query_exact.hpp"
+#include "pending_names.hpp"
+#include "scan_folder.hpp"
+#include "scan_name_walk.hpp"
 #include "tervane/core/folder_prefetch.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -55,78 +55,11 @@ struct Pending {
     std::size_t depth = 0;
 };
 
-struct FolderIdentity {
-    dev_t device;
-    ino_t inode;
-    auto operator<=>(const FolderIdentity&) const = default;
-};
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-std::string child_path(const std::string& folder, std::string_view name) {
-    return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
-}
-
-// An entry as the listing and its own information give it, with the texts the scan compares.
-struct ListedEntry {
-    std::string native;  // as the file system names it
-    std::optional<EntryInfo> info;
-    std::string path;  // the texts are made only for an entry that is not a link
-    std::string name;
-    std::string key;
-};
-
-// A folder read apart from the scan, so several are read at once while the scan takes them in
-// its own order.
-struct ListedFolder {
-    bool opened = false;  // opened and listed as a folder
-    std::optional<FolderIdentity> identity;
-    bool is_virtual = false;
-    bool read_error = false;  // the listing ended early
-    std::vector<ListedEntry> entries;
-};
-
-// The root may be reached through a link; every folder below it was found as a folder without
-// following links, and is opened the same way so a swap for a link is refused.
-ListedFolder list_folder(const std::string& path, bool is_root) {
-    ListedFolder out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_root ? 0 : O_NOFOLLOW));
-    if (fd < 0) return out;
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-    if (!dir) {
-        ::close(fd);
-        return out;
-    }
-    out.opened = true;
-    struct stat self{};
-    struct statfs kind{};
-    if (::fstat(fd, &self) != 0) return out;
-    out.identity = FolderIdentity{self.st_dev, self.st_ino};
-    if (::fstatfs(fd, &kind) == 0 && is_virtual_file_system(static_cast<std::int64_t>(kind.f_type))) {
-        out.is_virtual = true;
-        return out;
-    }
-    while (true) {
-        errno = 0;
-        const dirent* entry = readdir(dir.get());
-        if (entry == nullptr) {
-            out.read_error = errno != 0;
-            break;
-        }
-        const std::string_view raw_name = entry->d_name;
-        if (raw_name == "." || raw_name == "..") continue;
-        ListedEntry& listed = out.entries.emplace_back();
-        listed.native = child_path(path, raw_name);
-        listed.info = read_entry_info(fd, entry->d_name, false);
-        if (!listed.info || listed.info->is_link) continue;
-        listed.path = core::utf8_lossy(listed.native);
-        listed.name = core::utf8_lossy(raw_name);
-        listed.key = index_path_key(listed.path);
-    }
-    return out;
-}
+using detail::child_path;
+using detail::FolderIdentity;
+using detail::list_folder;
+using detail::ListedEntry;
+using detail::ListedFolder;
 
 class Scan {
 public:
@@ -136,22 +69,20 @@ public:
           hooks_(hooks),
           clock_(clock),
           capacity_(std::clamp<std::size_t>(options.batch_size, 1, kMaxScanBatch)),
-          excluded_(options.exclusion_patterns),
+          rules_(options),
           // A scan that spares the battery reads one folder at a time.
           folders_(
               [root = options.root](const std::filesystem::path& folder) {
                   return list_folder(folder.native(), folder.native() == root);
               },
-              options.battery_aware ? 0 : core::kPrefetchThreads) {
-        for (const auto& folder : options.skip_folders)
-            if (!folder.empty()) skip_keys_.push_back(index_path_key(folder));
-    }
+              options.battery_aware ? 0 : core::kPrefetchThreads) {}
 
     RootScanOutcome run() {
         struct stat root{};
         if (::stat(options_.root.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) return {};
         last_report_ = clock_.monotonic_now() - std::chrono::seconds(1);
         stack_.push_back({options_.root, 0});
+        begin_pending_names();
         while (!stack_.empty()) {
             Pending next = std::move(stack_.back());
             stack_.pop_back();
@@ -161,6 +92,7 @@ public:
             if (outcome_.cancelled) break;
         }
         write_batch();
+        end_pending_names();
         if (hooks_.report_progress)
             hooks_.report_progress(
                 {std::string(), outcome_.cancelled ? kScanCancelled : kScanDone, outcome_.scanned, outcome_.indexed});
@@ -174,14 +106,53 @@ private:
         return outcome_.cancelled;
     }
 
+    // With no row inside the root yet (of this location or of another around or inside it), every
+    // row the scan writes is one the pending names hold until it is written: a search then finds
+    // each name once.
+    void begin_pending_names() {
+        if (!options_.names_before_rows) return;
+        {
+            const std::string key = index_path_key(options_.root);
+            const std::string below = key.ends_with('/') ? key : key + "/";
+            auto locked = store_.lock();
+            const auto any = locked->query_text(
+                "SELECT 1 FROM files WHERE folder_key = ?1 OR (folder_key >= ?2 AND folder_key < ?3) LIMIT 1", key,
+                below, detail::past_prefix(below));
+            if (!any || any->has_value()) return;
+            store_.pending_names().begin(options_.location_key);
+        }
+        publishing_ = true;
+        // A scan that spares the battery reads no more than it takes.
+        if (!options_.battery_aware)
+            walk_.emplace(store_.pending_names(), options_.location_key, options_.root, rules_);
+    }
+
+    void end_pending_names() {
+        if (!publishing_) return;
+        walk_.reset();
+        store_.pending_names().end(options_.location_key);
+    }
+
+    // The folder's names that wait in the batch stay pending; the rest are written or not admitted.
+    void pass_pending_names(const std::string& prefix, std::size_t first_waiting) {
+        if (!publishing_) return;
+        const std::size_t from = std::min(first_waiting, batch_.size());
+        store_.pending_names().pass(options_.location_key, prefix,
+                                    std::span(batch_).subspan(from, batch_.size() - from));
+    }
+
     void read_folder(const Pending& folder) {
         ListedFolder listed = folders_.take(folder.path);
-        if (!listed.opened) {
-            ++outcome_.errors;
+        const std::string prefix = publishing_ ? core::utf8_lossy(child_path(folder.path, "")) : std::string();
+        // A bind mount or a second way into the same folder is read once.
+        if (!listed.opened || !listed.identity || !folders_read_.insert(*listed.identity).second || listed.is_virtual) {
+            if (!listed.opened) ++outcome_.errors;
+            pass_pending_names(prefix, batch_.size());
             return;
         }
-        // A bind mount or a second way into the same folder is read once.
-        if (!listed.identity || !folders_read_.insert(*listed.identity).second || listed.is_virtual) return;
+        if (publishing_)
+            store_.pending_names().take(options_.location_key, detail::PendingFolder(prefix, listed, rules_));
+        folder_batch_start_ = batch_.size();
         current_path_ = core::utf8_lossy(folder.path);
         const std::size_t below = stack_.size();
         bool listed_whole = true;
@@ -194,6 +165,7 @@ private:
         }
         if (listed_whole && listed.read_error) ++outcome_.errors;
         admit_read_entries(folder);
+        pass_pending_names(prefix, folder_batch_start_);
         stored_folder_.reset();
         stored_.clear();
         read_ahead(below);
@@ -223,10 +195,7 @@ private:
             ++outcome_.errors;
             return;
         }
-        if (info->is_link) return;
-        if (excluded_.excludes(listed.path, listed.name)) return;
-        for (const auto& skip : skip_keys_)
-            if (key_within(listed.key, skip)) return;
+        if (!rules_.passes(listed)) return;
         entries_.push_back({std::move(listed.path), info->file, info->device, info->inode});
         read_.push_back({std::move(listed.native), std::move(listed.name), std::move(listed.key), info->is_regular});
         // The details of a run are asked after the batch before it was written, as one entry's were.
@@ -372,6 +341,7 @@ private:
         else if (!outcome_.write_error)
             outcome_.write_error = std::move(written).error();
         batch_.clear();
+        folder_batch_start_ = 0;
     }
 
     void report_if_due() {
@@ -387,8 +357,7 @@ private:
     const RootScanHooks& hooks_;
     const core::Clock& clock_;
     std::size_t capacity_;
-    ExclusionPatterns excluded_;
-    std::vector<std::string> skip_keys_;
+    detail::EntryRules rules_;
     std::vector<Pending> stack_;
     std::set<FolderIdentity> folders_read_;
     std::vector<ScanEntry> entries_;
@@ -399,8 +368,11 @@ private:
     std::string current_path_;
     std::chrono::steady_clock::time_point last_report_;
     RootScanOutcome outcome_;
-    // Last, so its threads end before what the scan holds goes.
+    bool publishing_ = false;             // names are searchable before their rows
+    std::size_t folder_batch_start_ = 0;  // the batch's first record of the folder being read
+    // Last, so their threads end before what the scan holds goes.
     core::FolderPrefetch<ListedFolder> folders_;
+    std::optional<detail::NameWalk> walk_;
 };
 
 }  // namespace

@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -49,6 +52,28 @@ protected:
     std::int64_t row_count() {
         auto locked = store_->lock();
         return std::stoll(locked->query_text("SELECT COUNT(*) FROM files").value().value_or("0"));
+    }
+
+    // A search of every indexed row, as a search during a scan makes it.
+    IndexQueryResult search_page(const std::string& text, std::uint64_t limit, std::uint64_t offset,
+                                 std::string sort_key, std::string sort_dir) {
+        const auto parsed = parse_search_query(text, false).value();
+        IndexQuery request;
+        request.query = parsed ? &*parsed : nullptr;
+        request.all_indexed = true;
+        request.limit = limit;
+        request.offset = offset;
+        request.sort_key = std::move(sort_key);
+        request.sort_dir = std::move(sort_dir);
+        return run_index_query(*store_, request).value();
+    }
+    std::vector<SearchItem> search(const std::string& name, std::uint64_t limit = 10, std::uint64_t offset = 0,
+                                   std::string sort_key = "name", std::string sort_dir = "asc") {
+        return search_page(fs::path(name).stem().string(), limit, offset, std::move(sort_key), std::move(sort_dir))
+            .items;
+    }
+    static void append(std::vector<SearchItem>& to, std::vector<SearchItem> items) {
+        std::move(items.begin(), items.end(), std::back_inserter(to));
     }
 
     test_support::TempDir temp_{"tervane-root-scan"};
@@ -343,26 +368,179 @@ TEST_F(RootScanTest, AFolderComparedInSeveralRunsKeepsEveryUnchangedRow) {
 
 TEST_F(RootScanTest, ASearchDuringTheFirstScanFindsTheNamesItHasPassed) {
     for (const auto* name : {"alpha", "bravo", "charlie", "delta"}) touch(tree_ / fmt::format("{}.txt", name));
-    options_.batch_size = 1;
-    std::vector<std::string> passed, found;
-    const auto search = [&](const std::string& name) {
-        const auto parsed = parse_search_query(fs::path(name).stem().string(), false).value();
-        IndexQuery request;
-        request.query = &*parsed;
-        request.all_indexed = true;
-        request.limit = 10;
-        const auto answer = run_index_query(*store_, request).value();
-        for (const auto& item : answer.items) found.push_back(item.name);
+    // Rows written one at a time, each found once its batch is written; or names searchable as
+    // soon as their folder is read, each found while its details are asked and its row waits.
+    struct Case {
+        std::size_t batch_size;
+        bool names_before_rows;
     };
+    for (const Case c : {Case{1, false}, Case{kMaxScanBatch, true}}) {
+        SCOPED_TRACE(c.names_before_rows);
+        ASSERT_TRUE(clear_index_tables(*store_));
+        options_.batch_size = c.batch_size;
+        options_.names_before_rows = c.names_before_rows;
+        std::vector<std::string> passed;
+        std::vector<SearchItem> found;
+        hooks_.details = [&](std::span<const ScanEntry> entries) {
+            // Asked for one entry at a time, each after the last one's batch was written; or for
+            // the whole folder before any is written.
+            if (!c.names_before_rows && !passed.empty()) append(found, search(passed.back()));
+            for (const auto& entry : entries) {
+                passed.push_back(fs::path(entry.path).filename().string());
+                if (c.names_before_rows) append(found, search(passed.back()));
+            }
+            auto details = std::vector<IndexFileDetails>(entries.size());
+            // Not admitted after all: its name goes with the scan.
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (c.names_before_rows && fs::path(entries[i].path).filename() == "delta.txt") {
+                    details[i].hidden = true;
+                    details[i].flags_known = true;
+                }
+            return details;
+        };
+        scan();
+        ASSERT_EQ(passed.size(), 4u);
+        std::vector<std::string> names;
+        for (const auto& item : found) {
+            names.push_back(item.name);
+            // A name whose row waits is answered from what its folder's listing gave.
+            EXPECT_EQ(item.indexed, !c.names_before_rows);
+            EXPECT_EQ(item.kind, "text");
+            EXPECT_EQ(item.size, 1u);
+            EXPECT_TRUE(item.modified_ms);
+        }
+        EXPECT_EQ(names, std::vector<std::string>(passed.begin(), passed.end() - (c.names_before_rows ? 0 : 1)));
+        // After the scan every answer is a row's, as without names before rows.
+        for (const auto* name : {"alpha.txt", "bravo.txt", "charlie.txt"}) {
+            const auto after = search(name);
+            ASSERT_EQ(after.size(), 1u) << name;
+            EXPECT_TRUE(after.front().indexed);
+        }
+        EXPECT_EQ(search("delta.txt").empty(), c.names_before_rows);
+    }
+}
+
+TEST_F(RootScanTest, RowsAndNamesNotYetWrittenAreAnsweredAsOneOrderedList) {
+    for (int i = 0; i < 10; ++i)
+        touch(tree_ / fmt::format("file{}.txt", i), std::string(static_cast<std::size_t>(i + 1), 'x'));
+    options_.batch_size = 3;
+    options_.names_before_rows = true;
+    int calls = 0;
+    std::vector<std::string> whole;
+    std::vector<std::vector<std::string>> pages;
+    std::vector<std::uint64_t> totals;
+    std::size_t indexed = 0;
     hooks_.details = [&](std::span<const ScanEntry> entries) {
-        // Asked for one entry at a time, each after the last one's batch was written.
-        if (!passed.empty()) search(passed.back());
-        for (const auto& entry : entries) passed.push_back(fs::path(entry.path).filename().string());
+        // The third run: two batches of three are written, four names wait.
+        if (++calls == 3) {
+            for (const auto& item : search("file", 20, 0, "size", "desc")) {
+                whole.push_back(item.name);
+                indexed += item.indexed ? 1 : 0;
+            }
+            for (std::uint64_t offset = 0; offset < 12; offset += 4) {
+                IndexQueryResult page = search_page("file", 4, offset, "size", "desc");
+                totals.push_back(page.total);
+                pages.emplace_back();
+                for (const auto& item : page.items) pages.back().push_back(item.name);
+            }
+        }
         return std::vector<IndexFileDetails>(entries.size());
     };
     scan();
-    ASSERT_EQ(passed.size(), 4u);
-    EXPECT_EQ(found, std::vector<std::string>(passed.begin(), passed.end() - 1));
+    std::vector<std::string> expected;
+    for (int i = 9; i >= 0; --i) expected.push_back(fmt::format("file{}.txt", i));
+    EXPECT_EQ(whole, expected);
+    EXPECT_EQ(indexed, 6u);
+    EXPECT_EQ(totals, (std::vector<std::uint64_t>{10, 10, 10}));
+    std::vector<std::string> paged;
+    for (const auto& page : pages) paged.insert(paged.end(), page.begin(), page.end());
+    EXPECT_EQ(paged, expected);
+}
+
+TEST_F(RootScanTest, ARowThatAnotherWriterCommitsReplacesItsWaitingName) {
+    touch(tree_ / "sub" / "later.txt");
+    touch(tree_ / "first.txt");
+    options_.batch_size = kMaxScanBatch;
+    options_.names_before_rows = true;
+    std::vector<std::vector<SearchItem>> found;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        for (const auto& entry : entries) {
+            if (fs::path(entry.path).filename() != "first.txt") continue;
+            IndexFileRecord record;
+            record.location_key = options_.location_key;
+            record.path = entry.path;
+            record.name = "first.txt";
+            record.folder = tree_.string();
+            record.kind = "text";
+            record.comment = "from elsewhere";
+            // As the watcher would: the row, not the waiting name, is answered, once.
+            EXPECT_TRUE(write_index_batch(*store_, {record}, *clock_));
+            found.push_back(search("first"));
+            EXPECT_TRUE(clear_index_tables(*store_));
+            found.push_back(search("first"));
+        }
+        return std::vector<IndexFileDetails>(entries.size());
+    };
+    scan();
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found[0].size(), 1u);
+    EXPECT_TRUE(found[0][0].indexed);
+    EXPECT_EQ(found[0][0].comment, "from elsewhere");
+    // Emptied tables take the waiting names with them.
+    EXPECT_TRUE(found[1].empty());
+}
+
+TEST_F(RootScanTest, ARootThatHoldsRowsOfAnotherLocationLeavesSearchesToTheRows) {
+    touch(tree_ / "shared.txt");
+    touch(tree_ / "waiting.txt");
+    // An outer location has indexed the file already.
+    IndexFileRecord outer;
+    outer.location_key = index_path_key(temp_.path().string());
+    outer.path = (tree_ / "shared.txt").string();
+    outer.name = "shared.txt";
+    outer.folder = tree_.string();
+    outer.kind = "text";
+    ASSERT_TRUE(write_index_batch(*store_, {outer}, *clock_));
+    options_.batch_size = kMaxScanBatch;
+    options_.names_before_rows = true;
+    std::size_t shared = 0, waiting = 0;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        shared = search("shared").size();
+        waiting = search("waiting").size();
+        return std::vector<IndexFileDetails>(entries.size());
+    };
+    scan();
+    EXPECT_EQ(shared, 1u);
+    EXPECT_EQ(waiting, 0u);
+}
+
+TEST_F(RootScanTest, NamesAreFoundAheadOfTheScanAsTheIndexWillHoldThem) {
+    touch(tree_ / "a" / "one.txt");
+    touch(tree_ / "a" / ".hidden" / "no.txt");
+    touch(tree_ / "b" / "node_modules" / "no.js");
+    touch(tree_ / "b" / "c" / "d" / "deepest.txt");
+    touch(tree_ / "data" / "no.db");
+    fs::create_symlink(tree_ / "a", tree_ / "b" / "link");
+    options_.exclusion_patterns = {"node_modules"};
+    options_.skip_folders = {(tree_ / "data").string()};
+    options_.batch_size = kMaxScanBatch;
+    options_.names_before_rows = true;
+    std::vector<std::string> ahead;
+    bool asked = false;
+    hooks_.details = [&](std::span<const ScanEntry> entries) {
+        // Before the scan has gone below the root, the walk ahead of it reads the whole tree.
+        if (!asked) {
+            asked = true;
+            for (int wait = 0; wait < 2000 && search("deepest").empty(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (const auto& item : search_page("", 100, 0, "path", "asc").items)
+                ahead.push_back(fs::relative(item.path, tree_).string());
+        }
+        return std::vector<IndexFileDetails>(entries.size());
+    };
+    scan();
+    std::sort(ahead.begin(), ahead.end());
+    EXPECT_EQ(ahead, stored_paths());
 }
 
 TEST_F(RootScanTest, StopMidScanKeepsWhatWasCollected) {

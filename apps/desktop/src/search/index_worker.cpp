@@ -91,7 +91,8 @@ bool index_location(SearchService& service, const search::IndexLocation& locatio
         search::set_location_error(index, location.path, std::string(kFolderNotAvailable));
         return true;
     }
-    const auto options = build_scan_options(service, location.path, location.path, settings);
+    auto options = build_scan_options(service, location.path, location.path, settings);
+    options.names_before_rows = true;
     const auto hooks = scan_hooks(service, location.path, cancel);
     const bool indexes_dropped = search::drop_secondary_indexes_if_empty(index);
     const auto outcome = search::scan_index_root(index, options, hooks, service.clock());

@@ -21,6 +21,7 @@ namespace detail {
 class ContentRowTally;
 class NameTable;
 class NameTableCache;
+class PendingNames;
 }  // namespace detail
 
 // When searches read the index's names into memory: on a thread of their own once a search
@@ -59,6 +60,8 @@ public:
     void note_files_changed();
     // The count of rows with content as the connection's writes leave it; under the lock.
     detail::ContentRowTally& content_tally() { return *content_tally_; }
+    // The names a first scan has read and not yet written.
+    detail::PendingNames& pending_names() { return *pending_; }
 
     // A read-only connection of its own, opened on first use, for reads that visit every row:
     // they leave the store's lock, and with it a running scan, free. None for a database kept in
@@ -73,6 +76,7 @@ private:
     std::optional<core::TervaneError> unavailable_;
     std::unique_ptr<detail::NameTableCache> names_;
     std::unique_ptr<detail::ContentRowTally> content_tally_;
+    std::unique_ptr<detail::PendingNames> pending_;
     std::once_flag reader_opened_;
     std::optional<core::sqlite::GuardedDatabase> reader_;
 };

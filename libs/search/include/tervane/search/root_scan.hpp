@@ -46,6 +46,9 @@ struct RootScanOptions {
     bool admit_hidden = false;
     bool admit_system_folders = false;
     bool battery_aware = false;
+    // A location's first scan: while it holds no row yet, searches find the names of its folders
+    // as they are read, before their rows are written.
+    bool names_before_rows = false;
 };
 
 // What the caller knows about one entry the scan records.
