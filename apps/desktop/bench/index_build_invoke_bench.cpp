@@ -21,7 +21,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "invoke_pipes.hpp"
@@ -117,6 +116,8 @@ public:
             .at("items")
             .size();
     }
+    // Waits, taking the events meanwhile as a window would.
+    void pause(std::chrono::milliseconds time) { invoke_.take_events_for(time); }
     // Until the status shows `entries` rows and no job running (after one has run, when `ran`).
     void wait_indexed(std::uint64_t entries, bool ran) {
         for (;;) {
@@ -124,7 +125,7 @@ public:
             if (state.at("fileCount").get<std::uint64_t>() >= entries && !state.at("indexing").get<bool>() &&
                 (!ran || !state.at("progress").is_null()))
                 return;
-            std::this_thread::sleep_for(kStatusEvery);
+            pause(kStatusEvery);
         }
     }
 
@@ -152,7 +153,7 @@ void index_round(const fs::path& tool, const fs::path& home, const fs::path& tre
         const auto start = Clock::now();
         session.call("add_index_location", R"({"path":)" + core::json::quote_json_string(tree.string()) + "}");
         const std::string all_indexed = R"(,"allIndexed":true)";
-        while (session.found(std::string(kDeepWord), all_indexed) == 0) std::this_thread::sleep_for(kSearchEvery);
+        while (session.found(std::string(kDeepWord), all_indexed) == 0) session.pause(kSearchEvery);
         figures.first_found.push_back(ms_since(start));
         session.wait_indexed(entries, false);
         figures.indexed.push_back(ms_since(start));

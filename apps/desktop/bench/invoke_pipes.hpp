@@ -2,10 +2,12 @@
 // The benchmarks' tervane-invoke: a whole process with a pipe in each direction and a private
 // TERVANE_HOME, fed request lines and read in large blocks.
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -114,6 +116,25 @@ public:
             std::string line = read_line();
             if (line.starts_with("{\"resolve\"") || line.starts_with("{\"reject\"")) return line;
         }
+    }
+
+    // Waits about `time` with no call outstanding, reading what the tool writes meanwhile, as a
+    // window takes events as they come: a tool whose output fills blocks the thread that emits.
+    // Events read are passed over; a line not yet whole stays for the next read.
+    void take_events_for(std::chrono::milliseconds time) {
+        const auto until = std::chrono::steady_clock::now() + time;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until -
+                                                                                    std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd ready{.fd = from_, .events = POLLIN, .revents = 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            char block[1 << 16];
+            const ssize_t got = ::read(from_, block, sizeof block);
+            if (got <= 0) test_support::fail_run(1);
+            pending_.append(block, static_cast<std::size_t>(got));
+        }
+        pending_.erase(0, pending_.rfind('\n') + 1);
     }
 
     // Ends the input and waits for the tool to end.
