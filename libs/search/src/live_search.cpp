@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "entry_info.hpp"
+#include "index_query_rows.hpp"
 #include "live_folder_read.hpp"
 #include "live_name_screen.hpp"
 #include "tervane/core/unicode_text.hpp"
@@ -286,22 +287,10 @@ std::optional<SearchItem> build_live_search_item(std::string_view path, std::str
     c.tags = info.tags;
     c.comment = info.comment;
     if (!evaluate_query(c, *query, now, utc_offset)) return std::nullopt;
-    SearchItem item;
-    item.path = std::move(c.path);
-    item.name = std::move(c.name);
-    item.kind = std::move(c.kind);
-    item.size = c.size;
-    item.modified_ms = c.modified_ms;
-    item.created_ms = c.created_ms;
-    item.extension = std::move(c.extension);
+    SearchItem item = detail::candidate_item(std::move(c));
     item.kind_label = info.kind_label;
     item.mime = info.mime;
-    item.tags = std::move(c.tags);
-    item.comment = std::move(c.comment);
-    item.folder = std::move(c.folder);
-    item.hidden = c.hidden;
-    item.system = c.system;
-    item.taken_ms = info.taken_ms ? info.taken_ms : c.modified_ms;
+    item.taken_ms = info.taken_ms ? info.taken_ms : item.modified_ms;
     return item;
 }
 
