@@ -54,9 +54,11 @@ protected:
         request.query = node ? &*node : nullptr;
         request.all_indexed = true;
         request.limit = 100;
+        // Held here: a loop over a member of the temporary answer would outlive the answer.
+        const auto answer = search::run_index_query(*service_->index(), request).value();
         std::vector<std::string> names;
-        for (const auto& item : search::run_index_query(*service_->index(), request).value().items)
-            names.push_back(item.name);
+        names.reserve(answer.items.size());
+        for (const auto& item : answer.items) names.push_back(item.name);
         return names;
     }
     std::size_t tags_events() {
