@@ -269,10 +269,8 @@ LiveScanResult live_search_scan(const QueryNode* query, const LiveScanRequest& r
     return Walk(query, request, now, utc_offset, hooks, clock, readers).run();
 }
 
-std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name, const LiveFileInfo& file,
-                                                 const LiveEntryInfo& info, const QueryNode* query, std::int64_t now,
-                                                 std::int32_t utc_offset) {
-    if (!query) return std::nullopt;
+SearchCandidate live_search_candidate(std::string_view path, std::string_view name, const LiveFileInfo& file,
+                                      const LiveEntryInfo& info) {
     SearchCandidate c;
     c.name = std::string(name);
     c.path = std::string(path);
@@ -286,12 +284,24 @@ std::optional<SearchItem> build_live_search_item(std::string_view path, std::str
     c.system = info.system;
     c.tags = info.tags;
     c.comment = info.comment;
-    if (!evaluate_query(c, *query, now, utc_offset)) return std::nullopt;
-    SearchItem item = detail::candidate_item(std::move(c));
+    return c;
+}
+
+SearchItem live_search_item(SearchCandidate&& candidate, const LiveEntryInfo& info) {
+    SearchItem item = detail::candidate_item(std::move(candidate));
     item.kind_label = info.kind_label;
     item.mime = info.mime;
     item.taken_ms = info.taken_ms ? info.taken_ms : item.modified_ms;
     return item;
+}
+
+std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name, const LiveFileInfo& file,
+                                                 const LiveEntryInfo& info, const QueryNode* query, std::int64_t now,
+                                                 std::int32_t utc_offset) {
+    if (!query) return std::nullopt;
+    SearchCandidate c = live_search_candidate(path, name, file, info);
+    if (!evaluate_query(c, *query, now, utc_offset)) return std::nullopt;
+    return live_search_item(std::move(c), info);
 }
 
 }  // namespace tervane::search

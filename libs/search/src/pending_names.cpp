@@ -7,11 +7,15 @@
 #include "index_query_rows.hpp"
 #include "live_name_screen.hpp"
 #include "tervane/search/index_locations.hpp"
+#include "tervane/search/live_search.hpp"
 #include "tervane/search/query_evaluation.hpp"
 #include "tervane/search/search_ordering.hpp"
 
 namespace tervane::search::detail {
 namespace {
+
+// What a pending entry's details would tell is not known until they are read.
+const LiveEntryInfo kNothingKnown;
 
 // How a query meets what pending entries lack: nothing when it could match one of them on a
 // test only its details would answer, else whether it tests the kind.
@@ -154,24 +158,19 @@ std::vector<PendingMatch> PendingNames::matches(const IndexQuery& request, std::
         for (const auto& [prefix, folder] : folders) {
             if (folder.empty()) continue;
             NameScreen::Folder screened(screen, prefix);
-            const std::string parent = path_parent_folder(prefix + "x");
-            const std::string folder_key = index_path_key(parent);
+            const std::string folder_key = index_path_key(path_parent_folder(prefix + "x"));
             for (const auto& entry : folder.entries_) {
                 if (!entry.pending) continue;
                 const std::string_view name = folder.name(entry);
                 if (!screened.may_match(name, false)) continue;
-                SearchCandidate candidate;
-                candidate.name = std::string(name);
-                candidate.path = prefix + candidate.name;
-                candidate.folder = parent;
-                candidate.kind = kind_for_extension(candidate.name, std::nullopt, entry.is_folder);
+                const LiveFileInfo file{.is_folder = entry.is_folder,
+                                        .size = entry.size,
+                                        .modified_ms = PendingFolder::time(entry.modified),
+                                        .created_ms = PendingFolder::time(entry.created)};
+                SearchCandidate candidate = live_search_candidate(prefix + std::string(name), name, file,
+                                                                  kNothingKnown);
                 // Without the content type, a file of no known extension may be of any kind.
                 if (answer->tests_kind && candidate.kind == "other") continue;
-                candidate.extension = entry.is_folder ? std::string() : lower_extension(candidate.name);
-                candidate.size = entry.size;
-                if (entry.modified != PendingFolder::kNoTime) candidate.modified_ms = entry.modified;
-                if (entry.created != PendingFolder::kNoTime) candidate.created_ms = entry.created;
-                candidate.hidden = !name.empty() && name.front() == '.';
                 if (request.query && !evaluate_query(candidate, *request.query, request.now, request.utc_offset))
                     continue;
                 if (candidate.hidden && !request.include_hidden) continue;
@@ -179,8 +178,7 @@ std::vector<PendingMatch> PendingNames::matches(const IndexQuery& request, std::
                 if (!in_scope(request, key, folder_key) || !in_answered_location(request, key)) continue;
                 PendingMatch& match = out.emplace_back();
                 match.key = std::move(key);
-                match.item = candidate_item(std::move(candidate));
-                match.item.taken_ms = match.item.modified_ms;
+                match.item = live_search_item(std::move(candidate), kNothingKnown);
                 if (out.size() >= cap) return out;
             }
         }

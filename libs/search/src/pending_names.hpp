@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ private:
         bool pending = true;
     };
     static constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::min();
+    static std::optional<std::int64_t> time(std::int64_t stored) {
+        return stored == kNoTime ? std::nullopt : std::optional(stored);
+    }
 
     std::string_view name(const Entry& entry) const { return {names_.data() + entry.name_start, entry.name_size}; }
     // The entry of the name, by the order of the names.

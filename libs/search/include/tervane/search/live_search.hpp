@@ -11,6 +11,7 @@
 
 #include "tervane/core/clock.hpp"
 #include "tervane/search/query.hpp"
+#include "tervane/search/query_evaluation.hpp"
 #include "tervane/search/search_item.hpp"
 
 namespace tervane::search {
@@ -78,6 +79,12 @@ struct LiveFileInfo {
 LiveScanResult live_search_scan(const QueryNode* query, const LiveScanRequest& request, std::int64_t now,
                                 std::int32_t utc_offset, const LiveScanHooks& hooks, const core::Clock& clock,
                                 std::size_t readers = kLiveReadingThreads);
+
+// What the query decides on for an entry read from its folder, with what the caller knows of it;
+// and the answer row of a candidate that matched.
+SearchCandidate live_search_candidate(std::string_view path, std::string_view name, const LiveFileInfo& file,
+                                      const LiveEntryInfo& info);
+SearchItem live_search_item(SearchCandidate&& candidate, const LiveEntryInfo& info);
 
 std::optional<SearchItem> build_live_search_item(std::string_view path, std::string_view name, const LiveFileInfo& file,
                                                  const LiveEntryInfo& info, const QueryNode* query, std::int64_t now,
