@@ -256,13 +256,21 @@ std::uint64_t count_folders(Database& db) {
     }
 }
 
+// The counts of one read transaction; the count of rows with content is read unless `known`.
+IndexRowCounts counts_on(Database& db, std::optional<std::uint64_t> known) {
+    IndexRowCounts counts;
+    counts.files = count_of(db, kCountFiles);
+    counts.folders = count_folders(db);
+    counts.with_content = known ? *known : count_of(db, kCountWithContent);
+    return counts;
+}
+
 }  // namespace
 
 // The count of rows with content reads every row, so it comes from the store's tally where that
 // is known. The reader's snapshot is taken while the store's lock holds the writer, so the tally
 // and the reader's counts see the same rows; a count read over every row sets the tally again.
 IndexRowCounts count_index_rows(IndexStore& store) {
-    IndexRowCounts counts;
     auto reader = store.row_reader();
     if (!reader) {
         auto locked = store.lock();
@@ -270,10 +278,8 @@ IndexRowCounts count_index_rows(IndexStore& store) {
         const auto snapshot = core::sqlite::Transaction::begin(db, core::sqlite::TransactionMode::deferred);
         auto& tally = store.content_tally();
         const auto known = tally.known(detail::data_version(db));
-        counts.files = count_of(db, kCountFiles);
-        counts.with_content = known ? *known : count_of(db, kCountWithContent);
+        const auto counts = counts_on(db, known);
         if (!known) tally.settle(tally.mark(), counts.with_content);
-        counts.folders = count_folders(db);
         return counts;
     }
     auto& db = reader->db();
@@ -287,15 +293,11 @@ IndexRowCounts count_index_rows(IndexStore& store) {
         mark = tally.mark();
         (void)db.query_text("SELECT 1 FROM meta LIMIT 1");  // the snapshot is taken by the first read
     }
-    counts.files = count_of(db, kCountFiles);
-    counts.folders = count_folders(db);
-    if (known) {
-        counts.with_content = *known;
-        return counts;
+    const auto counts = counts_on(db, known);
+    if (!known) {
+        auto locked = store.lock();
+        store.content_tally().settle(mark, counts.with_content);
     }
-    counts.with_content = count_of(db, kCountWithContent);
-    auto locked = store.lock();
-    store.content_tally().settle(mark, counts.with_content);
     return counts;
 }
 
