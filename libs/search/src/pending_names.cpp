@@ -111,12 +111,14 @@ void PendingNames::publish(const std::string& location_key, PendingFolder&& fold
     location->second.try_emplace(std::move(prefix), std::move(folder));
 }
 
-void PendingNames::take(const std::string& location_key, PendingFolder&& folder) {
+void PendingNames::take(const std::string& location_key, const std::string& prefix, const ListedFolder& listed,
+                        const EntryRules& rules) {
     std::lock_guard lock(mutex_);
     const auto location = locations_.find(location_key);
     if (location == locations_.end()) return;
-    std::string prefix = folder.prefix_;
-    location->second.try_emplace(std::move(prefix), std::move(folder)).first->second.taken_ = true;
+    auto [folder, added] = location->second.try_emplace(prefix);
+    if (added) folder->second = PendingFolder(prefix, listed, rules);
+    folder->second.taken_ = true;
 }
 
 void PendingNames::pass(const std::string& location_key, const std::string& prefix,

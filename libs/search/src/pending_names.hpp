@@ -79,9 +79,10 @@ public:
     // From the walk ahead of the scan: refused for a folder the scan has come to, whose rows may
     // already be written.
     void publish(const std::string& location_key, PendingFolder&& folder);
-    // The scan comes to a folder, with what its own listing admits: that stands in for the
-    // walk's, when the walk has not read the folder yet.
-    void take(const std::string& location_key, PendingFolder&& folder);
+    // The scan comes to a folder, with its own listing: what that admits stands in for the walk's
+    // names only when the walk has not read the folder yet, and is gathered only then.
+    void take(const std::string& location_key, const std::string& prefix, const ListedFolder& listed,
+              const EntryRules& rules);
     // The scan has passed the folder: of its names only those whose rows wait in the batch stay.
     void pass(const std::string& location_key, const std::string& prefix, std::span<const IndexFileRecord> waiting);
     // Rows the store has committed; under its lock.

@@ -150,8 +150,7 @@ private:
             pass_pending_names(prefix, batch_.size());
             return;
         }
-        if (publishing_)
-            store_.pending_names().take(options_.location_key, detail::PendingFolder(prefix, listed, rules_));
+        if (publishing_) store_.pending_names().take(options_.location_key, prefix, listed, rules_);
         folder_batch_start_ = batch_.size();
         current_path_ = core::utf8_lossy(folder.path);
         const std::size_t below = stack_.size();
