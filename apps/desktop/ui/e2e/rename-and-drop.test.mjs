@@ -341,7 +341,9 @@ describe("dragging items", () => {
       await page.mouse.move(from.x + 20, from.y + from.height / 2);
       await page.mouse.down();
       await page.mouse.move(from.x + 40, from.y + from.height / 2, { steps: 3 });
-      await page.mouse.move(0, from.y + from.height / 2, { steps: 4 });
+      // Straight to the edge: a place passed on the way that lies on another volume would make the
+      // last effect a copy, and move would not be allowed.
+      await page.mouse.move(0, from.y + from.height / 2);
       const request = JSON.parse((await asked).postData());
       assert.deepEqual(request.args, { paths: [join(root, "a.txt")], allowMove: true });
       await page.waitForFunction(() => !document.body.hasAttribute("data-drag-active"));

@@ -65,12 +65,13 @@ describe("the sidebar's Locations", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
       await page.getByRole("menuitemcheckbox", { name: "Show folder tree in Locations" }).click();
       const tree = sidebar.getByRole("tree", { name: "Folder tree" });
       await tree.waitFor();
-      const lib = tree.getByRole("treeitem", { name: "lib" }).first();
-      await lib.waitFor();
-      assert.equal(await lib.getAttribute("aria-selected"), "true");
-      const project = tree.getByRole("treeitem", { name: "project" }).first();
+      // Exact names: the tree lists the temporary folder's other entries too, whose names may hold these.
+      // The selection may follow the row's first drawing by a render.
+      const lib = tree.getByRole("treeitem", { name: "lib", exact: true });
+      await waitFor(async () => (await lib.getAttribute("aria-selected")) === "true", "the active folder's row to be selected");
+      const project = tree.getByRole("treeitem", { name: "project", exact: true });
       assert.equal(await project.getAttribute("aria-expanded"), "true");
-      await tree.getByRole("treeitem", { name: "docs" }).first().waitFor();
+      await tree.getByRole("treeitem", { name: "docs", exact: true }).first().waitFor();
       await photographBothThemes(page, "sidebar-folder-tree");
 
       const projectPath = join(root, "home/project");
@@ -78,14 +79,14 @@ describe("the sidebar's Locations", { timeout: TEST_TIMEOUT_MS * 2 }, () => {
       await waitFor(async () => projectAsks() >= 1, "the project folder's children to be asked for");
       const before = projectAsks();
       await project.getByRole("button", { name: "Collapse project" }).click();
-      await waitFor(async () => (await tree.getByRole("treeitem", { name: "src" }).count()) === 0, "the project folder to close");
+      await waitFor(async () => (await tree.getByRole("treeitem", { name: "src", exact: true }).count()) === 0, "the project folder to close");
       await project.getByRole("button", { name: "Expand project" }).click();
-      await tree.getByRole("treeitem", { name: "src" }).first().waitFor();
+      await tree.getByRole("treeitem", { name: "src", exact: true }).first().waitFor();
       assert.equal(projectAsks(), before);
 
-      await tree.getByRole("treeitem", { name: "docs" }).first().getByRole("button", { name: "Expand docs" }).click();
+      await tree.getByRole("treeitem", { name: "docs", exact: true }).first().getByRole("button", { name: "Expand docs" }).click();
       await tree.getByText("No subfolders").first().waitFor();
-      await tree.getByRole("treeitem", { name: "docs" }).first().click();
+      await tree.getByRole("treeitem", { name: "docs", exact: true }).first().click();
       await page.waitForFunction(() => document.querySelector('[data-testid="address-bar"] [aria-current="location"]')?.textContent === "docs");
     });
   });
