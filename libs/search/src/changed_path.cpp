@@ -7,14 +7,14 @@
 #include "entry_info.hpp"
 #include "tervane/core/json.hpp"
 #include "tervane/search/index_locations.hpp"
+#include "tervane/search/index_query.hpp"
 
 namespace tervane::search {
 namespace {
 
 namespace sql = core::sqlite;
 
-// Keys below K run from K + "/" up to, not including, K + "0" ("0" follows "/" in byte order):
-// a range on the indexed key columns, where LIKE would fold ASCII case and read "_" and "%".
+// The rows of a path and of every key below it (`keys_below`).
 constexpr std::string_view kSelectUnder =
     "SELECT id FROM files WHERE path_key = ?1 OR (path_key >= ?2 AND path_key < ?3) "
     "OR folder_key = ?1 OR (folder_key >= ?2 AND folder_key < ?3)";
@@ -28,10 +28,7 @@ core::TervaneError failed(const sql::Error& error) { return index_db_error(error
 
 core::Result<void> remove_index_rows_under(IndexStore& store, std::string_view path_key) {
     const std::string key(path_key);
-    // The root "/" already ends in the separator.
-    const std::string low = key.ends_with('/') ? key : key + "/";
-    std::string high = low;
-    high.back() = '0';
+    const auto [low, high] = keys_below(key);
     auto locked = store.lock();
     auto& db = locked.db();
     auto transaction = sql::Transaction::begin(db, sql::TransactionMode::immediate);

@@ -233,8 +233,8 @@ private:
 
     // `key_within` of the path key as a range over the key column.
     static SqlPart path_within(const std::string& key) {
-        const std::string low = key.ends_with('/') ? key : key + "/";
-        return {"(f.path_key >= ? AND f.path_key < ?)", {low, past_prefix(low)}};
+        auto [low, high] = keys_below(key);
+        return {"(f.path_key >= ? AND f.path_key < ?)", {std::move(low), std::move(high)}};
     }
 
     // As the evaluator's scope test: the root's own entries, and for a recursive root every key
@@ -273,11 +273,6 @@ private:
 };
 
 }  // namespace
-
-std::string past_prefix(std::string prefix) {
-    prefix.back() = static_cast<char>(prefix.back() + 1);
-    return prefix;
-}
 
 std::string match_phrase(std::string_view folded) {
     std::string out = "\"";

@@ -33,10 +33,6 @@ struct ExactCondition {
     std::vector<std::string> tag_probes;
 };
 
-// The exclusive upper bound of the keys that begin with `prefix`: its last byte raised by one
-// ("/" becomes "0"), so a range test on the key column is the prefix test, byte by byte.
-std::string past_prefix(std::string prefix);
-
 // The text as one quoted full-text phrase, its quotes doubled.
 std::string match_phrase(std::string_view folded);
 

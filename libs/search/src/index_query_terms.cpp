@@ -89,4 +89,11 @@ bool key_within(std::string_view key, std::string_view root) {
     return root.ends_with('/') || key[root.size()] == '/';
 }
 
+KeysBelow keys_below(std::string_view key) {
+    KeysBelow out{key.ends_with('/') ? std::string(key) : std::string(key) + "/", {}};
+    out.high = out.low;
+    out.high.back() = static_cast<char>(out.high.back() + 1);
+    return out;
+}
+
 }  // namespace tervane::search

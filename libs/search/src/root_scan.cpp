@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "index_query_exact.hpp"
 #include "pending_names.hpp"
 #include "scan_folder.hpp"
 #include "scan_name_walk.hpp"
@@ -113,11 +112,11 @@ private:
         if (!options_.names_before_rows) return;
         {
             const std::string key = index_path_key(options_.root);
-            const std::string below = key.ends_with('/') ? key : key + "/";
+            const auto below = keys_below(key);
             auto locked = store_.lock();
             const auto any = locked->query_text(
                 "SELECT 1 FROM files WHERE folder_key = ?1 OR (folder_key >= ?2 AND folder_key < ?3) LIMIT 1", key,
-                below, detail::past_prefix(below));
+                below.low, below.high);
             if (!any || any->has_value()) return;
             store_.pending_names().begin(options_.location_key);
         }

@@ -54,4 +54,13 @@ std::optional<std::string> build_snippet(std::string_view text, const std::vecto
 // True when the key is `root` or lies below it; a root ending in "/" is its own prefix.
 bool key_within(std::string_view key, std::string_view root);
 
+// The keys below `key` as a range on an indexed key column, where LIKE would fold ASCII case and
+// read "_" and "%": from `low`, the key and its separator (the root "/" as it is), up to, not
+// including, `high`, whose last byte is raised by one ("0" follows "/" in byte order).
+struct KeysBelow {
+    std::string low;
+    std::string high;
+};
+KeysBelow keys_below(std::string_view key);
+
 }  // namespace tervane::search
