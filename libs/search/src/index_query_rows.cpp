@@ -99,18 +99,24 @@ std::optional<Match> read_match(sql::Statement& rows, const QueryNode* query, co
     return match;
 }
 
+PagePlaces page_places(std::span<const SearchItem> items, const IndexQuery& request) {
+    PagePlaces out;
+    const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
+    out.begin = static_cast<std::size_t>(std::min<std::uint64_t>(request.offset, items.size()));
+    out.end = out.begin + static_cast<std::size_t>(std::min<std::uint64_t>(limit, items.size() - out.begin));
+    out.order = search_item_order(items, request.sort_key, request.sort_dir, out.end);
+    return out;
+}
+
 IndexQueryResult answer_page(std::vector<Match>& matches, std::uint64_t total, const IndexQuery& request) {
     IndexQueryResult result;
     result.total = total;
-    const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
-    const std::uint64_t begin = std::min<std::uint64_t>(request.offset, matches.size());
-    const std::uint64_t end = begin + std::min<std::uint64_t>(limit, matches.size() - begin);
     std::vector<SearchItem> items;
     items.reserve(matches.size());
     for (auto& match : matches) items.push_back(std::move(match.item));
-    const auto order = search_item_order(items, request.sort_key, request.sort_dir, static_cast<std::size_t>(end));
+    const auto [begin, end, order] = page_places(items, request);
     const auto terms = request.query ? collect_highlight_terms(*request.query) : std::vector<std::string>{};
-    for (std::uint64_t i = begin; i < end; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         SearchItem& item = items[order[i]];
         const Match& match = matches[order[i]];
         if (match.content) item.snippet = build_snippet(*match.content, terms);

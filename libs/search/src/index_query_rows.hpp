@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,15 @@ SearchItem candidate_item(SearchCandidate&& candidate);
 // Reads the row the statement stands on (columns as in kSelectRows) as a candidate, and
 // answers it when it matches (always when `query` is null).
 std::optional<Match> read_match(core::sqlite::Statement& rows, const QueryNode* query, const IndexQuery& request);
+
+// Where the request's page falls among `items` in its order: the items at `order[begin]` up to,
+// not including, `order[end]`; only as much is ordered as the page needs.
+struct PagePlaces {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::vector<std::size_t> order;
+};
+PagePlaces page_places(std::span<const SearchItem> items, const IndexQuery& request);
 
 // Orders the matches and answers the page of them. `total` counts every match, of which
 // `matches` holds at least all that can come first (in the order they were read).

@@ -9,7 +9,6 @@
 #include "tervane/search/index_locations.hpp"
 #include "tervane/search/live_search.hpp"
 #include "tervane/search/query_evaluation.hpp"
-#include "tervane/search/search_ordering.hpp"
 
 namespace tervane::search::detail {
 namespace {
@@ -198,10 +197,7 @@ IndexQueryResult merge_pending(IndexQueryResult rows, std::vector<PendingMatch> 
         all.push_back(std::move(match.item));
         ++total;
     }
-    const std::uint64_t limit = std::max<std::uint64_t>(request.limit, 1);
-    const std::size_t begin = static_cast<std::size_t>(std::min<std::uint64_t>(request.offset, all.size()));
-    const std::size_t end = begin + static_cast<std::size_t>(std::min<std::uint64_t>(limit, all.size() - begin));
-    const auto order = search_item_order(all, request.sort_key, request.sort_dir, end);
+    const auto [begin, end, order] = page_places(all, request);
     IndexQueryResult out;
     out.total = total;
     for (std::size_t i = begin; i < end; ++i) out.items.push_back(std::move(all[order[i]]));
