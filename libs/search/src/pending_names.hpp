@@ -30,7 +30,6 @@ public:
     PendingFolder(std::string prefix, const ListedFolder& listed, const EntryRules& rules);
     PendingFolder() = default;
 
-    const std::string& prefix() const { return prefix_; }
     bool empty() const { return left_ == 0; }
 
 private:
