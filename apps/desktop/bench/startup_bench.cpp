@@ -331,18 +331,38 @@ struct TervaneRun {
     std::map<std::string, double> marks;
 };
 
-struct Resident {
-    double back_end = 0, page = 0, network = 0;
-    double back_end_share = 0, page_share = 0, network_share = 0;
+// The memory of one kind of the program's processes, summed over them, in MiB.
+struct ProcessMemory {
+    double resident = 0;
+    double share = 0;  // proportional: shared libraries counted once
     // What the processes hold of their own (heaps, the page's script heap); the rest of their
     // resident size is mapped files, the shared libraries counted once in each process.
     double anonymous = 0;
-    double back_end_anonymous = 0, page_anonymous = 0, network_anonymous = 0;
+    std::vector<std::pair<std::string, double>> mappings;  // the largest, of the last process
+};
+
+struct Resident {
+    ProcessMemory back_end, page, network;
     // When the screen went still, from exec, in ms.
     double still_after = 0;
     std::optional<double> together;
-    std::vector<std::pair<std::string, double>> back_end_mappings, page_mappings, network_mappings;
 };
+
+ProcessMemory process_memory(const std::vector<pid_t>& processes) {
+    ProcessMemory out;
+    for (const pid_t process : processes) {
+        out.resident += resident_mib(process);
+        out.share += proportional_mib(process);
+        out.anonymous += proc_mib(process, "smaps_rollup", "Anonymous:");
+        out.mappings = largest_mappings(process, kMappingsShown);
+    }
+    return out;
+}
+
+// What a system monitor shows: the resident size of each of the program's processes, summed.
+double summed(const Resident& resident) {
+    return resident.back_end.resident + resident.page.resident + resident.network.resident;
+}
 
 void print_mappings(const char* process, const std::vector<std::pair<std::string, double>>& mappings) {
     std::printf("  largest mappings of the %s (MiB):", process);
@@ -351,26 +371,27 @@ void print_mappings(const char* process, const std::vector<std::pair<std::string
 }
 
 void print_resident(int files, const Resident& resident) {
-    // What a system monitor shows: the resident size of each of the program's processes, summed.
-    const double summed = resident.back_end + resident.page + resident.network;
+    const ProcessMemory& back_end = resident.back_end;
+    const ProcessMemory& page = resident.page;
+    const ProcessMemory& network = resident.network;
+    const double all = summed(resident);
+    const double anonymous = back_end.anonymous + page.anonymous + network.anonymous;
     std::printf(
         "with %d files open (still after %.0f ms): resident back end %.0f MiB + web process %.0f MiB + network "
         "process %.0f MiB = %.0f MiB = %.0f MB (target at most 400 MB)\n",
-        files, resident.still_after, resident.back_end, resident.page, resident.network, summed, summed * 1.048576);
+        files, resident.still_after, back_end.resident, page.resident, network.resident, all, all * 1.048576);
     std::printf(
         "  of which anonymous (the processes' own data) %.0f MiB (back end %.0f, web process %.0f, network process "
         "%.0f), mapped files %.0f MiB\n",
-        resident.anonymous, resident.back_end_anonymous, resident.page_anonymous, resident.network_anonymous,
-        summed - resident.anonymous);
+        anonymous, back_end.anonymous, page.anonymous, network.anonymous, all - anonymous);
     std::printf(
         "  proportional (shared libraries counted once): back end %.0f MiB + web process %.0f MiB + network "
         "process %.0f MiB = %.0f MiB\n",
-        resident.back_end_share, resident.page_share, resident.network_share,
-        resident.back_end_share + resident.page_share + resident.network_share);
+        back_end.share, page.share, network.share, back_end.share + page.share + network.share);
     if (resident.together) std::printf("  resident together (each page once): %.0f MiB\n", *resident.together);
-    print_mappings("back end", resident.back_end_mappings);
-    print_mappings("web process", resident.page_mappings);
-    print_mappings("network process", resident.network_mappings);
+    print_mappings("back end", back_end.mappings);
+    print_mappings("web process", page.mappings);
+    print_mappings("network process", network.mappings);
 }
 
 TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const fs::path& work,
@@ -389,29 +410,16 @@ TervaneRun run_tervane(const std::string& tervane, const fs::path& folder, const
     TervaneRun run{watch(session, pid, exec, true), {}};
     if (resident) {
         resident->still_after = run.frames.last_change;
-        std::vector<pid_t> both = processes_named(pid, "tervane");
-        for (const pid_t page : web_processes(pid)) both.push_back(page);
-        for (const pid_t network : network_processes(pid)) both.push_back(network);
-        resident->together = resident_together_mib(both);
-        for (const pid_t process : both) resident->anonymous += proc_mib(process, "smaps_rollup", "Anonymous:");
-        for (const pid_t program : processes_named(pid, "tervane")) {
-            resident->back_end += resident_mib(program);
-            resident->back_end_share += proportional_mib(program);
-            resident->back_end_anonymous += proc_mib(program, "smaps_rollup", "Anonymous:");
-            resident->back_end_mappings = largest_mappings(program, kMappingsShown);
-        }
-        for (const pid_t page : web_processes(pid)) {
-            resident->page += resident_mib(page);
-            resident->page_share += proportional_mib(page);
-            resident->page_anonymous += proc_mib(page, "smaps_rollup", "Anonymous:");
-            resident->page_mappings = largest_mappings(page, kMappingsShown);
-        }
-        for (const pid_t network : network_processes(pid)) {
-            resident->network += resident_mib(network);
-            resident->network_share += proportional_mib(network);
-            resident->network_anonymous += proc_mib(network, "smaps_rollup", "Anonymous:");
-            resident->network_mappings = largest_mappings(network, kMappingsShown);
-        }
+        const std::vector<pid_t> programs = processes_named(pid, "tervane");
+        const std::vector<pid_t> pages = web_processes(pid);
+        const std::vector<pid_t> networks = network_processes(pid);
+        std::vector<pid_t> all = programs;
+        all.insert(all.end(), pages.begin(), pages.end());
+        all.insert(all.end(), networks.begin(), networks.end());
+        resident->together = resident_together_mib(all);
+        resident->back_end = process_memory(programs);
+        resident->page = process_memory(pages);
+        resident->network = process_memory(networks);
     }
     stop_group(pid);
     session.close();
@@ -443,8 +451,6 @@ void make_large_folder(const fs::path& large) {
         ::close(::open((large / ("file-" + std::to_string(i) + ".dat")).c_str(), O_CREAT | O_WRONLY, 0644));
 }
 
-double summed(const Resident& resident) { return resident.back_end + resident.page + resident.network; }
-
 // The round whose summed resident size is the median of the rounds.
 const Resident& median_round(std::vector<Resident>& rounds) {
     std::ranges::sort(rounds, [](const Resident& a, const Resident& b) { return summed(a) < summed(b); });
@@ -463,8 +469,9 @@ int measure_memory_only(const std::string& tervane, const fs::path& work, const 
         run_tervane(tervane, large, work, &resident);
         run_tervane(tervane, folder, work, &small);
         std::printf("  round %d: %d files %.0f MiB (%.0f + %.0f + %.0f), %d files %.0f MiB (%.0f + %.0f + %.0f)\n",
-                    round + 1, kLargeFolderFiles, summed(resident), resident.back_end, resident.page, resident.network,
-                    kFolderFiles, summed(small), small.back_end, small.page, small.network);
+                    round + 1, kLargeFolderFiles, summed(resident), resident.back_end.resident, resident.page.resident,
+                    resident.network.resident, kFolderFiles, summed(small), small.back_end.resident,
+                    small.page.resident, small.network.resident);
         std::fflush(stdout);
         larges.push_back(std::move(resident));
         smalls.push_back(std::move(small));
